@@ -1,0 +1,45 @@
+# vorlinth_library(<dir-name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+#
+# Builds libs/<dir-name> as a static library named after the folder
+# (e.g. vorlinth-domain) from src/*.cpp and, on POSIX systems, src/posix/*.cpp.
+# Public headers live in include/<dir_name_with_underscores>/.
+function(vorlinth_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(UNIX)
+    file(GLOB posix_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/posix/*.cpp)
+    list(APPEND sources ${posix_sources})
+  endif()
+  if(WIN32)
+    file(GLOB win32_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/win32/*.cpp)
+    list(APPEND sources ${win32_sources})
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name}
+    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# vorlinth_tests(<library> [DEPS <targets>...] [PROPERTIES <ctest properties>...])
+#
+# Builds libs/<library>/tests/*.cpp into one GoogleTest program <library>-tests
+# and registers every test case with CTest (discovered when CTest runs, so the
+# build never waits on running tests).
+function(vorlinth_tests name)
+  if(NOT VORLINTH_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT test_sources)
+    return()
+  endif()
+  add_executable(${name}-tests ${test_sources})
+  target_include_directories(${name}-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${name}-tests PRIVATE ${name} ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}-tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${ARG_PROPERTIES})
+endfunction()
