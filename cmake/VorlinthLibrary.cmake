@@ -1,18 +1,17 @@
 # vorlinth_library(<dir-name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 #
 # Builds libs/<dir-name> as a static library named after the folder
-# (e.g. vorlinth-domain) from src/*.cpp and, on POSIX systems, src/posix/*.cpp.
+# (e.g. vorlinth-domain) from every .cpp below src/. Files below a posix/
+# folder build only on POSIX systems, those below win32/ only on Windows.
 # Public headers live in include/<dir_name_with_underscores>/.
 function(vorlinth_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-  if(UNIX)
-    file(GLOB posix_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/posix/*.cpp)
-    list(APPEND sources ${posix_sources})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  if(NOT UNIX)
+    list(FILTER sources EXCLUDE REGEX "/posix/")
   endif()
-  if(WIN32)
-    file(GLOB win32_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/win32/*.cpp)
-    list(APPEND sources ${win32_sources})
+  if(NOT WIN32)
+    list(FILTER sources EXCLUDE REGEX "/win32/")
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name}
@@ -23,7 +22,7 @@ endfunction()
 
 # vorlinth_tests(<library> [DEPS <targets>...] [PROPERTIES <ctest properties>...])
 #
-# Builds libs/<library>/tests/*.cpp into one GoogleTest program <library>-tests
+# Builds every .cpp below libs/<library>/tests/ into one GoogleTest program <library>-tests
 # and registers every test case with CTest (discovered when CTest runs, so the
 # build never waits on running tests).
 function(vorlinth_tests name)
@@ -31,7 +30,7 @@ function(vorlinth_tests name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT test_sources)
     return()
   endif()

@@ -13,10 +13,7 @@ struct JsonError {
     std::uint64_t column = 0;
 
     // The description, followed by " at line L column C" when there is a place.
-    std::string message() const {
-        if (line == 0) return description;
-        return description + " at line " + std::to_string(line) + " column " + std::to_string(column);
-    }
+    std::string message() const;
 };
 
 }  // namespace vorlinth_domain
