@@ -175,7 +175,11 @@ private:
     MigrationOutcome roll_back() {
         bool complete = true;
         undone_.assign(moved_.size(), false);
-        for (std::size_t i = moved_.size(); i-- > 0;) {
+        // Once an item cannot be put back, the data folder stays in use, so
+        // the earlier moves (the whole-folder move among them, which went
+        // first) are kept with it: undoing them would leave the data folder
+        // without the user's files while it is the one in use.
+        for (std::size_t i = moved_.size(); complete && i-- > 0;) {
             const MovedItem& item = moved_[i];
             const std::filesystem::path dest = destination(item.entry_index);
             if (item.action == MigrationAction::Copied) {

@@ -209,28 +209,31 @@ TEST_F(LegacyProfile, FailedCopyRemovesWhatReachedTheDataFolder) {
     EXPECT_EQ(read_file(legacy_ui), "prefs");
 }
 
-TEST_F(LegacyProfile, IncompleteRollbackUsesTheDataFolderAndNeverDeletesAnUncopiedOriginal) {
+TEST_F(LegacyProfile, IncompleteRollbackKeepsTheDataFolderWholeAndNeverDeletesAnUncopiedOriginal) {
+    put(legacy_data / "vault.json", "hosts");
     put(legacy_ui, "prefs");
     put(legacy_update, "update settings");
     put(legacy_updates / "a.bin", "a");
     FakeRename fake{
-        .failures = {{{legacy_updates, target / "updates"}, EIO}, {{target / "update.json", legacy_update}, EBUSY}},
-        .other_volumes = {roaming / "MIRQOS" / "VORLINTH" / "config" / "ui.json"},
+        .failures = {{{legacy_updates, target / "updates"}, EIO}, {{target / "ui.json", legacy_ui}, EBUSY}},
+        .other_volumes = {legacy_update},
     };
 
     auto report = migrate_legacy_folders(target, plan(), hooks(fake));
     EXPECT_EQ(report.outcome, MigrationOutcome{Kind::RollbackIncomplete});
-    EXPECT_THAT(
-        report.messages,
-        ElementsAre(::testing::StartsWith("could not move " + str(legacy_updates)),
-                    "could not undo " + str(target / "update.json") + ": " + std::generic_category().message(EBUSY),
-                    "rollback incomplete; using " + str(target), "moved " + str(legacy_update) + " (Renamed)"));
-    // The copy of ui.json was undone, so its original is the only one left.
-    EXPECT_EQ(read_file(legacy_ui), "prefs");
-    EXPECT_FALSE(fs::exists(target / "ui.json"));
-    EXPECT_EQ(read_file(target / "update.json"), "update settings");
-    EXPECT_EQ(read_file(legacy_updates / "a.bin"), "a");
+    EXPECT_THAT(report.messages,
+                ElementsAre(::testing::StartsWith("could not move " + str(legacy_updates)),
+                            "could not undo " + str(target / "ui.json") + ": " + std::generic_category().message(EBUSY),
+                            "rollback incomplete; using " + str(target), "moved " + str(legacy_data) + " (Renamed)",
+                            "moved " + str(legacy_ui) + " (Renamed)"));
     EXPECT_EQ(log_messages(target), report.messages);
+    // The data folder in use still holds the user's data file...
+    EXPECT_EQ(read_file(target / "vault.json"), "hosts");
+    EXPECT_EQ(read_file(target / "ui.json"), "prefs");
+    // ...and the copy of update.json was undone, so its original is the only one left.
+    EXPECT_EQ(read_file(legacy_update), "update settings");
+    EXPECT_FALSE(fs::exists(target / "update.json"));
+    EXPECT_EQ(read_file(legacy_updates / "a.bin"), "a");
 }
 
 TEST_F(LegacyProfile, ItemsCarriedInByTheWholeFolderMoveAreMovedFromInsideIt) {
