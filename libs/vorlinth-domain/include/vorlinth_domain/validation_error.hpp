@@ -43,8 +43,11 @@ public:
         PersonalVaultHasMembers,
         TooManyTags,
         InvalidSftpStartPath,
+        // A required text whose bytes are not UTF-8: such a record could be
+        // written but never read back.
+        InvalidUtf8,
     };
-    static constexpr std::size_t kKindCount = 30;
+    static constexpr std::size_t kKindCount = 31;
 
     // A variant without data. Kinds that carry a datum are built with the
     // named factories below; passing one here leaves its datum empty.
@@ -52,12 +55,13 @@ public:
 
     // `label` must outlive every copy of the error: pass a string literal.
     static ValidationError empty(std::string_view label);
+    static ValidationError invalid_utf8(std::string_view label);
     static ValidationError invalid_snippet_variable(std::string name);
     static ValidationError invalid_snippet_variable_value(std::string name);
     static ValidationError missing_snippet_variable(std::string name);
 
     Kind kind() const { return kind_; }
-    // The label of `Empty`; empty for every other kind.
+    // The label of `Empty` and `InvalidUtf8`; empty for every other kind.
     std::string_view field() const { return field_; }
     // The variable name of the snippet-variable kinds; empty for every other kind.
     const std::string& name() const { return name_; }

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "vorlinth_domain/debug_form.hpp"
 #include "vorlinth_domain/limits.hpp"
 
 namespace vorlinth_domain {
@@ -43,42 +44,19 @@ constexpr std::array<std::string_view, ValidationError::kKindCount> kKindNames{
     "PersonalVaultHasMembers",
     "TooManyTags",
     "InvalidSftpStartPath",
+    "InvalidUtf8",
 };
-
-// Quotes a text the way the debug form shows strings: escapes for quote,
-// backslash and the common line controls, \u{..} for the other controls.
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\0': out += "\\0"; continue;
-            default: break;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            out += fmt::format("\\u{{{:x}}}", c);
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            // C1 controls (U+0080..U+009F) are two bytes in UTF-8.
-            out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(text[i + 1]));
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-    return out;
-}
 
 }  // namespace
 
 ValidationError ValidationError::empty(std::string_view label) {
     ValidationError error(Kind::Empty);
+    error.field_ = label;
+    return error;
+}
+
+ValidationError ValidationError::invalid_utf8(std::string_view label) {
+    ValidationError error(Kind::InvalidUtf8);
     error.field_ = label;
     return error;
 }
@@ -173,6 +151,8 @@ std::string ValidationError::message() const {
         case Kind::InvalidSftpStartPath:
             return fmt::format("SFTP start path must not contain control characters or exceed {} bytes",
                                kSftpStartPathMaxBytes);
+        case Kind::InvalidUtf8:
+            return fmt::format("{} must be valid UTF-8 text", field_);
     }
     return {};
 }
@@ -181,13 +161,12 @@ std::string ValidationError::debug(bool alternate) const {
     const std::string_view name = kind_name(kind_);
     switch (kind_) {
         case Kind::Empty:
-            if (alternate) return fmt::format("{} {{\n    field: {},\n}}", name, quoted(field_));
-            return fmt::format("{} {{ field: {} }}", name, quoted(field_));
+        case Kind::InvalidUtf8:
+            return debug_form::Struct(name, alternate).field("field", field_).finish();
         case Kind::InvalidSnippetVariable:
         case Kind::InvalidSnippetVariableValue:
         case Kind::MissingSnippetVariable:
-            if (alternate) return fmt::format("{}(\n    {},\n)", name, quoted(name_));
-            return fmt::format("{}({})", name, quoted(name_));
+            return debug_form::Tuple(name, alternate).field(name_).finish();
         default:
             return std::string(name);
     }

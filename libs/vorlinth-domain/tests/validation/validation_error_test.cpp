@@ -82,6 +82,8 @@ std::vector<Case> all_cases() {
         {Kind::TooManyTags, "an entity cannot contain more than 32 tags", "TooManyTags", "TooManyTags"},
         {Kind::InvalidSftpStartPath, "SFTP start path must not contain control characters or exceed 4096 bytes",
          "InvalidSftpStartPath", "InvalidSftpStartPath"},
+        {ValidationError::invalid_utf8("host address"), "host address must be valid UTF-8 text",
+         R"(InvalidUtf8 { field: "host address" })", "InvalidUtf8 {\n    field: \"host address\",\n}"},
     };
 }
 
@@ -109,6 +111,7 @@ TEST(ValidationErrorTest, DebugFormEscapesControlsInTheName) {
 TEST(ValidationErrorTest, EqualityComparesKindAndDatum) {
     EXPECT_EQ(ValidationError::empty("host name"), ValidationError::empty(std::string("host name")));
     EXPECT_NE(ValidationError::empty("host name"), ValidationError::empty("username"));
+    EXPECT_NE(ValidationError::empty("host name"), ValidationError::invalid_utf8("host name"));
     EXPECT_NE(ValidationError::invalid_snippet_variable("a"), ValidationError::missing_snippet_variable("a"));
     EXPECT_NE(ValidationError::invalid_snippet_variable("a"), ValidationError::invalid_snippet_variable("b"));
     EXPECT_EQ(ValidationError(Kind::InvalidPort), ValidationError(Kind::InvalidPort));
