@@ -173,6 +173,9 @@ std::expected<std::string, KeyFormatError> derive_key(const Cipher& cipher, std:
 std::expected<PrivateKey, KeyFormatError> decode_openssh(std::string_view text, const SecretString* passphrase) {
     auto container = parse_container(text);
     if (!container) return std::unexpected(container.error());
+    // Asking for the passphrase comes first, even for a cipher we cannot
+    // undo: the user learns the key is protected rather than "unsupported".
+    if (container->cipher != "none" && passphrase == nullptr) return std::unexpected(KeyFormatError::encrypted());
     const Cipher* cipher = find_cipher(container->cipher);
     if (cipher == nullptr) {
         return std::unexpected(KeyFormatError::invalid("unsupported cipher " + std::string(container->cipher)));
@@ -186,7 +189,6 @@ std::expected<PrivateKey, KeyFormatError> decode_openssh(std::string_view text, 
         if (container->kdf != "none") return std::unexpected(KeyFormatError::invalid("unsupported key derivation"));
         section.bytes = container->private_section;
     } else {
-        if (passphrase == nullptr) return std::unexpected(KeyFormatError::encrypted());
         auto derived = derive_key(*cipher, container->kdf, container->kdf_options, *passphrase);
         if (!derived) return std::unexpected(derived.error());
         Secret key_and_iv(std::move(*derived));

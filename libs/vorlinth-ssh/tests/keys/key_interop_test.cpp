@@ -1,6 +1,7 @@
 // Key files written here must open in OpenSSH, and OpenSSH's own key files
 // must open here.
 #include <gtest/gtest.h>
+#include <libssh/libssh.h>
 #include <sys/stat.h>
 
 #include "key_file_tools.hpp"
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, WrittenPairTest,
                                            WrittenPair{"RsaEncrypted", true, "battery staple"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(KeyInteropTest, EncryptedFileNamesAes256CtrAndBcryptAsOpenSshReportsIt) {
+TEST(KeyInteropTest, EncryptedFileUsesAes256CtrUnderBcryptAndOpensElsewhere) {
     test_support::TempDir dir;
     auto key = *PrivateKey::generate(KeyAlgorithm::Ed25519);
     auto path = dir / "id";
@@ -85,16 +86,26 @@ TEST(KeyInteropTest, EncryptedFileNamesAes256CtrAndBcryptAsOpenSshReportsIt) {
     ASSERT_TRUE(loaded) << loaded.error().message();
     EXPECT_EQ(loaded->key.public_key(), key.public_key());
 
+    // The SSH protocol library logs in with these files, so it must open ours too.
+    ASSERT_TRUE(write_managed_key_pair(dir / "for-libssh", key, SecretString("pw")));
+    ssh_key imported = nullptr;
+    ASSERT_EQ(ssh_pki_import_privkey_file((dir / "for-libssh").c_str(), "pw", nullptr, nullptr, &imported), SSH_OK);
+    char* base64 = nullptr;
+    ASSERT_EQ(ssh_pki_export_pubkey_base64(imported, &base64), SSH_OK);
+    EXPECT_EQ(key.public_key().to_openssh(), std::string("ssh-ed25519 ") + base64);
+    ssh_string_free_char(base64);
+    ssh_key_free(imported);
+
     // Our own encryption is aes256-ctr under bcrypt with 16 rounds.
     const SecretString pw("pw");
     auto text = *encode_openssh_private_key(key, &pw);
     auto body_start = text.find('\n') + 1;
-    std::string base64;
+    std::string body;
     for (char c : text.substr(body_start, text.find("-----END") - body_start)) {
-        if (c != '\n') base64.push_back(c);
+        if (c != '\n') body.push_back(c);
     }
     test_support::ProcessOptions options;
-    options.stdin_data = base64;
+    options.stdin_data = body;
     auto decoded = test_support::run_process({"base64", "-d"}, std::chrono::seconds(10), options).out;
     EXPECT_NE(decoded.find("aes256-ctr"), std::string::npos);
     auto kdf = decoded.find("bcrypt");
@@ -153,6 +164,20 @@ INSTANTIATE_TEST_SUITE_P(
                       KeygenFile{"LegacyPemRsa", {"-t", "rsa", "-b", "2048", "-m", "PEM"}, true},
                       KeygenFile{"Pkcs8Ecdsa", {"-t", "ecdsa", "-m", "PKCS8"}, true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A cipher this program cannot undo still asks for the passphrase first, and
+// then names the cipher.
+TEST(KeyInteropTest, UnsupportedCipherAsksForThePassphraseFirst) {
+    test_support::TempDir dir;
+    auto path = keygen_key(dir.path(), "key", {"-t", "ed25519", "-Z", "chacha20-poly1305@openssh.com"}, "pw");
+    auto missing = read_private_key(path, std::nullopt);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), ManagedKeyError::passphrase_required());
+    auto given = read_private_key(path, SecretString("pw"));
+    ASSERT_FALSE(given);
+    EXPECT_EQ(given.error(), ManagedKeyError::invalid_key("unsupported cipher chacha20-poly1305@openssh.com"));
+    EXPECT_TRUE(openssh_key_is_encrypted(test_support::read_file(path)));
+}
 
 // Unencrypted files of ssh-keygen decode to the key it fingerprints, keep
 // their comment, and are not reported as encrypted even with a passphrase.
