@@ -266,7 +266,7 @@ Result<void> TextCursor::scan_string(std::string* out) {
     };
     for (;;) {
         // Plain ASCII runs are the common case: step over them quickly.
-        while (p_ < end_ && *p_ >= 0x20 && *p_ < 0x80 && *p_ != '"' && *p_ != '\\') ++p_;
+        p_ += plain_ascii_run(p_, end_);
         if (p_ == end_) return std::unexpected(error_here(messages::eof_string));
         unsigned char c = *p_;
         if (c == '"') {
