@@ -233,6 +233,57 @@ TEST(DataFileJsonErrors, TaggedHostAuthenticationAndSessionMode) {
     for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.message) << c.text;
 }
 
+// Each record's shortest array reads. A shorter one names the first missing position that has no
+// default: seven host values fail at 8 ("tags"), since position 7 has one.
+TEST(DataFileJsonErrors, ShortestArrayForms) {
+    const std::string host19 = "[" U "," U ",null,\"n\",\"a\",22,\"u\",{\"kind\":\"standard\"},[],false,"
+                               "{\"icon\":\"server\",\"color\":\"green\"},false,false,false,false,null,null,false,false";
+    const Case cases[] = {
+        {text_message<Host>, host19 + ",null]", "ok"},
+        {text_message<Host>, "[" U "," U ",null,\"n\",\"a\",22,\"u\"]",
+         "invalid length 8, expected struct Host with 32 elements at line 1 column 99"},
+        {text_message<Group>, "[" U "," U ",null,\"g\",null,null,[]]", "ok"},
+        {text_message<Identity>, "[" U "," U ",\"n\",null,\"Agent\"]", "ok"},
+        {text_message<Identity>, "[" U "]", "invalid length 2, expected struct Identity with 8 elements at line 1 column 40"},
+        {text_message<Vault>, "[" U ",\"v\"]", "ok"},
+        {text_message<Vault>, "[" U "]", "invalid length 1, expected struct Vault with 5 elements at line 1 column 40"},
+        {text_message<Snippet>, "[" U "," U ",null,\"n\",\"d\",\"s\"]", "ok"},
+        {text_message<SnippetVariable>, "[\"n\",\"l\",\"text\",null]", "ok"},
+        {text_message<SnippetVariable>, "[\"n\",\"l\",\"text\"]",
+         "invalid length 3, expected struct SnippetVariable with 5 elements at line 1 column 16"},
+        {text_message<SessionLog>, "[" U "," U "," U ",\"h\",1,2,null,\"r\",\"c\",false]", "ok"},
+        {text_message<SessionLog>, "[" U "," U "," U ",\"h\",1,2,null,\"r\",\"c\"]",
+         "invalid length 9, expected struct SessionLog with 12 elements at line 1 column 139"},
+        {text_message<SessionLogSettings>, "[true,1]",
+         "invalid length 2, expected struct SessionLogSettings with 3 elements at line 1 column 8"},
+        {text_message<RecentHost>, "[" U ",5]", "ok"},
+        {text_message<ProxyConfig>, "[\"socks5\",\"p\",0,null]", "ok"},
+        {text_message<ProxyConfig>, "[\"socks5\",\"p\",0]",
+         "invalid length 3, expected struct ProxyConfig with 4 elements at line 1 column 16"},
+        {text_message<ForwardRule>, "[" U "," U ",\"f\",\"local\",\"h\",1,null,null,true,false]", "ok"},
+        {text_message<ForwardRule>, "[" U "," U ",\"f\",\"local\",\"h\",1,null]",
+         "invalid length 7, expected struct ForwardRule with 10 elements at line 1 column 102"},
+        {text_message<SshKeyMetadata>, "[\"a\",\"f\",\"p\",true]",
+         "invalid length 4, expected struct SshKeyMetadata with 5 elements at line 1 column 18"},
+        {text_message<HostAppearance>, "[\"cloud\"]",
+         "invalid length 1, expected struct HostAppearance with 2 elements at line 1 column 9"},
+        {text_message<CloudOrigin>, "[]", "ok"},
+        {text_message<WorkspaceStartup>, "[]", "ok"},
+        {text_message<VaultIssuer>, "[]", "ok"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.message) << c.text;
+
+    auto host = read_document<Host>(host19 + ",null]");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->authentication, HostAuthentication{});
+    EXPECT_EQ(host->terminal_theme, HostTerminalTheme::Workspace);
+    EXPECT_EQ(host->cloud_origin, std::nullopt);
+    auto group = read_document<Group>("[" U "," U ",null,\"g\",null,null,[]]");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->proxy_mode, GroupProxyMode::Inherit);
+    EXPECT_EQ(group->jump_host_ids, std::nullopt);
+}
+
 // A value that was parsed before: no place, and the parsed-value wording where it differs.
 TEST(DataFileJsonErrors, ParsedValuesUseTheirOwnWording) {
     const Case cases[] = {
