@@ -16,7 +16,8 @@ Uuid make_id(std::uint32_t n) {
     Uuid u;
     u.bytes[6] = 0x40;
     u.bytes[8] = 0x80;
-    for (int i = 0; i < 4; ++i) u.bytes[12 + i] = static_cast<std::uint8_t>(n >> (8 * (3 - i)));
+    for (int i = 0; i < 4; ++i)
+        u.bytes[12 + i] = static_cast<std::uint8_t>(n >> (8 * (3 - i)));
     return u;
 }
 
@@ -113,11 +114,21 @@ void read(benchmark::State& state, bool with_logs) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
-void BM_WriteHostsAndLogsPretty(benchmark::State& s) { write(s, true, json::Layout::Pretty); }
-void BM_WriteHostsAndLogsCompact(benchmark::State& s) { write(s, true, json::Layout::Compact); }
-void BM_ReadHostsAndLogs(benchmark::State& s) { read(s, true); }
-void BM_WriteHostsPretty(benchmark::State& s) { write(s, false, json::Layout::Pretty); }
-void BM_ReadHosts(benchmark::State& s) { read(s, false); }
+void BM_WriteHostsAndLogsPretty(benchmark::State& s) {
+    write(s, true, json::Layout::Pretty);
+}
+void BM_WriteHostsAndLogsCompact(benchmark::State& s) {
+    write(s, true, json::Layout::Compact);
+}
+void BM_ReadHostsAndLogs(benchmark::State& s) {
+    read(s, true);
+}
+void BM_WriteHostsPretty(benchmark::State& s) {
+    write(s, false, json::Layout::Pretty);
+}
+void BM_ReadHosts(benchmark::State& s) {
+    read(s, false);
+}
 
 }  // namespace
 

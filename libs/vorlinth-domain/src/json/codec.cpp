@@ -49,8 +49,7 @@ Result<std::size_t> read_enum_index(Cursor& c, std::span<const std::string_view>
         if (!c.reads_text()) {
             auto size = c.peek_size();
             if (size && *size != 1)
-                return std::unexpected(
-                    c.error(messages::invalid_value(Found::map(), "map with a single key")));
+                return std::unexpected(c.error(messages::invalid_value(Found::map(), "map with a single key")));
         }
         VL_JSON_CHECK(c.begin_object());
         std::string_view key;

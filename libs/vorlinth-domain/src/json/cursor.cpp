@@ -4,9 +4,12 @@ namespace vorlinth_domain::json {
 
 Found Number::found() const {
     switch (kind) {
-        case Kind::Unsigned: return Found::of_unsigned(unsigned_value);
-        case Kind::Negative: return Found::of_negative(negative_value);
-        case Kind::Float: return Found::of_float(float_value);
+        case Kind::Unsigned:
+            return Found::of_unsigned(unsigned_value);
+        case Kind::Negative:
+            return Found::of_negative(negative_value);
+        case Kind::Float:
+            return Found::of_float(float_value);
     }
     return Found::null();
 }
@@ -14,16 +17,22 @@ Found Number::found() const {
 Result<Found> Cursor::found() {
     ValueKind kind = VL_JSON_TRY(peek());
     switch (kind) {
-        case ValueKind::Null: VL_JSON_CHECK(read_null()); return Found::null();
-        case ValueKind::Boolean: return Found::of_bool(VL_JSON_TRY(read_bool()));
-        case ValueKind::Number: return VL_JSON_TRY(read_number()).found();
+        case ValueKind::Null:
+            VL_JSON_CHECK(read_null());
+            return Found::null();
+        case ValueKind::Boolean:
+            return Found::of_bool(VL_JSON_TRY(read_bool()));
+        case ValueKind::Number:
+            return VL_JSON_TRY(read_number()).found();
         case ValueKind::String: {
             std::string text;
             VL_JSON_CHECK(read_string(text));
             return Found::of_string(std::move(text));
         }
-        case ValueKind::Array: return Found::sequence();
-        case ValueKind::Object: return Found::map();
+        case ValueKind::Array:
+            return Found::sequence();
+        case ValueKind::Object:
+            return Found::map();
     }
     return Found::null();
 }

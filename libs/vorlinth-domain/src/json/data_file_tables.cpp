@@ -196,10 +196,8 @@ std::span<const Field<VaultIssuer>> RecordFields<VaultIssuer>::fields() {
 
 std::span<const Field<SshKeyMetadata>> RecordFields<SshKeyMetadata>::fields() {
     static constexpr Field<SshKeyMetadata> table[] = {
-        required<&SshKeyMetadata::algorithm>("algorithm"),
-        required<&SshKeyMetadata::fingerprint>("fingerprint"),
-        required<&SshKeyMetadata::public_key>("publicKey"),
-        required<&SshKeyMetadata::encrypted>("encrypted"),
+        required<&SshKeyMetadata::algorithm>("algorithm"),  required<&SshKeyMetadata::fingerprint>("fingerprint"),
+        required<&SshKeyMetadata::public_key>("publicKey"), required<&SshKeyMetadata::encrypted>("encrypted"),
         required<&SshKeyMetadata::managed>("managed"),
     };
     return table;
@@ -290,7 +288,9 @@ std::span<const Field<RecentHost>> RecordFields<RecentHost>::fields() {
     return table;
 }
 
-Result<AppData> read_app_data(std::string_view document) { return read_document<AppData>(document); }
+Result<AppData> read_app_data(std::string_view document) {
+    return read_document<AppData>(document);
+}
 
 Result<void> write_app_data(const AppData& data, std::string& out, Layout layout) {
     return write_document(data, out, layout);

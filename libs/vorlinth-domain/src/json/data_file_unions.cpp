@@ -20,7 +20,9 @@ Result<void> Codec<Uuid>::read(Cursor& c, Uuid& out) {
     return {};
 }
 
-void Codec<Uuid>::write(Writer& w, const Uuid& value) { w.string(value.hyphenated()); }
+void Codec<Uuid>::write(Writer& w, const Uuid& value) {
+    w.string(value.hyphenated());
+}
 
 namespace {
 
@@ -36,7 +38,9 @@ struct Tagged {
     Node body;
 };
 
-JsonError error_at(Position p, std::string description) { return JsonError{std::move(description), p.line, p.column}; }
+JsonError error_at(Position p, std::string description) {
+    return JsonError{std::move(description), p.line, p.column};
+}
 
 Result<Tagged> split_tag(const Node& node) {
     Tagged out;
@@ -78,8 +82,8 @@ template <class V>
 Result<void> read_body(const Tagged& tagged, V& out, std::span<const Field<V>> fields, std::string_view expecting) {
     if (tagged.body.kind == ValueKind::Array && tagged.body.items.size() > fields.size()) {
         NodeCursor c(tagged.body);
-        return std::unexpected(c.error(messages::invalid_length(tagged.body.items.size(),
-                                                                messages::elements_in_sequence(fields.size()))));
+        return std::unexpected(
+            c.error(messages::invalid_length(tagged.body.items.size(), messages::elements_in_sequence(fields.size()))));
     }
     NodeCursor c(tagged.body);
     return read_record<V>(c, out, fields, expecting);
@@ -122,8 +126,7 @@ constexpr Field<V> backend_field() {
 
 constexpr Field<HostAuthentication::Agent> kAgentFields[] = {
     backend_field<HostAuthentication::Agent>(),
-    optional<&HostAuthentication::Agent::identity_fingerprint>("identity_fingerprint", Absent::Null,
-                                                               InArray::Required),
+    optional<&HostAuthentication::Agent::identity_fingerprint>("identity_fingerprint", Absent::Null, InArray::Required),
 };
 constexpr Field<HostAuthentication::SecurityKey> kSecurityKeyFields[] = {
     backend_field<HostAuthentication::SecurityKey>(),
@@ -143,9 +146,18 @@ Result<void> Codec<HostAuthentication>::read(Cursor& c, HostAuthentication& out)
     Node node = VL_JSON_TRY(buffer_tagged(c, "internally tagged enum HostAuthentication"));
     Tagged tagged = VL_JSON_TRY(split_tag(node));
     switch (VL_JSON_TRY(tag_index(*tagged.tag, HostAuthentication::kind_names))) {
-        case 0: VL_JSON_CHECK(check_unit_body(tagged)); out.value = HostAuthentication::Password{}; break;
-        case 1: VL_JSON_CHECK(check_unit_body(tagged)); out.value = HostAuthentication::AskPassword{}; break;
-        case 2: VL_JSON_CHECK(check_unit_body(tagged)); out.value = HostAuthentication::KeyboardInteractive{}; break;
+        case 0:
+            VL_JSON_CHECK(check_unit_body(tagged));
+            out.value = HostAuthentication::Password{};
+            break;
+        case 1:
+            VL_JSON_CHECK(check_unit_body(tagged));
+            out.value = HostAuthentication::AskPassword{};
+            break;
+        case 2:
+            VL_JSON_CHECK(check_unit_body(tagged));
+            out.value = HostAuthentication::KeyboardInteractive{};
+            break;
         case 3: {
             HostAuthentication::Agent agent;
             VL_JSON_CHECK(read_body<HostAuthentication::Agent>(tagged, agent, kAgentFields,
@@ -155,15 +167,15 @@ Result<void> Codec<HostAuthentication>::read(Cursor& c, HostAuthentication& out)
         }
         case 4: {
             HostAuthentication::SecurityKey key;
-            VL_JSON_CHECK(read_body<HostAuthentication::SecurityKey>(
-                tagged, key, kSecurityKeyFields, "struct variant HostAuthentication::SecurityKey"));
+            VL_JSON_CHECK(read_body<HostAuthentication::SecurityKey>(tagged, key, kSecurityKeyFields,
+                                                                     "struct variant HostAuthentication::SecurityKey"));
             out.value = std::move(key);
             break;
         }
         default: {
             HostAuthentication::StoredIdentity stored;
-            VL_JSON_CHECK(read_body<HostAuthentication::StoredIdentity>(
-                tagged, stored, kStoredIdentityFields, "struct variant HostAuthentication::Identity"));
+            VL_JSON_CHECK(read_body<HostAuthentication::StoredIdentity>(tagged, stored, kStoredIdentityFields,
+                                                                        "struct variant HostAuthentication::Identity"));
             out.value = stored;
             break;
         }
@@ -263,8 +275,12 @@ Result<void> Codec<IdentityKind>::read(Cursor& c, IdentityKind& out) {
             return std::unexpected(at);
         }
         switch (*index) {
-            case kPassword: out.value = IdentityKind::Password{}; return {};
-            case kAgent: out.value = IdentityKind::Agent{}; return {};
+            case kPassword:
+                out.value = IdentityKind::Password{};
+                return {};
+            case kAgent:
+                out.value = IdentityKind::Agent{};
+                return {};
             case kVaultCertificate:
                 at.description = messages::invalid_type(Found::unit_variant(), "newtype variant");
                 return std::unexpected(at);
@@ -288,8 +304,10 @@ Result<void> Codec<IdentityKind>::read(Cursor& c, IdentityKind& out) {
             bool password = key == names[kPassword];
             if (VL_JSON_TRY(c.peek()) != ValueKind::Null) return std::unexpected(c.invalid_type("unit"));
             VL_JSON_CHECK(c.read_null());
-            if (password) out.value = IdentityKind::Password{};
-            else out.value = IdentityKind::Agent{};
+            if (password)
+                out.value = IdentityKind::Password{};
+            else
+                out.value = IdentityKind::Agent{};
             break;
         }
         case kPrivateKey: {
@@ -308,8 +326,8 @@ Result<void> Codec<IdentityKind>::read(Cursor& c, IdentityKind& out) {
         }
         case kWindowsHello: {
             IdentityKind::WindowsHello body;
-            VL_JSON_CHECK(read_struct_variant<IdentityKind::WindowsHello>(
-                c, body, kWindowsHelloFields, "struct variant IdentityKind::WindowsHello"));
+            VL_JSON_CHECK(read_struct_variant<IdentityKind::WindowsHello>(c, body, kWindowsHelloFields,
+                                                                          "struct variant IdentityKind::WindowsHello"));
             out.value = std::move(body);
             break;
         }

@@ -51,13 +51,26 @@ std::string debug_quote(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case 0: out += "\\0"; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case 0:
+                out += "\\0";
+                continue;
+            default:
+                break;
         }
         if (c < 0x20 || c == 0x7F) {
             out += fmt::format("\\u{{{:x}}}", c);
@@ -76,15 +89,24 @@ std::string debug_quote(std::string_view text) {
 
 std::string describe(const Found& found) {
     switch (found.kind) {
-        case Found::Kind::Null: return "null";
-        case Found::Kind::Boolean: return found.boolean ? "boolean `true`" : "boolean `false`";
-        case Found::Kind::Unsigned: return fmt::format("integer `{}`", found.unsigned_value);
-        case Found::Kind::Negative: return fmt::format("integer `{}`", found.negative_value);
-        case Found::Kind::Float: return fmt::format("floating point `{}`", format_float(found.float_value));
-        case Found::Kind::String: return "string " + debug_quote(found.text);
-        case Found::Kind::Sequence: return "sequence";
-        case Found::Kind::Map: return "map";
-        case Found::Kind::UnitVariant: return "unit variant";
+        case Found::Kind::Null:
+            return "null";
+        case Found::Kind::Boolean:
+            return found.boolean ? "boolean `true`" : "boolean `false`";
+        case Found::Kind::Unsigned:
+            return fmt::format("integer `{}`", found.unsigned_value);
+        case Found::Kind::Negative:
+            return fmt::format("integer `{}`", found.negative_value);
+        case Found::Kind::Float:
+            return fmt::format("floating point `{}`", format_float(found.float_value));
+        case Found::Kind::String:
+            return "string " + debug_quote(found.text);
+        case Found::Kind::Sequence:
+            return "sequence";
+        case Found::Kind::Map:
+            return "map";
+        case Found::Kind::UnitVariant:
+            return "unit variant";
     }
     return "value";
 }
@@ -102,9 +124,13 @@ std::string expected_names(std::span<const std::string_view> names) {
 
 namespace messages {
 
-std::string missing_field(std::string_view key) { return fmt::format("missing field `{}`", key); }
+std::string missing_field(std::string_view key) {
+    return fmt::format("missing field `{}`", key);
+}
 
-std::string duplicate_field(std::string_view key) { return fmt::format("duplicate field `{}`", key); }
+std::string duplicate_field(std::string_view key) {
+    return fmt::format("duplicate field `{}`", key);
+}
 
 std::string invalid_length(std::uint64_t length, std::string_view expected) {
     return fmt::format("invalid length {}, expected {}", length, expected);
@@ -130,7 +156,9 @@ std::string unknown_variant(std::string_view name, std::span<const std::string_v
     return fmt::format("unknown variant `{}`, expected {}", name, expected_names(names));
 }
 
-std::string uuid_parsing_failed(std::string_view detail) { return fmt::format("UUID parsing failed: {}", detail); }
+std::string uuid_parsing_failed(std::string_view detail) {
+    return fmt::format("UUID parsing failed: {}", detail);
+}
 
 }  // namespace messages
 }  // namespace vorlinth_domain::json

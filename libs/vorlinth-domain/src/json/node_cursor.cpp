@@ -7,13 +7,22 @@ Result<Node> buffer_value(Cursor& cursor) {
     node.kind = VL_JSON_TRY(cursor.peek());
     node.position = cursor.position();
     switch (node.kind) {
-        case ValueKind::Null: VL_JSON_CHECK(cursor.read_null()); break;
-        case ValueKind::Boolean: node.boolean = VL_JSON_TRY(cursor.read_bool()); break;
-        case ValueKind::Number: node.number = VL_JSON_TRY(cursor.read_number()); break;
-        case ValueKind::String: VL_JSON_CHECK(cursor.read_string(node.text)); break;
+        case ValueKind::Null:
+            VL_JSON_CHECK(cursor.read_null());
+            break;
+        case ValueKind::Boolean:
+            node.boolean = VL_JSON_TRY(cursor.read_bool());
+            break;
+        case ValueKind::Number:
+            node.number = VL_JSON_TRY(cursor.read_number());
+            break;
+        case ValueKind::String:
+            VL_JSON_CHECK(cursor.read_string(node.text));
+            break;
         case ValueKind::Array:
             VL_JSON_CHECK(cursor.begin_array());
-            while (VL_JSON_TRY(cursor.next_element())) node.items.push_back(VL_JSON_TRY(buffer_value(cursor)));
+            while (VL_JSON_TRY(cursor.next_element()))
+                node.items.push_back(VL_JSON_TRY(buffer_value(cursor)));
             break;
         case ValueKind::Object: {
             VL_JSON_CHECK(cursor.begin_object());
@@ -50,9 +59,13 @@ Result<void> NodeCursor::read_null() {
     return {};
 }
 
-Result<bool> NodeCursor::read_bool() { return VL_JSON_TRY(take(ValueKind::Boolean))->boolean; }
+Result<bool> NodeCursor::read_bool() {
+    return VL_JSON_TRY(take(ValueKind::Boolean))->boolean;
+}
 
-Result<Number> NodeCursor::read_number() { return VL_JSON_TRY(take(ValueKind::Number))->number; }
+Result<Number> NodeCursor::read_number() {
+    return VL_JSON_TRY(take(ValueKind::Number))->number;
+}
 
 Result<void> NodeCursor::read_string(std::string& out) {
     out = VL_JSON_TRY(take(ValueKind::String))->text;

@@ -10,7 +10,9 @@ namespace vorlinth_domain::json {
 
 namespace {
 
-constexpr bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hex_value(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -45,7 +47,9 @@ TextCursor::TextCursor(std::string_view text)
       end_(begin_ + text.size()),
       line_start_(begin_) {}
 
-Position TextCursor::here() const { return {line_, static_cast<std::uint64_t>(p_ - line_start_) + 1}; }
+Position TextCursor::here() const {
+    return {line_, static_cast<std::uint64_t>(p_ - line_start_) + 1};
+}
 
 JsonError TextCursor::error_here(std::string_view description) const {
     Position p = here();
@@ -79,13 +83,19 @@ Result<ValueKind> TextCursor::peek() {
     set_mark();
     if (p_ == end_) return std::unexpected(error_here(messages::eof_value));
     switch (*p_) {
-        case 'n': return ValueKind::Null;
+        case 'n':
+            return ValueKind::Null;
         case 't':
-        case 'f': return ValueKind::Boolean;
-        case '"': return ValueKind::String;
-        case '[': return ValueKind::Array;
-        case '{': return ValueKind::Object;
-        case '-': return ValueKind::Number;
+        case 'f':
+            return ValueKind::Boolean;
+        case '"':
+            return ValueKind::String;
+        case '[':
+            return ValueKind::Array;
+        case '{':
+            return ValueKind::Object;
+        case '-':
+            return ValueKind::Number;
         default:
             if (is_digit(*p_)) return ValueKind::Number;
             return std::unexpected(error_here(messages::expected_value));
@@ -139,7 +149,8 @@ Result<Number> TextCursor::scan_number(bool convert) {
         ++p_;
         if (p_ < end_ && is_digit(*p_)) return std::unexpected(error_here("invalid number"));
     } else {
-        while (p_ < end_ && is_digit(*p_)) ++p_;
+        while (p_ < end_ && is_digit(*p_))
+            ++p_;
     }
     const unsigned char* int_end = p_;
     bool is_float = false;
@@ -149,7 +160,8 @@ Result<Number> TextCursor::scan_number(bool convert) {
         ++p_;
         if (p_ == end_) return std::unexpected(error_here(messages::eof_value));
         if (!is_digit(*p_)) return std::unexpected(error_here("invalid number"));
-        while (p_ < end_ && is_digit(*p_)) ++p_;
+        while (p_ < end_ && is_digit(*p_))
+            ++p_;
     }
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
         is_float = true;
@@ -160,7 +172,8 @@ Result<Number> TextCursor::scan_number(bool convert) {
         }
         if (p_ == end_) return std::unexpected(error_here(messages::eof_value));
         if (!is_digit(*p_)) return std::unexpected(error_here("invalid number"));
-        while (p_ < end_ && is_digit(*p_)) ++p_;
+        while (p_ < end_ && is_digit(*p_))
+            ++p_;
     }
     Number number;
     if (!convert) return number;
@@ -215,16 +228,35 @@ Result<void> TextCursor::scan_escape(std::string* out) {
     unsigned char c = *p_++;
     char simple = 0;
     switch (c) {
-        case '"': simple = '"'; break;
-        case '\\': simple = '\\'; break;
-        case '/': simple = '/'; break;
-        case 'b': simple = '\b'; break;
-        case 'f': simple = '\f'; break;
-        case 'n': simple = '\n'; break;
-        case 'r': simple = '\r'; break;
-        case 't': simple = '\t'; break;
-        case 'u': break;
-        default: --p_; return std::unexpected(error_here("invalid escape"));
+        case '"':
+            simple = '"';
+            break;
+        case '\\':
+            simple = '\\';
+            break;
+        case '/':
+            simple = '/';
+            break;
+        case 'b':
+            simple = '\b';
+            break;
+        case 'f':
+            simple = '\f';
+            break;
+        case 'n':
+            simple = '\n';
+            break;
+        case 'r':
+            simple = '\r';
+            break;
+        case 't':
+            simple = '\t';
+            break;
+        case 'u':
+            break;
+        default:
+            --p_;
+            return std::unexpected(error_here("invalid escape"));
     }
     if (simple != 0) {
         if (out) out->push_back(simple);
@@ -281,7 +313,8 @@ Result<void> TextCursor::scan_string(std::string* out) {
             run = p_;
             continue;
         }
-        if (c < 0x20) return std::unexpected(error_here("control character (\\u0000-\\u001F) found while parsing a string"));
+        if (c < 0x20)
+            return std::unexpected(error_here("control character (\\u0000-\\u001F) found while parsing a string"));
         std::size_t len = utf8_sequence_length(p_, end_);
         if (len == 0) return std::unexpected(error_here("invalid unicode code point"));
         p_ += len;
@@ -297,8 +330,12 @@ Result<void> TextCursor::open(char bracket, bool object) {
     return {};
 }
 
-Result<void> TextCursor::begin_object() { return open('{', true); }
-Result<void> TextCursor::begin_array() { return open('[', false); }
+Result<void> TextCursor::begin_object() {
+    return open('{', true);
+}
+Result<void> TextCursor::begin_array() {
+    return open('[', false);
+}
 
 Result<void> TextCursor::object_colon() {
     skip_ws();

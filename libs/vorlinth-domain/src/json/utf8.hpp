@@ -49,7 +49,8 @@ inline std::size_t plain_ascii_run(const unsigned char* p, const unsigned char* 
         if ((special & highs) != 0) break;
         p += 8;
     }
-    while (p < end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\') ++p;
+    while (p < end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\')
+        ++p;
     return static_cast<std::size_t>(p - start);
 }
 

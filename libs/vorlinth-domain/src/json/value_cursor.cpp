@@ -7,15 +7,22 @@ ValueCursor::ValueCursor(const nlohmann::json& root) : next_(&root) {}
 Result<ValueKind> ValueCursor::peek() {
     if (next_ == nullptr) return std::unexpected(error(messages::expected_value));
     switch (next_->type()) {
-        case nlohmann::json::value_t::null: return ValueKind::Null;
-        case nlohmann::json::value_t::boolean: return ValueKind::Boolean;
+        case nlohmann::json::value_t::null:
+            return ValueKind::Null;
+        case nlohmann::json::value_t::boolean:
+            return ValueKind::Boolean;
         case nlohmann::json::value_t::number_integer:
         case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float: return ValueKind::Number;
-        case nlohmann::json::value_t::string: return ValueKind::String;
-        case nlohmann::json::value_t::array: return ValueKind::Array;
-        case nlohmann::json::value_t::object: return ValueKind::Object;
-        default: return std::unexpected(error(messages::expected_value));
+        case nlohmann::json::value_t::number_float:
+            return ValueKind::Number;
+        case nlohmann::json::value_t::string:
+            return ValueKind::String;
+        case nlohmann::json::value_t::array:
+            return ValueKind::Array;
+        case nlohmann::json::value_t::object:
+            return ValueKind::Object;
+        default:
+            return std::unexpected(error(messages::expected_value));
     }
 }
 

@@ -33,13 +33,27 @@ bool append_escaped(std::string& out, std::string_view text) {
         }
         out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 out += "\\u00";
                 out.push_back(kHex[c >> 4]);
@@ -59,7 +73,8 @@ Writer::Writer(std::string& out, Layout layout, std::string_view indent)
 
 void Writer::newline_indent(std::size_t depth) {
     out_.push_back('\n');
-    for (std::size_t i = 0; i < depth; ++i) out_ += indent_;
+    for (std::size_t i = 0; i < depth; ++i)
+        out_ += indent_;
 }
 
 void Writer::before_value() {
@@ -87,10 +102,18 @@ void Writer::close(char bracket) {
     out_.push_back(bracket);
 }
 
-void Writer::begin_object() { open('{'); }
-void Writer::end_object() { close('}'); }
-void Writer::begin_array() { open('['); }
-void Writer::end_array() { close(']'); }
+void Writer::begin_object() {
+    open('{');
+}
+void Writer::end_object() {
+    close('}');
+}
+void Writer::begin_array() {
+    open('[');
+}
+void Writer::end_array() {
+    close(']');
+}
 
 void Writer::key(std::string_view key) {
     before_value();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +68,8 @@ struct RecordFields<Sample> {
             defaulted<&Sample::shade>("shade"),
             optional<&Sample::extras>("extras", Absent::Omit, InArray::Optional),
             defaulted<&Sample::epoch>("epoch"),
-            defaulted<&Sample::flag>("flag", +[](Sample& s) { s.flag = true; }),
+            defaulted<&Sample::flag>(
+                "flag", +[](Sample& s) { s.flag = true; }),
         };
         return table;
     }
@@ -87,19 +88,23 @@ std::string value_error(std::string_view text) {
 }
 
 Sample full() {
-    return Sample{"a\nb", 22, {"web", "db"}, Shade::Dim, std::vector<Inner>{{"x", "y"}, {"z", std::nullopt}},
-                  18446744073709551615u, false};
+    return Sample{"a\nb",
+                  22,
+                  {"web", "db"},
+                  Shade::Dim,
+                  std::vector<Inner>{{"x", "y"}, {"z", std::nullopt}},
+                  18446744073709551615u,
+                  false};
 }
 
 TEST(JsonFieldTables, WriteKeysInTableOrderWithNullOrOmittedAbsentValues) {
-    nlohmann::ordered_json oracle = {
-        {"id", "a\nb"},
-        {"port", 22},
-        {"tags", {"web", "db"}},
-        {"shade", "dim"},
-        {"extras", {{{"name", "x"}, {"note", "y"}}, {{"name", "z"}, {"note", nullptr}}}},
-        {"epoch", 18446744073709551615u},
-        {"flag", false}};
+    nlohmann::ordered_json oracle = {{"id", "a\nb"},
+                                     {"port", 22},
+                                     {"tags", {"web", "db"}},
+                                     {"shade", "dim"},
+                                     {"extras", {{{"name", "x"}, {"note", "y"}}, {{"name", "z"}, {"note", nullptr}}}},
+                                     {"epoch", 18446744073709551615u},
+                                     {"flag", false}};
     EXPECT_EQ(*to_text(full(), Layout::Pretty), oracle.dump(2));
     EXPECT_EQ(*to_text(full(), Layout::Compact), oracle.dump());
 
@@ -155,10 +160,11 @@ TEST(JsonFieldTables, ErrorsOfTextAndOfParsedValues) {
     const Case cases[] = {
         {R"({"port": 1})", "missing field `id` at line 1 column 11", nullptr},
         {R"({"id": "i", "port": 1})", "missing field `tags` at line 1 column 22", nullptr},
-        {R"({"id": "i", "tags": [], "id": "j"})", "duplicate field `id` at line 1 column 25", "" /* one key in a tree */},
+        {R"({"id": "i", "tags": [], "id": "j"})", "duplicate field `id` at line 1 column 25",
+         "" /* one key in a tree */},
         {R"({"id": "i", "tags": [], "flag": true, "flag": true})", "duplicate field `flag` at line 1 column 39", ""},
-        {R"({"id": "i", "tags": [], "port": 65536})", "invalid value: integer `65536`, expected u16 at line 1 column 33",
-         nullptr},
+        {R"({"id": "i", "tags": [], "port": 65536})",
+         "invalid value: integer `65536`, expected u16 at line 1 column 33", nullptr},
         {R"({"id": "i", "tags": [], "port": -1})", "invalid value: integer `-1`, expected u16 at line 1 column 33",
          nullptr},
         {R"({"id": "i", "tags": [], "port": 22.0})",

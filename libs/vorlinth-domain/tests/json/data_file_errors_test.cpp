@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "vorlinth_domain/json/data_file.hpp"
@@ -27,7 +27,8 @@ struct Case {
 };
 
 #define U "\"00000000-0000-0000-0000-000000000001\""
-#define HOST_START "{\"id\":" U ",\"vault_id\":" U ",\"name\":\"n\",\"address\":\"a\",\"port\":22,\"username\":\"u\",\"tags\":[]"
+#define HOST_START \
+    "{\"id\":" U ",\"vault_id\":" U ",\"name\":\"n\",\"address\":\"a\",\"port\":22,\"username\":\"u\",\"tags\":[]"
 
 // JSON text: the exact message with its place.
 TEST(DataFileJsonErrors, ShortTextsGiveExactMessagesWithTheirPlace) {
@@ -41,11 +42,14 @@ TEST(DataFileJsonErrors, ShortTextsGiveExactMessagesWithTheirPlace) {
          "missing field `hosts` at line 1 column 72"},
         {text_message<AppData>, "{\n  \"schema_version\": 25,\n  \"hosts\": [],\n  \"hosts\": []\n}",
          "duplicate field `hosts` at line 4 column 3"},
-        {text_message<AppData>, R"({"schema_version":25,"vaults":[],"groups":[],"hosts":[],"identities":[],"tags":null})",
+        {text_message<AppData>,
+         R"({"schema_version":25,"vaults":[],"groups":[],"hosts":[],"identities":[],"tags":null})",
          "invalid type: null, expected a sequence at line 1 column 80"},
-        {text_message<AppData>, "[25, [], []]", "invalid length 4, expected struct AppData with 12 elements at line 1 column 12"},
+        {text_message<AppData>, "[25, [], []]",
+         "invalid length 4, expected struct AppData with 12 elements at line 1 column 12"},
         {text_message<AppData>, "[]", "invalid length 0, expected struct AppData with 12 elements at line 1 column 2"},
-        {text_message<AppData>, "[25,[],[],[],[],[],[],[],[],{\"enabled\":true,\"retentionDays\":1,\"maxEntries\":1},[],[],[]]",
+        {text_message<AppData>,
+         "[25,[],[],[],[],[],[],[],[],{\"enabled\":true,\"retentionDays\":1,\"maxEntries\":1},[],[],[]]",
          "trailing characters at line 1 column 85"},
         {text_message<AppData>, "[-1]", "invalid value: integer `-1`, expected u32 at line 1 column 2"},
         {text_message<AppData>, "[1.5]", "invalid type: floating point `1.5`, expected u32 at line 1 column 2"},
@@ -56,12 +60,12 @@ TEST(DataFileJsonErrors, ShortTextsGiveExactMessagesWithTheirPlace) {
         {text_message<AppData>, "null", "invalid type: null, expected struct AppData at line 1 column 1"},
         {text_message<AppData>, "", "EOF while parsing a value at line 1 column 1"},
         {text_message<AppData>, "[26,[],[],[],[]", "EOF while parsing a list at line 1 column 16"},
-        {text_message<AppData>, "[26,[],[],[],[],[],[],[],[],{},[],[]]",
-         "missing field `enabled` at line 1 column 30"},
+        {text_message<AppData>, "[26,[],[],[],[],[],[],[],[],{},[],[]]", "missing field `enabled` at line 1 column 30"},
         // Host: first missing key in table order; value errors come first.
         {text_message<Host>, "{\"id\":" U ",\"vault_id\":" U ",\"name\":\"n\",\"port\":22,\"username\":\"u\"}",
          "missing field `address` at line 1 column 131"},
-        {text_message<Host>, "{\"id\":" U ",\"port\":\"22\"}", "invalid type: string \"22\", expected u16 at line 1 column 53"},
+        {text_message<Host>, "{\"id\":" U ",\"port\":\"22\"}",
+         "invalid type: string \"22\", expected u16 at line 1 column 53"},
         {text_message<Host>, HOST_START ",\"port\":65536}", "duplicate field `port` at line 1 column 156"},
         {text_message<Host>, "{\"port\":65536}", "invalid value: integer `65536`, expected u16 at line 1 column 9"},
         {text_message<Host>, "{\"port\":-1}", "invalid value: integer `-1`, expected u16 at line 1 column 9"},
@@ -71,8 +75,9 @@ TEST(DataFileJsonErrors, ShortTextsGiveExactMessagesWithTheirPlace) {
          "`urn:uuid:` form, found 0 characters at line 1 column 13"},
         {text_message<Host>, "{\"group_id\":5}",
          "invalid type: integer `5`, expected a formatted UUID string at line 1 column 13"},
-        {text_message<Host>, "[" U "," U ",null,\"n\",\"a\",22,\"u\",{\"kind\":\"standard\"},[],false,"
-                             "{\"icon\":\"server\",\"color\":\"green\"},false,false,false,false,null,null,false,false]",
+        {text_message<Host>,
+         "[" U "," U ",null,\"n\",\"a\",22,\"u\",{\"kind\":\"standard\"},[],false,"
+         "{\"icon\":\"server\",\"color\":\"green\"},false,false,false,false,null,null,false,false]",
          "invalid length 19, expected struct Host with 32 elements at line 1 column 208"},
         {text_message<Host>, "[]", "invalid length 0, expected struct Host with 32 elements at line 1 column 2"},
         {text_message<Host>, "5", "invalid type: integer `5`, expected struct Host at line 1 column 1"},
@@ -81,13 +86,17 @@ TEST(DataFileJsonErrors, ShortTextsGiveExactMessagesWithTheirPlace) {
          "unknown variant `HighContrast`, expected one of `workspace`, `midnight`, `light`, `highContrast`, `system` "
          "at line 1 column 19"},
         {text_message<Host>, "{\"appearance\":{\"icon\":null}}", "expected value at line 1 column 23"},
-        {text_message<Host>, "{\"appearance\":{\"icon\":\"server\",\"note\":1}}", "missing field `color` at line 1 column 40"},
-        {text_message<Vault>, "{\"kind\":\"Team\"}", "unknown variant `Team`, expected `personal` or `team` at line 1 column 9"},
+        {text_message<Host>, "{\"appearance\":{\"icon\":\"server\",\"note\":1}}",
+         "missing field `color` at line 1 column 40"},
+        {text_message<Vault>, "{\"kind\":\"Team\"}",
+         "unknown variant `Team`, expected `personal` or `team` at line 1 column 9"},
         {text_message<Vault>, "{\"kind\":null}", "expected value at line 1 column 9"},
-        {text_message<Vault>, "{\"kind\":{\"team\":1}}", "invalid type: integer `1`, expected unit at line 1 column 17"},
+        {text_message<Vault>, "{\"kind\":{\"team\":1}}",
+         "invalid type: integer `1`, expected unit at line 1 column 17"},
         {text_message<Vault>, "{\"kind\":{}}", "expected value at line 1 column 10"},
         {text_message<Vault>, "{\"keyEpoch\":null}", "invalid type: null, expected u64 at line 1 column 13"},
-        {text_message<Vault>, "{\"keyEpoch\":1.5}", "invalid type: floating point `1.5`, expected u64 at line 1 column 13"},
+        {text_message<Vault>, "{\"keyEpoch\":1.5}",
+         "invalid type: floating point `1.5`, expected u64 at line 1 column 13"},
         {text_message<VaultMember>, "{\"role\":\"admin\"}",
          "unknown variant `admin`, expected one of `owner`, `editor`, `viewer` at line 1 column 9"},
         {text_message<VaultMember>, "{\"id\":" U ",\"email\":\"e\",\"role\":\"owner\"}",
@@ -95,12 +104,14 @@ TEST(DataFileJsonErrors, ShortTextsGiveExactMessagesWithTheirPlace) {
         {text_message<VaultMember>, "[" U ",\"e\",\"owner\"]",
          "invalid length 3, expected struct VaultMember with 4 elements at line 1 column 52"},
         {text_message<Tag>, "[" U "," U ",\"t\",4]", "trailing characters at line 1 column 84"},
-        {text_message<Tag>, "{\"id\":" U ",\"vault_id\":" U ",\"Name\":\"t\"}", "missing field `name` at line 1 column 106"},
+        {text_message<Tag>, "{\"id\":" U ",\"vault_id\":" U ",\"Name\":\"t\"}",
+         "missing field `name` at line 1 column 106"},
         {text_message<RecentHost>, "{\"protocol\":\"SSH\"}",
          "unknown variant `SSH`, expected one of `ssh`, `mosh`, `telnet` at line 1 column 13"},
         {text_message<ForwardRule>, "{\"kind\":\"Local\"}",
          "unknown variant `Local`, expected one of `local`, `remote`, `dynamic` at line 1 column 9"},
-        {text_message<ForwardRule>, "{\"bindPort\":70000}", "invalid value: integer `70000`, expected u16 at line 1 column 13"},
+        {text_message<ForwardRule>, "{\"bindPort\":70000}",
+         "invalid value: integer `70000`, expected u16 at line 1 column 13"},
         {text_message<ProxyConfig>, "{\"kind\":\"socks\"}",
          "unknown variant `socks`, expected `httpConnect` or `socks5` at line 1 column 9"},
         {text_message<Group>, "{\"proxy_mode\":\"Direct\"}",
@@ -108,10 +119,12 @@ TEST(DataFileJsonErrors, ShortTextsGiveExactMessagesWithTheirPlace) {
         {text_message<Group>, "{\"proxy_mode\":null}", "expected value at line 1 column 15"},
         {text_message<Group>, "[" U "," U ",null,\"g\",null,null]",
          "invalid length 6, expected struct Group with 17 elements at line 1 column 98"},
-        {text_message<Group>, "{\"port\":22.5}", "invalid type: floating point `22.5`, expected u16 at line 1 column 9"},
+        {text_message<Group>, "{\"port\":22.5}",
+         "invalid type: floating point `22.5`, expected u16 at line 1 column 9"},
         {text_message<SnippetVariable>, "{\"kind\":\"Text\"}",
          "unknown variant `Text`, expected one of `text`, `secret`, `choice` at line 1 column 9"},
-        {text_message<SnippetVariable>, "{\"kind\":{\"choice\":1}}", "invalid type: integer `1`, expected unit at line 1 column 19"},
+        {text_message<SnippetVariable>, "{\"kind\":{\"choice\":1}}",
+         "invalid type: integer `1`, expected unit at line 1 column 19"},
         {text_message<Snippet>, "{\"variables\":null}", "invalid type: null, expected a sequence at line 1 column 14"},
         {text_message<Snippet>, "[" U "," U ",null,\"n\",\"d\"]",
          "invalid length 5, expected struct Snippet with 7 elements at line 1 column 92"},
@@ -135,10 +148,12 @@ TEST(DataFileJsonErrors, ShortTextsGiveExactMessagesWithTheirPlace) {
         {text_message<Identity>, "{\"agent_backend\":{}}", "expected value at line 1 column 19"},
         {text_message<Identity>, "{\"agent_backend\":\"OpenSSH\"}",
          "unknown variant `OpenSSH`, expected one of `auto`, `openSsh`, `pageant` at line 1 column 18"},
-        {text_message<SshKeyMetadata>, "{\"algorithm\":\"a\",\"fingerprint\":\"f\",\"publicKey\":\"p\",\"encrypted\":true}",
+        {text_message<SshKeyMetadata>,
+         "{\"algorithm\":\"a\",\"fingerprint\":\"f\",\"publicKey\":\"p\",\"encrypted\":true}",
          "missing field `managed` at line 1 column 68"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.message) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.read(c.text), c.message) << c.text;
 }
 
 // The identity kinds: variant names alone or as the only key of an object.
@@ -166,15 +181,18 @@ TEST(DataFileJsonErrors, IdentityKinds) {
          "invalid length 0, expected struct variant IdentityKind::WindowsHello with 1 element at line 1 column 18"},
         {text_message<IdentityKind>, "{\"PrivateKey\":5}",
          "invalid type: integer `5`, expected struct variant IdentityKind::PrivateKey at line 1 column 15"},
-        {text_message<IdentityKind>, "{\"PrivateKey\":{\"path\":\"a\"},\"Agent\":null}", "expected value at line 1 column 27"},
-        {text_message<IdentityKind>, "{\"Password\":1}", "invalid type: integer `1`, expected unit at line 1 column 13"},
+        {text_message<IdentityKind>, "{\"PrivateKey\":{\"path\":\"a\"},\"Agent\":null}",
+         "expected value at line 1 column 27"},
+        {text_message<IdentityKind>, "{\"Password\":1}",
+         "invalid type: integer `1`, expected unit at line 1 column 13"},
         {text_message<IdentityKind>, "{\"VaultCertificate\":null}",
          "invalid type: null, expected struct VaultIssuer at line 1 column 21"},
         {text_message<IdentityKind>, "{}", "expected value at line 1 column 2"},
         {text_message<IdentityKind>, "5", "expected value at line 1 column 1"},
         {text_message<IdentityKind>, "null", "expected value at line 1 column 1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.message) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.read(c.text), c.message) << c.text;
 }
 
 // HostAuthentication and SshSessionMode: "kind" read anywhere, fields from the buffered object.
@@ -190,7 +208,8 @@ TEST(DataFileJsonErrors, TaggedHostAuthenticationAndSessionMode) {
         {text_message<HostAuthentication>, "[]", "missing field `kind` at line 1 column 1"},
         {text_message<HostAuthentication>, "{\"kind\":\"agent\",\n \"kind\":\"agent\"}",
          "duplicate field `kind` at line 2 column 2"},
-        {text_message<HostAuthentication>, "{\"kind\":5}", "invalid type: integer `5`, expected variant identifier at line 1 column 9"},
+        {text_message<HostAuthentication>, "{\"kind\":5}",
+         "invalid type: integer `5`, expected variant identifier at line 1 column 9"},
         {text_message<HostAuthentication>, "{\"kind\":\"Password\"}",
          "unknown variant `Password`, expected one of `password`, `askPassword`, `keyboardInteractive`, `agent`, "
          "`securityKey`, `identity` at line 1 column 9"},
@@ -216,7 +235,8 @@ TEST(DataFileJsonErrors, TaggedHostAuthenticationAndSessionMode) {
         {text_message<HostAuthentication>, "[\"agent\",\"auto\"]",
          "invalid length 1, expected struct variant HostAuthentication::Agent with 2 elements at line 1 column 1"},
         {text_message<HostAuthentication>, "[\"securityKey\"]",
-         "invalid length 0, expected struct variant HostAuthentication::SecurityKey with 2 elements at line 1 column 1"},
+         "invalid length 0, expected struct variant HostAuthentication::SecurityKey with 2 elements at line 1 column "
+         "1"},
         {text_message<HostAuthentication>, "[\"agent\",\"auto\",null,1]",
          "invalid length 3, expected 2 elements in sequence at line 1 column 1"},
         {text_message<HostAuthentication>, "[\"identity\"]",
@@ -230,21 +250,25 @@ TEST(DataFileJsonErrors, TaggedHostAuthenticationAndSessionMode) {
         {text_message<SshSessionMode>, "5",
          "invalid type: integer `5`, expected internally tagged enum SshSessionMode at line 1 column 1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.message) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.read(c.text), c.message) << c.text;
 }
 
 // Each record's shortest array reads. A shorter one names the first missing position that has no
 // default: seven host values fail at 8 ("tags"), since position 7 has one.
 TEST(DataFileJsonErrors, ShortestArrayForms) {
-    const std::string host19 = "[" U "," U ",null,\"n\",\"a\",22,\"u\",{\"kind\":\"standard\"},[],false,"
-                               "{\"icon\":\"server\",\"color\":\"green\"},false,false,false,false,null,null,false,false";
+    const std::string host19 =
+        "[" U "," U
+        ",null,\"n\",\"a\",22,\"u\",{\"kind\":\"standard\"},[],false,"
+        "{\"icon\":\"server\",\"color\":\"green\"},false,false,false,false,null,null,false,false";
     const Case cases[] = {
         {text_message<Host>, host19 + ",null]", "ok"},
         {text_message<Host>, "[" U "," U ",null,\"n\",\"a\",22,\"u\"]",
          "invalid length 8, expected struct Host with 32 elements at line 1 column 99"},
         {text_message<Group>, "[" U "," U ",null,\"g\",null,null,[]]", "ok"},
         {text_message<Identity>, "[" U "," U ",\"n\",null,\"Agent\"]", "ok"},
-        {text_message<Identity>, "[" U "]", "invalid length 2, expected struct Identity with 8 elements at line 1 column 40"},
+        {text_message<Identity>, "[" U "]",
+         "invalid length 2, expected struct Identity with 8 elements at line 1 column 40"},
         {text_message<Vault>, "[" U ",\"v\"]", "ok"},
         {text_message<Vault>, "[" U "]", "invalid length 1, expected struct Vault with 5 elements at line 1 column 40"},
         {text_message<Snippet>, "[" U "," U ",null,\"n\",\"d\",\"s\"]", "ok"},
@@ -271,7 +295,8 @@ TEST(DataFileJsonErrors, ShortestArrayForms) {
         {text_message<WorkspaceStartup>, "[]", "ok"},
         {text_message<VaultIssuer>, "[]", "ok"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.message) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.read(c.text), c.message) << c.text;
 
     auto host = read_document<Host>(host19 + ",null]");
     ASSERT_TRUE(host);
@@ -288,9 +313,12 @@ TEST(DataFileJsonErrors, ShortestArrayForms) {
 TEST(DataFileJsonErrors, ParsedValuesUseTheirOwnWording) {
     const Case cases[] = {
         {value_message<Tag>, "[" U "," U ",\"t\",4]", "invalid length 4, expected fewer elements in array"},
-        {value_message<Vault>, "{\"id\":" U ",\"name\":\"v\",\"kind\":3}", "invalid type: integer `3`, expected string or map"},
-        {value_message<Vault>, "{\"id\":" U ",\"name\":\"v\",\"kind\":null}", "invalid type: null, expected string or map"},
-        {value_message<Vault>, "{\"id\":" U ",\"name\":\"v\",\"kind\":{}}", "invalid value: map, expected map with a single key"},
+        {value_message<Vault>, "{\"id\":" U ",\"name\":\"v\",\"kind\":3}",
+         "invalid type: integer `3`, expected string or map"},
+        {value_message<Vault>, "{\"id\":" U ",\"name\":\"v\",\"kind\":null}",
+         "invalid type: null, expected string or map"},
+        {value_message<Vault>, "{\"id\":" U ",\"name\":\"v\",\"kind\":{}}",
+         "invalid value: map, expected map with a single key"},
         {value_message<Vault>, "{\"id\":" U ",\"name\":\"v\",\"kind\":{\"team\":null}}", "ok"},
         {value_message<IdentityKind>, "{\"PrivateKey\":[\"k\"]}", "invalid type: sequence, expected struct variant"},
         {value_message<IdentityKind>, "{\"Password\":null,\"Agent\":null}",
@@ -302,7 +330,8 @@ TEST(DataFileJsonErrors, ParsedValuesUseTheirOwnWording) {
         {value_message<HostAuthentication>, "{\"backend\":\"pageant\",\"kind\":\"securityKey\"}", "ok"},
         {value_message<AppData>, "[25,[],[]]", "invalid length 4, expected struct AppData with 12 elements"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.read(c.text), c.message) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.read(c.text), c.message) << c.text;
 }
 
 // Hostile input is refused or skipped without a crash.
@@ -318,8 +347,8 @@ TEST(DataFileJsonErrors, HostileInput) {
     // authentication (buffered whole, so counted), then the arrays inside it.
     auto junk_at_depth = [](std::size_t arrays) {
         return std::string(R"({"schema_version":25,"vaults":[],"groups":[],"identities":[],"hosts":[)") + HOST_START +
-               R"(,"authentication":{"kind":"password","x":)" + std::string(arrays, '[') +
-               std::string(arrays, ']') + "}}]}";
+               R"(,"authentication":{"kind":"password","x":)" + std::string(arrays, '[') + std::string(arrays, ']') +
+               "}}]}";
     };
     EXPECT_EQ(text_message<AppData>(junk_at_depth(123)), "ok");
     EXPECT_EQ(text_message<AppData>(junk_at_depth(124)), "recursion limit exceeded at line 1 column 389");

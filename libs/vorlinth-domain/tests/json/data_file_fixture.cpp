@@ -31,15 +31,25 @@ Host host(unsigned n) {
     h.inherit_environment = !rich;
     h.inherit_terminal_theme = rich;
     switch (n) {
-        case 0: h.authentication.value = HostAuthentication::Password{}; break;
-        case 1: h.authentication.value = HostAuthentication::AskPassword{}; break;
-        case 2: h.authentication.value = HostAuthentication::KeyboardInteractive{}; break;
-        case 3: h.authentication.value = HostAuthentication::Agent{SshAgentBackend::Auto, std::nullopt}; break;
+        case 0:
+            h.authentication.value = HostAuthentication::Password{};
+            break;
+        case 1:
+            h.authentication.value = HostAuthentication::AskPassword{};
+            break;
+        case 2:
+            h.authentication.value = HostAuthentication::KeyboardInteractive{};
+            break;
+        case 3:
+            h.authentication.value = HostAuthentication::Agent{SshAgentBackend::Auto, std::nullopt};
+            break;
         case 4:
             h.authentication.value = HostAuthentication::SecurityKey{
                 SshAgentBackend::OpenSsh, "SHA256:abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ"};
             break;
-        default: h.authentication.value = HostAuthentication::StoredIdentity{id(300)}; break;
+        default:
+            h.authentication.value = HostAuthentication::StoredIdentity{id(300)};
+            break;
     }
     if (n == 3) h.authentication.value = HostAuthentication::Agent{SshAgentBackend::Pageant, "SHA256:x"};
     if (n == 1) h.ssh_session_mode.value = SshSessionMode::Tmux{std::nullopt};
@@ -51,7 +61,8 @@ Host host(unsigned n) {
         h.sftp_start_path = "/var/www";
         h.identity_id = id(300);
         h.jump_host_ids = {id(101), id(103)};
-        h.proxy = ProxyConfig{ProxyKind::Socks5, "proxy", 1080, n == 0 ? std::optional<std::string>("pu") : std::nullopt};
+        h.proxy =
+            ProxyConfig{ProxyKind::Socks5, "proxy", 1080, n == 0 ? std::optional<std::string>("pu") : std::nullopt};
         h.environment = {{"LANG", "C.UTF-8"}, {"EMPTY", ""}};
         h.cloud_origin = CloudOrigin{"aws", id(900), "acct", "eu-west-1", "i-123", "synced", "1.2.3.4", n == 4};
     }
@@ -104,24 +115,60 @@ AppData full_data_set() {
 
     d.tags = {{id(30), id(1), "web"}, {id(31), id(2), kAwkwardText}};
 
-    for (unsigned n = 0; n < 6; ++n) d.hosts.push_back(host(n));
+    for (unsigned n = 0; n < 6; ++n)
+        d.hosts.push_back(host(n));
 
     SshKeyMetadata key{"ssh-ed25519", "SHA256:k", "ssh-ed25519 AAAA", true, false};
     d.identities = {
-        {id(300), id(1), "password", std::nullopt, {IdentityKind::Password{}}, std::nullopt, std::nullopt, std::nullopt},
+        {id(300),
+         id(1),
+         "password",
+         std::nullopt,
+         {IdentityKind::Password{}},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
         {id(301), id(1), "key", "root", {IdentityKind::PrivateKey{"/k/id"}}, key, std::nullopt, std::nullopt},
-        {id(302), id(1), "cert", "u", {IdentityKind::Certificate{"/k/id", "/k/id-cert.pub"}}, std::nullopt,
-         std::nullopt, std::nullopt},
-        {id(303), id(2), "agent", std::nullopt, {IdentityKind::Agent{}}, std::nullopt, SshAgentBackend::Pageant,
+        {id(302),
+         id(1),
+         "cert",
+         "u",
+         {IdentityKind::Certificate{"/k/id", "/k/id-cert.pub"}},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {id(303),
+         id(2),
+         "agent",
+         std::nullopt,
+         {IdentityKind::Agent{}},
+         std::nullopt,
+         SshAgentBackend::Pageant,
          "SHA256:f"},
-        {id(304), id(2), "hello", std::nullopt, {IdentityKind::WindowsHello{"hello key"}},
-         SshKeyMetadata{"ecdsa", "SHA256:h", "pub", false, true}, std::nullopt, std::nullopt},
-        {id(305), Uuid{}, "issued", std::nullopt,
-         {IdentityKind::VaultCertificate{{id(301), "https://vault", "ssh", "dev", "1h", std::nullopt}}}, std::nullopt,
-         std::nullopt, std::nullopt},
-        {id(306), id(1), "issued with CA", std::nullopt,
-         {IdentityKind::VaultCertificate{{id(301), "https://vault", "ssh", "dev", "", "/ca.pem"}}}, std::nullopt,
-         SshAgentBackend::Auto, std::nullopt},
+        {id(304),
+         id(2),
+         "hello",
+         std::nullopt,
+         {IdentityKind::WindowsHello{"hello key"}},
+         SshKeyMetadata{"ecdsa", "SHA256:h", "pub", false, true},
+         std::nullopt,
+         std::nullopt},
+        {id(305),
+         Uuid{},
+         "issued",
+         std::nullopt,
+         {IdentityKind::VaultCertificate{{id(301), "https://vault", "ssh", "dev", "1h", std::nullopt}}},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {id(306),
+         id(1),
+         "issued with CA",
+         std::nullopt,
+         {IdentityKind::VaultCertificate{{id(301), "https://vault", "ssh", "dev", "", "/ca.pem"}}},
+         std::nullopt,
+         SshAgentBackend::Auto,
+         std::nullopt},
     };
 
     d.forwards = {
@@ -132,7 +179,12 @@ AppData full_data_set() {
 
     d.snippet_packages = {{id(500), id(1), "ops"}};
     d.snippets = {
-        {id(510), id(1), id(500), "restart", "", "systemctl restart {{unit}} {{mode}} {{token}}",
+        {id(510),
+         id(1),
+         id(500),
+         "restart",
+         "",
+         "systemctl restart {{unit}} {{mode}} {{token}}",
          {
              {"unit", "Unit", SnippetVariableKind::Text, "nginx", {}},
              {"mode", "Mode", SnippetVariableKind::Choice, std::nullopt, {"soft", "hard"}},

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "json/data_file_fixture.hpp"
@@ -78,8 +78,10 @@ TEST(DataFileJson, AbsentOptionalValuesAreNullOrLeftOutPerKey) {
     auto tree = nlohmann::ordered_json::parse(written(data, Layout::Compact));
     const auto& bare_host = tree["hosts"][1];
     EXPECT_EQ(bare_host.size(), 29u);
-    for (const char* key : {"group_id", "identity_id", "proxy"}) EXPECT_TRUE(bare_host.at(key).is_null()) << key;
-    for (const char* key : {"startup", "sftp_start_path", "cloud_origin"}) EXPECT_FALSE(bare_host.contains(key)) << key;
+    for (const char* key : {"group_id", "identity_id", "proxy"})
+        EXPECT_TRUE(bare_host.at(key).is_null()) << key;
+    for (const char* key : {"startup", "sftp_start_path", "cloud_origin"})
+        EXPECT_FALSE(bare_host.contains(key)) << key;
     EXPECT_EQ(tree["hosts"][0].size(), 32u);
 
     const auto& bare_group = tree["groups"][0];
@@ -101,10 +103,12 @@ TEST(DataFileJson, AbsentOptionalValuesAreNullOrLeftOutPerKey) {
     EXPECT_EQ(identities[0].dump(),
               R"({"id":"00000000-0000-4000-8000-00000000012c","vault_id":"00000000-0000-4000-8000-000000000001",)"
               R"("name":"password","username":null,"kind":"Password"})");
-    EXPECT_EQ(identities[2]["kind"].dump(), R"({"Certificate":{"key_path":"/k/id","certificate_path":"/k/id-cert.pub"}})");
-    EXPECT_EQ(identities[5]["kind"].dump(),
-              R"({"VaultCertificate":{"keyIdentityId":"00000000-0000-4000-8000-00000000012d","address":"https://vault",)"
-              R"("mount":"ssh","role":"dev","ttl":"1h","caFile":null}})");
+    EXPECT_EQ(identities[2]["kind"].dump(),
+              R"({"Certificate":{"key_path":"/k/id","certificate_path":"/k/id-cert.pub"}})");
+    EXPECT_EQ(
+        identities[5]["kind"].dump(),
+        R"({"VaultCertificate":{"keyIdentityId":"00000000-0000-4000-8000-00000000012d","address":"https://vault",)"
+        R"("mount":"ssh","role":"dev","ttl":"1h","caFile":null}})");
     EXPECT_EQ(tree["forwards"][2]["targetHost"], nullptr);
     EXPECT_EQ(tree["snippets"][1]["packageId"], nullptr);
     EXPECT_EQ(tree["snippets"][0]["variables"][1]["defaultValue"], nullptr);
@@ -115,7 +119,11 @@ TEST(DataFileJson, TextIsEscapedExactlyAsSpecifiedAndNeverAltered) {
     AppData data;
     data.tags = {{testing::id(1), testing::id(2), "a\nb\tc\x01 / \x7f é\"\\ "}};
     std::string out = written(data, Layout::Compact);
-    EXPECT_NE(out.find(R"("name":"a\nb\tc\u0001 / )" "\x7f" R"( é\"\\ "})"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"("name":"a\nb\tc\u0001 / )"
+                       "\x7f"
+                       R"( é\"\\ "})"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(read_app_data(out)->tags[0].name, data.tags[0].name);
 }
 
@@ -137,7 +145,8 @@ TEST(DataFileJson, UuidsInAnyFormComeBackLowerCaseHyphenated) {
 }
 
 TEST(DataFileJson, UnknownKeysVanishAtEveryLevel) {
-    const char* text = R"({"schema_version":25,"theme":{"dark":[1,2,{"x":null}]},"vaults":[{"id":"00000000-0000-0000-0000-000000000001","name":"v","note":1}],
+    const char* text =
+        R"({"schema_version":25,"theme":{"dark":[1,2,{"x":null}]},"vaults":[{"id":"00000000-0000-0000-0000-000000000001","name":"v","note":1}],
       "groups":[],"hosts":[{"id":"00000000-0000-0000-0000-000000000002","vault_id":"00000000-0000-0000-0000-000000000001",
       "name":"h","address":"a","port":22,"username":"u","tags":[],"notes":"x",
       "appearance":{"color":"rose","icon":"router","shape":"round"},

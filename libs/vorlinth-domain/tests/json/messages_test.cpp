@@ -1,9 +1,9 @@
+#include "vorlinth_domain/json/messages.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string_view>
-
-#include "vorlinth_domain/json/messages.hpp"
 
 namespace vorlinth_domain::json {
 namespace {
@@ -14,11 +14,19 @@ TEST(JsonMessages, FloatsAreShortestPositionalWithWholeValuesEndingInPointZero) 
         const char* text;
     };
     const Case cases[] = {
-        {22.0, "22.0"},      {1e3, "1000.0"},    {-0.0, "-0.0"},       {1.5, "1.5"},
-        {0.1, "0.1"},        {-2.25, "-2.25"},   {1e-7, "0.0000001"},  {123456.789, "123456.789"},
-        {1e21, "1000000000000000000000.0"},      {0.30000000000000004, "0.30000000000000004"},
+        {22.0, "22.0"},
+        {1e3, "1000.0"},
+        {-0.0, "-0.0"},
+        {1.5, "1.5"},
+        {0.1, "0.1"},
+        {-2.25, "-2.25"},
+        {1e-7, "0.0000001"},
+        {123456.789, "123456.789"},
+        {1e21, "1000000000000000000000.0"},
+        {0.30000000000000004, "0.30000000000000004"},
     };
-    for (const auto& c : cases) EXPECT_EQ(format_float(c.value), c.text) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(format_float(c.value), c.text) << c.text;
 }
 
 TEST(JsonMessages, FoundValuesAreDescribedInTheReadersWords) {
@@ -46,7 +54,8 @@ TEST(JsonMessages, FixedTexts) {
               "struct variant HostAuthentication::Identity with 1 element");
     EXPECT_EQ(messages::elements_in_sequence(0), "0 elements in sequence");
     EXPECT_EQ(messages::elements_in_sequence(1), "1 element in sequence");
-    EXPECT_EQ(messages::invalid_value(Found::of_unsigned(65536), "u16"), "invalid value: integer `65536`, expected u16");
+    EXPECT_EQ(messages::invalid_value(Found::of_unsigned(65536), "u16"),
+              "invalid value: integer `65536`, expected u16");
     EXPECT_EQ(messages::uuid_parsing_failed("x"), "UUID parsing failed: x");
 }
 

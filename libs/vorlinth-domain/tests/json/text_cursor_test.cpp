@@ -1,10 +1,11 @@
+#include "vorlinth_domain/json/text_cursor.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "vorlinth_domain/json/node_cursor.hpp"
-#include "vorlinth_domain/json/text_cursor.hpp"
 
 namespace vorlinth_domain::json {
 namespace {
@@ -62,7 +63,8 @@ TEST(JsonTextCursor, SyntaxErrorsNameTheFaultAndItsPlace) {
         {"'a'", "expected value at line 1 column 1"},
         {"[1, [2, {\"k\": [true, false, null, -0.5e-3, \"\\u00e9\"]}]]", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_error(c.text), c.message) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_error(c.text), c.message) << c.text;
 }
 
 TEST(JsonTextCursor, NumbersKeepIntegersApartFromFloats) {
@@ -90,9 +92,15 @@ TEST(JsonTextCursor, NumbersKeepIntegersApartFromFloats) {
         ASSERT_TRUE(n) << c.text << ": " << n.error().message();
         EXPECT_EQ(n->kind, c.kind) << c.text;
         switch (n->kind) {
-            case Number::Kind::Unsigned: EXPECT_EQ(static_cast<double>(n->unsigned_value), c.value) << c.text; break;
-            case Number::Kind::Negative: EXPECT_EQ(static_cast<double>(n->negative_value), c.value) << c.text; break;
-            case Number::Kind::Float: EXPECT_EQ(n->float_value, c.value) << c.text; break;
+            case Number::Kind::Unsigned:
+                EXPECT_EQ(static_cast<double>(n->unsigned_value), c.value) << c.text;
+                break;
+            case Number::Kind::Negative:
+                EXPECT_EQ(static_cast<double>(n->negative_value), c.value) << c.text;
+                break;
+            case Number::Kind::Float:
+                EXPECT_EQ(n->float_value, c.value) << c.text;
+                break;
         }
     }
     TextCursor max("18446744073709551615");
@@ -108,7 +116,9 @@ TEST(JsonTextCursor, StringsResolveEscapesAndSurrogatePairs) {
     EXPECT_EQ(text, std::string("a\"\\/\b\f\n\r\té😀\0z", 17));
 }
 
-std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 TEST(JsonTextCursor, NestingFailsAtLevel128) {
     EXPECT_EQ(parse_error(nested(127)), "");
@@ -124,7 +134,8 @@ TEST(JsonTextCursor, SkippingAnyDepthNeedsNoRecursion) {
     EXPECT_TRUE(deep.finish());
 
     std::string objects;
-    for (std::size_t i = 0; i < depth; ++i) objects += R"({"k":)";
+    for (std::size_t i = 0; i < depth; ++i)
+        objects += R"({"k":)";
     objects += "1";
     objects += std::string(depth, '}');
     TextCursor deep_objects(objects);

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <string>
-
 #include "vorlinth_domain/json/writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
 
 namespace vorlinth_domain::json {
 namespace {
@@ -77,9 +77,9 @@ TEST(JsonWriter, EscapesExactlyTheQuoteBackslashAndControlCharacters) {
 
 TEST(JsonWriter, MatchesNlohmannDumpInBothLayouts) {
     const std::string text = "line\nTab\t\x01/é\x7f";
-    nlohmann::ordered_json oracle = {
-        {"name", text}, {"list", {1, {{"a", true}, {"b", nullptr}}, nlohmann::ordered_json::array()}},
-        {"empty", nlohmann::ordered_json::array()}};
+    nlohmann::ordered_json oracle = {{"name", text},
+                                     {"list", {1, {{"a", true}, {"b", nullptr}}, nlohmann::ordered_json::array()}},
+                                     {"empty", nlohmann::ordered_json::array()}};
     EXPECT_EQ(sample(Layout::Pretty, text), oracle.dump(2));
     EXPECT_EQ(sample(Layout::Compact, text), oracle.dump());
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "vorlinth_domain/json/cursor.hpp"
-#include "vorlinth_domain/wire_names.hpp"
 #include "vorlinth_domain/json/writer.hpp"
+#include "vorlinth_domain/wire_names.hpp"
 
 // Reading and writing values through one table per record.
 //
@@ -73,13 +73,16 @@ struct Codec<bool> {
 Result<std::uint64_t> read_unsigned(Cursor& c, std::uint64_t max, std::string_view name);
 
 template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool>)
-struct Codec<T> {
+requires(!std::same_as<T, bool>) struct Codec<T> {
     static constexpr std::string_view name() {
-        if constexpr (sizeof(T) == 1) return "u8";
-        else if constexpr (sizeof(T) == 2) return "u16";
-        else if constexpr (sizeof(T) == 4) return "u32";
-        else return "u64";
+        if constexpr (sizeof(T) == 1)
+            return "u8";
+        else if constexpr (sizeof(T) == 2)
+            return "u16";
+        else if constexpr (sizeof(T) == 4)
+            return "u32";
+        else
+            return "u64";
     }
     static Result<void> read(Cursor& c, T& out) {
         out = static_cast<T>(VL_JSON_TRY(read_unsigned(c, std::numeric_limits<T>::max(), name())));
@@ -102,8 +105,10 @@ struct Codec<std::optional<T>> {
         return {};
     }
     static void write(Writer& w, const std::optional<T>& value) {
-        if (value) Codec<T>::write(w, *value);
-        else w.null();
+        if (value)
+            Codec<T>::write(w, *value);
+        else
+            w.null();
     }
 };
 
@@ -122,7 +127,8 @@ struct Codec<std::vector<T>> {
     }
     static void write(Writer& w, const std::vector<T>& values) {
         w.begin_array();
-        for (const auto& v : values) Codec<T>::write(w, v);
+        for (const auto& v : values)
+            Codec<T>::write(w, v);
         w.end_array();
     }
 };
@@ -206,8 +212,8 @@ void reset_member(RecordOf<M>& r) {
 // A key that must be there.
 template <auto M>
 constexpr Field<detail::RecordOf<M>> required(std::string_view key) {
-    return {key, Missing::Required, true, Absent::Null, &detail::read_member<M>, &detail::write_member<M>, nullptr,
-            &detail::reset_member<M>};
+    return {key,     Missing::Required,       true, Absent::Null, &detail::read_member<M>, &detail::write_member<M>,
+            nullptr, &detail::reset_member<M>};
 }
 
 // A key that may be missing; it then takes `fill`'s value (by default the

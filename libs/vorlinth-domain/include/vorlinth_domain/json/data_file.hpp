@@ -43,11 +43,11 @@ struct Codec<IdentityKind> {
     static void write(Writer& w, const IdentityKind& value);
 };
 
-#define VORLINTH_JSON_RECORD(R)                           \
-    template <>                                           \
-    struct RecordFields<R> {                              \
+#define VORLINTH_JSON_RECORD(R)                                     \
+    template <>                                                     \
+    struct RecordFields<R> {                                        \
         static constexpr std::string_view expecting = "struct " #R; \
-        static std::span<const Field<R>> fields();        \
+        static std::span<const Field<R>> fields();                  \
     }
 
 VORLINTH_JSON_RECORD(AppData);

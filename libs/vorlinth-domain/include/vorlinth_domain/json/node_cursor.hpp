@@ -16,9 +16,9 @@ struct Node {
     bool boolean = false;
     Number number;
     std::string text;
-    std::vector<std::string> keys;       // objects: member keys, in document order (repeats kept)
-    std::vector<Position> key_positions; // objects: where each key stands
-    std::vector<Node> items;             // objects: member values; arrays: elements
+    std::vector<std::string> keys;        // objects: member keys, in document order (repeats kept)
+    std::vector<Position> key_positions;  // objects: where each key stands
+    std::vector<Node> items;              // objects: member values; arrays: elements
     Position position;
 };
 
