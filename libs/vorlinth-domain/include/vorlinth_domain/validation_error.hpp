@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "vorlinth_domain/error_cause.hpp"
 
 namespace vorlinth_domain {
 
@@ -71,6 +74,8 @@ public:
     // `Empty { field: "host name" }`, `InvalidSnippetVariable("x")` or the bare
     // kind name; the alternate form spreads the fields over indented lines.
     std::string debug(bool alternate = false) const;
+    // A broken rule has no underlying error.
+    std::optional<ErrorCause> cause() const { return std::nullopt; }
 
     // The name of a kind as the debug form writes it.
     static std::string_view kind_name(Kind kind);

@@ -96,6 +96,7 @@ TEST(ValidationErrorTest, EveryVariantHasItsMessageAndDebugForms) {
         EXPECT_EQ(c.error.message(), c.message);
         EXPECT_EQ(c.error.debug(), c.debug);
         EXPECT_EQ(c.error.debug(true), c.alternate);
+        EXPECT_FALSE(c.error.cause().has_value());
         EXPECT_NE(c.message.back(), '.');
         const bool capital = c.message.starts_with("SSH") || c.message.starts_with("SFTP");
         EXPECT_EQ(std::isupper(static_cast<unsigned char>(c.message.front())) != 0, capital);
