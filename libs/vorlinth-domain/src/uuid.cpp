@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vorlinth_domain/text.hpp"
+
 namespace vorlinth_domain {
 namespace {
 
@@ -105,7 +107,7 @@ std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
     return std::unexpected(fmt::format(
         "invalid length: expected 32 hex digits, 36 characters with hyphens, a braced or a `urn:uuid:` form, "
         "found {} characters",
-        text.size()));
+        char_count(text)));
 }
 
 std::string Uuid::hyphenated() const {
