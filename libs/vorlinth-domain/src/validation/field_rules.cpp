@@ -13,7 +13,9 @@ using detail::trim_in_place;
 
 namespace {
 
-bool is_base64_char(char c) { return is_ascii_alphanumeric(c) || c == '+' || c == '/'; }
+bool is_base64_char(char c) {
+    return is_ascii_alphanumeric(c) || c == '+' || c == '/';
+}
 
 }  // namespace
 
@@ -78,7 +80,8 @@ std::expected<std::optional<std::string>, ValidationError> normalize_agent_finge
     constexpr std::string_view kPrefix = "SHA256:";
     static_assert(kPrefix.size() + limits::kAgentFingerprintDigestChars == limits::kAgentFingerprintBytes);
     bool valid = text.size() == limits::kAgentFingerprintBytes && text.starts_with(kPrefix);
-    for (std::size_t i = kPrefix.size(); valid && i < text.size(); ++i) valid = is_base64_char(text[i]);
+    for (std::size_t i = kPrefix.size(); valid && i < text.size(); ++i)
+        valid = is_base64_char(text[i]);
     if (!valid) return std::unexpected(ValidationError(Kind::InvalidAgentFingerprint));
     return std::optional<std::string>(std::move(text));
 }

@@ -79,7 +79,9 @@ ValidationError ValidationError::missing_snippet_variable(std::string name) {
     return error;
 }
 
-std::string_view ValidationError::kind_name(Kind kind) { return kKindNames.at(static_cast<std::size_t>(kind)); }
+std::string_view ValidationError::kind_name(Kind kind) {
+    return kKindNames.at(static_cast<std::size_t>(kind));
+}
 
 std::string ValidationError::message() const {
     using namespace limits;

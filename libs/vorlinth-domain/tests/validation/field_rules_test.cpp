@@ -12,7 +12,8 @@ using Kind = ValidationError::Kind;
 
 std::string repeat(std::string_view unit, std::size_t count) {
     std::string out;
-    for (std::size_t i = 0; i < count; ++i) out += unit;
+    for (std::size_t i = 0; i < count; ++i)
+        out += unit;
     return out;
 }
 
@@ -78,11 +79,11 @@ TEST(NormalizeAgentFingerprintTest, AcceptsOnlyTheUnpaddedSha256Form) {
     EXPECT_EQ(normalize_agent_fingerprint("  SHA256:" + digest + "\n").value(), "SHA256:" + digest);
 
     const std::vector<std::string> refused = {
-        "SHA256:" + digest + "A",                  // 44 characters
-        "SHA256:" + digest.substr(1),              // 42 characters
-        "SHA256:" + digest.substr(1) + "=",        // padding
-        "SHA256:" + digest.substr(1) + "-",        // URL-safe alphabet
-        "sha256:" + digest,                        // prefix case
+        "SHA256:" + digest + "A",            // 44 characters
+        "SHA256:" + digest.substr(1),        // 42 characters
+        "SHA256:" + digest.substr(1) + "=",  // padding
+        "SHA256:" + digest.substr(1) + "-",  // URL-safe alphabet
+        "sha256:" + digest,                  // prefix case
         "MD5:ab:cd",
     };
     for (const auto& text : refused) {
