@@ -33,16 +33,17 @@ struct Sample {
 
 }  // namespace codec_sample
 
+template <>
+struct vorlinth_domain::WireNames<codec_sample::Shade> {
+    static constexpr std::string_view type_name = "Shade";
+    static constexpr std::array<std::string_view, 3> names{"light", "dark", "dim"};
+};
+
 namespace vorlinth_domain::json {
 
 using codec_sample::Inner;
 using codec_sample::Sample;
 using codec_sample::Shade;
-
-template <>
-struct EnumNames<Shade> {
-    static constexpr std::array<std::string_view, 3> names{"light", "dark", "dim"};
-};
 
 template <>
 struct RecordFields<Inner> {

@@ -12,41 +12,29 @@
 #include <vector>
 
 #include "vorlinth_domain/json/cursor.hpp"
+#include "vorlinth_domain/wire_names.hpp"
 #include "vorlinth_domain/json/writer.hpp"
 
 // Reading and writing values through one table per record.
 //
 // Codec<T> reads and writes one value of type T. It is given here for text,
 // booleans, unsigned integers, optional values, lists, unit enums (through
-// EnumNames<E>) and records (through RecordFields<R>); other types specialise
+// WireNames<E>) and records (through RecordFields<R>); other types specialise
 // it themselves.
 namespace vorlinth_domain::json {
+
+using vorlinth_domain::WireEnum;
+using vorlinth_domain::WireNames;
 
 template <class T>
 struct Codec;
 
 // ---- unit enums ------------------------------------------------------------
 
-// Specialise with `static constexpr std::array<std::string_view, N> names`,
-// the names in declaration order (the enum's values are 0 to N-1).
+// Unit enums are read and written by their wire names (WireNames<E>, in
+// declaration order).
 template <class E>
-struct EnumNames;
-
-template <class E>
-concept UnitEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
-
-template <UnitEnum E>
-constexpr std::string_view enum_name(E value) {
-    return EnumNames<E>::names[static_cast<std::size_t>(value)];
-}
-
-template <UnitEnum E>
-constexpr std::optional<E> enum_from_name(std::string_view name) {
-    const auto& names = EnumNames<E>::names;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<E>(i);
-    return std::nullopt;
-}
+concept UnitEnum = std::is_enum_v<E> && WireEnum<E>;
 
 // Where a unit enum is read: in the JSON text itself, or inside a tagged
 // value that was buffered first, where its one-key object form may also hold
@@ -60,11 +48,11 @@ Result<std::size_t> read_enum_index(Cursor& cursor, std::span<const std::string_
 template <UnitEnum E>
 struct Codec<E> {
     static Result<void> read(Cursor& c, E& out, EnumPlace place = EnumPlace::Plain) {
-        std::size_t index = VL_JSON_TRY(read_enum_index(c, EnumNames<E>::names, place));
+        std::size_t index = VL_JSON_TRY(read_enum_index(c, WireNames<E>::names, place));
         out = static_cast<E>(index);
         return {};
     }
-    static void write(Writer& w, E value) { w.string(enum_name(value)); }
+    static void write(Writer& w, E value) { w.string(wire_name(value)); }
 };
 
 // ---- scalars ---------------------------------------------------------------
