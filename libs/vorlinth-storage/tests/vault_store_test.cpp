@@ -1,12 +1,15 @@
 #include "vorlinth_storage/vault_store.hpp"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <random>
 #include <thread>
 
 #include "child_process_helpers.hpp"
@@ -264,6 +267,64 @@ TEST(VaultStore, AFailedWriteLeavesTheDataFileByteIdentical) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file(f.data), before);
     EXPECT_FALSE(storage_tests::any_temp_file(f.dir.path()));
+}
+
+}  // namespace
+}  // namespace vorlinth_storage
+
+namespace vorlinth_storage {
+namespace {
+
+TEST(VaultStoreDefaultPath, TheDefaultHandleNamesVaultJsonInTheDataFolder) {
+    // The data folder is resolved once per process, so each case runs in a
+    // child of its own.
+    TempDir home;
+    const int explicit_home = storage_tests::run_in_child([&] {
+        ::setenv("KESTRUNE_DATA_HOME", home.path().c_str(), 1);
+        auto handle = vault_file_path();
+        if (!handle) return 1;
+        return handle->path() == home / "kestrune" / "ssh" / "vault.json" ? 0 : 2;
+    });
+    EXPECT_EQ(explicit_home, 0);
+
+    const int no_home = storage_tests::run_in_child([&] {
+        for (const char* name : {"KESTRUNE_DATA_HOME", "LOCALAPPDATA", "XDG_DATA_HOME", "HOME"}) ::unsetenv(name);
+        auto handle = vault_file_path();
+        if (handle) return 1;
+        return handle.error() == StorageError::data_directory_unavailable() ? 0 : 2;
+    });
+    EXPECT_EQ(no_home, 0);
+}
+
+// A child that keeps restoring a damaged data file from its backup is killed
+// at random moments: the data path never stands empty or half-written, so a
+// later load always yields the backup's hosts, never an empty inventory.
+TEST(VaultStoreRecovery, KillingARestoreNeverLeavesAnEmptyInventory) {
+    TempDir dir;
+    const auto path = dir / "vault.json";
+    const AppData good = storage_tests::data_with_hosts(40);
+    storage_tests::write_vault(dir / "vault.json.bak", good);
+    const std::string damaged = "{\"schema_version\": 25, \"vaults\": [";
+    std::mt19937 random(1216);
+    std::uniform_int_distribution<int> delay_ms(0, 40);
+    for (int kill = 0; kill < 10; ++kill) {
+        write_file(path, damaged);
+        pid_t child = ::fork();
+        if (child == 0) {
+            for (;;) {
+                test_support::write_file(path, damaged);
+                (void)load_vault(VaultHandle(path));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        auto loaded = load_vault(VaultHandle(path));
+        ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
+        EXPECT_EQ(*loaded, good) << "after kill " << kill;
+    }
 }
 
 }  // namespace
