@@ -118,17 +118,23 @@ TEST(SchemaMigration, SchemaElevenSnippetsGetVariablesFromTheirPlaceholders) {
     EXPECT_EQ(reread->data.snippets[0].variables.size(), 2u);
 }
 
-TEST(SchemaMigration, ASchemaTwentyFourFileIsWrittenBackAsTwentyFive) {
-    TempDir dir;
-    const auto path = dir / "vault.json";
-    const AppData data = data_with_hosts(2);
-    write_vault(path, data, 24);
-    const std::string old_bytes = read_file(path);
-    auto loaded = load_vault(VaultHandle(path));
-    ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
-    EXPECT_EQ(*loaded, data);
-    EXPECT_EQ(read_file(path), vault_bytes(data));
-    EXPECT_EQ(read_file(dir / "vault.json.bak"), old_bytes);
+TEST(SchemaMigration, OlderFilesAreWrittenBackAsTwentyFiveWithTheOldBytesInTheBackup) {
+    for (std::uint32_t version : {1u, 7u, 10u, 11u, 24u}) {
+        SCOPED_TRACE(version);
+        TempDir dir;
+        const auto path = dir / "vault.json";
+        AppData data = data_with_hosts(2);
+        data.identities = {make_identity(data.vaults[0].id, "id")};
+        write_vault(path, data, version);
+        const std::string old_bytes = read_file(path);
+        VaultHandle handle(path);
+        auto loaded = load_vault(handle);
+        ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
+        EXPECT_EQ(*loaded, data);
+        EXPECT_EQ(read_file(path), vault_bytes(data));
+        EXPECT_EQ(read_file(dir / "vault.json.bak"), old_bytes);
+        EXPECT_FALSE(handle.take_recovery_notice().has_value());
+    }
 }
 
 TEST(SchemaMigration, RecentHostsAreSortedDedupedAndCut) {
