@@ -1,7 +1,6 @@
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,8 +30,8 @@ std::string terminal_output(std::size_t bytes, int seed) {
     out.reserve(bytes + 128);
     for (int line = 0; out.size() < bytes; ++line) {
         out += "deploy@web-" + std::to_string(seed) + ":~$ ls -la /var/log/app" + std::to_string(line % 97) +
-               "\n-rw-r--r-- 1 deploy deploy  " + std::to_string(line * 37 % 100000) + " Dec 16 21:" +
-               std::to_string(line % 60) + " app.log\n";
+               "\n-rw-r--r-- 1 deploy deploy  " + std::to_string(line * 37 % 100000) +
+               " Dec 16 21:" + std::to_string(line % 60) + " app.log\n";
     }
     out.resize(bytes);
     return out;
@@ -49,8 +48,8 @@ AppData large_data(int hosts, int logs) {
         host.id = Uuid::new_v4();
         host.vault_id = vault.id;
         host.name = "host-" + std::to_string(i);
-        host.address = "10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." +
-                       std::to_string(i % 256);
+        host.address =
+            "10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256);
         host.username = "deploy";
         host.tags = {"prod", "web"};
         data.hosts.push_back(std::move(host));

@@ -18,9 +18,13 @@ std::filesystem::path with_suffix(const std::filesystem::path& path, std::string
 
 }  // namespace
 
-std::filesystem::path backup_path(const std::filesystem::path& path) { return with_suffix(path, ".bak"); }
+std::filesystem::path backup_path(const std::filesystem::path& path) {
+    return with_suffix(path, ".bak");
+}
 
-std::filesystem::path lock_path(const std::filesystem::path& path) { return with_suffix(path, ".lock"); }
+std::filesystem::path lock_path(const std::filesystem::path& path) {
+    return with_suffix(path, ".lock");
+}
 
 std::filesystem::path quarantine_path(const std::filesystem::path& path, std::string_view uuid_text) {
     std::string name = path.filename().native();

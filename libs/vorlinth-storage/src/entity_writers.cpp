@@ -121,7 +121,8 @@ StorageResult<void> delete_host(const VaultHandle& handle, const Uuid& host_id) 
         if (!remove_all(data.hosts, host_id)) return std::unexpected(StorageError::not_found("host"));
         std::erase_if(data.forwards, [&](const vorlinth_domain::ForwardRule& r) { return r.host_id == host_id; });
         std::erase_if(data.recent_hosts, [&](const vorlinth_domain::RecentHost& r) { return r.host_id == host_id; });
-        for (auto& host : data.hosts) std::erase(host.jump_host_ids, host_id);
+        for (auto& host : data.hosts)
+            std::erase(host.jump_host_ids, host_id);
         for (auto& group : data.groups) {
             if (group.jump_host_ids) std::erase(*group.jump_host_ids, host_id);
         }
@@ -131,11 +132,12 @@ StorageResult<void> delete_host(const VaultHandle& handle, const Uuid& host_id) 
 
 StorageResult<void> delete_identity(const VaultHandle& handle, const Uuid& identity_id) {
     return transact(handle, [&](AppData& data) -> StorageResult<void> {
-        const bool group_uses = std::any_of(data.groups.begin(), data.groups.end(), [&](const vorlinth_domain::Group& g) {
-            return g.identity_id == identity_id;
+        const bool group_uses =
+            std::any_of(data.groups.begin(), data.groups.end(),
+                        [&](const vorlinth_domain::Group& g) { return g.identity_id == identity_id; });
+        const bool host_uses = std::any_of(data.hosts.begin(), data.hosts.end(), [&](const vorlinth_domain::Host& h) {
+            return uses_identity(h, identity_id);
         });
-        const bool host_uses = std::any_of(data.hosts.begin(), data.hosts.end(),
-                                           [&](const vorlinth_domain::Host& h) { return uses_identity(h, identity_id); });
         if (group_uses || host_uses) return std::unexpected(StorageError::in_use("identity"));
         if (!remove_all(data.identities, identity_id)) return std::unexpected(StorageError::not_found("identity"));
         return {};

@@ -76,8 +76,7 @@ bool tidy_recent_hosts(AppData& data) {
         kept.push_back(std::move(entry));
     }
     data.recent_hosts = std::move(kept);
-    return !std::equal(as_read.begin(), as_read.end(), data.recent_hosts.begin(), data.recent_hosts.end(),
-                       same_recent);
+    return !std::equal(as_read.begin(), as_read.end(), data.recent_hosts.begin(), data.recent_hosts.end(), same_recent);
 }
 
 }  // namespace
@@ -85,7 +84,8 @@ bool tidy_recent_hosts(AppData& data) {
 std::unordered_set<Uuid> collect_host_ids(const std::vector<vorlinth_domain::Host>& hosts) {
     std::unordered_set<Uuid> ids;
     ids.reserve(hosts.size());
-    for (const auto& host : hosts) ids.insert(host.id);
+    for (const auto& host : hosts)
+        ids.insert(host.id);
     return ids;
 }
 

@@ -13,7 +13,7 @@ constexpr std::string_view kSettingsEntity = "settings";
 constexpr std::string_view kSettingsBackupEntity = "settings backup";
 
 bool exists_quietly(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 

@@ -26,7 +26,7 @@ enum class FileState { Present, Missing };
 // Only ENOENT means missing; any other failure to look at the file is an I/O
 // error, never taken for a first run (which would skip the backup).
 StorageResult<FileState> file_state(const std::filesystem::path& path, std::uint64_t* size = nullptr) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
         return FileState::Present;
@@ -175,7 +175,8 @@ StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
     auto state = file_state(handle.path(), &on_disk);
     if (!state) return std::unexpected(state.error());
     if (*state == FileState::Present) {
-        if (on_disk > kVaultSizeLimit) return std::unexpected(detail::too_large(kVaultEntity, on_disk, kVaultSizeLimit));
+        if (on_disk > kVaultSizeLimit)
+            return std::unexpected(detail::too_large(kVaultEntity, on_disk, kVaultSizeLimit));
         if (auto copied = copy_file_atomic(handle.path(), backup_path(handle.path())); !copied) return copied;
     }
     return write_file_atomic(handle.path(), *bytes);
@@ -190,6 +191,8 @@ vorlinth_domain::json::Result<std::string> to_pretty_json(const AppData& data) {
     return detail::write_app_data_pretty(data);
 }
 
-std::optional<BackupRecovery> take_recovery(const VaultHandle& handle) { return handle.take_recovery_notice(); }
+std::optional<BackupRecovery> take_recovery(const VaultHandle& handle) {
+    return handle.take_recovery_notice();
+}
 
 }  // namespace vorlinth_storage

@@ -39,7 +39,8 @@ inline int run_with_file_size_limit(rlim_t max_bytes, const std::function<int()>
 // The names in a folder, sorted.
 inline std::vector<std::string> folder_names(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,8 +1,7 @@
 #include "vorlinth_storage/entity_writers.hpp"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -130,7 +129,7 @@ TEST(EntityWriters, RefusedChangesLeaveTheFileItsBackupAndItsTimeUntouched) {
         {"unknown identity update", [&] { return update_identity(f.handle, make_identity(d.vaults[0].id, "x")); },
          "identity was not found"},
     };
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(f.data.c_str(), &before), 0);
     const std::string data_before = read_file(f.data);
     const std::string backup_before = read_file(f.dir / "vault.json.bak");
@@ -140,7 +139,7 @@ TEST(EntityWriters, RefusedChangesLeaveTheFileItsBackupAndItsTimeUntouched) {
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error().message(), c.error);
     }
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(f.data.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);

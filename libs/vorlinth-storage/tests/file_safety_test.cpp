@@ -1,10 +1,9 @@
 #include "vorlinth_storage/file_safety.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <thread>
 
@@ -22,7 +21,7 @@ using test_support::TempDir;
 using test_support::write_file;
 
 unsigned mode_of(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 0777;
 }
@@ -132,7 +131,8 @@ TEST(WriteFileAtomic, AFailedWriteLeavesTheOldFileByteIdentical) {
 TEST(CopyFileAtomic, StreamsTheWholeSourceAndKeepsTheDestinationOnFailure) {
     TempDir dir;
     std::string big;
-    for (int i = 0; big.size() < 3 * 1024 * 1024 + 17; ++i) big += std::to_string(i) + ",";
+    for (int i = 0; big.size() < 3 * 1024 * 1024 + 17; ++i)
+        big += std::to_string(i) + ",";
     write_file(dir / "source", big);
     write_file(dir / "dest", "old");
     ASSERT_TRUE(copy_file_atomic(dir / "source", dir / "dest").has_value());
@@ -140,8 +140,8 @@ TEST(CopyFileAtomic, StreamsTheWholeSourceAndKeepsTheDestinationOnFailure) {
 
     write_file(dir / "dest", "old");
     EXPECT_FALSE(copy_file_atomic(dir / "missing", dir / "dest").has_value());
-    EXPECT_EQ(storage_tests::run_with_file_size_limit(1024 * 1024,
-                                                      [&] { return copy_file_atomic(dir / "source", dir / "dest") ? 1 : 0; }),
+    EXPECT_EQ(storage_tests::run_with_file_size_limit(
+                  1024 * 1024, [&] { return copy_file_atomic(dir / "source", dir / "dest") ? 1 : 0; }),
               0);
     EXPECT_EQ(read_file(dir / "dest"), "old");
     EXPECT_FALSE(any_temp_file(dir.path()));

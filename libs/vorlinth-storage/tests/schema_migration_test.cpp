@@ -1,8 +1,7 @@
 #include "vorlinth_storage/schema_migration.hpp"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "child_process_helpers.hpp"
 #include "vault_fixtures.hpp"
@@ -75,7 +74,8 @@ TEST(SchemaMigration, SchemaTenRebuildsTheTagRegistryFromGroupAndHostTags) {
     EXPECT_EQ(tags[1].name, "db");
     EXPECT_EQ(tags[2].vault_id, data.vaults[1].id);
     EXPECT_EQ(tags[2].name, "prod");
-    for (const auto& tag : tags) EXPECT_NE(tag.id, data.tags[0].id);
+    for (const auto& tag : tags)
+        EXPECT_NE(tag.id, data.tags[0].id);
 
     // Schema 11 already has its registry: the stored tags stay.
     EXPECT_EQ(migrate(data, 11).data.tags, data.tags);
@@ -143,7 +143,7 @@ TEST(SchemaMigration, RecentHostsAreSortedDedupedAndCut) {
     const Uuid b = data.hosts[1].id;
     data.recent_hosts = {
         RecentHost{a, 100}, RecentHost{Uuid{}, 900}, RecentHost{Uuid::new_v4(), 800},  // nil and deleted host
-        RecentHost{b, 300}, RecentHost{a, 500},                                       // a twice: 500 wins
+        RecentHost{b, 300}, RecentHost{a, 500},                                        // a twice: 500 wins
     };
     const MigratedVault tidied = migrate(data, 25);
     EXPECT_TRUE(tidied.changed);
@@ -154,7 +154,8 @@ TEST(SchemaMigration, RecentHostsAreSortedDedupedAndCut) {
     EXPECT_FALSE(migrate(data, 25).changed);
 
     data.recent_hosts.clear();
-    for (int i = 0; i < 21; ++i) data.recent_hosts.push_back(RecentHost{data.hosts[i].id, 1000u - i});
+    for (int i = 0; i < 21; ++i)
+        data.recent_hosts.push_back(RecentHost{data.hosts[i].id, 1000u - i});
     const MigratedVault cut = migrate(data, 25);
     EXPECT_TRUE(cut.changed);
     EXPECT_EQ(cut.data.recent_hosts.size(), 20u);
@@ -182,9 +183,13 @@ TEST(SchemaMigration, EachFailedLoadCheckFallsBackToTheBackup) {
          }},
         {"nine hops",
          [](AppData& d) {
-             for (int i = 1; i <= 9; ++i) d.hosts[0].jump_host_ids.push_back(d.hosts[i].id);
+             for (int i = 1; i <= 9; ++i)
+                 d.hosts[0].jump_host_ids.push_back(d.hosts[i].id);
          }},
-        {"a hop twice", [](AppData& d) { d.hosts[0].jump_host_ids = {d.hosts[1].id, d.hosts[1].id}; }},
+        {"a hop twice",
+         [](AppData& d) {
+             d.hosts[0].jump_host_ids = {d.hosts[1].id, d.hosts[1].id};
+         }},
         {"own id", [](AppData& d) { d.hosts[0].jump_host_ids = {d.hosts[0].id}; }},
         {"hop into another vault",
          [](AppData& d) {
@@ -195,7 +200,8 @@ TEST(SchemaMigration, EachFailedLoadCheckFallsBackToTheBackup) {
         {"bad tmux name",
          [](AppData& d) { d.hosts[0].ssh_session_mode.value = vorlinth_domain::SshSessionMode::Tmux{"no spaces"}; }},
         {"identity without a name", [](AppData& d) { d.identities.push_back(make_identity(d.vaults[0].id, "")); }},
-        {"group identity from nowhere", [](AppData& d) {
+        {"group identity from nowhere",
+         [](AppData& d) {
              auto group = make_group(d.vaults[0].id, "g");
              group.identity_id = Uuid::new_v4();
              d.groups.push_back(group);

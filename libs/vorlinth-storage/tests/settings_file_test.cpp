@@ -1,6 +1,7 @@
 #include "vorlinth_storage/settings_file.hpp"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "child_process_helpers.hpp"
@@ -94,8 +95,7 @@ TEST(SettingsFile, WithoutAGoodBackupTheLoadFailsAndTouchesNothing) {
     const Case cases[] = {
         {"damaged, no backup", "{", std::nullopt, "stored data is invalid: expected value at line 1 column 1"},
         {"damaged, damaged backup", "{", "[", "stored data is invalid: expected value at line 1 column 1"},
-        {"missing, damaged backup", std::nullopt, "[",
-         "storage I/O failed: No such file or directory (os error 2)"},
+        {"missing, damaged backup", std::nullopt, "[", "storage I/O failed: No such file or directory (os error 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,11 @@
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -36,9 +37,27 @@ int wait_exit_code(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// One writer call, tried again while another writer holds the lock past the
+// time-out: under heavy contention on a loaded machine that can happen, and
+// "try again" is what the error asks of its caller. Any other error is
+// printed and counts as a failure.
+bool write_with_retry(const std::function<StorageResult<void>()>& write) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        auto result = write();
+        if (result) return true;
+        if (result.error().kind() != StorageError::Kind::Locked) {
+            std::fprintf(stderr, "writer failed: %s\n", result.error().message().c_str());
+            return false;
+        }
+    }
+    std::fprintf(stderr, "writer locked out 20 times\n");
+    return false;
+}
+
 std::set<std::string> host_names(const AppData& data) {
     std::set<std::string> names;
-    for (const auto& host : data.hosts) names.insert(host.name);
+    for (const auto& host : data.hosts)
+        names.insert(host.name);
     return names;
 }
 
@@ -58,9 +77,8 @@ TEST(VaultConcurrency, WritersOfSeveralProcessesAndThreadsLoseNothing) {
         children.push_back(fork_child([&, writer] {
             VaultHandle handle(path);
             for (int i = 0; i < kPerWriter; ++i) {
-                if (!insert_host(handle, make_host(vault_id, "p" + std::to_string(writer) + "-" + std::to_string(i)))) {
-                    return 1;
-                }
+                const auto host = make_host(vault_id, "p" + std::to_string(writer) + "-" + std::to_string(i));
+                if (!write_with_retry([&] { return insert_host(handle, host); })) return 1;
             }
             return 0;
         }));
@@ -68,7 +86,7 @@ TEST(VaultConcurrency, WritersOfSeveralProcessesAndThreadsLoseNothing) {
     children.push_back(fork_child([&] {
         VaultHandle handle(path);
         for (const auto& host : start.hosts) {
-            if (!delete_host(handle, host.id)) return 1;
+            if (!write_with_retry([&] { return delete_host(handle, host.id); })) return 1;
         }
         return 0;
     }));
@@ -78,19 +96,21 @@ TEST(VaultConcurrency, WritersOfSeveralProcessesAndThreadsLoseNothing) {
         threads.emplace_back([&, t] {
             VaultHandle handle(path);
             for (int i = 0; i < kPerWriter; ++i) {
-                if (!insert_host(handle, make_host(vault_id, "t" + std::to_string(t) + "-" + std::to_string(i)))) {
-                    ++thread_failures;
-                }
+                const auto host = make_host(vault_id, "t" + std::to_string(t) + "-" + std::to_string(i));
+                if (!write_with_retry([&] { return insert_host(handle, host); })) ++thread_failures;
             }
         });
     }
-    for (auto& thread : threads) thread.join();
-    for (pid_t child : children) EXPECT_EQ(wait_exit_code(child), 0);
+    for (auto& thread : threads)
+        thread.join();
+    for (pid_t child : children)
+        EXPECT_EQ(wait_exit_code(child), 0);
     EXPECT_EQ(thread_failures.load(), 0);
 
     std::set<std::string> expected;
     for (const char* prefix : {"p0-", "p1-", "p2-", "p3-", "t0-", "t1-"}) {
-        for (int i = 0; i < kPerWriter; ++i) expected.insert(prefix + std::to_string(i));
+        for (int i = 0; i < kPerWriter; ++i)
+            expected.insert(prefix + std::to_string(i));
     }
     VaultHandle handle(path);
     auto loaded = load_vault(handle);

@@ -53,7 +53,8 @@ inline vorlinth_domain::Identity make_identity(const Uuid& vault_id, std::string
 inline AppData data_with_hosts(int hosts) {
     AppData data;
     data.vaults.push_back(make_vault());
-    for (int i = 0; i < hosts; ++i) data.hosts.push_back(make_host(data.vaults[0].id, "h" + std::to_string(i)));
+    for (int i = 0; i < hosts; ++i)
+        data.hosts.push_back(make_host(data.vaults[0].id, "h" + std::to_string(i)));
     return data;
 }
 

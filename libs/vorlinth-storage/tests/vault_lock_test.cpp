@@ -1,9 +1,8 @@
 #include "vorlinth_storage/vault_lock.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
@@ -24,10 +23,11 @@ constexpr const char* kLockedText = "the vault is being changed by another progr
 
 // Tries the lock from a fresh thread, which holds no guard of its own.
 std::string try_from_other_thread(const std::filesystem::path& data, std::chrono::milliseconds timeout) {
-    return std::async(std::launch::async, [&] {
-               auto guard = lock_vault_file(data, timeout);
-               return guard ? std::string("taken") : guard.error().message();
-           })
+    return std::async(std::launch::async,
+                      [&] {
+                          auto guard = lock_vault_file(data, timeout);
+                          return guard ? std::string("taken") : guard.error().message();
+                      })
         .get();
 }
 

@@ -1,11 +1,10 @@
 #include "vorlinth_storage/vault_store.hpp"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
@@ -38,7 +37,9 @@ struct VaultFolder {
     VaultHandle handle{data};
 };
 
-std::string pretty(const AppData& data) { return *to_pretty_json(data); }
+std::string pretty(const AppData& data) {
+    return *to_pretty_json(data);
+}
 
 TEST(VaultStore, WithoutADataFileLoadGivesTheEmptyDataSetAndCreatesNothing) {
     VaultFolder f;
@@ -114,8 +115,8 @@ TEST(VaultStore, WithoutAUsableBackupADamagedFileFailsAndNothingIsTouched) {
         const char* name;
         const char* backup;  // nullptr: no backup
     };
-    for (const Case& c : {Case{"no backup", nullptr}, Case{"damaged backup", "{\"schema_version\": "},
-                          Case{"newer backup", nullptr}}) {
+    for (const Case& c :
+         {Case{"no backup", nullptr}, Case{"damaged backup", "{\"schema_version\": "}, Case{"newer backup", nullptr}}) {
         SCOPED_TRACE(c.name);
         VaultFolder f;
         write_file(f.data, "{\"schema_version\": 25, \"vaults\": [");
@@ -245,13 +246,13 @@ TEST(VaultStore, LoadWritesOnlyUnderTheLockAndBuildsOnTheLatestFile) {
 TEST(VaultStore, ATidyFileLoadsWithoutTheLockAndIsNotRewritten) {
     VaultFolder f;
     write_vault(f.data, data_with_hosts(2));
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(f.data.c_str(), &before), 0);
     auto guard = lock_vault_file(f.data, 0ms);
     auto loaded = std::async(std::launch::async, [&] { return load_vault(f.handle); });
     ASSERT_EQ(loaded.wait_for(2s), std::future_status::ready);
     EXPECT_TRUE(loaded.get().has_value());
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(f.data.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
     EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
@@ -288,7 +289,8 @@ TEST(VaultStoreDefaultPath, TheDefaultHandleNamesVaultJsonInTheDataFolder) {
     EXPECT_EQ(explicit_home, 0);
 
     const int no_home = storage_tests::run_in_child([&] {
-        for (const char* name : {"KESTRUNE_DATA_HOME", "LOCALAPPDATA", "XDG_DATA_HOME", "HOME"}) ::unsetenv(name);
+        for (const char* name : {"KESTRUNE_DATA_HOME", "LOCALAPPDATA", "XDG_DATA_HOME", "HOME"})
+            ::unsetenv(name);
         auto handle = vault_file_path();
         if (handle) return 1;
         return handle.error() == StorageError::data_directory_unavailable() ? 0 : 2;

@@ -58,11 +58,12 @@ std::expected<std::optional<T>, StorageError> load_settings_with_backup(const st
 template <class T>
 std::expected<void, StorageError> save_settings_with_backup(const std::filesystem::path& path, std::string_view bytes,
                                                             const SettingsReader<T>& read) {
-    return detail::save_settings(path, bytes, [&](std::string_view candidate) -> std::optional<vorlinth_domain::JsonError> {
-        auto parsed = read(candidate);
-        if (!parsed) return parsed.error();
-        return std::nullopt;
-    });
+    return detail::save_settings(path, bytes,
+                                 [&](std::string_view candidate) -> std::optional<vorlinth_domain::JsonError> {
+                                     auto parsed = read(candidate);
+                                     if (!parsed) return parsed.error();
+                                     return std::nullopt;
+                                 });
 }
 
 }  // namespace vorlinth_storage

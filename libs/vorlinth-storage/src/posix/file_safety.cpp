@@ -26,7 +26,7 @@ std::expected<std::string, StorageError> read_file_limited(const std::filesystem
                                                            std::string_view entity) {
     detail::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) return std::unexpected(detail::io_error(errno));
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return std::unexpected(detail::io_error(errno));
     const auto length = static_cast<std::uint64_t>(st.st_size);
     if (length > limit) return std::unexpected(detail::too_large(entity, length, limit));

@@ -20,7 +20,8 @@ std::string random_temp_name() {
     thread_local std::mt19937_64 engine{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kTempAlphabet.size() - 1);
     std::string name = ".tmp";
-    for (int i = 0; i < 6; ++i) name += kTempAlphabet[pick(engine)];
+    for (int i = 0; i < 6; ++i)
+        name += kTempAlphabet[pick(engine)];
     return name;
 }
 
@@ -28,7 +29,7 @@ std::string random_temp_name() {
 
 std::expected<void, StorageError> create_folders(const std::filesystem::path& folder) {
     if (folder.empty()) return {};
-    struct stat st{};
+    struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return {};
         return std::unexpected(io_error(ENOTDIR));
