@@ -46,7 +46,7 @@ Result<const Node*> NodeCursor::take(ValueKind kind) {
 }
 
 Result<void> NodeCursor::read_null() {
-    VL_JSON_TRY(take(ValueKind::Null));
+    VL_JSON_CHECK(take(ValueKind::Null));
     return {};
 }
 
@@ -99,7 +99,7 @@ Result<bool> NodeCursor::next_element() {
 }
 
 Result<void> NodeCursor::skip_value() {
-    VL_JSON_TRY(peek());
+    VL_JSON_CHECK(peek());
     next_ = nullptr;
     return {};
 }

@@ -103,13 +103,13 @@ Result<void> TextCursor::literal(std::string_view rest) {
 }
 
 Result<void> TextCursor::read_null() {
-    VL_JSON_TRY(peek());
+    VL_JSON_CHECK(peek());
     if (*p_ != 'n') return std::unexpected(error_here(messages::expected_value));
     return literal("ull");
 }
 
 Result<bool> TextCursor::read_bool() {
-    VL_JSON_TRY(peek());
+    VL_JSON_CHECK(peek());
     if (*p_ == 't') {
         VL_JSON_CHECK(literal("rue"));
         return true;
@@ -122,7 +122,7 @@ Result<bool> TextCursor::read_bool() {
 }
 
 Result<Number> TextCursor::read_number() {
-    VL_JSON_TRY(peek());
+    VL_JSON_CHECK(peek());
     return scan_number(true);
 }
 
@@ -203,7 +203,7 @@ Result<Number> TextCursor::scan_number(bool convert) {
 }
 
 Result<void> TextCursor::read_string(std::string& out) {
-    VL_JSON_TRY(peek());
+    VL_JSON_CHECK(peek());
     if (*p_ != '"') return std::unexpected(error_here(messages::expected_value));
     out.clear();
     return scan_string(&out);
@@ -266,7 +266,7 @@ Result<void> TextCursor::scan_string(std::string* out) {
     };
     for (;;) {
         // Plain ASCII runs are the common case: step over them quickly.
-        while (p_ < end_ && *p_ >= 0x20 && *p_ < 0x80 && *p_ != '"' && *p_ != '\\') ++p_;
+        p_ += plain_ascii_run(p_, end_);
         if (p_ == end_) return std::unexpected(error_here(messages::eof_string));
         unsigned char c = *p_;
         if (c == '"') {
@@ -289,7 +289,7 @@ Result<void> TextCursor::scan_string(std::string* out) {
 }
 
 Result<void> TextCursor::open(char bracket, bool object) {
-    VL_JSON_TRY(peek());
+    VL_JSON_CHECK(peek());
     if (*p_ != static_cast<unsigned char>(bracket)) return std::unexpected(error_here(messages::expected_value));
     if (stack_.size() + 1 >= kMaxDepth) return std::unexpected(error_here(messages::recursion_limit_exceeded));
     ++p_;

@@ -20,7 +20,7 @@ Result<ValueKind> ValueCursor::peek() {
 }
 
 Result<const nlohmann::json*> ValueCursor::take() {
-    VL_JSON_TRY(peek());
+    VL_JSON_CHECK(peek());
     const nlohmann::json* value = next_;
     next_ = nullptr;
     return value;
@@ -109,7 +109,7 @@ Result<bool> ValueCursor::next_element() {
 }
 
 Result<void> ValueCursor::skip_value() {
-    VL_JSON_TRY(take());
+    VL_JSON_CHECK(take());
     return {};
 }
 

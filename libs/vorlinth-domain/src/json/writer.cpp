@@ -10,10 +10,6 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// Bytes that end a run of text copied unchanged: the quote, the backslash,
-// control characters and the first byte of a multi-byte sequence.
-constexpr bool needs_care(unsigned char c) { return c == '"' || c == '\\' || c < 0x20 || c >= 0x80; }
-
 }  // namespace
 
 bool append_escaped(std::string& out, std::string_view text) {
@@ -23,11 +19,9 @@ bool append_escaped(std::string& out, std::string_view text) {
     const auto* end = p + text.size();
     const auto* run = p;
     while (p < end) {
+        p += plain_ascii_run(p, end);
+        if (p == end) break;
         unsigned char c = *p;
-        if (!needs_care(c)) {
-            ++p;
-            continue;
-        }
         if (c >= 0x80) {
             std::size_t len = utf8_sequence_length(p, end);
             if (len == 0) {
