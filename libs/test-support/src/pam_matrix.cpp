@@ -47,10 +47,12 @@ PamMatrix::PamMatrix(std::string service, std::vector<PamUser> users, std::vecto
     std::filesystem::create_directory(dir_->path() / "services");
     const auto passdb = dir_->path() / "passdb";
     std::string entries;
-    for (const auto& user : users) entries += user.name + ":" + user.password + ":" + service + "\n";
+    for (const auto& user : users)
+        entries += user.name + ":" + user.password + ":" + service + "\n";
     write_file(passdb, entries);
     std::string rules;
-    for (const auto& line : leading_auth_lines) rules += line + "\n";
+    for (const auto& line : leading_auth_lines)
+        rules += line + "\n";
     rules += "auth required " + matrix->string() + " passdb=" + passdb.string() + "\n";
     rules += "account required " + matrix->string() + " passdb=" + passdb.string() + "\n";
     write_file(dir_->path() / "services" / service, rules);
@@ -77,7 +79,8 @@ PamMatrix::~PamMatrix() {
         } catch (const std::exception&) {
         }
     }
-    for (const auto& path : stale) std::filesystem::remove_all(path, error);
+    for (const auto& path : stale)
+        std::filesystem::remove_all(path, error);
 }
 
 ProcessOptions PamMatrix::options() const {
@@ -92,8 +95,8 @@ ProcessOptions PamMatrix::options() const {
     // The sanitizer runtime wants to come first among the loaded libraries; a
     // preloaded pam_wrapper is harmless to it.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + (asan != nullptr && *asan ? ":" : "") +
-                                  "verify_asan_link_order=0";
+    options.env["ASAN_OPTIONS"] =
+        std::string(asan != nullptr ? asan : "") + (asan != nullptr && *asan ? ":" : "") + "verify_asan_link_order=0";
     return options;
 }
 

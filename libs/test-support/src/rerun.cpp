@@ -1,7 +1,7 @@
+#include "test_support/rerun.hpp"
+
 #include <cstdlib>
 #include <filesystem>
-
-#include "test_support/rerun.hpp"
 
 namespace test_support {
 namespace {

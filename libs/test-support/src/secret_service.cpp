@@ -85,13 +85,15 @@ SecretServiceSession::SecretServiceSession() {
     env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
     env.push_back("XDG_CACHE_HOME=" + (root_ / "cache").string());
     env.push_back("XDG_RUNTIME_DIR=" + (root_ / "run").string());
-    std::vector<std::string> args = {runner->string(), "--", "/bin/sh", "-c", kScript, "sh",
-                                     root_.string(),   keyring->string(), dbus_send->string()};
+    std::vector<std::string> args = {
+        runner->string(), "--", "/bin/sh", "-c", kScript, "sh", root_.string(), keyring->string(), dbus_send->string()};
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string log = (root_ / "log").string();
 

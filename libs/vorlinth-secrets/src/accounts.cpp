@@ -58,7 +58,9 @@ std::string normalised_key(std::string_view key_text) {
 
 }  // namespace
 
-std::string credential_service_name() { return std::string(kServiceName); }
+std::string credential_service_name() {
+    return std::string(kServiceName);
+}
 
 std::string host_password_account(const RecordId& host_id) {
     return fmt::format("host/{}/password", uuid_text(host_id));

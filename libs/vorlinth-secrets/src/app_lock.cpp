@@ -6,8 +6,8 @@
 #include <array>
 
 #include "app_lock_internal.hpp"
-#include "vorlinth_secrets/encoding.hpp"
 #include "utf8.hpp"
+#include "vorlinth_secrets/encoding.hpp"
 
 namespace vorlinth_secrets {
 namespace {
@@ -16,7 +16,9 @@ constexpr std::uint32_t kArgon2Passes = 3;
 constexpr std::uint32_t kArgon2MemoryKiB = 65536;
 constexpr std::uint32_t kArgon2Lanes = 1;
 
-AppLockError error(AppLockError::Kind kind) { return AppLockError(kind); }
+AppLockError error(AppLockError::Kind kind) {
+    return AppLockError(kind);
+}
 
 }  // namespace
 

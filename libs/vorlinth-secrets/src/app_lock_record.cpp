@@ -16,7 +16,9 @@ constexpr std::array<std::string_view, 6> kKeys = {"version",  "algorithm",   "s
                                                    "verifier", "lockOnStart", "idleTimeoutSeconds"};
 constexpr std::array<std::uint64_t, 6> kTimeouts = {0, 60, 300, 900, 1800, 3600};
 
-AppLockError invalid_record() { return AppLockError(AppLockError::Kind::InvalidRecord); }
+AppLockError invalid_record() {
+    return AppLockError(AppLockError::Kind::InvalidRecord);
+}
 
 bool decodes_to(std::string_view text, std::size_t size) {
     auto bytes = base64_decode(text);

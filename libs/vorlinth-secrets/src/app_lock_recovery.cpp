@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::string_view kAppLockAccountPrefix = "app-lock/";
 
-AppLockError error(AppLockError::Kind kind) { return AppLockError(kind); }
+AppLockError error(AppLockError::Kind kind) {
+    return AppLockError(kind);
+}
 
 }  // namespace
 
@@ -23,7 +25,8 @@ std::expected<AppLockSettings, AppLockError> reset_app_lock_password(SecretStore
     // A record that does not parse or validate is still replaced once the account
     // check passes: it is the only way back into a program locked on start.
     std::optional<AppLockRecord> current;
-    if (auto parsed = AppLockRecord::parse((*before)->view()); parsed && parsed->validate()) current = std::move(*parsed);
+    if (auto parsed = AppLockRecord::parse((*before)->view()); parsed && parsed->validate())
+        current = std::move(*parsed);
 
     if (auto verified = verifier.verify(); !verified)
         return std::unexpected(error(AppLockError::Kind::RecoveryAuthenticationFailed));

@@ -14,11 +14,14 @@ void wipe(void* data, std::size_t size) {
 bool constant_time_equal(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
     if (a.size() != b.size()) return false;
     std::uint8_t difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<std::uint8_t>(a[i] ^ b[i]);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<std::uint8_t>(a[i] ^ b[i]);
     return difference == 0;
 }
 
-SecretBuffer::SecretBuffer(std::string_view text) { append(text); }
+SecretBuffer::SecretBuffer(std::string_view text) {
+    append(text);
+}
 
 SecretBuffer::SecretBuffer(std::span<const std::uint8_t> bytes) {
     append({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
@@ -32,7 +35,9 @@ SecretBuffer SecretBuffer::zeroed(std::size_t size) {
     return buffer;
 }
 
-SecretBuffer::~SecretBuffer() { wipe(data_.get(), capacity_); }
+SecretBuffer::~SecretBuffer() {
+    wipe(data_.get(), capacity_);
+}
 
 SecretBuffer::SecretBuffer(SecretBuffer&& other) noexcept
     : data_(std::move(other.data_)), size_(other.size_), capacity_(other.capacity_) {

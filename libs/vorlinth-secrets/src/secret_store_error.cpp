@@ -27,6 +27,8 @@ std::string SecretStoreError::message() const {
     return fmt::format("OS credential store operation failed: {}", keyring_.description);
 }
 
-std::string SecretStoreError::debug() const { return fmt::format("Keyring({})", quoted(keyring_.description)); }
+std::string SecretStoreError::debug() const {
+    return fmt::format("Keyring({})", quoted(keyring_.description));
+}
 
 }  // namespace vorlinth_secrets

@@ -150,6 +150,8 @@ exit $refused
 
 }  // namespace
 
-std::string_view recovery_script() { return kScript; }
+std::string_view recovery_script() {
+    return kScript;
+}
 
 }  // namespace vorlinth_secrets

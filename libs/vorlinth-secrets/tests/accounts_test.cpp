@@ -1,10 +1,11 @@
+#include "vorlinth_secrets/accounts.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_secrets/accounts.hpp"
 
 namespace vorlinth_secrets {
 namespace {

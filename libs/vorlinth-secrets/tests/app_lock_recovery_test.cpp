@@ -1,3 +1,5 @@
+#include "vorlinth_secrets/app_lock_recovery.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include "memory_secret_store.hpp"
 #include "test_support/pam_matrix.hpp"
 #include "test_support/rerun.hpp"
-#include "vorlinth_secrets/app_lock_recovery.hpp"
 
 namespace vorlinth_secrets {
 namespace {
@@ -138,10 +139,10 @@ TEST(AppLockReset, DamagedRecordIsReplacedOnlyAfterAGoodCheck) {
 constexpr const char* kAccountPassword = "Account-pass-1";
 
 test_support::PamMatrix pam_for_own_account(std::vector<std::string> leading_auth_lines = {}) {
-    return test_support::PamMatrix(kPamServiceName,
-                                   {{test_support::PamMatrix::current_user(), kAccountPassword},
-                                    {"someone-else", "Someone-else-1"}},
-                                   std::move(leading_auth_lines));
+    return test_support::PamMatrix(
+        kPamServiceName,
+        {{test_support::PamMatrix::current_user(), kAccountPassword}, {"someone-else", "Someone-else-1"}},
+        std::move(leading_auth_lines));
 }
 
 // True inside the rerun; outside it runs the rerun and checks that it passed.

@@ -1,10 +1,11 @@
+#include "vorlinth_secrets/app_lock.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "memory_secret_store.hpp"
-#include "vorlinth_secrets/app_lock.hpp"
 #include "vorlinth_secrets/encoding.hpp"
 
 namespace vorlinth_secrets {
@@ -18,13 +19,15 @@ constexpr std::string_view kAccount = "app-lock/test";
 constexpr std::string_view kSalt = "c2FsdHNhbHRzYWx0c2FsdA==";
 constexpr std::string_view kVerifier = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
 
-std::string hex_of(const SecretBuffer& key) { return lower_hex(key.bytes()); }
+std::string hex_of(const SecretBuffer& key) {
+    return lower_hex(key.bytes());
+}
 
 std::string record_text(std::string_view algorithm = "argon2id-v19", std::string_view salt = kSalt,
                         std::string_view verifier = kVerifier, std::string_view idle = "300") {
-    return std::string(R"({"version":1,"algorithm":")") + std::string(algorithm) + R"(","salt":")" +
-           std::string(salt) + R"(","verifier":")" + std::string(verifier) +
-           R"(","lockOnStart":true,"idleTimeoutSeconds":)" + std::string(idle) + "}";
+    return std::string(R"({"version":1,"algorithm":")") + std::string(algorithm) + R"(","salt":")" + std::string(salt) +
+           R"(","verifier":")" + std::string(verifier) + R"(","lockOnStart":true,"idleTimeoutSeconds":)" +
+           std::string(idle) + "}";
 }
 
 TEST(AppLockPassword, LengthCountsCharactersAndControlsAreRefused) {
@@ -37,15 +40,17 @@ TEST(AppLockPassword, LengthCountsCharactersAndControlsAreRefused) {
         {std::string(8, 'a'), true},
         {std::string(128, 'a'), true},
         {std::string(129, 'a'), false},
-        {"비밀번호비밀번호", true},           // 8 characters, 24 bytes
-        {"비밀번호비밀번", false},            // 7 characters, 21 bytes
+        {"비밀번호비밀번호", true},  // 8 characters, 24 bytes
+        {"비밀번호비밀번", false},   // 7 characters, 21 bytes
         {"abcd\tefgh", false},
         {"abcd\nefgh", false},
-        {"abcd\u0085efgh", false},            // a C1 control
-        {"abcd\x7f" "efgh", false},
+        {"abcd\u0085efgh", false},  // a C1 control
+        {"abcd\x7f"
+         "efgh",
+         false},
         {std::string("abcd\0efgh", 9), false},
-        {"abcd\u00a0efgh", true},             // just past the C1 range
-        {"abcdefg\xff", false},               // not UTF-8
+        {"abcd\u00a0efgh", true},  // just past the C1 range
+        {"abcdefg\xff", false},    // not UTF-8
         {"", false},
     };
     for (const auto& c : cases) {
@@ -58,7 +63,8 @@ TEST(AppLockPassword, LengthCountsCharactersAndControlsAreRefused) {
 }
 
 TEST(AppLockTimeout, OnlyTheOfferedValues) {
-    for (std::uint64_t seconds : {0u, 60u, 300u, 900u, 1800u, 3600u}) EXPECT_TRUE(validate_app_lock_timeout(seconds));
+    for (std::uint64_t seconds : {0u, 60u, 300u, 900u, 1800u, 3600u})
+        EXPECT_TRUE(validate_app_lock_timeout(seconds));
     for (std::uint64_t seconds : {1ull, 59ull, 120ull, 3601ull, 18446744073709551615ull}) {
         auto result = validate_app_lock_timeout(seconds);
         ASSERT_FALSE(result) << seconds;
@@ -69,14 +75,15 @@ TEST(AppLockTimeout, OnlyTheOfferedValues) {
 // Expected keys computed with the argon2 command-line tool:
 //   printf %s PASSWORD | argon2 SALT -id -t 3 -m 16 -p 1 -l 32 -r
 TEST(AppLockKey, MatchesTheArgon2CommandLineTool) {
-    auto key = derive_app_lock_key("correct horse battery", std::vector<std::uint8_t>{
-                                                                's', 'a', 'l', 't', 's', 'a', 'l', 't',
-                                                                's', 'a', 'l', 't', 's', 'a', 'l', 't'});
+    auto key = derive_app_lock_key(
+        "correct horse battery",
+        std::vector<std::uint8_t>{'s', 'a', 'l', 't', 's', 'a', 'l', 't', 's', 'a', 'l', 't', 's', 'a', 'l', 't'});
     ASSERT_TRUE(key);
     EXPECT_EQ(hex_of(*key), "c207f4b273a40c6daff4e4e09549029df281e1acf9e5817a89284d6a7a345309");
 
     std::vector<std::uint8_t> salt;
-    for (std::uint8_t i = 1; i <= 16; ++i) salt.push_back(i);
+    for (std::uint8_t i = 1; i <= 16; ++i)
+        salt.push_back(i);
     key = derive_app_lock_key("비밀번호비밀번호", salt);
     ASSERT_TRUE(key);
     EXPECT_EQ(hex_of(*key), "c4bd899c56213f2ffa7fbd7f71e7924f7f2116e8407d1feb3ea78c8a27054149");

@@ -1,21 +1,29 @@
+#include "vorlinth_secrets/encoding.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "vorlinth_secrets/encoding.hpp"
 #include "vorlinth_secrets/secret_buffer.hpp"
 
 namespace vorlinth_secrets {
 namespace {
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes_of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(Base64, EncodesWithPaddingAndDecodesBack) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-        {"foo", "Zm9v"},  {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"}, {"saltsaltsaltsalt", "c2FsdHNhbHRzYWx0c2FsdA=="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"saltsaltsaltsalt", "c2FsdHNhbHRzYWx0c2FsdA=="},
         {std::string_view("\xff\xfe\xfd\x00\x3e\x3f", 6), "//79AD4/"},
     };
     for (const auto& [plain, encoded] : cases) {
@@ -48,7 +56,8 @@ TEST(SecretBuffer, ClearWipesTheBytesAndMoveLeavesTheSourceEmpty) {
     const std::size_t size = buffer.size();
     buffer.clear();
     EXPECT_TRUE(buffer.empty());
-    for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(storage[i], 0) << i;
+    for (std::size_t i = 0; i < size; ++i)
+        ASSERT_EQ(storage[i], 0) << i;
 
     SecretBuffer source("abc");
     SecretBuffer target(std::move(source));

@@ -38,12 +38,19 @@ std::optional<std::string> raw_lookup(std::string_view account) {
         {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     const std::string name(account);
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(&schema, nullptr, &error, "service",
-                                                            "com.mirqos.kestrune.ssh", "account", name.c_str(), nullptr);
+    SecretValue* value = secret_password_lookup_binary_sync(
+        &schema, nullptr, &error, "service", "com.mirqos.kestrune.ssh", "account", name.c_str(), nullptr);
     if (error != nullptr) g_error_free(error);
     if (value == nullptr) return std::nullopt;
     gsize length = 0;

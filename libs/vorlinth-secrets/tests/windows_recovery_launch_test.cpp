@@ -1,10 +1,10 @@
+#include "vorlinth_secrets/windows_recovery_launch.hpp"
+
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include "vorlinth_secrets/encoding.hpp"
-#include "vorlinth_secrets/windows_recovery_launch.hpp"
 
 namespace vorlinth_secrets {
 namespace {
@@ -14,8 +14,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(WindowsRecoveryLaunch, EveryPlaceholderGetsTheProcessId) {
-    EXPECT_EQ(substitute_parent_pid("a __PARENT_PID__ b __PARENT_PID____PARENT_PID__", 4012),
-              "a 4012 b 40124012");
+    EXPECT_EQ(substitute_parent_pid("a __PARENT_PID__ b __PARENT_PID____PARENT_PID__", 4012), "a 4012 b 40124012");
     EXPECT_EQ(substitute_parent_pid("__PARENT_PID_", 7), "__PARENT_PID_");
     EXPECT_EQ(substitute_parent_pid("", 7), "");
 
@@ -61,7 +60,8 @@ TEST(WindowsRecoveryLaunch, ProgramArgumentsAndExitCodesAgreeWithTheScript) {
     // The check must prove the password: interactive logon, never new-credentials (type 9);
     // no output of any kind.
     EXPECT_THAT(std::string(script), HasSubstr("LogonUserW(userText, domainText, password, 2, 0, out token)"));
-    for (const char* forbidden : {"Write-Host", "Write-Output", "Write-Error", "Out-File", "runas", "Set-ExecutionPolicy"})
+    for (const char* forbidden :
+         {"Write-Host", "Write-Output", "Write-Error", "Out-File", "runas", "Set-ExecutionPolicy"})
         EXPECT_THAT(std::string(script), Not(HasSubstr(forbidden))) << forbidden;
     EXPECT_TRUE(std::string(script).ends_with("exit $refused\n"));
 }

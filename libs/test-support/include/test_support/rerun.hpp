@@ -34,8 +34,8 @@ inline ::testing::AssertionResult rerun_passed(const ProcessResult& result) {
     if (result.ok() && result.out.find("[  PASSED  ] 1 test.") != std::string::npos)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "rerun failed (exit " << result.exit_code << ", signal "
-                                         << result.term_signal << (result.timed_out ? ", timed out" : "")
-                                         << ")\n" << result.out << result.err;
+                                         << result.term_signal << (result.timed_out ? ", timed out" : "") << ")\n"
+                                         << result.out << result.err;
 }
 
 }  // namespace test_support

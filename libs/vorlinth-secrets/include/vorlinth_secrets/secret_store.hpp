@@ -18,7 +18,9 @@ class SecretStoreError {
 public:
     enum class Kind { Keyring };
 
-    static SecretStoreError keyring(std::string description) { return SecretStoreError(KeyringError{std::move(description)}); }
+    static SecretStoreError keyring(std::string description) {
+        return SecretStoreError(KeyringError{std::move(description)});
+    }
 
     Kind kind() const { return Kind::Keyring; }
     // The wrapped client error.

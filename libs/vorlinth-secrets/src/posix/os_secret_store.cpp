@@ -20,7 +20,14 @@ const SecretSchema kSchema = {
         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
     },
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    0,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 struct GObjectUnref {
@@ -40,7 +47,9 @@ using Attributes = std::unique_ptr<GHashTable, HashTableUnref>;
 using ItemList = std::unique_ptr<GList, ItemListFree>;
 using Value = std::unique_ptr<SecretValue, ValueUnref>;
 
-SecretStoreError keyring(std::string description) { return SecretStoreError::keyring(std::move(description)); }
+SecretStoreError keyring(std::string description) {
+    return SecretStoreError::keyring(std::move(description));
+}
 
 SecretStoreError keyring(GError* error, std::string_view fallback) {
     std::string description = error != nullptr && error->message != nullptr ? error->message : std::string(fallback);
@@ -77,7 +86,7 @@ struct Found {
 // Every matching item, unlocked where the service allows it. An item that
 // stays locked is an error: reporting it as missing would turn the app lock off.
 std::expected<Found, SecretStoreError> find_items(const std::string& service_name, std::string_view account,
-                                                     bool load_secrets) {
+                                                  bool load_secrets) {
     auto service = open_service();
     if (!service) return std::unexpected(service.error());
     auto attributes = attributes_for(service_name, account);
@@ -111,9 +120,9 @@ std::expected<void, SecretStoreError> OsSecretStore::write_secret(std::string_vi
     Value value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     const std::string label = "vorlinth: " + std::string(account);
     GError* error = nullptr;
-    const gboolean stored = secret_service_store_sync(service->get(), &kSchema, attributes->get(),
-                                                      SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(), nullptr,
-                                                      &error);
+    const gboolean stored =
+        secret_service_store_sync(service->get(), &kSchema, attributes->get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                  value.get(), nullptr, &error);
     if (!stored || error != nullptr) return std::unexpected(keyring(error, "the secret could not be stored"));
     return {};
 }

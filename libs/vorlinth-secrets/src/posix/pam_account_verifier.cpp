@@ -24,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kCheckPassed = 73;
 constexpr int kCheckRefused = 74;
 
-AppLockError refused() { return AppLockError(AppLockError::Kind::RecoveryAuthenticationFailed); }
+AppLockError refused() {
+    return AppLockError(AppLockError::Kind::RecoveryAuthenticationFailed);
+}
 
 // The name of the account this process runs as, from the user database;
 // never from the environment.
