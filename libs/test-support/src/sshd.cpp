@@ -1,0 +1,187 @@
+#include "test_support/sshd.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "test_support/ports.hpp"
+
+namespace test_support {
+namespace {
+
+// Reads the first line a server sends on a fresh connection (at most 255 bytes).
+std::string read_greeting(std::uint16_t port, std::chrono::milliseconds timeout) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return {};
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string line;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        char c = 0;
+        while (line.size() < 255 && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            if (read(fd, &c, 1) != 1 || c == '\n') break;
+            line.push_back(c);
+        }
+    }
+    close(fd);
+    return line;
+}
+
+void run_checked(const std::vector<std::string>& argv) {
+    auto result = run_process(argv, std::chrono::seconds(30));
+    if (!result.ok()) throw std::runtime_error(argv[0] + " failed: " + result.err);
+}
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string trim(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool wait_for_banner(std::uint16_t port, std::string_view prefix, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (read_greeting(port, std::chrono::milliseconds(500)).starts_with(prefix)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+bool SshdServer::available() {
+    return std::filesystem::exists("/usr/sbin/sshd") && find_program("ssh-keygen").has_value();
+}
+
+SshdServer::SshdServer(SshdOptions options) : options_(std::move(options)) {
+    port_ = free_loopback_port();
+    generate_host_key();
+    run_checked({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "vorlinth-test-user", "-f",
+                 user_key_path().string()});
+    std::filesystem::copy_file(user_key_path().string() + ".pub", dir() / "authorized_keys",
+                               std::filesystem::copy_options::overwrite_existing);
+    start();
+}
+
+SshdServer::~SshdServer() = default;
+
+std::filesystem::path SshdServer::host_key_path() const { return dir() / "host_key"; }
+std::filesystem::path SshdServer::host_public_key_path() const { return dir() / "host_key.pub"; }
+std::filesystem::path SshdServer::user_key_path() const { return dir() / "user_key"; }
+std::filesystem::path SshdServer::log_path() const { return dir() / "sshd.log"; }
+
+std::string SshdServer::host_public_key() const {
+    std::istringstream in(slurp(host_public_key_path()));
+    std::string algorithm, blob;
+    in >> algorithm >> blob;
+    return algorithm + " " + blob;
+}
+
+std::string SshdServer::host_key_fingerprint() const {
+    auto result = run_process({"ssh-keygen", "-l", "-E", "sha256", "-f", host_public_key_path().string()});
+    std::istringstream in(result.out);
+    std::string bits, fingerprint;
+    in >> bits >> fingerprint;
+    return fingerprint;
+}
+
+std::string SshdServer::user() const {
+    passwd* pw = getpwuid(geteuid());
+    return pw != nullptr ? pw->pw_name : "root";
+}
+
+std::string SshdServer::log() const { return slurp(log_path()); }
+
+bool SshdServer::wait_for_log(std::string_view needle, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        if (log().find(needle) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+void SshdServer::generate_host_key() {
+    std::filesystem::remove(host_key_path());
+    std::filesystem::remove(host_public_key_path());
+    std::vector<std::string> argv{"ssh-keygen", "-q", "-t", options_.host_key_type, "-N", "", "-C", "", "-f",
+                                  host_key_path().string()};
+    if (options_.host_key_type == "rsa") argv.insert(argv.begin() + 4, {"-b", "2048"});
+    run_checked(argv);
+}
+
+void SshdServer::write_config() {
+    const std::vector<std::pair<std::string, std::string>> base{
+        {"Port", std::to_string(port_)},
+        {"ListenAddress", "127.0.0.1"},
+        {"HostKey", host_key_path().string()},
+        {"PidFile", "none"},
+        {"AuthorizedKeysFile", (dir() / "authorized_keys").string()},
+        {"StrictModes", "no"},
+        {"UsePAM", "no"},
+        {"PermitRootLogin", "prohibit-password"},
+        {"AllowTcpForwarding", "yes"},
+        {"AllowAgentForwarding", "yes"},
+        {"AcceptEnv", "LANG LC_*"},
+        {"Subsystem", "sftp internal-sftp"},
+        {"LogLevel", "DEBUG1"},
+    };
+    std::ofstream out(dir() / "sshd_config", std::ios::trunc);
+    for (const auto& [key, value] : base) {
+        if (std::ranges::find(options_.replace, key) != options_.replace.end()) continue;
+        out << key << ' ' << value << '\n';
+    }
+    for (const auto& line : options_.extra_config) out << line << '\n';
+    if (!out) throw std::runtime_error("cannot write sshd_config");
+}
+
+void SshdServer::start() {
+    // sshd refuses to start as root without its privilege-separation folder.
+    if (geteuid() == 0) std::filesystem::create_directories("/run/sshd");
+    write_config();
+    auto check = run_process({"/usr/sbin/sshd", "-t", "-f", (dir() / "sshd_config").string()});
+    if (!check.ok()) throw std::runtime_error("sshd configuration rejected: " + check.err);
+    process_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/usr/sbin/sshd", "-D", "-f", (dir() / "sshd_config").string(), "-E",
+                                 log_path().string()},
+        dir() / "sshd.out");
+    if (!wait_for_banner(port_, "SSH-2.0")) {
+        throw std::runtime_error("sshd did not start: " + log());
+    }
+}
+
+void SshdServer::stop() {
+    if (process_) {
+        process_->stop();
+        process_.reset();
+    }
+}
+
+void SshdServer::restart(bool new_host_key, const SshdOptions& options) {
+    stop();
+    options_ = options;
+    if (new_host_key) generate_host_key();
+    start();
+}
+
+}  // namespace test_support

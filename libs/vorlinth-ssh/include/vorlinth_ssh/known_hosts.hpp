@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorlinth_ssh/io_error.hpp"
+#include "vorlinth_ssh/public_key.hpp"
+
+namespace vorlinth_ssh {
+
+inline constexpr std::size_t known_hosts_size_limit = 4 * 1024 * 1024;
+inline constexpr std::size_t known_hosts_record_limit = 10000;
+
+// Failures of this library's own known_hosts and history file handling.
+struct KnownHostsError {
+    enum class Kind {
+        Io,
+        TooLarge,
+        TooManyRecords,
+        NotFound,
+        InvalidReplacementKey,
+        UnchangedReplacement,
+        ReplacementReviewMismatch,
+        ObservationHistoryTooLarge,
+        ObservationHistoryInvalid,
+        ObservationRecordAmbiguous,
+    };
+    Kind kind = Kind::Io;
+    std::string io_text;  // for Io
+
+    static KnownHostsError io(std::string text) { return {Kind::Io, std::move(text)}; }
+    static KnownHostsError of(Kind kind) { return {kind, {}}; }
+    std::string message() const;
+};
+
+// One parsed known_hosts entry, for display and for the observation history.
+struct KnownHostRecord {
+    std::string id;  // sha256(line number as u64 LE, 0, raw line) in hex
+    std::string hosts;
+    std::string key_type;
+    std::string fingerprint;
+    bool hashed = false;
+    std::optional<std::uint64_t> first_seen;
+    std::optional<std::uint64_t> last_seen;
+};
+
+struct KnownHostsSnapshot {
+    std::vector<KnownHostRecord> records;
+    std::optional<std::string> observation_error;
+    std::size_t skipped_lines = 0;
+};
+
+std::string known_host_record_id(std::size_t line_number, std::string_view raw_line);
+std::string observation_key(const KnownHostRecord& record);
+bool has_hashed_host(std::string_view hosts);
+
+// The whole file; empty when it does not exist; TooLarge above 4 MiB.
+std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::filesystem::path& path);
+// A record (without times) for a host entry; nothing for blank, comment,
+// marker ("@") and malformed lines.
+std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, std::string_view raw_line);
+// Every record of the file with its observation times (the caller holds the
+// path's file lock).
+std::expected<KnownHostsSnapshot, KnownHostsError> load_known_hosts(const std::filesystem::path& path);
+
+// ---- Lookup, check, list and append, as `ssh` itself reads the file ----
+
+// The name a host is recorded under: the host for port 22, else "[host]:port".
+std::string known_hosts_lookup_name(std::string_view host, std::uint16_t port);
+// True when one comma-separated part of `hosts` equals `name` exactly, or is
+// a hashed name ("|1|salt|digest") of it.
+bool hosts_field_matches(std::string_view hosts, std::string_view name);
+
+// The result of checking a presented key against the file.
+struct KnownHostMatch {
+    enum class Status {
+        Found,     // a plain entry for the host holds this key
+        NotFound,  // no entry for the host has a key of this algorithm
+        Changed,   // an entry for the host has another key of the same algorithm
+        Revoked,   // a "@revoked" line lists this key
+    };
+    Status status = Status::NotFound;
+    std::size_t line = 0;  // the deciding line for Changed and Revoked
+    // For NotFound: keys of other algorithms are on record for the host.
+    bool other_algorithms_recorded = false;
+};
+
+struct RecordedHostKey {
+    std::size_t line = 0;
+    PublicKey key;
+};
+
+// A missing file holds no keys; a file that exists but cannot be read, or a
+// matching entry whose key does not decode, is a failure (its text).
+std::expected<KnownHostMatch, std::string> check_known_host(const std::filesystem::path& path,
+                                                            std::string_view host, std::uint16_t port,
+                                                            const PublicKey& key);
+// The keys recorded for host and port, in file order.
+std::expected<std::vector<RecordedHostKey>, std::string> list_known_host_keys(const std::filesystem::path& path,
+                                                                              std::string_view host,
+                                                                              std::uint16_t port);
+// Appends "lookup-name algorithm base64" as a new line, creating the folder
+// and file as needed; a line feed goes first unless the file already ends
+// with one.
+std::expected<void, std::string> append_known_host(const std::filesystem::path& path, std::string_view host,
+                                                   std::uint16_t port, const PublicKey& key);
+
+}  // namespace vorlinth_ssh

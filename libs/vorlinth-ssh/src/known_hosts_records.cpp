@@ -1,0 +1,140 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "crypto.hpp"
+#include "text_lines.hpp"
+#include "vorlinth_ssh/known_hosts.hpp"
+#include "vorlinth_ssh/observation_history.hpp"
+
+namespace vorlinth_ssh {
+
+std::string KnownHostsError::message() const {
+    switch (kind) {
+        case Kind::Io: return "known_hosts I/O failed: " + io_text;
+        case Kind::TooLarge: return "known_hosts exceeds the 4 MiB safety limit";
+        case Kind::TooManyRecords: return "known_hosts contains more than 10000 records";
+        case Kind::NotFound: return "known host entry is stale or no longer exists";
+        case Kind::InvalidReplacementKey: return "replacement public key must be one valid OpenSSH public-key line";
+        case Kind::UnchangedReplacement: return "replacement public key is identical to the currently trusted key";
+        case Kind::ReplacementReviewMismatch:
+            return "known host replacement review is stale or does not match the submitted key";
+        case Kind::ObservationHistoryTooLarge: return "known host observation history exceeds the 2 MiB safety limit";
+        case Kind::ObservationHistoryInvalid: return "known host observation history is invalid or unsupported";
+        case Kind::ObservationRecordAmbiguous:
+            return "the verified host key does not identify exactly one trusted record";
+    }
+    return "known_hosts failed";
+}
+
+std::string known_host_record_id(std::size_t line_number, std::string_view raw_line) {
+    std::string input(8, '\0');
+    auto number = static_cast<std::uint64_t>(line_number);
+    for (int i = 0; i < 8; ++i) input[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
+    input.push_back('\0');
+    input.append(raw_line);
+    return detail::to_hex(detail::sha256(input));
+}
+
+std::string observation_key(const KnownHostRecord& record) {
+    std::string input = record.hosts;
+    input.push_back('\0');
+    input += record.key_type;
+    input.push_back('\0');
+    input += record.fingerprint;
+    return detail::to_hex(detail::sha256(input));
+}
+
+bool has_hashed_host(std::string_view hosts) {
+    while (true) {
+        auto comma = hosts.find(',');
+        if (hosts.substr(0, comma).starts_with("|1|")) return true;
+        if (comma == std::string_view::npos) return false;
+        hosts.remove_prefix(comma + 1);
+    }
+}
+
+std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::string();
+        return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > known_hosts_size_limit) {
+        return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
+    std::string content;
+    char buffer[65536];
+    // Read no more than the limit even when the file grew since stat.
+    while (in && content.size() <= known_hosts_size_limit) {
+        in.read(buffer, sizeof buffer);
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
+    if (content.size() > known_hosts_size_limit) {
+        return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
+    }
+    return content;
+}
+
+std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, std::string_view raw_line) {
+    if (!detail::is_valid_utf8(raw_line)) return std::nullopt;
+    auto text = detail::trim(raw_line);
+    if (text.empty() || text.front() == '#' || text.front() == '@') return std::nullopt;
+    auto fields = detail::split_fields(text);
+    if (fields.size() < 3) return std::nullopt;
+    auto key = PublicKey::from_openssh(fields[1], fields[2]);
+    if (!key) return std::nullopt;
+    KnownHostRecord record;
+    record.id = known_host_record_id(line_number, raw_line);
+    record.hosts = std::string(fields[0]);
+    record.key_type = std::string(fields[1]);
+    record.fingerprint = key->fingerprint();
+    record.hashed = has_hashed_host(record.hosts);
+    return record;
+}
+
+std::expected<KnownHostsSnapshot, KnownHostsError> load_known_hosts(const std::filesystem::path& path) {
+    auto content = read_known_hosts_file(path);
+    if (!content) return std::unexpected(content.error());
+    KnownHostsSnapshot snapshot;
+    std::optional<KnownHostsError> failure;
+    detail::for_each_line(*content, [&](std::size_t number, std::string_view line) {
+        if (failure) return;
+        if (detail::is_valid_utf8(line)) {
+            auto text = detail::trim(line);
+            if (text.empty() || text.front() == '#') return;
+        }
+        auto record = parse_known_hosts_line(number, line);
+        if (!record) {
+            ++snapshot.skipped_lines;
+            return;
+        }
+        if (snapshot.records.size() >= known_hosts_record_limit) {
+            failure = KnownHostsError::of(KnownHostsError::Kind::TooManyRecords);
+            return;
+        }
+        snapshot.records.push_back(std::move(*record));
+    });
+    if (failure) return std::unexpected(*failure);
+    auto history = load_observation_history(path);
+    if (!history) {
+        snapshot.observation_error = history.error().message();
+        return snapshot;
+    }
+    for (auto& record : snapshot.records) {
+        auto it = history->records.find(observation_key(record));
+        if (it == history->records.end()) continue;
+        record.first_seen = it->second.first_seen_unix_seconds;
+        record.last_seen = it->second.last_seen_unix_seconds;
+    }
+    return snapshot;
+}
+
+}  // namespace vorlinth_ssh

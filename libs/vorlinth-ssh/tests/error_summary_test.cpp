@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "test_keys.hpp"
+#include "vorlinth_ssh/error_summary.hpp"
+
+namespace vs = vorlinth_ssh;
+using K = vs::SshErrorKind;
+
+namespace {
+
+vs::HostKeyChallenge challenge() {
+    return vs::HostKeyChallenge{"example.org", 2222, vs::testing::ed25519_key(), "/tmp/kh", {"SHA256:old"}};
+}
+
+}  // namespace
+
+TEST(SshErrorMessage, RendersFieldsIntoTheCaseText) {
+    struct Case {
+        vs::SshError error;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {vs::SshError::timeout("db.example", 2222), "connection to db.example:2222 timed out"},
+        {vs::SshError::mosh_server_failed(255), "mosh-server failed to start (remote exit status Some(255))"},
+        {vs::SshError::mosh_server_failed(std::nullopt), "mosh-server failed to start (remote exit status None)"},
+        {vs::SshError::chain_hop(2, "bastion", vs::SshError::of(K::AuthenticationFailed)),
+         "SSH chain failed at hop 2 (bastion): authentication failed"},
+        {vs::SshError::windows_hello_key({vs::WindowsHelloKeyError::Kind::NotFound, {}}),
+         "Windows Hello key: not found on this device"},
+        {vs::SshError::too_many_jump_hosts(9, 8), "SSH connection chain has 9 jump hosts; the maximum is 8"},
+        {vs::SshError::agent_unavailable("OpenSSH agent", "SSH_AUTH_SOCK is not set"),
+         "OpenSSH agent is unavailable: SSH_AUTH_SOCK is not set"},
+        {vs::SshError::dns_resolution("nowhere.invalid", vs::IoError::custom(std::errc::no_such_file_or_directory, "Name unknown")),
+         "host name nowhere.invalid could not be resolved: Name unknown"},
+        {vs::SshError::unknown_host_key("SHA256:abc"),
+         "host key is unknown: SHA256:abc; reconnect with --accept-new-host-key after independently verifying it"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.error.message(), c.text) << vs::kind_name(c.error.kind);
+}
+
+TEST(SshErrorMessage, DebugFormNamesTheCaseAndItsFields) {
+    EXPECT_EQ(vs::SshError::timeout("h", 22).debug(), "Timeout { host: \"h\", port: 22 }");
+    EXPECT_EQ(vs::SshError::of(K::Cancelled).debug(), "Cancelled");
+    EXPECT_EQ(vs::SshError::chain_hop(1, "a", vs::SshError::host_key_rejected("x\n")).debug(),
+              "ChainHop { hop: 1, host: \"a\", source: HostKeyRejected(\"x\\n\") }");
+}
+
+TEST(DescribeSshError, TakesCodesFromTheCaseTable) {
+    struct Case {
+        vs::SshError error;
+        std::string kind, stage;
+        bool retryable;
+    };
+    auto protocol = [](vs::ProtocolErrorClass c, std::optional<vs::IoError> io = std::nullopt) {
+        return vs::SshError::connection(vs::ProtocolError{c, "detail", std::move(io)});
+    };
+    auto os_error = [](int code) { return vs::IoError::from_errno(code); };
+    const std::vector<Case> cases{
+        {vs::SshError::timeout("h", 22), "timeout", "connect", true},
+        {protocol(vs::ProtocolErrorClass::Algorithm), "algorithm", "negotiate", false},
+        {protocol(vs::ProtocolErrorClass::Disconnect), "network", "connect", true},
+        {protocol(vs::ProtocolErrorClass::Timeout), "timeout", "connect", true},
+        {protocol(vs::ProtocolErrorClass::Other), "protocol", "handshake", false},
+        {protocol(vs::ProtocolErrorClass::Io, vs::IoError::custom(std::errc::no_such_file_or_directory, "x")), "dns", "resolve", true},
+        {protocol(vs::ProtocolErrorClass::Io, os_error(104)), "network", "connect", true},
+        {vs::SshError::network(os_error(11001)), "dns", "resolve", true},
+        {vs::SshError::network(os_error(11004)), "dns", "resolve", true},
+        {vs::SshError::network(os_error(11005)), "network", "connect", true},
+        {vs::SshError::network(os_error(10061)), "network", "connect", true},
+        {vs::SshError::host_key_rejected("x"), "hostKeyRejected", "hostKey", false},
+        {vs::SshError::of(K::CertificateIssue, "x"), "identity", "authenticate", false},
+        {vs::SshError::windows_hello_key({vs::WindowsHelloKeyError::Kind::Cancelled, {}}), "agent", "authenticate",
+         true},
+        {vs::SshError::of(K::KeyboardInteractiveResponse, "x"), "keyboardInteractive", "authenticate", false},
+        {vs::SshError::io_failure(os_error(32)), "channel", "terminal", true},
+        {vs::SshError::of(K::Cancelled), "cancelled", "cancel", true},
+        {vs::SshError::of(K::Socks5, "x"), "forwarding", "forward", true},
+        {vs::SshError::proxy_connection("x"), "proxy", "proxy", true},
+        {vs::SshError::of(K::ProxyAuthenticationFailed), "proxyAuthentication", "proxy", true},
+        {vs::SshError::duplicate_chain_host("a"), "jumpChain", "route", false},
+        {vs::SshError::of(K::InvalidRemoteCommand), "mosh", "mosh", true},
+        {vs::SshError::of(K::RemoteCommandOutputLimit), "mosh", "mosh", true},
+    };
+    for (const auto& c : cases) {
+        auto summary = vs::describe_ssh_error(c.error);
+        EXPECT_EQ(summary.kind, c.kind) << c.error.debug();
+        EXPECT_EQ(summary.stage, c.stage) << c.error.debug();
+        EXPECT_EQ(summary.retryable, c.retryable) << c.error.debug();
+        EXPECT_FALSE(summary.fingerprint) << c.error.debug();
+    }
+}
+
+TEST(DescribeSshError, ChainHopKeepsTheWholeTextButTheInnermostCodes) {
+    auto nested = vs::SshError::chain_hop(
+        2, "outer", vs::SshError::chain_hop(1, "inner", vs::SshError::of(K::AuthenticationFailed)));
+    auto summary = vs::describe_ssh_error(nested);
+    EXPECT_EQ(summary.message, "SSH chain failed at hop 2 (outer): SSH chain failed at hop 1 (inner): "
+                               "authentication failed");
+    EXPECT_STREQ(summary.kind, "authentication");
+    EXPECT_STREQ(summary.stage, "authenticate");
+    EXPECT_STREQ(summary.title, "Authentication failed");
+    EXPECT_TRUE(summary.retryable);
+
+    auto wrapped = vs::describe_ssh_error(vs::SshError::chain_hop(1, "a", vs::SshError::confirmation_required(challenge())));
+    EXPECT_EQ(wrapped.fingerprint, vs::testing::ed25519_fingerprint);
+    EXPECT_STREQ(wrapped.kind, "unknownHostKey");
+}
+
+TEST(DescribeSshError, HostKeyCasesCarryTheirFingerprint) {
+    auto confirm = vs::describe_ssh_error(vs::SshError::confirmation_required(challenge()));
+    EXPECT_STREQ(confirm.kind, "unknownHostKey");
+    EXPECT_STREQ(confirm.title, "Host key confirmation required");
+    EXPECT_FALSE(confirm.retryable);
+    EXPECT_EQ(confirm.fingerprint, vs::testing::ed25519_fingerprint);
+
+    auto unknown = vs::describe_ssh_error(vs::SshError::unknown_host_key("SHA256:as-given"));
+    EXPECT_STREQ(unknown.title, "Unknown host key");
+    EXPECT_EQ(unknown.fingerprint, "SHA256:as-given");
+}
+
+TEST(DescribeSshError, MessageIsOneLineAndBounded) {
+    auto multi = vs::SshError::connection({vs::ProtocolErrorClass::Other, "line one\r\nline\ttwo\x7f", std::nullopt});
+    EXPECT_EQ(vs::describe_ssh_error(multi).message, "SSH connection failed: line one  line two ");
+
+    // 10,000 characters of which some are multi-byte: the cut counts characters, not bytes.
+    std::string long_text;
+    for (int i = 0; i < 5000; ++i) long_text += "é";
+    auto summary = vs::describe_ssh_error(vs::SshError::of(K::Socks5, long_text));
+    const std::string prefix = "SOCKS5 request failed: ";
+    EXPECT_EQ(summary.message.size(), prefix.size() + 2 * (4096 - prefix.size()));
+    // C1 controls (two bytes in UTF-8) become one space each.
+    auto c1 = vs::describe_ssh_error(vs::SshError::of(K::Socks5, "a\xc2\x85z"));
+    EXPECT_EQ(c1.message, "SOCKS5 request failed: a z");
+}
+
+TEST(HostKeyChallenge, NamesAlgorithmAndFingerprintOfItsKey) {
+    EXPECT_EQ(vs::host_key_algorithm(challenge()), "ssh-ed25519");
+    EXPECT_EQ(vs::host_key_fingerprint(challenge()), vs::testing::ed25519_fingerprint);
+    EXPECT_FALSE(vs::PublicKey::from_openssh("ssh-rsa", vs::testing::ed25519_base64));
+    EXPECT_FALSE(vs::PublicKey::from_openssh("ssh-ed25519", "AAAA!!"));
+}

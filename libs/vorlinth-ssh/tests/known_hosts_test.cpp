@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "test_keys.hpp"
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_ssh/host_key_check.hpp"
+#include "vorlinth_ssh/known_hosts.hpp"
+
+namespace vs = vorlinth_ssh;
+namespace ts = test_support;
+using vs::testing::fake_key;
+using S = vs::KnownHostMatch::Status;
+
+namespace {
+
+std::string line(const std::string& hosts, const vs::PublicKey& key) { return hosts + " " + key.to_openssh() + "\n"; }
+
+}  // namespace
+
+TEST(KnownHostsLookup, MatchesPlainAndBracketedNamesExactly) {
+    EXPECT_EQ(vs::known_hosts_lookup_name("example.org", 22), "example.org");
+    EXPECT_EQ(vs::known_hosts_lookup_name("127.0.0.1", 2222), "[127.0.0.1]:2222");
+    struct Case {
+        const char* hosts;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"a.example,b.example", "b.example", true},
+        {"a.example,b.example", "example", false},
+        {"A.example", "a.example", false},          // case-sensitive
+        {"*.example", "a.example", false},          // no wildcards
+        {"[h]:2222", "h", false},                   // a port is part of the name
+        {"|1|bad|bad", "h", false},                 // a hashed part that does not decode
+    };
+    for (const auto& c : cases) EXPECT_EQ(vs::hosts_field_matches(c.hosts, c.name), c.matches) << c.hosts;
+}
+
+TEST(KnownHostsCheck, ReportsFoundChangedRevokedAndOtherAlgorithms) {
+    ts::TempDir dir;
+    const auto path = dir / "known_hosts";
+    const auto ed_a = fake_key("ssh-ed25519", 'a');
+    const auto ed_b = fake_key("ssh-ed25519", 'b');
+    const auto rsa = fake_key("ssh-rsa", 'r');
+    ts::write_file(path, "# comment\n\n" + line("[h]:2222", ed_a) + line("other", ed_b) + line("h", rsa) +
+                             "@revoked * " + fake_key("ssh-ed25519", 'x').to_openssh() + "\n");
+    struct Case {
+        std::string host;
+        std::uint16_t port;
+        vs::PublicKey key;
+        S status;
+        std::size_t line;
+        bool other_algorithms;
+    };
+    const std::vector<Case> cases{
+        {"h", 2222, ed_a, S::Found, 3, false},
+        {"h", 2222, ed_b, S::Changed, 3, false},
+        {"h", 22, ed_a, S::NotFound, 0, true},    // only an RSA key for port 22
+        {"h", 22, rsa, S::Found, 5, false},
+        {"h", 2223, ed_a, S::NotFound, 0, false},
+        {"h", 22, fake_key("ssh-ed25519", 'x'), S::Revoked, 6, true},
+    };
+    for (const auto& c : cases) {
+        auto result = vs::check_known_host(path, c.host, c.port, c.key);
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_EQ(result->status, c.status) << c.host << ":" << c.port;
+        EXPECT_EQ(result->line, c.line) << c.host << ":" << c.port;
+        EXPECT_EQ(result->other_algorithms_recorded, c.other_algorithms) << c.host << ":" << c.port;
+    }
+}
+
+TEST(KnownHostsCheck, OnlyAMissingFileCountsAsEmpty) {
+    ts::TempDir dir;
+    const auto key = fake_key("ssh-ed25519", 'a');
+    auto missing = vs::check_known_host(dir / "nope", "h", 22, key);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, S::NotFound);
+
+    // A folder in the file's place cannot be read: that is an error, not "no keys".
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_FALSE(vs::check_known_host(dir / "folder", "h", 22, key));
+    EXPECT_FALSE(vs::list_known_host_keys(dir / "folder", "h", 22));
+
+    // A matching entry whose key does not decode is an error; one for another host is not.
+    ts::write_file(dir / "kh", "h ssh-ed25519 AAAA####\nother ssh-ed25519 AAAA####\n");
+    EXPECT_FALSE(vs::check_known_host(dir / "kh", "h", 22, key));
+    EXPECT_TRUE(vs::check_known_host(dir / "kh", "x", 22, key));
+}
+
+TEST(KnownHostsCheck, HashedNamesFromSshKeygenStillMatch) {
+    if (!ts::find_program("ssh-keygen")) GTEST_SKIP() << "ssh-keygen missing";
+    ts::TempDir dir;
+    const auto path = dir / "known_hosts";
+    const auto key = fake_key("ssh-ed25519", 'a');
+    ASSERT_TRUE(vs::append_known_host(path, "127.0.0.1", 2222, key));
+    ASSERT_TRUE(ts::run_process({"ssh-keygen", "-H", "-f", path.string()}).ok());
+    ASSERT_EQ(ts::read_file(path).find("127.0.0.1"), std::string::npos);
+    auto result = vs::check_known_host(path, "127.0.0.1", 2222, key);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, S::Found);
+    EXPECT_EQ(vs::check_known_host(path, "127.0.0.1", 2223, key)->status, S::NotFound);
+}
+
+TEST(KnownHostsAppend, StartsANewFileWithAnEmptyLineAndEndsEveryEntry) {
+    ts::TempDir dir;
+    const auto path = dir / "new" / "folder" / "known_hosts";
+    const auto a = fake_key("ssh-ed25519", 'a');
+    const auto b = fake_key("ssh-rsa", 'b');
+    ASSERT_TRUE(vs::append_known_host(path, "h", 22, a));
+    ASSERT_TRUE(vs::append_known_host(path, "h", 2200, b));
+    EXPECT_EQ(ts::read_file(path), "\nh " + a.to_openssh() + "\n[h]:2200 " + b.to_openssh() + "\n");
+
+    // A file without a final line feed gets one before the new entry.
+    ts::write_file(dir / "kh", "x " + a.to_openssh());
+    ASSERT_TRUE(vs::append_known_host(dir / "kh", "y", 22, b));
+    EXPECT_EQ(ts::read_file(dir / "kh"), "x " + a.to_openssh() + "\ny " + b.to_openssh() + "\n");
+    auto listed = vs::list_known_host_keys(path, "h", 2200);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().line, 3u);
+    EXPECT_EQ(listed->front().key, b);
+}
+
+// ---- Policies ----
+
+namespace {
+
+vs::HostKeyCheckContext context(const std::filesystem::path& path, vs::HostKeyPolicy policy,
+                                vs::AcceptOnceFlag flag = nullptr) {
+    return vs::HostKeyCheckContext{"h", 2222, path, policy, flag ? flag : vs::new_accept_once_flag(policy)};
+}
+
+}  // namespace
+
+TEST(CheckServerKey, AppliesEachPolicyToUnknownAndChangedKeys) {
+    ts::TempDir dir;
+    const auto path = dir / "kh";
+    const auto recorded = fake_key("ssh-ed25519", 'a');
+    const auto changed = fake_key("ssh-ed25519", 'b');
+    const auto other_algorithm = fake_key("ecdsa-sha2-nistp256", 'c');
+    ts::write_file(path, line("[h]:2222", recorded));
+    using P = vs::HostKeyPolicy;
+    using K = vs::SshErrorKind;
+    struct Case {
+        P policy;
+        vs::PublicKey key;
+        K error;
+    };
+    const std::vector<Case> cases{
+        {P::Strict, changed, K::HostKeyRejected},
+        {P::AcceptNew, changed, K::HostKeyRejected},
+        {P::Confirm, changed, K::HostKeyConfirmationRequired},
+        // Another algorithm for a host with keys on record is not a first contact.
+        {P::Strict, other_algorithm, K::HostKeyRejected},
+        {P::AcceptNew, other_algorithm, K::HostKeyRejected},
+        {P::Confirm, other_algorithm, K::HostKeyConfirmationRequired},
+    };
+    for (const auto& c : cases) {
+        auto result = vs::check_server_key(context(path, c.policy), c.key);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, c.error) << static_cast<int>(c.policy) << " " << c.key.algorithm();
+        if (c.error == K::HostKeyConfirmationRequired) {
+            EXPECT_EQ(result.error().challenge->replaces, std::vector<std::string>{recorded.fingerprint()});
+        }
+    }
+    EXPECT_EQ(ts::read_file(path), line("[h]:2222", recorded));
+    auto known = vs::check_server_key(context(path, P::Strict), recorded);
+    ASSERT_TRUE(known);
+    EXPECT_EQ(*known, vs::HostKeyAcceptance::Known);
+
+    auto unknown = vs::check_server_key(vs::HostKeyCheckContext{"new", 22, path, P::Strict, nullptr}, changed);
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().kind, K::UnknownHostKey);
+    EXPECT_EQ(unknown.error().text, changed.fingerprint());
+    auto first_contact = vs::check_server_key(vs::HostKeyCheckContext{"new", 22, path, P::Confirm, nullptr}, changed);
+    ASSERT_FALSE(first_contact);
+    EXPECT_TRUE(first_contact.error().challenge->replaces.empty());
+}
+
+TEST(CheckServerKey, AcceptNewRecordsOneKeyPerSharedFlag) {
+    ts::TempDir dir;
+    const auto path = dir / "sub" / "kh";
+    auto flag = vs::new_accept_once_flag(vs::HostKeyPolicy::AcceptNew);
+    const auto first = fake_key("ssh-ed25519", 'a');
+    auto accepted = vs::check_server_key(context(path, vs::HostKeyPolicy::AcceptNew, flag), first);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(*accepted, vs::HostKeyAcceptance::AcceptedNew);
+    EXPECT_EQ(ts::read_file(path), "\n[h]:2222 " + first.to_openssh() + "\n");
+    EXPECT_FALSE(flag->load());
+
+    // Another hop of the same attempt meets another unknown key: not accepted.
+    auto second = vs::check_server_key(
+        vs::HostKeyCheckContext{"other", 22, path, vs::HostKeyPolicy::AcceptNew, flag}, fake_key("ssh-ed25519", 'b'));
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().kind, vs::SshErrorKind::UnknownHostKey);
+    // A revoked key is never recorded, even with the flag set.
+    ts::write_file(dir / "revoked", "@revoked * " + fake_key("ssh-ed25519", 'z').to_openssh() + "\n");
+    auto revoked = vs::check_server_key(context(dir / "revoked", vs::HostKeyPolicy::AcceptNew),
+                                        fake_key("ssh-ed25519", 'z'));
+    ASSERT_FALSE(revoked);
+    EXPECT_EQ(revoked.error().kind, vs::SshErrorKind::HostKeyRejected);
+    EXPECT_EQ(ts::read_file(dir / "revoked").find("[h]"), std::string::npos);
+}
+
+TEST(ConfirmHostKey, ReplacesTheRecordedKeysAndKeepsEveryOtherLine) {
+    ts::TempDir dir;
+    const auto path = dir / "kh";
+    const auto old_ed = fake_key("ssh-ed25519", 'a');
+    const auto old_rsa = fake_key("ssh-rsa", 'r');
+    const auto fresh = fake_key("ssh-ed25519", 'n');
+    const std::string others = "# keep me\r\n" + line("other", old_ed);
+    ts::write_file(path, others + line("[h]:2222", old_ed) + "x\r\n" + line("[h]:2222", old_rsa));
+    ::chmod(path.c_str(), 0640);
+
+    auto challenge = vs::check_server_key(context(path, vs::HostKeyPolicy::Confirm), fresh);
+    ASSERT_FALSE(challenge);
+    ASSERT_EQ(challenge.error().kind, vs::SshErrorKind::HostKeyConfirmationRequired);
+    EXPECT_EQ(challenge.error().challenge->replaces,
+              (std::vector<std::string>{old_ed.fingerprint(), old_rsa.fingerprint()}));
+
+    ASSERT_TRUE(vs::confirm_host_key(*challenge.error().challenge));
+    EXPECT_EQ(ts::read_file(path), others + "x\r\n" + line("[h]:2222", fresh));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_TRUE(vs::check_server_key(context(path, vs::HostKeyPolicy::Strict), fresh));
+    // Confirming again finds the key recorded and writes nothing.
+    ASSERT_TRUE(vs::confirm_host_key(*challenge.error().challenge));
+    EXPECT_EQ(ts::read_file(path), others + "x\r\n" + line("[h]:2222", fresh));
+}
+
+TEST(ConfirmHostKey, RefusesWhenTheFileChangedSinceTheChallenge) {
+    ts::TempDir dir;
+    const auto path = dir / "kh";
+    const auto fresh = fake_key("ssh-ed25519", 'n');
+    auto challenge = vs::check_server_key(context(path, vs::HostKeyPolicy::Confirm), fresh);
+    ASSERT_FALSE(challenge);
+    // Someone records another key for the host before the user answers.
+    const std::string edited = line("[h]:2222", fake_key("ssh-rsa", 'q'));
+    ts::write_file(path, edited);
+    auto confirmed = vs::confirm_host_key(*challenge.error().challenge);
+    ASSERT_FALSE(confirmed);
+    EXPECT_EQ(confirmed.error().message(),
+              "host key changed or known_hosts is invalid: known_hosts changed while the key was being confirmed");
+    EXPECT_EQ(ts::read_file(path), edited);
+}
