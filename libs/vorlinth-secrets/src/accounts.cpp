@@ -14,11 +14,7 @@ namespace {
 
 constexpr std::string_view kServiceName = "com.mirqos.kestrune.ssh";
 
-std::string uuid_text(const RecordId& id) {
-    const std::string hex = lower_hex(id);
-    return fmt::format("{}-{}-{}-{}-{}", hex.substr(0, 8), hex.substr(8, 4), hex.substr(12, 4), hex.substr(16, 4),
-                       hex.substr(20));
-}
+std::string uuid_text(const RecordId& id) { return id.hyphenated(); }
 
 // Key text -> UTF-16 with U+FFFD for every invalid sequence, "/" -> "\",
 // full lower-case mapping, back to UTF-8.

@@ -10,8 +10,8 @@
 namespace vorlinth_secrets {
 namespace {
 
-constexpr RecordId kId = {0x9F, 0x1C, 0xE2, 0xAB, 0x00, 0x4D, 0x4E, 0xF0,
-                          0xB1, 0xC2, 0xD3, 0xE4, 0xF5, 0x06, 0x17, 0x28};
+// Written in upper case where it came from; accounts always use lower case.
+const RecordId kId = *vorlinth_domain::Uuid::parse("9F1CE2AB-004D-4EF0-B1C2-D3E4F5061728");
 
 TEST(AccountNames, EveryBuilderWritesItsExactName) {
     EXPECT_EQ(credential_service_name(), "com.mirqos.kestrune.ssh");

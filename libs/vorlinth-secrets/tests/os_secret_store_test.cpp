@@ -19,8 +19,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-constexpr RecordId kId = {0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5, 0x46, 0x57,
-                          0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+const RecordId kId = *vorlinth_domain::Uuid::parse("a0b1c2d3-e4f5-4657-8899-aabbccddeeff");
 constexpr std::string_view kSentinel = "SENTINEL-7f3a9c-secret";
 
 ::testing::AssertionResult keyring_ready() {

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "vorlinth_domain/uuid.hpp"
+
 namespace vorlinth_secrets {
 
-// The id of a host, group or identity: the 16 bytes of its UUID.
-using RecordId = std::array<std::uint8_t, 16>;
+// The id of a host, group or identity.
+using RecordId = vorlinth_domain::Uuid;
 
 // "com.mirqos.kestrune.ssh": the service of every entry this program keeps.
 std::string credential_service_name();
