@@ -28,28 +28,29 @@ constexpr std::string_view kSentinel = "SENTINEL-7f3a9c-secret";
     return ::testing::AssertionFailure() << session.error();
 }
 
+const SecretSchema kRawSchema = {
+    "com.mirqos.kestrune.ssh",
+    SECRET_SCHEMA_NONE,
+    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+     {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+    0,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
 // The entry as another Secret Service client sees it: the schema's service
 // and account attributes, looked up directly.
 std::optional<std::string> raw_lookup(std::string_view account) {
-    static const SecretSchema schema = {
-        "com.mirqos.kestrune.ssh",
-        SECRET_SCHEMA_NONE,
-        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-    };
     const std::string name(account);
     GError* error = nullptr;
     SecretValue* value = secret_password_lookup_binary_sync(
-        &schema, nullptr, &error, "service", "com.mirqos.kestrune.ssh", "account", name.c_str(), nullptr);
+        &kRawSchema, nullptr, &error, "service", "com.mirqos.kestrune.ssh", "account", name.c_str(), nullptr);
     if (error != nullptr) g_error_free(error);
     if (value == nullptr) return std::nullopt;
     gsize length = 0;
@@ -57,6 +58,19 @@ std::optional<std::string> raw_lookup(std::string_view account) {
     std::string text(bytes, length);
     secret_value_unref(value);
     return text;
+}
+
+// Stores bytes as another client might, with no check of their form.
+bool raw_store(std::string_view account, std::string_view bytes) {
+    const std::string name(account);
+    SecretValue* value = secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), "text/plain");
+    GError* error = nullptr;
+    const gboolean stored =
+        secret_password_store_binary_sync(&kRawSchema, nullptr, "raw", value, nullptr, &error, "service",
+                                          "com.mirqos.kestrune.ssh", "account", name.c_str(), nullptr);
+    secret_value_unref(value);
+    if (error != nullptr) g_error_free(error);
+    return stored;
 }
 
 std::string read_text(SecretStore& store, std::string_view account) {
@@ -114,7 +128,14 @@ TEST(OsSecretStore, KeepsSecretsWholeAndRefusesInvalidText) {
     EXPECT_THAT(refused.error().message(), StartsWith("OS credential store operation failed: "));
     EXPECT_THAT(refused.error().message() + refused.error().debug(), Not(HasSubstr(kSentinel)));
     EXPECT_EQ(read_text(store, account), "");  // the earlier value stays
+
+    // Bytes that are not text, stored by another client, are an error, not a secret.
+    ASSERT_TRUE(raw_store(account, "\xff\xfe"));
+    auto read = store.read_secret(account);
+    ASSERT_FALSE(read);
+    EXPECT_THAT(read.error().message(), StartsWith("OS credential store operation failed: "));
     ASSERT_TRUE(store.delete_secret(account));
+    EXPECT_EQ(read_text(store, account), "<absent>");
 }
 
 TEST(OsSecretStore, AppLockRoundTripOnTheRealKeyring) {

@@ -144,6 +144,9 @@ std::expected<void, AppLockError> PamAccountVerifier::verify() {
     close(null_fd);
     password->clear();
     if (child < 0) return std::unexpected(refused());
+    // Also set here, so a kill at the deadline reaches helpers the modules
+    // started even if the child has not run its own setpgid yet.
+    setpgid(child, child);
 
     while (true) {
         int status = 0;
