@@ -268,3 +268,31 @@ TEST(AppLockError, MessagesAndDebugForms) {
 
 }  // namespace
 }  // namespace vorlinth_secrets
+
+namespace vorlinth_secrets {
+namespace {
+
+// Whatever goes wrong, the password never shows in an error's message or
+// debug form, nor in the stored record.
+TEST(AppLock, PasswordsNeverShowInErrorsOrTheRecord) {
+    const std::string sentinel = "SENTINEL-91c2e7-password";
+    MemorySecretStore store;
+    ASSERT_TRUE(set_app_lock_password(store, kAccount, std::nullopt, sentinel, false, 0));
+    EXPECT_EQ(store.entries.at(std::string(kAccount)).find(sentinel), std::string::npos);
+
+    std::vector<AppLockError> errors;
+    errors.push_back(validate_app_lock_password(sentinel + "\t").error());
+    errors.push_back(
+        verify_app_lock_password(*AppLockRecord::parse(store.entries.at(std::string(kAccount))), sentinel + "-wrong")
+            .error());
+    errors.push_back(set_app_lock_password(store, kAccount, sentinel + "-wrong", sentinel, false, 0).error());
+    store.fail_with = "access denied";
+    errors.push_back(check_app_lock_password(store, kAccount, sentinel).error());
+    for (const auto& error : errors) {
+        EXPECT_EQ(error.message().find("SENTINEL"), std::string::npos) << error.message();
+        EXPECT_EQ(error.debug().find("SENTINEL"), std::string::npos) << error.debug();
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_secrets
