@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "json/utf8.hpp"
@@ -219,6 +220,23 @@ Result<void> TextCursor::read_string(std::string& out) {
     VL_JSON_CHECK(peek());
     if (*p_ != '"') return std::unexpected(error_here(messages::expected_value));
     out.clear();
+    // Long texts (session logs) would otherwise grow step by step: find the
+    // closing quote first (a quote preceded by an even number of
+    // backslashes) and reserve the raw length, which escapes only shorten.
+    const unsigned char* q = p_ + 1;
+    while (q < end_) {
+        const void* hit = std::memchr(q, '"', static_cast<std::size_t>(end_ - q));
+        if (hit == nullptr) break;
+        const auto* quote = static_cast<const unsigned char*>(hit);
+        std::size_t backslashes = 0;
+        while (quote - backslashes > p_ + 1 && quote[-1 - static_cast<std::ptrdiff_t>(backslashes)] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0) {
+            if (quote - p_ > 64) out.reserve(static_cast<std::size_t>(quote - p_));
+            break;
+        }
+        q = quote + 1;
+    }
     return scan_string(&out);
 }
 

@@ -328,6 +328,9 @@ TEST(DataFileJsonErrors, ParsedValuesUseTheirOwnWording) {
         // Keys are visited in byte order: "address" (missing) sorts before "port" (bad), yet missing keys come last.
         {value_message<Host>, "{\"id\":" U ",\"port\":\"x\"}", "invalid type: string \"x\", expected u16"},
         {value_message<HostAuthentication>, "{\"backend\":\"pageant\",\"kind\":\"securityKey\"}", "ok"},
+        // A parsed tree holds one value per key, the last of repeated ones.
+        {value_message<Vault>, "{\"id\":" U ",\"name\":\"v\",\"name\":5}",
+         "invalid type: integer `5`, expected a string"},
         {value_message<AppData>, "[25,[],[]]", "invalid length 4, expected struct AppData with 12 elements"},
     };
     for (const auto& c : cases)

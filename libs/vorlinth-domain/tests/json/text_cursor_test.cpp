@@ -114,6 +114,14 @@ TEST(JsonTextCursor, StringsResolveEscapesAndSurrogatePairs) {
     std::string text;
     ASSERT_TRUE(cursor.read_string(text));
     EXPECT_EQ(text, std::string("a\"\\/\b\f\n\r\té😀\0z", 17));
+
+    // Long texts are measured first: quotes after an odd number of
+    // backslashes do not end them, after an even number they do.
+    const std::string body(100, 'x');
+    const std::string json = "\"" + body + "\\\"" + body + "\\\\\" , 1";
+    TextCursor long_text(json);
+    ASSERT_TRUE(long_text.read_string(text));
+    EXPECT_EQ(text, body + "\"" + body + "\\");
 }
 
 std::string nested(std::size_t depth) {

@@ -15,7 +15,10 @@ namespace vorlinth_domain::json {
 // is harmless. Errors carry the line and column (in bytes) where they arose.
 class TextCursor final : public Cursor {
 public:
+    // The cursor reads the caller's bytes in place; they must outlive it.
     explicit TextCursor(std::string_view text);
+    explicit TextCursor(const char* text) : TextCursor(std::string_view(text)) {}
+    TextCursor(std::string&&) = delete;
 
     // After the last value: only whitespace may follow ("trailing characters").
     Result<void> finish();
