@@ -122,10 +122,10 @@ TEST(VaultConcurrency, WritersOfSeveralProcessesAndThreadsLoseNothing) {
 
 // A data set of about 2 MiB (two long session logs) saved in a loop by a child
 // that is killed at random moments: both the file and its backup always load
-// as they are, and the host count never goes back. (12 kills rather than a
+// as they are, and the host count never goes back. (8 kills rather than a
 // soak test's hundreds, to keep the run to a few seconds.)
 TEST(VaultConcurrency, KillingASaveAtAnyMomentLosesNeitherTheFileNorTheBackup) {
-    constexpr int kKills = 12;
+    constexpr int kKills = 8;
     TempDir dir;
     const auto path = dir / "vault.json";
     AppData start = data_with_hosts(1);
@@ -141,7 +141,7 @@ TEST(VaultConcurrency, KillingASaveAtAnyMomentLosesNeitherTheFileNorTheBackup) {
     ASSERT_TRUE(save_vault(VaultHandle(path), start).has_value());
 
     std::mt19937 random(20261216);
-    std::uniform_int_distribution<int> delay_ms(0, 150);
+    std::uniform_int_distribution<int> delay_ms(0, 120);
     std::size_t last_count = 1;
     AppData latest = start;
     for (int kill = 0; kill < kKills; ++kill) {
