@@ -51,7 +51,9 @@ constexpr std::array<std::string_view, VaultError::kKindCount> kNames = {
 }  // namespace
 
 std::string_view VaultError::kind_name(Kind kind) {
-    return kNames[static_cast<std::size_t>(kind)];
+    // A value cast from outside the enum must not read past the table.
+    const auto index = static_cast<std::size_t>(kind);
+    return index < kNames.size() ? kNames[index] : std::string_view{};
 }
 
 std::string_view VaultError::name() const {
