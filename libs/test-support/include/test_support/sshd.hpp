@@ -54,7 +54,7 @@ public:
     std::filesystem::path log_path() const;
     std::string log() const;
     // Waits until the log contains `needle`; true when it did within the time-out.
-    bool wait_for_log(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool wait_for_log(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
     // Stops sshd and starts it again on the same port. With a new host key the
     // old key files are replaced (same algorithm unless `options` says another).
