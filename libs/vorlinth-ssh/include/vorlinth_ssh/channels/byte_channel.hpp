@@ -1,0 +1,69 @@
+#pragma once
+
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "vorlinth_ssh/io_error.hpp"
+#include "vorlinth_ssh/ssh_error.hpp"
+
+namespace vorlinth_ssh {
+
+// A bidirectional byte stream a relay can move data through: an SSH channel
+// or a TCP connection. Its operations run on the calling coroutine's
+// executor (one strand per relayed connection).
+class ByteChannel {
+public:
+    virtual ~ByteChannel() = default;
+
+    // Up to `buffer.size()` bytes; 0 at the end of the stream.
+    virtual asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) = 0;
+    // The whole of `bytes`, or an error.
+    virtual asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) = 0;
+    // Nothing more will be written: EOF on a channel, a write shutdown on TCP.
+    virtual void shutdown_write() = 0;
+    // Ends the stream now; reads and writes in progress fail. Called on the
+    // channel's executor.
+    virtual void close() = 0;
+};
+
+// A "direct-tcpip" channel request.
+struct DirectTcpipRequest {
+    std::string host;  // as given, untrimmed
+    std::uint16_t port = 0;
+    std::string originator_address;
+    std::uint16_t originator_port = 0;
+};
+
+// What a local or dynamic forward needs of its session: opening one
+// "direct-tcpip" channel at a time, bounded by the session's channel time-out.
+// Failures: ChannelTimeout ("opening a forwarding channel") or Connection.
+class ChannelOpener {
+public:
+    virtual ~ChannelOpener() = default;
+    virtual asio::awaitable<std::expected<std::unique_ptr<ByteChannel>, SshError>> open_direct_tcpip(
+        DirectTcpipRequest request) = 0;
+};
+
+// A TCP connection as a byte channel.
+class TcpByteChannel final : public ByteChannel {
+public:
+    explicit TcpByteChannel(asio::ip::tcp::socket socket) : socket_(std::move(socket)) {}
+
+    asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override;
+    asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override;
+    void shutdown_write() override;
+    void close() override;
+
+    asio::ip::tcp::socket& socket() { return socket_; }
+
+private:
+    asio::ip::tcp::socket socket_;
+};
+
+}  // namespace vorlinth_ssh
