@@ -160,8 +160,10 @@ std::size_t utf8_length_at(const std::string& text, std::size_t pos, std::uint32
 }  // namespace
 
 bool is_name_resolution_failure(const IoError& error) {
-    if (error.kind == IoErrorKind::NotFound) return true;
-    return error.raw_os_error && *error.raw_os_error >= 11001 && *error.raw_os_error <= 11004;
+    if (error.is_not_found()) return true;
+    // A raw operating-system code, as Windows sockets report failed lookups.
+    if (error.code.category() != std::system_category() || !error.text.empty()) return false;
+    return error.code.value() >= 11001 && error.code.value() <= 11004;
 }
 
 std::string summary_message(const SshError& error) {

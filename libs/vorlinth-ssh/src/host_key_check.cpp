@@ -106,7 +106,7 @@ std::expected<void, SshError> confirm_host_key(const HostKeyChallenge& challenge
         std::ostringstream buffer;
         buffer << in.rdbuf();
         if (!in && !in.eof()) {
-            return std::unexpected(SshError::host_key_rejected(IoError::from_errno(errno).text));
+            return std::unexpected(SshError::host_key_rejected(IoError::from_errno(errno).message()));
         }
         const std::string content = buffer.str();
         std::string kept;
@@ -123,7 +123,7 @@ std::expected<void, SshError> confirm_host_key(const HostKeyChallenge& challenge
         std::optional<mode_t> mode;
         if (::stat(challenge.known_hosts.c_str(), &info) == 0) mode = info.st_mode & 07777;
         auto written = detail::replace_file_atomically(challenge.known_hosts, kept, mode);
-        if (!written) return std::unexpected(SshError::host_key_rejected(written.error().text));
+        if (!written) return std::unexpected(SshError::host_key_rejected(written.error().message()));
     }
     auto appended = append_known_host(challenge.known_hosts, challenge.host, challenge.port, challenge.key);
     if (!appended) return std::unexpected(reject_host_key(appended.error()));

@@ -14,7 +14,7 @@
 namespace vorlinth_ssh {
 namespace {
 
-std::string errno_text(int code) { return IoError::from_errno(code).text; }
+std::string errno_text(int code) { return IoError::from_errno(code).message(); }
 
 // The file's bytes; empty when it does not exist. Anything else that keeps
 // it from being read is a failure: a file we cannot read may still hold the

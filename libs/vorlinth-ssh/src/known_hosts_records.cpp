@@ -62,13 +62,13 @@ std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::fil
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return std::string();
-        return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).text));
+        return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
     }
     if (static_cast<std::uint64_t>(info.st_size) > known_hosts_size_limit) {
         return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).text));
+    if (!in) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
     std::string content;
     char buffer[65536];
     // Read no more than the limit even when the file grew since stat.
@@ -76,7 +76,7 @@ std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::fil
         in.read(buffer, sizeof buffer);
         content.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
-    if (in.bad()) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).text));
+    if (in.bad()) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
     if (content.size() > known_hosts_size_limit) {
         return std::unexpected(KnownHostsError::of(KnownHostsError::Kind::TooLarge));
     }

@@ -67,7 +67,7 @@ std::expected<void, KnownHostsError> quarantine(const std::filesystem::path& pat
         target += fmt::format(".corrupt-{}-{}-{}", now, ::getpid(), attempt);
         if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) continue;
         if (::rename(path.c_str(), target.c_str()) != 0) {
-            return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).text));
+            return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
         }
         return {};
     }
@@ -130,7 +130,7 @@ std::expected<void, KnownHostsError> update_history(const std::filesystem::path&
         if (ec) return std::unexpected(KnownHostsError::io(ec.message()));
     }
     auto written = detail::replace_file_atomically(path, text);
-    if (!written) return std::unexpected(KnownHostsError::io(written.error().text));
+    if (!written) return std::unexpected(KnownHostsError::io(written.error().message()));
     return {};
 }
 
@@ -149,16 +149,16 @@ std::expected<KnownHostObservationHistory, KnownHostsError> load_observation_his
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return KnownHostObservationHistory{};
-        return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).text));
+        return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
     }
     if (static_cast<std::uint64_t>(info.st_size) > observation_history_size_limit) {
         return std::unexpected(KnownHostsError::of(Kind::ObservationHistoryTooLarge));
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).text));
+    if (!in) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).text));
+    if (in.bad()) return std::unexpected(KnownHostsError::io(IoError::from_errno(errno).message()));
     if (text.str().size() > observation_history_size_limit) {
         return std::unexpected(KnownHostsError::of(Kind::ObservationHistoryTooLarge));
     }

@@ -84,7 +84,7 @@ std::string exit_status_debug(const std::optional<std::uint32_t>& status) {
     return status ? fmt::format("Some({})", *status) : std::string("None");
 }
 
-std::string io_debug(const IoError& io) { return fmt::format("Io({})", quoted(io.text)); }
+std::string io_debug(const IoError& io) { return fmt::format("Io({})", quoted(io.message())); }
 
 }  // namespace
 
@@ -240,10 +240,10 @@ std::string SshError::message() const {
         case K::KeyboardInteractiveCancelled: return "keyboard-interactive authentication was cancelled";
         case K::KeyboardInteractiveInvalid: return "keyboard-interactive authentication exchange is invalid: " + text;
         case K::KeyboardInteractiveResponse: return "keyboard-interactive response could not be collected: " + text;
-        case K::Network: return "network connection failed: " + (io ? io->text : std::string());
+        case K::Network: return "network connection failed: " + (io ? io->message() : std::string());
         case K::DnsResolution:
-            return fmt::format("host name {} could not be resolved: {}", host, io ? io->text : std::string());
-        case K::Io: return "terminal I/O failed: " + (io ? io->text : std::string());
+            return fmt::format("host name {} could not be resolved: {}", host, io ? io->message() : std::string());
+        case K::Io: return "terminal I/O failed: " + (io ? io->message() : std::string());
         case K::RemoteShellClosed: return "remote shell closed without an SSH exit status";
         case K::InvalidEnvironment: return "terminal environment is invalid: " + text;
         case K::InvalidSessionMode: return "terminal session mode is invalid: " + text;

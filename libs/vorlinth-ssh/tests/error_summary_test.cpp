@@ -30,7 +30,7 @@ TEST(SshErrorMessage, RendersFieldsIntoTheCaseText) {
         {vs::SshError::too_many_jump_hosts(9, 8), "SSH connection chain has 9 jump hosts; the maximum is 8"},
         {vs::SshError::agent_unavailable("OpenSSH agent", "SSH_AUTH_SOCK is not set"),
          "OpenSSH agent is unavailable: SSH_AUTH_SOCK is not set"},
-        {vs::SshError::dns_resolution("nowhere.invalid", vs::IoError::of(vs::IoErrorKind::NotFound, "Name unknown")),
+        {vs::SshError::dns_resolution("nowhere.invalid", vs::IoError::custom(std::errc::no_such_file_or_directory, "Name unknown")),
          "host name nowhere.invalid could not be resolved: Name unknown"},
         {vs::SshError::unknown_host_key("SHA256:abc"),
          "host key is unknown: SHA256:abc; reconnect with --accept-new-host-key after independently verifying it"},
@@ -54,14 +54,14 @@ TEST(DescribeSshError, TakesCodesFromTheCaseTable) {
     auto protocol = [](vs::ProtocolErrorClass c, std::optional<vs::IoError> io = std::nullopt) {
         return vs::SshError::connection(vs::ProtocolError{c, "detail", std::move(io)});
     };
-    auto os_error = [](int code) { return vs::IoError{vs::IoErrorKind::Other, code, "os error"}; };
+    auto os_error = [](int code) { return vs::IoError::from_errno(code); };
     const std::vector<Case> cases{
         {vs::SshError::timeout("h", 22), "timeout", "connect", true},
         {protocol(vs::ProtocolErrorClass::Algorithm), "algorithm", "negotiate", false},
         {protocol(vs::ProtocolErrorClass::Disconnect), "network", "connect", true},
         {protocol(vs::ProtocolErrorClass::Timeout), "timeout", "connect", true},
         {protocol(vs::ProtocolErrorClass::Other), "protocol", "handshake", false},
-        {protocol(vs::ProtocolErrorClass::Io, vs::IoError::of(vs::IoErrorKind::NotFound, "x")), "dns", "resolve", true},
+        {protocol(vs::ProtocolErrorClass::Io, vs::IoError::custom(std::errc::no_such_file_or_directory, "x")), "dns", "resolve", true},
         {protocol(vs::ProtocolErrorClass::Io, os_error(104)), "network", "connect", true},
         {vs::SshError::network(os_error(11001)), "dns", "resolve", true},
         {vs::SshError::network(os_error(11004)), "dns", "resolve", true},

@@ -28,7 +28,7 @@ struct ProtocolError {
     std::string text;
     std::optional<IoError> io;  // present for the Io class
 
-    std::string message() const { return io ? io->text : text; }
+    std::string message() const { return io ? io->message() : text; }
 };
 
 // A failure of the Windows Hello key that signs for an identity.

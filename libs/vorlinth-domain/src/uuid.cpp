@@ -1,0 +1,143 @@
+#include "vorlinth_domain/uuid.hpp"
+
+#include <fmt/format.h>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "vorlinth_domain/text.hpp"
+
+namespace vorlinth_domain {
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+constexpr std::string_view kUrnPrefix = "urn:uuid:";
+constexpr std::array<std::size_t, 5> kGroupLengths = {8, 4, 4, 4, 12};
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string describe_char(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) return fmt::format("`{}`", c);
+    return fmt::format("byte 0x{:02x}", byte);
+}
+
+// Reads 32 hex digits, with hyphens between the groups when `hyphenated`.
+// `offset` is where `text` starts in the caller's input, for the positions in
+// the messages (1-based, as a person counts).
+std::expected<Uuid, std::string> parse_digits(std::string_view text, bool hyphenated, std::size_t offset) {
+    Uuid id;
+    std::size_t digit = 0;
+    std::size_t group = 0;
+    std::size_t in_group = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (hyphenated && c == '-') {
+            if (group + 1 >= kGroupLengths.size() || in_group != kGroupLengths[group]) {
+                return std::unexpected(fmt::format("invalid group length in group {}: expected {}, found {}",
+                                                   group + 1, kGroupLengths[group], in_group));
+            }
+            ++group;
+            in_group = 0;
+            continue;
+        }
+        const int value = hex_value(c);
+        if (value < 0) {
+            return std::unexpected(fmt::format("invalid character: expected a hex digit{}, found {} at {}",
+                                               hyphenated ? " or `-`" : "", describe_char(c), offset + i + 1));
+        }
+        if (digit >= 32 || (hyphenated && in_group >= kGroupLengths[group])) {
+            return std::unexpected(fmt::format("invalid group length in group {}: expected {}, found more",
+                                               group + 1, hyphenated ? kGroupLengths[group] : 32));
+        }
+        id.bytes[digit / 2] = static_cast<std::uint8_t>(id.bytes[digit / 2] | (value << (digit % 2 == 0 ? 4 : 0)));
+        ++digit;
+        ++in_group;
+    }
+    if (hyphenated && (group != kGroupLengths.size() - 1 || in_group != kGroupLengths[group])) {
+        if (group != kGroupLengths.size() - 1) {
+            return std::unexpected(
+                fmt::format("invalid group count: expected {}, found {}", kGroupLengths.size(), group + 1));
+        }
+        return std::unexpected(fmt::format("invalid group length in group {}: expected {}, found {}", group + 1,
+                                           kGroupLengths[group], in_group));
+    }
+    if (digit != 32) return std::unexpected(fmt::format("invalid length: expected 32 hex digits, found {}", digit));
+    return id;
+}
+
+}  // namespace
+
+Uuid Uuid::new_v4() {
+    Uuid id;
+    std::size_t filled = 0;
+    while (filled < id.bytes.size()) {
+        const ssize_t got = getrandom(id.bytes.data() + filled, id.bytes.size() - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            // Without a random source no identifier can be made safely, and
+            // a predictable one could collide with another record's.
+            std::fputs("vorlinth: the operating system's random source is unavailable\n", stderr);
+            std::abort();
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0F) | 0x40);
+    id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);
+    return id;
+}
+
+std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
+    if (text.size() == 32) return parse_digits(text, false, 0);
+    if (text.size() == 36) return parse_digits(text, true, 0);
+    if (text.starts_with('{')) {
+        if (!text.ends_with('}') || text.size() < 2) {
+            return std::unexpected(std::string("invalid format: a `{` must be closed by a `}`"));
+        }
+        return parse_digits(text.substr(1, text.size() - 2), true, 1);
+    }
+    if (text.starts_with(kUrnPrefix)) return parse_digits(text.substr(kUrnPrefix.size()), true, kUrnPrefix.size());
+    return std::unexpected(fmt::format(
+        "invalid length: expected 32 hex digits, 36 characters with hyphens, a braced or a `urn:uuid:` form, "
+        "found {} characters",
+        char_count(text)));
+}
+
+std::string Uuid::hyphenated() const {
+    std::string out;
+    out.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+        out.push_back(kHexDigits[bytes[i] >> 4]);
+        out.push_back(kHexDigits[bytes[i] & 0x0F]);
+    }
+    return out;
+}
+
+std::string Uuid::simple() const {
+    std::string out;
+    out.reserve(32);
+    for (std::uint8_t b : bytes) {
+        out.push_back(kHexDigits[b >> 4]);
+        out.push_back(kHexDigits[b & 0x0F]);
+    }
+    return out;
+}
+
+std::string Uuid::debug(bool) const { return hyphenated(); }
+
+bool Uuid::is_nil() const {
+    for (std::uint8_t b : bytes) {
+        if (b != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace vorlinth_domain

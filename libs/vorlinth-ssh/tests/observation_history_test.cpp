@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <sstream>
+
+#include "test_keys.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_ssh/known_hosts.hpp"
+#include "vorlinth_ssh/observation_history.hpp"
+
+namespace vs = vorlinth_ssh;
+namespace ts = test_support;
+using vs::testing::fake_key;
+
+namespace {
+
+std::string entry(const std::string& hosts, const vs::PublicKey& key) { return hosts + " " + key.to_openssh() + "\n"; }
+
+// Captures the library's log events for one test.
+class LogCapture {
+public:
+    LogCapture() {
+        sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_);
+        logger_ = spdlog::get("vorlinth_ssh");
+        if (!logger_) {
+            logger_ = std::make_shared<spdlog::logger>("vorlinth_ssh");
+            spdlog::register_logger(logger_);
+        }
+        logger_->sinks().push_back(sink_);
+    }
+    ~LogCapture() { std::erase(logger_->sinks(), sink_); }
+    std::string text() const { return stream_.str(); }
+
+private:
+    std::ostringstream stream_;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+    std::shared_ptr<spdlog::logger> logger_;
+};
+
+}  // namespace
+
+TEST(LoadKnownHosts, ParsesRecordsAndCountsOnlyBrokenEntryLines) {
+    ts::TempDir dir;
+    const auto path = dir / "kh";
+    const auto key = fake_key("ssh-ed25519", 'a');
+    ts::write_file(path, "# comment\n\n   \n" + entry("a,|1|c2FsdA==|aGFzaA==", key) + "@cert-authority * " +
+                             key.to_openssh() + "\nonly two\n" + entry("a", key) + "\xff\xfe broken\n");
+    auto snapshot = vs::load_known_hosts(path);
+    ASSERT_TRUE(snapshot) << snapshot.error().message();
+    ASSERT_EQ(snapshot->records.size(), 2u);
+    EXPECT_EQ(snapshot->skipped_lines, 3u);  // the marker line, the two-field line, the non-UTF-8 line
+    EXPECT_FALSE(snapshot->observation_error);
+    const auto& hashed = snapshot->records[0];
+    EXPECT_TRUE(hashed.hashed);
+    EXPECT_EQ(hashed.key_type, "ssh-ed25519");
+    EXPECT_EQ(hashed.fingerprint, key.fingerprint());
+    EXPECT_EQ(hashed.id, vs::known_host_record_id(4, "a,|1|c2FsdA==|aGFzaA== " + key.to_openssh()));
+    EXPECT_FALSE(snapshot->records[1].hashed);
+    EXPECT_FALSE(snapshot->records[1].first_seen);
+
+    // The same entry on another line: another id, the same observation key.
+    auto moved = vs::parse_known_hosts_line(9, "a " + key.to_openssh());
+    EXPECT_NE(moved->id, snapshot->records[1].id);
+    EXPECT_EQ(vs::observation_key(*moved), vs::observation_key(snapshot->records[1]));
+}
+
+TEST(LoadKnownHosts, EnforcesSizeAndRecordLimits) {
+    ts::TempDir dir;
+    const std::string one = entry("h", fake_key("ssh-ed25519", 'a'));
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += one;
+    ts::write_file(dir / "full", many + "#\nbroken\n");
+    auto full = vs::load_known_hosts(dir / "full");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->records.size(), 10000u);
+    ts::write_file(dir / "over", many + one);
+    EXPECT_EQ(vs::load_known_hosts(dir / "over").error().message(), "known_hosts contains more than 10000 records");
+
+    std::string exact(4 * 1024 * 1024, '#');
+    exact.back() = '\n';
+    ts::write_file(dir / "exact", exact);
+    EXPECT_TRUE(vs::load_known_hosts(dir / "exact"));
+    ts::write_file(dir / "big", exact + "#");
+    EXPECT_EQ(vs::load_known_hosts(dir / "big").error().message(), "known_hosts exceeds the 4 MiB safety limit");
+    EXPECT_TRUE(vs::load_known_hosts(dir / "missing")->records.empty());
+}
+
+TEST(ObservationHistory, RecordsFirstAndLastSightingsAndDropsDeletedEntries) {
+    ts::TempDir dir;
+    const auto path = dir / "kh";
+    const auto key = fake_key("ssh-ed25519", 'a');
+    const auto gone = fake_key("ssh-ed25519", 'g');
+    ts::write_file(path, entry("[h]:2222", key) + entry("gone", gone));
+    vs::record_host_key_observation(path, "gone", 22, gone, 50);
+    vs::record_host_key_observation(path, "h", 2222, key, 100);
+    vs::record_host_key_observation(path, "h", 2222, key, 200);
+    auto snapshot = vs::load_known_hosts(path);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->records[0].first_seen, 100u);
+    EXPECT_EQ(snapshot->records[0].last_seen, 200u);
+    // A clock set back lowers the first sighting.
+    vs::record_host_key_observation(path, "h", 2222, key, 80);
+    snapshot = vs::load_known_hosts(path);
+    EXPECT_EQ(snapshot->records[0].first_seen, 80u);
+    EXPECT_EQ(snapshot->records[0].last_seen, 200u);
+
+    // The entry of a removed line disappears at the next observation.
+    ts::write_file(path, entry("[h]:2222", key));
+    vs::record_host_key_observation(path, "h", 2222, key, 300);
+    auto history = vs::load_observation_history(path);
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->records.size(), 1u);
+    const auto text = ts::read_file(vs::observation_history_path(path));
+    EXPECT_EQ(text, "{\n  \"version\": 1,\n  \"records\": {\n    \"" + history->records.begin()->first +
+                        "\": {\n      \"firstSeenUnixSeconds\": 80,\n      \"lastSeenUnixSeconds\": 300\n    }\n  }\n}\n");
+    EXPECT_EQ(vs::observation_history_path("known_hosts"), "known_hosts.kestrune-observations.json");
+    EXPECT_EQ(vs::observation_history_path("/a/"), "/a/known_hosts.kestrune-observations.json");
+}
+
+TEST(ObservationHistory, InvalidHistoryIsReportedThenQuarantined) {
+    const std::string key64(64, 'a');
+    const std::vector<std::string> invalid{
+        R"({"version":2,"records":{}})",
+        "{\"version\":1,\"records\":{\"" + std::string(63, 'a') + "\":{\"firstSeenUnixSeconds\":1,\"lastSeenUnixSeconds\":1}}}",
+        "{\"version\":1,\"records\":{\"" + std::string(63, 'a') + "g\":{\"firstSeenUnixSeconds\":1,\"lastSeenUnixSeconds\":1}}}",
+        "{\"version\":1,\"records\":{\"" + key64 + "\":{\"firstSeenUnixSeconds\":0,\"lastSeenUnixSeconds\":1}}}",
+        "{\"version\":1,\"records\":{\"" + key64 + "\":{\"firstSeenUnixSeconds\":3,\"lastSeenUnixSeconds\":2}}}",
+        "not json",
+    };
+    const auto key = fake_key("ssh-ed25519", 'a');
+    for (const auto& text : invalid) {
+        ts::TempDir dir;
+        const auto path = dir / "kh";
+        ts::write_file(path, entry("h", key));
+        ts::write_file(vs::observation_history_path(path), text);
+        auto snapshot = vs::load_known_hosts(path);
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->observation_error, "known host observation history is invalid or unsupported") << text;
+
+        vs::record_host_key_observation(path, "h", 22, key, 1000);
+        EXPECT_TRUE(vs::load_observation_history(path)) << text;
+        std::size_t quarantined = 0;
+        for (const auto& file : std::filesystem::directory_iterator(dir.path())) {
+            if (file.path().filename().string().starts_with("kh.kestrune-observations.json.corrupt-1000-")) {
+                ++quarantined;
+                EXPECT_EQ(ts::read_file(file.path()), text);
+            }
+        }
+        EXPECT_EQ(quarantined, 1u) << text;
+    }
+    // Upper-case hex keys and unknown fields are accepted.
+    ts::TempDir dir;
+    ts::write_file(dir / "kh.kestrune-observations.json",
+                   "{\"version\":1,\"records\":{\"" + std::string(64, 'A') +
+                       "\":{\"firstSeenUnixSeconds\":1,\"lastSeenUnixSeconds\":2,\"note\":true}}}");
+    EXPECT_TRUE(vs::load_observation_history(dir / "kh"));
+}
+
+TEST(ObservationHistory, NeedsExactlyOneRecordOfThePresentedKey) {
+    const auto key = fake_key("ssh-ed25519", 'a');
+    LogCapture log;
+    {
+        // A plain and a hashed entry of the same key: the plain one naming the host wins.
+        ts::TempDir dir;
+        ts::write_file(dir / "kh", entry("|1|c2FsdA==|aGFzaA==", key) + entry("h", key));
+        vs::record_host_key_observation(dir / "kh", "h", 22, key, 10);
+        auto snapshot = vs::load_known_hosts(dir / "kh");
+        EXPECT_FALSE(snapshot->records[0].first_seen);
+        EXPECT_EQ(snapshot->records[1].first_seen, 10u);
+    }
+    EXPECT_EQ(log.text().find("not updated"), std::string::npos);
+    {
+        // Two plain entries naming the host: ambiguous, logged, nothing written.
+        ts::TempDir dir;
+        ts::write_file(dir / "kh", entry("h", key) + entry("h,alias", key));
+        vs::record_host_key_observation(dir / "kh", "h", 22, key, 10);
+        EXPECT_FALSE(std::filesystem::exists(vs::observation_history_path(dir / "kh")));
+    }
+    EXPECT_NE(log.text().find("known host observation history was not updated: error=the verified host key does "
+                              "not identify exactly one trusted record host=h port=22"),
+              std::string::npos)
+        << log.text();
+}
