@@ -47,19 +47,19 @@ std::expected<AuthOutcome, SshError> merge_automatic_agent_results(std::expected
     if (openssh_unavailable && !pageant_unavailable) return pageant;
     if (!openssh_unavailable && pageant_unavailable) return openssh;
     return std::unexpected(SshError::agent_unavailable(
-        std::string(agent_backend_label(AgentBackend::Auto)),
+        std::string(agent_backend_label(SshAgentBackend::Auto)),
         "OpenSSH agent: " + openssh.error().message() + "; Pageant: " + pageant.error().message()));
 }
 
 std::expected<AuthOutcome, SshError> authenticate_with_agent_backend(AgentLoginSession& session,
                                                                      const AgentLoginRequest& request,
                                                                      const AgentEndpoints& endpoints) {
-    if (request.backend != AgentBackend::Auto) return authenticate_with_agent(session, request, endpoints);
+    if (request.backend != SshAgentBackend::Auto) return authenticate_with_agent(session, request, endpoints);
     AgentLoginRequest concrete = request;
-    concrete.backend = AgentBackend::OpenSsh;
+    concrete.backend = SshAgentBackend::OpenSsh;
     auto openssh = authenticate_with_agent(session, concrete, endpoints);
     if (openssh && openssh->authenticated) return openssh;
-    concrete.backend = AgentBackend::Pageant;
+    concrete.backend = SshAgentBackend::Pageant;
     auto pageant = authenticate_with_agent(session, concrete, endpoints);
     return merge_automatic_agent_results(std::move(openssh), std::move(pageant));
 }

@@ -6,11 +6,11 @@
 
 namespace vorlinth_ssh {
 
-std::string_view agent_backend_label(AgentBackend backend) {
+std::string_view agent_backend_label(SshAgentBackend backend) {
     switch (backend) {
-        case AgentBackend::Auto: return "automatic SSH agent";
-        case AgentBackend::OpenSsh: return "OpenSSH agent";
-        case AgentBackend::Pageant: return "Pageant";
+        case SshAgentBackend::Auto: return "automatic SSH agent";
+        case SshAgentBackend::OpenSsh: return "OpenSSH agent";
+        case SshAgentBackend::Pageant: return "Pageant";
     }
     return "SSH agent";
 }

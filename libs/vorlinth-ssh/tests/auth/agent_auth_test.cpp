@@ -53,7 +53,7 @@ std::string error_of(const std::expected<AuthOutcome, SshError>& result) {
     return result.error().message();
 }
 
-AgentLoginRequest request(AgentBackend backend, std::optional<std::string> fingerprint = {}, bool sk_only = false) {
+AgentLoginRequest request(SshAgentBackend backend, std::optional<std::string> fingerprint = {}, bool sk_only = false) {
     return AgentLoginRequest{"alice", backend, std::move(fingerprint), sk_only};
 }
 
@@ -78,14 +78,14 @@ TEST_F(AgentAuthTest, OffersIdentitiesInTheAgentsOrderUntilOneIsAccepted) {
     session.answer = [&](const AgentIdentitySummary& summary) {
         return summary.fingerprint == fingerprint(second) ? AuthOutcome::success() : AuthOutcome::rejected();
     };
-    auto result = authenticate_with_agent(session, request(AgentBackend::OpenSsh), endpoints);
+    auto result = authenticate_with_agent(session, request(SshAgentBackend::OpenSsh), endpoints);
     EXPECT_EQ(error_of(result), "authenticated");
     EXPECT_EQ(session.offered, (std::vector<std::string>{fingerprint(first), fingerprint(second)}));
 
     // All rejected: the latest rejection comes back, not an error.
     RecordingSession rejecting;
     rejecting.answer = [](const auto&) { return AuthOutcome::rejected({"password"}, true); };
-    auto rejected = authenticate_with_agent(rejecting, request(AgentBackend::OpenSsh), endpoints);
+    auto rejected = authenticate_with_agent(rejecting, request(SshAgentBackend::OpenSsh), endpoints);
     ASSERT_TRUE(rejected);
     EXPECT_FALSE(rejected->authenticated);
     EXPECT_EQ(rejected->methods, std::vector<std::string>{"password"});
@@ -94,7 +94,7 @@ TEST_F(AgentAuthTest, OffersIdentitiesInTheAgentsOrderUntilOneIsAccepted) {
 
 TEST_F(AgentAuthTest, AConfiguredFingerprintOffersOnlyThatIdentity) {
     RecordingSession session;
-    auto result = authenticate_with_agent(session, request(AgentBackend::OpenSsh, fingerprint(second)), endpoints);
+    auto result = authenticate_with_agent(session, request(SshAgentBackend::OpenSsh, fingerprint(second)), endpoints);
     EXPECT_EQ(error_of(result), "rejected");
     EXPECT_EQ(session.offered, std::vector<std::string>{fingerprint(second)});
 
@@ -102,7 +102,7 @@ TEST_F(AgentAuthTest, AConfiguredFingerprintOffersOnlyThatIdentity) {
     std::string upper = fingerprint(second);
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     RecordingSession none;
-    EXPECT_EQ(error_of(authenticate_with_agent(none, request(AgentBackend::OpenSsh, upper), endpoints)),
+    EXPECT_EQ(error_of(authenticate_with_agent(none, request(SshAgentBackend::OpenSsh, upper), endpoints)),
               "SSH agent identity " + upper + " was not found");
     EXPECT_TRUE(none.offered.empty());
 }
@@ -112,7 +112,7 @@ TEST_F(AgentAuthTest, ACertificateAndItsKeyShareTheFingerprintAndAreBothOffered)
     lab.certify(second, ca, {"-n", "alice"});
     agent.add(second);  // ssh-add also loads second-cert.pub
     RecordingSession session;
-    auto result = authenticate_with_agent(session, request(AgentBackend::OpenSsh, fingerprint(second)), endpoints);
+    auto result = authenticate_with_agent(session, request(SshAgentBackend::OpenSsh, fingerprint(second)), endpoints);
     EXPECT_EQ(error_of(result), "rejected");
     EXPECT_EQ(session.offered, (std::vector<std::string>{fingerprint(second), fingerprint(second)}));
 }
@@ -120,9 +120,9 @@ TEST_F(AgentAuthTest, ACertificateAndItsKeyShareTheFingerprintAndAreBothOffered)
 TEST_F(AgentAuthTest, SecurityKeyLoginsUseOnlySecurityKeys) {
     RecordingSession session;
     // Ordinary keys only: nothing is offered.
-    EXPECT_EQ(error_of(authenticate_with_agent(session, request(AgentBackend::OpenSsh, {}, true), endpoints)),
+    EXPECT_EQ(error_of(authenticate_with_agent(session, request(SshAgentBackend::OpenSsh, {}, true), endpoints)),
               "the SSH agent contains no FIDO/U2F security-key identities");
-    EXPECT_EQ(error_of(authenticate_with_agent(session, request(AgentBackend::OpenSsh, fingerprint(first), true),
+    EXPECT_EQ(error_of(authenticate_with_agent(session, request(SshAgentBackend::OpenSsh, fingerprint(first), true),
                                                endpoints)),
               "SSH agent identity " + fingerprint(first) + " is not backed by a FIDO/U2F security key");
     EXPECT_TRUE(session.offered.empty());
@@ -130,7 +130,7 @@ TEST_F(AgentAuthTest, SecurityKeyLoginsUseOnlySecurityKeys) {
     FakeSecurityKeyAgent sk_agent(lab.dir() / "sk.sock");
     AgentEndpoints sk_endpoints;
     sk_endpoints.openssh = sk_agent.path();
-    auto result = authenticate_with_agent(session, request(AgentBackend::OpenSsh, {}, true), sk_endpoints);
+    auto result = authenticate_with_agent(session, request(SshAgentBackend::OpenSsh, {}, true), sk_endpoints);
     EXPECT_EQ(error_of(result), "rejected");
     ASSERT_EQ(session.offered.size(), 1u);
     EXPECT_EQ(sk_agent.signatures(), 1);
@@ -153,20 +153,20 @@ TEST(AgentAuth, EmptyAndMissingAgents) {
     missing.pageant = lab.dir() / "no-pageant.sock";
     const std::string missing_text = missing.openssh->string() + ": No such file or directory";
     const std::vector<Case> cases = {
-        {"empty agent", request(AgentBackend::OpenSsh), endpoints, "the SSH agent contains no identities"},
-        {"empty agent, fingerprint", request(AgentBackend::OpenSsh, "SHA256:abc"), endpoints,
+        {"empty agent", request(SshAgentBackend::OpenSsh), endpoints, "the SSH agent contains no identities"},
+        {"empty agent, fingerprint", request(SshAgentBackend::OpenSsh, "SHA256:abc"), endpoints,
          "the SSH agent contains no identities"},
-        {"empty agent, security key", request(AgentBackend::OpenSsh, {}, true), endpoints,
+        {"empty agent, security key", request(SshAgentBackend::OpenSsh, {}, true), endpoints,
          "the SSH agent contains no FIDO/U2F security-key identities"},
-        {"no socket", request(AgentBackend::OpenSsh), missing, "OpenSSH agent is unavailable: " + missing_text},
-        {"no SSH_AUTH_SOCK", request(AgentBackend::OpenSsh), AgentEndpoints{}, 
+        {"no socket", request(SshAgentBackend::OpenSsh), missing, "OpenSSH agent is unavailable: " + missing_text},
+        {"no SSH_AUTH_SOCK", request(SshAgentBackend::OpenSsh), AgentEndpoints{}, 
          "OpenSSH agent is unavailable: SSH_AUTH_SOCK is not set"},
-        {"no Pageant configured", request(AgentBackend::Pageant), AgentEndpoints{},
+        {"no Pageant configured", request(SshAgentBackend::Pageant), AgentEndpoints{},
          "Pageant is unavailable: Pageant not found"},
-        {"auto, neither agent", request(AgentBackend::Auto), missing,
+        {"auto, neither agent", request(SshAgentBackend::Auto), missing,
          "automatic SSH agent is unavailable: OpenSSH agent: OpenSSH agent is unavailable: " + missing_text +
              "; Pageant: Pageant is unavailable: " + missing.pageant->string() + ": No such file or directory"},
-        {"auto, empty OpenSSH agent and no Pageant", request(AgentBackend::Auto), endpoints,
+        {"auto, empty OpenSSH agent and no Pageant", request(SshAgentBackend::Auto), endpoints,
          "the SSH agent contains no identities"},
     };
     for (const auto& c : cases) {
@@ -177,7 +177,7 @@ TEST(AgentAuth, EmptyAndMissingAgents) {
 
     SshAgentProcess also_empty;
     endpoints.pageant = also_empty.socket();
-    EXPECT_EQ(error_of(authenticate_with_agent_backend(session, request(AgentBackend::Auto), endpoints)),
+    EXPECT_EQ(error_of(authenticate_with_agent_backend(session, request(SshAgentBackend::Auto), endpoints)),
               "automatic SSH agent is unavailable: OpenSSH agent: the SSH agent contains no identities; "
               "Pageant: the SSH agent contains no identities");
 }
@@ -190,7 +190,7 @@ TEST_F(AgentAuthTest, AutomaticChoiceTriesPageantOnlyWhenTheOpenSshAgentDidNotLo
 
     RecordingSession accepts_first;
     accepts_first.answer = [](const auto&) { return AuthOutcome::success(); };
-    EXPECT_EQ(error_of(authenticate_with_agent_backend(accepts_first, request(AgentBackend::Auto), endpoints)),
+    EXPECT_EQ(error_of(authenticate_with_agent_backend(accepts_first, request(SshAgentBackend::Auto), endpoints)),
               "authenticated");
     EXPECT_EQ(accepts_first.offered, std::vector<std::string>{fingerprint(first)});
 
@@ -198,14 +198,14 @@ TEST_F(AgentAuthTest, AutomaticChoiceTriesPageantOnlyWhenTheOpenSshAgentDidNotLo
     accepts_pageant.answer = [&](const AgentIdentitySummary& summary) {
         return summary.fingerprint == fingerprint(pageant_key) ? AuthOutcome::success() : AuthOutcome::rejected();
     };
-    EXPECT_EQ(error_of(authenticate_with_agent_backend(accepts_pageant, request(AgentBackend::Auto), endpoints)),
+    EXPECT_EQ(error_of(authenticate_with_agent_backend(accepts_pageant, request(SshAgentBackend::Auto), endpoints)),
               "authenticated");
     EXPECT_EQ(accepts_pageant.offered.size(), 3u);
 
     // Rejected by the OpenSSH agent's keys, Pageant gone: the rejection stands.
     endpoints.pageant = lab.dir() / "gone.sock";
     RecordingSession rejecting;
-    EXPECT_EQ(error_of(authenticate_with_agent_backend(rejecting, request(AgentBackend::Auto), endpoints)),
+    EXPECT_EQ(error_of(authenticate_with_agent_backend(rejecting, request(SshAgentBackend::Auto), endpoints)),
               "rejected");
 }
 
@@ -260,7 +260,7 @@ TEST(AgentConnect, GivesUpOnAnAgentThatNeverAcceptsWithinTheLimit) {
     AgentEndpoints endpoints;
     endpoints.openssh = path;
     auto start = std::chrono::steady_clock::now();
-    auto result = connect_agent_with_timeout(AgentBackend::OpenSsh, endpoints, std::chrono::milliseconds(300));
+    auto result = connect_agent_with_timeout(SshAgentBackend::OpenSsh, endpoints, std::chrono::milliseconds(300));
     auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "OpenSSH agent is unavailable: connection attempt timed out after 0 seconds");
@@ -272,7 +272,7 @@ TEST(AgentConnect, GivesUpOnAnAgentThatNeverAcceptsWithinTheLimit) {
         int accepted = ::accept(listener, nullptr, nullptr);
         ::close(accepted);
     });
-    EXPECT_TRUE(connect_agent_with_timeout(AgentBackend::OpenSsh, endpoints, std::chrono::seconds(3)));
+    EXPECT_TRUE(connect_agent_with_timeout(SshAgentBackend::OpenSsh, endpoints, std::chrono::seconds(3)));
     freer.join();
     for (int fd : fillers) ::close(fd);
     ::close(listener);

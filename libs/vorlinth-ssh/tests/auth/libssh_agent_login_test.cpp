@@ -73,7 +73,7 @@ TEST_F(LibsshAgentLoginTest, OffersOnlyTheChosenIdentityToTheServer) {
     AgentEndpoints endpoints;
     endpoints.openssh = agent.socket();
     auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), AgentBackend::OpenSsh, fingerprint(second), false}, endpoints);
+        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::OpenSsh, fingerprint(second), false}, endpoints);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_TRUE(result->authenticated);
     ASSERT_TRUE(sshd->wait_for_log("Accepted publickey"));
@@ -93,7 +93,7 @@ TEST_F(LibsshAgentLoginTest, GoesOnAfterARejectedKeyAndLogsInWithItsCertificate)
     AgentEndpoints endpoints;
     endpoints.openssh = agent.socket();
     auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), AgentBackend::OpenSsh, std::nullopt, false}, endpoints);
+        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::OpenSsh, std::nullopt, false}, endpoints);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_TRUE(result->authenticated);
     EXPECT_TRUE(sshd->wait_for_log("Accepted publickey"));
@@ -108,7 +108,7 @@ TEST_F(LibsshAgentLoginTest, ASecurityKeyIdentityLogsIn) {
     AgentEndpoints endpoints;
     endpoints.openssh = sk_agent.path();
     auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), AgentBackend::Auto, std::nullopt, true}, endpoints);
+        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::Auto, std::nullopt, true}, endpoints);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_TRUE(result->authenticated);
     EXPECT_EQ(sk_agent.signatures(), 1);
@@ -122,7 +122,7 @@ TEST_F(LibsshAgentLoginTest, ARefusedKeyIsARejectionWithTheRemainingMethods) {
     AgentEndpoints endpoints;
     endpoints.openssh = agent.socket();
     auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), AgentBackend::OpenSsh, std::nullopt, false}, endpoints);
+        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::OpenSsh, std::nullopt, false}, endpoints);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_FALSE(result->authenticated);
     EXPECT_NE(std::find(result->methods.begin(), result->methods.end(), "publickey"), result->methods.end());
@@ -143,7 +143,7 @@ TEST_F(LibsshAgentLoginTest, ASigningFailureEndsTheLoginBeforeLaterKeys) {
     AgentEndpoints endpoints;
     endpoints.openssh = agent.socket();
     auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), AgentBackend::OpenSsh, std::nullopt, false}, endpoints);
+        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::OpenSsh, std::nullopt, false}, endpoints);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "SSH agent signing failed: agent refused the sign request");
     EXPECT_EQ(sshd->log().find(fingerprint(second)), std::string::npos) << sshd->log();

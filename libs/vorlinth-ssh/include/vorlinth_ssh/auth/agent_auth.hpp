@@ -29,7 +29,7 @@ public:
 
 struct AgentLoginRequest {
     std::string user;
-    AgentBackend backend = AgentBackend::Auto;
+    SshAgentBackend backend = SshAgentBackend::Auto;
     // Only the identity with exactly this "SHA256:…" text may be used.
     std::optional<std::string> identity_fingerprint;
     // Only FIDO/U2F security-key identities may be used.

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "vorlinth_domain/records/enums.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
 
 namespace vorlinth_ssh {
 
-// Which SSH agent holds the keys; the same values, in the same order, as the
-// data model's agent backend setting.
-enum class AgentBackend : std::uint8_t { Auto, OpenSsh, Pageant };
+// Which SSH agent holds the keys: "auto", "openSsh" or "pageant".
+using vorlinth_domain::SshAgentBackend;
 
 // "automatic SSH agent", "OpenSSH agent" or "Pageant".
-std::string_view agent_backend_label(AgentBackend backend);
+std::string_view agent_backend_label(SshAgentBackend backend);
 
 // Where the agents listen. On this platform both speak the agent protocol on
 // a Unix socket: the OpenSSH agent at SSH_AUTH_SOCK, Pageant (putty-tools'
@@ -88,7 +88,7 @@ private:
 
 // Connects to one backend's agent within 3 seconds. Failures are
 // AgentUnavailable with the backend's label.
-std::expected<AgentClient, SshError> connect_agent_with_timeout(AgentBackend backend, const AgentEndpoints& endpoints,
+std::expected<AgentClient, SshError> connect_agent_with_timeout(SshAgentBackend backend, const AgentEndpoints& endpoints,
                                                                 std::chrono::milliseconds timeout = agent_connect_timeout);
 
 }  // namespace vorlinth_ssh

@@ -149,14 +149,14 @@ std::expected<std::string, std::string> AgentClient::sign(std::string_view key_b
     return std::string(*signature);
 }
 
-std::expected<AgentClient, SshError> connect_agent_with_timeout(AgentBackend backend, const AgentEndpoints& endpoints,
+std::expected<AgentClient, SshError> connect_agent_with_timeout(SshAgentBackend backend, const AgentEndpoints& endpoints,
                                                                 std::chrono::milliseconds timeout) {
     std::string label(agent_backend_label(backend));
     const std::optional<std::filesystem::path>& socket =
-        backend == AgentBackend::Pageant ? endpoints.pageant : endpoints.openssh;
+        backend == SshAgentBackend::Pageant ? endpoints.pageant : endpoints.openssh;
     if (!socket) {
         return std::unexpected(SshError::agent_unavailable(
-            label, backend == AgentBackend::Pageant ? "Pageant not found" : "SSH_AUTH_SOCK is not set"));
+            label, backend == SshAgentBackend::Pageant ? "Pageant not found" : "SSH_AUTH_SOCK is not set"));
     }
     auto client = AgentClient::connect(*socket, timeout);
     if (!client) return std::unexpected(SshError::agent_unavailable(label, client.error()));
