@@ -8,9 +8,12 @@ namespace vorlinth_ssh {
 
 std::string_view agent_backend_label(SshAgentBackend backend) {
     switch (backend) {
-        case SshAgentBackend::Auto: return "automatic SSH agent";
-        case SshAgentBackend::OpenSsh: return "OpenSSH agent";
-        case SshAgentBackend::Pageant: return "Pageant";
+        case SshAgentBackend::Auto:
+            return "automatic SSH agent";
+        case SshAgentBackend::OpenSsh:
+            return "OpenSSH agent";
+        case SshAgentBackend::Pageant:
+            return "Pageant";
     }
     return "SSH agent";
 }
@@ -28,7 +31,9 @@ std::string AgentIdentity::algorithm() const {
     return name ? std::string(*name) : std::string();
 }
 
-bool AgentIdentity::is_certificate() const { return OpenSshCertificate::is_certificate_algorithm(algorithm()); }
+bool AgentIdentity::is_certificate() const {
+    return OpenSshCertificate::is_certificate_algorithm(algorithm());
+}
 
 AgentIdentitySummary summarize_agent_identity(const AgentIdentity& identity) {
     AgentIdentitySummary summary;
@@ -42,8 +47,8 @@ AgentIdentitySummary summarize_agent_identity(const AgentIdentity& identity) {
     // configured fingerprint can never match it by accident.
     if (!key) key = PublicKey::from_blob(detail::ssh_string("unknown") + detail::ssh_string(identity.blob));
     summary.fingerprint = key->fingerprint();
-    summary.security_key = key->algorithm() == "sk-ecdsa-sha2-nistp256@openssh.com" ||
-                           key->algorithm() == "sk-ssh-ed25519@openssh.com";
+    summary.security_key =
+        key->algorithm() == "sk-ecdsa-sha2-nistp256@openssh.com" || key->algorithm() == "sk-ssh-ed25519@openssh.com";
     return summary;
 }
 

@@ -1,12 +1,12 @@
 #include "vorlinth_ssh/auth/openssh_certificate.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "auth/ssh_signature.hpp"
 #include "auth/wire.hpp"
@@ -40,11 +40,15 @@ const CertificateLayout* layout_of(std::string_view algorithm) {
 
 const std::string truncated = "certificate data is truncated";
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -82,8 +86,12 @@ bool valid_utf8(std::string_view text) {
     return true;
 }
 
-SshError invalid(std::string text) { return SshError::of(SshErrorKind::InvalidCertificate, std::move(text)); }
-SshError certificate_error(std::string text) { return SshError::of(SshErrorKind::Certificate, std::move(text)); }
+SshError invalid(std::string text) {
+    return SshError::of(SshErrorKind::InvalidCertificate, std::move(text));
+}
+SshError certificate_error(std::string text) {
+    return SshError::of(SshErrorKind::Certificate, std::move(text));
+}
 
 }  // namespace
 
@@ -167,7 +175,9 @@ std::expected<OpenSshCertificate, std::string> OpenSshCertificate::from_openssh(
     return cert;
 }
 
-std::string OpenSshCertificate::to_openssh() const { return algorithm_ + " " + detail::base64_encode(blob_); }
+std::string OpenSshCertificate::to_openssh() const {
+    return algorithm_ + " " + detail::base64_encode(blob_);
+}
 
 std::expected<void, std::string> OpenSshCertificate::verify_signature() const {
     return detail::verify_ssh_signature(signature_key_, signature_, std::string_view(blob_).substr(0, signed_length_));
@@ -212,7 +222,8 @@ std::expected<OpenSshCertificate, SshError> read_certificate_file(const std::fil
     auto size = std::filesystem::file_size(path, ec);
     if (ec) return std::unexpected(certificate_error(ec.message()));
     if (size > certificate_max_bytes)
-        return std::unexpected(certificate_error(fmt::format("certificate file exceeds {} bytes", certificate_max_bytes)));
+        return std::unexpected(
+            certificate_error(fmt::format("certificate file exceeds {} bytes", certificate_max_bytes)));
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::unexpected(certificate_error(std::error_code(errno, std::generic_category()).message()));
     std::string text;
@@ -225,7 +236,8 @@ std::expected<OpenSshCertificate, SshError> read_certificate_file(const std::fil
     }
     if (in.bad()) return std::unexpected(certificate_error("certificate file could not be read"));
     if (text.size() > certificate_max_bytes)
-        return std::unexpected(certificate_error(fmt::format("certificate file exceeds {} bytes", certificate_max_bytes)));
+        return std::unexpected(
+            certificate_error(fmt::format("certificate file exceeds {} bytes", certificate_max_bytes)));
     if (!valid_utf8(text)) return std::unexpected(certificate_error("certificate file is not valid UTF-8"));
     auto cert = OpenSshCertificate::from_openssh(text);
     if (!cert) return std::unexpected(certificate_error(cert.error()));

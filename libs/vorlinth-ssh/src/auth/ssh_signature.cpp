@@ -104,10 +104,9 @@ std::optional<std::string> ecdsa_der(std::string_view ssh_signature) {
 std::expected<void, std::string> digest_verify(EVP_PKEY* key, const EVP_MD* md, std::string_view signature,
                                                std::string_view data) {
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, key) != 1)
-        return std::unexpected(malformed_key);
-    int result = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                                  signature.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, key) != 1) return std::unexpected(malformed_key);
+    int result = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                                  reinterpret_cast<const unsigned char*>(data.data()), data.size());
     if (result != 1) return std::unexpected(bad_signature);
     return {};
 }
@@ -136,10 +135,14 @@ std::expected<void, std::string> verify_ssh_signature(const PublicKey& key, std:
     }
     if (algorithm == "ssh-rsa") {
         const EVP_MD* md = nullptr;
-        if (*sig_algorithm == "ssh-rsa") md = EVP_sha1();
-        else if (*sig_algorithm == "rsa-sha2-256") md = EVP_sha256();
-        else if (*sig_algorithm == "rsa-sha2-512") md = EVP_sha512();
-        else return std::unexpected(malformed_signature);
+        if (*sig_algorithm == "ssh-rsa")
+            md = EVP_sha1();
+        else if (*sig_algorithm == "rsa-sha2-256")
+            md = EVP_sha256();
+        else if (*sig_algorithm == "rsa-sha2-512")
+            md = EVP_sha512();
+        else
+            return std::unexpected(malformed_signature);
         Pkey pkey = rsa_key(key_reader);
         if (!pkey) return std::unexpected(malformed_key);
         return digest_verify(pkey.get(), md, *sig_bytes, data);

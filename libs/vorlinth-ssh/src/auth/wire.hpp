@@ -21,14 +21,16 @@ public:
     std::optional<std::uint32_t> u32() {
         if (data_.size() - pos_ < 4) return std::nullopt;
         std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(data_[pos_ + i]);
+        for (int i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<std::uint8_t>(data_[pos_ + i]);
         pos_ += 4;
         return value;
     }
     std::optional<std::uint64_t> u64() {
         if (data_.size() - pos_ < 8) return std::nullopt;
         std::uint64_t value = 0;
-        for (int i = 0; i < 8; ++i) value = (value << 8) | static_cast<std::uint8_t>(data_[pos_ + i]);
+        for (int i = 0; i < 8; ++i)
+            value = (value << 8) | static_cast<std::uint8_t>(data_[pos_ + i]);
         pos_ += 8;
         return value;
     }
@@ -50,7 +52,8 @@ private:
 };
 
 inline void put_u32(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
 inline void put_string(std::string& out, std::string_view bytes) {
@@ -67,7 +70,8 @@ inline std::string ssh_string(std::string_view bytes) {
 // An RFC 4251 mpint from big-endian unsigned magnitude bytes: leading zero
 // bytes dropped, one zero byte prepended when the top bit is set.
 inline std::string ssh_mpint(std::string_view magnitude) {
-    while (!magnitude.empty() && magnitude.front() == '\0') magnitude.remove_prefix(1);
+    while (!magnitude.empty() && magnitude.front() == '\0')
+        magnitude.remove_prefix(1);
     std::string body;
     if (!magnitude.empty() && (static_cast<std::uint8_t>(magnitude.front()) & 0x80) != 0) body.push_back('\0');
     body.append(magnitude);

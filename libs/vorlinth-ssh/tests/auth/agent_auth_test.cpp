@@ -1,7 +1,6 @@
 #include "vorlinth_ssh/auth/agent_auth.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -46,7 +45,9 @@ public:
     }
 };
 
-std::string fingerprint(const std::filesystem::path& key) { return KeyLab::public_key(key).fingerprint(); }
+std::string fingerprint(const std::filesystem::path& key) {
+    return KeyLab::public_key(key).fingerprint();
+}
 
 std::string error_of(const std::expected<AuthOutcome, SshError>& result) {
     if (result) return result->authenticated ? "authenticated" : "rejected";
@@ -100,7 +101,8 @@ TEST_F(AgentAuthTest, AConfiguredFingerprintOffersOnlyThatIdentity) {
 
     // The comparison is exact: another letter case is another fingerprint.
     std::string upper = fingerprint(second);
-    for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     RecordingSession none;
     EXPECT_EQ(error_of(authenticate_with_agent(none, request(SshAgentBackend::OpenSsh, upper), endpoints)),
               "SSH agent identity " + upper + " was not found");
@@ -159,7 +161,7 @@ TEST(AgentAuth, EmptyAndMissingAgents) {
         {"empty agent, security key", request(SshAgentBackend::OpenSsh, {}, true), endpoints,
          "the SSH agent contains no FIDO/U2F security-key identities"},
         {"no socket", request(SshAgentBackend::OpenSsh), missing, "OpenSSH agent is unavailable: " + missing_text},
-        {"no SSH_AUTH_SOCK", request(SshAgentBackend::OpenSsh), AgentEndpoints{}, 
+        {"no SSH_AUTH_SOCK", request(SshAgentBackend::OpenSsh), AgentEndpoints{},
          "OpenSSH agent is unavailable: SSH_AUTH_SOCK is not set"},
         {"no Pageant configured", request(SshAgentBackend::Pageant), AgentEndpoints{},
          "Pageant is unavailable: Pageant not found"},
@@ -274,7 +276,8 @@ TEST(AgentConnect, GivesUpOnAnAgentThatNeverAcceptsWithinTheLimit) {
     });
     EXPECT_TRUE(connect_agent_with_timeout(SshAgentBackend::OpenSsh, endpoints, std::chrono::seconds(3)));
     freer.join();
-    for (int fd : fillers) ::close(fd);
+    for (int fd : fillers)
+        ::close(fd);
     ::close(listener);
 }
 

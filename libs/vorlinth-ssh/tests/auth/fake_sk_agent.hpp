@@ -33,7 +33,8 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 4) != 0)
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 4) != 0)
             throw std::runtime_error("fake agent cannot listen");
         thread_ = std::thread([this] { run(); });
     }
@@ -66,7 +67,8 @@ private:
     static constexpr const char* algorithm = "sk-ssh-ed25519@openssh.com";
 
     static std::string u32(std::uint32_t v) {
-        return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+        return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                static_cast<char>(v)};
     }
     static std::string str(const std::string& s) { return u32(static_cast<std::uint32_t>(s.size())) + s; }
     static std::string sha256(const std::string& s) {
@@ -76,7 +78,8 @@ private:
     }
     static std::uint32_t get_u32(const std::string& s, std::size_t at) {
         std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(s[at + i]);
         return v;
     }
 

@@ -19,7 +19,8 @@ public:
     std::filesystem::path key(const std::string& name, const std::string& type = "ed25519",
                               const std::string& passphrase = "") {
         auto path = dir_ / name;
-        std::vector<std::string> argv = {"ssh-keygen", "-q", "-t", type, "-N", passphrase, "-C", name, "-f", path.string()};
+        std::vector<std::string> argv = {"ssh-keygen", "-q", "-t", type, "-N",
+                                         passphrase,   "-C", name, "-f", path.string()};
         // The smallest size OpenSSH still likes keeps RSA generation quick.
         if (type == "rsa") argv.insert(argv.end(), {"-b", "2048"});
         run(argv);

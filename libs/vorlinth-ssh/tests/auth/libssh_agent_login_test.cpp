@@ -43,7 +43,9 @@ void authorize(const test_support::SshdServer& sshd, const std::string& line) {
     std::ofstream(sshd.dir() / "authorized_keys", std::ios::app) << line << "\n";
 }
 
-std::string fingerprint(const std::filesystem::path& key) { return KeyLab::public_key(key).fingerprint(); }
+std::string fingerprint(const std::filesystem::path& key) {
+    return KeyLab::public_key(key).fingerprint();
+}
 
 class LibsshAgentLoginTest : public ::testing::Test {
 protected:

@@ -9,9 +9,9 @@
 namespace vorlinth_ssh {
 namespace {
 
-using testing::KeyLab;
 using test_support::read_file;
 using test_support::write_file;
+using testing::KeyLab;
 
 OpenSshCertificate load(const std::filesystem::path& path) {
     auto cert = OpenSshCertificate::from_openssh(read_file(path));
@@ -58,9 +58,8 @@ TEST(OpenSshCertificate, VerifiesAndRejectsSignaturesOfEachAuthorityKeyType) {
         std::string user_type;
     };
     const std::vector<Case> cases = {
-        {"ed25519", "", "", "ed25519"},     {"ecdsa", "", "", "rsa"},
-        {"ecdsa", "384", "", "ecdsa"},      {"ecdsa", "521", "", "ed25519"},
-        {"rsa", "", "", "ed25519"},         {"rsa", "", "ssh-rsa", "ed25519"},
+        {"ed25519", "", "", "ed25519"},     {"ecdsa", "", "", "rsa"},   {"ecdsa", "384", "", "ecdsa"},
+        {"ecdsa", "521", "", "ed25519"},    {"rsa", "", "", "ed25519"}, {"rsa", "", "ssh-rsa", "ed25519"},
         {"rsa", "", "rsa-sha2-256", "rsa"},
     };
     int n = 0;

@@ -76,8 +76,7 @@ public:
     std::expected<std::vector<AgentIdentity>, std::string> list_identities();
     // The signature blob (string algorithm, string signature, and for security
     // keys their flags and counter) over `data` with the key of `key_blob`.
-    std::expected<std::string, std::string> sign(std::string_view key_blob, std::string_view data,
-                                                 std::uint32_t flags);
+    std::expected<std::string, std::string> sign(std::string_view key_blob, std::string_view data, std::uint32_t flags);
 
 private:
     explicit AgentClient(int fd) : fd_(fd) {}
@@ -88,7 +87,8 @@ private:
 
 // Connects to one backend's agent within 3 seconds. Failures are
 // AgentUnavailable with the backend's label.
-std::expected<AgentClient, SshError> connect_agent_with_timeout(SshAgentBackend backend, const AgentEndpoints& endpoints,
-                                                                std::chrono::milliseconds timeout = agent_connect_timeout);
+std::expected<AgentClient, SshError> connect_agent_with_timeout(
+    SshAgentBackend backend, const AgentEndpoints& endpoints,
+    std::chrono::milliseconds timeout = agent_connect_timeout);
 
 }  // namespace vorlinth_ssh

@@ -1,6 +1,7 @@
 #include "vorlinth_ssh/auth/agent_client.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -10,8 +11,6 @@
 #include <cstring>
 #include <thread>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "auth/wire.hpp"
 
@@ -24,7 +23,9 @@ constexpr std::uint8_t identities_answer = 12;
 constexpr std::uint8_t sign_request = 13;
 constexpr std::uint8_t sign_response = 14;
 
-std::string error_text(int code) { return std::strerror(code); }
+std::string error_text(int code) {
+    return std::strerror(code);
+}
 
 std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -73,7 +74,8 @@ std::expected<AgentClient, std::string> AgentClient::connect(const std::filesyst
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string& path = socket_path.native();
-    if (path.size() >= sizeof address.sun_path) return std::unexpected(fmt::format("socket path is too long: {}", path));
+    if (path.size() >= sizeof address.sun_path)
+        return std::unexpected(fmt::format("socket path is too long: {}", path));
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -90,11 +92,10 @@ std::expected<AgentClient, std::string> AgentClient::connect(const std::filesyst
         if (code != EAGAIN) return std::unexpected(fmt::format("{}: {}", path, error_text(code)));
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
-            return std::unexpected(fmt::format(
-                "connection attempt timed out after {} seconds",
-                std::chrono::duration_cast<std::chrono::seconds>(timeout).count()));
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50),
-                                                                                   deadline - now));
+            return std::unexpected(fmt::format("connection attempt timed out after {} seconds",
+                                               std::chrono::duration_cast<std::chrono::seconds>(timeout).count()));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), deadline - now));
     }
 }
 
@@ -149,7 +150,8 @@ std::expected<std::string, std::string> AgentClient::sign(std::string_view key_b
     return std::string(*signature);
 }
 
-std::expected<AgentClient, SshError> connect_agent_with_timeout(SshAgentBackend backend, const AgentEndpoints& endpoints,
+std::expected<AgentClient, SshError> connect_agent_with_timeout(SshAgentBackend backend,
+                                                                const AgentEndpoints& endpoints,
                                                                 std::chrono::milliseconds timeout) {
     std::string label(agent_backend_label(backend));
     const std::optional<std::filesystem::path>& socket =

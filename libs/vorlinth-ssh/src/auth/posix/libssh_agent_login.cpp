@@ -22,7 +22,8 @@ class AgentShim {
 public:
     static std::expected<std::unique_ptr<AgentShim>, std::string> attach(ssh_session session) {
         int fds[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return std::unexpected(std::strerror(errno));
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+            return std::unexpected(std::strerror(errno));
         // libssh owns its end from here on and closes it when the session is freed.
         ssh_set_agent_socket(session, fds[1]);
         return std::unique_ptr<AgentShim>(new AgentShim(fds[0]));
@@ -168,10 +169,14 @@ std::expected<AuthOutcome, SshError> LibsshAgentLogin::offer_identities(std::str
 
     if (signer_error) return std::unexpected(SshError::of(SshErrorKind::AgentSigning, *signer_error));
     switch (rc) {
-        case SSH_AUTH_SUCCESS: return AuthOutcome::success();
-        case SSH_AUTH_DENIED: return AuthOutcome::rejected(method_names(ssh_userauth_list(session_, nullptr)), false);
-        case SSH_AUTH_PARTIAL: return AuthOutcome::rejected(method_names(ssh_userauth_list(session_, nullptr)), true);
-        default: break;
+        case SSH_AUTH_SUCCESS:
+            return AuthOutcome::success();
+        case SSH_AUTH_DENIED:
+            return AuthOutcome::rejected(method_names(ssh_userauth_list(session_, nullptr)), false);
+        case SSH_AUTH_PARTIAL:
+            return AuthOutcome::rejected(method_names(ssh_userauth_list(session_, nullptr)), true);
+        default:
+            break;
     }
     if (ssh_is_connected(session_) == 0) return AuthOutcome::rejected();
     return std::unexpected(SshError::connection(ProtocolError{ProtocolErrorClass::Other, ssh_get_error(session_), {}}));
