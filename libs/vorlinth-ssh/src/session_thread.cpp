@@ -1,0 +1,392 @@
+#include "session_thread.hpp"
+
+#include <libssh/server.h>
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "crypto.hpp"
+#include "log.hpp"
+#include "vorlinth_domain/text.hpp"
+
+namespace vorlinth_ssh::detail {
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& name : names) {
+        if (!out.empty()) out.push_back(',');
+        out += name;
+    }
+    return out;
+}
+
+void ensure_library_initialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { ssh_init(); });
+}
+
+std::optional<std::string> configure(ssh_session session, int fd, const ClientConfig& config,
+                                     const HostKeyCheckContext& target, const std::string& user) {
+    auto set_text = [&](ssh_options_e option, const std::string& value) {
+        return ssh_options_set(session, option, value.c_str()) == SSH_OK;
+    };
+    int process_config = 0;
+    int verbosity = SSH_LOG_NOLOG;
+    int nodelay = config.tcp_nodelay ? 1 : 0;
+    unsigned int port = target.port;
+    std::uint64_t rekey_bytes = config.rekey_bytes;
+    std::uint32_t rekey_seconds = config.rekey_seconds;
+    socket_t socket = fd;
+    bool ok = ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &process_config) == SSH_OK &&
+              ssh_options_set(session, SSH_OPTIONS_LOG_VERBOSITY, &verbosity) == SSH_OK &&
+              set_text(SSH_OPTIONS_HOST, target.host) && ssh_options_set(session, SSH_OPTIONS_PORT, &port) == SSH_OK &&
+              (user.empty() || set_text(SSH_OPTIONS_USER, user)) &&
+              // The protocol library's own known_hosts handling stays out of the way.
+              set_text(SSH_OPTIONS_KNOWNHOSTS, "/dev/null") && set_text(SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") &&
+              set_text(SSH_OPTIONS_KEY_EXCHANGE, joined(config.key_exchange)) &&
+              set_text(SSH_OPTIONS_HOSTKEYS, joined(config.host_keys)) &&
+              set_text(SSH_OPTIONS_CIPHERS_C_S, joined(config.ciphers)) &&
+              set_text(SSH_OPTIONS_CIPHERS_S_C, joined(config.ciphers)) &&
+              set_text(SSH_OPTIONS_HMAC_C_S, joined(config.macs)) &&
+              set_text(SSH_OPTIONS_HMAC_S_C, joined(config.macs)) &&
+              set_text(SSH_OPTIONS_COMPRESSION_C_S, joined(config.compression)) &&
+              set_text(SSH_OPTIONS_COMPRESSION_S_C, joined(config.compression)) &&
+              ssh_options_set(session, SSH_OPTIONS_REKEY_DATA, &rekey_bytes) == SSH_OK &&
+              ssh_options_set(session, SSH_OPTIONS_REKEY_TIME, &rekey_seconds) == SSH_OK &&
+              ssh_options_set(session, SSH_OPTIONS_NODELAY, &nodelay) == SSH_OK &&
+              ssh_options_set(session, SSH_OPTIONS_FD, &socket) == SSH_OK;
+    if (ok) return std::nullopt;
+    return std::string(ssh_get_error(session));
+}
+
+std::optional<PublicKey> server_key_of(ssh_session session) {
+    ssh_key key = nullptr;
+    if (ssh_get_server_publickey(session, &key) != SSH_OK || key == nullptr) return std::nullopt;
+    char* base64 = nullptr;
+    int rc = ssh_pki_export_pubkey_base64(key, &base64);
+    ssh_key_free(key);
+    if (rc != SSH_OK || base64 == nullptr) return std::nullopt;
+    auto blob = detail::base64_decode(base64);
+    ssh_string_free_char(base64);
+    if (!blob) return std::nullopt;
+    return PublicKey::from_blob(std::move(*blob));
+}
+
+ConnectionSecurity::Negotiated negotiated_names(ssh_session session, const PublicKey& key) {
+    auto text = [](const char* value) { return value != nullptr ? std::string(value) : std::string(); };
+    ConnectionSecurity::Negotiated names;
+    names.kex = text(ssh_get_kex_algo(session));
+    // libssh names the key type, not the signature algorithm it negotiated
+    // (an RSA host shows "ssh-rsa" whether rsa-sha2-512 or -256 was used).
+    names.host_key = key.algorithm();
+    names.cipher = text(ssh_get_cipher_out(session));
+    names.mac_client_to_server = text(ssh_get_hmac_out(session));
+    names.mac_server_to_client = text(ssh_get_hmac_in(session));
+    return names;
+}
+
+int drain_wake(socket_t fd, int, void*) {
+    std::uint64_t value = 0;
+    [[maybe_unused]] auto n = ::read(fd, &value, sizeof value);
+    return 0;
+}
+
+}  // namespace
+
+ProtocolError classify_failure(ssh_session session) {
+    std::string text = ssh_get_error(session);
+    if (const char* message = ssh_get_disconnect_message(session); message != nullptr) {
+        return ProtocolError{ProtocolErrorClass::Disconnect, text.empty() ? message : text, std::nullopt};
+    }
+    if (text.find("no match for method") != std::string::npos || text.find("unknown algorithm") != std::string::npos) {
+        return ProtocolError{ProtocolErrorClass::Algorithm, text, std::nullopt};
+    }
+    if (text.starts_with("Socket error: disconnected") || text.find("Connection closed by remote") != std::string::npos) {
+        return ProtocolError{ProtocolErrorClass::Disconnect, text, std::nullopt};
+    }
+    if (text.starts_with("Socket error:") || text.starts_with("Socket exception")) {
+        return ProtocolError{ProtocolErrorClass::Io, text, IoError::custom(std::errc::io_error, text)};
+    }
+    if ((ssh_get_status(session) & SSH_CLOSED) != 0 && text.empty()) {
+        return ProtocolError{ProtocolErrorClass::Disconnect, "connection closed", std::nullopt};
+    }
+    return ProtocolError{ProtocolErrorClass::Other, text.empty() ? std::string("SSH protocol failure") : text,
+                         std::nullopt};
+}
+
+SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
+                             CancellationToken attempt_cancel, HandshakeDone on_handshake)
+    : setup_(std::move(setup)),
+      user_(std::move(user)),
+      deadline_(deadline),
+      attempt_cancel_(std::move(attempt_cancel)),
+      on_handshake_(std::move(on_handshake)),
+      fd_(fd) {
+    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    attempt_registration_ = attempt_cancel_.on_cancel([this] { wake(); });
+    connection_registration_ = setup_.cancel.on_cancel([this] { wake(); });
+    thread_ = std::thread([this] { run(); });
+}
+
+SessionThread::~SessionThread() {
+    close("session closed");
+    attempt_registration_ = {};
+    connection_registration_ = {};
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            thread_.detach();
+        } else {
+            thread_.join();
+        }
+    }
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+void SessionThread::wake() {
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
+}
+
+bool SessionThread::stop_requested() const {
+    std::lock_guard guard(mutex_);
+    return close_description_.has_value();
+}
+
+void SessionThread::submit(SessionCommand command) {
+    {
+        std::unique_lock guard(mutex_);
+        if (!finished_) {
+            queue_.push_back(std::move(command));
+            guard.unlock();
+            wake();
+            return;
+        }
+    }
+    auto error = end_error().value_or(SshError::of(SshErrorKind::Cancelled));
+    command.done(std::unexpected(std::move(error)));
+}
+
+void SessionThread::close(const std::string& description) {
+    {
+        std::unique_lock guard(mutex_);
+        if (finished_) return;
+        if (!close_description_) close_description_ = description;
+    }
+    wake();
+    if (thread_.get_id() == std::this_thread::get_id()) return;
+    std::unique_lock guard(mutex_);
+    ended_.wait(guard, [&] { return finished_; });
+}
+
+bool SessionThread::finished() const {
+    std::lock_guard guard(mutex_);
+    return finished_;
+}
+
+std::optional<SshError> SessionThread::end_error() const {
+    std::lock_guard guard(mutex_);
+    return end_error_;
+}
+
+void SessionThread::run() {
+    pthread_setname_np(pthread_self(), "vorlinth-hop");
+    ensure_library_initialised();
+    ssh_session session = ssh_new();
+    std::expected<HandshakeInfo, SshError> outcome = std::unexpected(SshError::of(SshErrorKind::Cancelled));
+    if (session == nullptr) {
+        ::close(fd_);
+        outcome = std::unexpected(
+            SshError::connection({ProtocolErrorClass::Other, "cannot create an SSH session", std::nullopt}));
+    } else {
+        outcome = handshake(session);
+    }
+    const bool connected = outcome.has_value();
+    if (on_handshake_) {
+        auto done = std::move(on_handshake_);
+        done(std::move(outcome));
+    }
+    if (session != nullptr && connected) serve(session);
+    if (session != nullptr) ssh_free(session);  // also closes the socket
+    std::vector<SessionCommand> orphans;
+    {
+        std::lock_guard guard(mutex_);
+        finished_ = true;
+        for (auto& command : queue_) orphans.push_back(std::move(command));
+        queue_.clear();
+    }
+    ended_.notify_all();
+    for (auto& command : orphans) {
+        command.done(std::unexpected(end_error().value_or(SshError::of(SshErrorKind::Cancelled))));
+    }
+}
+
+std::expected<HandshakeInfo, SshError> SessionThread::handshake(ssh_session session) {
+    const auto& target = setup_.handler.host_key;
+    if (auto failure = configure(session, fd_, setup_.config, target, user_)) {
+        ::close(fd_);
+        return std::unexpected(SshError::connection({ProtocolErrorClass::Other, *failure, std::nullopt}));
+    }
+    ssh_set_blocking(session, 0);
+    while (true) {
+        int rc = ssh_connect(session);
+        if (rc == SSH_OK) break;
+        if (rc == SSH_ERROR) return std::unexpected(SshError::connection(classify_failure(session)));
+        if (stop_requested() || attempt_cancel_.is_cancelled() || setup_.cancel.is_cancelled()) {
+            return std::unexpected(SshError::of(SshErrorKind::Cancelled));
+        }
+        const auto now = Clock::now();
+        if (deadline_ && now >= *deadline_) return std::unexpected(SshError::timeout(target.host, target.port));
+        auto wait = std::chrono::milliseconds(100);
+        if (deadline_) {
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - now));
+        }
+        short events = POLLIN;
+        if ((ssh_get_poll_flags(session) & SSH_WRITE_PENDING) != 0) events |= POLLOUT;
+        pollfd fds[2] = {{ssh_get_fd(session), events, 0}, {wake_fd_, POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(wait.count())) > 0 && (fds[1].revents & POLLIN) != 0) {
+            drain_wake(wake_fd_, 0, nullptr);
+        }
+    }
+
+    auto key = server_key_of(session);
+    if (!key) {
+        return std::unexpected(SshError::connection(
+            {ProtocolErrorClass::Other, "the server's host key could not be read", std::nullopt}));
+    }
+    setup_.security->record(negotiated_names(session, *key));
+    auto verdict = check_server_key(target, *key);
+    if (!verdict) {
+        ssh_session_set_disconnect_message(session, "host key not accepted");
+        ssh_disconnect(session);
+        return std::unexpected(verdict.error());
+    }
+    accepted_key_ = *key;
+    HandshakeInfo info{*key, *verdict, std::nullopt};
+    if (const char* banner = ssh_get_serverbanner(session); banner != nullptr) {
+        std::string line = vorlinth_domain::lossy_utf8(std::string_view(banner));
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+        info.server_identification = std::move(line);
+    }
+    return info;
+}
+
+void SessionThread::serve(ssh_session session) {
+    ssh_counter_struct counter{};
+    ssh_set_counters(session, &counter, nullptr);
+    ssh_event event = ssh_event_new();
+    ssh_event_add_session(event, session);
+    ssh_event_add_fd(event, wake_fd_, POLLIN, drain_wake, nullptr);
+
+    const auto& config = setup_.config;
+    std::vector<SessionCommand> active;
+    auto last_activity = Clock::now();
+    auto next_keepalive = last_activity + config.keepalive_interval;
+    unsigned unanswered = 0;
+    std::uint64_t seen_bytes = counter.in_bytes;
+    std::optional<SshError> ended;
+
+    while (!ended) {
+        {
+            std::lock_guard guard(mutex_);
+            while (!queue_.empty()) {
+                active.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+            if (close_description_) break;
+        }
+        if (setup_.cancel.is_cancelled()) break;
+
+        const auto now = Clock::now();
+        for (auto it = active.begin(); it != active.end();) {
+            std::optional<std::expected<void, SshError>> result;
+            if (it->cancel && it->cancel->is_cancelled()) {
+                result = std::unexpected(SshError::of(SshErrorKind::Cancelled));
+            } else if (it->deadline && now >= *it->deadline) {
+                result = std::unexpected(SshError::channel_timeout(it->operation));
+            } else {
+                result = it->step(session);
+            }
+            if (result) {
+                it->done(std::move(*result));
+                it = active.erase(it);
+            } else {
+                ++it;
+            }
+        }
+
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_keepalive - now);
+        wait = std::clamp(wait, std::chrono::milliseconds(0), std::chrono::milliseconds(active.empty() ? 1000 : 20));
+        ssh_event_dopoll(event, static_cast<int>(wait.count()));
+        if (ssh_is_connected(session) == 0) {
+            ended = SshError::connection(classify_failure(session));
+            break;
+        }
+
+        const auto after = Clock::now();
+        if (counter.in_bytes != seen_bytes) {
+            seen_bytes = counter.in_bytes;
+            last_activity = after;
+            unanswered = 0;
+            next_keepalive = after + config.keepalive_interval;
+            // A re-key must not swap the server's identity under an accepted connection.
+            auto key = server_key_of(session);
+            if (key && !(*key == accepted_key_)) {
+                ended = SshError::host_key_rejected(fmt::format(
+                    "the server presented another host key ({}) after a key re-exchange; the accepted key is {}",
+                    key->fingerprint(), accepted_key_.fingerprint()));
+                ssh_session_set_disconnect_message(session, "host key changed");
+                ssh_disconnect(session);
+                break;
+            }
+        } else if (after >= next_keepalive) {
+            if (unanswered >= config.keepalive_max_unanswered) {
+                ended = SshError::connection(
+                    {ProtocolErrorClass::Timeout, "the server did not answer keep-alive messages", std::nullopt});
+                break;
+            }
+            ssh_send_keepalive(session);
+            ++unanswered;
+            next_keepalive = after + config.keepalive_interval;
+        }
+        if (!ended && after - last_activity >= config.inactivity_timeout) {
+            ended = SshError::connection(
+                {ProtocolErrorClass::Timeout, "the connection was inactive for too long", std::nullopt});
+        }
+    }
+
+    if (!ended) {
+        std::string description;
+        {
+            std::lock_guard guard(mutex_);
+            description = close_description_.value_or("session closed");
+        }
+        ssh_session_set_disconnect_message(session, description.c_str());
+        ssh_disconnect(session);
+    } else if (ssh_is_connected(session) != 0) {
+        ssh_disconnect(session);
+    }
+    const SshError failure = ended.value_or(SshError::of(SshErrorKind::Cancelled));
+    for (auto& command : active) command.done(std::unexpected(failure));
+    {
+        std::lock_guard guard(mutex_);
+        end_error_ = ended;
+    }
+    ssh_event_remove_fd(event, wake_fd_);
+    ssh_event_remove_session(event, session);
+    ssh_event_free(event);
+    if (ended) {
+        detail::logger()->debug("SSH session ended: {}", ended->message());
+    }
+}
+
+}  // namespace vorlinth_ssh::detail

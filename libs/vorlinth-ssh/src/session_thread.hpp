@@ -1,0 +1,97 @@
+#pragma once
+
+#include <libssh/libssh.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <expected>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "vorlinth_ssh/cancellation.hpp"
+#include "vorlinth_ssh/client_config.hpp"
+#include "vorlinth_ssh/host_key_check.hpp"
+#include "vorlinth_ssh/public_key.hpp"
+#include "vorlinth_ssh/ssh_error.hpp"
+
+namespace vorlinth_ssh::detail {
+
+using Clock = std::chrono::steady_clock;
+
+// What a finished handshake yields besides the session itself.
+struct HandshakeInfo {
+    PublicKey server_key;
+    HostKeyAcceptance acceptance = HostKeyAcceptance::Known;
+    std::optional<std::string> server_identification;
+};
+
+// One piece of work for a session's thread. `step` is called on that thread
+// with the libssh session (non-blocking) after each pass of its event loop
+// until it returns a result; then `done` gets the result, also on that thread.
+// The command fails with ChannelTimeout(operation) at its deadline and with
+// Cancelled when its token is cancelled.
+struct SessionCommand {
+    std::move_only_function<std::optional<std::expected<void, SshError>>(ssh_session)> step;
+    std::move_only_function<void(std::expected<void, SshError>)> done;
+    std::optional<Clock::time_point> deadline;
+    std::string operation;
+    std::optional<CancellationToken> cancel;
+};
+
+// The thread that owns one hop's libssh session, from the handshake to the
+// disconnect. Everything that touches the session runs on it.
+class SessionThread {
+public:
+    using HandshakeDone = std::move_only_function<void(std::expected<HandshakeInfo, SshError>)>;
+
+    // Takes ownership of the connected socket `fd` and starts the handshake.
+    SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
+                  CancellationToken attempt_cancel, HandshakeDone on_handshake);
+    ~SessionThread();
+    SessionThread(const SessionThread&) = delete;
+    SessionThread& operator=(const SessionThread&) = delete;
+
+    void submit(SessionCommand command);
+    // Sends a disconnect (reason 11, "by application") with this description
+    // and waits for the thread to end. Does nothing once the session ended.
+    void close(const std::string& description);
+    bool finished() const;
+    // How the session ended on its own (none while it runs or after close()).
+    std::optional<SshError> end_error() const;
+
+private:
+    void run();
+    std::expected<HandshakeInfo, SshError> handshake(ssh_session session);
+    void serve(ssh_session session);
+    void wake();
+    bool stop_requested() const;
+
+    ClientSetup setup_;
+    std::string user_;
+    std::optional<Clock::time_point> deadline_;
+    CancellationToken attempt_cancel_;
+    HandshakeDone on_handshake_;
+    int fd_ = -1;
+    int wake_fd_ = -1;
+    PublicKey accepted_key_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable ended_;
+    std::deque<SessionCommand> queue_;
+    std::optional<std::string> close_description_;
+    bool finished_ = false;
+    std::optional<SshError> end_error_;
+
+    CancellationToken::Registration attempt_registration_;
+    CancellationToken::Registration connection_registration_;
+    std::thread thread_;
+};
+
+// Sorts a libssh failure of the session into the classes the summaries need.
+ProtocolError classify_failure(ssh_session session);
+
+}  // namespace vorlinth_ssh::detail
