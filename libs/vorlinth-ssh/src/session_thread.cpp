@@ -188,6 +188,11 @@ void SessionThread::close(const std::string& description) {
     ended_.wait(guard, [&] { return finished_; });
 }
 
+void SessionThread::enable_keepalives() {
+    keepalives_enabled_ = true;
+    wake();
+}
+
 bool SessionThread::finished() const {
     std::lock_guard guard(mutex_);
     return finished_;
@@ -348,13 +353,17 @@ void SessionThread::serve(ssh_session session) {
                 ssh_disconnect(session);
                 break;
             }
-        } else if (after >= next_keepalive) {
+        } else if (after >= next_keepalive && keepalives_enabled_.load()) {
             if (unanswered >= config.keepalive_max_unanswered) {
                 ended = SshError::connection(
                     {ProtocolErrorClass::Timeout, "the server did not answer keep-alive messages", std::nullopt});
                 break;
             }
+            // libssh keeps one global request in flight: the call after a
+            // reply only collects that reply, so a second call sends anew.
+            const auto sent_before = counter.out_bytes;
             ssh_send_keepalive(session);
+            if (counter.out_bytes == sent_before) ssh_send_keepalive(session);
             ++unanswered;
             next_keepalive = after + config.keepalive_interval;
         }

@@ -2,6 +2,7 @@
 
 #include <libssh/libssh.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -59,6 +60,10 @@ public:
     // Sends a disconnect (reason 11, "by application") with this description
     // and waits for the thread to end. Does nothing once the session ended.
     void close(const std::string& description);
+    // Starts the keep-alive probes. Servers answer global requests only once
+    // the user is authenticated (OpenSSH ignores them before), so the probes
+    // wait for that; until then the connect and login deadlines bound the wait.
+    void enable_keepalives();
     bool finished() const;
     // How the session ended on its own (none while it runs or after close()).
     std::optional<SshError> end_error() const;
@@ -78,6 +83,7 @@ private:
     int fd_ = -1;
     int wake_fd_ = -1;
     PublicKey accepted_key_;
+    std::atomic<bool> keepalives_enabled_{false};
 
     mutable std::mutex mutex_;
     std::condition_variable ended_;

@@ -113,7 +113,7 @@ TEST_F(ConnectHost, ReportsTheNegotiatedTransportAsSshdLogsIt) {
     ASSERT_TRUE(session) << session.error().message();
     auto security = (*session)->security();
     ASSERT_TRUE(security);
-    ASSERT_TRUE(sshd.wait_for_log("kex: client->server cipher"));
+    ASSERT_TRUE(sshd.wait_for_log("kex: client->server cipher", 15s)) << sshd.log();
     const std::string log = sshd.log();
     // "kex: client->server cipher: aes256-ctr MAC: hmac-sha2-256-etm@openssh.com compression: none"
     EXPECT_EQ(security->kex, logged_word(log, "kex: algorithm:"));
@@ -133,8 +133,7 @@ TEST_F(ConnectHost, ReportsTheNegotiatedTransportAsSshdLogsIt) {
     // The disconnect names the application as its reason.
     (*session)->close("session closed");
     EXPECT_TRUE((*session)->is_closed());
-    EXPECT_TRUE(sshd.wait_for_log("Received disconnect from 127.0.0.1 port"));
-    EXPECT_TRUE(sshd.wait_for_log(":11: session closed"));
+    EXPECT_TRUE(sshd.wait_for_log(":11: session closed", 15s)) << sshd.log();
 }
 
 TEST_F(ConnectHost, RotatedHostKeyIsRejectedOrChallengedThenConfirmed) {
@@ -202,4 +201,19 @@ TEST_F(ConnectHost, FailureClassesReachTheSummary) {
         EXPECT_STREQ(summary.stage, c.stage) << result.error().debug();
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "kh"));
+}
+
+TEST_F(ConnectHost, CapturesTheIdentificationAfterOtherLines) {
+    if (!ts::find_program("socat")) GTEST_SKIP() << "socat missing";
+    const auto port = ts::free_loopback_port();
+    ts::ChildProcess chatty({"socat", "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork",
+                             "SYSTEM:printf 'hello\\r\\nworld\\r\\n'; exec socat - TCP\\:127.0.0.1\\:" +
+                                 std::to_string(sshd_->port())});
+    ASSERT_TRUE(ts::wait_for_port(port));
+    auto session = connect(runtime_, dir_ / "kh", target(port), P::AcceptNew);
+    ASSERT_TRUE(session) << session.error().message();
+    const auto& identification = (*session)->server_identification();
+    ASSERT_TRUE(identification);
+    EXPECT_TRUE(identification->starts_with("SSH-2.0-OpenSSH_")) << *identification;
+    EXPECT_EQ(identification->find_first_of("\r\n"), std::string::npos);
 }

@@ -47,9 +47,9 @@ struct ClientConfig {
     // libssh re-keys after this many bytes in either direction.
     std::uint64_t rekey_bytes = 1073741824;
     std::uint32_t rekey_seconds = 3600;
-    std::chrono::seconds keepalive_interval{30};
+    std::chrono::milliseconds keepalive_interval{std::chrono::seconds(30)};
     unsigned keepalive_max_unanswered = 3;
-    std::chrono::seconds inactivity_timeout{300};
+    std::chrono::milliseconds inactivity_timeout{std::chrono::seconds(300)};
     bool tcp_nodelay = false;
 };
 

@@ -1,0 +1,155 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
+
+#include "connect_support.hpp"
+#include "session_commands.hpp"
+#include "session_thread.hpp"
+#include "test_support/ports.hpp"
+#include "test_support/process.hpp"
+#include "test_support/sshd.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_ssh/error_summary.hpp"
+
+namespace vs = vorlinth_ssh;
+namespace ts = test_support;
+using vs::testing::target;
+using K = vs::SshErrorKind;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SessionThread : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ts::SshdServer::available()) GTEST_SKIP() << "sshd not installed";
+        sshd_ = std::make_unique<ts::SshdServer>();
+    }
+
+    std::expected<void, vs::SshError> run(vs::HopSession& session, vs::detail::SessionCommand command) {
+        return asio::co_spawn(runtime_.io(), vs::detail::run_command(session.thread(), std::move(command)),
+                              asio::use_future)
+            .get();
+    }
+
+    std::unique_ptr<ts::SshdServer> sshd_;
+    vs::Runtime runtime_;
+    ts::TempDir dir_;
+};
+
+int connect_loopback(std::uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+TEST_F(SessionThread, CommandsFinishFailAtTheirDeadlineOrWhenCancelled) {
+    auto session = vs::testing::connect(runtime_, dir_ / "kh", target(sshd_->port()), vs::HostKeyPolicy::AcceptNew);
+    ASSERT_TRUE(session) << session.error().message();
+    auto& hop = **session;
+
+    // A command that needs several passes of the loop.
+    int passes = 0;
+    vs::detail::SessionCommand three_steps;
+    three_steps.step = [&passes](ssh_session s) -> std::optional<std::expected<void, vs::SshError>> {
+        if (ssh_send_ignore(s, "x") != SSH_OK) return std::unexpected(vs::SshError::of(K::Cancelled));
+        if (++passes < 3) return std::nullopt;
+        return std::expected<void, vs::SshError>{};
+    };
+    EXPECT_TRUE(run(hop, std::move(three_steps)));
+    EXPECT_EQ(passes, 3);
+
+    auto never = [] {
+        vs::detail::SessionCommand command;
+        command.step = [](ssh_session) -> std::optional<std::expected<void, vs::SshError>> { return std::nullopt; };
+        command.operation = "opening a test channel";
+        return command;
+    };
+    auto late = never();
+    late.deadline = std::chrono::steady_clock::now() + 200ms;
+    auto timed_out = run(hop, std::move(late));
+    ASSERT_FALSE(timed_out);
+    EXPECT_EQ(timed_out.error().message(), "SSH channel operation timed out while opening a test channel");
+
+    vs::CancellationToken token;
+    auto waiting = never();
+    waiting.cancel = token;
+    auto pending = asio::co_spawn(runtime_.io(), vs::detail::run_command(hop.thread(), std::move(waiting)),
+                                  asio::use_future);
+    EXPECT_EQ(pending.wait_for(100ms), std::future_status::timeout);
+    token.cancel();
+    ASSERT_EQ(pending.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(pending.get().error().kind, K::Cancelled);
+
+    // The session outlives its commands; once closed it takes no more.
+    EXPECT_FALSE(hop.is_closed());
+    hop.close();
+    auto after = run(hop, never());
+    ASSERT_FALSE(after);
+    EXPECT_EQ(after.error().kind, K::Cancelled);
+}
+
+TEST_F(SessionThread, UnansweredKeepAlivesEndTheSession) {
+    if (!ts::find_program("socat")) GTEST_SKIP() << "socat missing";
+    const auto relay_port = ts::free_loopback_port();
+    ts::ChildProcess relay({"socat", "TCP-LISTEN:" + std::to_string(relay_port) + ",bind=127.0.0.1,reuseaddr,fork",
+                            "TCP:127.0.0.1:" + std::to_string(sshd_->port())});
+    ASSERT_TRUE(ts::wait_for_banner(relay_port, "SSH-2.0"));
+
+    auto options = target(relay_port);
+    auto setup = vs::build_client_config(options, dir_ / "kh", vs::HostKeyPolicy::AcceptNew,
+                                         vs::new_accept_once_flag(vs::HostKeyPolicy::AcceptNew));
+    setup.config.keepalive_interval = 200ms;
+    std::promise<bool> handshake;
+    auto thread = std::make_shared<vs::detail::SessionThread>(
+        connect_loopback(relay_port), setup, "", std::nullopt, vs::CancellationToken(),
+        [&handshake](std::expected<vs::detail::HandshakeInfo, vs::SshError> result) {
+            handshake.set_value(result.has_value());
+        });
+    ASSERT_TRUE(handshake.get_future().get());
+
+    // Log in with the fixture's key, straight through libssh.
+    ssh_key key = nullptr;
+    ASSERT_EQ(ssh_pki_import_privkey_file(sshd_->user_key_path().c_str(), nullptr, nullptr, nullptr, &key), SSH_OK);
+    vs::detail::SessionCommand login;
+    const std::string user = sshd_->user();
+    login.step = [key, user](ssh_session s) -> std::optional<std::expected<void, vs::SshError>> {
+        int rc = ssh_userauth_publickey(s, user.c_str(), key);
+        if (rc == SSH_AUTH_AGAIN) return std::nullopt;
+        if (rc == SSH_AUTH_SUCCESS) return std::expected<void, vs::SshError>{};
+        return std::unexpected(vs::SshError::of(K::AuthenticationFailed));
+    };
+    auto logged_in = asio::co_spawn(runtime_.io(), vs::detail::run_command(*thread, std::move(login)), asio::use_future);
+    auto login_result = logged_in.get();
+    ssh_key_free(key);
+    ASSERT_TRUE(login_result) << login_result.error().message();
+    thread->enable_keepalives();
+
+    // While the server answers, keep-alives never pile up.
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_FALSE(thread->finished()) << (thread->end_error() ? thread->end_error()->debug() : "");
+
+    // Freeze the relay: nothing gets through any more.
+    ::kill(-relay.pid(), SIGSTOP);
+    for (int i = 0; i < 800 && !thread->finished(); ++i) std::this_thread::sleep_for(10ms);
+    ::kill(-relay.pid(), SIGCONT);
+    ASSERT_TRUE(thread->finished());
+    auto ended = thread->end_error();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->kind, K::Connection);
+    EXPECT_STREQ(vs::describe_ssh_error(*ended).kind, "timeout");
+}
