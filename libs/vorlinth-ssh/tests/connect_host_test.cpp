@@ -206,9 +206,12 @@ TEST_F(ConnectHost, FailureClassesReachTheSummary) {
 TEST_F(ConnectHost, CapturesTheIdentificationAfterOtherLines) {
     if (!ts::find_program("socat")) GTEST_SKIP() << "socat missing";
     const auto port = ts::free_loopback_port();
+    // Two text lines before the server's own identification line.
+    const auto script = dir_ / "chatty.sh";
+    ts::write_file(script, "printf 'hello\\r\\nworld\\r\\n'\nexec socat - TCP:127.0.0.1:" +
+                               std::to_string(sshd_->port()) + "\n");
     ts::ChildProcess chatty({"socat", "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork",
-                             "SYSTEM:printf 'hello\\r\\nworld\\r\\n'; exec socat - TCP\\:127.0.0.1\\:" +
-                                 std::to_string(sshd_->port())});
+                             "EXEC:sh " + script.string()});
     ASSERT_TRUE(ts::wait_for_port(port));
     auto session = connect(runtime_, dir_ / "kh", target(port), P::AcceptNew);
     ASSERT_TRUE(session) << session.error().message();

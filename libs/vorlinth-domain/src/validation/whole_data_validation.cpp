@@ -1,0 +1,224 @@
+#include "vorlinth_domain/whole_data_validation.hpp"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "validation/trim.hpp"
+#include "vorlinth_domain/expected.hpp"
+#include "vorlinth_domain/field_rules.hpp"
+#include "vorlinth_domain/limits.hpp"
+#include "vorlinth_domain/records.hpp"
+#include "vorlinth_domain/snippet_placeholders.hpp"
+#include "vorlinth_domain/text.hpp"
+
+namespace vorlinth_domain {
+
+using Kind = ValidationError::Kind;
+
+namespace {
+
+std::unexpected<ValidationError> fail(Kind kind) {
+    return std::unexpected(ValidationError(kind));
+}
+
+// A required text of a stored record: blank gives `Empty` with the label.
+std::expected<void, ValidationError> require_stored(const std::string& text, std::string_view label) {
+    auto checked = require_non_empty(text, label);
+    if (!checked) return std::unexpected(std::move(checked).error());
+    return {};
+}
+
+// Records named by id, keyed by (id, vault id): a reference must name a
+// record of the referrer's own vault.
+using VaultScopedIds = std::set<std::pair<Uuid, Uuid>>;
+
+template <typename Record>
+VaultScopedIds vault_scoped_ids(const std::vector<Record>& records) {
+    VaultScopedIds ids;
+    for (const auto& record : records)
+        ids.emplace(record.id, record.vault_id);
+    return ids;
+}
+
+// At most 8 hosts of the same vault, none twice, and never `self`.
+bool jump_list_is_valid(const std::vector<Uuid>& jump_host_ids, const Uuid& vault_id, const Uuid* self,
+                        const VaultScopedIds& hosts) {
+    if (jump_host_ids.size() > limits::kMaxJumpHosts) return false;
+    for (auto it = jump_host_ids.begin(); it != jump_host_ids.end(); ++it) {
+        if (std::find(jump_host_ids.begin(), it, *it) != it) return false;
+        if (self != nullptr && *it == *self) return false;
+        if (!hosts.contains({*it, vault_id})) return false;
+    }
+    return true;
+}
+
+bool is_tmux_name_char(char c) {
+    return is_ascii_alphanumeric(c) || c == '_' || c == '-';
+}
+
+std::expected<void, ValidationError> validate_tmux_name(std::string_view name) {
+    if (name.empty() || name.size() > limits::kTmuxSessionNameMaxBytes ||
+        !std::all_of(name.begin(), name.end(), is_tmux_name_char)) {
+        return fail(Kind::InvalidTmuxSessionName);
+    }
+    return {};
+}
+
+std::expected<void, ValidationError> validate_identity_kind(const Identity& identity) {
+    const auto& kind = identity.kind.value;
+    if (std::holds_alternative<IdentityKind::Password>(kind)) {
+        if (identity.key) return fail(Kind::InvalidIdentityProfile);
+    } else if (const auto* key = std::get_if<IdentityKind::PrivateKey>(&kind)) {
+        VL_TRY_VOID(require_stored(key->path, labels::kPrivateKeyPath));
+    } else if (const auto* certificate = std::get_if<IdentityKind::Certificate>(&kind)) {
+        VL_TRY_VOID(require_stored(certificate->key_path, labels::kPrivateKeyPath));
+        VL_TRY_VOID(require_stored(certificate->certificate_path, labels::kCertificatePath));
+        if (identity.key) return fail(Kind::InvalidIdentityProfile);
+    } else if (std::holds_alternative<IdentityKind::Agent>(kind)) {
+        if (identity.key) return fail(Kind::InvalidIdentityProfile);
+        // A stored fingerprint must already be in normal form: trimmed and valid.
+        const auto normalized = VL_TRY(normalize_agent_fingerprint(identity.agent_identity_fingerprint));
+        if (normalized != identity.agent_identity_fingerprint) return fail(Kind::InvalidIdentityProfile);
+    } else if (const auto* hello = std::get_if<IdentityKind::WindowsHello>(&kind)) {
+        VL_TRY_VOID(require_stored(hello->key_name, labels::kWindowsHelloKeyName));
+        if (!identity.key) return fail(Kind::InvalidIdentityProfile);
+    } else if (const auto* issued = std::get_if<IdentityKind::VaultCertificate>(&kind)) {
+        VL_TRY_VOID(validate_vault_issuer(issued->issuer));
+        if (identity.key) return fail(Kind::InvalidIdentityProfile);
+    }
+    return {};
+}
+
+std::expected<void, ValidationError> validate_group_settings(const Group& group, const VaultScopedIds& identities) {
+    if (group.identity_id && !identities.contains({*group.identity_id, group.vault_id})) {
+        return fail(Kind::InvalidIdentityProfile);
+    }
+    if (group.proxy.has_value() != (group.proxy_mode == GroupProxyMode::Proxy)) return fail(Kind::InvalidGroupProxy);
+    if (group.proxy) VL_TRY_VOID(validate_proxy_config(*group.proxy));
+    if (group.environment) VL_TRY_VOID(validate_environment(*group.environment));
+    return {};
+}
+
+std::expected<void, ValidationError> validate_host_settings(const Host& host, const VaultScopedIds& hosts) {
+    VL_TRY_VOID(validate_environment(host.environment));
+    VL_TRY_VOID(validate_tmux_session_name(host.ssh_session_mode));
+    if (host.proxy) VL_TRY_VOID(validate_proxy_config(*host.proxy));
+    if (!jump_list_is_valid(host.jump_host_ids, host.vault_id, &host.id, hosts)) return fail(Kind::InvalidJumpChain);
+    return {};
+}
+
+}  // namespace
+
+std::expected<std::string, ValidationError> normalize_member_email(std::string email) {
+    detail::trim_in_place(email);
+    email = ascii_lower(email);
+    if (email.empty() || email.size() > limits::kMemberEmailMaxBytes) return fail(Kind::InvalidTeamMemberEmail);
+    if (has_control(email) || !is_valid_utf8(email)) return fail(Kind::InvalidTeamMemberEmail);
+    const std::size_t at = email.find('@');
+    if (at == std::string::npos || at == 0) return fail(Kind::InvalidTeamMemberEmail);
+    const std::string_view domain = std::string_view(email).substr(at + 1);
+    if (domain.empty() || domain.find('.') == std::string_view::npos || domain.front() == '.') {
+        return fail(Kind::InvalidTeamMemberEmail);
+    }
+    if (email.back() == '.') return fail(Kind::InvalidTeamMemberEmail);
+    return email;
+}
+
+std::expected<void, ValidationError> validate_vault(const Vault& vault) {
+    if (vault.kind == VaultKind::Personal) {
+        if (!vault.members.empty()) return fail(Kind::PersonalVaultHasMembers);
+        return {};
+    }
+    if (vault.members.empty()) return fail(Kind::InvalidTeamVaultOwner);
+    std::set<std::string_view> seen;
+    std::size_t active_owners = 0;
+    for (const auto& member : vault.members) {
+        const std::string normal = VL_TRY(normalize_member_email(member.email));
+        if (normal != member.email) return fail(Kind::InvalidTeamMemberEmail);
+        if (!seen.insert(member.email).second) return fail(Kind::InvalidTeamMemberEmail);
+        if (member.role == VaultMemberRole::Owner && member.status == VaultMemberStatus::Active) ++active_owners;
+    }
+    if (active_owners != 1) return fail(Kind::InvalidTeamVaultOwner);
+    return {};
+}
+
+std::expected<void, ValidationError> validate_identity(const Identity& identity) {
+    VL_TRY(validate_identity_field(identity.name, labels::kIdentityName));
+    if (identity.username) VL_TRY(validate_identity_field(*identity.username, labels::kIdentityUsername));
+    VL_TRY_VOID(validate_identity_kind(identity));
+    if (!std::holds_alternative<IdentityKind::Agent>(identity.kind.value) &&
+        (identity.agent_backend || identity.agent_identity_fingerprint)) {
+        return fail(Kind::InvalidIdentityProfile);
+    }
+    return {};
+}
+
+std::expected<void, ValidationError> validate_snippet(Snippet& snippet) {
+    if (snippet.variables.empty()) {
+        const auto placeholders = VL_TRY(parse_snippet_placeholders(snippet.script));
+        snippet.variables = variables_from_placeholders(placeholders);
+    }
+    return validate_snippet_variables(snippet.script, snippet.variables);
+}
+
+std::expected<void, ValidationError> validate_tmux_session_name(const SshSessionMode& mode) {
+    const auto* tmux = std::get_if<SshSessionMode::Tmux>(&mode.value);
+    if (tmux == nullptr || !tmux->session_name) return {};
+    return validate_tmux_name(*tmux->session_name);
+}
+
+std::expected<std::optional<std::string>, ValidationError> tmux_attach_command(const SshSessionMode& mode,
+                                                                               const Uuid& host_id) {
+    const auto* tmux = std::get_if<SshSessionMode::Tmux>(&mode.value);
+    if (tmux == nullptr) return std::optional<std::string>();
+    std::string name;
+    if (tmux->session_name) {
+        VL_TRY_VOID(validate_tmux_name(*tmux->session_name));
+        name = *tmux->session_name;
+    } else {
+        name = "vorlinth-" + host_id.simple();
+    }
+    // The name holds only [A-Za-z0-9_-], so the quotes need no escaping.
+    return std::optional<std::string>("tmux new-session -A -s '" + name + "'");
+}
+
+std::expected<void, ValidationError> validate_loaded_data(AppData& data, std::uint32_t file_schema_version) {
+    if (file_schema_version < kSchemaWithSnippetVariables) {
+        for (auto& snippet : data.snippets)
+            VL_TRY_VOID(validate_snippet(snippet));
+    }
+    return validate_data_records(data);
+}
+
+std::expected<void, ValidationError> validate_data_records(const AppData& data) {
+    for (const auto& vault : data.vaults)
+        VL_TRY_VOID(validate_vault(vault));
+    for (const auto& identity : data.identities)
+        VL_TRY_VOID(validate_identity(identity));
+
+    const VaultScopedIds identities = vault_scoped_ids(data.identities);
+    for (const auto& group : data.groups)
+        VL_TRY_VOID(validate_group_settings(group, identities));
+
+    const VaultScopedIds hosts = vault_scoped_ids(data.hosts);
+    for (const auto& group : data.groups) {
+        if (group.jump_host_ids && !jump_list_is_valid(*group.jump_host_ids, group.vault_id, nullptr, hosts)) {
+            return fail(Kind::InvalidJumpChain);
+        }
+    }
+    for (const auto& host : data.hosts)
+        VL_TRY_VOID(validate_host_settings(host, hosts));
+    return {};
+}
+
+std::expected<void, ValidationError> validate_saved_data(const AppData& data) {
+    for (const auto& host : data.hosts)
+        VL_TRY_VOID(validate_tmux_session_name(host.ssh_session_mode));
+    for (const auto& vault : data.vaults)
+        VL_TRY_VOID(validate_vault(vault));
+    return {};
+}
+
+}  // namespace vorlinth_domain
