@@ -111,6 +111,37 @@ Step agent_step(std::string user, SshAgentBackend backend, std::optional<std::st
     };
 }
 
+// libssh's pull-style exchange: each SSH_AUTH_INFO is a challenge to read,
+// check and answer; the responder may block the session thread while the
+// user types, which is all the session has to do meanwhile.
+Step keyboard_interactive_step(std::string user, std::shared_ptr<KeyboardInteractiveResponder> responder) {
+    return [user = std::move(user), responder = std::move(responder), limits = KeyboardInteractiveLimits()](
+               ssh_session session) mutable -> std::optional<std::expected<void, SshError>> {
+        for (;;) {
+            int rc = ssh_userauth_kbdint(session, user.c_str(), nullptr);
+            if (rc != SSH_AUTH_INFO) return auth_result(rc, session);
+            const char* name = ssh_userauth_kbdint_getname(session);
+            const char* instruction = ssh_userauth_kbdint_getinstruction(session);
+            int count = ssh_userauth_kbdint_getnprompts(session);
+            std::vector<KeyboardInteractivePrompt> prompts;
+            for (int i = 0; i < count; ++i) {
+                char echo = 0;
+                const char* prompt = ssh_userauth_kbdint_getprompt(session, static_cast<unsigned>(i), &echo);
+                prompts.push_back({prompt ? prompt : "", echo != 0});
+            }
+            auto answers =
+                answer_challenge(limits, *responder, name ? name : "", instruction ? instruction : "", prompts);
+            if (!answers) return std::unexpected(answers.error());
+            for (std::size_t i = 0; i < answers->size(); ++i) {
+                std::string text((*answers)[i].view());
+                int set = ssh_userauth_kbdint_setanswer(session, static_cast<unsigned>(i), text.c_str());
+                wipe(text);
+                if (set < 0) return std::unexpected(SshError::connection(detail::classify_failure(session)));
+            }
+        }
+    };
+}
+
 // Turns the login method into the work for the session thread; loading and
 // local checks happen here, before anything is sent to the server.
 std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod& login, const AgentEndpoints& agents) {
@@ -122,6 +153,8 @@ std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod
             return result;
         });
     }
+    if (const auto* interactive = std::get_if<LoginMethod::KeyboardInteractive>(&login.value))
+        return keyboard_interactive_step(user, interactive->responder);
     if (const auto* key_file = std::get_if<LoginMethod::PrivateKey>(&login.value)) {
         auto key = load_private_key(key_file->path, key_file->passphrase);
         if (!key) return std::unexpected(key.error());
@@ -208,6 +241,8 @@ asio::awaitable<std::expected<void, SshError>> authenticate_session(HopSession& 
 asio::awaitable<std::expected<void, SshError>> authenticate_with_deadline(
     HopSession& hop, const SshConnectOptions& options, const LoginMethod& login, std::chrono::milliseconds limit,
     CancellationToken cancel, AgentEndpoints agents) {
+    // A person answers keyboard-interactive prompts: they get five minutes.
+    if (std::holds_alternative<LoginMethod::KeyboardInteractive>(login.value)) limit = std::chrono::seconds(300);
     auto deadline = detail::Clock::now() + limit;
     if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
     auto step = prepare(options.host.username, login, agents);

@@ -1,6 +1,7 @@
 #include "vorlinth_ssh/auth/user_auth.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
@@ -25,8 +26,9 @@ protected:
         start_sshd({});
     }
 
-    void start_sshd(std::vector<std::string> extra) {
+    void start_sshd(std::vector<std::string> extra, std::vector<std::string> replace = {}) {
         test_support::SshdOptions options;
+        options.replace = std::move(replace);
         options.extra_config = {"TrustedUserCAKeys " + (lab.dir() / "ca.pub").string()};
         options.extra_config.insert(options.extra_config.end(), extra.begin(), extra.end());
         sshd = std::make_unique<test_support::SshdServer>(options);
@@ -131,6 +133,29 @@ TEST_F(UserAuthTest, RejectionsAndPartialSuccessAreAuthenticationFailures) {
     authorize(key);
     EXPECT_EQ(message(login({LoginMethod::PrivateKey{key, std::nullopt}})), "authentication failed");
     EXPECT_TRUE(sshd->wait_for_log("Partial publickey"));
+}
+
+// PAM asks for the password through keyboard-interactive; nobody knows the
+// account's password, so the login fails after one real round trip.
+TEST_F(UserAuthTest, KeyboardInteractiveAnswersTheServersPrompts) {
+    if (geteuid() != 0) GTEST_SKIP() << "PAM logins need root";
+    start_sshd({"UsePAM yes", "PermitRootLogin yes", "KbdInteractiveAuthentication yes"},
+               {"UsePAM", "PermitRootLogin"});
+    class Responder : public KeyboardInteractiveResponder {
+    public:
+        std::string debug() const override { return "Responder"; }
+        std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> respond(
+            std::string_view, std::string_view, const std::vector<KeyboardInteractivePrompt>& prompts) override {
+            seen.insert(seen.end(), prompts.begin(), prompts.end());
+            return std::vector<SecretString>(prompts.size(), SecretString("not the password"));
+        }
+        std::vector<KeyboardInteractivePrompt> seen;
+    };
+    auto responder = std::make_shared<Responder>();
+    EXPECT_EQ(message(login({LoginMethod::KeyboardInteractive{responder}})), "authentication failed");
+    ASSERT_FALSE(responder->seen.empty());
+    EXPECT_NE(responder->seen[0].prompt.find("assword"), std::string::npos);
+    EXPECT_FALSE(responder->seen[0].echo);
 }
 
 TEST_F(UserAuthTest, AgentLoginsUseTheChosenKey) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "vorlinth_ssh/auth/agent_client.hpp"
 #include "vorlinth_ssh/auth/issued_certificate.hpp"
+#include "vorlinth_ssh/auth/keyboard_interactive.hpp"
 #include "vorlinth_ssh/secret_string.hpp"
 
 namespace vorlinth_ssh {
@@ -16,6 +18,9 @@ namespace vorlinth_ssh {
 struct LoginMethod {
     struct Password {
         SecretString password;
+    };
+    struct KeyboardInteractive {
+        std::shared_ptr<KeyboardInteractiveResponder> responder;
     };
     struct PrivateKey {
         std::filesystem::path path;
@@ -38,7 +43,7 @@ struct LoginMethod {
         IssuedCertificateSource source;
     };
 
-    std::variant<Password, PrivateKey, Certificate, Agent, SecurityKey, VaultCertificate> value;
+    std::variant<Password, KeyboardInteractive, PrivateKey, Certificate, Agent, SecurityKey, VaultCertificate> value;
 };
 
 }  // namespace vorlinth_ssh
