@@ -49,7 +49,8 @@ const AppDirs* shared_app_dirs() {
     static const std::optional<AppDirs> dirs = [] {
         auto built = build_app_dirs(Environment::current(), system_known_folders());
         if (built) {
-            for (const auto& message : built->messages) fmt::print(stderr, "vorlinth: settings folder: {}\n", message);
+            for (const auto& message : built->messages)
+                fmt::print(stderr, "vorlinth: settings folder: {}\n", message);
         }
         return built;
     }();

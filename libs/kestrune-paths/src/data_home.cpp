@@ -18,7 +18,9 @@ std::optional<std::filesystem::path> resolve_data_home(const Environment& env) {
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> resolve_data_home() { return resolve_data_home(Environment::current()); }
+std::optional<std::filesystem::path> resolve_data_home() {
+    return resolve_data_home(Environment::current());
+}
 
 std::optional<std::filesystem::path> product_data_dir(std::string_view product, const Environment& env) {
     auto home = resolve_data_home(env);

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 
 #include "kestrune_paths/data_home.hpp"
 #include "kestrune_paths/file_tree.hpp"
@@ -47,7 +47,9 @@ namespace {
 
 using Kind = MigrationOutcome::Kind;
 
-std::string text(const std::filesystem::path& path) { return path.string(); }
+std::string text(const std::filesystem::path& path) {
+    return path.string();
+}
 
 class Migration {
 public:
@@ -173,7 +175,11 @@ private:
     MigrationOutcome roll_back() {
         bool complete = true;
         undone_.assign(moved_.size(), false);
-        for (std::size_t i = moved_.size(); i-- > 0;) {
+        // Once an item cannot be put back, the data folder stays in use, so
+        // the earlier moves (the whole-folder move among them, which went
+        // first) are kept with it: undoing them would leave the data folder
+        // without the user's files while it is the one in use.
+        for (std::size_t i = moved_.size(); complete && i-- > 0;) {
             const MovedItem& item = moved_[i];
             const std::filesystem::path dest = destination(item.entry_index);
             if (item.action == MigrationAction::Copied) {
@@ -230,7 +236,8 @@ private:
             say("moved {} ({})", text(entry.source), to_string(item.action));
             if (item.redirected) {
                 std::filesystem::path folder = item.source.parent_path();
-                while (lies_inside(folder, target_) && remove_empty_dir(folder)) folder = folder.parent_path();
+                while (lies_inside(folder, target_) && remove_empty_dir(folder))
+                    folder = folder.parent_path();
             } else {
                 entry.remove_empty_parents();
             }
@@ -257,10 +264,12 @@ void write_log(const std::filesystem::path& target, const MigrationReport& repor
     if (!is_real_dir(folder)) return;
 
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto seconds = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+    const auto seconds =
+        std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
     std::vector<std::string> lines;
     lines.reserve(report.messages.size());
-    for (const auto& message : report.messages) lines.push_back(fmt::format("{} {}\n", seconds, message));
+    for (const auto& message : report.messages)
+        lines.push_back(fmt::format("{} {}\n", seconds, message));
     append_lines(folder / file_names::kMigrationLog, lines);
 }
 

@@ -10,7 +10,8 @@ namespace {
 
 std::string comparable(const std::filesystem::path& path) {
     std::string text = path.string();
-    while (!text.empty() && (text.back() == '\\' || text.back() == '/')) text.pop_back();
+    while (!text.empty() && (text.back() == '\\' || text.back() == '/'))
+        text.pop_back();
     return fold_lower(text);
 }
 
@@ -37,8 +38,7 @@ std::vector<LegacyPathEntry> legacy_migration_plan(const std::optional<KnownFold
     }
     if (auto vorlinth = product_folders(*known, "MIRQOS", "VORLINTH")) {
         plan.push_back({vorlinth->roaming_config / file_names::kUiPrefs, file_names::kUiPrefs, roaming});
-        plan.push_back(
-            {vorlinth->roaming_config / file_names::kUpdateSettings, file_names::kUpdateSettings, roaming});
+        plan.push_back({vorlinth->roaming_config / file_names::kUpdateSettings, file_names::kUpdateSettings, roaming});
         plan.push_back({vorlinth->local_cache / file_names::kUpdates, file_names::kUpdates, local});
     }
     if (auto diagnostics = product_folders(*known, "KESTRUNE", "VORLINTH")) {

@@ -24,11 +24,14 @@ std::optional<std::filesystem::path> strip_prefix(const std::filesystem::path& p
         if (whole[i] != lead[i]) return std::nullopt;
     }
     std::filesystem::path rest;
-    for (std::size_t i = lead.size(); i < whole.size(); ++i) rest /= whole[i];
+    for (std::size_t i = lead.size(); i < whole.size(); ++i)
+        rest /= whole[i];
     return rest;
 }
 
-std::size_t component_count(const std::filesystem::path& path) { return components(path).size(); }
+std::size_t component_count(const std::filesystem::path& path) {
+    return components(path).size();
+}
 
 bool lies_inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
     auto rest = strip_prefix(path, folder);

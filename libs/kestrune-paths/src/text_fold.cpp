@@ -20,8 +20,8 @@ std::string fold_lower(std::string_view text) {
 
     std::vector<UChar> lower(static_cast<std::size_t>(wide_len) * 3 + 1);
     status = U_ZERO_ERROR;
-    const int32_t lower_len = u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), wide.data(), wide_len,
-                                           "", &status);
+    const int32_t lower_len =
+        u_strToLower(lower.data(), static_cast<int32_t>(lower.size()), wide.data(), wide_len, "", &status);
     if (U_FAILURE(status)) return std::string(text);
 
     std::string out(static_cast<std::size_t>(lower_len) * 3 + 1, '\0');

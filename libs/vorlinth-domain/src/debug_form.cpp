@@ -14,12 +14,24 @@ std::string quote(std::string_view text) {
             }
         } else {
             switch (step.scalar) {
-                case U'"': out += "\\\""; break;
-                case U'\\': out += "\\\\"; break;
-                case U'\n': out += "\\n"; break;
-                case U'\r': out += "\\r"; break;
-                case U'\t': out += "\\t"; break;
-                case U'\0': out += "\\0"; break;
+                case U'"':
+                    out += "\\\"";
+                    break;
+                case U'\\':
+                    out += "\\\\";
+                    break;
+                case U'\n':
+                    out += "\\n";
+                    break;
+                case U'\r':
+                    out += "\\r";
+                    break;
+                case U'\t':
+                    out += "\\t";
+                    break;
+                case U'\0':
+                    out += "\\0";
+                    break;
                 default:
                     if (is_control(step.scalar)) {
                         out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(step.scalar));

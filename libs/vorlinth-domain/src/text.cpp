@@ -18,13 +18,16 @@ constexpr std::array<char32_t, 25> kWhiteSpace = {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-std::uint8_t byte_at(std::string_view text, std::size_t pos) { return static_cast<std::uint8_t>(text[pos]); }
+std::uint8_t byte_at(std::string_view text, std::size_t pos) {
+    return static_cast<std::uint8_t>(text[pos]);
+}
 
 // The last scalar that ends at `end` (exclusive), found by stepping back over
 // continuation bytes; invalid when no well-formed sequence ends there.
 Utf8Step previous_utf8(std::string_view text, std::size_t end) {
     std::size_t start = end - 1;
-    for (std::size_t back = 0; back < 3 && start > 0 && (byte_at(text, start) & 0xC0) == 0x80; ++back) --start;
+    for (std::size_t back = 0; back < 3 && start > 0 && (byte_at(text, start) & 0xC0) == 0x80; ++back)
+        --start;
     Utf8Step step = next_utf8(text, start);
     if (step.valid && start + step.length == end) return step;
     return Utf8Step{0, 1, false};
@@ -125,7 +128,8 @@ std::string_view trim_ws(std::string_view text) {
 
 std::size_t char_count(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++count) pos += next_utf8(text, pos).length;
+    for (std::size_t pos = 0; pos < text.size(); ++count)
+        pos += next_utf8(text, pos).length;
     return count;
 }
 
@@ -140,7 +144,8 @@ bool has_control(std::string_view text) {
 
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
+    for (char& c : out)
+        c = ascii_lower(c);
     return out;
 }
 

@@ -41,8 +41,8 @@ std::expected<Uuid, std::string> parse_digits(std::string_view text, bool hyphen
         const char c = text[i];
         if (hyphenated && c == '-') {
             if (group + 1 >= kGroupLengths.size() || in_group != kGroupLengths[group]) {
-                return std::unexpected(fmt::format("invalid group length in group {}: expected {}, found {}",
-                                                   group + 1, kGroupLengths[group], in_group));
+                return std::unexpected(fmt::format("invalid group length in group {}: expected {}, found {}", group + 1,
+                                                   kGroupLengths[group], in_group));
             }
             ++group;
             in_group = 0;
@@ -54,8 +54,8 @@ std::expected<Uuid, std::string> parse_digits(std::string_view text, bool hyphen
                                                hyphenated ? " or `-`" : "", describe_char(c), offset + i + 1));
         }
         if (digit >= 32 || (hyphenated && in_group >= kGroupLengths[group])) {
-            return std::unexpected(fmt::format("invalid group length in group {}: expected {}, found more",
-                                               group + 1, hyphenated ? kGroupLengths[group] : 32));
+            return std::unexpected(fmt::format("invalid group length in group {}: expected {}, found more", group + 1,
+                                               hyphenated ? kGroupLengths[group] : 32));
         }
         id.bytes[digit / 2] = static_cast<std::uint8_t>(id.bytes[digit / 2] | (value << (digit % 2 == 0 ? 4 : 0)));
         ++digit;
@@ -131,7 +131,9 @@ std::string Uuid::simple() const {
     return out;
 }
 
-std::string Uuid::debug(bool) const { return hyphenated(); }
+std::string Uuid::debug(bool) const {
+    return hyphenated();
+}
 
 bool Uuid::is_nil() const {
     for (std::uint8_t b : bytes) {

@@ -69,8 +69,10 @@ TEST(TextCount, CountsScalarValuesNotBytes) {
 }
 
 TEST(TextControl, CoversC0DelAndC1Only) {
-    for (char32_t c : {0x00, 0x09, 0x1F, 0x7F, 0x85, 0x9F}) EXPECT_TRUE(is_control(c)) << static_cast<unsigned>(c);
-    for (char32_t c : {0x20, 0x7E, 0xA0, 0x2028, 0xFEFF}) EXPECT_FALSE(is_control(c)) << static_cast<unsigned>(c);
+    for (char32_t c : {0x00, 0x09, 0x1F, 0x7F, 0x85, 0x9F})
+        EXPECT_TRUE(is_control(c)) << static_cast<unsigned>(c);
+    for (char32_t c : {0x20, 0x7E, 0xA0, 0x2028, 0xFEFF})
+        EXPECT_FALSE(is_control(c)) << static_cast<unsigned>(c);
     EXPECT_TRUE(has_control("a\u0085b"));
     EXPECT_TRUE(has_control(std::string("a\0b", 3)));
     EXPECT_FALSE(has_control("a\u2028b"));
@@ -119,9 +121,9 @@ TEST(TextUtf8, LossyDecodingReplacesEachMaximalSubpart) {
     const std::string fffd = "\uFFFD";
     const Case cases[] = {
         {"plain \u00E9\U0001F600", "plain \u00E9\U0001F600"},
-        {"\xF0\x9F\x98", fffd},                       // truncated 4-byte sequence: one
-        {"\xC0\xAF", fffd + fffd},                    // overlong lead byte: each byte
-        {"\xED\xA0\x80", fffd + fffd + fffd},         // encoded surrogate: each byte
+        {"\xF0\x9F\x98", fffd},                           // truncated 4-byte sequence: one
+        {"\xC0\xAF", fffd + fffd},                        // overlong lead byte: each byte
+        {"\xED\xA0\x80", fffd + fffd + fffd},             // encoded surrogate: each byte
         {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // beyond U+10FFFF
         {"a\xE2\x82z", "a" + fffd + "z"},
         {"\x80\xBF", fffd + fffd},

@@ -17,7 +17,8 @@ TEST(Uuid, NewV4IsRandomVersion4WithTheRfcVariant) {
         const std::string text = id.hyphenated();
         ASSERT_EQ(text.size(), 36u);
         EXPECT_EQ(text[14], '4');
-        for (char c : text) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-') << text;
+        for (char c : text)
+            EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-') << text;
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 64u);
@@ -26,10 +27,8 @@ TEST(Uuid, NewV4IsRandomVersion4WithTheRfcVariant) {
 TEST(Uuid, TheFourTextFormsParseToTheSameValue) {
     const std::string canonical = "67e55044-10b1-426f-9247-bb680e5fe0c8";
     const char* forms[] = {
-        "67e5504410b1426f9247bb680e5fe0c8",
-        "67E55044-10B1-426F-9247-BB680E5FE0C8",
-        "{67e55044-10b1-426f-9247-bb680e5fe0c8}",
-        "urn:uuid:67e55044-10b1-426F-9247-bb680e5fe0c8",
+        "67e5504410b1426f9247bb680e5fe0c8",       "67E55044-10B1-426F-9247-BB680E5FE0C8",
+        "{67e55044-10b1-426f-9247-bb680e5fe0c8}", "urn:uuid:67e55044-10b1-426F-9247-bb680e5fe0c8",
         "67e55044-10b1-426f-9247-bb680e5fe0c8",
     };
     for (const char* form : forms) {
@@ -45,13 +44,13 @@ TEST(Uuid, TheFourTextFormsParseToTheSameValue) {
 TEST(Uuid, RejectsMalformedTexts) {
     const char* bad[] = {
         "",
-        "67e5504410b1426f9247bb680e5fe0c",         // 31 digits
-        "67e5504410b1426f9247bb680e5fe0c8a",       // 33 digits
-        "67e55044-10b1-426f-9247-bb680e5fe0cg",    // not hex
-        "67e5504-410b1-426f-9247-bb680e5fe0c8",    // hyphens in the wrong places
-        "67e55044-10b1-426f-9247bb680e5fe0c8-",    // four groups and a trailing hyphen
-        "{67e5504410b1426f9247bb680e5fe0c8}",      // braces need the hyphenated form
-        "{67e55044-10b1-426f-9247-bb680e5fe0c8",   // unclosed brace
+        "67e5504410b1426f9247bb680e5fe0c",        // 31 digits
+        "67e5504410b1426f9247bb680e5fe0c8a",      // 33 digits
+        "67e55044-10b1-426f-9247-bb680e5fe0cg",   // not hex
+        "67e5504-410b1-426f-9247-bb680e5fe0c8",   // hyphens in the wrong places
+        "67e55044-10b1-426f-9247bb680e5fe0c8-",   // four groups and a trailing hyphen
+        "{67e5504410b1426f9247bb680e5fe0c8}",     // braces need the hyphenated form
+        "{67e55044-10b1-426f-9247-bb680e5fe0c8",  // unclosed brace
         "URN:UUID:67e55044-10b1-426f-9247-bb680e5fe0c8",
         "urn:uuid:67e5504410b1426f9247bb680e5fe0c8",
         " 67e55044-10b1-426f-9247-bb680e5fe0c8",  // never trimmed

@@ -18,8 +18,8 @@ namespace kestrune_paths {
 // One item that an earlier version kept elsewhere and that belongs in the data
 // folder.
 struct LegacyPathEntry {
-    std::filesystem::path source;    // absolute path of the legacy file or folder
-    std::filesystem::path relative;  // its place in the data folder; empty: the data folder itself
+    std::filesystem::path source;               // absolute path of the legacy file or folder
+    std::filesystem::path relative;             // its place in the data folder; empty: the data folder itself
     std::optional<std::filesystem::path> root;  // emptied parents are removed up to, not including, this
 
     // Removes the now empty folders above `source`, from its parent upward,

@@ -10,7 +10,9 @@
 namespace kestrune_paths {
 namespace {
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+std::error_code last_error() {
+    return {errno, std::generic_category()};
+}
 
 PathError error_at(std::error_code code, const std::filesystem::path& failing, const std::filesystem::path& asked) {
     return PathError{code, failing == asked ? std::filesystem::path() : failing};
@@ -21,7 +23,9 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-bool is_dot_entry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+bool is_dot_entry(const char* name) {
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
 
 std::expected<void, PathError> copy_entry(const std::filesystem::path& from, const std::filesystem::path& to,
                                           const std::filesystem::path& asked) {
@@ -70,9 +74,7 @@ std::expected<void, PathError> create_private_dirs(const std::filesystem::path& 
         struct stat st {};
         // An existing folder (or a link to one) is as good as a new one.
         if (code.value() == EEXIST && ::stat(current.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-        return std::unexpected(error_at(code.value() == EEXIST ? std::error_code(ENOTDIR, std::generic_category())
-                                                               : code,
-                                        current, path));
+        return std::unexpected(error_at(code, current, path));
     }
     return {};
 }

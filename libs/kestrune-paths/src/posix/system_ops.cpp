@@ -18,7 +18,9 @@ std::error_code rename_no_replace(const std::filesystem::path& from, const std::
     return {errno, std::generic_category()};
 }
 
-bool remove_empty_dir(const std::filesystem::path& path) { return ::rmdir(path.c_str()) == 0; }
+bool remove_empty_dir(const std::filesystem::path& path) {
+    return ::rmdir(path.c_str()) == 0;
+}
 
 void append_lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

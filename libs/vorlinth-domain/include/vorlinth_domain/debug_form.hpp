@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include <concepts>
 #include <cstdint>
 #include <filesystem>
@@ -7,8 +9,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include <fmt/format.h>
 
 // The diagnostic form that every error type of the libraries offers beside
 // its message: `Name`, `Name(a, b)` or `Name { field: value }`, and, when the
@@ -87,7 +87,10 @@ std::string render(const T& value, bool alternate) {
         return debug_form::quote(value.string());
     } else if constexpr (std::is_convertible_v<const V&, std::string_view>) {
         return debug_form::quote(std::string_view(value));
-    } else if constexpr (requires { value.has_value(); *value; }) {
+    } else if constexpr (requires {
+                             value.has_value();
+                             *value;
+                         }) {
         if (!value.has_value()) return "None";
         return Tuple("Some", alternate).field(*value).finish();
     } else {

@@ -70,14 +70,15 @@ public:
 
     // From any case, e.g. `StorageError(StorageError::NotFound{"host"})`.
     template <typename Case>
-        requires std::is_constructible_v<Variant, Case&&> && (!std::is_same_v<std::remove_cvref_t<Case>, StorageError>)
-    StorageError(Case&& value) : value_(std::forward<Case>(value)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Variant, Case&&> &&
+        (!std::is_same_v<std::remove_cvref_t<Case>, StorageError>)StorageError(Case&& value)
+        : value_(std::forward<Case>(value)) {}  // NOLINT(google-explicit-constructor)
 
     // The wrapped lower-layer errors convert directly.
-    StorageError(IoError error) : value_(Io{std::move(error)}) {}  // NOLINT(google-explicit-constructor)
+    StorageError(IoError error) : value_(Io{std::move(error)}) {}             // NOLINT(google-explicit-constructor)
     StorageError(JsonError error) : value_(InvalidData{std::move(error)}) {}  // NOLINT(google-explicit-constructor)
-    StorageError(WorkspaceError error) : value_(InvalidWorkspace{error}) {}  // NOLINT(google-explicit-constructor)
-    StorageError(ValidationError error)  // NOLINT(google-explicit-constructor)
+    StorageError(WorkspaceError error) : value_(InvalidWorkspace{error}) {}   // NOLINT(google-explicit-constructor)
+    StorageError(ValidationError error)                                       // NOLINT(google-explicit-constructor)
         : value_(InvalidDomain{std::move(error)}) {}
 
     // `entity` must be a static text (a string literal).

@@ -44,7 +44,8 @@ template <>
 struct std::hash<vorlinth_domain::Uuid> {
     std::size_t operator()(const vorlinth_domain::Uuid& id) const noexcept {
         std::size_t h = 0;
-        for (std::uint8_t b : id.bytes) h = h * 131 + b;
+        for (std::uint8_t b : id.bytes)
+            h = h * 131 + b;
         return h;
     }
 };

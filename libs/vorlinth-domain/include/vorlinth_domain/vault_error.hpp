@@ -77,7 +77,7 @@ public:
     VaultError(ValidationError error)  // NOLINT(google-explicit-constructor)
         : kind_(Kind::Validation), data_(std::move(error)) {}
     VaultError(WorkspaceError error) : kind_(Kind::Workspace), data_(error) {}  // NOLINT(google-explicit-constructor)
-    VaultError(StorageError error)  // NOLINT(google-explicit-constructor)
+    VaultError(StorageError error)                                              // NOLINT(google-explicit-constructor)
         : kind_(Kind::Storage), data_(std::move(error)) {}
     VaultError(IoError error) : kind_(Kind::Io), data_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
@@ -141,8 +141,8 @@ public:
     friend bool operator==(const VaultError&, const VaultError&) = default;
 
 private:
-    using Data = std::variant<std::monostate, ValidationError, WorkspaceError, StorageError, IoError, std::string,
-                              Counts, Uuid>;
+    using Data =
+        std::variant<std::monostate, ValidationError, WorkspaceError, StorageError, IoError, std::string, Counts, Uuid>;
 
     VaultError(Kind kind, Data data) : kind_(kind), data_(std::move(data)) {}
 

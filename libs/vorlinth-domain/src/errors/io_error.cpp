@@ -8,11 +8,17 @@
 
 namespace vorlinth_domain {
 
-IoError IoError::from_errno(int error_number) { return IoError{std::error_code(error_number, std::system_category()), {}}; }
+IoError IoError::from_errno(int error_number) {
+    return IoError{std::error_code(error_number, std::system_category()), {}};
+}
 
-IoError IoError::last_os_error() { return from_errno(errno); }
+IoError IoError::last_os_error() {
+    return from_errno(errno);
+}
 
-IoError IoError::from_code(std::error_code code) { return IoError{code, {}}; }
+IoError IoError::from_code(std::error_code code) {
+    return IoError{code, {}};
+}
 
 IoError IoError::custom(std::errc kind, std::string text) {
     return IoError{std::make_error_code(kind), std::move(text)};

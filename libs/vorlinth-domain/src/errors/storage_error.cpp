@@ -58,11 +58,16 @@ std::string StorageError::debug(bool alternate) const {
         Overload{
             [](const DataDirectoryUnavailable&) -> std::string { return "DataDirectoryUnavailable"; },
             [&](const Io& c) { return Tuple("Io", alternate).field(c.error).finish(); },
-            [&](const InvalidData& c) { return Tuple("InvalidData", alternate).field(JsonErrorDebug{c.error}).finish(); },
+            [&](const InvalidData& c) {
+                return Tuple("InvalidData", alternate).field(JsonErrorDebug{c.error}).finish();
+            },
             [&](const InvalidWorkspace& c) { return Tuple("InvalidWorkspace", alternate).field(c.error).finish(); },
             [&](const InvalidDomain& c) { return Tuple("InvalidDomain", alternate).field(c.error).finish(); },
             [&](const UnsupportedSchema& c) {
-                return Struct("UnsupportedSchema", alternate).field("found", c.found).field("supported", c.supported).finish();
+                return Struct("UnsupportedSchema", alternate)
+                    .field("found", c.found)
+                    .field("supported", c.supported)
+                    .finish();
             },
             [&](const FileTooLarge& c) {
                 return Struct("FileTooLarge", alternate)
@@ -114,7 +119,9 @@ bool operator==(const StorageError& a, const StorageError& b) {
                 const auto& other = std::get<StorageError::FileTooLarge>(b.value_);
                 return c.entity == other.entity && c.found == other.found && c.maximum == other.maximum;
             },
-            [&](const StorageError::NotFound& c) { return c.entity == std::get<StorageError::NotFound>(b.value_).entity; },
+            [&](const StorageError::NotFound& c) {
+                return c.entity == std::get<StorageError::NotFound>(b.value_).entity;
+            },
             [&](const StorageError::InUse& c) { return c.entity == std::get<StorageError::InUse>(b.value_).entity; },
             [](const StorageError::Locked&) { return true; },
         },

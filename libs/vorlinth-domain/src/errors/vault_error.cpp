@@ -50,7 +50,9 @@ constexpr std::array<std::string_view, VaultError::kKindCount> kNames = {
 
 }  // namespace
 
-std::string_view VaultError::kind_name(Kind kind) { return kNames[static_cast<std::size_t>(kind)]; }
+std::string_view VaultError::kind_name(Kind kind) {
+    return kNames[static_cast<std::size_t>(kind)];
+}
 
 std::string_view VaultError::name() const {
     if (const auto* text = std::get_if<std::string>(&data_)) return *text;
@@ -75,43 +77,73 @@ std::optional<Uuid> VaultError::host_id() const {
 std::string VaultError::message() const {
     using K = Kind;
     switch (kind_) {
-        case K::Validation: return validation() ? validation()->message() : std::string();
-        case K::Workspace: return workspace() ? workspace()->message() : std::string();
-        case K::Storage: return storage() ? storage()->message() : std::string();
-        case K::Io: return io() ? io()->message() : std::string();
-        case K::SessionLogExportExists: return "session log export destination already exists";
-        case K::VaultNotFound: return "vault was not found";
-        case K::DuplicateVault: return fmt::format("a vault named {} already exists", name());
-        case K::LastVault: return "the last vault cannot be removed";
-        case K::VaultMemberNotFound: return "team vault member was not found";
-        case K::VaultMemberPermissionDenied: return "only the active team vault owner can manage members";
-        case K::DuplicateVaultMember: return fmt::format("team vault already contains member {}", name());
-        case K::VaultOwnerMutationDenied: return "the team vault owner cannot be removed or reassigned";
-        case K::TeamVaultRequired: return "this operation requires a team vault";
+        case K::Validation:
+            return validation() ? validation()->message() : std::string();
+        case K::Workspace:
+            return workspace() ? workspace()->message() : std::string();
+        case K::Storage:
+            return storage() ? storage()->message() : std::string();
+        case K::Io:
+            return io() ? io()->message() : std::string();
+        case K::SessionLogExportExists:
+            return "session log export destination already exists";
+        case K::VaultNotFound:
+            return "vault was not found";
+        case K::DuplicateVault:
+            return fmt::format("a vault named {} already exists", name());
+        case K::LastVault:
+            return "the last vault cannot be removed";
+        case K::VaultMemberNotFound:
+            return "team vault member was not found";
+        case K::VaultMemberPermissionDenied:
+            return "only the active team vault owner can manage members";
+        case K::DuplicateVaultMember:
+            return fmt::format("team vault already contains member {}", name());
+        case K::VaultOwnerMutationDenied:
+            return "the team vault owner cannot be removed or reassigned";
+        case K::TeamVaultRequired:
+            return "this operation requires a team vault";
         case K::TooManyJumpHosts:
             return fmt::format("jump chain has {} hosts; the maximum is {}", found(), maximum());
-        case K::SelfJumpHost: return "host cannot use itself as a jump host";
-        case K::DuplicateJumpHost: return fmt::format("jump host {} appears more than once", name());
-        case K::CrossVaultJumpHost: return fmt::format("jump host {} belongs to a different vault", name());
-        case K::CrossVaultSnippetPackage: return "snippet package belongs to a different vault";
-        case K::DuplicateSnippetPackage: return fmt::format("a snippet package named {} already exists", name());
-        case K::DuplicateSnippet: return fmt::format("a snippet named {} already exists", name());
-        case K::DuplicateIdentity: return fmt::format("an identity named {} already exists", name());
-        case K::CrossVaultIdentity: return "identity belongs to a different vault";
-        case K::GroupNotFound: return "group was not found";
-        case K::CrossVaultGroup: return "group belongs to a different vault";
-        case K::GroupCycle: return "group hierarchy contains a cycle";
-        case K::GroupDepthExceeded: return fmt::format("group hierarchy exceeds {} levels", limits::kGroupMaxDepth);
-        case K::DuplicateGroup: return fmt::format("a group named {} already exists under the same parent", name());
-        case K::DuplicateTag: return fmt::format("a tag named {} already exists", name());
-        case K::UnknownTag: return fmt::format("tag {} is not registered in this vault", name());
+        case K::SelfJumpHost:
+            return "host cannot use itself as a jump host";
+        case K::DuplicateJumpHost:
+            return fmt::format("jump host {} appears more than once", name());
+        case K::CrossVaultJumpHost:
+            return fmt::format("jump host {} belongs to a different vault", name());
+        case K::CrossVaultSnippetPackage:
+            return "snippet package belongs to a different vault";
+        case K::DuplicateSnippetPackage:
+            return fmt::format("a snippet package named {} already exists", name());
+        case K::DuplicateSnippet:
+            return fmt::format("a snippet named {} already exists", name());
+        case K::DuplicateIdentity:
+            return fmt::format("an identity named {} already exists", name());
+        case K::CrossVaultIdentity:
+            return "identity belongs to a different vault";
+        case K::GroupNotFound:
+            return "group was not found";
+        case K::CrossVaultGroup:
+            return "group belongs to a different vault";
+        case K::GroupCycle:
+            return "group hierarchy contains a cycle";
+        case K::GroupDepthExceeded:
+            return fmt::format("group hierarchy exceeds {} levels", limits::kGroupMaxDepth);
+        case K::DuplicateGroup:
+            return fmt::format("a group named {} already exists under the same parent", name());
+        case K::DuplicateTag:
+            return fmt::format("a tag named {} already exists", name());
+        case K::UnknownTag:
+            return fmt::format("tag {} is not registered in this vault", name());
         case K::TooManyGroupHosts:
             return fmt::format("group contains {} hosts; a workspace supports at most {} tabs", found(), maximum());
-        case K::EmptyHostWorkspace: return "a multi-host workspace requires at least one host";
+        case K::EmptyHostWorkspace:
+            return "a multi-host workspace requires at least one host";
         case K::DuplicateWorkspaceHost:
             return fmt::format("host {} appears more than once in the multi-host workspace",
                                host_id().value_or(Uuid{}).hyphenated());
-        case K::CrossVaultWorkspaceHosts: return "all hosts in a multi-host workspace must belong to the same vault";
+        case K::CrossVaultWorkspaceHosts:
+            return "all hosts in a multi-host workspace must belong to the same vault";
         case K::TooManyWorkspaceHosts:
             return fmt::format("workspace selection contains {} hosts; the maximum is {}", found(), maximum());
         case K::DuplicateHostReviewRequired:
@@ -150,17 +182,21 @@ std::string VaultError::debug(bool alternate) const {
         case Kind::DuplicateIdentity:
         case Kind::DuplicateGroup:
         case Kind::DuplicateTag:
-        case Kind::UnknownTag: return Tuple(kind, alternate).field(name()).finish();
+        case Kind::UnknownTag:
+            return Tuple(kind, alternate).field(name()).finish();
         case Kind::DuplicateJumpHost:
-        case Kind::CrossVaultJumpHost: return Struct(kind, alternate).field("host", name()).finish();
+        case Kind::CrossVaultJumpHost:
+            return Struct(kind, alternate).field("host", name()).finish();
         case Kind::TooManyJumpHosts:
         case Kind::TooManyGroupHosts:
         case Kind::TooManyWorkspaceHosts:
             return Struct(kind, alternate).field("found", found()).field("maximum", maximum()).finish();
-        case Kind::DuplicateHostReviewRequired: return Struct(kind, alternate).field("found", found()).finish();
+        case Kind::DuplicateHostReviewRequired:
+            return Struct(kind, alternate).field("found", found()).finish();
         case Kind::DuplicateWorkspaceHost:
             return Struct(kind, alternate).field("host", host_id().value_or(Uuid{})).finish();
-        default: return std::string(kind);
+        default:
+            return std::string(kind);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "vorlinth_domain/expected.hpp"
 #include "vorlinth_domain/field_rules.hpp"
 #include "vorlinth_domain/records/vault_records.hpp"
+#include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_domain {
 
@@ -108,6 +109,10 @@ std::expected<Identity, ValidationError> Identity::vault_certificate(Uuid vault_
     // The issuer is checked before the name.
     VaultIssuer normalized = normalize_issuer(std::move(issuer));
     VL_TRY_VOID(validate_vault_issuer(normalized));
+    // The issuer rule leaves the CA file alone, but a stored text must be UTF-8.
+    if (normalized.ca_file && !is_valid_utf8(*normalized.ca_file)) {
+        return std::unexpected(ValidationError(Kind::InvalidIdentityProfile));
+    }
     Identity identity = VL_TRY(identity_base(vault_id, std::move(name), std::move(username)));
     identity.kind = IdentityKind{IdentityKind::VaultCertificate{std::move(normalized)}};
     return identity;

@@ -4,9 +4,12 @@ namespace vorlinth_domain {
 
 std::string_view display_name(LocalShellKind kind) {
     switch (kind) {
-        case LocalShellKind::PowerShell: return "PowerShell";
-        case LocalShellKind::CommandPrompt: return "Command Prompt";
-        case LocalShellKind::Posix: return "POSIX shell";
+        case LocalShellKind::PowerShell:
+            return "PowerShell";
+        case LocalShellKind::CommandPrompt:
+            return "Command Prompt";
+        case LocalShellKind::Posix:
+            return "POSIX shell";
     }
     return "POSIX shell";
 }

@@ -5,9 +5,12 @@ namespace vorlinth_domain {
 std::string format_name_list(std::span<const std::string_view> names) {
     std::string out;
     switch (names.size()) {
-        case 0: return "no names";
-        case 1: return "`" + std::string(names[0]) + "`";
-        case 2: return "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
+        case 0:
+            return "no names";
+        case 1:
+            return "`" + std::string(names[0]) + "`";
+        case 2:
+            return "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
         default:
             out = "one of ";
             for (std::size_t i = 0; i < names.size(); ++i) {

@@ -19,11 +19,17 @@ enum class CauseIs { None, Io, Json, Workspace, Validation };
 CauseIs cause_kind(const std::optional<ErrorCause>& cause) {
     if (!cause) return CauseIs::None;
     switch (cause->index()) {
-        case 0: return CauseIs::Io;
-        case 1: return CauseIs::Json;
-        case 2: return CauseIs::Workspace;
-        case 3: return CauseIs::Validation;
-        default: ADD_FAILURE() << "unexpected cause type"; return CauseIs::None;
+        case 0:
+            return CauseIs::Io;
+        case 1:
+            return CauseIs::Json;
+        case 2:
+            return CauseIs::Workspace;
+        case 3:
+            return CauseIs::Validation;
+        default:
+            ADD_FAILURE() << "unexpected cause type";
+            return CauseIs::None;
     }
 }
 
@@ -53,7 +59,9 @@ void check_rows(const std::vector<Row<Error>>& rows, std::size_t kind_count) {
     EXPECT_EQ(kinds.size(), kind_count) << "every variant has a row";
 }
 
-IoError not_found_io() { return IoError::from_errno(ENOENT); }
+IoError not_found_io() {
+    return IoError::from_errno(ENOENT);
+}
 const std::string kNotFoundText = "No such file or directory (os error 2)";
 const std::string kNotFoundDebug = R"(Os { code: 2, message: "No such file or directory" })";
 
@@ -75,7 +83,8 @@ TEST(WorkspaceErrorTest, EveryVariantMessageAndDebugForm) {
     using W = WorkspaceError;
     using K = W::Kind;
     const std::vector<Row<W>> rows = {
-        {W::unsupported_schema(3), "unsupported workspace schema 3", "UnsupportedSchema(3)", "UnsupportedSchema(\n    3,\n)"},
+        {W::unsupported_schema(3), "unsupported workspace schema 3", "UnsupportedSchema(3)",
+         "UnsupportedSchema(\n    3,\n)"},
         {W::unsupported_schema(4294967295u), "unsupported workspace schema 4294967295", "UnsupportedSchema(4294967295)",
          "UnsupportedSchema(\n    4294967295,\n)"},
         {K::TooManyTabs, "workspace contains more than 64 tabs", "TooManyTabs"},
@@ -147,7 +156,8 @@ TEST(StorageErrorTest, EveryVariantMessageCauseAndDebugForm) {
          "stored domain data is invalid: SSH port must be greater than zero", "InvalidDomain(InvalidPort)",
          "InvalidDomain(\n    InvalidPort,\n)", CauseIs::Validation},
         {S::unsupported_schema(26, 25), "unsupported storage schema 26; this build supports 25",
-         "UnsupportedSchema { found: 26, supported: 25 }", "UnsupportedSchema {\n    found: 26,\n    supported: 25,\n}"},
+         "UnsupportedSchema { found: 26, supported: 25 }",
+         "UnsupportedSchema {\n    found: 26,\n    supported: 25,\n}"},
         {S::file_too_large("vault", 1073741825, 1073741824),
          "vault file is 1073741825 bytes; the safety limit is 1073741824 bytes",
          R"(FileTooLarge { entity: "vault", found: 1073741825, maximum: 1073741824 })",
@@ -176,7 +186,8 @@ TEST(VaultErrorTest, EveryVariantMessageCauseAndDebugForm) {
     using K = V::Kind;
     const Uuid host = *Uuid::parse("67E55044-10B1-426F-9247-BB680E5FE0C8");
     const std::vector<Row<V>> rows = {
-        {ValidationError::empty("host name"), "host name must not be empty", R"(Validation(Empty { field: "host name" }))",
+        {ValidationError::empty("host name"), "host name must not be empty",
+         R"(Validation(Empty { field: "host name" }))",
          "Validation(\n    Empty {\n        field: \"host name\",\n    },\n)"},
         {ValidationError(ValidationError::Kind::InvalidPort), "SSH port must be greater than zero",
          "Validation(InvalidPort)", "Validation(\n    InvalidPort,\n)"},
@@ -184,8 +195,7 @@ TEST(VaultErrorTest, EveryVariantMessageCauseAndDebugForm) {
          "Workspace(\n    UnsupportedSchema(\n        3,\n    ),\n)"},
         {StorageError::not_found("host"), "host was not found", R"(Storage(NotFound { entity: "host" }))",
          "Storage(\n    NotFound {\n        entity: \"host\",\n    },\n)"},
-        {StorageError(not_found_io()), "storage I/O failed: " + kNotFoundText,
-         "Storage(Io(" + kNotFoundDebug + "))",
+        {StorageError(not_found_io()), "storage I/O failed: " + kNotFoundText, "Storage(Io(" + kNotFoundDebug + "))",
          "Storage(\n    Io(\n        Os {\n            code: 2,\n            message: \"No such file or directory\",\n"
          "        },\n    ),\n)",
          CauseIs::Io},

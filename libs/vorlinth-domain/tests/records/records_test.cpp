@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "vorlinth_domain/records.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlinth_domain {
 namespace {

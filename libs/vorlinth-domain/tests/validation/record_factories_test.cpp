@@ -248,5 +248,42 @@ TEST(SessionLogSettingsCreateTest, RetentionFirstThenLimit) {
     EXPECT_EQ(settings->max_entries, 500);
 }
 
+// Text that is not UTF-8 could be stored but never read back, so every
+// factory refuses it with the error of the field that holds it.
+TEST(RecordFactoriesTest, RefuseTextThatIsNotUtf8) {
+    const std::string broken = "ab\xE2\x82";  // a cut-off three-byte sequence
+    const std::vector<SnippetVariable> none;
+    VaultIssuer issuer{Uuid::new_v4(), "https://vault.lan", "ssh", "ops", "", "ca" + broken};
+    struct Case {
+        std::string what;
+        std::optional<ValidationError> actual;
+        ValidationError expected;
+    };
+    const std::vector<Case> cases = {
+        {"identity name", error_of(Identity::password(kVault, broken, std::nullopt)),
+         ValidationError::invalid_utf8("identity name")},
+        {"identity user name", error_of(Identity::password(kVault, "ops", broken)),
+         ValidationError::invalid_utf8("identity username")},
+        {"issuer CA file", error_of(Identity::vault_certificate(kVault, "ops", std::nullopt, issuer)),
+         Kind::InvalidIdentityProfile},
+        {"key algorithm", error_of(SshKeyMetadata::create(broken, "SHA256:", "AAAA", false, false)),
+         ValidationError::invalid_utf8("key algorithm")},
+        {"forward name",
+         error_of(ForwardRule::create(kVault, broken, ForwardRuleKind::Dynamic, "::1", 1080, std::nullopt, std::nullopt,
+                                      false, false)),
+         ValidationError::invalid_utf8("forward name")},
+        {"snippet description", error_of(Snippet::create(kVault, "s", broken, "x", std::nullopt, none)),
+         Kind::InvalidSnippetDescription},
+        {"snippet script", error_of(Snippet::create(kVault, "s", "", broken, std::nullopt, none)),
+         Kind::InvalidSnippetScript},
+        {"snippet package name", error_of(SnippetPackage::create(kVault, broken)),
+         ValidationError::invalid_utf8("snippet package name")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.actual, c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_domain

@@ -119,7 +119,8 @@ enum class HostTerminalTheme : std::uint8_t { Workspace, Midnight, Light, HighCo
 template <>
 struct WireNames<HostTerminalTheme> {
     static constexpr std::string_view type_name = "HostTerminalTheme";
-    static constexpr std::array<std::string_view, 5> names = {"workspace", "midnight", "light", "highContrast", "system"};
+    static constexpr std::array<std::string_view, 5> names = {"workspace", "midnight", "light", "highContrast",
+                                                              "system"};
 };
 
 // The shell of a local terminal session (not stored in the data file).

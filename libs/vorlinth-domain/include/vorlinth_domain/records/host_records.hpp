@@ -54,8 +54,8 @@ struct HostAuthentication {
     };
 
     using Variant = std::variant<Password, AskPassword, KeyboardInteractive, Agent, SecurityKey, StoredIdentity>;
-    static constexpr std::array<std::string_view, 6> kind_names = {
-        "password", "askPassword", "keyboardInteractive", "agent", "securityKey", "identity"};
+    static constexpr std::array<std::string_view, 6> kind_names = {"password", "askPassword", "keyboardInteractive",
+                                                                   "agent",    "securityKey", "identity"};
 
     Variant value;
 

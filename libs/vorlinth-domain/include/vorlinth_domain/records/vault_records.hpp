@@ -64,8 +64,7 @@ struct SshKeyMetadata {
     bool managed = false;    // the private key lives in the managed keys folder
 
     static std::expected<SshKeyMetadata, ValidationError> create(std::string algorithm, std::string fingerprint,
-                                                                 std::string public_key, bool encrypted,
-                                                                 bool managed);
+                                                                 std::string public_key, bool encrypted, bool managed);
 
     friend bool operator==(const SshKeyMetadata&, const SshKeyMetadata&) = default;
 };
@@ -111,9 +110,8 @@ struct IdentityKind {
     };
 
     using Variant = std::variant<Password, PrivateKey, Certificate, Agent, WindowsHello, VaultCertificate>;
-    static constexpr std::array<std::string_view, 6> kind_names = {"Password", "PrivateKey",
-                                                                   "Certificate", "Agent", "WindowsHello",
-                                                                   "VaultCertificate"};
+    static constexpr std::array<std::string_view, 6> kind_names = {"Password", "PrivateKey",   "Certificate",
+                                                                   "Agent",    "WindowsHello", "VaultCertificate"};
 
     Variant value;
 
@@ -143,7 +141,7 @@ struct Identity {
     std::optional<std::string> agent_identity_fingerprint;
 
     static std::expected<Identity, ValidationError> password(Uuid vault_id, std::string name,
-                                                              std::optional<std::string> username);
+                                                             std::optional<std::string> username);
     static std::expected<Identity, ValidationError> private_key(Uuid vault_id, std::string name,
                                                                 std::optional<std::string> username,
                                                                 std::string private_key_path, SshKeyMetadata key);
@@ -151,8 +149,7 @@ struct Identity {
                                                                   std::optional<std::string> username,
                                                                   std::string key_name, SshKeyMetadata key);
     static std::expected<Identity, ValidationError> agent(Uuid vault_id, std::string name,
-                                                          std::optional<std::string> username,
-                                                          SshAgentBackend backend,
+                                                          std::optional<std::string> username, SshAgentBackend backend,
                                                           std::optional<std::string> key_fingerprint);
     static std::expected<Identity, ValidationError> vault_certificate(Uuid vault_id, std::string name,
                                                                       std::optional<std::string> username,
@@ -177,8 +174,8 @@ struct ForwardRule {
     static std::expected<ForwardRule, ValidationError> create(Uuid host_id, std::string name, ForwardRuleKind kind,
                                                               std::string bind_host, std::uint16_t bind_port,
                                                               std::optional<std::string> target_host,
-                                                              std::optional<std::uint16_t> target_port,
-                                                              bool auto_start, bool allow_non_loopback);
+                                                              std::optional<std::uint16_t> target_port, bool auto_start,
+                                                              bool allow_non_loopback);
 
     friend bool operator==(const ForwardRule&, const ForwardRule&) = default;
 };
