@@ -171,6 +171,13 @@ TEST_F(DuplicateReviewTest, CreateChecksTheHostThenTheVaultThenTheGroup) {
     EXPECT_EQ(kind_of(service.create_host(vault_id, "x", "y", 22, "u", foreign.id, false)),
               VaultError::Kind::CrossVaultGroup);
     EXPECT_TRUE(stored().hosts.empty());
+
+    Group own = make_group(vault_id, "ours");
+    data.groups.push_back(own);
+    store(data);
+    const auto created = service.create_host(vault_id, "x", "y", 22, "u", own.id, false);
+    ASSERT_TRUE(created.has_value()) << created.error().message();
+    EXPECT_EQ(stored().hosts.at(0).group_id, own.id);
 }
 
 TEST_F(DuplicateReviewTest, DefaultVaultCreateMakesPersonalFirstAndNeverReviews) {
