@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "service_fixture.hpp"
+
+namespace service_tests {
+namespace {
+
+class HostSearchTest : public ServiceTest {
+protected:
+    std::vector<std::string> names_for(std::optional<std::string_view> query) {
+        const auto found = service.search_hosts(query);
+        EXPECT_TRUE(found.has_value()) << found.error().message();
+        std::vector<std::string> names;
+        for (const Host& host : found.value_or(std::vector<Host>{}))
+            names.push_back(host.name);
+        return names;
+    }
+};
+
+TEST_F(HostSearchTest, MatchesOwnFieldsGroupNamesAndInheritedGroupTags) {
+    AppData data = data_with_vault();
+    Group parent = make_group(vault_id, "Frankfurt");
+    Group child = make_group(vault_id, "racks", parent.id);
+    child.tags = {"gpu"};
+    data.groups = {parent, child};
+    data.hosts.push_back(make_host(vault_id, "ÄRGER", "a.example"));
+    data.hosts.push_back(make_host(vault_id, "b", "DB-1.Example"));
+    data.hosts.push_back(make_host(vault_id, "c", "c.example"));
+    data.hosts.back().tags = {"Backup"};
+    data.hosts.push_back(make_host(vault_id, "d", "d.example", child.id));
+    data.hosts.push_back(make_host(vault_id, "e", "e.example", child.id));
+    data.hosts.back().inherit_tags = true;
+    data.hosts.push_back(make_host(vault_id, "f", "f.example"));
+    data.hosts.back().username = "zebra";
+    store(data);
+
+    struct Case {
+        const char* query;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ärger", {"ÄRGER"}},     // non-ASCII letters lower-cased both ways
+        {"db-1.EXAMPLE", {"b"}},  // address
+        {"  BACK ", {"c"}},       // own tag, trimmed
+        {"furt", {"d", "e"}},     // name of the parent of the host's group
+        {"gpu", {"e"}},           // group tag only with inherit_tags
+        {"zebra", {}},            // the user name is not searched
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(names_for(c.query), c.expected);
+    }
+}
+
+TEST_F(HostSearchTest, BlankQueriesReturnEveryHostOfEveryVault) {
+    AppData data = data_with_vault();
+    data.vaults.push_back(make_vault("Work"));
+    data.hosts.push_back(make_host(vault_id, "a"));
+    data.hosts.push_back(make_host(data.vaults[1].id, "b"));
+    // A broken chain is never walked without a needle.
+    data.hosts.push_back(make_host(vault_id, "c", "", Uuid::new_v4()));
+    store(data);
+    const std::vector<std::string> all{"a", "b", "c"};
+    EXPECT_EQ(names_for(std::nullopt), all);
+    EXPECT_EQ(names_for(""), all);
+    EXPECT_EQ(names_for(" \t\u3000"), all);
+}
+
+TEST_F(HostSearchTest, ABrokenGroupChainFailsOnlyWhenItIsWalked) {
+    AppData data = data_with_vault();
+    data.hosts.push_back(make_host(vault_id, "orphan", "orphan.example", Uuid::new_v4()));
+    store(data);
+    EXPECT_EQ(names_for("orphan"), std::vector<std::string>{"orphan"});
+    EXPECT_EQ(kind_of(service.search_hosts("elsewhere")), VaultError::Kind::GroupNotFound);
+}
+
+TEST_F(HostSearchTest, FavouritesFirstThenLowerCasedNameThenId) {
+    AppData data = data_with_vault();
+    data.hosts.push_back(make_host(vault_id, "apple"));
+    data.hosts.push_back(make_host(vault_id, "Zulu"));
+    data.hosts.back().favorite = true;
+    data.hosts.push_back(make_host(vault_id, "web"));
+    data.hosts.push_back(make_host(vault_id, "WEB"));
+    data.hosts.push_back(make_host(vault_id, "Banana"));
+    data.hosts[2].id = *Uuid::parse("f0000000-0000-4000-8000-000000000000");
+    data.hosts[3].id = *Uuid::parse("10000000-0000-4000-8000-000000000000");
+    store(data);
+    EXPECT_EQ(names_for(std::nullopt), (std::vector<std::string>{"Zulu", "apple", "Banana", "WEB", "web"}));
+}
+
+TEST_F(HostSearchTest, TheLengthLimitCountsCharactersAfterTrimmingAndReadsNothing) {
+    test_support::write_file(dir / "vault.json", "{ damaged");
+    std::string longest;
+    for (int i = 0; i < 256; ++i)
+        longest += "é";
+    // 256 characters (512 bytes) with blanks around them pass the limit and
+    // go on to read the (damaged) file.
+    EXPECT_EQ(kind_of(service.search_hosts("  " + longest + "  ")), VaultError::Kind::Storage);
+    EXPECT_EQ(kind_of(service.search_hosts(longest + "x")), VaultError::Kind::HostSearchTooLong);
+}
+
+}  // namespace
+}  // namespace service_tests
