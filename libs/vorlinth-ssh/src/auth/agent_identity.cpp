@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "auth/wire.hpp"
+#include "ssh_wire.hpp"
 #include "vorlinth_ssh/auth/agent_client.hpp"
 #include "vorlinth_ssh/auth/openssh_certificate.hpp"
 

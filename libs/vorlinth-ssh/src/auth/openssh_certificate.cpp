@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "auth/ssh_signature.hpp"
-#include "auth/wire.hpp"
+#include "ssh_wire.hpp"
 #include "crypto.hpp"
 
 namespace vorlinth_ssh {

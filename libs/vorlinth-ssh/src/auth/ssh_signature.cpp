@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "auth/wire.hpp"
+#include "ssh_wire.hpp"
 
 namespace vorlinth_ssh::detail {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "auth/wire.hpp"
+#include "ssh_wire.hpp"
 
 namespace vorlinth_ssh {
 

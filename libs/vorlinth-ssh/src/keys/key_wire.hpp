@@ -1,75 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
+#include "ssh_wire.hpp"
 
 namespace vorlinth_ssh::key_files {
 
-// Reads the SSH wire encoding (RFC 4251) of key blobs. Each read checks the
-// remaining length, so a truncated or hostile buffer only yields "nothing".
-class KeyWireReader {
-public:
-    explicit KeyWireReader(std::string_view data) : data_(data) {}
-
-    std::optional<std::uint32_t> u32() {
-        if (data_.size() - pos_ < 4) return std::nullopt;
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value = (value << 8) | static_cast<std::uint8_t>(data_[pos_ + i]);
-        pos_ += 4;
-        return value;
-    }
-    std::optional<std::string_view> string() {
-        auto length = u32();
-        if (!length || data_.size() - pos_ < *length) return std::nullopt;
-        auto out = data_.substr(pos_, *length);
-        pos_ += *length;
-        return out;
-    }
-    // An mpint as unsigned magnitude bytes: negative values are refused, a
-    // leading zero byte is dropped.
-    std::optional<std::string_view> mpint() {
-        auto bytes = string();
-        if (!bytes) return std::nullopt;
-        if (!bytes->empty() && (static_cast<std::uint8_t>(bytes->front()) & 0x80) != 0) return std::nullopt;
-        while (!bytes->empty() && bytes->front() == '\0')
-            bytes->remove_prefix(1);
-        return bytes;
-    }
-    bool skip(std::size_t count) {
-        if (data_.size() - pos_ < count) return false;
-        pos_ += count;
-        return true;
-    }
-
-    bool at_end() const { return pos_ == data_.size(); }
-    std::string_view rest() const { return data_.substr(pos_); }
-
-private:
-    std::string_view data_;
-    std::size_t pos_ = 0;
-};
-
-inline void put_u32(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
-inline void put_string(std::string& out, std::string_view bytes) {
-    put_u32(out, static_cast<std::uint32_t>(bytes.size()));
-    out.append(bytes);
-}
-
-// An RFC 4251 mpint from big-endian unsigned magnitude bytes.
-inline void put_mpint(std::string& out, std::string_view magnitude) {
-    while (!magnitude.empty() && magnitude.front() == '\0')
-        magnitude.remove_prefix(1);
-    bool pad = !magnitude.empty() && (static_cast<std::uint8_t>(magnitude.front()) & 0x80) != 0;
-    put_u32(out, static_cast<std::uint32_t>(magnitude.size() + (pad ? 1 : 0)));
-    if (pad) out.push_back('\0');
-    out.append(magnitude);
-}
+// Key files read and write the same SSH wire encoding as the rest of the library.
+using KeyWireReader = detail::WireReader;
+using detail::put_mpint;
+using detail::put_string;
+using detail::put_u32;
 
 }  // namespace vorlinth_ssh::key_files

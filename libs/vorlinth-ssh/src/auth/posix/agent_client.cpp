@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "auth/wire.hpp"
+#include "ssh_wire.hpp"
 
 namespace vorlinth_ssh {
 namespace {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "auth/wire.hpp"
+#include "ssh_wire.hpp"
 
 namespace vorlinth_ssh {
 

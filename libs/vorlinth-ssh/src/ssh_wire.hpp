@@ -42,6 +42,22 @@ public:
         return out;
     }
 
+    // An mpint as unsigned magnitude bytes: negative values are refused, a
+    // leading zero byte is dropped.
+    std::optional<std::string_view> mpint() {
+        auto bytes = string();
+        if (!bytes) return std::nullopt;
+        if (!bytes->empty() && (static_cast<std::uint8_t>(bytes->front()) & 0x80) != 0) return std::nullopt;
+        while (!bytes->empty() && bytes->front() == '\0')
+            bytes->remove_prefix(1);
+        return bytes;
+    }
+    bool skip(std::size_t count) {
+        if (data_.size() - pos_ < count) return false;
+        pos_ += count;
+        return true;
+    }
+
     std::size_t position() const { return pos_; }
     bool at_end() const { return pos_ == data_.size(); }
     std::string_view rest() const { return data_.substr(pos_); }
@@ -69,13 +85,19 @@ inline std::string ssh_string(std::string_view bytes) {
 
 // An RFC 4251 mpint from big-endian unsigned magnitude bytes: leading zero
 // bytes dropped, one zero byte prepended when the top bit is set.
-inline std::string ssh_mpint(std::string_view magnitude) {
+inline void put_mpint(std::string& out, std::string_view magnitude) {
     while (!magnitude.empty() && magnitude.front() == '\0')
         magnitude.remove_prefix(1);
-    std::string body;
-    if (!magnitude.empty() && (static_cast<std::uint8_t>(magnitude.front()) & 0x80) != 0) body.push_back('\0');
-    body.append(magnitude);
-    return ssh_string(body);
+    bool pad = !magnitude.empty() && (static_cast<std::uint8_t>(magnitude.front()) & 0x80) != 0;
+    put_u32(out, static_cast<std::uint32_t>(magnitude.size() + (pad ? 1 : 0)));
+    if (pad) out.push_back('\0');
+    out.append(magnitude);
+}
+
+inline std::string ssh_mpint(std::string_view magnitude) {
+    std::string out;
+    put_mpint(out, magnitude);
+    return out;
 }
 
 }  // namespace vorlinth_ssh::detail
