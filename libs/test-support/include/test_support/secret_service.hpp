@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace test_support {
+
+// A private Secret Service for this test process: gnome-keyring (secrets
+// component, login collection unlocked) on a session bus of its own from
+// dbus-run-session, with HOME and the XDG folders in a fresh temporary
+// folder. It starts on the first call of shared(), which must come before the
+// first libsecret call (libsecret keeps its bus connection for the whole
+// process), and sets DBUS_SESSION_BUS_ADDRESS for this process. The service
+// lives until this process ends and then removes its folder.
+class SecretServiceSession {
+public:
+    static SecretServiceSession& shared();
+
+    // False when the service could not start; error() tells why. A missing
+    // gnome-keyring is an error: tests must fail, not skip.
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::string& bus_address() const { return address_; }
+
+    // Locks the login collection through the service's own Lock method, as a
+    // screen lock would. Nothing can unlock it again without a prompt.
+    bool lock_login_collection();
+
+private:
+    SecretServiceSession();
+    std::string error_;
+    std::string address_;
+    std::filesystem::path root_;
+};
+
+}  // namespace test_support

@@ -1,0 +1,156 @@
+#include "test_support/secret_service.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "test_support/process.hpp"
+
+extern char** environ;
+
+namespace test_support {
+namespace {
+
+// Runs inside dbus-run-session. The keyring is unlocked with a password fed
+// on its standard input before anything asks the bus for secrets (otherwise
+// D-Bus activation would start it locked). The address is published only once
+// the service owns its name. `cat` then waits for the end of the test
+// process (its standard input is a pipe only the test process writes to);
+// afterwards the folder goes, and dbus-run-session ends the bus and the keyring.
+constexpr const char* kScript = R"(root="$1"; keyring="$2"; dbus_send="$3"
+printf 'vorlinth-test' | "$keyring" --unlock --components=secrets >/dev/null || exit 1
+i=0
+until "$dbus_send" --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true; do
+  i=$((i+1)); [ "$i" -lt 200 ] || exit 1; sleep 0.02
+done
+printf '%s' "$DBUS_SESSION_BUS_ADDRESS" > "$root/address.tmp" && mv "$root/address.tmp" "$root/address"
+cat >/dev/null
+rm -rf "$root"
+)";
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+SecretServiceSession& SecretServiceSession::shared() {
+    // Never destroyed: the service must outlive every libsecret call, up to exit.
+    static auto* session = new SecretServiceSession();
+    return *session;
+}
+
+SecretServiceSession::SecretServiceSession() {
+    const auto runner = find_program("dbus-run-session");
+    const auto keyring = find_program("gnome-keyring-daemon");
+    const auto dbus_send = find_program("dbus-send");
+    if (!runner || !keyring || !dbus_send) {
+        error_ = "dbus-run-session, gnome-keyring-daemon or dbus-send is not installed (run scripts/setup)";
+        return;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlinth-keyring-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        error_ = "cannot create a temporary folder";
+        return;
+    }
+    root_ = pattern;
+    for (const char* sub : {"home", "data", "config", "cache", "run"}) {
+        std::filesystem::create_directory(root_ / sub);
+        chmod((root_ / sub).c_str(), 0700);
+    }
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "DBUS_SESSION_BUS_ADDRESS" ||
+            name == "GNOME_KEYRING_CONTROL" || name == "HOME" || name.starts_with("XDG_"))
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("HOME=" + (root_ / "home").string());
+    env.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
+    env.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+    env.push_back("XDG_CACHE_HOME=" + (root_ / "cache").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root_ / "run").string());
+    std::vector<std::string> args = {
+        runner->string(), "--", "/bin/sh", "-c", kScript, "sh", root_.string(), keyring->string(), dbus_send->string()};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string log = (root_ / "log").string();
+
+    int lifetime[2];
+    if (pipe2(lifetime, O_CLOEXEC) != 0) {
+        error_ = "pipe failed";
+        return;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        error_ = "fork failed";
+        return;
+    }
+    if (child == 0) {
+        const int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(lifetime[0], 0);
+        if (log_fd >= 0) {
+            dup2(log_fd, 1);
+            dup2(log_fd, 2);
+        }
+        setpgid(0, 0);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(lifetime[0]);
+    // lifetime[1] stays open until this process ends: its close tells the session to stop.
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto address_file = root_ / "address";
+    while (!std::filesystem::exists(address_file)) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            error_ = "the Secret Service session ended early: " + read_all(log);
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            error_ = "the Secret Service did not start in time: " + read_all(log);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    address_ = read_all(address_file);
+    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    unsetenv("DISPLAY");
+}
+
+bool SecretServiceSession::lock_login_collection() {
+    if (!ok()) return false;
+    auto dbus_send = find_program("dbus-send");
+    if (!dbus_send) return false;
+    ProcessOptions options;
+    options.env["DBUS_SESSION_BUS_ADDRESS"] = address_;
+    auto result = run_process({dbus_send->string(), "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                               "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                               "array:objpath:/org/freedesktop/secrets/collection/login"},
+                              std::chrono::seconds(10), options);
+    return result.ok();
+}
+
+}  // namespace test_support

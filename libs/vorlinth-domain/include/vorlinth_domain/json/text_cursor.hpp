@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorlinth_domain/json/cursor.hpp"
+
+namespace vorlinth_domain::json {
+
+// The strict reader of JSON text (RFC 8259, no extensions) over bytes. It
+// checks UTF-8 and surrogate escapes, counts nesting of what it reads (level
+// 128 fails) and skips unknown values without recursion, so any depth there
+// is harmless. Errors carry the line and column (in bytes) where they arose.
+class TextCursor final : public Cursor {
+public:
+    // The cursor reads the caller's bytes in place; they must outlive it.
+    explicit TextCursor(std::string_view text);
+    explicit TextCursor(const char* text) : TextCursor(std::string_view(text)) {}
+    TextCursor(std::string&&) = delete;
+
+    // After the last value: only whitespace may follow ("trailing characters").
+    Result<void> finish();
+
+    bool reads_text() const override { return true; }
+    Result<ValueKind> peek() override;
+    Result<void> read_null() override;
+    Result<bool> read_bool() override;
+    Result<Number> read_number() override;
+    Result<void> read_string(std::string& out) override;
+    Result<void> begin_object() override;
+    Result<bool> next_key(std::string_view& key) override;
+    Result<void> begin_array() override;
+    Result<bool> next_element() override;
+    Result<void> skip_value() override;
+    std::optional<std::size_t> peek_size() const override { return std::nullopt; }
+    Result<void> end_object_here() override;
+    Position position() const override { return mark_; }
+
+private:
+    struct Frame {
+        bool object = false;
+        bool first = true;
+    };
+
+    void skip_ws();
+    Position here() const;
+    void set_mark() { mark_ = here(); }
+    JsonError error_here(std::string_view description) const;
+    Result<void> literal(std::string_view rest);
+    Result<void> scan_string(std::string* out);
+    Result<void> scan_escape(std::string* out);
+    Result<Number> scan_number(bool convert);
+    Result<void> open(char bracket, bool object);
+    Result<void> object_colon();
+
+    const unsigned char* begin_;
+    const unsigned char* p_;
+    const unsigned char* end_;
+    const unsigned char* line_start_;
+    std::uint64_t line_ = 1;
+    Position mark_{1, 1};
+    std::vector<Frame> stack_;
+    std::string key_;
+};
+
+}  // namespace vorlinth_domain::json

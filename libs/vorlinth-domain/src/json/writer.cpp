@@ -1,0 +1,156 @@
+#include "vorlinth_domain/json/writer.hpp"
+
+#include <charconv>
+
+#include "json/utf8.hpp"
+
+namespace vorlinth_domain::json {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+}  // namespace
+
+bool append_escaped(std::string& out, std::string_view text) {
+    const std::size_t start_size = out.size();
+    out.push_back('"');
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const auto* run = p;
+    while (p < end) {
+        p += plain_ascii_run(p, end);
+        if (p == end) break;
+        unsigned char c = *p;
+        if (c >= 0x80) {
+            std::size_t len = utf8_sequence_length(p, end);
+            if (len == 0) {
+                out.resize(start_size);
+                return false;
+            }
+            p += len;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += "\\u00";
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 0xF]);
+                break;
+        }
+        ++p;
+        run = p;
+    }
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    out.push_back('"');
+    return true;
+}
+
+Writer::Writer(std::string& out, Layout layout, std::string_view indent)
+    : out_(out), layout_(layout), indent_(indent) {}
+
+void Writer::newline_indent(std::size_t depth) {
+    out_.push_back('\n');
+    for (std::size_t i = 0; i < depth; ++i)
+        out_ += indent_;
+}
+
+void Writer::before_value() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    if (stack_.empty()) return;
+    auto& level = stack_.back();
+    if (level.has_entries) out_.push_back(',');
+    level.has_entries = true;
+    if (layout_ == Layout::Pretty) newline_indent(stack_.size());
+}
+
+void Writer::open(char bracket) {
+    before_value();
+    out_.push_back(bracket);
+    stack_.push_back({});
+}
+
+void Writer::close(char bracket) {
+    bool had_entries = stack_.back().has_entries;
+    stack_.pop_back();
+    if (had_entries && layout_ == Layout::Pretty) newline_indent(stack_.size());
+    out_.push_back(bracket);
+}
+
+void Writer::begin_object() {
+    open('{');
+}
+void Writer::end_object() {
+    close('}');
+}
+void Writer::begin_array() {
+    open('[');
+}
+void Writer::end_array() {
+    close(']');
+}
+
+void Writer::key(std::string_view key) {
+    before_value();
+    last_key_.assign(key);
+    escaped(key);
+    out_ += layout_ == Layout::Pretty ? ": " : ":";
+    after_key_ = true;
+}
+
+bool Writer::escaped(std::string_view text) {
+    if (append_escaped(out_, text)) return true;
+    // Keep the document well-formed; the recorded error makes the result unusable anyway.
+    out_ += "\"\"";
+    if (!error_) error_ = JsonError{"text in `" + last_key_ + "` is not valid UTF-8", 0, 0};
+    return false;
+}
+
+void Writer::string(std::string_view utf8) {
+    before_value();
+    escaped(utf8);
+}
+
+void Writer::uint(std::uint64_t value) {
+    before_value();
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out_.append(buf, res.ptr);
+}
+
+void Writer::boolean(bool value) {
+    before_value();
+    out_ += value ? "true" : "false";
+}
+
+void Writer::null() {
+    before_value();
+    out_ += "null";
+}
+
+}  // namespace vorlinth_domain::json

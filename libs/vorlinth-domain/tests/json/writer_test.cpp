@@ -1,0 +1,103 @@
+#include "vorlinth_domain/json/writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace vorlinth_domain::json {
+namespace {
+
+// Writes {"name": <text>, "list": [1, {"a": true, "b": null}, []], "empty": []}.
+std::string sample(Layout layout, std::string_view text) {
+    std::string out;
+    Writer w(out, layout);
+    w.begin_object();
+    w.key("name");
+    w.string(text);
+    w.key("list");
+    w.begin_array();
+    w.uint(1);
+    w.begin_object();
+    w.key("a");
+    w.boolean(true);
+    w.key("b");
+    w.null();
+    w.end_object();
+    w.begin_array();
+    w.end_array();
+    w.end_array();
+    w.key("empty");
+    w.begin_array();
+    w.end_array();
+    w.end_object();
+    return out;
+}
+
+TEST(JsonWriter, LayoutsMatchTheIndentedAndCompactForms) {
+    EXPECT_EQ(sample(Layout::Compact, "x"), R"({"name":"x","list":[1,{"a":true,"b":null},[]],"empty":[]})");
+    EXPECT_EQ(sample(Layout::Pretty, "x"),
+              "{\n"
+              "  \"name\": \"x\",\n"
+              "  \"list\": [\n"
+              "    1,\n"
+              "    {\n"
+              "      \"a\": true,\n"
+              "      \"b\": null\n"
+              "    },\n"
+              "    []\n"
+              "  ],\n"
+              "  \"empty\": []\n"
+              "}");
+}
+
+TEST(JsonWriter, EscapesExactlyTheQuoteBackslashAndControlCharacters) {
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"a\"b\\c", R"("a\"b\\c")"},
+        {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
+        {std::string("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")"},
+        {"/ \x7f", "\"/ \x7f\""},
+        {"é한😀", "\"é한😀\""},
+        {"", R"("")"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        Writer w(out, Layout::Compact);
+        w.string(c.text);
+        EXPECT_TRUE(w.ok());
+        EXPECT_EQ(out, c.written);
+        // The same bytes as nlohmann's dump, which serves as an independent oracle.
+        EXPECT_EQ(out, nlohmann::ordered_json(c.text).dump());
+    }
+}
+
+TEST(JsonWriter, MatchesNlohmannDumpInBothLayouts) {
+    const std::string text = "line\nTab\t\x01/é\x7f";
+    nlohmann::ordered_json oracle = {{"name", text},
+                                     {"list", {1, {{"a", true}, {"b", nullptr}}, nlohmann::ordered_json::array()}},
+                                     {"empty", nlohmann::ordered_json::array()}};
+    EXPECT_EQ(sample(Layout::Pretty, text), oracle.dump(2));
+    EXPECT_EQ(sample(Layout::Compact, text), oracle.dump());
+}
+
+TEST(JsonWriter, RefusesTextThatIsNotUtf8) {
+    const std::string bad[] = {"\xff", "a\xc3", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80"};
+    for (const auto& text : bad) {
+        std::string out;
+        Writer w(out, Layout::Compact);
+        w.begin_object();
+        w.key("name");
+        w.string(text);
+        w.end_object();
+        ASSERT_FALSE(w.ok());
+        EXPECT_EQ(w.error()->message(), "text in `name` is not valid UTF-8");
+        EXPECT_EQ(out.find(text), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_domain::json

@@ -1,0 +1,154 @@
+#include <libsecret/secret.h>
+
+#include <memory>
+#include <string>
+
+#include "utf8.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
+
+namespace vorlinth_secrets {
+namespace {
+
+// One schema for every entry, named by the service; the service and the
+// account are string attributes.
+const SecretSchema kSchema = {
+    "com.mirqos.kestrune.ssh",
+    SECRET_SCHEMA_NONE,
+    {
+        {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+        {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+    },
+    0,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct HashTableUnref {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+struct ItemListFree {
+    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+};
+struct ValueUnref {
+    void operator()(SecretValue* value) const { secret_value_unref(value); }
+};
+using Service = std::unique_ptr<SecretService, GObjectUnref>;
+using Attributes = std::unique_ptr<GHashTable, HashTableUnref>;
+using ItemList = std::unique_ptr<GList, ItemListFree>;
+using Value = std::unique_ptr<SecretValue, ValueUnref>;
+
+SecretStoreError keyring(std::string description) {
+    return SecretStoreError::keyring(std::move(description));
+}
+
+SecretStoreError keyring(GError* error, std::string_view fallback) {
+    std::string description = error != nullptr && error->message != nullptr ? error->message : std::string(fallback);
+    if (error != nullptr) g_error_free(error);
+    return keyring(std::move(description));
+}
+
+// A fresh connection to the service for every operation: the shared one
+// caches items, so a collection locked in the meantime could still hand out
+// a secret loaded earlier.
+std::expected<Service, SecretStoreError> open_service() {
+    GError* error = nullptr;
+    SecretService* service =
+        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    if (service == nullptr) return std::unexpected(keyring(error, "the Secret Service is unavailable"));
+    if (error != nullptr) g_error_free(error);
+    return Service(service);
+}
+
+std::expected<Attributes, SecretStoreError> attributes_for(const std::string& service, std::string_view account) {
+    if (account.find('\0') != std::string_view::npos) return std::unexpected(keyring("account name contains NUL"));
+    const std::string account_text(account);
+    return Attributes(
+        secret_attributes_build(&kSchema, "service", service.c_str(), "account", account_text.c_str(), nullptr));
+}
+
+// Items refer to their service without holding it, so both travel together
+// (items are released first).
+struct Found {
+    Service service;
+    ItemList items;
+};
+
+// Every matching item, unlocked where the service allows it. An item that
+// stays locked is an error: reporting it as missing would turn the app lock off.
+std::expected<Found, SecretStoreError> find_items(const std::string& service_name, std::string_view account,
+                                                  bool load_secrets) {
+    auto service = open_service();
+    if (!service) return std::unexpected(service.error());
+    auto attributes = attributes_for(service_name, account);
+    if (!attributes) return std::unexpected(attributes.error());
+    int flags = SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK;
+    if (load_secrets) flags |= SECRET_SEARCH_LOAD_SECRETS;
+    GError* error = nullptr;
+    Found found{std::move(*service), nullptr};
+    found.items.reset(secret_service_search_sync(found.service.get(), &kSchema, attributes->get(),
+                                                 static_cast<SecretSearchFlags>(flags), nullptr, &error));
+    if (error != nullptr) return std::unexpected(keyring(error, "search failed"));
+    for (GList* node = found.items.get(); node != nullptr; node = node->next) {
+        if (secret_item_get_locked(SECRET_ITEM(node->data)))
+            return std::unexpected(keyring("the keyring holding the entry is locked"));
+    }
+    return found;
+}
+
+}  // namespace
+
+OsSecretStore::OsSecretStore() : service_(credential_service_name()) {}
+
+std::expected<void, SecretStoreError> OsSecretStore::write_secret(std::string_view account, std::string_view secret) {
+    if (!is_valid_utf8(secret)) return std::unexpected(keyring("the secret is not valid UTF-8"));
+    auto service = open_service();
+    if (!service) return std::unexpected(service.error());
+    auto attributes = attributes_for(service_, account);
+    if (!attributes) return std::unexpected(attributes.error());
+    // The binary form keeps a secret whole even where it holds a NUL; the
+    // value lives in libsecret's wiped memory.
+    Value value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
+    const std::string label = "vorlinth: " + std::string(account);
+    GError* error = nullptr;
+    const gboolean stored =
+        secret_service_store_sync(service->get(), &kSchema, attributes->get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                  value.get(), nullptr, &error);
+    if (!stored || error != nullptr) return std::unexpected(keyring(error, "the secret could not be stored"));
+    return {};
+}
+
+std::expected<std::optional<SecretBuffer>, SecretStoreError> OsSecretStore::read_secret(std::string_view account) {
+    auto found = find_items(service_, account, true);
+    if (!found) return std::unexpected(found.error());
+    if (found->items == nullptr) return std::optional<SecretBuffer>();
+    Value value(secret_item_get_secret(SECRET_ITEM(found->items.get()->data)));
+    if (!value) return std::unexpected(keyring("the secret could not be loaded"));
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value.get(), &length);
+    const std::string_view text(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0);
+    if (!is_valid_utf8(text)) return std::unexpected(keyring("the stored secret is not valid UTF-8"));
+    return std::optional<SecretBuffer>(SecretBuffer(text));
+}
+
+std::expected<void, SecretStoreError> OsSecretStore::delete_secret(std::string_view account) {
+    auto found = find_items(service_, account, false);
+    if (!found) return std::unexpected(found.error());
+    for (GList* node = found->items.get(); node != nullptr; node = node->next) {
+        GError* error = nullptr;
+        if (!secret_item_delete_sync(SECRET_ITEM(node->data), nullptr, &error) || error != nullptr)
+            return std::unexpected(keyring(error, "the secret could not be deleted"));
+    }
+    return {};
+}
+
+}  // namespace vorlinth_secrets

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "vorlinth_secrets/secret_store.hpp"
+
+namespace vorlinth_secrets::testing {
+
+// An in-memory credential store for the app-lock logic. `fail_with` makes
+// every operation fail; `on_read` runs before each read (to change the entry
+// while an operation is under way).
+class MemorySecretStore final : public SecretStore {
+public:
+    std::map<std::string, std::string> entries;
+    std::optional<std::string> fail_with;
+    std::function<void(MemorySecretStore&)> on_read;
+    int reads = 0;
+    int writes = 0;
+
+    std::expected<void, SecretStoreError> write_secret(std::string_view account, std::string_view secret) override {
+        if (fail_with) return std::unexpected(SecretStoreError::keyring(*fail_with));
+        ++writes;
+        entries[std::string(account)] = std::string(secret);
+        return {};
+    }
+    std::expected<std::optional<SecretBuffer>, SecretStoreError> read_secret(std::string_view account) override {
+        ++reads;
+        if (on_read) on_read(*this);
+        if (fail_with) return std::unexpected(SecretStoreError::keyring(*fail_with));
+        auto found = entries.find(std::string(account));
+        if (found == entries.end()) return std::optional<SecretBuffer>();
+        return std::optional<SecretBuffer>(SecretBuffer(found->second));
+    }
+    std::expected<void, SecretStoreError> delete_secret(std::string_view account) override {
+        if (fail_with) return std::unexpected(SecretStoreError::keyring(*fail_with));
+        entries.erase(std::string(account));
+        return {};
+    }
+};
+
+}  // namespace vorlinth_secrets::testing

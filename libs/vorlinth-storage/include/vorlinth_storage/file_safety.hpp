@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "vorlinth_storage/recovery_notice.hpp"
+#include "vorlinth_storage/storage_error.hpp"
+
+namespace vorlinth_storage {
+
+// Reads a whole file, refusing one longer than `limit` bytes with
+// `FileTooLarge` naming `entity`. Never reserves more than 1 MiB up front and
+// never reads more than limit + 1 bytes, so a file that grows during the read
+// is caught too. `entity` must be a string literal.
+std::expected<std::string, StorageError> read_file_limited(const std::filesystem::path& path, std::uint64_t limit,
+                                                           std::string_view entity);
+
+// Replaces `path` with `bytes` so that a reader sees either the old file or
+// the whole new one: a private temporary file in the same folder is written,
+// flushed to the device and renamed over the target, and the folder is flushed
+// after the rename. Missing folders are created (mode 0700). On failure the
+// temporary file is removed and the target keeps its old content.
+std::expected<void, StorageError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Streams `source` into a temporary file beside `destination` and renames it
+// over the destination, with the same guarantees as `write_file_atomic`.
+std::expected<void, StorageError> copy_file_atomic(const std::filesystem::path& source,
+                                                   const std::filesystem::path& destination);
+
+// Sets a damaged file aside under "<name>.corrupt-<uuid>" and puts
+// `replacement` in its place. The damaged path never stands empty: the damaged
+// bytes are linked (or copied) to the new name first, and the replacement then
+// renames over the old path. If the replacement cannot be written, the damaged
+// file stays where it was and no quarantine copy is left. `backup` is only
+// recorded in the result.
+std::expected<BackupRecovery, StorageError> quarantine_corrupt_file(const std::filesystem::path& damaged,
+                                                                    const std::filesystem::path& backup,
+                                                                    std::string_view replacement);
+
+}  // namespace vorlinth_storage

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "vorlinth_domain/json/result.hpp"
+#include "vorlinth_domain/records/app_data.hpp"
+#include "vorlinth_storage/recovery_notice.hpp"
+#include "vorlinth_storage/storage_error.hpp"
+#include "vorlinth_storage/vault_handle.hpp"
+#include "vorlinth_storage/vault_lock.hpp"
+
+namespace vorlinth_storage {
+
+// The size limit of the data file, its backup and every serialised form.
+inline constexpr std::uint64_t kVaultSizeLimit = std::uint64_t{1} << 30;
+
+// The handle of the default data file, "vault.json" in the data folder (or
+// where the legacy migration left it); `DataDirectoryUnavailable` when no data
+// folder can be determined.
+StorageResult<VaultHandle> vault_file_path();
+
+// The exclusive lock of the handle's data file, waiting up to 5 seconds.
+// Hold it from before a load until after the save of every change.
+StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle);
+
+// The whole data set. A data file that does not exist (and has no backup)
+// gives the empty data set and creates nothing. Content that cannot be used
+// (too large, not a data file, failing the load checks) is replaced from the
+// backup when the backup is good: the damaged file is kept beside it as
+// "<name>.corrupt-<uuid>" and a recovery notice goes into the handle's slot.
+// A missing data file with a backup is restored the same way. I/O errors and
+// a file from a newer schema are returned as they are. Whatever the load
+// writes (a restore or a migrated file) it writes under the vault lock, after
+// reading the file again under it.
+StorageResult<vorlinth_domain::AppData> load_vault(const VaultHandle& handle);
+
+// Writes the data set: refuses what the next load would reject (the save
+// check, then every load check), then copies the current file to the backup
+// and replaces the file atomically. The caller holds the vault lock.
+StorageResult<void> save_vault(const VaultHandle& handle, const vorlinth_domain::AppData& data);
+
+// `save_vault`, then the new file is copied over the backup too, so removed
+// data does not survive there.
+StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const vorlinth_domain::AppData& data);
+
+// The data file's bytes: two-space indentation, no final newline.
+vorlinth_domain::json::Result<std::string> to_pretty_json(const vorlinth_domain::AppData& data);
+
+// The notice of the last fall-back to the backup, once.
+std::optional<BackupRecovery> take_recovery(const VaultHandle& handle);
+
+}  // namespace vorlinth_storage

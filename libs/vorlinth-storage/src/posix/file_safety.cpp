@@ -1,0 +1,108 @@
+#include "vorlinth_storage/file_safety.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <vector>
+
+#include "posix/fs_ops.hpp"
+#include "posix/unique_fd.hpp"
+#include "storage_errors.hpp"
+#include "vorlinth_storage/companion_paths.hpp"
+
+namespace vorlinth_storage {
+namespace {
+
+constexpr std::size_t kMaxUpFrontReserve = 1024 * 1024;
+constexpr std::size_t kCopyChunk = 1024 * 1024;
+
+}  // namespace
+
+std::expected<std::string, StorageError> read_file_limited(const std::filesystem::path& path, std::uint64_t limit,
+                                                           std::string_view entity) {
+    detail::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return std::unexpected(detail::io_error(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(detail::io_error(errno));
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (length > limit) return std::unexpected(detail::too_large(entity, length, limit));
+
+    const std::uint64_t cap = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxUpFrontReserve)));
+    std::vector<char> chunk(64 * 1024);
+    while (bytes.size() < cap) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), cap - bytes.size()));
+        ssize_t n = ::read(fd.get(), chunk.data(), want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(detail::io_error(errno));
+        }
+        if (n == 0) break;
+        bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    if (bytes.size() > limit) return std::unexpected(detail::too_large(entity, bytes.size(), limit));
+    return bytes;
+}
+
+std::expected<void, StorageError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path folder = containing_folder(path);
+    if (auto made = detail::create_folders(folder); !made) return made;
+    auto temp = detail::TempFile::create(folder);
+    if (!temp) return std::unexpected(temp.error());
+    if (!detail::write_all(temp->fd(), bytes.data(), bytes.size())) return std::unexpected(detail::io_error(errno));
+    return temp->commit(path);
+}
+
+std::expected<void, StorageError> copy_file_atomic(const std::filesystem::path& source,
+                                                   const std::filesystem::path& destination) {
+    detail::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) return std::unexpected(detail::io_error(errno));
+    const std::filesystem::path folder = containing_folder(destination);
+    if (auto made = detail::create_folders(folder); !made) return made;
+    auto temp = detail::TempFile::create(folder);
+    if (!temp) return std::unexpected(temp.error());
+    std::vector<char> chunk(kCopyChunk);
+    for (;;) {
+        ssize_t n = ::read(in.get(), chunk.data(), chunk.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(detail::io_error(errno));
+        }
+        if (n == 0) break;
+        if (!detail::write_all(temp->fd(), chunk.data(), static_cast<std::size_t>(n))) {
+            return std::unexpected(detail::io_error(errno));
+        }
+    }
+    return temp->commit(destination);
+}
+
+std::expected<BackupRecovery, StorageError> quarantine_corrupt_file(const std::filesystem::path& damaged,
+                                                                    const std::filesystem::path& backup,
+                                                                    std::string_view replacement) {
+    const std::filesystem::path corrupt = quarantine_path(damaged, detail::new_uuid_text());
+    // Keep the damaged bytes under their new name before the old path changes,
+    // so that a crash at any moment leaves the data path holding a whole file.
+    if (::link(damaged.c_str(), corrupt.c_str()) != 0) {
+        const int link_errno = errno;
+        // Folders without hard links (some network and FAT mounts) get a copy.
+        if (link_errno != EPERM && link_errno != EXDEV && link_errno != ENOTSUP && link_errno != EMLINK) {
+            return std::unexpected(detail::io_error(link_errno));
+        }
+        if (auto copied = copy_file_atomic(damaged, corrupt); !copied) return std::unexpected(copied.error());
+    } else if (auto synced = detail::sync_folder(containing_folder(corrupt)); !synced) {
+        ::unlink(corrupt.c_str());
+        return std::unexpected(synced.error());
+    }
+    if (auto written = write_file_atomic(damaged, replacement); !written) {
+        ::unlink(corrupt.c_str());
+        return std::unexpected(written.error());
+    }
+    return BackupRecovery{damaged, backup, corrupt};
+}
+
+}  // namespace vorlinth_storage

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+
+#include "posix/unique_fd.hpp"
+#include "vorlinth_storage/storage_error.hpp"
+
+// Small POSIX building blocks shared by the storage primitives.
+namespace vorlinth_storage::detail {
+
+// Creates `folder` and every missing ancestor with mode 0700.
+std::expected<void, StorageError> create_folders(const std::filesystem::path& folder);
+
+// Flushes a folder's entries (a rename is durable only once its folder is).
+std::expected<void, StorageError> sync_folder(const std::filesystem::path& folder);
+
+// Writes all of `size` bytes, retrying short writes and interruptions.
+bool write_all(int fd, const char* data, std::size_t size);
+
+// A new, private temporary file in `folder`, removed again unless committed.
+class TempFile {
+public:
+    static std::expected<TempFile, StorageError> create(const std::filesystem::path& folder);
+    TempFile(TempFile&&) noexcept;
+    TempFile& operator=(TempFile&&) = delete;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile();
+
+    int fd() const { return fd_.get(); }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Flushes the content to the device, closes the file, renames it over
+    // `target` and flushes the folder.
+    std::expected<void, StorageError> commit(const std::filesystem::path& target);
+
+private:
+    TempFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    UniqueFd fd_;
+    std::filesystem::path path_;
+    bool committed_ = false;
+};
+
+}  // namespace vorlinth_storage::detail

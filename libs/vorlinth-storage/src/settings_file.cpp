@@ -1,0 +1,76 @@
+#include "vorlinth_storage/settings_file.hpp"
+
+#include <sys/stat.h>
+
+#include "storage_errors.hpp"
+#include "vorlinth_storage/companion_paths.hpp"
+#include "vorlinth_storage/file_safety.hpp"
+
+namespace vorlinth_storage::detail {
+namespace {
+
+constexpr std::string_view kSettingsEntity = "settings";
+constexpr std::string_view kSettingsBackupEntity = "settings backup";
+
+bool exists_quietly(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::expected<bool, StorageError> load_settings(const std::filesystem::path& path, const SettingsParser& parse) {
+    auto main = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
+    bool main_missing = false;
+    std::optional<StorageError> main_error;
+    if (main) {
+        auto failure = parse(*main);
+        if (!failure) return true;
+        main_error = invalid_data(std::move(*failure));
+    } else if (is_not_found(main.error())) {
+        if (!exists_quietly(backup_path(path))) return false;
+        main_missing = true;
+        main_error = main.error();
+    } else {
+        return std::unexpected(main.error());
+    }
+
+    const std::filesystem::path backup = backup_path(path);
+    auto backup_bytes = read_file_limited(backup, kSettingsSizeLimit, kSettingsBackupEntity);
+    if (!backup_bytes || parse(*backup_bytes)) return std::unexpected(std::move(*main_error));
+
+    if (main_missing) {
+        if (auto written = write_file_atomic(path, *backup_bytes); !written) return std::unexpected(written.error());
+        return true;
+    }
+    if (auto set_aside = quarantine_corrupt_file(path, backup, *backup_bytes); !set_aside) {
+        return std::unexpected(set_aside.error());
+    }
+    return true;
+}
+
+std::expected<void, StorageError> save_settings(const std::filesystem::path& path, std::string_view bytes,
+                                                const SettingsParser& parse) {
+    if (bytes.size() > kSettingsSizeLimit) {
+        return std::unexpected(too_large(kSettingsEntity, bytes.size(), kSettingsSizeLimit));
+    }
+    if (auto failure = parse(bytes)) return std::unexpected(invalid_data(std::move(*failure)));
+
+    auto current = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
+    if (!current) {
+        if (!is_not_found(current.error())) return std::unexpected(current.error());
+        return write_file_atomic(path, bytes);
+    }
+    if (parse(*current)) {
+        // The current file is damaged: keep it aside rather than overwrite it
+        // or refuse every save from now on; the backup keeps the last good
+        // content.
+        auto set_aside = quarantine_corrupt_file(path, backup_path(path), bytes);
+        if (!set_aside) return std::unexpected(set_aside.error());
+        return {};
+    }
+    if (auto backed_up = write_file_atomic(backup_path(path), *current); !backed_up) return backed_up;
+    return write_file_atomic(path, bytes);
+}
+
+}  // namespace vorlinth_storage::detail

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vorlinth_domain/json/json_error.hpp"
+#include "vorlinth_storage/storage_error.hpp"
+
+// Builders for the storage errors this library raises, kept in one place so
+// that every primitive reports the operating system's failures the same way.
+namespace vorlinth_storage::detail {
+
+// `Io` carrying the system error `errno_value`.
+StorageError io_error(int errno_value);
+// `Io` carrying an error of our own with the given text.
+StorageError io_error_text(std::string text);
+// `InvalidData` carrying a JSON error.
+StorageError invalid_data(vorlinth_domain::JsonError error);
+StorageError too_large(std::string_view entity, std::uint64_t found, std::uint64_t maximum);
+// True only for an `Io` whose cause is ENOENT: every other failure is a real
+// I/O error, never "missing".
+bool is_not_found(const StorageError& error);
+
+// A fresh random (version 4) UUID in its 36-character lower-case form.
+std::string new_uuid_text();
+
+}  // namespace vorlinth_storage::detail

@@ -1,0 +1,19 @@
+#include "vault_json.hpp"
+
+#include "vorlinth_domain/json/data_file.hpp"
+
+namespace vorlinth_storage::detail {
+
+vorlinth_domain::json::Result<vorlinth_domain::AppData> read_app_data(std::string_view bytes) {
+    return vorlinth_domain::json::read_app_data(bytes);
+}
+
+vorlinth_domain::json::Result<std::string> write_app_data_pretty(const vorlinth_domain::AppData& data) {
+    std::string out;
+    out.reserve(128);
+    auto written = vorlinth_domain::json::write_app_data(data, out, vorlinth_domain::json::Layout::Pretty);
+    if (!written) return std::unexpected(std::move(written.error()));
+    return out;
+}
+
+}  // namespace vorlinth_storage::detail

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vorlinth_domain/json/result.hpp"
+#include "vorlinth_domain/records/app_data.hpp"
+
+// The data file's JSON form, in one place for the store and the migration.
+namespace vorlinth_storage::detail {
+
+vorlinth_domain::json::Result<vorlinth_domain::AppData> read_app_data(std::string_view bytes);
+vorlinth_domain::json::Result<std::string> write_app_data_pretty(const vorlinth_domain::AppData& data);
+
+}  // namespace vorlinth_storage::detail

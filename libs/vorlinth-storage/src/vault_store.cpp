@@ -1,0 +1,198 @@
+#include "vorlinth_storage/vault_store.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "kestrune_paths/app_dirs.hpp"
+#include "kestrune_paths/data_home.hpp"
+#include "storage_errors.hpp"
+#include "vault_json.hpp"
+#include "vorlinth_domain/whole_data_validation.hpp"
+#include "vorlinth_storage/companion_paths.hpp"
+#include "vorlinth_storage/file_safety.hpp"
+#include "vorlinth_storage/schema_migration.hpp"
+
+namespace vorlinth_storage {
+namespace {
+
+using vorlinth_domain::AppData;
+
+constexpr std::string_view kVaultEntity = "vault";
+constexpr std::string_view kVaultBackupEntity = "vault backup";
+
+enum class FileState { Present, Missing };
+
+// Only ENOENT means missing; any other failure to look at the file is an I/O
+// error, never taken for a first run (which would skip the backup).
+StorageResult<FileState> file_state(const std::filesystem::path& path, std::uint64_t* size = nullptr) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
+        return FileState::Present;
+    }
+    if (errno == ENOENT) return FileState::Missing;
+    return std::unexpected(detail::io_error(errno));
+}
+
+StorageResult<std::string> serialize_capped(const AppData& data) {
+    auto bytes = to_pretty_json(data);
+    if (!bytes) return std::unexpected(StorageError(std::move(bytes.error())));
+    if (bytes->size() > kVaultSizeLimit) {
+        return std::unexpected(detail::too_large(kVaultEntity, bytes->size(), kVaultSizeLimit));
+    }
+    return std::move(*bytes);
+}
+
+// The damaged (or missing) data file replaced from the backup. Nothing when
+// the backup cannot be used; then the caller reports the data file's state.
+StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& handle, bool data_missing) {
+    const std::filesystem::path backup = backup_path(handle.path());
+    auto backup_bytes = read_file_limited(backup, kVaultSizeLimit, kVaultBackupEntity);
+    if (!backup_bytes) return std::nullopt;
+    auto migrated = parse_and_migrate_vault(*backup_bytes);
+    if (!migrated) return std::nullopt;
+    backup_bytes->clear();
+    backup_bytes->shrink_to_fit();
+
+    auto bytes = serialize_capped(migrated->data);
+    if (!bytes) return std::unexpected(bytes.error());
+    BackupRecovery notice{handle.path(), backup, {}};
+    if (data_missing) {
+        if (auto written = write_file_atomic(handle.path(), *bytes); !written) return std::unexpected(written.error());
+    } else {
+        auto set_aside = quarantine_corrupt_file(handle.path(), backup, *bytes);
+        if (!set_aside) return std::unexpected(set_aside.error());
+        notice = std::move(*set_aside);
+    }
+    handle.record_recovery_notice(std::move(notice));
+    return std::move(migrated->data);
+}
+
+// Whether a fall-back could succeed: the backup reads and passes the load.
+bool backup_usable(const VaultHandle& handle) {
+    auto bytes = read_file_limited(backup_path(handle.path()), kVaultSizeLimit, kVaultBackupEntity);
+    return bytes && parse_and_migrate_vault(*bytes).has_value();
+}
+
+// One pass of the load. When `may_write` is false and the load would have to
+// write (restore or migrate), it gives nothing so that the caller can take the
+// lock and run the pass again on a fresh read. A fall-back that cannot succeed
+// is decided without the lock, so a failing load changes nothing on disk.
+StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, bool may_write) {
+    const std::filesystem::path& path = handle.path();
+    auto bytes = read_file_limited(path, kVaultSizeLimit, kVaultEntity);
+    std::optional<StorageError> failure;
+    bool data_missing = false;
+    if (!bytes) {
+        failure = std::move(bytes.error());
+        data_missing = detail::is_not_found(*failure);
+        // A file we could not read may be perfectly good: never replace it.
+        if (!data_missing && failure->kind() == StorageError::Kind::Io) return std::unexpected(std::move(*failure));
+    } else {
+        auto migrated = parse_and_migrate_vault(*bytes);
+        bytes->clear();
+        bytes->shrink_to_fit();
+        if (migrated) {
+            if (migrated->changed) {
+                if (!may_write) return std::nullopt;
+                if (auto saved = save_vault(handle, migrated->data); !saved) return std::unexpected(saved.error());
+            }
+            return std::move(migrated->data);
+        }
+        // A newer build's file is never replaced by its older backup.
+        if (migrated.error().kind() == StorageError::Kind::UnsupportedSchema) {
+            return std::unexpected(std::move(migrated.error()));
+        }
+        failure = std::move(migrated.error());
+    }
+
+    if (data_missing) {
+        // A missing data file beside a backup is a lost file, not a first run:
+        // starting empty would let the second save overwrite the good backup.
+        auto backup = file_state(backup_path(path));
+        if (!backup) return std::unexpected(backup.error());
+        if (*backup == FileState::Missing) return AppData{};
+        if (!may_write && !backup_usable(handle)) return AppData{};
+    } else if (!may_write && !backup_usable(handle)) {
+        return std::unexpected(std::move(*failure));
+    }
+    if (!may_write) return std::nullopt;
+    auto restored = restore_from_backup(handle, data_missing);
+    if (!restored) return std::unexpected(restored.error());
+    if (*restored) return std::move(**restored);
+    if (data_missing) return AppData{};
+    return std::unexpected(std::move(*failure));
+}
+
+StorageResult<void> check_before_save(const AppData& data) {
+    if (auto checked = vorlinth_domain::validate_saved_data(data); !checked) {
+        return std::unexpected(StorageError(checked.error()));
+    }
+    if (data.schema_version < 1 || data.schema_version > kSupportedSchemaVersion) {
+        return std::unexpected(StorageError::unsupported_schema(data.schema_version, kSupportedSchemaVersion));
+    }
+    // The load checks too: a file that the next load rejects would be rolled
+    // back to the backup, and this save would be lost.
+    if (auto checked = vorlinth_domain::validate_data_records(data); !checked) {
+        return std::unexpected(StorageError(checked.error()));
+    }
+    return {};
+}
+
+}  // namespace
+
+StorageResult<VaultHandle> vault_file_path() {
+    const kestrune_paths::AppDirs* dirs = kestrune_paths::shared_app_dirs();
+    if (dirs == nullptr) return std::unexpected(StorageError::data_directory_unavailable());
+    return VaultHandle(dirs->file_path(kestrune_paths::file_names::kVault));
+}
+
+StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle) {
+    return lock_vault_file(handle.path(), kVaultLockTimeout);
+}
+
+StorageResult<AppData> load_vault(const VaultHandle& handle) {
+    auto unlocked = load_pass(handle, false);
+    if (!unlocked) return std::unexpected(unlocked.error());
+    if (*unlocked) return std::move(**unlocked);
+
+    // The load has to write. Under the lock the file is read again, so the
+    // write builds on what another program may have saved in the meantime.
+    auto guard = acquire_vault_lock(handle);
+    if (!guard) return std::unexpected(guard.error());
+    auto locked = load_pass(handle, true);
+    if (!locked) return std::unexpected(locked.error());
+    return std::move(**locked);
+}
+
+StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
+    if (auto checked = check_before_save(data); !checked) return checked;
+    auto bytes = serialize_capped(data);
+    if (!bytes) return std::unexpected(bytes.error());
+
+    std::uint64_t on_disk = 0;
+    auto state = file_state(handle.path(), &on_disk);
+    if (!state) return std::unexpected(state.error());
+    if (*state == FileState::Present) {
+        if (on_disk > kVaultSizeLimit)
+            return std::unexpected(detail::too_large(kVaultEntity, on_disk, kVaultSizeLimit));
+        if (auto copied = copy_file_atomic(handle.path(), backup_path(handle.path())); !copied) return copied;
+    }
+    return write_file_atomic(handle.path(), *bytes);
+}
+
+StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const AppData& data) {
+    if (auto saved = save_vault(handle, data); !saved) return saved;
+    return copy_file_atomic(handle.path(), backup_path(handle.path()));
+}
+
+vorlinth_domain::json::Result<std::string> to_pretty_json(const AppData& data) {
+    return detail::write_app_data_pretty(data);
+}
+
+std::optional<BackupRecovery> take_recovery(const VaultHandle& handle) {
+    return handle.take_recovery_notice();
+}
+
+}  // namespace vorlinth_storage

@@ -1,0 +1,112 @@
+#include "vorlinth_storage/vault_lock.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
+
+#include "child_process_helpers.hpp"
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace vorlinth_storage {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::TempDir;
+
+constexpr const char* kLockedText = "the vault is being changed by another program; try again";
+
+// Tries the lock from a fresh thread, which holds no guard of its own.
+std::string try_from_other_thread(const std::filesystem::path& data, std::chrono::milliseconds timeout) {
+    return std::async(std::launch::async,
+                      [&] {
+                          auto guard = lock_vault_file(data, timeout);
+                          return guard ? std::string("taken") : guard.error().message();
+                      })
+        .get();
+}
+
+TEST(VaultLock, ExcludesOtherThreadsAndNestsOnTheHoldingThread) {
+    TempDir dir;
+    const auto data = dir / "vault.json";
+    std::optional<VaultLockGuard> outer(*lock_vault_file(data, 0ms));
+    EXPECT_TRUE(std::filesystem::exists(dir / "vault.json.lock"));
+
+    // A nested take on the same thread succeeds at once even with no time-out.
+    auto inner = lock_vault_file(data, 0ms);
+    ASSERT_TRUE(inner.has_value()) << inner.error().message();
+    EXPECT_EQ(try_from_other_thread(data, 60ms), kLockedText);
+
+    { VaultLockGuard released = std::move(*inner); }
+    EXPECT_EQ(try_from_other_thread(data, 60ms), kLockedText) << "the outer guard still holds the lock";
+
+    outer.reset();
+    EXPECT_EQ(try_from_other_thread(data, 0ms), "taken");
+    EXPECT_TRUE(std::filesystem::exists(dir / "vault.json.lock")) << "the lock file is never deleted";
+}
+
+TEST(VaultLock, NestingIsCountedPerFile) {
+    TempDir dir;
+    auto first = lock_vault_file(dir / "one.json", 0ms);
+    ASSERT_TRUE(first.has_value());
+    // Holding one file's lock must not make a take of another file a no-op.
+    auto second = lock_vault_file(dir / "two.json", 0ms);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(try_from_other_thread(dir / "two.json", 30ms), kLockedText);
+}
+
+TEST(VaultLock, AWaiterGetsTheLockSoonAfterAnotherProcessFreesIt) {
+    TempDir dir;
+    const auto data = dir / "vault.json";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        auto guard = lock_vault_file(data, 0ms);
+        char byte = guard ? 'y' : 'n';
+        (void)!::write(ready[1], &byte, 1);
+        std::this_thread::sleep_for(400ms);
+        ::_exit(0);  // the kernel frees the lock with the process
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+
+    auto short_wait = lock_vault_file(data, 100ms);
+    ASSERT_FALSE(short_wait.has_value());
+    EXPECT_EQ(short_wait.error().message(), kLockedText);
+
+    auto long_wait = lock_vault_file(data, 5000ms);
+    EXPECT_TRUE(long_wait.has_value());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(VaultLock, ProgramsStartedWhileTheLockIsHeldDoNotKeepIt) {
+    TempDir dir;
+    const auto data = dir / "vault.json";
+    auto sleep_program = test_support::find_program("sleep");
+    ASSERT_TRUE(sleep_program.has_value());
+    std::optional<VaultLockGuard> guard(*lock_vault_file(data, 0ms));
+    test_support::ChildProcess child({sleep_program->string(), "5"});
+    guard.reset();
+    EXPECT_EQ(try_from_other_thread(data, 200ms), "taken");
+}
+
+TEST(VaultLock, AnUnopenableLockFileIsAnIoError) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "vault.json.lock" / "x");
+    auto guard = lock_vault_file(dir / "vault.json", 0ms);
+    ASSERT_FALSE(guard.has_value());
+    EXPECT_TRUE(guard.error().message().starts_with("storage I/O failed: ")) << guard.error().message();
+}
+
+}  // namespace
+}  // namespace vorlinth_storage
