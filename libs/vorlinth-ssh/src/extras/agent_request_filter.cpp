@@ -37,13 +37,15 @@ bool forwarded_agent_request_allowed(std::string_view message) {
     if (message.empty()) return false;
     switch (std::uint8_t(message[0])) {
         case request_identities:
-        case sign_request: return true;
+        case sign_request:
+            return true;
         case extension: {
             if (message.size() < 5) return false;
             const std::uint32_t name_length = read_u32(message.substr(1));
             return name_length <= message.size() - 5 && message.substr(5, name_length) == session_bind;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -15,7 +15,8 @@ std::uint64_t elapsed_since(std::chrono::steady_clock::time_point start) {
 
 const SshError& innermost(const SshError& error) {
     const SshError* current = &error;
-    while (const SshError* source = current->hop_source()) current = source;
+    while (const SshError* source = current->hop_source())
+        current = source;
     return *current;
 }
 

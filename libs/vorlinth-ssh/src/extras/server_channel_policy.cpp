@@ -4,10 +4,14 @@ namespace vorlinth_ssh {
 
 const char* channel_open_failure_description(ChannelOpenFailure reason) {
     switch (reason) {
-        case ChannelOpenFailure::AdministrativelyProhibited: return "Administratively prohibited";
-        case ChannelOpenFailure::ConnectFailed: return "Connect failed";
-        case ChannelOpenFailure::UnknownChannelType: return "Unknown channel type";
-        case ChannelOpenFailure::ResourceShortage: return "Resource shortage";
+        case ChannelOpenFailure::AdministrativelyProhibited:
+            return "Administratively prohibited";
+        case ChannelOpenFailure::ConnectFailed:
+            return "Connect failed";
+        case ChannelOpenFailure::UnknownChannelType:
+            return "Unknown channel type";
+        case ChannelOpenFailure::ResourceShortage:
+            return "Resource shortage";
     }
     return "";
 }

@@ -9,9 +9,15 @@ namespace {
 std::string u32(std::uint32_t v) {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
 }
-std::string frame(std::string body) { return u32(std::uint32_t(body.size())) + body; }
-std::string message(std::uint8_t type, std::string payload = {}) { return frame(std::string(1, char(type)) + payload); }
-std::string extension(std::string name) { return message(27, u32(std::uint32_t(name.size())) + name + "xyz"); }
+std::string frame(std::string body) {
+    return u32(std::uint32_t(body.size())) + body;
+}
+std::string message(std::uint8_t type, std::string payload = {}) {
+    return frame(std::string(1, char(type)) + payload);
+}
+std::string extension(std::string name) {
+    return message(27, u32(std::uint32_t(name.size())) + name + "xyz");
+}
 
 const std::string failure = message(5);
 
@@ -27,12 +33,12 @@ TEST(ForwardedAgentRequest, OnlyListSignAndSessionBindPass) {
         {extension("session-bind@openssh.co").substr(4), false},
         {extension("query").substr(4), false},
         {std::string(1, char(27)) + u32(1000) + "session-bind@openssh.com", false},  // name overruns the message
-        {std::string(1, char(17)), false},                                          // add identity
-        {std::string(1, char(18)), false},                                          // remove identity
-        {std::string(1, char(19)), false},                                          // remove all
-        {std::string(1, char(22)), false},                                          // lock
-        {std::string(1, char(23)), false},                                          // unlock
-        {std::string(1, char(25)), false},                                          // add constrained
+        {std::string(1, char(17)), false},                                           // add identity
+        {std::string(1, char(18)), false},                                           // remove identity
+        {std::string(1, char(19)), false},                                           // remove all
+        {std::string(1, char(22)), false},                                           // lock
+        {std::string(1, char(23)), false},                                           // unlock
+        {std::string(1, char(25)), false},                                           // add constrained
         {"", false},
     };
     for (const auto& c : cases)

@@ -53,10 +53,14 @@ vs::HostTestLogin key_login(std::filesystem::path key_path) {
         vs::detail::SessionCommand command;
         command.step = [key](ssh_session session) -> std::optional<Result> {
             switch (ssh_userauth_publickey(session, nullptr, key.get())) {
-                case SSH_AUTH_AGAIN: return std::nullopt;
-                case SSH_AUTH_SUCCESS: return Result{};
-                case SSH_AUTH_ERROR: return std::unexpected(vs::SshError::of(K::Network, ssh_get_error(session)));
-                default: return std::unexpected(vs::SshError::of(K::AuthenticationFailed));
+                case SSH_AUTH_AGAIN:
+                    return std::nullopt;
+                case SSH_AUTH_SUCCESS:
+                    return Result{};
+                case SSH_AUTH_ERROR:
+                    return std::unexpected(vs::SshError::of(K::Network, ssh_get_error(session)));
+                default:
+                    return std::unexpected(vs::SshError::of(K::AuthenticationFailed));
             }
         };
         command.done = [box, signal, executor](Result result) {
@@ -152,8 +156,7 @@ TEST_F(ConnectionTest, NewAndChangedHostKeysAreReportedAndNeverRecorded) {
 TEST_F(ConnectionTest, UnresolvableNameFails) {
     auto outcome = run(host_of(22, "no-such-host.invalid"), dir_ / "unused");
     EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);
-    EXPECT_NE(outcome.message.find("no-such-host.invalid could not be resolved"), std::string::npos)
-        << outcome.message;
+    EXPECT_NE(outcome.message.find("no-such-host.invalid could not be resolved"), std::string::npos) << outcome.message;
 }
 
 TEST_F(ConnectionTest, SilentServerTimesOutAfterTheConnectLimit) {
@@ -196,8 +199,8 @@ TEST(ClassifyHostTestResult, SortsFailuresByWhereTheyHappened) {
         {vs::SshError::authentication_timeout("h", 22), Outcome::server_responded(42)},
         {vs::SshError::timeout("h", 22), Outcome::failed("connection to h:22 timed out")},
     };
-    for (const auto& c : cases) EXPECT_EQ(vs::classify_host_test_result(std::unexpected(c.error), 42), c.expected)
-        << c.error.debug();
+    for (const auto& c : cases)
+        EXPECT_EQ(vs::classify_host_test_result(std::unexpected(c.error), 42), c.expected) << c.error.debug();
     EXPECT_EQ(vs::classify_host_test_result({}, 7), Outcome::connected(7));
 }
 
