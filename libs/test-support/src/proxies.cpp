@@ -20,7 +20,9 @@ std::string slurp(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool MicrosocksProxy::available() { return find_program("microsocks").has_value(); }
+bool MicrosocksProxy::available() {
+    return find_program("microsocks").has_value();
+}
 
 MicrosocksProxy::MicrosocksProxy(std::optional<ProxyCredentials> credentials) {
     port_ = free_loopback_port();
@@ -32,7 +34,9 @@ MicrosocksProxy::MicrosocksProxy(std::optional<ProxyCredentials> credentials) {
     if (!wait_for_port(port_)) throw std::runtime_error("microsocks did not start");
 }
 
-std::string MicrosocksProxy::log() const { return slurp(dir_ / "microsocks.log"); }
+std::string MicrosocksProxy::log() const {
+    return slurp(dir_ / "microsocks.log");
+}
 
 bool MicrosocksProxy::wait_for_log(std::string_view needle, std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -48,7 +52,9 @@ void MicrosocksProxy::stop() {
     process_.reset();
 }
 
-bool TinyproxyServer::available() { return find_program("tinyproxy").has_value(); }
+bool TinyproxyServer::available() {
+    return find_program("tinyproxy").has_value();
+}
 
 TinyproxyServer::TinyproxyServer(std::optional<ProxyCredentials> credentials) {
     port_ = free_loopback_port();
@@ -69,7 +75,9 @@ TinyproxyServer::TinyproxyServer(std::optional<ProxyCredentials> credentials) {
     if (!wait_for_port(port_)) throw std::runtime_error("tinyproxy did not start: " + slurp(dir_ / "stdout.log"));
 }
 
-std::string TinyproxyServer::log() const { return slurp(dir_ / "tinyproxy.log"); }
+std::string TinyproxyServer::log() const {
+    return slurp(dir_ / "tinyproxy.log");
+}
 
 void TinyproxyServer::stop() {
     if (process_) process_->stop();

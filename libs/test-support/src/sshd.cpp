@@ -53,11 +53,6 @@ std::string slurp(const std::filesystem::path& path) {
     return out.str();
 }
 
-std::string trim(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 bool wait_for_banner(std::uint16_t port, std::string_view prefix, std::chrono::milliseconds timeout) {
@@ -76,8 +71,8 @@ bool SshdServer::available() {
 SshdServer::SshdServer(SshdOptions options) : options_(std::move(options)) {
     port_ = free_loopback_port();
     generate_host_key();
-    run_checked({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "vorlinth-test-user", "-f",
-                 user_key_path().string()});
+    run_checked(
+        {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "vorlinth-test-user", "-f", user_key_path().string()});
     std::filesystem::copy_file(user_key_path().string() + ".pub", dir() / "authorized_keys",
                                std::filesystem::copy_options::overwrite_existing);
     start();
@@ -85,10 +80,18 @@ SshdServer::SshdServer(SshdOptions options) : options_(std::move(options)) {
 
 SshdServer::~SshdServer() = default;
 
-std::filesystem::path SshdServer::host_key_path() const { return dir() / "host_key"; }
-std::filesystem::path SshdServer::host_public_key_path() const { return dir() / "host_key.pub"; }
-std::filesystem::path SshdServer::user_key_path() const { return dir() / "user_key"; }
-std::filesystem::path SshdServer::log_path() const { return dir() / "sshd.log"; }
+std::filesystem::path SshdServer::host_key_path() const {
+    return dir() / "host_key";
+}
+std::filesystem::path SshdServer::host_public_key_path() const {
+    return dir() / "host_key.pub";
+}
+std::filesystem::path SshdServer::user_key_path() const {
+    return dir() / "user_key";
+}
+std::filesystem::path SshdServer::log_path() const {
+    return dir() / "sshd.log";
+}
 
 std::string SshdServer::host_public_key() const {
     std::istringstream in(slurp(host_public_key_path()));
@@ -110,7 +113,9 @@ std::string SshdServer::user() const {
     return pw != nullptr ? pw->pw_name : "root";
 }
 
-std::string SshdServer::log() const { return slurp(log_path()); }
+std::string SshdServer::log() const {
+    return slurp(log_path());
+}
 
 bool SshdServer::wait_for_log(std::string_view needle, std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -124,8 +129,8 @@ bool SshdServer::wait_for_log(std::string_view needle, std::chrono::milliseconds
 void SshdServer::generate_host_key() {
     std::filesystem::remove(host_key_path());
     std::filesystem::remove(host_public_key_path());
-    std::vector<std::string> argv{"ssh-keygen", "-q", "-t", options_.host_key_type, "-N", "", "-C", "", "-f",
-                                  host_key_path().string()};
+    std::vector<std::string> argv{"ssh-keygen", "-q", "-t", options_.host_key_type,  "-N", "",
+                                  "-C",         "",   "-f", host_key_path().string()};
     if (options_.host_key_type == "rsa") argv.insert(argv.begin() + 4, {"-b", "2048"});
     run_checked(argv);
 }
@@ -151,7 +156,8 @@ void SshdServer::write_config() {
         if (std::ranges::find(options_.replace, key) != options_.replace.end()) continue;
         out << key << ' ' << value << '\n';
     }
-    for (const auto& line : options_.extra_config) out << line << '\n';
+    for (const auto& line : options_.extra_config)
+        out << line << '\n';
     if (!out) throw std::runtime_error("cannot write sshd_config");
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <string_view>
-#include <sys/types.h>
 
 #include "vorlinth_ssh/io_error.hpp"
 

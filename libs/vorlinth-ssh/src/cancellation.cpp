@@ -21,10 +21,12 @@ void CancellationToken::cancel() const {
         std::lock_guard guard(state_->mutex);
         if (state_->cancelled) return;
         state_->cancelled = true;
-        for (auto& [id, callback] : state_->callbacks) run.push_back(std::move(callback));
+        for (auto& [id, callback] : state_->callbacks)
+            run.push_back(std::move(callback));
         state_->callbacks.clear();
     }
-    for (auto& callback : run) callback();
+    for (auto& callback : run)
+        callback();
 }
 
 bool CancellationToken::is_cancelled() const {

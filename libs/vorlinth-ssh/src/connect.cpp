@@ -1,5 +1,7 @@
 #include "vorlinth_ssh/connect.hpp"
 
+#include <fmt/format.h>
+
 #include <asio/co_spawn.hpp>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
@@ -8,8 +10,6 @@
 #include <asio/strand.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-
-#include <fmt/format.h>
 
 #include "log.hpp"
 #include "resolve.hpp"
@@ -50,7 +50,8 @@ struct Handover {
 asio::awaitable<SshError> watch(ConnectControl control, std::string host, std::uint16_t port) {
     auto executor = co_await asio::this_coro::executor;
     auto timer = std::make_shared<Timer>(executor, control.deadline.value_or(Timer::time_point::max()));
-    auto registration = control.cancel.on_cancel([timer, executor] { asio::post(executor, [timer] { timer->cancel(); }); });
+    auto registration =
+        control.cancel.on_cancel([timer, executor] { asio::post(executor, [timer] { timer->cancel(); }); });
     co_await timer->async_wait(as_tuple);
     if (control.cancel.is_cancelled()) co_return SshError::of(SshErrorKind::Cancelled);
     co_return SshError::timeout(std::move(host), port);
@@ -64,7 +65,8 @@ asio::awaitable<std::expected<std::vector<asio::ip::address>, IoError>> resolve(
     using Result = std::expected<std::vector<asio::ip::address>, IoError>;
     auto handover = std::make_shared<Handover<Result>>();
     handover->signal = std::make_shared<Timer>(strand, Timer::time_point::max());
-    asio::post(runtime.blocking_pool(), [handover, name, strand] { handover->deliver(detail::resolve_host(name), strand); });
+    asio::post(runtime.blocking_pool(),
+               [handover, name, strand] { handover->deliver(detail::resolve_host(name), strand); });
     co_await handover->signal->async_wait(as_tuple);
     if (auto value = handover->take()) co_return std::move(*value);
     co_return std::unexpected(IoError::custom(std::errc::operation_canceled, "name resolution was abandoned"));
@@ -96,8 +98,8 @@ asio::awaitable<std::expected<int, SshError>> reach(Runtime& runtime, const SshC
         last_error = IoError::from_code(ec);
     }
     if (!connected) {
-        IoError error = last_error.value_or(
-            IoError::custom(std::errc::address_not_available, "DNS returned no usable addresses"));
+        IoError error =
+            last_error.value_or(IoError::custom(std::errc::address_not_available, "DNS returned no usable addresses"));
         if (!proxied) co_return std::unexpected(SshError::network(std::move(error)));
         co_return std::unexpected(SshError::proxy_connection(
             fmt::format("could not reach {}:{}: {}", dial_host, dial_port, error.message())));
@@ -132,7 +134,8 @@ asio::awaitable<HopResult> connect_on_strand(Runtime& runtime, std::filesystem::
         *fd, setup, options.host.username, control.deadline, control.cancel,
         [handover, strand](Result result) { handover->deliver(std::move(result), strand); });
     std::optional<Result> outcome;
-    while (!(outcome = handover->take())) co_await handover->signal->async_wait(as_tuple);
+    while (!(outcome = handover->take()))
+        co_await handover->signal->async_wait(as_tuple);
     if (!*outcome) co_return std::unexpected(outcome->error());
     auto& info = **outcome;
     co_return std::make_unique<HopSession>(std::move(thread), std::move(setup), std::move(info.server_key),
@@ -155,8 +158,12 @@ HopSession::~HopSession() {
     if (thread_) thread_->close("session closed");
 }
 
-bool HopSession::is_closed() const { return thread_->finished(); }
-std::optional<SshError> HopSession::end_error() const { return thread_->end_error(); }
+bool HopSession::is_closed() const {
+    return thread_->finished();
+}
+std::optional<SshError> HopSession::end_error() const {
+    return thread_->end_error();
+}
 void HopSession::close(const std::string& description) {
     thread_->close(description);
     cancel_.cancel();
@@ -166,11 +173,11 @@ asio::awaitable<HopResult> connect_host(Runtime& runtime, std::filesystem::path 
                                         SshConnectOptions options, AcceptOnceFlag accept_new_key_once,
                                         HostKeyPolicy host_key_policy, ConnectControl control) {
     auto strand = asio::make_strand(runtime.io());
-    co_return co_await asio::co_spawn(strand,
-                                      connect_on_strand(runtime, std::move(known_hosts_path), std::move(options),
-                                                        std::move(accept_new_key_once), host_key_policy,
-                                                        std::move(control)),
-                                      asio::use_awaitable);
+    co_return co_await asio::co_spawn(
+        strand,
+        connect_on_strand(runtime, std::move(known_hosts_path), std::move(options), std::move(accept_new_key_once),
+                          host_key_policy, std::move(control)),
+        asio::use_awaitable);
 }
 
 }  // namespace vorlinth_ssh

@@ -22,8 +22,8 @@ void SecuritySlot::record(const ConnectionSecurity::Negotiated& names) {
     std::lock_guard guard(mutex_);
     std::uint64_t count = 1;
     if (value_) {
-        count = value_->exchanges == std::numeric_limits<std::uint64_t>::max() ? value_->exchanges
-                                                                                : value_->exchanges + 1;
+        count =
+            value_->exchanges == std::numeric_limits<std::uint64_t>::max() ? value_->exchanges : value_->exchanges + 1;
     }
     value_ = ConnectionSecurity::from_negotiated(names, count);
 }

@@ -29,12 +29,15 @@ constexpr Row protocol_row{"protocol", "handshake", "SSH handshake failed",
 constexpr Row dns_row{"dns", "resolve", "Host name could not be resolved",
                       "Check the Host address and DNS or VPN configuration.", true};
 
-Row io_row(const IoError& io) { return is_name_resolution_failure(io) ? dns_row : network_row; }
+Row io_row(const IoError& io) {
+    return is_name_resolution_failure(io) ? dns_row : network_row;
+}
 
 Row row_of(const SshError& error) {
     using K = SshErrorKind;
     switch (error.kind) {
-        case K::Timeout: return timeout_row;
+        case K::Timeout:
+            return timeout_row;
         case K::AuthenticationTimeout:
             return {"authenticationTimeout", "authenticate", "Authentication timed out",
                     "Retry the connection and complete the password, key, agent, or MFA prompts in time.", true};
@@ -44,17 +47,24 @@ Row row_of(const SshError& error) {
         case K::Connection:
             if (!error.protocol) return protocol_row;
             switch (error.protocol->error_class) {
-                case ProtocolErrorClass::Algorithm: return algorithm_row;
-                case ProtocolErrorClass::Disconnect: return network_row;
-                case ProtocolErrorClass::Timeout: return timeout_row;
+                case ProtocolErrorClass::Algorithm:
+                    return algorithm_row;
+                case ProtocolErrorClass::Disconnect:
+                    return network_row;
+                case ProtocolErrorClass::Timeout:
+                    return timeout_row;
                 case ProtocolErrorClass::Io:
                     return error.protocol->io ? io_row(*error.protocol->io) : network_row;
-                case ProtocolErrorClass::Other: return protocol_row;
+                case ProtocolErrorClass::Other:
+                    return protocol_row;
             }
             return protocol_row;
-        case K::Network: return error.io ? io_row(*error.io) : network_row;
-        case K::DnsResolution: return dns_row;
-        case K::UnknownHostKey: return {"unknownHostKey", "hostKey", "Unknown host key", unknown_key_hint, false};
+        case K::Network:
+            return error.io ? io_row(*error.io) : network_row;
+        case K::DnsResolution:
+            return dns_row;
+        case K::UnknownHostKey:
+            return {"unknownHostKey", "hostKey", "Unknown host key", unknown_key_hint, false};
         case K::HostKeyConfirmationRequired:
             return {"unknownHostKey", "hostKey", "Host key confirmation required", unknown_key_hint, false};
         case K::HostKeyRejected:
@@ -141,7 +151,11 @@ Row row_of(const SshError& error) {
 std::size_t utf8_length_at(const std::string& text, std::size_t pos, std::uint32_t& code) {
     auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
     std::uint8_t lead = byte(pos);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || pos + length > text.size()) {
         code = 0xFFFD;
         return 1;

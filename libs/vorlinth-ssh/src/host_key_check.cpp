@@ -1,13 +1,12 @@
 #include "vorlinth_ssh/host_key_check.hpp"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include <fmt/format.h>
 
 #include "atomic_file.hpp"
 #include "log.hpp"
@@ -23,7 +22,8 @@ SshError challenge_for(const HostKeyCheckContext& context, const PublicKey& key)
     auto recorded = list_known_host_keys(context.known_hosts_path, context.host, context.port);
     if (!recorded) return SshError::host_key_rejected(recorded.error());
     HostKeyChallenge challenge{context.host, context.port, key, context.known_hosts_path, {}};
-    for (const auto& entry : *recorded) challenge.replaces.push_back(entry.key.fingerprint());
+    for (const auto& entry : *recorded)
+        challenge.replaces.push_back(entry.key.fingerprint());
     return SshError::confirmation_required(std::move(challenge));
 }
 
@@ -40,8 +40,7 @@ AcceptOnceFlag new_accept_once_flag(HostKeyPolicy policy) {
     return std::make_shared<std::atomic<bool>>(true);
 }
 
-std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckContext& context,
-                                                            const PublicKey& key) {
+std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckContext& context, const PublicKey& key) {
     auto lock = file_lock_for_path(context.known_hosts_path);
     std::lock_guard guard(*lock);
     const std::string fingerprint = key.fingerprint();
@@ -61,15 +60,15 @@ std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckCo
         case S::Changed:
             if (context.policy == HostKeyPolicy::Confirm) return std::unexpected(challenge_for(context, key));
             return std::unexpected(SshError::host_key_rejected(changed_text(context, key, match->line)));
-        case S::NotFound: break;
+        case S::NotFound:
+            break;
     }
     if (context.policy == HostKeyPolicy::Confirm) return std::unexpected(challenge_for(context, key));
     if (match->other_algorithms_recorded) {
         // Presenting a new algorithm must not be a way around the recorded keys.
-        return std::unexpected(SshError::host_key_rejected(
-            fmt::format("the {} key of {} ({}) is not on record, but {} records other keys for it", key.algorithm(),
-                        known_hosts_lookup_name(context.host, context.port), fingerprint,
-                        context.known_hosts_path.string())));
+        return std::unexpected(SshError::host_key_rejected(fmt::format(
+            "the {} key of {} ({}) is not on record, but {} records other keys for it", key.algorithm(),
+            known_hosts_lookup_name(context.host, context.port), fingerprint, context.known_hosts_path.string())));
     }
     if (context.policy == HostKeyPolicy::AcceptNew && context.accept_new_key_once &&
         context.accept_new_key_once->exchange(false)) {
@@ -88,8 +87,8 @@ std::expected<void, SshError> confirm_host_key(const HostKeyChallenge& challenge
     if (!match) return std::unexpected(SshError::host_key_rejected(match.error()));
     if (match->status == KnownHostMatch::Status::Found) return {};
     if (match->status == KnownHostMatch::Status::Revoked) {
-        return std::unexpected(SshError::host_key_rejected(fmt::format(
-            "the key is revoked on line {} of {}", match->line, challenge.known_hosts.string())));
+        return std::unexpected(SshError::host_key_rejected(
+            fmt::format("the key is revoked on line {} of {}", match->line, challenge.known_hosts.string())));
     }
     auto recorded = list_known_host_keys(challenge.known_hosts, challenge.host, challenge.port);
     if (!recorded) return std::unexpected(SshError::host_key_rejected(recorded.error()));
@@ -97,11 +96,13 @@ std::expected<void, SshError> confirm_host_key(const HostKeyChallenge& challenge
     for (std::size_t i = 0; same && i < recorded->size(); ++i) {
         same = (*recorded)[i].key.fingerprint() == challenge.replaces[i];
     }
-    if (!same) return std::unexpected(SshError::host_key_rejected("known_hosts changed while the key was being confirmed"));
+    if (!same)
+        return std::unexpected(SshError::host_key_rejected("known_hosts changed while the key was being confirmed"));
 
     if (!challenge.replaces.empty()) {
         std::set<std::size_t> drop;
-        for (const auto& entry : *recorded) drop.insert(entry.line);
+        for (const auto& entry : *recorded)
+            drop.insert(entry.line);
         std::ifstream in(challenge.known_hosts, std::ios::binary);
         std::ostringstream buffer;
         buffer << in.rdbuf();

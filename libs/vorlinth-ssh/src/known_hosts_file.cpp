@@ -1,11 +1,10 @@
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-#include <fmt/format.h>
 
 #include "crypto.hpp"
 #include "text_lines.hpp"
@@ -14,7 +13,9 @@
 namespace vorlinth_ssh {
 namespace {
 
-std::string errno_text(int code) { return IoError::from_errno(code).message(); }
+std::string errno_text(int code) {
+    return IoError::from_errno(code).message();
+}
 
 // The file's bytes; empty when it does not exist. Anything else that keeps
 // it from being read is a failure: a file we cannot read may still hold the
@@ -100,9 +101,8 @@ bool hosts_field_matches(std::string_view hosts, std::string_view name) {
     }
 }
 
-std::expected<KnownHostMatch, std::string> check_known_host(const std::filesystem::path& path,
-                                                            std::string_view host, std::uint16_t port,
-                                                            const PublicKey& key) {
+std::expected<KnownHostMatch, std::string> check_known_host(const std::filesystem::path& path, std::string_view host,
+                                                            std::uint16_t port, const PublicKey& key) {
     auto content = read_whole(path);
     if (!content) return std::unexpected(content.error());
     const std::string name = known_hosts_lookup_name(host, port);

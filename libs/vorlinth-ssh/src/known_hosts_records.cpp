@@ -1,10 +1,9 @@
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-
-#include <fmt/format.h>
 
 #include "crypto.hpp"
 #include "text_lines.hpp"
@@ -15,16 +14,24 @@ namespace vorlinth_ssh {
 
 std::string KnownHostsError::message() const {
     switch (kind) {
-        case Kind::Io: return "known_hosts I/O failed: " + io_text;
-        case Kind::TooLarge: return "known_hosts exceeds the 4 MiB safety limit";
-        case Kind::TooManyRecords: return "known_hosts contains more than 10000 records";
-        case Kind::NotFound: return "known host entry is stale or no longer exists";
-        case Kind::InvalidReplacementKey: return "replacement public key must be one valid OpenSSH public-key line";
-        case Kind::UnchangedReplacement: return "replacement public key is identical to the currently trusted key";
+        case Kind::Io:
+            return "known_hosts I/O failed: " + io_text;
+        case Kind::TooLarge:
+            return "known_hosts exceeds the 4 MiB safety limit";
+        case Kind::TooManyRecords:
+            return "known_hosts contains more than 10000 records";
+        case Kind::NotFound:
+            return "known host entry is stale or no longer exists";
+        case Kind::InvalidReplacementKey:
+            return "replacement public key must be one valid OpenSSH public-key line";
+        case Kind::UnchangedReplacement:
+            return "replacement public key is identical to the currently trusted key";
         case Kind::ReplacementReviewMismatch:
             return "known host replacement review is stale or does not match the submitted key";
-        case Kind::ObservationHistoryTooLarge: return "known host observation history exceeds the 2 MiB safety limit";
-        case Kind::ObservationHistoryInvalid: return "known host observation history is invalid or unsupported";
+        case Kind::ObservationHistoryTooLarge:
+            return "known host observation history exceeds the 2 MiB safety limit";
+        case Kind::ObservationHistoryInvalid:
+            return "known host observation history is invalid or unsupported";
         case Kind::ObservationRecordAmbiguous:
             return "the verified host key does not identify exactly one trusted record";
     }
@@ -34,7 +41,8 @@ std::string KnownHostsError::message() const {
 std::string known_host_record_id(std::size_t line_number, std::string_view raw_line) {
     std::string input(8, '\0');
     auto number = static_cast<std::uint64_t>(line_number);
-    for (int i = 0; i < 8; ++i) input[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 8; ++i)
+        input[i] = static_cast<char>((number >> (8 * i)) & 0xFF);
     input.push_back('\0');
     input.append(raw_line);
     return detail::to_hex(detail::sha256(input));

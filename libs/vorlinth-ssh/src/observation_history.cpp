@@ -1,16 +1,15 @@
 #include "vorlinth_ssh/observation_history.hpp"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "atomic_file.hpp"
 #include "log.hpp"
@@ -112,7 +111,8 @@ std::expected<void, KnownHostsError> update_history(const std::filesystem::path&
         history = KnownHostObservationHistory{};
     }
     std::set<std::string> live;
-    for (const auto& record : snapshot->records) live.insert(observation_key(record));
+    for (const auto& record : snapshot->records)
+        live.insert(observation_key(record));
     std::erase_if(history->records, [&](const auto& entry) { return !live.contains(entry.first); });
     auto [it, inserted] = history->records.try_emplace(observation_key(*found), KnownHostObservation{now, now});
     if (!inserted) {

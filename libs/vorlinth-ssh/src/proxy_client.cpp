@@ -1,5 +1,7 @@
 #include "vorlinth_ssh/proxy_client.hpp"
 
+#include <fmt/format.h>
+
 #include <asio/buffer.hpp>
 #include <asio/error.hpp>
 #include <asio/experimental/as_tuple.hpp>
@@ -7,10 +9,7 @@
 #include <asio/read.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
-
 #include <charconv>
-
-#include <fmt/format.h>
 
 #include "crypto.hpp"
 #include "text_lines.hpp"
@@ -51,9 +50,13 @@ asio::awaitable<std::expected<std::string, IoError>> read_exact(Stream& stream, 
 
 // A SOCKS5 exchange failed on the stream itself: the proxy went away or broke
 // the connection, which is a proxy failure rather than a terminal one.
-SshError socks_io(const IoError& error) { return SshError::proxy_connection(error.message()); }
+SshError socks_io(const IoError& error) {
+    return SshError::proxy_connection(error.message());
+}
 
-std::uint8_t byte_at(const std::string& bytes, std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); }
+std::uint8_t byte_at(const std::string& bytes, std::size_t i) {
+    return static_cast<std::uint8_t>(bytes[i]);
+}
 
 template <class Stream>
 asio::awaitable<Result> socks5_handshake(Stream& stream, const vorlinth_domain::Host& host,
@@ -61,7 +64,8 @@ asio::awaitable<Result> socks5_handshake(Stream& stream, const vorlinth_domain::
                                          std::optional<std::string_view> password) {
     const std::uint8_t offered = username ? 0x02 : 0x00;
     const char greeting[3] = {0x05, 0x01, static_cast<char>(offered)};
-    if (auto failed = co_await write_all(stream, std::string_view(greeting, 3))) co_return std::unexpected(socks_io(*failed));
+    if (auto failed = co_await write_all(stream, std::string_view(greeting, 3)))
+        co_return std::unexpected(socks_io(*failed));
     auto reply = co_await read_exact(stream, 2);
     if (!reply) co_return std::unexpected(socks_io(reply.error()));
     if (byte_at(*reply, 0) != 0x05) {
@@ -76,8 +80,10 @@ asio::awaitable<Result> socks5_handshake(Stream& stream, const vorlinth_domain::
     if (method == 0x02) {
         const std::string_view user = *username;
         const std::string_view secret = password.value_or(std::string_view());
-        if (user.size() > 255) co_return std::unexpected(SshError::proxy_configuration("SOCKS5 username exceeds 255 bytes"));
-        if (secret.size() > 255) co_return std::unexpected(SshError::proxy_configuration("SOCKS5 password exceeds 255 bytes"));
+        if (user.size() > 255)
+            co_return std::unexpected(SshError::proxy_configuration("SOCKS5 username exceeds 255 bytes"));
+        if (secret.size() > 255)
+            co_return std::unexpected(SshError::proxy_configuration("SOCKS5 password exceeds 255 bytes"));
         std::string request;
         WipeOnExit wipe_request{request};
         request.reserve(3 + user.size() + secret.size());
@@ -129,8 +135,12 @@ asio::awaitable<Result> socks5_handshake(Stream& stream, const vorlinth_domain::
     }
     std::size_t bound = 0;
     switch (byte_at(*head, 3)) {
-        case 0x01: bound = 4 + 2; break;
-        case 0x04: bound = 16 + 2; break;
+        case 0x01:
+            bound = 4 + 2;
+            break;
+        case 0x04:
+            bound = 16 + 2;
+            break;
         case 0x03: {
             auto length = co_await read_exact(stream, 1);
             if (!length) co_return std::unexpected(socks_io(length.error()));

@@ -11,7 +11,8 @@ namespace {
 std::optional<std::string_view> read_string(std::string_view data, std::size_t& pos) {
     if (data.size() - pos < 4) return std::nullopt;
     std::uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length = (length << 8) | static_cast<std::uint8_t>(data[pos + i]);
+    for (int i = 0; i < 4; ++i)
+        length = (length << 8) | static_cast<std::uint8_t>(data[pos + i]);
     pos += 4;
     if (data.size() - pos < length) return std::nullopt;
     auto out = data.substr(pos, length);
@@ -48,10 +49,13 @@ std::optional<PublicKey> PublicKey::from_openssh(std::string_view algorithm, std
 std::string PublicKey::fingerprint() const {
     auto digest = detail::sha256(blob_);
     std::string text = detail::base64_encode(std::string_view(reinterpret_cast<const char*>(digest.data()), 32));
-    while (!text.empty() && text.back() == '=') text.pop_back();
+    while (!text.empty() && text.back() == '=')
+        text.pop_back();
     return "SHA256:" + text;
 }
 
-std::string PublicKey::to_openssh() const { return algorithm_ + " " + detail::base64_encode(blob_); }
+std::string PublicKey::to_openssh() const {
+    return algorithm_ + " " + detail::base64_encode(blob_);
+}
 
 }  // namespace vorlinth_ssh

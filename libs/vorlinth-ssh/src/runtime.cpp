@@ -15,7 +15,9 @@ Runtime::Runtime(std::size_t threads, std::size_t blocking_threads)
     }
 }
 
-Runtime::~Runtime() { stop(); }
+Runtime::~Runtime() {
+    stop();
+}
 
 void Runtime::stop() {
     work_.reset();

@@ -1,7 +1,7 @@
 #include "session_thread.hpp"
 
+#include <fmt/format.h>
 #include <libssh/server.h>
-
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -11,8 +11,6 @@
 #include <cctype>
 #include <cstring>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "crypto.hpp"
 #include "log.hpp"
@@ -111,7 +109,8 @@ ProtocolError classify_failure(ssh_session session) {
     if (text.find("no match for method") != std::string::npos || text.find("unknown algorithm") != std::string::npos) {
         return ProtocolError{ProtocolErrorClass::Algorithm, text, std::nullopt};
     }
-    if (text.starts_with("Socket error: disconnected") || text.find("Connection closed by remote") != std::string::npos) {
+    if (text.starts_with("Socket error: disconnected") ||
+        text.find("Connection closed by remote") != std::string::npos) {
         return ProtocolError{ProtocolErrorClass::Disconnect, text, std::nullopt};
     }
     if (text.starts_with("Socket error:") || text.starts_with("Socket exception")) {
@@ -226,7 +225,8 @@ void SessionThread::run() {
     {
         std::lock_guard guard(mutex_);
         finished_ = true;
-        for (auto& command : queue_) orphans.push_back(std::move(command));
+        for (auto& command : queue_)
+            orphans.push_back(std::move(command));
         queue_.clear();
     }
     ended_.notify_all();
@@ -265,8 +265,8 @@ std::expected<HandshakeInfo, SshError> SessionThread::handshake(ssh_session sess
 
     auto key = server_key_of(session);
     if (!key) {
-        return std::unexpected(SshError::connection(
-            {ProtocolErrorClass::Other, "the server's host key could not be read", std::nullopt}));
+        return std::unexpected(
+            SshError::connection({ProtocolErrorClass::Other, "the server's host key could not be read", std::nullopt}));
     }
     setup_.security->record(negotiated_names(session, *key));
     auto verdict = check_server_key(target, *key);
@@ -279,7 +279,8 @@ std::expected<HandshakeInfo, SshError> SessionThread::handshake(ssh_session sess
     HandshakeInfo info{*key, *verdict, std::nullopt};
     if (const char* banner = ssh_get_serverbanner(session); banner != nullptr) {
         std::string line = vorlinth_domain::lossy_utf8(std::string_view(banner));
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
         info.server_identification = std::move(line);
     }
     return info;
@@ -385,7 +386,8 @@ void SessionThread::serve(ssh_session session) {
         ssh_disconnect(session);
     }
     const SshError failure = ended.value_or(SshError::of(SshErrorKind::Cancelled));
-    for (auto& command : active) command.done(std::unexpected(failure));
+    for (auto& command : active)
+        command.done(std::unexpected(failure));
     {
         std::lock_guard guard(mutex_);
         end_error_ = ended;

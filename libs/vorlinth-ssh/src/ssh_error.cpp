@@ -64,11 +64,21 @@ std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     out += fmt::format("\\u{{{:x}}}", static_cast<unsigned>(c));
@@ -84,34 +94,50 @@ std::string exit_status_debug(const std::optional<std::uint32_t>& status) {
     return status ? fmt::format("Some({})", *status) : std::string("None");
 }
 
-std::string io_debug(const IoError& io) { return fmt::format("Io({})", quoted(io.message())); }
+std::string io_debug(const IoError& io) {
+    return fmt::format("Io({})", quoted(io.message()));
+}
 
 }  // namespace
 
 std::string WindowsHelloKeyError::message() const {
     switch (kind) {
-        case Kind::NotFound: return "not found on this device";
-        case Kind::Cancelled: return "cancelled";
-        case Kind::Unavailable: return "unavailable";
-        case Kind::Other: return text;
+        case Kind::NotFound:
+            return "not found on this device";
+        case Kind::Cancelled:
+            return "cancelled";
+        case Kind::Unavailable:
+            return "unavailable";
+        case Kind::Other:
+            return text;
     }
     return text;
 }
 
 std::string WindowsHelloKeyError::debug() const {
     switch (kind) {
-        case Kind::NotFound: return "NotFound";
-        case Kind::Cancelled: return "Cancelled";
-        case Kind::Unavailable: return "Unavailable";
-        case Kind::Other: return "Other(" + quoted(text) + ")";
+        case Kind::NotFound:
+            return "NotFound";
+        case Kind::Cancelled:
+            return "Cancelled";
+        case Kind::Unavailable:
+            return "Unavailable";
+        case Kind::Other:
+            return "Other(" + quoted(text) + ")";
     }
     return "Other";
 }
 
-std::string host_key_fingerprint(const HostKeyChallenge& challenge) { return challenge.key.fingerprint(); }
-std::string host_key_algorithm(const HostKeyChallenge& challenge) { return challenge.key.algorithm(); }
+std::string host_key_fingerprint(const HostKeyChallenge& challenge) {
+    return challenge.key.fingerprint();
+}
+std::string host_key_algorithm(const HostKeyChallenge& challenge) {
+    return challenge.key.algorithm();
+}
 
-const char* kind_name(SshErrorKind kind) { return kind_names.at(static_cast<std::size_t>(kind)); }
+const char* kind_name(SshErrorKind kind) {
+    return kind_names.at(static_cast<std::size_t>(kind));
+}
 
 SshError SshError::of(SshErrorKind kind, std::string text) {
     SshError error;
@@ -214,66 +240,108 @@ SshError SshError::mosh_server_failed(std::optional<std::uint32_t> exit_status) 
 std::string SshError::message() const {
     using K = SshErrorKind;
     switch (kind) {
-        case K::Timeout: return fmt::format("connection to {}:{} timed out", host, port);
-        case K::AuthenticationTimeout: return fmt::format("authentication to {}:{} timed out", host, port);
-        case K::ChannelTimeout: return "SSH channel operation timed out while " + text;
-        case K::Connection: return "SSH connection failed: " + (protocol ? protocol->message() : std::string());
+        case K::Timeout:
+            return fmt::format("connection to {}:{} timed out", host, port);
+        case K::AuthenticationTimeout:
+            return fmt::format("authentication to {}:{} timed out", host, port);
+        case K::ChannelTimeout:
+            return "SSH channel operation timed out while " + text;
+        case K::Connection:
+            return "SSH connection failed: " + (protocol ? protocol->message() : std::string());
         case K::UnknownHostKey:
             return "host key is unknown: " + text +
                    "; reconnect with --accept-new-host-key after independently verifying it";
-        case K::HostKeyConfirmationRequired: return "host key confirmation required";
-        case K::HostKeyRejected: return "host key changed or known_hosts is invalid: " + text;
-        case K::PrivateKey: return "private key could not be loaded: " + text;
-        case K::Certificate: return "OpenSSH certificate could not be loaded: " + text;
-        case K::InvalidCertificate: return "OpenSSH certificate is not valid for this connection: " + text;
-        case K::AgentUnavailable: return backend + " is unavailable: " + text;
-        case K::AgentNoIdentities: return "the SSH agent contains no identities";
-        case K::AgentNoSecurityKeys: return "the SSH agent contains no FIDO/U2F security-key identities";
-        case K::AgentIdentityNotFound: return "SSH agent identity " + text + " was not found";
+        case K::HostKeyConfirmationRequired:
+            return "host key confirmation required";
+        case K::HostKeyRejected:
+            return "host key changed or known_hosts is invalid: " + text;
+        case K::PrivateKey:
+            return "private key could not be loaded: " + text;
+        case K::Certificate:
+            return "OpenSSH certificate could not be loaded: " + text;
+        case K::InvalidCertificate:
+            return "OpenSSH certificate is not valid for this connection: " + text;
+        case K::AgentUnavailable:
+            return backend + " is unavailable: " + text;
+        case K::AgentNoIdentities:
+            return "the SSH agent contains no identities";
+        case K::AgentNoSecurityKeys:
+            return "the SSH agent contains no FIDO/U2F security-key identities";
+        case K::AgentIdentityNotFound:
+            return "SSH agent identity " + text + " was not found";
         case K::AgentIdentityNotSecurityKey:
             return "SSH agent identity " + text + " is not backed by a FIDO/U2F security key";
-        case K::AgentSigning: return "SSH agent signing failed: " + text;
+        case K::AgentSigning:
+            return "SSH agent signing failed: " + text;
         case K::WindowsHello:
             return "Windows Hello key: " + (windows_hello ? windows_hello->message() : std::string());
-        case K::CertificateIssue: return "certificate issuer: " + text;
-        case K::AuthenticationFailed: return "authentication failed";
-        case K::KeyboardInteractiveCancelled: return "keyboard-interactive authentication was cancelled";
-        case K::KeyboardInteractiveInvalid: return "keyboard-interactive authentication exchange is invalid: " + text;
-        case K::KeyboardInteractiveResponse: return "keyboard-interactive response could not be collected: " + text;
-        case K::Network: return "network connection failed: " + (io ? io->message() : std::string());
+        case K::CertificateIssue:
+            return "certificate issuer: " + text;
+        case K::AuthenticationFailed:
+            return "authentication failed";
+        case K::KeyboardInteractiveCancelled:
+            return "keyboard-interactive authentication was cancelled";
+        case K::KeyboardInteractiveInvalid:
+            return "keyboard-interactive authentication exchange is invalid: " + text;
+        case K::KeyboardInteractiveResponse:
+            return "keyboard-interactive response could not be collected: " + text;
+        case K::Network:
+            return "network connection failed: " + (io ? io->message() : std::string());
         case K::DnsResolution:
             return fmt::format("host name {} could not be resolved: {}", host, io ? io->message() : std::string());
-        case K::Io: return "terminal I/O failed: " + (io ? io->message() : std::string());
-        case K::RemoteShellClosed: return "remote shell closed without an SSH exit status";
-        case K::InvalidEnvironment: return "terminal environment is invalid: " + text;
-        case K::InvalidSessionMode: return "terminal session mode is invalid: " + text;
-        case K::TmuxUnavailable: return "tmux is unavailable on the SSH server";
-        case K::Cancelled: return "SSH session was cancelled";
-        case K::InvalidForward: return "invalid forwarding rule: " + text;
-        case K::UnsafeForwardBind: return "non-loopback bind requires explicit approval: " + text;
-        case K::RemoteForwardActive: return "a remote forward is already active on this SSH session";
-        case K::ForwardTask: return "forwarding task failed: " + text;
-        case K::Socks5: return "SOCKS5 request failed: " + text;
-        case K::ProxyConfiguration: return "proxy configuration is invalid: " + text;
-        case K::ProxyAuthenticationFailed: return "proxy authentication failed";
-        case K::ProxyConnection: return "proxy connection failed: " + text;
-        case K::EmptyConnectionChain: return "SSH connection chain cannot be empty";
+        case K::Io:
+            return "terminal I/O failed: " + (io ? io->message() : std::string());
+        case K::RemoteShellClosed:
+            return "remote shell closed without an SSH exit status";
+        case K::InvalidEnvironment:
+            return "terminal environment is invalid: " + text;
+        case K::InvalidSessionMode:
+            return "terminal session mode is invalid: " + text;
+        case K::TmuxUnavailable:
+            return "tmux is unavailable on the SSH server";
+        case K::Cancelled:
+            return "SSH session was cancelled";
+        case K::InvalidForward:
+            return "invalid forwarding rule: " + text;
+        case K::UnsafeForwardBind:
+            return "non-loopback bind requires explicit approval: " + text;
+        case K::RemoteForwardActive:
+            return "a remote forward is already active on this SSH session";
+        case K::ForwardTask:
+            return "forwarding task failed: " + text;
+        case K::Socks5:
+            return "SOCKS5 request failed: " + text;
+        case K::ProxyConfiguration:
+            return "proxy configuration is invalid: " + text;
+        case K::ProxyAuthenticationFailed:
+            return "proxy authentication failed";
+        case K::ProxyConnection:
+            return "proxy connection failed: " + text;
+        case K::EmptyConnectionChain:
+            return "SSH connection chain cannot be empty";
         case K::TooManyJumpHosts:
             return fmt::format("SSH connection chain has {} jump hosts; the maximum is {}", found, maximum);
-        case K::DuplicateChainHost: return fmt::format("SSH connection chain contains host {} more than once", host);
+        case K::DuplicateChainHost:
+            return fmt::format("SSH connection chain contains host {} more than once", host);
         case K::ChainHop:
             return fmt::format("SSH chain failed at hop {} ({}): {}", hop, host,
                                source ? source->message() : std::string());
-        case K::InvalidRemoteCommand: return "remote command is empty or its output limit is invalid";
-        case K::RemoteCommandOutputLimit: return "remote command output exceeded its configured safety limit";
-        case K::InvalidMoshBootstrap: return "mosh-server returned an invalid or missing startup response";
-        case K::MoshBootstrapOutputLimit: return "mosh-server startup output exceeded the safety limit";
+        case K::InvalidRemoteCommand:
+            return "remote command is empty or its output limit is invalid";
+        case K::RemoteCommandOutputLimit:
+            return "remote command output exceeded its configured safety limit";
+        case K::InvalidMoshBootstrap:
+            return "mosh-server returned an invalid or missing startup response";
+        case K::MoshBootstrapOutputLimit:
+            return "mosh-server startup output exceeded the safety limit";
         case K::MoshServerFailed:
             return fmt::format("mosh-server failed to start (remote exit status {})", exit_status_debug(exit_status));
         case K::MoshClientUnavailable:
             return "no usable mosh-client was found; install it natively or in a non-Docker WSL distribution";
-        case K::InvalidMoshClient: return "mosh-client configuration is invalid: " + text;
-        case K::MoshClientPty: return "mosh-client PTY failed: " + text;
+        case K::InvalidMoshClient:
+            return "mosh-client configuration is invalid: " + text;
+        case K::MoshClientPty:
+            return "mosh-client PTY failed: " + text;
     }
     return "SSH error";
 }
@@ -283,36 +351,45 @@ std::string SshError::debug() const {
     const std::string name = kind_name(kind);
     switch (kind) {
         case K::Timeout:
-        case K::AuthenticationTimeout: return fmt::format("{} {{ host: {}, port: {} }}", name, quoted(host), port);
-        case K::ChannelTimeout: return fmt::format("{} {{ operation: {} }}", name, quoted(text));
+        case K::AuthenticationTimeout:
+            return fmt::format("{} {{ host: {}, port: {} }}", name, quoted(host), port);
+        case K::ChannelTimeout:
+            return fmt::format("{} {{ operation: {} }}", name, quoted(text));
         case K::Connection:
             return fmt::format("{}({})", name, protocol ? quoted(protocol->message()) : std::string("\"\""));
-        case K::UnknownHostKey: return fmt::format("{} {{ fingerprint: {} }}", name, quoted(text));
+        case K::UnknownHostKey:
+            return fmt::format("{} {{ fingerprint: {} }}", name, quoted(text));
         case K::HostKeyConfirmationRequired:
             if (!challenge) return name;
-            return fmt::format("{}(HostKeyChallenge {{ host: {}, port: {}, key: {}, known_hosts: {}, replaces: [{}] }})",
-                               name, quoted(challenge->host), challenge->port, quoted(challenge->key.fingerprint()),
-                               quoted(challenge->known_hosts.string()), [&] {
-                                   std::string list;
-                                   for (const auto& r : challenge->replaces) {
-                                       if (!list.empty()) list += ", ";
-                                       list += quoted(r);
-                                   }
-                                   return list;
-                               }());
+            return fmt::format(
+                "{}(HostKeyChallenge {{ host: {}, port: {}, key: {}, known_hosts: {}, replaces: [{}] }})", name,
+                quoted(challenge->host), challenge->port, quoted(challenge->key.fingerprint()),
+                quoted(challenge->known_hosts.string()), [&] {
+                    std::string list;
+                    for (const auto& r : challenge->replaces) {
+                        if (!list.empty()) list += ", ";
+                        list += quoted(r);
+                    }
+                    return list;
+                }());
         case K::AgentUnavailable:
             return fmt::format("{} {{ backend: {}, details: {} }}", name, quoted(backend), quoted(text));
-        case K::WindowsHello: return fmt::format("{}({})", name, windows_hello ? windows_hello->debug() : "");
+        case K::WindowsHello:
+            return fmt::format("{}({})", name, windows_hello ? windows_hello->debug() : "");
         case K::Network:
-        case K::Io: return fmt::format("{}({})", name, io ? io_debug(*io) : "");
+        case K::Io:
+            return fmt::format("{}({})", name, io ? io_debug(*io) : "");
         case K::DnsResolution:
             return fmt::format("{} {{ host: {}, source: {} }}", name, quoted(host), io ? io_debug(*io) : "");
-        case K::TooManyJumpHosts: return fmt::format("{} {{ found: {}, maximum: {} }}", name, found, maximum);
-        case K::DuplicateChainHost: return fmt::format("{} {{ host: {} }}", name, quoted(host));
+        case K::TooManyJumpHosts:
+            return fmt::format("{} {{ found: {}, maximum: {} }}", name, found, maximum);
+        case K::DuplicateChainHost:
+            return fmt::format("{} {{ host: {} }}", name, quoted(host));
         case K::ChainHop:
             return fmt::format("{} {{ hop: {}, host: {}, source: {} }}", name, hop, quoted(host),
                                source ? source->debug() : "");
-        case K::MoshServerFailed: return fmt::format("{} {{ exit_status: {} }}", name, exit_status_debug(exit_status));
+        case K::MoshServerFailed:
+            return fmt::format("{} {{ exit_status: {} }}", name, exit_status_debug(exit_status));
         case K::HostKeyRejected:
         case K::PrivateKey:
         case K::Certificate:
@@ -332,11 +409,15 @@ std::string SshError::debug() const {
         case K::ProxyConfiguration:
         case K::ProxyConnection:
         case K::InvalidMoshClient:
-        case K::MoshClientPty: return fmt::format("{}({})", name, quoted(text));
-        default: return name;
+        case K::MoshClientPty:
+            return fmt::format("{}({})", name, quoted(text));
+        default:
+            return name;
     }
 }
 
-SshError reject_host_key(std::string failure_text) { return SshError::host_key_rejected(std::move(failure_text)); }
+SshError reject_host_key(std::string failure_text) {
+    return SshError::host_key_rejected(std::move(failure_text));
+}
 
 }  // namespace vorlinth_ssh

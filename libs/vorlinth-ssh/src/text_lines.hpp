@@ -5,11 +5,15 @@
 
 namespace vorlinth_ssh::detail {
 
-inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+inline bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 inline std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -18,9 +22,11 @@ inline std::vector<std::string_view> split_fields(std::string_view text) {
     std::vector<std::string_view> fields;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        while (pos < text.size() && is_space(text[pos])) ++pos;
+        while (pos < text.size() && is_space(text[pos]))
+            ++pos;
         std::size_t start = pos;
-        while (pos < text.size() && !is_space(text[pos])) ++pos;
+        while (pos < text.size() && !is_space(text[pos]))
+            ++pos;
         if (pos > start) fields.push_back(text.substr(start, pos - start));
     }
     return fields;
@@ -50,8 +56,11 @@ inline bool is_valid_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
-                                           : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+        std::size_t length = c < 0x80                   ? 1
+                             : (c >= 0xC2 && c <= 0xDF) ? 2
+                             : (c >= 0xE0 && c <= 0xEF) ? 3
+                             : (c >= 0xF0 && c <= 0xF4) ? 4
+                                                        : 0;
         if (length == 0 || i + length > text.size()) return false;
         unsigned char c1 = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0x80;
         if (c == 0xE0 && c1 < 0xA0) return false;

@@ -66,8 +66,8 @@ TEST(ConnectControl, AttemptsOnOneRuntimeAreCancelledIndependentlyAndCloseTheirS
     SilentServer silent;
     // A "proxy" that never answers holds its attempt in the proxy handshake.
     auto proxied = target(22, "example.invalid");
-    proxied.host.proxy = vorlinth_domain::ProxyConfig{vorlinth_domain::ProxyKind::Socks5, "127.0.0.1", silent.port(),
-                                                      std::nullopt};
+    proxied.host.proxy =
+        vorlinth_domain::ProxyConfig{vorlinth_domain::ProxyKind::Socks5, "127.0.0.1", silent.port(), std::nullopt};
     const auto baseline = descriptors_after_warm_up(runtime);
 
     vs::ConnectControl first, second, third;
@@ -129,14 +129,16 @@ TEST(ConnectControl, EstablishedSessionsEndIndependently) {
     ASSERT_TRUE(second) << second.error().message();
 
     (*first)->cancel_token().cancel();
-    for (int i = 0; i < 200 && !(*first)->is_closed(); ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 200 && !(*first)->is_closed(); ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_TRUE((*first)->is_closed());
     EXPECT_FALSE((*second)->is_closed());
     EXPECT_FALSE((*second)->end_error());
 
     // The server hangs up on the other one: it ends on its own, with the reason.
     relay.stop();
-    for (int i = 0; i < 300 && !(*second)->is_closed(); ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 300 && !(*second)->is_closed(); ++i)
+        std::this_thread::sleep_for(10ms);
     ASSERT_TRUE((*second)->is_closed());
     ASSERT_TRUE((*second)->end_error());
     EXPECT_EQ((*second)->end_error()->kind, K::Connection);

@@ -47,7 +47,8 @@ std::string logged_word(const std::string& log, const std::string& marker, int s
     if (pos == std::string::npos) return {};
     std::istringstream in(log.substr(pos + marker.size()));
     std::string word;
-    for (int i = 0; i <= skip; ++i) in >> word;
+    for (int i = 0; i <= skip; ++i)
+        in >> word;
     return word;
 }
 
@@ -128,7 +129,8 @@ TEST_F(ConnectHost, ReportsTheNegotiatedTransportAsSshdLogsIt) {
     EXPECT_EQ(security->keepalive_interval_secs, 30u);
     EXPECT_EQ(security->rekey_write_limit, 1073741824u);
     ASSERT_TRUE((*session)->server_identification());
-    EXPECT_TRUE((*session)->server_identification()->starts_with("SSH-2.0-OpenSSH_")) << *(*session)->server_identification();
+    EXPECT_TRUE((*session)->server_identification()->starts_with("SSH-2.0-OpenSSH_"))
+        << *(*session)->server_identification();
 
     // The disconnect names the application as its reason.
     (*session)->close("session closed");
@@ -159,8 +161,9 @@ TEST_F(ConnectHost, RotatedHostKeyIsRejectedOrChallengedThenConfirmed) {
 
     // Edited between the challenge and the answer: refused, nothing written.
     const std::string before = ts::read_file(known_hosts);
-    ts::write_file(known_hosts, before + "[127.0.0.1]:" + std::to_string(sshd.port()) + " " +
-                                    "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIKM3N+6AwxB5EATMa15vVz5ew2lw+7Q6nMDIJ+7pmrTr\n");
+    ts::write_file(known_hosts,
+                   before + "[127.0.0.1]:" + std::to_string(sshd.port()) + " " +
+                       "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIKM3N+6AwxB5EATMa15vVz5ew2lw+7Q6nMDIJ+7pmrTr\n");
     const std::string edited = ts::read_file(known_hosts);
     auto refused = vs::confirm_host_key(challenge);
     ASSERT_FALSE(refused);
@@ -208,8 +211,8 @@ TEST_F(ConnectHost, CapturesTheIdentificationAfterOtherLines) {
     const auto port = ts::free_loopback_port();
     // Two text lines before the server's own identification line.
     const auto script = dir_ / "chatty.sh";
-    ts::write_file(script, "printf 'hello\\r\\nworld\\r\\n'\nexec socat - TCP:127.0.0.1:" +
-                               std::to_string(sshd_->port()) + "\n");
+    ts::write_file(
+        script, "printf 'hello\\r\\nworld\\r\\n'\nexec socat - TCP:127.0.0.1:" + std::to_string(sshd_->port()) + "\n");
     ts::ChildProcess chatty({"socat", "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork",
                              "EXEC:sh " + script.string()});
     ASSERT_TRUE(ts::wait_for_port(port));

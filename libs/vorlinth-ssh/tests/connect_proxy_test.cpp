@@ -72,8 +72,8 @@ TEST_F(ConnectThroughProxy, Socks5WithCredentialsSendsTheNameToTheProxy) {
 
     const auto port = proxy.port();
     proxy.stop();
-    auto stopped = connect(runtime_, dir_ / "kh", via(ProxyKind::Socks5, port, "alice", "s3cret"),
-                           vs::HostKeyPolicy::Strict);
+    auto stopped =
+        connect(runtime_, dir_ / "kh", via(ProxyKind::Socks5, port, "alice", "s3cret"), vs::HostKeyPolicy::Strict);
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error().kind, K::ProxyConnection);
     EXPECT_TRUE(stopped.error().text.starts_with("could not reach 127.0.0.1:" + std::to_string(port) + ": "))
@@ -89,8 +89,9 @@ TEST_F(ConnectThroughProxy, HttpConnectWithBasicAuthentication) {
     EXPECT_TRUE((*session)->server_identification()->starts_with("SSH-2.0-"));
 
     // Without credentials the proxy answers 407.
-    auto anonymous = connect(runtime_, dir_ / "kh", via(ProxyKind::HttpConnect, proxy.port(), std::nullopt, std::nullopt),
-                             vs::HostKeyPolicy::Strict);
+    auto anonymous =
+        connect(runtime_, dir_ / "kh", via(ProxyKind::HttpConnect, proxy.port(), std::nullopt, std::nullopt),
+                vs::HostKeyPolicy::Strict);
     ASSERT_FALSE(anonymous);
     EXPECT_EQ(anonymous.error().kind, K::ProxyAuthenticationFailed);
     EXPECT_STREQ(vs::describe_ssh_error(anonymous.error()).kind, "proxyAuthentication");

@@ -33,9 +33,9 @@ inline ConnectResult connect(Runtime& runtime, const std::filesystem::path& know
 // The number of open descriptors of this process.
 inline std::size_t open_descriptors() {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
     return count;
 }
 
 }  // namespace vorlinth_ssh::testing
-

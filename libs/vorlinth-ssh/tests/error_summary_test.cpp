@@ -1,7 +1,8 @@
+#include "vorlinth_ssh/error_summary.hpp"
+
 #include <gtest/gtest.h>
 
 #include "test_keys.hpp"
-#include "vorlinth_ssh/error_summary.hpp"
 
 namespace vs = vorlinth_ssh;
 using K = vs::SshErrorKind;
@@ -30,12 +31,14 @@ TEST(SshErrorMessage, RendersFieldsIntoTheCaseText) {
         {vs::SshError::too_many_jump_hosts(9, 8), "SSH connection chain has 9 jump hosts; the maximum is 8"},
         {vs::SshError::agent_unavailable("OpenSSH agent", "SSH_AUTH_SOCK is not set"),
          "OpenSSH agent is unavailable: SSH_AUTH_SOCK is not set"},
-        {vs::SshError::dns_resolution("nowhere.invalid", vs::IoError::custom(std::errc::no_such_file_or_directory, "Name unknown")),
+        {vs::SshError::dns_resolution("nowhere.invalid",
+                                      vs::IoError::custom(std::errc::no_such_file_or_directory, "Name unknown")),
          "host name nowhere.invalid could not be resolved: Name unknown"},
         {vs::SshError::unknown_host_key("SHA256:abc"),
          "host key is unknown: SHA256:abc; reconnect with --accept-new-host-key after independently verifying it"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.error.message(), c.text) << vs::kind_name(c.error.kind);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.error.message(), c.text) << vs::kind_name(c.error.kind);
 }
 
 TEST(SshErrorMessage, DebugFormNamesTheCaseAndItsFields) {
@@ -61,7 +64,8 @@ TEST(DescribeSshError, TakesCodesFromTheCaseTable) {
         {protocol(vs::ProtocolErrorClass::Disconnect), "network", "connect", true},
         {protocol(vs::ProtocolErrorClass::Timeout), "timeout", "connect", true},
         {protocol(vs::ProtocolErrorClass::Other), "protocol", "handshake", false},
-        {protocol(vs::ProtocolErrorClass::Io, vs::IoError::custom(std::errc::no_such_file_or_directory, "x")), "dns", "resolve", true},
+        {protocol(vs::ProtocolErrorClass::Io, vs::IoError::custom(std::errc::no_such_file_or_directory, "x")), "dns",
+         "resolve", true},
         {protocol(vs::ProtocolErrorClass::Io, os_error(104)), "network", "connect", true},
         {vs::SshError::network(os_error(11001)), "dns", "resolve", true},
         {vs::SshError::network(os_error(11004)), "dns", "resolve", true},
@@ -94,14 +98,16 @@ TEST(DescribeSshError, ChainHopKeepsTheWholeTextButTheInnermostCodes) {
     auto nested = vs::SshError::chain_hop(
         2, "outer", vs::SshError::chain_hop(1, "inner", vs::SshError::of(K::AuthenticationFailed)));
     auto summary = vs::describe_ssh_error(nested);
-    EXPECT_EQ(summary.message, "SSH chain failed at hop 2 (outer): SSH chain failed at hop 1 (inner): "
-                               "authentication failed");
+    EXPECT_EQ(summary.message,
+              "SSH chain failed at hop 2 (outer): SSH chain failed at hop 1 (inner): "
+              "authentication failed");
     EXPECT_STREQ(summary.kind, "authentication");
     EXPECT_STREQ(summary.stage, "authenticate");
     EXPECT_STREQ(summary.title, "Authentication failed");
     EXPECT_TRUE(summary.retryable);
 
-    auto wrapped = vs::describe_ssh_error(vs::SshError::chain_hop(1, "a", vs::SshError::confirmation_required(challenge())));
+    auto wrapped =
+        vs::describe_ssh_error(vs::SshError::chain_hop(1, "a", vs::SshError::confirmation_required(challenge())));
     EXPECT_EQ(wrapped.fingerprint, vs::testing::ed25519_fingerprint);
     EXPECT_STREQ(wrapped.kind, "unknownHostKey");
 }
@@ -124,7 +130,8 @@ TEST(DescribeSshError, MessageIsOneLineAndBounded) {
 
     // 10,000 characters of which some are multi-byte: the cut counts characters, not bytes.
     std::string long_text;
-    for (int i = 0; i < 5000; ++i) long_text += "é";
+    for (int i = 0; i < 5000; ++i)
+        long_text += "é";
     auto summary = vs::describe_ssh_error(vs::SshError::of(K::Socks5, long_text));
     const std::string prefix = "SOCKS5 request failed: ";
     EXPECT_EQ(summary.message.size(), prefix.size() + 2 * (4096 - prefix.size()));

@@ -1,3 +1,5 @@
+#include "vorlinth_ssh/known_hosts.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -5,7 +7,6 @@
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/host_key_check.hpp"
-#include "vorlinth_ssh/known_hosts.hpp"
 
 namespace vs = vorlinth_ssh;
 namespace ts = test_support;
@@ -14,7 +15,9 @@ using S = vs::KnownHostMatch::Status;
 
 namespace {
 
-std::string line(const std::string& hosts, const vs::PublicKey& key) { return hosts + " " + key.to_openssh() + "\n"; }
+std::string line(const std::string& hosts, const vs::PublicKey& key) {
+    return hosts + " " + key.to_openssh() + "\n";
+}
 
 }  // namespace
 
@@ -29,12 +32,13 @@ TEST(KnownHostsLookup, MatchesPlainAndBracketedNamesExactly) {
     const Case cases[] = {
         {"a.example,b.example", "b.example", true},
         {"a.example,b.example", "example", false},
-        {"A.example", "a.example", false},          // case-sensitive
-        {"*.example", "a.example", false},          // no wildcards
-        {"[h]:2222", "h", false},                   // a port is part of the name
-        {"|1|bad|bad", "h", false},                 // a hashed part that does not decode
+        {"A.example", "a.example", false},  // case-sensitive
+        {"*.example", "a.example", false},  // no wildcards
+        {"[h]:2222", "h", false},           // a port is part of the name
+        {"|1|bad|bad", "h", false},         // a hashed part that does not decode
     };
-    for (const auto& c : cases) EXPECT_EQ(vs::hosts_field_matches(c.hosts, c.name), c.matches) << c.hosts;
+    for (const auto& c : cases)
+        EXPECT_EQ(vs::hosts_field_matches(c.hosts, c.name), c.matches) << c.hosts;
 }
 
 TEST(KnownHostsCheck, ReportsFoundChangedRevokedAndOtherAlgorithms) {
@@ -56,7 +60,7 @@ TEST(KnownHostsCheck, ReportsFoundChangedRevokedAndOtherAlgorithms) {
     const std::vector<Case> cases{
         {"h", 2222, ed_a, S::Found, 3, false},
         {"h", 2222, ed_b, S::Changed, 3, false},
-        {"h", 22, ed_a, S::NotFound, 0, true},    // only an RSA key for port 22
+        {"h", 22, ed_a, S::NotFound, 0, true},  // only an RSA key for port 22
         {"h", 22, rsa, S::Found, 5, false},
         {"h", 2223, ed_a, S::NotFound, 0, false},
         {"h", 22, fake_key("ssh-ed25519", 'x'), S::Revoked, 6, true},
@@ -190,14 +194,14 @@ TEST(CheckServerKey, AcceptNewRecordsOneKeyPerSharedFlag) {
     EXPECT_FALSE(flag->load());
 
     // Another hop of the same attempt meets another unknown key: not accepted.
-    auto second = vs::check_server_key(
-        vs::HostKeyCheckContext{"other", 22, path, vs::HostKeyPolicy::AcceptNew, flag}, fake_key("ssh-ed25519", 'b'));
+    auto second = vs::check_server_key(vs::HostKeyCheckContext{"other", 22, path, vs::HostKeyPolicy::AcceptNew, flag},
+                                       fake_key("ssh-ed25519", 'b'));
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error().kind, vs::SshErrorKind::UnknownHostKey);
     // A revoked key is never recorded, even with the flag set.
     ts::write_file(dir / "revoked", "@revoked * " + fake_key("ssh-ed25519", 'z').to_openssh() + "\n");
-    auto revoked = vs::check_server_key(context(dir / "revoked", vs::HostKeyPolicy::AcceptNew),
-                                        fake_key("ssh-ed25519", 'z'));
+    auto revoked =
+        vs::check_server_key(context(dir / "revoked", vs::HostKeyPolicy::AcceptNew), fake_key("ssh-ed25519", 'z'));
     ASSERT_FALSE(revoked);
     EXPECT_EQ(revoked.error().kind, vs::SshErrorKind::HostKeyRejected);
     EXPECT_EQ(ts::read_file(dir / "revoked").find("[h]"), std::string::npos);

@@ -1,3 +1,5 @@
+#include "vorlinth_ssh/observation_history.hpp"
+
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
@@ -7,7 +9,6 @@
 #include "test_keys.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
-#include "vorlinth_ssh/observation_history.hpp"
 
 namespace vs = vorlinth_ssh;
 namespace ts = test_support;
@@ -15,7 +16,9 @@ using vs::testing::fake_key;
 
 namespace {
 
-std::string entry(const std::string& hosts, const vs::PublicKey& key) { return hosts + " " + key.to_openssh() + "\n"; }
+std::string entry(const std::string& hosts, const vs::PublicKey& key) {
+    return hosts + " " + key.to_openssh() + "\n";
+}
 
 // Captures the library's log events for one test.
 class LogCapture {
@@ -69,7 +72,8 @@ TEST(LoadKnownHosts, EnforcesSizeAndRecordLimits) {
     ts::TempDir dir;
     const std::string one = entry("h", fake_key("ssh-ed25519", 'a'));
     std::string many;
-    for (int i = 0; i < 10000; ++i) many += one;
+    for (int i = 0; i < 10000; ++i)
+        many += one;
     ts::write_file(dir / "full", many + "#\nbroken\n");
     auto full = vs::load_known_hosts(dir / "full");
     ASSERT_TRUE(full);
@@ -112,8 +116,9 @@ TEST(ObservationHistory, RecordsFirstAndLastSightingsAndDropsDeletedEntries) {
     ASSERT_TRUE(history);
     ASSERT_EQ(history->records.size(), 1u);
     const auto text = ts::read_file(vs::observation_history_path(path));
-    EXPECT_EQ(text, "{\n  \"version\": 1,\n  \"records\": {\n    \"" + history->records.begin()->first +
-                        "\": {\n      \"firstSeenUnixSeconds\": 80,\n      \"lastSeenUnixSeconds\": 300\n    }\n  }\n}\n");
+    EXPECT_EQ(text,
+              "{\n  \"version\": 1,\n  \"records\": {\n    \"" + history->records.begin()->first +
+                  "\": {\n      \"firstSeenUnixSeconds\": 80,\n      \"lastSeenUnixSeconds\": 300\n    }\n  }\n}\n");
     EXPECT_EQ(vs::observation_history_path("known_hosts"), "known_hosts.kestrune-observations.json");
     EXPECT_EQ(vs::observation_history_path("/a/"), "/a/known_hosts.kestrune-observations.json");
 }
@@ -122,8 +127,10 @@ TEST(ObservationHistory, InvalidHistoryIsReportedThenQuarantined) {
     const std::string key64(64, 'a');
     const std::vector<std::string> invalid{
         R"({"version":2,"records":{}})",
-        "{\"version\":1,\"records\":{\"" + std::string(63, 'a') + "\":{\"firstSeenUnixSeconds\":1,\"lastSeenUnixSeconds\":1}}}",
-        "{\"version\":1,\"records\":{\"" + std::string(63, 'a') + "g\":{\"firstSeenUnixSeconds\":1,\"lastSeenUnixSeconds\":1}}}",
+        "{\"version\":1,\"records\":{\"" + std::string(63, 'a') +
+            "\":{\"firstSeenUnixSeconds\":1,\"lastSeenUnixSeconds\":1}}}",
+        "{\"version\":1,\"records\":{\"" + std::string(63, 'a') +
+            "g\":{\"firstSeenUnixSeconds\":1,\"lastSeenUnixSeconds\":1}}}",
         "{\"version\":1,\"records\":{\"" + key64 + "\":{\"firstSeenUnixSeconds\":0,\"lastSeenUnixSeconds\":1}}}",
         "{\"version\":1,\"records\":{\"" + key64 + "\":{\"firstSeenUnixSeconds\":3,\"lastSeenUnixSeconds\":2}}}",
         "not json",

@@ -1,3 +1,5 @@
+#include "vorlinth_ssh/proxy_client.hpp"
+
 #include <gtest/gtest.h>
 
 #include <asio/co_spawn.hpp>
@@ -7,8 +9,6 @@
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 #include <thread>
-
-#include "vorlinth_ssh/proxy_client.hpp"
 
 namespace vs = vorlinth_ssh;
 using vorlinth_domain::ProxyKind;
@@ -25,8 +25,8 @@ struct Turn {
 
 struct Outcome {
     std::expected<void, vs::SshError> result;
-    std::string received;   // every byte the proxy got
-    std::string leftover;   // bytes still waiting on the client's stream afterwards
+    std::string received;  // every byte the proxy got
+    std::string leftover;  // bytes still waiting on the client's stream afterwards
 };
 
 vs::SshConnectOptions hop(ProxyKind kind, std::string address, std::uint16_t port,
@@ -40,7 +40,8 @@ vs::SshConnectOptions hop(ProxyKind kind, std::string address, std::uint16_t por
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;
-    for (int v : values) out.push_back(static_cast<char>(v));
+    for (int v : values)
+        out.push_back(static_cast<char>(v));
     return out;
 }
 
@@ -124,9 +125,10 @@ TEST(Socks5Client, SendsTheRfcMessagesWithCredentialsAndEachAddressType) {
         EXPECT_EQ(outcome.leftover, "SSH-2.0-peer\r\n");
     }
     // Without a user only "no authentication" is offered; a domain-type bound address is skipped whole.
-    auto open = run(hop(ProxyKind::Socks5, "h", 22, std::nullopt), std::nullopt,
-                    {{bytes({5, 1, 0}), bytes({5, 0})},
-                     {bytes({5, 1, 0, 3, 1}) + "h" + bytes({0, 22}), bytes({5, 0, 0, 3, 2}) + "ab" + bytes({0, 1}) + "X"}});
+    auto open =
+        run(hop(ProxyKind::Socks5, "h", 22, std::nullopt), std::nullopt,
+            {{bytes({5, 1, 0}), bytes({5, 0})},
+             {bytes({5, 1, 0, 3, 1}) + "h" + bytes({0, 22}), bytes({5, 0, 0, 3, 2}) + "ab" + bytes({0, 1}) + "X"}});
     ASSERT_TRUE(open.result) << open.result.error().message();
     EXPECT_EQ(open.leftover, "X");
 }
@@ -141,21 +143,30 @@ TEST(Socks5Client, RefusalsAndProtocolViolations) {
     const std::string request = bytes({5, 1, 0, 3, 1}) + "h" + bytes({0, 22});
     const std::vector<Case> cases{
         {"no acceptable method", {{greeting_auth, bytes({5, 0xFF})}}, K::ProxyAuthenticationFailed, ""},
-        {"method not offered", {{greeting_auth, bytes({5, 0})}}, K::ProxyConnection,
+        {"method not offered",
+         {{greeting_auth, bytes({5, 0})}},
+         K::ProxyConnection,
          "SOCKS5 proxy selected unsupported authentication method 0"},
-        {"wrong version", {{greeting_auth, bytes({4, 2})}}, K::ProxyConnection,
+        {"wrong version",
+         {{greeting_auth, bytes({4, 2})}},
+         K::ProxyConnection,
          "SOCKS5 proxy returned an invalid version"},
-        {"wrong password", {{greeting_auth, bytes({5, 2})}, {auth_request("u", "p"), bytes({1, 1})}},
-         K::ProxyAuthenticationFailed, ""},
+        {"wrong password",
+         {{greeting_auth, bytes({5, 2})}, {auth_request("u", "p"), bytes({1, 1})}},
+         K::ProxyAuthenticationFailed,
+         ""},
         {"connect refused",
          {{greeting_auth, bytes({5, 2})}, {auth_request("u", "p"), auth_ok}, {request, bytes({5, 5, 0, 1})}},
-         K::ProxyConnection, "SOCKS5 CONNECT was rejected with code 5"},
+         K::ProxyConnection,
+         "SOCKS5 CONNECT was rejected with code 5"},
         {"bad reserved byte",
          {{greeting_auth, bytes({5, 2})}, {auth_request("u", "p"), auth_ok}, {request, bytes({5, 0, 1, 1})}},
-         K::ProxyConnection, "SOCKS5 proxy returned an invalid CONNECT response"},
+         K::ProxyConnection,
+         "SOCKS5 proxy returned an invalid CONNECT response"},
         {"bad address type",
          {{greeting_auth, bytes({5, 2})}, {auth_request("u", "p"), auth_ok}, {request, bytes({5, 0, 0, 9})}},
-         K::ProxyConnection, "SOCKS5 proxy returned an invalid address type"},
+         K::ProxyConnection,
+         "SOCKS5 proxy returned an invalid address type"},
         // The proxy hangs up in the middle of a reply: a proxy failure, not a terminal one.
         {"cut short", {{greeting_auth, bytes({5})}}, K::ProxyConnection, "unexpected end of file"},
     };
@@ -178,7 +189,8 @@ TEST(Socks5Client, LongNamesFailAfterAuthenticationBeforeConnect) {
     auto long_user = run(hop(ProxyKind::Socks5, "h", 22, std::string(256, 'u')), "p", {{greeting_auth, bytes({5, 2})}});
     ASSERT_FALSE(long_user.result);
     EXPECT_EQ(long_user.result.error().text, "SOCKS5 username exceeds 255 bytes");
-    auto long_password = run(hop(ProxyKind::Socks5, "h", 22, "u"), std::string(256, 'p'), {{greeting_auth, bytes({5, 2})}});
+    auto long_password =
+        run(hop(ProxyKind::Socks5, "h", 22, "u"), std::string(256, 'p'), {{greeting_auth, bytes({5, 2})}});
     ASSERT_FALSE(long_password.result);
     EXPECT_EQ(long_password.result.error().text, "SOCKS5 password exceeds 255 bytes");
 }
@@ -224,7 +236,8 @@ TEST(HttpConnectClient, SendsTheRequestAndLeavesTheTunnelBytes) {
     EXPECT_EQ(outcome.received, request);
     EXPECT_EQ(outcome.leftover, "SSH-2.0-peer\r\n");
 
-    const std::string plain = "CONNECT 10.0.0.5:22 HTTP/1.1\r\nHost: 10.0.0.5:22\r\nProxy-Connection: Keep-Alive\r\n\r\n";
+    const std::string plain =
+        "CONNECT 10.0.0.5:22 HTTP/1.1\r\nHost: 10.0.0.5:22\r\nProxy-Connection: Keep-Alive\r\n\r\n";
     auto open = run(hop(ProxyKind::HttpConnect, "10.0.0.5", 22), std::nullopt, {{plain, "HTTP/1.1 204 x\r\n\r\n"}});
     ASSERT_TRUE(open.result);
     EXPECT_EQ(open.received, plain);

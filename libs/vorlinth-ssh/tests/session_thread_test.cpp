@@ -1,3 +1,5 @@
+#include "session_thread.hpp"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -9,7 +11,6 @@
 
 #include "connect_support.hpp"
 #include "session_commands.hpp"
-#include "session_thread.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
@@ -88,8 +89,8 @@ TEST_F(SessionThread, CommandsFinishFailAtTheirDeadlineOrWhenCancelled) {
     vs::CancellationToken token;
     auto waiting = never();
     waiting.cancel = token;
-    auto pending = asio::co_spawn(runtime_.io(), vs::detail::run_command(hop.thread(), std::move(waiting)),
-                                  asio::use_future);
+    auto pending =
+        asio::co_spawn(runtime_.io(), vs::detail::run_command(hop.thread(), std::move(waiting)), asio::use_future);
     EXPECT_EQ(pending.wait_for(100ms), std::future_status::timeout);
     token.cancel();
     ASSERT_EQ(pending.wait_for(2s), std::future_status::ready);
@@ -133,7 +134,8 @@ TEST_F(SessionThread, UnansweredKeepAlivesEndTheSession) {
         if (rc == SSH_AUTH_SUCCESS) return std::expected<void, vs::SshError>{};
         return std::unexpected(vs::SshError::of(K::AuthenticationFailed));
     };
-    auto logged_in = asio::co_spawn(runtime_.io(), vs::detail::run_command(*thread, std::move(login)), asio::use_future);
+    auto logged_in =
+        asio::co_spawn(runtime_.io(), vs::detail::run_command(*thread, std::move(login)), asio::use_future);
     auto login_result = logged_in.get();
     ssh_key_free(key);
     ASSERT_TRUE(login_result) << login_result.error().message();
@@ -145,7 +147,8 @@ TEST_F(SessionThread, UnansweredKeepAlivesEndTheSession) {
 
     // Freeze the relay: nothing gets through any more.
     ::kill(-relay.pid(), SIGSTOP);
-    for (int i = 0; i < 800 && !thread->finished(); ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 800 && !thread->finished(); ++i)
+        std::this_thread::sleep_for(10ms);
     ::kill(-relay.pid(), SIGCONT);
     ASSERT_TRUE(thread->finished());
     auto ended = thread->end_error();

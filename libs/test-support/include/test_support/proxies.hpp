@@ -27,7 +27,7 @@ public:
     static bool available();
     std::uint16_t port() const { return port_; }
     std::string log() const;
-    bool wait_for_log(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool wait_for_log(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     void stop();
 
 private:

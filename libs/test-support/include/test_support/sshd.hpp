@@ -45,16 +45,16 @@ public:
 
     std::uint16_t port() const { return port_; }
     const std::filesystem::path& dir() const { return dir_.path(); }
-    std::filesystem::path host_key_path() const;            // private key
-    std::filesystem::path host_public_key_path() const;     // ".pub"
-    std::string host_public_key() const;                    // "alg base64" of the current host key
-    std::string host_key_fingerprint() const;               // "SHA256:…", from ssh-keygen -lf
-    std::filesystem::path user_key_path() const;            // an authorized ed25519 key, no passphrase
-    std::string user() const;                               // the account sshd logs in (the current user)
+    std::filesystem::path host_key_path() const;         // private key
+    std::filesystem::path host_public_key_path() const;  // ".pub"
+    std::string host_public_key() const;                 // "alg base64" of the current host key
+    std::string host_key_fingerprint() const;            // "SHA256:…", from ssh-keygen -lf
+    std::filesystem::path user_key_path() const;         // an authorized ed25519 key, no passphrase
+    std::string user() const;                            // the account sshd logs in (the current user)
     std::filesystem::path log_path() const;
     std::string log() const;
     // Waits until the log contains `needle`; true when it did within the time-out.
-    bool wait_for_log(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool wait_for_log(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
     // Stops sshd and starts it again on the same port. With a new host key the
     // old key files are replaced (same algorithm unless `options` says another).

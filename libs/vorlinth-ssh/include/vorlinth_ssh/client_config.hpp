@@ -34,14 +34,22 @@ struct ClientConfig {
         "diffie-hellman-group14-sha256",
     };
     std::vector<std::string> host_keys{
-        "ssh-ed25519",   "ecdsa-sha2-nistp256", "ecdsa-sha2-nistp384", "ecdsa-sha2-nistp521",
-        "rsa-sha2-512",  "rsa-sha2-256",        "ssh-rsa",
+        "ssh-ed25519",
+        "ecdsa-sha2-nistp256",
+        "ecdsa-sha2-nistp384",
+        "ecdsa-sha2-nistp521",
+        "rsa-sha2-512",
+        "rsa-sha2-256",
+        "ssh-rsa",
     };
     std::vector<std::string> ciphers{
         "chacha20-poly1305@openssh.com", "aes256-gcm@openssh.com", "aes256-ctr", "aes192-ctr", "aes128-ctr",
     };
     std::vector<std::string> macs{
-        "hmac-sha2-512-etm@openssh.com", "hmac-sha2-256-etm@openssh.com", "hmac-sha2-512", "hmac-sha2-256",
+        "hmac-sha2-512-etm@openssh.com",
+        "hmac-sha2-256-etm@openssh.com",
+        "hmac-sha2-512",
+        "hmac-sha2-256",
     };
     std::vector<std::string> compression{"none", "zlib", "zlib@openssh.com"};
     // libssh re-keys after this many bytes in either direction.

@@ -43,8 +43,7 @@ enum class HostKeyAcceptance { Known, AcceptedNew };
 // A key listed under "@revoked" is rejected whatever the policy. Under Strict
 // and AcceptNew a key of an algorithm not on record for a host that has other
 // keys on record counts as changed.
-std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckContext& context,
-                                                            const PublicKey& key);
+std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckContext& context, const PublicKey& key);
 
 // Records the key of a challenge the user accepted: requires that the keys
 // on record for its host and port still have exactly the challenge's

@@ -98,9 +98,8 @@ struct RecordedHostKey {
 
 // A missing file holds no keys; a file that exists but cannot be read, or a
 // matching entry whose key does not decode, is a failure (its text).
-std::expected<KnownHostMatch, std::string> check_known_host(const std::filesystem::path& path,
-                                                            std::string_view host, std::uint16_t port,
-                                                            const PublicKey& key);
+std::expected<KnownHostMatch, std::string> check_known_host(const std::filesystem::path& path, std::string_view host,
+                                                            std::uint16_t port, const PublicKey& key);
 // The keys recorded for host and port, in file order.
 std::expected<std::vector<RecordedHostKey>, std::string> list_known_host_keys(const std::filesystem::path& path,
                                                                               std::string_view host,

@@ -33,9 +33,11 @@ template <class Stream>
 asio::awaitable<std::expected<void, SshError>> connect_via_proxy(Stream& stream, const SshConnectOptions& options,
                                                                  std::optional<std::string_view> proxy_password);
 
-extern template asio::awaitable<std::expected<void, SshError>> connect_via_proxy(
-    asio::ip::tcp::socket&, const SshConnectOptions&, std::optional<std::string_view>);
-extern template asio::awaitable<std::expected<void, SshError>> connect_via_proxy(
-    asio::local::stream_protocol::socket&, const SshConnectOptions&, std::optional<std::string_view>);
+extern template asio::awaitable<std::expected<void, SshError>> connect_via_proxy(asio::ip::tcp::socket&,
+                                                                                 const SshConnectOptions&,
+                                                                                 std::optional<std::string_view>);
+extern template asio::awaitable<std::expected<void, SshError>> connect_via_proxy(asio::local::stream_protocol::socket&,
+                                                                                 const SshConnectOptions&,
+                                                                                 std::optional<std::string_view>);
 
 }  // namespace vorlinth_ssh

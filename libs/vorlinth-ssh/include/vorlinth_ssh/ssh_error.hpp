@@ -117,23 +117,23 @@ const char* kind_name(SshErrorKind kind);
 // case uses only the fields its factory fills.
 struct SshError {
     SshErrorKind kind = SshErrorKind::Cancelled;
-    std::string host;                                     // Timeout, AuthenticationTimeout, DnsResolution,
-                                                          // DuplicateChainHost, ChainHop
-    std::uint16_t port = 0;                               // Timeout, AuthenticationTimeout
-    std::string text;                                     // the single text payload of a case; the
-                                                          // fingerprint of UnknownHostKey; the operation of
-                                                          // ChannelTimeout; details of AgentUnavailable;
-                                                          // the issuer's error text of CertificateIssue
-    std::string backend;                                  // AgentUnavailable
-    std::optional<ProtocolError> protocol;                // Connection
-    std::optional<IoError> io;                            // Network, Io, DnsResolution
-    std::optional<WindowsHelloKeyError> windows_hello;    // WindowsHello
-    std::shared_ptr<const HostKeyChallenge> challenge;    // HostKeyConfirmationRequired
-    std::shared_ptr<const SshError> source;               // ChainHop
-    std::size_t found = 0;                                // TooManyJumpHosts
-    std::size_t maximum = 0;                              // TooManyJumpHosts
-    std::size_t hop = 0;                                  // ChainHop
-    std::optional<std::uint32_t> exit_status;             // MoshServerFailed
+    std::string host;                                   // Timeout, AuthenticationTimeout, DnsResolution,
+                                                        // DuplicateChainHost, ChainHop
+    std::uint16_t port = 0;                             // Timeout, AuthenticationTimeout
+    std::string text;                                   // the single text payload of a case; the
+                                                        // fingerprint of UnknownHostKey; the operation of
+                                                        // ChannelTimeout; details of AgentUnavailable;
+                                                        // the issuer's error text of CertificateIssue
+    std::string backend;                                // AgentUnavailable
+    std::optional<ProtocolError> protocol;              // Connection
+    std::optional<IoError> io;                          // Network, Io, DnsResolution
+    std::optional<WindowsHelloKeyError> windows_hello;  // WindowsHello
+    std::shared_ptr<const HostKeyChallenge> challenge;  // HostKeyConfirmationRequired
+    std::shared_ptr<const SshError> source;             // ChainHop
+    std::size_t found = 0;                              // TooManyJumpHosts
+    std::size_t maximum = 0;                            // TooManyJumpHosts
+    std::size_t hop = 0;                                // ChainHop
+    std::optional<std::uint32_t> exit_status;           // MoshServerFailed
 
     // A case without fields (AuthenticationFailed, Cancelled, ...) or with one text.
     static SshError of(SshErrorKind kind, std::string text = {});

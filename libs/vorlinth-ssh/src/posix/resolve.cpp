@@ -25,8 +25,10 @@ std::expected<std::vector<asio::ip::address>, IoError> resolve_host(const std::s
                 // The lookup found nothing: the same "not found" class a
                 // missing name has on every platform.
                 return std::unexpected(IoError::custom(std::errc::no_such_file_or_directory, gai_strerror(rc)));
-            case EAI_SYSTEM: return std::unexpected(IoError::from_errno(errno));
-            default: return std::unexpected(IoError::custom(std::errc::io_error, gai_strerror(rc)));
+            case EAI_SYSTEM:
+                return std::unexpected(IoError::from_errno(errno));
+            default:
+                return std::unexpected(IoError::custom(std::errc::io_error, gai_strerror(rc)));
         }
     }
     std::vector<asio::ip::address> addresses;
