@@ -30,9 +30,9 @@ struct Connected {
         login = std::make_unique<LibsshAgentLogin>(session);
     }
     ~Connected() {
+        login.reset();
         ssh_disconnect(session);
         ssh_free(session);
-        login.reset();
     }
     ssh_session session = nullptr;
     bool connected = false;

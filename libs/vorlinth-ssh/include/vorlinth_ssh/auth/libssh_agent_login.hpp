@@ -13,10 +13,8 @@ class AgentShim;
 // Agent logins on a libssh session. libssh would offer every key an agent
 // holds; instead it is given an agent of our own (a socket pair served by a
 // thread) that lists only the identities chosen for this login and passes
-// their sign requests on to the real agent. The session must be connected, its host key accepted.
-//
-// The object must live as long as the session: libssh keeps the socket of our
-// agent until the session is freed.
+// their sign requests on to the real agent. The session must be connected,
+// its host key accepted, and must outlive this object.
 class LibsshAgentLogin : public AgentLoginSession {
 public:
     explicit LibsshAgentLogin(ssh_session_struct* session);

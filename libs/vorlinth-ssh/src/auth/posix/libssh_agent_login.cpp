@@ -1,5 +1,6 @@
 #include "vorlinth_ssh/auth/libssh_agent_login.hpp"
 
+#include <fcntl.h>
 #include <libssh/libssh.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,15 +25,20 @@ public:
         int fds[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
             return std::unexpected(std::strerror(errno));
-        // libssh owns its end from here on and closes it when the session is freed.
         ssh_set_agent_socket(session, fds[1]);
-        return std::unique_ptr<AgentShim>(new AgentShim(fds[0]));
+        return std::unique_ptr<AgentShim>(new AgentShim(session, fds[0], fds[1]));
     }
 
+    // libssh keeps the agent socket it was given and closes it when the
+    // session is freed, so it gets /dev/null in place of ours (reads end at
+    // once, writes raise no SIGPIPE) and ours is closed here.
     ~AgentShim() {
+        int placeholder = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (placeholder >= 0) ssh_set_agent_socket(session_, placeholder);
         ::shutdown(fd_, SHUT_RDWR);
         thread_.join();
         ::close(fd_);
+        if (placeholder >= 0) ::close(libssh_fd_);
     }
 
     // What the next listing shows and who signs; nothing shows an empty agent.
@@ -49,7 +55,8 @@ public:
     }
 
 private:
-    explicit AgentShim(int fd) : fd_(fd), thread_([this] { serve(); }) {}
+    AgentShim(ssh_session session, int fd, int libssh_fd)
+        : session_(session), fd_(fd), libssh_fd_(libssh_fd), thread_([this] { serve(); }) {}
 
     bool read_exact(char* out, std::size_t size) {
         while (size > 0) {
@@ -122,7 +129,9 @@ private:
         }
     }
 
+    ssh_session session_;
     int fd_;
+    int libssh_fd_;
     std::mutex mutex_;
     const std::vector<AgentIdentity>* identities_ = nullptr;
     AgentClient* agent_ = nullptr;
