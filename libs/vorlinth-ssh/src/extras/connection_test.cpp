@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vorlinth_ssh/auth/user_auth.hpp"
 #include "vorlinth_ssh/error_summary.hpp"
 
 namespace vorlinth_ssh {
@@ -64,6 +65,19 @@ asio::awaitable<void> run_host_connection_test(Runtime& runtime, SshConnectOptio
         slot->outcome = std::move(outcome);
     }
     if (request_frame) request_frame();
+}
+
+asio::awaitable<void> run_host_connection_test(Runtime& runtime, SshConnectOptions host,
+                                               std::filesystem::path known_hosts_path, LoginMethod login,
+                                               std::shared_ptr<HostConnectionTestSlot> slot,
+                                               std::function<void()> request_frame) {
+    HostTestLogin step = [options = host, login = std::move(login)](
+                             HopSession& hop, CancellationToken cancel,
+                             std::chrono::seconds limit) -> asio::awaitable<std::expected<void, SshError>> {
+        co_return co_await authenticate_with_deadline(hop, options, login, limit, std::move(cancel));
+    };
+    co_await run_host_connection_test(runtime, std::move(host), std::move(known_hosts_path), std::move(step),
+                                      std::move(slot), std::move(request_frame));
 }
 
 }  // namespace vorlinth_ssh

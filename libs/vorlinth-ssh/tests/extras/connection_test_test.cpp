@@ -1,23 +1,17 @@
 #include "vorlinth_ssh/extras/connection_test.hpp"
 
 #include <gtest/gtest.h>
-#include <libssh/libssh.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <asio/co_spawn.hpp>
-#include <asio/experimental/as_tuple.hpp>
-#include <asio/post.hpp>
-#include <asio/steady_timer.hpp>
-#include <asio/use_awaitable.hpp>
 #include <asio/use_future.hpp>
 #include <atomic>
 #include <fstream>
 #include <sstream>
 
 #include "connect_support.hpp"
-#include "session_thread.hpp"
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
@@ -37,53 +31,6 @@ std::string read_file(const std::filesystem::path& path) {
     return out.str();
 }
 
-// A public-key login run on the hop's session thread; stands in for the
-// login methods in these tests.
-vs::HostTestLogin key_login(std::filesystem::path key_path) {
-    return [key_path](vs::HopSession& hop, vs::CancellationToken cancel,
-                      std::chrono::seconds limit) -> asio::awaitable<std::expected<void, vs::SshError>> {
-        using Result = std::expected<void, vs::SshError>;
-        auto executor = co_await asio::this_coro::executor;
-        auto signal = std::make_shared<asio::steady_timer>(executor, asio::steady_timer::time_point::max());
-        auto box = std::make_shared<std::pair<std::mutex, std::optional<Result>>>();
-        ssh_key raw = nullptr;
-        if (ssh_pki_import_privkey_file(key_path.c_str(), nullptr, nullptr, nullptr, &raw) != SSH_OK)
-            co_return std::unexpected(vs::SshError::of(K::PrivateKey, "cannot read test key"));
-        std::shared_ptr<ssh_key_struct> key(raw, ssh_key_free);
-        vs::detail::SessionCommand command;
-        command.step = [key](ssh_session session) -> std::optional<Result> {
-            switch (ssh_userauth_publickey(session, nullptr, key.get())) {
-                case SSH_AUTH_AGAIN:
-                    return std::nullopt;
-                case SSH_AUTH_SUCCESS:
-                    return Result{};
-                case SSH_AUTH_ERROR:
-                    return std::unexpected(vs::SshError::of(K::Network, ssh_get_error(session)));
-                default:
-                    return std::unexpected(vs::SshError::of(K::AuthenticationFailed));
-            }
-        };
-        command.done = [box, signal, executor](Result result) {
-            {
-                std::lock_guard guard(box->first);
-                box->second = std::move(result);
-            }
-            asio::post(executor, [signal] { signal->cancel(); });
-        };
-        command.deadline = std::chrono::steady_clock::now() + limit;
-        command.operation = "authenticating";
-        command.cancel = cancel;
-        hop.thread().submit(std::move(command));
-        for (;;) {
-            {
-                std::lock_guard guard(box->first);
-                if (box->second) co_return std::move(*box->second);
-            }
-            co_await signal->async_wait(asio::experimental::as_tuple(asio::use_awaitable));
-        }
-    };
-}
-
 class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,8 +48,9 @@ protected:
         auto slot = std::make_shared<vs::HostConnectionTestSlot>();
         std::atomic<int> frames = 0;
         asio::co_spawn(runtime_.io(),
-                       vs::run_host_connection_test(runtime_, std::move(host), known_hosts_, key_login(key), slot,
-                                                    [&frames] { ++frames; }),
+                       vs::run_host_connection_test(runtime_, std::move(host), known_hosts_,
+                                                    vs::LoginMethod{vs::LoginMethod::PrivateKey{key, std::nullopt}},
+                                                    slot, [&frames] { ++frames; }),
                        asio::use_future)
             .get();
         EXPECT_EQ(frames.load(), 1);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "vorlinth_ssh/auth/login_method.hpp"
 #include "vorlinth_ssh/connect.hpp"
 
 namespace vorlinth_ssh {
@@ -59,6 +60,12 @@ HostConnectionTestOutcome classify_host_test_result(const std::expected<void, Ss
 // fingerprint. Stores the outcome in `slot`, then calls `request_frame`.
 asio::awaitable<void> run_host_connection_test(Runtime& runtime, SshConnectOptions host,
                                                std::filesystem::path known_hosts_path, HostTestLogin login,
+                                               std::shared_ptr<HostConnectionTestSlot> slot,
+                                               std::function<void()> request_frame);
+
+// The same with one of the login methods, as the host editor builds it.
+asio::awaitable<void> run_host_connection_test(Runtime& runtime, SshConnectOptions host,
+                                               std::filesystem::path known_hosts_path, LoginMethod login,
                                                std::shared_ptr<HostConnectionTestSlot> slot,
                                                std::function<void()> request_frame);
 
