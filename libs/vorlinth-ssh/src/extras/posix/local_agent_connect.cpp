@@ -1,0 +1,116 @@
+#include "vorlinth_ssh/extras/local_agent_connect.hpp"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace vorlinth_ssh {
+
+namespace {
+
+using Result = std::expected<LocalAgentStream, SshError>;
+
+std::expected<int, std::string> connect_socket(const std::filesystem::path& socket_path,
+                                               std::chrono::milliseconds timeout) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string& path = socket_path.native();
+    if (path.size() >= sizeof address.sun_path)
+        return std::unexpected(fmt::format("socket path is too long: {}", path));
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return std::unexpected(std::string(std::strerror(errno)));
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        const int code = errno;
+        ::close(fd);
+        // A full listen backlog is how a busy agent shows on a Unix socket.
+        if (code != EAGAIN) return std::unexpected(fmt::format("{}: {}", path, std::strerror(code)));
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return std::unexpected(fmt::format("connection attempt timed out after {} seconds",
+                                               std::chrono::duration_cast<std::chrono::seconds>(timeout).count()));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), deadline - now));
+    }
+}
+
+Result connect_one(SshAgentBackend backend, const AgentEndpoints& endpoints, std::chrono::milliseconds timeout) {
+    std::string label(agent_backend_label(backend));
+    const auto& socket = backend == SshAgentBackend::Pageant ? endpoints.pageant : endpoints.openssh;
+    if (!socket)
+        return std::unexpected(SshError::agent_unavailable(
+            label, backend == SshAgentBackend::Pageant ? "Pageant not found" : "SSH_AUTH_SOCK is not set"));
+    auto fd = connect_socket(*socket, timeout);
+    if (!fd) return std::unexpected(SshError::agent_unavailable(label, fd.error()));
+    return LocalAgentStream(*fd);
+}
+
+Result connect_blocking(SshAgentBackend backend, const AgentEndpoints& endpoints, std::chrono::milliseconds timeout) {
+    if (backend != SshAgentBackend::Auto) return connect_one(backend, endpoints, timeout);
+    auto openssh = connect_one(SshAgentBackend::OpenSsh, endpoints, timeout);
+    if (openssh) return openssh;
+    auto pageant = connect_one(SshAgentBackend::Pageant, endpoints, timeout);
+    if (pageant) return pageant;
+    return std::unexpected(SshError::agent_unavailable(
+        std::string(agent_backend_label(SshAgentBackend::Auto)),
+        "OpenSSH agent: " + openssh.error().message() + "; Pageant: " + pageant.error().message()));
+}
+
+}  // namespace
+
+LocalAgentStream& LocalAgentStream::operator=(LocalAgentStream&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+LocalAgentStream::~LocalAgentStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+asio::awaitable<Result> connect_local_agent(Runtime& runtime, SshAgentBackend backend, AgentEndpoints endpoints,
+                                            std::chrono::milliseconds timeout) {
+    auto executor = co_await asio::this_coro::executor;
+    struct Box {
+        std::mutex mutex;
+        std::optional<Result> value;
+    };
+    auto box = std::make_shared<Box>();
+    auto signal = std::make_shared<asio::steady_timer>(executor, asio::steady_timer::time_point::max());
+    asio::post(runtime.blocking_pool(), [box, signal, executor, backend, endpoints, timeout] {
+        auto result = connect_blocking(backend, endpoints, timeout);
+        {
+            std::lock_guard guard(box->mutex);
+            box->value = std::move(result);
+        }
+        asio::post(executor, [signal] { signal->cancel(); });
+    });
+    for (;;) {
+        {
+            std::lock_guard guard(box->mutex);
+            if (box->value) co_return std::move(*box->value);
+        }
+        co_await signal->async_wait(asio::experimental::as_tuple(asio::use_awaitable));
+    }
+}
+
+}  // namespace vorlinth_ssh
