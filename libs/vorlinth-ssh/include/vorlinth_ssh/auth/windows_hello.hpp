@@ -1,0 +1,54 @@
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vorlinth_ssh/public_key.hpp"
+#include "vorlinth_ssh/ssh_error.hpp"
+
+namespace vorlinth_ssh {
+
+// A failure of the platform's key store for Windows Hello keys.
+struct WindowsHelloError {
+    enum class Kind { NotSetUp, Cancelled, KeyNotFound, KeyExists, UnexpectedPublicKeyFormat, Platform };
+    Kind kind = Kind::Platform;
+    std::string text;  // for Platform
+
+    std::string message() const;
+};
+
+// Maps a key credential status code of the platform: 0 is no error.
+std::optional<WindowsHelloError> windows_hello_status_error(int status);
+
+WindowsHelloKeyError to_windows_hello_key_error(const WindowsHelloError& error);
+
+// An RSA public key as big-endian unsigned magnitudes.
+struct RsaPublicKeyParts {
+    std::string modulus;
+    std::string exponent;
+};
+
+// Keys that never leave the platform's key store. Calls block (the platform
+// may ask the user to confirm) and run on a worker thread.
+class WindowsHelloKeys {
+public:
+    virtual ~WindowsHelloKeys() = default;
+    // The public key of an existing key; never creates one.
+    virtual std::expected<RsaPublicKeyParts, WindowsHelloError> public_key(std::string_view key_name) = 0;
+    // RSASSA-PKCS1-v1_5 with SHA-256 over `data`, returned as `data` followed
+    // by uint32 length and the SSH signature (string "rsa-sha2-256", string
+    // raw signature).
+    virtual std::expected<std::string, WindowsHelloError> sign(std::string_view key_name, std::string_view data) = 0;
+};
+
+// The key store of this platform. Windows Hello exists only on Windows; here
+// every call reports that it is not set up.
+std::shared_ptr<WindowsHelloKeys> platform_windows_hello_keys();
+
+// The "ssh-rsa" public key of RSA parts (string "ssh-rsa", mpint e, mpint n).
+std::expected<PublicKey, std::string> rsa_ssh_public_key(const RsaPublicKeyParts& parts);
+
+}  // namespace vorlinth_ssh

@@ -1,0 +1,168 @@
+#include "vorlinth_ssh/auth/agent_client.hpp"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include "auth/wire.hpp"
+
+namespace vorlinth_ssh {
+namespace {
+
+constexpr std::uint8_t agent_failure = 5;
+constexpr std::uint8_t request_identities = 11;
+constexpr std::uint8_t identities_answer = 12;
+constexpr std::uint8_t sign_request = 13;
+constexpr std::uint8_t sign_response = 14;
+
+std::string error_text(int code) {
+    return std::strerror(code);
+}
+
+std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected("agent write failed: " + error_text(errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+std::expected<void, std::string> read_exact(int fd, char* out, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::read(fd, out, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected("agent read failed: " + error_text(errno));
+        }
+        if (n == 0) return std::unexpected("agent closed the connection");
+        out += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+}  // namespace
+
+AgentClient::AgentClient(AgentClient&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+AgentClient& AgentClient::operator=(AgentClient&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+AgentClient::~AgentClient() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<AgentClient, std::string> AgentClient::connect(const std::filesystem::path& socket_path,
+                                                             std::chrono::milliseconds timeout) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string& path = socket_path.native();
+    if (path.size() >= sizeof address.sun_path)
+        return std::unexpected(fmt::format("socket path is too long: {}", path));
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return std::unexpected(error_text(errno));
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return AgentClient(fd);
+        }
+        int code = errno;
+        ::close(fd);
+        // A full listen backlog is the Unix form of a busy agent: wait for room.
+        if (code != EAGAIN) return std::unexpected(fmt::format("{}: {}", path, error_text(code)));
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return std::unexpected(fmt::format("connection attempt timed out after {} seconds",
+                                               std::chrono::duration_cast<std::chrono::seconds>(timeout).count()));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), deadline - now));
+    }
+}
+
+std::expected<std::string, std::string> AgentClient::request(std::string_view message) {
+    std::string framed;
+    detail::put_string(framed, message);
+    if (auto written = write_all(fd_, framed); !written) return std::unexpected(written.error());
+    char header[4];
+    if (auto read = read_exact(fd_, header, 4); !read) return std::unexpected(read.error());
+    std::uint32_t length = *detail::WireReader(std::string_view(header, 4)).u32();
+    if (length == 0) return std::unexpected("agent sent an empty message");
+    if (length > agent_message_max_bytes)
+        return std::unexpected(fmt::format("agent message exceeds {} bytes", agent_message_max_bytes));
+    std::string reply(length, '\0');
+    if (auto read = read_exact(fd_, reply.data(), length); !read) return std::unexpected(read.error());
+    return reply;
+}
+
+std::expected<std::vector<AgentIdentity>, std::string> AgentClient::list_identities() {
+    auto reply = request(std::string(1, static_cast<char>(request_identities)));
+    if (!reply) return std::unexpected(reply.error());
+    detail::WireReader reader(*reply);
+    auto type = reader.byte();
+    if (type == agent_failure) return std::unexpected("agent refused to list identities");
+    if (type != identities_answer) return std::unexpected("agent sent an unexpected answer");
+    auto count = reader.u32();
+    if (!count) return std::unexpected("agent identity list is malformed");
+    std::vector<AgentIdentity> identities;
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        auto blob = reader.string();
+        auto comment = reader.string();
+        if (!blob || !comment) return std::unexpected("agent identity list is malformed");
+        identities.push_back(AgentIdentity{std::string(*blob), std::string(*comment)});
+    }
+    return identities;
+}
+
+std::expected<std::string, std::string> AgentClient::sign(std::string_view key_blob, std::string_view data,
+                                                          std::uint32_t flags) {
+    std::string message(1, static_cast<char>(sign_request));
+    detail::put_string(message, key_blob);
+    detail::put_string(message, data);
+    detail::put_u32(message, flags);
+    auto reply = request(message);
+    if (!reply) return std::unexpected(reply.error());
+    detail::WireReader reader(*reply);
+    auto type = reader.byte();
+    if (type == agent_failure) return std::unexpected("agent refused the sign request");
+    if (type != sign_response) return std::unexpected("agent sent an unexpected answer");
+    auto signature = reader.string();
+    if (!signature) return std::unexpected("agent signature is malformed");
+    return std::string(*signature);
+}
+
+std::expected<AgentClient, SshError> connect_agent_with_timeout(SshAgentBackend backend,
+                                                                const AgentEndpoints& endpoints,
+                                                                std::chrono::milliseconds timeout) {
+    std::string label(agent_backend_label(backend));
+    const std::optional<std::filesystem::path>& socket =
+        backend == SshAgentBackend::Pageant ? endpoints.pageant : endpoints.openssh;
+    if (!socket) {
+        return std::unexpected(SshError::agent_unavailable(
+            label, backend == SshAgentBackend::Pageant ? "Pageant not found" : "SSH_AUTH_SOCK is not set"));
+    }
+    auto client = AgentClient::connect(*socket, timeout);
+    if (!client) return std::unexpected(SshError::agent_unavailable(label, client.error()));
+    return std::move(*client);
+}
+
+}  // namespace vorlinth_ssh

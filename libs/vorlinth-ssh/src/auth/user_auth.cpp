@@ -1,0 +1,222 @@
+#include "vorlinth_ssh/auth/user_auth.hpp"
+
+#include <libssh/libssh.h>
+
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "crypto.hpp"
+#include "session_thread.hpp"
+#include "vorlinth_ssh/auth/libssh_agent_login.hpp"
+#include "vorlinth_ssh/auth/openssh_certificate.hpp"
+#include "vorlinth_ssh/auth/windows_hello.hpp"
+
+namespace vorlinth_ssh {
+namespace {
+
+using Step = std::move_only_function<std::optional<std::expected<void, SshError>>(ssh_session)>;
+
+struct KeyFree {
+    void operator()(ssh_key key) const { ssh_key_free(key); }
+};
+using Key = std::shared_ptr<std::remove_pointer_t<ssh_key>>;
+
+SshError private_key_error(std::string text) {
+    return SshError::of(SshErrorKind::PrivateKey, std::move(text));
+}
+
+// Loads a private key file, decrypting it with the passphrase when given.
+std::expected<Key, SshError> load_private_key(const std::filesystem::path& path,
+                                              const std::optional<SecretString>& passphrase) {
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec) return std::unexpected(private_key_error(path.string() + ": " + ec.message()));
+    if (!std::filesystem::is_regular_file(status))
+        return std::unexpected(private_key_error(path.string() + ": not a regular file"));
+    ssh_key raw = nullptr;
+    std::string secret = passphrase ? std::string(passphrase->view()) : std::string();
+    int rc = ssh_pki_import_privkey_file(path.c_str(), passphrase ? secret.c_str() : nullptr, nullptr, nullptr, &raw);
+    wipe(secret);
+    if (rc != SSH_OK || raw == nullptr) {
+        return std::unexpected(
+            private_key_error(passphrase ? path.string() + ": the key could not be read or the passphrase is wrong"
+                                         : path.string() + ": the key could not be read or needs a passphrase"));
+    }
+    return Key(raw, KeyFree{});
+}
+
+std::expected<PublicKey, SshError> public_key_of(const Key& key) {
+    ssh_key pub = nullptr;
+    char* base64 = nullptr;
+    std::optional<std::string> blob;
+    if (ssh_pki_export_privkey_to_pubkey(key.get(), &pub) == SSH_OK &&
+        ssh_pki_export_pubkey_base64(pub, &base64) == SSH_OK)
+        blob = detail::base64_decode(base64);
+    ssh_string_free_char(base64);
+    ssh_key_free(pub);
+    std::optional<PublicKey> parsed;
+    if (blob) parsed = PublicKey::from_blob(std::move(*blob));
+    if (!parsed) return std::unexpected(private_key_error("the public key could not be derived from the private key"));
+    return std::move(*parsed);
+}
+
+// Attaches a checked certificate to the key, as libssh offers it.
+std::expected<void, SshError> attach_certificate(const Key& key, const OpenSshCertificate& certificate) {
+    ssh_key cert = nullptr;
+    std::string base64 = detail::base64_encode(certificate.blob());
+    if (ssh_pki_import_cert_base64(base64.c_str(), ssh_key_type_from_name(certificate.algorithm().c_str()), &cert) !=
+            SSH_OK ||
+        ssh_pki_copy_cert_to_privkey(cert, key.get()) != SSH_OK) {
+        ssh_key_free(cert);
+        return std::unexpected(
+            SshError::of(SshErrorKind::Certificate, "the certificate could not be attached to the key"));
+    }
+    ssh_key_free(cert);
+    return {};
+}
+
+std::optional<std::expected<void, SshError>> auth_result(int rc, ssh_session session) {
+    switch (rc) {
+        case SSH_AUTH_AGAIN:
+            return std::nullopt;
+        case SSH_AUTH_SUCCESS:
+            return std::expected<void, SshError>{};
+        case SSH_AUTH_DENIED:
+        case SSH_AUTH_PARTIAL:
+            return std::unexpected(SshError::of(SshErrorKind::AuthenticationFailed));
+        default:
+            return std::unexpected(SshError::connection(detail::classify_failure(session)));
+    }
+}
+
+Step public_key_step(std::string user, Key key) {
+    return [user = std::move(user), key = std::move(key)](ssh_session session) {
+        return auth_result(ssh_userauth_publickey(session, user.c_str(), key.get()), session);
+    };
+}
+
+Step agent_step(std::string user, SshAgentBackend backend, std::optional<std::string> fingerprint, bool sk_only,
+                AgentEndpoints agents) {
+    return [request = AgentLoginRequest{std::move(user), backend, std::move(fingerprint), sk_only},
+            agents = std::move(agents)](ssh_session session) -> std::optional<std::expected<void, SshError>> {
+        LibsshAgentLogin login(session);
+        auto outcome = authenticate_with_agent_backend(login, request, agents);
+        if (!outcome) return std::unexpected(outcome.error());
+        if (!outcome->authenticated) return std::unexpected(SshError::of(SshErrorKind::AuthenticationFailed));
+        return std::expected<void, SshError>{};
+    };
+}
+
+// Turns the login method into the work for the session thread; loading and
+// local checks happen here, before anything is sent to the server.
+std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod& login, const AgentEndpoints& agents) {
+    if (const auto* password = std::get_if<LoginMethod::Password>(&login.value)) {
+        return Step([user, secret = password->password](ssh_session session) {
+            std::string text(secret.view());
+            auto result = auth_result(ssh_userauth_password(session, user.c_str(), text.c_str()), session);
+            wipe(text);
+            return result;
+        });
+    }
+    if (const auto* key_file = std::get_if<LoginMethod::PrivateKey>(&login.value)) {
+        auto key = load_private_key(key_file->path, key_file->passphrase);
+        if (!key) return std::unexpected(key.error());
+        return public_key_step(user, std::move(*key));
+    }
+    if (const auto* certified = std::get_if<LoginMethod::Certificate>(&login.value)) {
+        auto key = load_private_key(certified->key_path, certified->passphrase);
+        if (!key) return std::unexpected(key.error());
+        auto certificate = read_certificate_file(certified->certificate_path);
+        if (!certificate) return std::unexpected(certificate.error());
+        auto public_key = public_key_of(*key);
+        if (!public_key) return std::unexpected(public_key.error());
+        if (auto valid = validate_user_certificate(*certificate, *public_key, user); !valid)
+            return std::unexpected(valid.error());
+        if (auto attached = attach_certificate(*key, *certificate); !attached) return std::unexpected(attached.error());
+        return public_key_step(user, std::move(*key));
+    }
+    if (const auto* agent = std::get_if<LoginMethod::Agent>(&login.value))
+        return agent_step(user, agent->backend, agent->identity_fingerprint, false, agents);
+    if (const auto* security_key = std::get_if<LoginMethod::SecurityKey>(&login.value))
+        return agent_step(user, security_key->backend, security_key->identity_fingerprint, true, agents);
+
+    const auto& vault = std::get<LoginMethod::VaultCertificate>(login.value);
+    const auto* key_file = std::get_if<IssuedCertificateSource::PrivateKeyFile>(&vault.source.local_key);
+    if (!key_file) {
+        return std::unexpected(
+            SshError::windows_hello_key(to_windows_hello_key_error({WindowsHelloError::Kind::NotSetUp, {}})));
+    }
+    auto key = load_private_key(key_file->path, key_file->passphrase);
+    if (!key) return std::unexpected(key.error());
+    auto public_key = public_key_of(*key);
+    if (!public_key) return std::unexpected(public_key.error());
+    // The issuer's request blocks; it runs on the session's own thread, which
+    // has nothing else to do before the login.
+    return Step(
+        [user, source = vault.source, public_key = std::move(*public_key), key = std::move(*key),
+         offer = std::optional<Step>()](ssh_session session) mutable -> std::optional<std::expected<void, SshError>> {
+            if (!offer) {
+                auto certificate = obtain_issued_certificate(source, public_key, user);
+                if (!certificate) return std::unexpected(certificate.error());
+                if (auto attached = attach_certificate(key, *certificate); !attached)
+                    return std::unexpected(attached.error());
+                offer = public_key_step(user, key);
+            }
+            return (*offer)(session);
+        });
+}
+
+struct Handover {
+    std::mutex mutex;
+    std::optional<std::expected<void, SshError>> result;
+};
+
+asio::awaitable<std::expected<void, SshError>> run_step(HopSession& hop, Step step,
+                                                        std::optional<detail::Clock::time_point> deadline,
+                                                        std::optional<CancellationToken> cancel) {
+    auto handover = std::make_shared<Handover>();
+    hop.thread().submit(detail::SessionCommand{std::move(step),
+                                               [handover](std::expected<void, SshError> result) {
+                                                   std::lock_guard lock(handover->mutex);
+                                                   handover->result = std::move(result);
+                                               },
+                                               deadline, "authenticating", std::move(cancel)});
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    for (;;) {
+        {
+            std::lock_guard lock(handover->mutex);
+            if (handover->result) co_return std::move(*handover->result);
+        }
+        timer.expires_after(std::chrono::milliseconds(5));
+        co_await timer.async_wait(asio::use_awaitable);
+    }
+}
+
+}  // namespace
+
+asio::awaitable<std::expected<void, SshError>> authenticate_session(HopSession& hop, std::string user,
+                                                                    const LoginMethod& login, AgentEndpoints agents) {
+    auto step = prepare(user, login, agents);
+    if (!step) co_return std::unexpected(step.error());
+    co_return co_await run_step(hop, std::move(*step), std::nullopt, std::nullopt);
+}
+
+asio::awaitable<std::expected<void, SshError>> authenticate_with_deadline(
+    HopSession& hop, const SshConnectOptions& options, const LoginMethod& login, std::chrono::milliseconds limit,
+    CancellationToken cancel, AgentEndpoints agents) {
+    auto deadline = detail::Clock::now() + limit;
+    if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
+    auto step = prepare(options.host.username, login, agents);
+    if (!step) co_return std::unexpected(step.error());
+    auto result = co_await run_step(hop, std::move(*step), deadline, cancel);
+    if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
+    if (!result && result.error().kind == SshErrorKind::ChannelTimeout)
+        co_return std::unexpected(SshError::authentication_timeout(options.host.address, options.host.port));
+    co_return result;
+}
+
+}  // namespace vorlinth_ssh

@@ -1,0 +1,71 @@
+#include "vorlinth_ssh/auth/windows_hello.hpp"
+
+#include <fmt/format.h>
+
+#include "auth/wire.hpp"
+
+namespace vorlinth_ssh {
+
+std::string WindowsHelloError::message() const {
+    switch (kind) {
+        case Kind::NotSetUp:
+            return "Windows Hello is not set up on this device";
+        case Kind::Cancelled:
+            return "the user cancelled Windows Hello";
+        case Kind::KeyNotFound:
+            return "no Windows Hello key with this name";
+        case Kind::KeyExists:
+            return "a Windows Hello key with this name already exists";
+        case Kind::UnexpectedPublicKeyFormat:
+            return "unexpected public key format";
+        case Kind::Platform:
+            return "Windows Hello: " + text;
+    }
+    return "Windows Hello: " + text;
+}
+
+std::optional<WindowsHelloError> windows_hello_status_error(int status) {
+    using Kind = WindowsHelloError::Kind;
+    switch (status) {
+        case 0:
+            return std::nullopt;
+        case 2:
+            return WindowsHelloError{Kind::KeyNotFound, {}};
+        case 3:
+        case 4:
+            return WindowsHelloError{Kind::Cancelled, {}};
+        case 5:
+            return WindowsHelloError{Kind::KeyExists, {}};
+        case 6:
+            return WindowsHelloError{Kind::Platform, "security device locked"};
+        default:
+            return WindowsHelloError{Kind::Platform, fmt::format("status {}", status)};
+    }
+}
+
+WindowsHelloKeyError to_windows_hello_key_error(const WindowsHelloError& error) {
+    using From = WindowsHelloError::Kind;
+    using To = WindowsHelloKeyError::Kind;
+    switch (error.kind) {
+        case From::NotSetUp:
+            return WindowsHelloKeyError{To::Unavailable, {}};
+        case From::Cancelled:
+            return WindowsHelloKeyError{To::Cancelled, {}};
+        case From::KeyNotFound:
+            return WindowsHelloKeyError{To::NotFound, {}};
+        default:
+            return WindowsHelloKeyError{To::Other, error.message()};
+    }
+}
+
+std::expected<PublicKey, std::string> rsa_ssh_public_key(const RsaPublicKeyParts& parts) {
+    std::string blob =
+        detail::ssh_string("ssh-rsa") + detail::ssh_mpint(parts.exponent) + detail::ssh_mpint(parts.modulus);
+    auto key = PublicKey::from_blob(std::move(blob));
+    if (!key || parts.modulus.find_first_not_of('\0') == std::string::npos ||
+        parts.exponent.find_first_not_of('\0') == std::string::npos)
+        return std::unexpected("RSA public key is malformed");
+    return std::move(*key);
+}
+
+}  // namespace vorlinth_ssh
