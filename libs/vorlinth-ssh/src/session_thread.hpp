@@ -65,6 +65,9 @@ public:
     // wait for that; until then the connect and login deadlines bound the wait.
     void enable_keepalives();
     bool finished() const;
+    // Makes the thread run its active commands again now (a channel got
+    // bytes to send, room to receive, or a close).
+    void wake();
     // How the session ended on its own (none while it runs or after close()).
     std::optional<SshError> end_error() const;
 
@@ -72,7 +75,6 @@ private:
     void run();
     std::expected<HandshakeInfo, SshError> handshake(ssh_session session);
     void serve(ssh_session session);
-    void wake();
     bool stop_requested() const;
 
     ClientSetup setup_;

@@ -63,6 +63,8 @@ public:
     void close(const std::string& description = "session closed");
 
     detail::SessionThread& thread() { return *thread_; }
+    // For channels, which must not keep the session's thread alive.
+    std::weak_ptr<detail::SessionThread> thread_ref() const { return thread_; }
 
 private:
     std::shared_ptr<detail::SessionThread> thread_;

@@ -36,3 +36,21 @@ std::expected<void, SshError> append_bounded_output(std::string& buffer, std::st
                                                     std::size_t other_length, std::size_t limit);
 
 }  // namespace vorlinth_ssh
+
+#include <asio/awaitable.hpp>
+
+#include "vorlinth_ssh/channels/ssh_channel.hpp"
+
+namespace vorlinth_ssh {
+
+// Runs one command without a pseudo-terminal on its own session channel and
+// collects both output streams, together at most `output_limit` bytes, until
+// the server closes the channel. Opening and "exec" are each bounded by the
+// handle's channel time-out; a refused "exec" is an error. A cancelled token
+// closes the channel and ends with Cancelled.
+asio::awaitable<std::expected<RemoteCommandOutput, SshError>> run_remote_command(SshCommandHandle handle,
+                                                                                 std::string command,
+                                                                                 std::size_t output_limit,
+                                                                                 CancellationToken cancel);
+
+}  // namespace vorlinth_ssh

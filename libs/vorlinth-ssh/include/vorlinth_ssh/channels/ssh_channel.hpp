@@ -1,0 +1,108 @@
+#pragma once
+
+#include <asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vorlinth_ssh/cancellation.hpp"
+#include "vorlinth_ssh/channels/byte_channel.hpp"
+#include "vorlinth_ssh/connect.hpp"
+#include "vorlinth_ssh/ssh_error.hpp"
+
+namespace vorlinth_ssh {
+
+namespace detail {
+struct ChannelCore;
+}
+
+// What channel work needs of a session: its thread (not kept alive by this)
+// and the time limit of each channel operation. Cheap to copy, so background
+// tasks can use a connection they do not own.
+struct SshCommandHandle {
+    std::weak_ptr<detail::SessionThread> session;
+    std::chrono::milliseconds channel_timeout{std::chrono::seconds(15)};
+
+    static SshCommandHandle of(const HopSession& hop, std::chrono::milliseconds channel_timeout) {
+        return SshCommandHandle{hop.thread_ref(), channel_timeout};
+    }
+};
+
+// One piece of what a session channel received: channel data, or extended
+// data (standard error) of any type code.
+struct ChannelChunk {
+    bool extended = false;
+    std::string bytes;
+};
+
+// An open SSH channel driven by its session's thread. Reads and writes are
+// awaited on the caller's executor; incoming data is only taken from the
+// session while there is room in a bounded buffer, so a slow reader holds the
+// server back through the channel window. Dropping the object closes the
+// channel.
+class SshChannel final : public ByteChannel {
+public:
+    // A "session" channel; `operation` names it in a ChannelTimeout.
+    static asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_session(
+        SshCommandHandle handle, std::string operation);
+    // A "direct-tcpip" channel to the request's host (sent untrimmed) and port.
+    static asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_direct_tcpip(
+        SshCommandHandle handle, DirectTcpipRequest request);
+
+    explicit SshChannel(std::shared_ptr<detail::ChannelCore> core, SshCommandHandle handle);
+    ~SshChannel() override;
+    SshChannel(const SshChannel&) = delete;
+    SshChannel& operator=(const SshChannel&) = delete;
+
+    // Channel requests with the reply awaited, each bounded by the channel
+    // time-out under its operation text. A refusal is an error, except for
+    // "env", whose refusal is `false`.
+    asio::awaitable<std::expected<void, SshError>> request_exec(std::string command, std::string operation);
+    asio::awaitable<std::expected<void, SshError>> request_pty(std::string term, std::uint32_t columns,
+                                                               std::uint32_t rows, std::string operation);
+    asio::awaitable<std::expected<void, SshError>> request_shell(std::string operation);
+    asio::awaitable<std::expected<bool, SshError>> request_env(std::string name, std::string value,
+                                                               std::string operation);
+    // "window-change" asks for no reply.
+    void window_change(std::uint32_t columns, std::uint32_t rows);
+
+    // The next received piece of either stream, in arrival order per stream;
+    // none once the channel has closed and everything was read. Cancelled when
+    // `cancel` fires first.
+    asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> read_chunk(CancellationToken cancel);
+
+    // Channel data only (a byte stream such as "direct-tcpip"); 0 at EOF.
+    asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override;
+    // Completes once the session took the bytes, within a bounded backlog.
+    asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override;
+    void shutdown_write() override;
+    void close() override;
+
+    // The last "exit-status" and the "exit-signal" name seen so far.
+    std::optional<std::uint32_t> exit_status() const;
+    std::optional<std::string> exit_signal() const;
+
+private:
+    asio::awaitable<std::expected<void, SshError>> request(int kind, std::string a, std::string b,
+                                                           std::uint32_t columns, std::uint32_t rows,
+                                                           std::string operation, bool* refused);
+
+    std::shared_ptr<detail::ChannelCore> core_;
+    SshCommandHandle handle_;
+};
+
+// Opens "direct-tcpip" channels on one session for local and dynamic forwards.
+class SessionChannelOpener final : public ChannelOpener {
+public:
+    explicit SessionChannelOpener(SshCommandHandle handle) : handle_(std::move(handle)) {}
+    asio::awaitable<std::expected<std::unique_ptr<ByteChannel>, SshError>> open_direct_tcpip(
+        DirectTcpipRequest request) override;
+
+private:
+    SshCommandHandle handle_;
+};
+
+}  // namespace vorlinth_ssh

@@ -1,0 +1,539 @@
+#include "vorlinth_ssh/channels/ssh_channel.hpp"
+
+#include <libssh/callbacks.h>
+#include <libssh/libssh.h>
+
+#include <algorithm>
+#include <asio/associated_executor.hpp>
+#include <asio/async_result.hpp>
+#include <asio/post.hpp>
+#include <asio/use_awaitable.hpp>
+#include <cstring>
+#include <functional>
+#include <mutex>
+
+#include "../session_commands.hpp"
+#include "../session_thread.hpp"
+
+namespace vorlinth_ssh {
+namespace detail {
+
+// Received bytes held per stream before the session stops taking more from
+// the channel (and so stops widening the server's window).
+inline constexpr std::size_t channel_receive_buffer = 256 * 1024;
+// Bytes a writer may have waiting for the session before it waits itself.
+inline constexpr std::size_t channel_send_backlog = 256 * 1024;
+inline constexpr std::size_t channel_packet = 32 * 1024;
+
+// State shared by a channel's awaiting side and its session's thread. The
+// mutex is never held across a libssh call: libssh calls back into it.
+struct ChannelCore {
+    std::mutex mutex;
+    std::string stdout_in;
+    std::string stderr_in;
+    std::string out;
+    bool eof_requested = false;
+    bool close_requested = false;
+    bool stdout_eof = false;
+    bool closed = false;
+    std::optional<std::string> failure;
+    std::optional<std::uint32_t> exit_status;
+    std::optional<std::string> exit_signal;
+    std::function<void()> read_waiter;
+    std::function<void()> write_waiter;
+
+    // Session thread only.
+    ssh_channel channel = nullptr;
+    bool eof_sent = false;
+    ssh_channel_callbacks_struct callbacks{};
+
+    void notify() {
+        std::function<void()> read;
+        std::function<void()> write;
+        {
+            std::lock_guard lock(mutex);
+            read = std::exchange(read_waiter, nullptr);
+            write = std::exchange(write_waiter, nullptr);
+        }
+        if (read) read();
+        if (write) write();
+    }
+
+    void free_channel() {
+        if (channel == nullptr) return;
+        ssh_remove_channel_callbacks(channel, &callbacks);
+        ssh_channel_free(channel);
+        channel = nullptr;
+    }
+
+    void finish(std::optional<std::string> why) {
+        {
+            std::lock_guard lock(mutex);
+            if (why && !closed && !failure) failure = std::move(why);
+            closed = true;
+        }
+        free_channel();
+        notify();
+    }
+
+    static void on_exit_status(ssh_session, ssh_channel, int status, void* data) {
+        auto* core = static_cast<ChannelCore*>(data);
+        std::lock_guard lock(core->mutex);
+        core->exit_status = static_cast<std::uint32_t>(status);
+    }
+
+    static void on_exit_signal(ssh_session, ssh_channel, const char* signal, int, const char*, const char*,
+                               void* data) {
+        auto* core = static_cast<ChannelCore*>(data);
+        std::lock_guard lock(core->mutex);
+        core->exit_signal = signal != nullptr ? std::string(signal) : std::string();
+    }
+
+    // Allocates the libssh channel and hooks the exit callbacks to this core.
+    bool attach(ssh_session session) {
+        channel = ssh_channel_new(session);
+        if (channel == nullptr) return false;
+        callbacks.userdata = this;
+        callbacks.channel_exit_status_function = &ChannelCore::on_exit_status;
+        callbacks.channel_exit_signal_function = &ChannelCore::on_exit_signal;
+        ssh_callbacks_init(&callbacks);
+        ssh_add_channel_callbacks(channel, &callbacks);
+        return true;
+    }
+
+    // One pass on the session thread: send what waits, take what arrived.
+    // Done once the channel is closed and its last bytes are buffered.
+    bool pump() {
+        if (channel == nullptr) return true;
+        bool changed = false;
+        std::string sending;
+        bool want_eof = false;
+        bool want_close = false;
+        {
+            std::lock_guard lock(mutex);
+            want_close = close_requested;
+            want_eof = eof_requested;
+            if (!want_close) sending.swap(out);
+        }
+        if (want_close) {
+            ssh_channel_close(channel);
+            finish(std::nullopt);
+            return true;
+        }
+        std::size_t sent = 0;
+        while (sent < sending.size()) {
+            const auto window = static_cast<std::size_t>(ssh_channel_window_size(channel));
+            const auto length = std::min({sending.size() - sent, window, channel_packet});
+            if (length == 0) break;
+            const int rc = ssh_channel_write(channel, sending.data() + sent, static_cast<std::uint32_t>(length));
+            if (rc == SSH_ERROR) {
+                finish(std::string("the channel could not be written"));
+                return true;
+            }
+            if (rc <= 0) break;
+            sent += static_cast<std::size_t>(rc);
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (sent > 0) changed = true;
+            // Put back what the window did not take, ahead of newer bytes.
+            out.insert(0, sending, sent, std::string::npos);
+            if (out.empty() && want_eof && !eof_sent) {
+                eof_sent = true;
+            } else {
+                want_eof = false;
+            }
+        }
+        if (want_eof) ssh_channel_send_eof(channel);
+
+        bool drained = true;
+        for (int extended = 0; extended <= 1; ++extended) {
+            char chunk[channel_packet];
+            while (true) {
+                std::size_t held = 0;
+                {
+                    std::lock_guard lock(mutex);
+                    held = (extended != 0 ? stderr_in : stdout_in).size();
+                }
+                if (held >= channel_receive_buffer) {
+                    drained = false;
+                    break;
+                }
+                const int rc = ssh_channel_read_nonblocking(channel, chunk, sizeof chunk, extended);
+                if (rc > 0) {
+                    std::lock_guard lock(mutex);
+                    (extended != 0 ? stderr_in : stdout_in).append(chunk, static_cast<std::size_t>(rc));
+                    changed = true;
+                    continue;
+                }
+                if (rc == SSH_ERROR && ssh_channel_is_closed(channel) == 0) {
+                    finish(std::string("the channel could not be read"));
+                    return true;
+                }
+                break;
+            }
+        }
+        if (drained && ssh_channel_is_eof(channel) != 0 && ssh_channel_poll(channel, 0) <= 0) {
+            std::lock_guard lock(mutex);
+            if (!stdout_eof) changed = true;
+            stdout_eof = true;
+        }
+        if (drained && ssh_channel_is_closed(channel) != 0 && ssh_channel_poll(channel, 0) <= 0 &&
+            ssh_channel_poll(channel, 1) <= 0) {
+            {
+                std::lock_guard lock(mutex);
+                stdout_eof = true;
+            }
+            finish(std::nullopt);
+            return true;
+        }
+        if (changed) notify();
+        return false;
+    }
+};
+
+namespace {
+
+// Waits on the caller's executor until `ready` (checked under the core's
+// lock) holds; the session thread's notify() wakes it to check again.
+struct WaitReady {
+    std::shared_ptr<ChannelCore> core;
+    bool write_side = false;
+    std::function<bool()> ready;
+
+    template <class Handler>
+    void operator()(Handler handler) {
+        auto shared = std::make_shared<Handler>(std::move(handler));
+        std::function<void()> fire = [shared] {
+            auto executor = asio::get_associated_executor(*shared);
+            asio::post(executor, [shared]() mutable { (*shared)(); });
+        };
+        {
+            std::lock_guard lock(core->mutex);
+            if (!ready()) {
+                (write_side ? core->write_waiter : core->read_waiter) = std::move(fire);
+                return;
+            }
+        }
+        fire();
+    }
+};
+
+asio::awaitable<void> wait_once(std::shared_ptr<ChannelCore> core, bool write_side, std::function<bool()> ready) {
+    return asio::async_initiate<decltype(asio::use_awaitable), void()>(
+        WaitReady{std::move(core), write_side, std::move(ready)}, asio::use_awaitable);
+}
+
+void wake(const SshCommandHandle& handle) {
+    if (auto thread = handle.session.lock()) thread->wake();
+}
+
+SshError closed_session() {
+    return SshError::connection({ProtocolErrorClass::Disconnect, "the SSH session has ended", std::nullopt});
+}
+
+SshError channel_failure(ssh_session session, const char* what) {
+    std::string detail = ssh_get_error(session);
+    return SshError::connection(
+        {ProtocolErrorClass::Other, detail.empty() ? std::string(what) : std::string(what) + ": " + detail,
+         std::nullopt});
+}
+
+// Starts the pump that keeps an opened channel moving until it closes.
+void start_pump(SessionThread& thread, std::shared_ptr<ChannelCore> core) {
+    SessionCommand pump;
+    pump.step = [core](ssh_session) -> std::optional<std::expected<void, SshError>> {
+        if (core->pump()) return std::expected<void, SshError>{};
+        return std::nullopt;
+    };
+    pump.done = [core](std::expected<void, SshError> result) {
+        if (!result) {
+            // The session has ended and its disconnect freed every channel.
+            core->channel = nullptr;
+            core->finish(result.error().message());
+        }
+    };
+    thread.submit(std::move(pump));
+}
+
+struct OpenRequest {
+    bool direct = false;
+    DirectTcpipRequest target;
+};
+
+asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_channel(SshCommandHandle handle,
+                                                                                   OpenRequest request,
+                                                                                   std::string operation) {
+    auto thread = handle.session.lock();
+    if (!thread) co_return std::unexpected(closed_session());
+    auto core = std::make_shared<ChannelCore>();
+    SessionThread* raw = thread.get();
+    SessionCommand open;
+    open.deadline = Clock::now() + handle.channel_timeout;
+    open.operation = operation;
+    open.step = [core, raw, request](ssh_session session) -> std::optional<std::expected<void, SshError>> {
+        if (core->channel == nullptr && !core->attach(session)) {
+            return std::unexpected(channel_failure(session, "the channel could not be created"));
+        }
+        const int rc = request.direct
+                           ? ssh_channel_open_forward(core->channel, request.target.host.c_str(), request.target.port,
+                                                      request.target.originator_address.c_str(),
+                                                      request.target.originator_port)
+                           : ssh_channel_open_session(core->channel);
+        if (rc == SSH_AGAIN) return std::nullopt;
+        if (rc != SSH_OK) return std::unexpected(channel_failure(session, "the server refused the channel"));
+        start_pump(*raw, core);
+        return std::expected<void, SshError>{};
+    };
+    open.done = [core](std::expected<void, SshError> result) {
+        if (result) return;
+        // A channel still opening at its deadline is dropped (its late answer
+        // finds no channel); any other failure means the session ended, and
+        // its disconnect freed the channel already.
+        if (result.error().kind == SshErrorKind::ChannelTimeout) {
+            core->free_channel();
+        } else {
+            core->channel = nullptr;
+        }
+    };
+    auto opened = co_await run_command(*thread, std::move(open));
+    thread.reset();
+    if (!opened) co_return std::unexpected(opened.error());
+    co_return std::make_unique<SshChannel>(std::move(core), std::move(handle));
+}
+
+IoError io_error(const std::string& text) { return IoError::custom(std::errc::connection_aborted, text); }
+
+}  // namespace
+}  // namespace detail
+
+using detail::ChannelCore;
+
+SshChannel::SshChannel(std::shared_ptr<ChannelCore> core, SshCommandHandle handle)
+    : core_(std::move(core)), handle_(std::move(handle)) {}
+
+SshChannel::~SshChannel() { close(); }
+
+asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> SshChannel::open_session(
+    SshCommandHandle handle, std::string operation) {
+    detail::OpenRequest request;
+    return detail::open_channel(std::move(handle), std::move(request), std::move(operation));
+}
+
+asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> SshChannel::open_direct_tcpip(
+    SshCommandHandle handle, DirectTcpipRequest target) {
+    detail::OpenRequest request;
+    request.direct = true;
+    request.target = std::move(target);
+    std::string operation = "opening a forwarding channel";
+    return detail::open_channel(std::move(handle), std::move(request), std::move(operation));
+}
+
+namespace {
+enum RequestKind { Exec, Pty, Shell, Env };
+}
+
+asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std::string a, std::string b,
+                                                                   std::uint32_t columns, std::uint32_t rows,
+                                                                   std::string operation, bool* refused) {
+    auto thread = handle_.session.lock();
+    if (!thread) co_return std::unexpected(detail::closed_session());
+    auto core = core_;
+    detail::SessionCommand command;
+    command.deadline = detail::Clock::now() + handle_.channel_timeout;
+    command.operation = operation;
+    auto refusal = std::make_shared<bool>(false);
+    command.step = [core, kind, a, b, columns, rows,
+                    refusal](ssh_session session) -> std::optional<std::expected<void, SshError>> {
+        if (core->channel == nullptr) {
+            return std::unexpected(SshError::connection(
+                {ProtocolErrorClass::Other, "the channel closed before the request was answered", std::nullopt}));
+        }
+        int rc = SSH_ERROR;
+        switch (kind) {
+            case Exec: rc = ssh_channel_request_exec(core->channel, a.c_str()); break;
+            case Pty:
+                rc = ssh_channel_request_pty_size(core->channel, a.c_str(), static_cast<int>(columns),
+                                                  static_cast<int>(rows));
+                break;
+            case Shell: rc = ssh_channel_request_shell(core->channel); break;
+            case Env: rc = ssh_channel_request_env(core->channel, a.c_str(), b.c_str()); break;
+            default: break;
+        }
+        if (rc == SSH_AGAIN) return std::nullopt;
+        if (rc == SSH_OK) return std::expected<void, SshError>{};
+        if (ssh_is_connected(session) != 0 && core->channel != nullptr && ssh_channel_is_open(core->channel) != 0) {
+            *refusal = true;
+        }
+        const char* what = kind == Exec    ? "the server refused the remote command"
+                           : kind == Pty   ? "the server refused the pseudo-terminal"
+                           : kind == Shell ? "the server refused to start a shell"
+                                           : "the server refused the environment variable";
+        return std::unexpected(SshError::connection({ProtocolErrorClass::Other, what, std::nullopt}));
+    };
+    command.done = [](std::expected<void, SshError>) {};
+    auto result = co_await detail::run_command(*thread, std::move(command));
+    thread.reset();
+    if (refused != nullptr) *refused = *refusal;
+    co_return result;
+}
+
+asio::awaitable<std::expected<void, SshError>> SshChannel::request_exec(std::string command, std::string operation) {
+    std::string unused;
+    return request(Exec, std::move(command), std::move(unused), 0, 0, std::move(operation), nullptr);
+}
+
+asio::awaitable<std::expected<void, SshError>> SshChannel::request_pty(std::string term, std::uint32_t columns,
+                                                                       std::uint32_t rows, std::string operation) {
+    std::string unused;
+    return request(Pty, std::move(term), std::move(unused), columns, rows, std::move(operation), nullptr);
+}
+
+asio::awaitable<std::expected<void, SshError>> SshChannel::request_shell(std::string operation) {
+    std::string first;
+    std::string second;
+    return request(Shell, std::move(first), std::move(second), 0, 0, std::move(operation), nullptr);
+}
+
+asio::awaitable<std::expected<bool, SshError>> SshChannel::request_env(std::string name, std::string value,
+                                                                       std::string operation) {
+    bool refused = false;
+    auto result = co_await request(Env, std::move(name), std::move(value), 0, 0, std::move(operation), &refused);
+    if (result) co_return true;
+    if (refused) co_return false;
+    co_return std::unexpected(result.error());
+}
+
+void SshChannel::window_change(std::uint32_t columns, std::uint32_t rows) {
+    auto thread = handle_.session.lock();
+    if (!thread) return;
+    auto core = core_;
+    detail::SessionCommand command;
+    command.step = [core, columns, rows](ssh_session) -> std::optional<std::expected<void, SshError>> {
+        if (core->channel != nullptr) {
+            ssh_channel_change_pty_size(core->channel, static_cast<int>(columns), static_cast<int>(rows));
+        }
+        return std::expected<void, SshError>{};
+    };
+    command.done = [](std::expected<void, SshError>) {};
+    thread->submit(std::move(command));
+}
+
+asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel::read_chunk(
+    CancellationToken cancel) {
+    auto core = core_;
+    auto registration = cancel.on_cancel([core] { core->notify(); });
+    while (true) {
+        if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
+        {
+            std::lock_guard lock(core->mutex);
+            if (!core->stdout_in.empty() || !core->stderr_in.empty()) {
+                ChannelChunk chunk;
+                chunk.extended = core->stdout_in.empty();
+                chunk.bytes.swap(chunk.extended ? core->stderr_in : core->stdout_in);
+                detail::wake(handle_);
+                co_return chunk;
+            }
+            if (core->failure) {
+                co_return std::unexpected(
+                    SshError::connection({ProtocolErrorClass::Other, *core->failure, std::nullopt}));
+            }
+            if (core->closed) co_return std::nullopt;
+        }
+        std::function<bool()> ready = [raw = core.get(), cancel] {
+            return !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->closed || cancel.is_cancelled();
+        };
+        co_await detail::wait_once(core, false, std::move(ready));
+    }
+}
+
+asio::awaitable<std::expected<std::size_t, IoError>> SshChannel::read_some(std::span<std::byte> buffer) {
+    auto core = core_;
+    while (true) {
+        {
+            std::lock_guard lock(core->mutex);
+            if (core->close_requested) co_return std::unexpected(detail::io_error("the channel was closed"));
+            if (!core->stdout_in.empty()) {
+                const auto n = std::min(buffer.size(), core->stdout_in.size());
+                std::memcpy(buffer.data(), core->stdout_in.data(), n);
+                core->stdout_in.erase(0, n);
+                // Extended data has no reader on a byte stream.
+                core->stderr_in.clear();
+                detail::wake(handle_);
+                co_return n;
+            }
+            core->stderr_in.clear();
+            if (core->failure) co_return std::unexpected(detail::io_error(*core->failure));
+            if (core->stdout_eof || core->closed) co_return 0;
+        }
+        std::function<bool()> ready = [raw = core.get()] {
+            return !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->stdout_eof || raw->closed ||
+                   raw->close_requested;
+        };
+        co_await detail::wait_once(core, false, std::move(ready));
+    }
+}
+
+asio::awaitable<std::expected<void, IoError>> SshChannel::write_all(std::span<const std::byte> bytes) {
+    auto core = core_;
+    {
+        std::lock_guard lock(core->mutex);
+        if (core->close_requested || core->closed || core->eof_requested) {
+            co_return std::unexpected(detail::io_error("the channel is closed for writing"));
+        }
+        core->out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    detail::wake(handle_);
+    while (true) {
+        {
+            std::lock_guard lock(core->mutex);
+            if (core->failure) co_return std::unexpected(detail::io_error(*core->failure));
+            if (core->close_requested || core->closed) {
+                co_return std::unexpected(detail::io_error("the channel was closed"));
+            }
+            if (core->out.size() < detail::channel_send_backlog) co_return std::expected<void, IoError>{};
+        }
+        std::function<bool()> ready = [raw = core.get()] {
+            return raw->out.size() < detail::channel_send_backlog || raw->closed || raw->close_requested;
+        };
+        co_await detail::wait_once(core, true, std::move(ready));
+    }
+}
+
+void SshChannel::shutdown_write() {
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->eof_requested = true;
+    }
+    detail::wake(handle_);
+}
+
+void SshChannel::close() {
+    {
+        std::lock_guard lock(core_->mutex);
+        if (core_->close_requested) return;
+        core_->close_requested = true;
+    }
+    core_->notify();
+    detail::wake(handle_);
+}
+
+std::optional<std::uint32_t> SshChannel::exit_status() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->exit_status;
+}
+
+std::optional<std::string> SshChannel::exit_signal() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->exit_signal;
+}
+
+asio::awaitable<std::expected<std::unique_ptr<ByteChannel>, SshError>> SessionChannelOpener::open_direct_tcpip(
+    DirectTcpipRequest request) {
+    auto handle = handle_;
+    auto opened = co_await SshChannel::open_direct_tcpip(std::move(handle), std::move(request));
+    if (!opened) co_return std::unexpected(opened.error());
+    co_return std::unique_ptr<ByteChannel>(std::move(*opened));
+}
+
+}  // namespace vorlinth_ssh

@@ -1,0 +1,94 @@
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+#include <thread>
+
+#include "session_fixture.hpp"
+#include "vorlinth_ssh/channels/remote_command.hpp"
+
+namespace vorlinth_ssh {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RemoteCommandSession : public testing::LoggedInSession {
+protected:
+    std::expected<RemoteCommandOutput, SshError> run(std::string command, std::size_t limit = 4096,
+                                                     CancellationToken cancel = {}) {
+        return wait(run_remote_command(handle(), std::move(command), limit, std::move(cancel)));
+    }
+};
+
+TEST_F(RemoteCommandSession, KeepsStreamsApartWithTheirExitStatus) {
+    struct Case {
+        std::string command;
+        std::string out;
+        std::string err;
+        std::optional<std::uint32_t> status;
+    };
+    const Case cases[] = {
+        {"printf out; printf err >&2; printf more; exit 3", "outmore", "err", 3},
+        {"echo only-error >&2", "", "only-error\n", 0},
+        // A leading space is sent as given (the shell ignores it).
+        {" printf spaced", "spaced", "", 0},
+        // A shell killed by a signal sends no exit status.
+        {"kill -9 $$", "", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto result = run(c.command);
+        ASSERT_TRUE(result) << c.command << ": " << result.error().message();
+        EXPECT_EQ(result->stdout_bytes, c.out) << c.command;
+        EXPECT_EQ(result->stderr_bytes, c.err) << c.command;
+        EXPECT_EQ(result->exit_status, c.status) << c.command;
+    }
+}
+
+TEST_F(RemoteCommandSession, OutputLimitCountsBothStreams) {
+    auto fits = run("printf 12345; printf 67890 >&2", 10);
+    ASSERT_TRUE(fits) << fits.error().message();
+    EXPECT_EQ(fits->stdout_bytes + fits->stderr_bytes, "1234567890");
+    for (const char* command : {"printf 123456; printf 12345 >&2", "printf 12345; printf 123456 >&2"}) {
+        auto over = run(command, 10);
+        ASSERT_FALSE(over) << command;
+        EXPECT_EQ(over.error().kind, SshErrorKind::RemoteCommandOutputLimit) << command;
+    }
+    auto bounded = run("head -c 2000000 /dev/zero", max_remote_command_output);
+    ASSERT_FALSE(bounded);
+    EXPECT_EQ(bounded.error().kind, SshErrorKind::RemoteCommandOutputLimit);
+}
+
+TEST_F(RemoteCommandSession, CancellingALongCommandIsPromptAndTheSessionStaysUsable) {
+    CancellationToken cancel;
+    auto started = std::chrono::steady_clock::now();
+    std::string command = "sleep 30";
+    auto pending = asio::co_spawn(runtime_.io(), run_remote_command(handle(), std::move(command), 64, cancel),
+                                  asio::use_future);
+    std::this_thread::sleep_for(300ms);
+    cancel.cancel();
+    ASSERT_EQ(pending.wait_for(5s), std::future_status::ready);
+    auto result = pending.get();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, SshErrorKind::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+
+    auto after = run("echo still");
+    ASSERT_TRUE(after) << after.error().message();
+    EXPECT_EQ(after->stdout_bytes, "still\n");
+}
+
+TEST_F(RemoteCommandSession, ThreeCommandsRunAtOnceOnOneSession) {
+    std::vector<std::future<std::expected<RemoteCommandOutput, SshError>>> pending;
+    for (int i = 0; i < 3; ++i) {
+        auto command = "sleep 0.5; echo " + std::to_string(i);
+        CancellationToken never;
+        pending.push_back(asio::co_spawn(runtime_.io(), run_remote_command(handle(), std::move(command), 64, never),
+                                         asio::use_future));
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto result = pending[i].get();
+        ASSERT_TRUE(result) << result.error().message();
+        EXPECT_EQ(result->stdout_bytes, std::to_string(i) + "\n");
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_ssh
