@@ -56,9 +56,22 @@ protected:
         sshd = std::make_unique<test_support::SshdServer>(options);
     }
 
+    // Connects afresh and logs in through the agent listening on `socket`.
+    auto login_through(const std::filesystem::path& socket, SshAgentBackend backend,
+                       std::optional<std::string> chosen_fingerprint = std::nullopt, bool security_key = false) {
+        connection = std::make_unique<Connected>(*sshd);
+        EXPECT_TRUE(connection->connected);
+        AgentEndpoints endpoints;
+        endpoints.openssh = socket;
+        return authenticate_with_agent_backend(
+            *connection->login,
+            AgentLoginRequest{sshd->user(), backend, std::move(chosen_fingerprint), security_key}, endpoints);
+    }
+
     KeyLab lab;
     std::filesystem::path ca = lab.key("ca");
     std::unique_ptr<test_support::SshdServer> sshd;
+    std::unique_ptr<Connected> connection;  // dropped before the server
 };
 
 TEST_F(LibsshAgentLoginTest, OffersOnlyTheChosenIdentityToTheServer) {
@@ -70,12 +83,7 @@ TEST_F(LibsshAgentLoginTest, OffersOnlyTheChosenIdentityToTheServer) {
     authorize(*sshd, test_support::read_file(first.string() + ".pub"));
     authorize(*sshd, test_support::read_file(second.string() + ".pub"));
 
-    Connected c(*sshd);
-    ASSERT_TRUE(c.connected);
-    AgentEndpoints endpoints;
-    endpoints.openssh = agent.socket();
-    auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::OpenSsh, fingerprint(second), false}, endpoints);
+    auto result = login_through(agent.socket(), SshAgentBackend::OpenSsh, fingerprint(second));
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_TRUE(result->authenticated);
     ASSERT_TRUE(sshd->wait_for_log("Accepted publickey"));
@@ -90,12 +98,7 @@ TEST_F(LibsshAgentLoginTest, GoesOnAfterARejectedKeyAndLogsInWithItsCertificate)
     lab.certify(holder, ca, {"-n", sshd->user()});
     agent.add(holder);  // the key and its certificate; only the certificate is trusted
 
-    Connected c(*sshd);
-    ASSERT_TRUE(c.connected);
-    AgentEndpoints endpoints;
-    endpoints.openssh = agent.socket();
-    auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::OpenSsh, std::nullopt, false}, endpoints);
+    auto result = login_through(agent.socket(), SshAgentBackend::OpenSsh);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_TRUE(result->authenticated);
     EXPECT_TRUE(sshd->wait_for_log("Accepted publickey"));
@@ -105,12 +108,7 @@ TEST_F(LibsshAgentLoginTest, GoesOnAfterARejectedKeyAndLogsInWithItsCertificate)
 TEST_F(LibsshAgentLoginTest, ASecurityKeyIdentityLogsIn) {
     FakeSecurityKeyAgent sk_agent(lab.dir() / "sk.sock");
     authorize(*sshd, sk_agent.authorized_key());
-    Connected c(*sshd);
-    ASSERT_TRUE(c.connected);
-    AgentEndpoints endpoints;
-    endpoints.openssh = sk_agent.path();
-    auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::Auto, std::nullopt, true}, endpoints);
+    auto result = login_through(sk_agent.path(), SshAgentBackend::Auto, std::nullopt, true);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_TRUE(result->authenticated);
     EXPECT_EQ(sk_agent.signatures(), 1);
@@ -119,12 +117,7 @@ TEST_F(LibsshAgentLoginTest, ASecurityKeyIdentityLogsIn) {
 TEST_F(LibsshAgentLoginTest, ARefusedKeyIsARejectionWithTheRemainingMethods) {
     SshAgentProcess agent;
     agent.add(lab.key("stranger"));
-    Connected c(*sshd);
-    ASSERT_TRUE(c.connected);
-    AgentEndpoints endpoints;
-    endpoints.openssh = agent.socket();
-    auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::OpenSsh, std::nullopt, false}, endpoints);
+    auto result = login_through(agent.socket(), SshAgentBackend::OpenSsh);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_FALSE(result->authenticated);
     EXPECT_NE(std::find(result->methods.begin(), result->methods.end(), "publickey"), result->methods.end());
@@ -140,12 +133,7 @@ TEST_F(LibsshAgentLoginTest, ASigningFailureEndsTheLoginBeforeLaterKeys) {
     authorize(*sshd, test_support::read_file(confirm.string() + ".pub"));
     authorize(*sshd, test_support::read_file(second.string() + ".pub"));
 
-    Connected c(*sshd);
-    ASSERT_TRUE(c.connected);
-    AgentEndpoints endpoints;
-    endpoints.openssh = agent.socket();
-    auto result = authenticate_with_agent_backend(
-        *c.login, AgentLoginRequest{sshd->user(), SshAgentBackend::OpenSsh, std::nullopt, false}, endpoints);
+    auto result = login_through(agent.socket(), SshAgentBackend::OpenSsh);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "SSH agent signing failed: agent refused the sign request");
     EXPECT_EQ(sshd->log().find(fingerprint(second)), std::string::npos) << sshd->log();
