@@ -330,7 +330,7 @@ asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> SshChannel
 }
 
 namespace {
-enum RequestKind { Exec, Pty, Shell, Env };
+enum RequestKind { Exec, Pty, Shell, Env, AuthAgent };
 }
 
 asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std::string a, std::string b,
@@ -358,6 +358,7 @@ asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std
                 break;
             case Shell: rc = ssh_channel_request_shell(core->channel); break;
             case Env: rc = ssh_channel_request_env(core->channel, a.c_str(), b.c_str()); break;
+            case AuthAgent: rc = ssh_channel_request_auth_agent(core->channel); break;
             default: break;
         }
         if (rc == SSH_AGAIN) return std::nullopt;
@@ -368,7 +369,8 @@ asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std
         const char* what = kind == Exec    ? "the server refused the remote command"
                            : kind == Pty   ? "the server refused the pseudo-terminal"
                            : kind == Shell ? "the server refused to start a shell"
-                                           : "the server refused the environment variable";
+                           : kind == Env   ? "the server refused the environment variable"
+                                           : "the agent forwarding request could not be sent";
         return std::unexpected(SshError::connection({ProtocolErrorClass::Other, what, std::nullopt}));
     };
     command.done = [](std::expected<void, SshError>) {};
@@ -402,6 +404,12 @@ asio::awaitable<std::expected<bool, SshError>> SshChannel::request_env(std::stri
     if (result) co_return true;
     if (refused) co_return false;
     co_return std::unexpected(result.error());
+}
+
+asio::awaitable<std::expected<void, SshError>> SshChannel::request_auth_agent(std::string operation) {
+    std::string first;
+    std::string second;
+    return request(AuthAgent, std::move(first), std::move(second), 0, 0, std::move(operation), nullptr);
 }
 
 void SshChannel::window_change(std::uint32_t columns, std::uint32_t rows) {

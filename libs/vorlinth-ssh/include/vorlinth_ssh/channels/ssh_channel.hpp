@@ -66,6 +66,10 @@ public:
     asio::awaitable<std::expected<void, SshError>> request_shell(std::string operation);
     asio::awaitable<std::expected<bool, SshError>> request_env(std::string name, std::string value,
                                                                std::string operation);
+    // "auth-agent-req@openssh.com": lets programs on the server reach the
+    // agent this session forwards. Sent without asking for a reply, as
+    // OpenSSH does; a server that refuses simply opens no agent channels.
+    asio::awaitable<std::expected<void, SshError>> request_auth_agent(std::string operation);
     // "window-change" asks for no reply.
     void window_change(std::uint32_t columns, std::uint32_t rows);
 
