@@ -15,6 +15,7 @@
 #include "vorlinth_ssh/auth/libssh_agent_login.hpp"
 #include "vorlinth_ssh/auth/openssh_certificate.hpp"
 #include "vorlinth_ssh/auth/windows_hello.hpp"
+#include "windows_hello_login.hpp"
 
 namespace vorlinth_ssh {
 namespace {
@@ -174,7 +175,8 @@ Step keyboard_interactive_step(std::string user, std::shared_ptr<KeyboardInterac
 
 // Turns the login method into the work for the session thread; loading and
 // local checks happen here, before anything is sent to the server.
-std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod& login, const AgentEndpoints& agents) {
+std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod& login, const AgentEndpoints& agents,
+                                      const detail::LoginInterrupt& interrupt) {
     if (const auto* password = std::get_if<LoginMethod::Password>(&login.value)) {
         return Step([user, secret = password->password](ssh_session session) {
             std::string text(secret.view());
@@ -207,11 +209,17 @@ std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod
     if (const auto* security_key = std::get_if<LoginMethod::SecurityKey>(&login.value))
         return agent_step(user, security_key->backend, security_key->identity_fingerprint, true, agents);
 
+    if (const auto* hello = std::get_if<LoginMethod::WindowsHello>(&login.value)) {
+        return detail::windows_hello_step(
+            user, hello->key_name, hello->keys ? hello->keys : platform_windows_hello_keys(), std::nullopt, interrupt);
+    }
+
     const auto& vault = std::get<LoginMethod::VaultCertificate>(login.value);
     const auto* key_file = std::get_if<IssuedCertificateSource::PrivateKeyFile>(&vault.source.local_key);
     if (!key_file) {
-        return std::unexpected(
-            SshError::windows_hello_key(to_windows_hello_key_error({WindowsHelloError::Kind::NotSetUp, {}})));
+        const auto& hello = std::get<IssuedCertificateSource::WindowsHelloKey>(vault.source.local_key);
+        return detail::windows_hello_step(user, hello.key_name, hello.keys ? hello.keys : platform_windows_hello_keys(),
+                                          vault.source, interrupt);
     }
     auto key = load_private_key(key_file->path, key_file->passphrase);
     if (!key) return std::unexpected(key.error());
@@ -263,7 +271,7 @@ asio::awaitable<std::expected<void, SshError>> run_step(HopSession& hop, Step st
 
 asio::awaitable<std::expected<void, SshError>> authenticate_session(HopSession& hop, std::string user,
                                                                     const LoginMethod& login, AgentEndpoints agents) {
-    auto step = prepare(user, login, agents);
+    auto step = prepare(user, login, agents, {});
     if (!step) co_return std::unexpected(step.error());
     co_return co_await run_step(hop, std::move(*step), std::nullopt, std::nullopt);
 }
@@ -275,7 +283,7 @@ asio::awaitable<std::expected<void, SshError>> authenticate_with_deadline(
     if (std::holds_alternative<LoginMethod::KeyboardInteractive>(login.value)) limit = std::chrono::seconds(300);
     auto deadline = detail::Clock::now() + limit;
     if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
-    auto step = prepare(options.host.username, login, agents);
+    auto step = prepare(options.host.username, login, agents, {deadline, cancel});
     if (!step) co_return std::unexpected(step.error());
     auto result = co_await run_step(hop, std::move(*step), deadline, cancel);
     if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
