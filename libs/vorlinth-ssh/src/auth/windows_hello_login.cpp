@@ -1,9 +1,12 @@
 #include "windows_hello_login.hpp"
 
+#include <poll.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "session_thread.hpp"
 #include "vorlinth_ssh/auth/libssh_agent_login.hpp"
 
 namespace vorlinth_ssh::detail {
@@ -75,6 +78,24 @@ struct SignerFailure {
     }
 };
 
+std::expected<void, SshError> request_userauth_service(ssh_session session, const LoginInterrupt& interrupt) {
+    for (;;) {
+        int rc = ssh_service_request(session, "ssh-userauth");
+        if (rc == SSH_OK) return {};
+        if (rc != SSH_AGAIN) {
+            if (ssh_is_connected(session) == 0)
+                return std::unexpected(SshError::of(SshErrorKind::AgentSigning, "session closed"));
+            return std::unexpected(SshError::connection(classify_failure(session)));
+        }
+        if (interrupt.cancel && interrupt.cancel->is_cancelled())
+            return std::unexpected(interrupted_error(Interrupted::Cancelled));
+        if (interrupt.deadline && std::chrono::steady_clock::now() >= *interrupt.deadline)
+            return std::unexpected(interrupted_error(Interrupted::TimedOut));
+        pollfd pfd{ssh_get_fd(session), POLLIN, 0};
+        ::poll(&pfd, 1, 20);
+    }
+}
+
 }  // namespace
 
 LoginStep windows_hello_step(std::string user, std::string key_name, std::shared_ptr<WindowsHelloKeys> keys,
@@ -119,8 +140,13 @@ LoginStep windows_hello_step(std::string user, std::string key_name, std::shared
         };
 
         // The platform signs SHA-256 only: libssh must ask for exactly that.
+        // It picks rsa-sha2-256 only once the server announced it (its
+        // "server-sig-algs", which some servers send only after the
+        // user-authentication service was accepted), so that comes first.
         ssh_options_set(session, SSH_OPTIONS_PUBLICKEY_ACCEPTED_TYPES,
                         "rsa-sha2-256-cert-v01@openssh.com,rsa-sha2-256");
+        if (auto service = request_userauth_service(session, interrupt); !service)
+            return std::unexpected(service.error());
         LibsshAgentLogin login(session);
         auto outcome = login.offer_with_signer(user, sign, identities);
         if (auto failed = failure.get()) return std::unexpected(*failed);

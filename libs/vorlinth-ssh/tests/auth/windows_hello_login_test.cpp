@@ -9,6 +9,7 @@
 #include "issuer_fixture.hpp"
 #include "key_lab.hpp"
 #include "software_windows_hello_keys.hpp"
+#include "support/scripted_ssh_server.hpp"
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
 #include "vorlinth_ssh/auth/user_auth.hpp"
@@ -69,9 +70,7 @@ TEST_F(WindowsHelloLoginTest, TheStoresKeySignsRsaSha256AndSshdAcceptsIt) {
     EXPECT_EQ(store->sign_calls, 1);
     auto key = rsa_ssh_public_key(*store->public_key("work"));
     EXPECT_TRUE(sshd->wait_for_log("Accepted publickey for " + sshd->user()));
-    EXPECT_NE(sshd->log().find("RSA " + key->fingerprint()), std::string::npos);
-    // The store signs SHA-256 only, so sshd's acceptance shows the request
-    // named rsa-sha2-256 (it refuses a signature of another algorithm).
+    EXPECT_NE(sshd->log().find("pkalg rsa-sha2-256 pkblob RSA " + key->fingerprint()), std::string::npos);
 }
 
 TEST_F(WindowsHelloLoginTest, StoreFailuresAreWindowsHelloErrorsAndNothingIsSigned) {
@@ -153,6 +152,39 @@ TEST_F(WindowsHelloLoginTest, AnIssuedCertificateForTheStoresKeyLogsIn) {
     EXPECT_EQ(issuer.request_count(), 1u);
     EXPECT_EQ(store->sign_calls, 1);
     EXPECT_TRUE(sshd->wait_for_log("Accepted publickey"));
+}
+
+// The connection breaks while the user confirms: the signature has nowhere to go.
+TEST(WindowsHelloLogin, ASessionThatClosesDuringTheConfirmationIsASigningFailure) {
+    testing::ScriptedServerOptions options;
+    options.accept_public_keys = true;
+    testing::ScriptedSshServer server(options);
+    test_support::TempDir dir;
+    server.write_known_hosts(dir / "known_hosts");
+    auto store = std::make_shared<SoftwareWindowsHelloKeys>();
+    store->add_key("work");
+    store->confirm_delay = 800ms;
+
+    Runtime runtime;
+    auto target = testing::target(server.port());
+    auto connected = testing::connect(runtime, dir / "known_hosts", target, HostKeyPolicy::Strict);
+    ASSERT_TRUE(connected) << connected.error().message();
+    std::thread breaker([&] {
+        for (int i = 0; i < 300 && store->sign_calls == 0; ++i)
+            std::this_thread::sleep_for(10ms);
+        server.disconnect_client();
+    });
+    LoginMethod method{LoginMethod::WindowsHello{"work", store}};
+    auto result =
+        asio::co_spawn(runtime.io(), authenticate_with_deadline(**connected, target, method, 10s, CancellationToken{}),
+                       asio::use_future)
+            .get();
+    breaker.join();
+    (*connected)->close();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, SshErrorKind::AgentSigning);
+    EXPECT_EQ(result.error().text, "session closed");
+    EXPECT_EQ(store->sign_calls, 1);
 }
 
 }  // namespace

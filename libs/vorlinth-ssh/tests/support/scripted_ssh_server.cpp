@@ -16,6 +16,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace vorlinth_ssh::testing {
 namespace detail {
@@ -47,7 +48,9 @@ struct ScriptedServerState {
     mutable std::condition_variable changed;
 
     KeyboardInteractiveScript script;
+    bool accept_public_keys = false;
     bool stop = false;
+    bool drop_client = false;
     bool stopped = false;
 
     // The latest login attempt.
@@ -106,6 +109,10 @@ public:
         while (!stopping()) {
             if (event_ == nullptr) refuse_new_jobs("no client is logged in");
             if (session_ == nullptr) {
+                std::lock_guard lock(state_->mutex);
+                state_->drop_client = false;  // nobody to drop
+            }
+            if (session_ == nullptr) {
                 accept_next();
             } else if (event_ == nullptr) {
                 continue_key_exchange();
@@ -142,7 +149,9 @@ private:
             ::close(fd);
             return;
         }
-        ssh_set_auth_methods(session_, SSH_AUTH_METHOD_INTERACTIVE);
+        ssh_set_auth_methods(session_, state_->accept_public_keys
+                                           ? SSH_AUTH_METHOD_INTERACTIVE | SSH_AUTH_METHOD_PUBLICKEY
+                                           : SSH_AUTH_METHOD_INTERACTIVE);
         ssh_set_blocking(session_, 0);
         kex_deadline_ = Clock::now() + std::chrono::seconds(10);
     }
@@ -176,6 +185,17 @@ private:
         send_due_challenge();
         run_open_jobs();
         pump_channels();
+        bool drop = false;
+        {
+            std::lock_guard lock(state_->mutex);
+            drop = std::exchange(state_->drop_client, false);
+        }
+        if (drop) {
+            // Close the socket under libssh, so no disconnect message goes out.
+            ::shutdown(ssh_get_fd(session_), SHUT_RDWR);
+            drop_session();
+            return;
+        }
         int status = ssh_get_status(session_);
         if (ssh_is_connected(session_) == 0 || (status & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0) drop_session();
     }
@@ -186,7 +206,36 @@ private:
             keyboard_interactive(message);
             return;
         }
+        if (ssh_message_type(message) == SSH_REQUEST_AUTH &&
+            ssh_message_subtype(message) == SSH_AUTH_METHOD_PUBLICKEY && state_->accept_public_keys) {
+            public_key(message);
+            return;
+        }
         ssh_message_reply_default(message);
+        ssh_message_free(message);
+    }
+
+    void public_key(ssh_message message) {
+// libssh 0.10 marks the public-key state query deprecated without a replacement
+// for message-based servers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        auto key_state = ssh_message_auth_publickey_state(message);
+#pragma GCC diagnostic pop
+        std::lock_guard lock(state_->mutex);
+        state_->user = ssh_message_auth_user(message) ? ssh_message_auth_user(message) : "";
+        if (key_state == SSH_PUBLICKEY_STATE_NONE) {
+            ssh_message_auth_reply_pk_ok_simple(message);
+            state_->login = ScriptedLoginState::InProgress;
+        } else if (key_state == SSH_PUBLICKEY_STATE_VALID) {
+            ssh_message_auth_reply_success(message, 0);
+            state_->login = ScriptedLoginState::Accepted;
+            state_->authenticated = true;
+        } else {
+            ssh_message_reply_default(message);
+            state_->login = ScriptedLoginState::Refused;
+        }
+        state_->changed.notify_all();
         ssh_message_free(message);
     }
 
@@ -476,6 +525,7 @@ bool ScriptedChannel::wait_peer_closed(std::chrono::milliseconds timeout) {
 ScriptedSshServer::ScriptedSshServer(ScriptedServerOptions options)
     : state_(std::make_shared<detail::ScriptedServerState>()) {
     state_->script = std::move(options.script);
+    state_->accept_public_keys = options.accept_public_keys;
     state_->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
     ssh_key key = nullptr;
@@ -587,6 +637,15 @@ bool ScriptedSshServer::wait_authenticated(std::chrono::milliseconds timeout) co
 bool ScriptedSshServer::wait_disconnected(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(state_->mutex);
     return state_->changed.wait_for(lock, timeout, [&] { return !state_->connected; });
+}
+
+bool ScriptedSshServer::disconnect_client(std::chrono::milliseconds timeout) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->drop_client = true;
+    }
+    state_->wake();
+    return wait_disconnected(timeout);
 }
 
 std::size_t ScriptedSshServer::connections() const {

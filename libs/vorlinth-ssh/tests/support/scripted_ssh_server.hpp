@@ -21,7 +21,8 @@
 //
 // Limits of libssh 0.10 as a server: it cannot send a global request of its
 // own choosing, so "hostkeys-00@openssh.com" announcements cannot be scripted
-// here (OpenSSH's sshd sends one after every login; use it for that case), and
+// here (OpenSSH 9.2's sshd sends one after every login, to libssh clients too:
+// its DEBUG3 log shows "notify_hostkeys: sent 1 hostkeys"; use it for that), and
 // it cannot choose the reason code when it refuses a channel the client opens.
 
 #include <chrono>
@@ -64,7 +65,8 @@ struct KeyboardInteractiveScript {
     ScriptedVerdict verdict = ScriptedVerdict::Accept;
 };
 
-// How the latest login attempt ended, as the server answered it.
+// How the latest login attempt ended, as the server answered it (a public-key
+// login counts too).
 enum class ScriptedLoginState { None, InProgress, Accepted, Refused, PartialSuccess };
 
 struct ScriptedServerOptions {
@@ -72,6 +74,9 @@ struct ScriptedServerOptions {
     // server offers keyboard-interactive only; a script without rounds lets
     // any user in at once.
     KeyboardInteractiveScript script;
+    // Also offer "publickey": any key whose signature verifies logs in (libssh
+    // checks the signature; no key list is consulted).
+    bool accept_public_keys = false;
 };
 
 // Channel types the server can open toward an authenticated client.
@@ -167,6 +172,9 @@ public:
     bool wait_authenticated(std::chrono::milliseconds timeout = 5s) const;
     // Waits until no client is connected.
     bool wait_disconnected(std::chrono::milliseconds timeout = 5s) const;
+    // Drops the client's connection without a disconnect message, as a
+    // broken network would, and waits until it is gone.
+    bool disconnect_client(std::chrono::milliseconds timeout = 5s);
     // How many client connections completed the key exchange so far.
     std::size_t connections() const;
 
