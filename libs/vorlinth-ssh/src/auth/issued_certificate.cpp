@@ -87,7 +87,7 @@ std::expected<IssuedCertificateSource, IssuerErrorKind> build_certificate_issuer
         source.local_key = IssuedCertificateSource::PrivateKeyFile{key->path, std::move(passphrase)};
     } else if (const auto* hello = key_identity.kind.get_if<vorlinth_domain::IdentityKind::WindowsHello>()) {
         passphrase.reset();
-        source.local_key = IssuedCertificateSource::WindowsHelloKey{hello->key_name};
+        source.local_key = IssuedCertificateSource::WindowsHelloKey{hello->key_name, nullptr};
     } else {
         return std::unexpected(IssuerErrorKind::of(Kind::Other, "unsupported key identity"));
     }

@@ -8,12 +8,14 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "crypto.hpp"
 #include "session_thread.hpp"
 #include "vorlinth_ssh/auth/libssh_agent_login.hpp"
 #include "vorlinth_ssh/auth/openssh_certificate.hpp"
 #include "vorlinth_ssh/auth/windows_hello.hpp"
+#include "windows_hello_login.hpp"
 
 namespace vorlinth_ssh {
 namespace {
@@ -111,13 +113,39 @@ Step agent_step(std::string user, SshAgentBackend backend, std::optional<std::st
     };
 }
 
+// The responder's result for one challenge, filled by the responder's thread.
+struct PendingAnswers {
+    std::mutex mutex;
+    std::optional<std::expected<std::vector<SecretString>, KeyboardInteractiveFailure>> result;
+};
+
 // libssh's pull-style exchange: each SSH_AUTH_INFO is a challenge to read,
-// check and answer; the responder may block the session thread while the
-// user types, which is all the session has to do meanwhile.
+// check and answer. The responder may wait for a person for minutes, so it
+// runs on a thread of its own and the step looks for its answers on every
+// pass; the session thread stays free to notice a cancel or the deadline, and
+// an abandoned login leaves the late answers unsent.
 Step keyboard_interactive_step(std::string user, std::shared_ptr<KeyboardInteractiveResponder> responder) {
-    return [user = std::move(user), responder = std::move(responder), limits = KeyboardInteractiveLimits()](
+    return [user = std::move(user), responder = std::move(responder), limits = KeyboardInteractiveLimits(),
+            pending = std::shared_ptr<PendingAnswers>(), prompt_count = std::size_t{0}](
                ssh_session session) mutable -> std::optional<std::expected<void, SshError>> {
         for (;;) {
+            if (pending) {
+                std::optional<std::expected<std::vector<SecretString>, KeyboardInteractiveFailure>> answered;
+                {
+                    std::lock_guard lock(pending->mutex);
+                    if (!pending->result) return std::nullopt;
+                    answered = std::move(pending->result);
+                }
+                pending.reset();
+                auto answers = take_answers(std::move(*answered), prompt_count);
+                if (!answers) return std::unexpected(answers.error());
+                for (std::size_t i = 0; i < answers->size(); ++i) {
+                    std::string text((*answers)[i].view());
+                    int set = ssh_userauth_kbdint_setanswer(session, static_cast<unsigned>(i), text.c_str());
+                    wipe(text);
+                    if (set < 0) return std::unexpected(SshError::connection(detail::classify_failure(session)));
+                }
+            }
             int rc = ssh_userauth_kbdint(session, user.c_str(), nullptr);
             if (rc != SSH_AUTH_INFO) return auth_result(rc, session);
             const char* name = ssh_userauth_kbdint_getname(session);
@@ -129,22 +157,26 @@ Step keyboard_interactive_step(std::string user, std::shared_ptr<KeyboardInterac
                 const char* prompt = ssh_userauth_kbdint_getprompt(session, static_cast<unsigned>(i), &echo);
                 prompts.push_back({prompt ? prompt : "", echo != 0});
             }
-            auto answers =
-                answer_challenge(limits, *responder, name ? name : "", instruction ? instruction : "", prompts);
-            if (!answers) return std::unexpected(answers.error());
-            for (std::size_t i = 0; i < answers->size(); ++i) {
-                std::string text((*answers)[i].view());
-                int set = ssh_userauth_kbdint_setanswer(session, static_cast<unsigned>(i), text.c_str());
-                wipe(text);
-                if (set < 0) return std::unexpected(SshError::connection(detail::classify_failure(session)));
-            }
+            std::string name_text = name ? name : "";
+            std::string instruction_text = instruction ? instruction : "";
+            if (auto checked = limits.check_challenge(name_text, instruction_text, prompts); !checked)
+                return std::unexpected(checked.error());
+            prompt_count = prompts.size();
+            pending = std::make_shared<PendingAnswers>();
+            std::thread([pending, responder, name_text = std::move(name_text),
+                         instruction_text = std::move(instruction_text), prompts = std::move(prompts)] {
+                auto answered = responder->respond(name_text, instruction_text, prompts);
+                std::lock_guard lock(pending->mutex);
+                pending->result = std::move(answered);
+            }).detach();
         }
     };
 }
 
 // Turns the login method into the work for the session thread; loading and
 // local checks happen here, before anything is sent to the server.
-std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod& login, const AgentEndpoints& agents) {
+std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod& login, const AgentEndpoints& agents,
+                                      const detail::LoginInterrupt& interrupt) {
     if (const auto* password = std::get_if<LoginMethod::Password>(&login.value)) {
         return Step([user, secret = password->password](ssh_session session) {
             std::string text(secret.view());
@@ -177,11 +209,17 @@ std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod
     if (const auto* security_key = std::get_if<LoginMethod::SecurityKey>(&login.value))
         return agent_step(user, security_key->backend, security_key->identity_fingerprint, true, agents);
 
+    if (const auto* hello = std::get_if<LoginMethod::WindowsHello>(&login.value)) {
+        return detail::windows_hello_step(
+            user, hello->key_name, hello->keys ? hello->keys : platform_windows_hello_keys(), std::nullopt, interrupt);
+    }
+
     const auto& vault = std::get<LoginMethod::VaultCertificate>(login.value);
     const auto* key_file = std::get_if<IssuedCertificateSource::PrivateKeyFile>(&vault.source.local_key);
     if (!key_file) {
-        return std::unexpected(
-            SshError::windows_hello_key(to_windows_hello_key_error({WindowsHelloError::Kind::NotSetUp, {}})));
+        const auto& hello = std::get<IssuedCertificateSource::WindowsHelloKey>(vault.source.local_key);
+        return detail::windows_hello_step(user, hello.key_name, hello.keys ? hello.keys : platform_windows_hello_keys(),
+                                          vault.source, interrupt);
     }
     auto key = load_private_key(key_file->path, key_file->passphrase);
     if (!key) return std::unexpected(key.error());
@@ -233,7 +271,7 @@ asio::awaitable<std::expected<void, SshError>> run_step(HopSession& hop, Step st
 
 asio::awaitable<std::expected<void, SshError>> authenticate_session(HopSession& hop, std::string user,
                                                                     const LoginMethod& login, AgentEndpoints agents) {
-    auto step = prepare(user, login, agents);
+    auto step = prepare(user, login, agents, {});
     if (!step) co_return std::unexpected(step.error());
     co_return co_await run_step(hop, std::move(*step), std::nullopt, std::nullopt);
 }
@@ -245,7 +283,7 @@ asio::awaitable<std::expected<void, SshError>> authenticate_with_deadline(
     if (std::holds_alternative<LoginMethod::KeyboardInteractive>(login.value)) limit = std::chrono::seconds(300);
     auto deadline = detail::Clock::now() + limit;
     if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
-    auto step = prepare(options.host.username, login, agents);
+    auto step = prepare(options.host.username, login, agents, {deadline, cancel});
     if (!step) co_return std::unexpected(step.error());
     auto result = co_await run_step(hop, std::move(*step), deadline, cancel);
     if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));

@@ -58,6 +58,29 @@ WindowsHelloKeyError to_windows_hello_key_error(const WindowsHelloError& error) 
     }
 }
 
+std::string frame_rsa_sha256_signature(std::string_view data, std::string_view raw_signature) {
+    std::string signature = detail::ssh_string("rsa-sha2-256") + detail::ssh_string(raw_signature);
+    std::string out(data);
+    detail::put_string(out, signature);
+    return out;
+}
+
+std::optional<std::string> signature_after(std::string_view signed_data, std::string_view data) {
+    if (!signed_data.starts_with(data)) return std::nullopt;
+    detail::WireReader reader(signed_data.substr(data.size()));
+    auto signature = reader.string();
+    if (!signature || !reader.at_end()) return std::nullopt;
+    return std::string(*signature);
+}
+
+std::expected<std::string, WindowsHelloKeyError> sign_with_windows_hello(WindowsHelloKeys& keys,
+                                                                         std::string_view key_name,
+                                                                         std::string_view data) {
+    auto signed_data = keys.sign(key_name, data);
+    if (!signed_data) return std::unexpected(to_windows_hello_key_error(signed_data.error()));
+    return std::move(*signed_data);
+}
+
 std::expected<PublicKey, std::string> rsa_ssh_public_key(const RsaPublicKeyParts& parts) {
     std::string blob =
         detail::ssh_string("ssh-rsa") + detail::ssh_mpint(parts.exponent) + detail::ssh_mpint(parts.modulus);

@@ -17,6 +17,8 @@
 
 namespace vorlinth_ssh {
 
+class WindowsHelloKeys;
+
 // What a connection keeps for one identity whose certificates are issued on
 // demand: where the certificate is cached, the local key it certifies and
 // the issuer.
@@ -27,6 +29,8 @@ struct IssuedCertificateSource {
     };
     struct WindowsHelloKey {
         std::string key_name;
+        // The store holding it; empty means this platform's own.
+        std::shared_ptr<WindowsHelloKeys> keys;
     };
 
     std::filesystem::path cache_path;  // <cache folder>/<identity id>-cert.pub

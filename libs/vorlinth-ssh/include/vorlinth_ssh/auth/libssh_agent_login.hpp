@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "vorlinth_ssh/auth/agent_auth.hpp"
@@ -9,6 +11,11 @@ struct ssh_session_struct;
 namespace vorlinth_ssh {
 
 class AgentShim;
+
+// Signs for the agent that libssh sees: the signature blob over `data` with
+// the key of `key_blob`, or the failure's text.
+using AgentSignFunction = std::function<std::expected<std::string, std::string>(
+    std::string_view key_blob, std::string_view data, std::uint32_t flags)>;
 
 // Agent logins on a libssh session. libssh would offer every key an agent
 // holds; instead it is given an agent of our own (a socket pair served by a
@@ -24,6 +31,10 @@ public:
 
     std::expected<AuthOutcome, SshError> offer_identities(std::string_view user, AgentClient& agent,
                                                           const std::vector<AgentIdentity>& identities) override;
+    // As above with signatures from `sign` (a key held outside any agent).
+    // It runs on the shim's thread while this call waits.
+    std::expected<AuthOutcome, SshError> offer_with_signer(std::string_view user, const AgentSignFunction& sign,
+                                                           const std::vector<AgentIdentity>& identities);
 
 private:
     ssh_session_struct* session_;

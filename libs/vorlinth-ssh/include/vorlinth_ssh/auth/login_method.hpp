@@ -9,6 +9,7 @@
 #include "vorlinth_ssh/auth/agent_client.hpp"
 #include "vorlinth_ssh/auth/issued_certificate.hpp"
 #include "vorlinth_ssh/auth/keyboard_interactive.hpp"
+#include "vorlinth_ssh/auth/windows_hello.hpp"
 #include "vorlinth_ssh/secret_string.hpp"
 
 namespace vorlinth_ssh {
@@ -39,11 +40,19 @@ struct LoginMethod {
         SshAgentBackend backend = SshAgentBackend::Auto;
         std::optional<std::string> identity_fingerprint;
     };
+    // A key that never leaves the platform's key store; it signs rsa-sha2-256.
+    struct WindowsHello {
+        std::string key_name;
+        // The store holding it; empty means this platform's own.
+        std::shared_ptr<WindowsHelloKeys> keys;
+    };
     struct VaultCertificate {
         IssuedCertificateSource source;
     };
 
-    std::variant<Password, KeyboardInteractive, PrivateKey, Certificate, Agent, SecurityKey, VaultCertificate> value;
+    std::variant<Password, KeyboardInteractive, PrivateKey, Certificate, Agent, SecurityKey, WindowsHello,
+                 VaultCertificate>
+        value;
 };
 
 }  // namespace vorlinth_ssh

@@ -48,6 +48,19 @@ public:
 // every call reports that it is not set up.
 std::shared_ptr<WindowsHelloKeys> platform_windows_hello_keys();
 
+// What a store's `sign` returns: `data`, then uint32 length and the SSH
+// signature (string "rsa-sha2-256", string `raw_signature`).
+std::string frame_rsa_sha256_signature(std::string_view data, std::string_view raw_signature);
+
+// The SSH signature a store's `sign` result carries after `data`; none when
+// the result is not `data` followed by one length-prefixed signature.
+std::optional<std::string> signature_after(std::string_view signed_data, std::string_view data);
+
+// Signs with a store, its errors as a login reports them. Blocks.
+std::expected<std::string, WindowsHelloKeyError> sign_with_windows_hello(WindowsHelloKeys& keys,
+                                                                         std::string_view key_name,
+                                                                         std::string_view data);
+
 // The "ssh-rsa" public key of RSA parts (string "ssh-rsa", mpint e, mpint n).
 std::expected<PublicKey, std::string> rsa_ssh_public_key(const RsaPublicKeyParts& parts);
 

@@ -42,10 +42,10 @@ public:
     }
 
     // What the next listing shows and who signs; nothing shows an empty agent.
-    void present(const std::vector<AgentIdentity>* identities, AgentClient* agent) {
+    void present(const std::vector<AgentIdentity>* identities, const AgentSignFunction* sign) {
         std::lock_guard lock(mutex_);
         identities_ = identities;
-        agent_ = agent;
+        sign_ = sign;
         signer_error_.reset();
     }
 
@@ -99,11 +99,11 @@ private:
             auto blob = reader.string();
             auto data = reader.string();
             auto flags = reader.u32();
-            if (!blob || !data || !identities_ || !agent_ || signer_error_) return failure;
+            if (!blob || !data || !identities_ || !sign_ || signer_error_) return failure;
             auto shown = std::find_if(identities_->begin(), identities_->end(),
                                       [&](const AgentIdentity& identity) { return identity.blob == *blob; });
             if (shown == identities_->end()) return failure;
-            auto signature = agent_->sign(*blob, *data, flags.value_or(0));
+            auto signature = (*sign_)(*blob, *data, flags.value_or(0));
             if (!signature) {
                 signer_error_ = signature.error();
                 return failure;
@@ -134,7 +134,7 @@ private:
     int libssh_fd_;
     std::mutex mutex_;
     const std::vector<AgentIdentity>* identities_ = nullptr;
-    AgentClient* agent_ = nullptr;
+    const AgentSignFunction* sign_ = nullptr;
     std::optional<std::string> signer_error_;
     std::thread thread_;
 };
@@ -159,6 +159,15 @@ LibsshAgentLogin::~LibsshAgentLogin() = default;
 
 std::expected<AuthOutcome, SshError> LibsshAgentLogin::offer_identities(std::string_view user, AgentClient& agent,
                                                                         const std::vector<AgentIdentity>& identities) {
+    const AgentSignFunction sign = [&agent](std::string_view blob, std::string_view data, std::uint32_t flags) {
+        return agent.sign(blob, data, flags);
+    };
+    return offer_with_signer(user, sign, identities);
+}
+
+std::expected<AuthOutcome, SshError> LibsshAgentLogin::offer_with_signer(std::string_view user,
+                                                                         const AgentSignFunction& sign,
+                                                                         const std::vector<AgentIdentity>& identities) {
     if (!shim_) {
         auto shim = AgentShim::attach(session_);
         if (!shim) return std::unexpected(SshError::of(SshErrorKind::AgentSigning, shim.error()));
@@ -166,7 +175,7 @@ std::expected<AuthOutcome, SshError> LibsshAgentLogin::offer_identities(std::str
     }
     // libssh lists the agent once per call and offers what it sees in order;
     // calling it once per identity would leak its identity buffer each time.
-    shim_->present(&identities, &agent);
+    shim_->present(&identities, &sign);
     std::string user_text(user);
     int rc = SSH_AUTH_AGAIN;
     while ((rc = ssh_userauth_agent(session_, user_text.c_str())) == SSH_AUTH_AGAIN) {
