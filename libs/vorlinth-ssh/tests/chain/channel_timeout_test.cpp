@@ -61,3 +61,21 @@ TEST(WithChannelTimeout, ReturnsTheFirstOfOperationAndDeadline) {
     }
     EXPECT_EQ(timed_out.message(), "SSH channel operation timed out while opening a command channel");
 }
+
+TEST(WithChannelTimeout, BoundsOperationsWithoutAValue) {
+    auto request = [](std::chrono::milliseconds delay) -> asio::awaitable<std::expected<void, vs::SshError>> {
+        asio::steady_timer timer(co_await asio::this_coro::executor, delay);
+        co_await timer.async_wait(asio::use_awaitable);
+        co_return std::expected<void, vs::SshError>{};
+    };
+    asio::io_context io;
+    auto done =
+        asio::co_spawn(io, vs::with_channel_timeout<void>(1s, "requesting a terminal", request(5ms)), asio::use_future);
+    auto late = asio::co_spawn(io, vs::with_channel_timeout<void>(20ms, "requesting a terminal", request(5s)),
+                               asio::use_future);
+    io.run();
+    EXPECT_TRUE(done.get());
+    auto timed_out = late.get();
+    ASSERT_FALSE(timed_out);
+    EXPECT_EQ(timed_out.error().message(), "SSH channel operation timed out while requesting a terminal");
+}

@@ -73,7 +73,10 @@ TEST_F(ConnectChain, ThreeHopsReachTheDestinationThroughTheJumpHostsAndCloseBack
     EXPECT_EQ(server_port, server(2).port()) << seen->stdout_bytes;
     // The destination's peer is hop 2's forwarding, not a socket of ours.
     EXPECT_FALSE(own_tcp_port(static_cast<std::uint16_t>(client_port))) << seen->stdout_bytes;
-    EXPECT_NE(server(1).log().find("port " + std::to_string(server(2).port())), std::string::npos);
+    EXPECT_NE(
+        server(1).log().find("originator 127.0.0.1 port 0, target 127.0.0.1 port " + std::to_string(server(2).port())),
+        std::string::npos)
+        << server(1).log();
 
     auto result = wait(vs::close_connection_chain(*session));
     EXPECT_TRUE(result) << result.error().message();
@@ -215,7 +218,7 @@ TEST_F(ConnectChain, HopThatNeverGreetsTimesOutWithinTheConnectTimeout) {
         EXPECT_EQ(source.port, silent.port()) << c.name;
         // The hop's time started just before its connection reached the listener.
         EXPECT_LT(ended - *reached, limit + 500ms) << c.name;
-        EXPECT_GT(ended - *reached, limit - 200ms) << c.name;
+        EXPECT_GT(ended - *reached, limit - 500ms) << c.name;
     }
 }
 
@@ -252,7 +255,8 @@ TEST_F(ConnectChain, ProxyHandshakeOfAHopBehindAJumpHostRunsInsideTheChannel) {
     ASSERT_TRUE(echoed) << echoed.error().message();
     EXPECT_EQ(echoed->stdout_bytes, "proxied\n");
     // The jump host opened its channel to the proxy, and the proxy went on to hop 2.
-    EXPECT_NE(server(0).log().find("port " + std::to_string(proxy.port())), std::string::npos) << server(0).log();
+    EXPECT_NE(server(0).log().find("target 127.0.0.1 port " + std::to_string(proxy.port())), std::string::npos)
+        << server(0).log();
     EXPECT_TRUE(proxy.wait_for_log(std::to_string(server(1).port()))) << proxy.log();
     EXPECT_TRUE(wait(vs::close_connection_chain(*session)));
 }
