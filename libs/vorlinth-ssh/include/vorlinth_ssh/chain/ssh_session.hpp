@@ -25,9 +25,10 @@ inline constexpr int CHAIN_DISCONNECT_REASON = 11;
 // which carries out channel openings, requests and the disconnect one at a
 // time, in the order they were asked for.
 //
-// Dropping a session disconnects it, then the jump hosts from the last to the
-// first; close_connection_chain does the same in an orderly way and reports
-// how the destination's disconnect went.
+// close_connection_chain ends a session in order and reports how the
+// destination's disconnect went. Dropping one disconnects the hops in the
+// same order without waiting in between, so a disconnect still on its way
+// through a jump host may be cut off there.
 class SshSession {
 public:
     // No connection: what a moved-from session holds, and the placeholder
