@@ -11,6 +11,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "hop_handshake.hpp"
 #include "log.hpp"
 #include "resolve.hpp"
 #include "session_thread.hpp"
@@ -123,7 +124,14 @@ asio::awaitable<HopResult> connect_on_strand(Runtime& runtime, std::filesystem::
     if (reached.index() == 1) co_return std::unexpected(std::get<1>(std::move(reached)));
     auto fd = std::get<0>(std::move(reached));
     if (!fd) co_return std::unexpected(fd.error());
+    co_return co_await detail::handshake_hop(*fd, std::move(setup), options.host.username, std::move(control));
+}
 
+}  // namespace
+
+namespace detail {
+
+asio::awaitable<HopResult> handshake_hop(int fd, ClientSetup setup, std::string user, ConnectControl control) {
     auto strand = co_await asio::this_coro::executor;
     using Result = std::expected<detail::HandshakeInfo, SshError>;
     auto handover = std::make_shared<Handover<Result>>();
@@ -131,7 +139,7 @@ asio::awaitable<HopResult> connect_on_strand(Runtime& runtime, std::filesystem::
     // The session thread watches the deadline and the token itself, so this
     // wait always ends with its answer and nothing is left running.
     auto thread = std::make_shared<detail::SessionThread>(
-        *fd, setup, options.host.username, control.deadline, control.cancel,
+        fd, setup, std::move(user), control.deadline, control.cancel,
         [handover, strand](Result result) { handover->deliver(std::move(result), strand); });
     std::optional<Result> outcome;
     while (!(outcome = handover->take()))
@@ -142,7 +150,7 @@ asio::awaitable<HopResult> connect_on_strand(Runtime& runtime, std::filesystem::
                                            info.acceptance, std::move(info.server_identification));
 }
 
-}  // namespace
+}  // namespace detail
 
 HopSession::HopSession(std::shared_ptr<detail::SessionThread> thread, ClientSetup setup, PublicKey server_key,
                        HostKeyAcceptance acceptance, std::optional<std::string> server_identification)

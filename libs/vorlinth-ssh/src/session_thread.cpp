@@ -93,6 +93,16 @@ ConnectionSecurity::Negotiated negotiated_names(ssh_session session, const Publi
     return names;
 }
 
+// libssh neither closes a socket it was handed (SSH_OPTIONS_FD) when it
+// disconnects nor remembers it afterwards, so the peer would never see the
+// connection end. One that libssh already closed after an error reads as
+// invalid before the disconnect.
+void disconnect(ssh_session session) {
+    const socket_t fd = ssh_get_fd(session);
+    ssh_disconnect(session);
+    if (fd != SSH_INVALID_SOCKET) ::close(fd);
+}
+
 int drain_wake(socket_t fd, int, void*) {
     std::uint64_t value = 0;
     [[maybe_unused]] auto n = ::read(fd, &value, sizeof value);
@@ -272,7 +282,7 @@ std::expected<HandshakeInfo, SshError> SessionThread::handshake(ssh_session sess
     auto verdict = check_server_key(target, *key);
     if (!verdict) {
         ssh_session_set_disconnect_message(session, "host key not accepted");
-        ssh_disconnect(session);
+        disconnect(session);
         return std::unexpected(verdict.error());
     }
     accepted_key_ = *key;
@@ -351,7 +361,7 @@ void SessionThread::serve(ssh_session session) {
                     "the server presented another host key ({}) after a key re-exchange; the accepted key is {}",
                     key->fingerprint(), accepted_key_.fingerprint()));
                 ssh_session_set_disconnect_message(session, "host key changed");
-                ssh_disconnect(session);
+                disconnect(session);
                 break;
             }
         } else if (after >= next_keepalive && keepalives_enabled_.load()) {
@@ -381,9 +391,9 @@ void SessionThread::serve(ssh_session session) {
             description = close_description_.value_or("session closed");
         }
         ssh_session_set_disconnect_message(session, description.c_str());
-        ssh_disconnect(session);
+        disconnect(session);
     } else if (ssh_is_connected(session) != 0) {
-        ssh_disconnect(session);
+        disconnect(session);
     }
     const SshError failure = ended.value_or(SshError::of(SshErrorKind::Cancelled));
     for (auto& command : active)

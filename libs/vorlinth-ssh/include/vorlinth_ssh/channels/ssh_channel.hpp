@@ -18,6 +18,7 @@ namespace vorlinth_ssh {
 namespace detail {
 struct ChannelCore;
 }
+class SshSession;
 
 // What channel work needs of a session: its thread (not kept alive by this)
 // and the time limit of each channel operation. Cheap to copy, so background
@@ -29,6 +30,9 @@ struct SshCommandHandle {
     static SshCommandHandle of(const HopSession& hop, std::chrono::milliseconds channel_timeout) {
         return SshCommandHandle{hop.thread_ref(), channel_timeout};
     }
+    // The destination hop of a connected chain, with the session's channel
+    // time-out.
+    static SshCommandHandle of(const SshSession& session);
 };
 
 // One piece of what a session channel received: channel data, or extended

@@ -1,0 +1,98 @@
+#include "jump_link.hpp"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+#include <cerrno>
+
+#include "../log.hpp"
+#include "vorlinth_ssh/channels/relay.hpp"
+
+namespace vorlinth_ssh::detail {
+namespace {
+
+constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
+
+// The relay's end of the socket pair as a byte channel.
+class LocalByteChannel final : public ByteChannel {
+public:
+    explicit LocalByteChannel(asio::local::stream_protocol::socket socket) : socket_(std::move(socket)) {}
+
+    asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override {
+        auto [ec, read] = co_await socket_.async_read_some(asio::buffer(buffer.data(), buffer.size()), as_tuple);
+        if (ec == asio::error::eof) co_return std::size_t{0};
+        if (ec) co_return std::unexpected(IoError::from_code(ec));
+        co_return read;
+    }
+    asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override {
+        auto [ec, written] = co_await asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()), as_tuple);
+        if (ec) co_return std::unexpected(IoError::from_code(ec));
+        co_return std::expected<void, IoError>{};
+    }
+    void shutdown_write() override {
+        std::error_code ignored;
+        socket_.shutdown(asio::local::stream_protocol::socket::shutdown_send, ignored);
+    }
+    void close() override {
+        std::error_code ignored;
+        socket_.close(ignored);
+    }
+
+private:
+    asio::local::stream_protocol::socket socket_;
+};
+
+asio::awaitable<void> relay(std::unique_ptr<SshChannel> channel, asio::local::stream_protocol::socket near,
+                            CancellationToken stop, std::shared_ptr<std::atomic<bool>> finished) {
+    LocalByteChannel local(std::move(near));
+    auto result = co_await relay_bytes(local, *channel, std::move(stop));
+    if (!result) logger()->debug("jump host relay ended: {}", result.error().message());
+    channel->close();
+    local.close();
+    finished->store(true);
+}
+
+}  // namespace
+
+std::expected<JumpLink::Started, SshError> JumpLink::start(asio::any_io_executor relay_executor,
+                                                           asio::any_io_executor hop_executor,
+                                                           std::unique_ptr<SshChannel> channel) {
+    int fds[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        return std::unexpected(SshError::io_failure(IoError::from_errno(errno)));
+    }
+    asio::local::stream_protocol::socket near(relay_executor);
+    asio::local::stream_protocol::socket hop_end(hop_executor);
+    std::error_code near_error;
+    std::error_code hop_error;
+    near.assign(asio::local::stream_protocol(), fds[0], near_error);
+    if (near_error) ::close(fds[0]);
+    hop_end.assign(asio::local::stream_protocol(), fds[1], hop_error);
+    if (hop_error) ::close(fds[1]);
+    if (near_error || hop_error) {
+        return std::unexpected(SshError::io_failure(IoError::from_code(near_error ? near_error : hop_error)));
+    }
+
+    auto link = std::make_shared<JumpLink>();
+    asio::co_spawn(relay_executor, relay(std::move(channel), std::move(near), link->stop_, link->finished_),
+                   asio::detached);
+    return Started{std::move(link), std::move(hop_end)};
+}
+
+asio::awaitable<void> JumpLink::drained(std::chrono::milliseconds bound) const {
+    asio::steady_timer timer(co_await asio::this_coro::executor);
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!finished() && std::chrono::steady_clock::now() < until) {
+        timer.expires_after(std::chrono::milliseconds(5));
+        co_await timer.async_wait(as_tuple);
+    }
+}
+
+}  // namespace vorlinth_ssh::detail
