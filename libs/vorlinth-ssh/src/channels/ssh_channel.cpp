@@ -14,6 +14,7 @@
 
 #include "../session_commands.hpp"
 #include "../session_thread.hpp"
+#include "adopted_channel.hpp"
 
 namespace vorlinth_ssh {
 namespace detail {
@@ -99,6 +100,17 @@ struct ChannelCore {
         ssh_callbacks_init(&callbacks);
         ssh_add_channel_callbacks(channel, &callbacks);
         return true;
+    }
+
+    // Takes a channel the server opened (and this side accepted) and hooks
+    // the exit callbacks to this core.
+    void adopt(ssh_channel existing) {
+        channel = existing;
+        callbacks.userdata = this;
+        callbacks.channel_exit_status_function = &ChannelCore::on_exit_status;
+        callbacks.channel_exit_signal_function = &ChannelCore::on_exit_signal;
+        ssh_callbacks_init(&callbacks);
+        ssh_add_channel_callbacks(channel, &callbacks);
     }
 
     // One pass on the session thread: send what waits, take what arrived.
@@ -305,6 +317,14 @@ asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_chann
 IoError io_error(const std::string& text) { return IoError::custom(std::errc::connection_aborted, text); }
 
 }  // namespace
+
+std::unique_ptr<SshChannel> adopt_server_channel(SessionThread& thread, ssh_channel channel, SshCommandHandle handle) {
+    auto core = std::make_shared<ChannelCore>();
+    core->adopt(channel);
+    start_pump(thread, core);
+    return std::make_unique<SshChannel>(std::move(core), std::move(handle));
+}
+
 }  // namespace detail
 
 using detail::ChannelCore;
