@@ -36,19 +36,24 @@ std::expected<void, SshError> KeyboardInteractiveLimits::check_answers(std::size
     return {};
 }
 
+std::expected<std::vector<SecretString>, SshError> take_answers(
+    std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> answered, std::size_t prompts) {
+    if (!answered) {
+        if (answered.error().cancelled)
+            return std::unexpected(SshError::of(SshErrorKind::KeyboardInteractiveCancelled));
+        return std::unexpected(SshError::of(SshErrorKind::KeyboardInteractiveResponse, answered.error().text));
+    }
+    if (auto counted = KeyboardInteractiveLimits::check_answers(answered->size(), prompts); !counted)
+        return std::unexpected(counted.error());
+    return std::move(*answered);
+}
+
 std::expected<std::vector<SecretString>, SshError> answer_challenge(
     KeyboardInteractiveLimits& limits, KeyboardInteractiveResponder& responder, std::string_view name,
     std::string_view instructions, const std::vector<KeyboardInteractivePrompt>& prompts) {
     if (auto checked = limits.check_challenge(name, instructions, prompts); !checked)
         return std::unexpected(checked.error());
-    auto answers = responder.respond(name, instructions, prompts);
-    if (!answers) {
-        if (answers.error().cancelled) return std::unexpected(SshError::of(SshErrorKind::KeyboardInteractiveCancelled));
-        return std::unexpected(SshError::of(SshErrorKind::KeyboardInteractiveResponse, answers.error().text));
-    }
-    if (auto counted = KeyboardInteractiveLimits::check_answers(answers->size(), prompts.size()); !counted)
-        return std::unexpected(counted.error());
-    return std::move(*answers);
+    return take_answers(responder.respond(name, instructions, prompts), prompts.size());
 }
 
 }  // namespace vorlinth_ssh

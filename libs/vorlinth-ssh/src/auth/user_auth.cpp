@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "crypto.hpp"
 #include "session_thread.hpp"
@@ -111,13 +112,39 @@ Step agent_step(std::string user, SshAgentBackend backend, std::optional<std::st
     };
 }
 
+// The responder's result for one challenge, filled by the responder's thread.
+struct PendingAnswers {
+    std::mutex mutex;
+    std::optional<std::expected<std::vector<SecretString>, KeyboardInteractiveFailure>> result;
+};
+
 // libssh's pull-style exchange: each SSH_AUTH_INFO is a challenge to read,
-// check and answer; the responder may block the session thread while the
-// user types, which is all the session has to do meanwhile.
+// check and answer. The responder may wait for a person for minutes, so it
+// runs on a thread of its own and the step looks for its answers on every
+// pass; the session thread stays free to notice a cancel or the deadline, and
+// an abandoned login leaves the late answers unsent.
 Step keyboard_interactive_step(std::string user, std::shared_ptr<KeyboardInteractiveResponder> responder) {
-    return [user = std::move(user), responder = std::move(responder), limits = KeyboardInteractiveLimits()](
+    return [user = std::move(user), responder = std::move(responder), limits = KeyboardInteractiveLimits(),
+            pending = std::shared_ptr<PendingAnswers>(), prompt_count = std::size_t{0}](
                ssh_session session) mutable -> std::optional<std::expected<void, SshError>> {
         for (;;) {
+            if (pending) {
+                std::optional<std::expected<std::vector<SecretString>, KeyboardInteractiveFailure>> answered;
+                {
+                    std::lock_guard lock(pending->mutex);
+                    if (!pending->result) return std::nullopt;
+                    answered = std::move(pending->result);
+                }
+                pending.reset();
+                auto answers = take_answers(std::move(*answered), prompt_count);
+                if (!answers) return std::unexpected(answers.error());
+                for (std::size_t i = 0; i < answers->size(); ++i) {
+                    std::string text((*answers)[i].view());
+                    int set = ssh_userauth_kbdint_setanswer(session, static_cast<unsigned>(i), text.c_str());
+                    wipe(text);
+                    if (set < 0) return std::unexpected(SshError::connection(detail::classify_failure(session)));
+                }
+            }
             int rc = ssh_userauth_kbdint(session, user.c_str(), nullptr);
             if (rc != SSH_AUTH_INFO) return auth_result(rc, session);
             const char* name = ssh_userauth_kbdint_getname(session);
@@ -129,15 +156,18 @@ Step keyboard_interactive_step(std::string user, std::shared_ptr<KeyboardInterac
                 const char* prompt = ssh_userauth_kbdint_getprompt(session, static_cast<unsigned>(i), &echo);
                 prompts.push_back({prompt ? prompt : "", echo != 0});
             }
-            auto answers =
-                answer_challenge(limits, *responder, name ? name : "", instruction ? instruction : "", prompts);
-            if (!answers) return std::unexpected(answers.error());
-            for (std::size_t i = 0; i < answers->size(); ++i) {
-                std::string text((*answers)[i].view());
-                int set = ssh_userauth_kbdint_setanswer(session, static_cast<unsigned>(i), text.c_str());
-                wipe(text);
-                if (set < 0) return std::unexpected(SshError::connection(detail::classify_failure(session)));
-            }
+            std::string name_text = name ? name : "";
+            std::string instruction_text = instruction ? instruction : "";
+            if (auto checked = limits.check_challenge(name_text, instruction_text, prompts); !checked)
+                return std::unexpected(checked.error());
+            prompt_count = prompts.size();
+            pending = std::make_shared<PendingAnswers>();
+            std::thread([pending, responder, name_text = std::move(name_text),
+                         instruction_text = std::move(instruction_text), prompts = std::move(prompts)] {
+                auto answered = responder->respond(name_text, instruction_text, prompts);
+                std::lock_guard lock(pending->mutex);
+                pending->result = std::move(answered);
+            }).detach();
         }
     };
 }

@@ -23,7 +23,9 @@ struct KeyboardInteractiveFailure {
 };
 
 // Shows a server's challenge to the user and collects one answer per prompt.
-// Shared between threads; `respond` may block while the user types.
+// Shared between threads; `respond` may block while the user types. It runs
+// on a thread of its own, so a login can be abandoned (cancelled, timed out)
+// while the user is still asked; the answers that come later are wiped unused.
 class KeyboardInteractiveResponder {
 public:
     virtual ~KeyboardInteractiveResponder() = default;
@@ -54,6 +56,11 @@ private:
     std::size_t rounds_ = 0;
     std::size_t prompts_ = 0;
 };
+
+// The responder's result for a challenge of `prompts` prompts, as answers or
+// as the login's failure.
+std::expected<std::vector<SecretString>, SshError> take_answers(
+    std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> answered, std::size_t prompts);
 
 // Runs one challenge through the limits and the responder.
 std::expected<std::vector<SecretString>, SshError> answer_challenge(
