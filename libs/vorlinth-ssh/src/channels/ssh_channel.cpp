@@ -125,9 +125,12 @@ struct ChannelCore {
             std::lock_guard lock(mutex);
             want_close = close_requested;
             want_eof = eof_requested;
-            if (!want_close) sending.swap(out);
+            // A writer that ended its side before closing still gets its
+            // last bytes out (a relay drops the channel right after the
+            // last write); any other close drops what waits.
+            if (!want_close || want_eof) sending.swap(out);
         }
-        if (want_close) {
+        if (want_close && !want_eof) {
             ssh_channel_close(channel);
             finish(std::nullopt);
             return true;
@@ -157,6 +160,19 @@ struct ChannelCore {
             }
         }
         if (want_eof) ssh_channel_send_eof(channel);
+        if (want_close) {
+            bool flushed = false;
+            {
+                std::lock_guard lock(mutex);
+                flushed = out.empty();
+            }
+            if (flushed || ssh_channel_is_closed(channel) != 0) {
+                ssh_channel_close(channel);
+                finish(std::nullopt);
+                return true;
+            }
+            return false;
+        }
 
         bool drained = true;
         for (int extended = 0; extended <= 1; ++extended) {

@@ -2,8 +2,6 @@
 
 #include <libssh/server.h>
 
-#include <vector>
-
 #include "channels/adopted_channel.hpp"
 #include "log.hpp"
 #include "server_channels/agent_channel_task.hpp"
@@ -27,6 +25,13 @@ const char* channel_type_name(int subtype) {
         default:
             return "unknown";
     }
+}
+
+// Adopted channels make no requests, so the channel time-out is never used.
+SshCommandHandle handle_of(std::weak_ptr<SessionThread> thread) {
+    SshCommandHandle handle;
+    handle.session = std::move(thread);
+    return handle;
 }
 
 }  // namespace
@@ -133,7 +138,7 @@ ssh_channel ServerChannelHub::open_agent_channel(ssh_session session) {
     if (!forwarder || forwarder->runtime == nullptr || thread_ == nullptr) return nullptr;
     ssh_channel raw = ssh_channel_new(session);
     if (raw == nullptr) return nullptr;
-    auto channel = adopt_server_channel(*thread_, raw, SshCommandHandle{thread_ref, {}});
+    auto channel = adopt_server_channel(*thread_, raw, handle_of(thread_ref));
     start_agent_channel_task(*forwarder->runtime, *decision.backend, forwarder->endpoints, std::move(channel),
                              std::move(*decision.permit), connection_);
     return raw;
@@ -163,7 +168,7 @@ bool ServerChannelHub::open_forwarded_channel(ssh_message message) {
     ForwardedChannel forwarded;
     forwarded.connected_address = address;
     forwarded.connected_port = static_cast<std::uint32_t>(port);
-    forwarded.stream = adopt_server_channel(*thread_, raw, SshCommandHandle{thread_ref, {}});
+    forwarded.stream = adopt_server_channel(*thread_, raw, handle_of(thread_ref));
     sink->deliver(std::move(forwarded));
     return true;
 }

@@ -117,8 +117,6 @@ public:
     bool add_remote_forward(const std::string& address, std::uint16_t port, std::shared_ptr<RemoteForwardSink> sink);
     void remove_remote_forward(const std::string& address, std::uint16_t port);
 
-    const std::shared_ptr<ChannelPermits>& agent_permits() const { return permits_; }
-
 private:
     static ssh_channel on_agent_open(ssh_session session, void* data);
     static ssh_channel on_x11_open(ssh_session session, const char* originator, int port, void* data);

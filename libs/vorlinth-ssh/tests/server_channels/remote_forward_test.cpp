@@ -166,17 +166,24 @@ TEST_F(RemoteForward, ConnectionsOnTheServerReachTheLocalTarget) {
     // ...and one from outside to the server's listening port, with the answer
     // going back.
     EXPECT_EQ(exchange(forward->port(), "ping"), "pong:ping");
+    // The target answers and hangs up at once: its whole answer still
+    // reaches the server's side before the channel closes.
+    const std::string big(300000, 'b');
+    const auto echoed = exchange(forward->port(), big);
+    ASSERT_TRUE(echoed.has_value());
+    EXPECT_EQ(echoed->size(), big.size() + 5);
 
     settle(*forward);
     const auto received = target_.received();
-    ASSERT_EQ(received.size(), 2u);
+    ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[0], "x\n");
     EXPECT_EQ(received[1], "ping");
+    EXPECT_EQ(received[2].size(), big.size());
     const auto stats = forward_error(*forward);
-    EXPECT_EQ(stats.connections, 2u);
+    EXPECT_EQ(stats.connections, 3u);
     EXPECT_EQ(stats.failed, 0u);
-    EXPECT_EQ(stats.bytes_sent, 6u);
-    EXPECT_EQ(stats.bytes_received, 7u + 9u);
+    EXPECT_EQ(stats.bytes_sent, 2u + 4u + big.size());
+    EXPECT_EQ(stats.bytes_received, 7u + 9u + big.size() + 5);
 }
 
 TEST_F(RemoteForward, OneAtATimeAndDroppingTheHandleStopsTheServerListening) {
