@@ -14,6 +14,7 @@
 
 #include "crypto.hpp"
 #include "log.hpp"
+#include "server_channels/server_channel_hub.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_ssh::detail {
@@ -141,6 +142,7 @@ SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::o
       attempt_cancel_(std::move(attempt_cancel)),
       on_handshake_(std::move(on_handshake)),
       fd_(fd) {
+    server_channels_ = std::make_shared<ServerChannelHub>(setup_.agent_forwarding, setup_.cancel);
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     attempt_registration_ = attempt_cancel_.on_cancel([this] { wake(); });
     connection_registration_ = setup_.cancel.on_cancel([this] { wake(); });
@@ -302,6 +304,7 @@ void SessionThread::serve(ssh_session session) {
     ssh_event event = ssh_event_new();
     ssh_event_add_session(event, session);
     ssh_event_add_fd(event, wake_fd_, POLLIN, drain_wake, nullptr);
+    server_channels_->install(session, *this);
 
     const auto& config = setup_.config;
     std::vector<SessionCommand> active;
@@ -364,7 +367,8 @@ void SessionThread::serve(ssh_session session) {
                 disconnect(session);
                 break;
             }
-        } else if (after >= next_keepalive && keepalives_enabled_.load()) {
+        } else if (after >= next_keepalive && keepalives_enabled_.load() &&
+                   server_channels_->global_requests().keepalive_may_send()) {
             if (unanswered >= config.keepalive_max_unanswered) {
                 ended = SshError::connection(
                     {ProtocolErrorClass::Timeout, "the server did not answer keep-alive messages", std::nullopt});
@@ -375,6 +379,7 @@ void SessionThread::serve(ssh_session session) {
             const auto sent_before = counter.out_bytes;
             ssh_send_keepalive(session);
             if (counter.out_bytes == sent_before) ssh_send_keepalive(session);
+            server_channels_->global_requests().keepalive_sent();
             ++unanswered;
             next_keepalive = after + config.keepalive_interval;
         }
@@ -402,6 +407,7 @@ void SessionThread::serve(ssh_session session) {
         std::lock_guard guard(mutex_);
         end_error_ = ended;
     }
+    server_channels_->uninstall(session);
     ssh_event_remove_fd(event, wake_fd_);
     ssh_event_remove_session(event, session);
     ssh_event_free(event);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "vorlinth_ssh/ssh_error.hpp"
 
 namespace vorlinth_ssh::detail {
+
+class ServerChannelHub;
 
 using Clock = std::chrono::steady_clock;
 
@@ -70,6 +73,9 @@ public:
     void wake();
     // How the session ended on its own (none while it runs or after close()).
     std::optional<SshError> end_error() const;
+    // What answers the channels the server opens, and the turn of global
+    // requests that remote forwards share with the keep-alives.
+    const std::shared_ptr<ServerChannelHub>& server_channels() const { return server_channels_; }
 
 private:
     void run();
@@ -86,6 +92,7 @@ private:
     int wake_fd_ = -1;
     PublicKey accepted_key_;
     std::atomic<bool> keepalives_enabled_{false};
+    std::shared_ptr<ServerChannelHub> server_channels_;
 
     mutable std::mutex mutex_;
     std::condition_variable ended_;

@@ -14,6 +14,7 @@
 
 #include "../session_commands.hpp"
 #include "../session_thread.hpp"
+#include "adopted_channel.hpp"
 
 namespace vorlinth_ssh {
 namespace detail {
@@ -101,6 +102,17 @@ struct ChannelCore {
         return true;
     }
 
+    // Takes a channel the server opened (and this side accepted) and hooks
+    // the exit callbacks to this core.
+    void adopt(ssh_channel existing) {
+        channel = existing;
+        callbacks.userdata = this;
+        callbacks.channel_exit_status_function = &ChannelCore::on_exit_status;
+        callbacks.channel_exit_signal_function = &ChannelCore::on_exit_signal;
+        ssh_callbacks_init(&callbacks);
+        ssh_add_channel_callbacks(channel, &callbacks);
+    }
+
     // One pass on the session thread: send what waits, take what arrived.
     // Done once the channel is closed and its last bytes are buffered.
     bool pump() {
@@ -113,9 +125,12 @@ struct ChannelCore {
             std::lock_guard lock(mutex);
             want_close = close_requested;
             want_eof = eof_requested;
-            if (!want_close) sending.swap(out);
+            // A writer that ended its side before closing still gets its
+            // last bytes out (a relay drops the channel right after the
+            // last write); any other close drops what waits.
+            if (!want_close || want_eof) sending.swap(out);
         }
-        if (want_close) {
+        if (want_close && !want_eof) {
             ssh_channel_close(channel);
             finish(std::nullopt);
             return true;
@@ -145,6 +160,19 @@ struct ChannelCore {
             }
         }
         if (want_eof) ssh_channel_send_eof(channel);
+        if (want_close) {
+            bool flushed = false;
+            {
+                std::lock_guard lock(mutex);
+                flushed = out.empty();
+            }
+            if (flushed || ssh_channel_is_closed(channel) != 0) {
+                ssh_channel_close(channel);
+                finish(std::nullopt);
+                return true;
+            }
+            return false;
+        }
 
         bool drained = true;
         for (int extended = 0; extended <= 1; ++extended) {
@@ -305,6 +333,14 @@ asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_chann
 IoError io_error(const std::string& text) { return IoError::custom(std::errc::connection_aborted, text); }
 
 }  // namespace
+
+std::unique_ptr<SshChannel> adopt_server_channel(SessionThread& thread, ssh_channel channel, SshCommandHandle handle) {
+    auto core = std::make_shared<ChannelCore>();
+    core->adopt(channel);
+    start_pump(thread, core);
+    return std::make_unique<SshChannel>(std::move(core), std::move(handle));
+}
+
 }  // namespace detail
 
 using detail::ChannelCore;
