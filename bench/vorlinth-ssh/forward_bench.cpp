@@ -3,8 +3,11 @@
 //     64 MiB per transfer);
 //   - a 50 MB file fetched over HTTP from python3's http.server;
 //   - the latency of one remote command ("true") on an open session.
-// After the runs it prints each pair's throughput and the ratio ours/OpenSSH.
+// After the runs it prints each pair's throughput and the ratio ours/OpenSSH,
+// and the processor time each client spent per megabyte (our session and
+// runtime threads; the ssh process), which a busy machine disturbs less.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,10 +18,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -140,6 +145,40 @@ private:
     std::thread thread_;
 };
 
+// User plus system time of one /proc stat line, in seconds.
+double stat_cpu_seconds(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14 || index == 15) ticks += std::stod(field);
+        if (index == 15) break;
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The threads that carry our forwards: the session threads and the runtime's.
+double our_cpu_seconds() {
+    double total = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr) return 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "vorlinth-hop" || name == "vorlinth-ssh") total += stat_cpu_seconds(task + "/stat");
+    }
+    ::closedir(tasks);
+    return total;
+}
+
 std::uint64_t download(std::uint16_t port, std::uint64_t count) {
     int fd = connect_loopback(port);
     char head[9] = {'D'};
@@ -180,6 +219,9 @@ template <class Awaitable>
 auto wait(Runtime& runtime, Awaitable awaitable) {
     return asio::co_spawn(runtime.io(), std::move(awaitable), asio::use_future).get();
 }
+
+struct Setup;
+Setup& setup();
 
 // Everything both sides share: one sshd, the targets, our session with its
 // forwards, and OpenSSH's forwards to the same targets.
@@ -264,22 +306,23 @@ struct Setup {
     }
 };
 
-Setup* instance = nullptr;
 
-Setup& setup() {
-    if (instance == nullptr) instance = new Setup();
-    return *instance;
-}
-
-// Megabytes per second of each measured transfer kind, by side.
+// Megabytes per second, and processor milliseconds per megabyte, of each
+// measured transfer kind, by side.
 std::map<std::string, std::map<std::string, double>> throughput;
+std::map<std::string, std::map<std::string, double>> cpu_per_megabyte;
 
 enum Side { Ours, OpenSsh };
 const char* side_name(Side side) { return side == Ours ? "vorlinth" : "openssh"; }
 
 template <class Transfer>
 void measure(benchmark::State& state, const std::string& kind, Side side, Transfer transfer) {
+    const auto cpu = [&] {
+        return side == Ours ? our_cpu_seconds()
+                            : stat_cpu_seconds("/proc/" + std::to_string(setup().openssh->pid()) + "/stat");
+    };
     std::uint64_t bytes = 0;
+    const double cpu_before = cpu();
     const auto started = Clock::now();
     for (auto _ : state) {
         const auto moved = transfer();
@@ -287,8 +330,18 @@ void measure(benchmark::State& state, const std::string& kind, Side side, Transf
         bytes += moved;
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double megabytes = static_cast<double>(bytes) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-    throughput[kind][side_name(side)] = static_cast<double>(bytes) / seconds / 1e6;
+    throughput[kind][side_name(side)] = megabytes / seconds;
+    cpu_per_megabyte[kind][side_name(side)] = (cpu() - cpu_before) * 1000 / megabytes;
+    state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side_name(side)];
+}
+
+Setup* instance = nullptr;
+
+Setup& setup() {
+    if (instance == nullptr) instance = new Setup();
+    return *instance;
 }
 
 void BM_Download(benchmark::State& state, Side side) {
@@ -341,6 +394,14 @@ int main(int argc, char** argv) {
         const auto theirs = sides.find("openssh");
         if (ours == sides.end() || theirs == sides.end()) continue;
         std::printf("%-18s %14.1f %14.1f %8.2f\n", kind.c_str(), ours->second, theirs->second,
+                    ours->second / theirs->second);
+    }
+    std::printf("\n%-18s %14s %14s %8s\n", "CPU ms per MB", "vorlinth", "openssh", "ratio");
+    for (const auto& [kind, sides] : cpu_per_megabyte) {
+        const auto ours = sides.find("vorlinth");
+        const auto theirs = sides.find("openssh");
+        if (ours == sides.end() || theirs == sides.end()) continue;
+        std::printf("%-18s %14.2f %14.2f %8.2f\n", kind.c_str(), ours->second, theirs->second,
                     ours->second / theirs->second);
     }
     delete instance;
