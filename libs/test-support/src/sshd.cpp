@@ -150,6 +150,10 @@ void SshdServer::write_config() {
         {"AcceptEnv", "LANG LC_*"},
         {"Subsystem", "sftp internal-sftp"},
         {"LogLevel", "DEBUG1"},
+        // bash sources ~/.bashrc for every command run through sshd unless it
+        // believes it is a nested shell; the account's start-up files (which
+        // may take a second) are no part of what the tests exercise.
+        {"SetEnv", "SHLVL=1"},
     };
     std::ofstream out(dir() / "sshd_config", std::ios::trunc);
     for (const auto& [key, value] : base) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 #include <libssh/server.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -64,6 +66,8 @@ std::optional<std::string> configure(ssh_session session, int fd, const ClientCo
               ssh_options_set(session, SSH_OPTIONS_REKEY_TIME, &rekey_seconds) == SSH_OK &&
               ssh_options_set(session, SSH_OPTIONS_NODELAY, &nodelay) == SSH_OK &&
               ssh_options_set(session, SSH_OPTIONS_FD, &socket) == SSH_OK;
+    // libssh applies its no-delay option only to sockets it connects itself.
+    if (ok && config.tcp_nodelay) ok = ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nodelay, sizeof nodelay) == 0;
     if (ok) return std::nullopt;
     return std::string(ssh_get_error(session));
 }
@@ -102,6 +106,21 @@ void disconnect(ssh_session session) {
     const socket_t fd = ssh_get_fd(session);
     ssh_disconnect(session);
     if (fd != SSH_INVALID_SOCKET) ::close(fd);
+}
+
+// How long the loop may sleep when nothing happens: commands that are not
+// event driven are stepped every 20 ms; otherwise the nearest deadline (or a
+// second) bounds the sleep.
+std::chrono::milliseconds idle_wait(const std::vector<SessionCommand>& active, Clock::time_point now) {
+    auto wait = std::chrono::milliseconds(1000);
+    for (const auto& command : active) {
+        if (!command.event_driven || command.cancel) return std::chrono::milliseconds(20);
+        if (command.deadline) {
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*command.deadline - now) +
+                                      std::chrono::milliseconds(1));
+        }
+    }
+    return std::max(wait, std::chrono::milliseconds(0));
 }
 
 int drain_wake(socket_t fd, int, void*) {
@@ -326,6 +345,9 @@ void SessionThread::serve(ssh_session session) {
         if (setup_.cancel.is_cancelled()) break;
 
         const auto now = Clock::now();
+        // A step may read packets meant for a command stepped before it in
+        // this pass; such a pass is followed by another one right away.
+        const auto bytes_before_steps = counter.in_bytes;
         for (auto it = active.begin(); it != active.end();) {
             std::optional<std::expected<void, SshError>> result;
             if (it->cancel && it->cancel->is_cancelled()) {
@@ -344,7 +366,8 @@ void SessionThread::serve(ssh_session session) {
         }
 
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_keepalive - now);
-        wait = std::clamp(wait, std::chrono::milliseconds(0), std::chrono::milliseconds(active.empty() ? 1000 : 20));
+        wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(active, now));
+        if (counter.in_bytes != bytes_before_steps) wait = std::chrono::milliseconds(0);
         ssh_event_dopoll(event, static_cast<int>(wait.count()));
         if (ssh_is_connected(session) == 0) {
             ended = SshError::connection(classify_failure(session));

@@ -44,6 +44,10 @@ struct SessionCommand {
     std::optional<Clock::time_point> deadline;
     std::string operation;
     std::optional<CancellationToken> cancel;
+    // Set when the step can only make progress after traffic on the session
+    // or a wake(): the loop then sleeps until one of those (or the deadline)
+    // instead of stepping the command every few milliseconds.
+    bool event_driven = false;
 };
 
 // The thread that owns one hop's libssh session, from the handshake to the

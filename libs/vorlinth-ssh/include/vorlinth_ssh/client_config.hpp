@@ -58,7 +58,11 @@ struct ClientConfig {
     std::chrono::milliseconds keepalive_interval{std::chrono::seconds(30)};
     unsigned keepalive_max_unanswered = 3;
     std::chrono::milliseconds inactivity_timeout{std::chrono::seconds(300)};
-    bool tcp_nodelay = false;
+    // On: libssh writes every SSH packet as a send of its own, so with
+    // Nagle's algorithm a second small packet waits for the server's delayed
+    // acknowledgement (40 ms on Linux) and every channel open, request and
+    // remote command pays it. Clients that batch their writes can leave it off.
+    bool tcp_nodelay = true;
 };
 
 // Which local agent may answer agent channels the server opens; empty means

@@ -42,10 +42,16 @@ struct ChannelCore {
     std::optional<std::string> exit_signal;
     std::function<void()> read_waiter;
     std::function<void()> write_waiter;
+    // The session stopped taking data from the channel because the readers'
+    // buffers were full; the reader that makes room wakes it.
+    bool receive_stalled = false;
 
     // Session thread only.
     ssh_channel channel = nullptr;
     bool eof_sent = false;
+    // Bytes taken from `out` and not yet accepted by the channel window.
+    std::string sending;
+    std::size_t sending_at = 0;
     ssh_channel_callbacks_struct callbacks{};
 
     void notify() {
@@ -118,42 +124,50 @@ struct ChannelCore {
     bool pump() {
         if (channel == nullptr) return true;
         bool changed = false;
-        std::string sending;
         bool want_eof = false;
         bool want_close = false;
         {
             std::lock_guard lock(mutex);
             want_close = close_requested;
             want_eof = eof_requested;
-            // A writer that ended its side before closing still gets its
-            // last bytes out (a relay drops the channel right after the
-            // last write); any other close drops what waits.
-            if (!want_close || want_eof) sending.swap(out);
         }
+        // A writer that ended its side before closing still gets its last
+        // bytes out (a relay drops the channel right after the last write);
+        // any other close drops what waits.
         if (want_close && !want_eof) {
             ssh_channel_close(channel);
             finish(std::nullopt);
             return true;
         }
-        std::size_t sent = 0;
-        while (sent < sending.size()) {
-            const auto window = static_cast<std::size_t>(ssh_channel_window_size(channel));
-            const auto length = std::min({sending.size() - sent, window, channel_packet});
-            if (length == 0) break;
-            const int rc = ssh_channel_write(channel, sending.data() + sent, static_cast<std::uint32_t>(length));
-            if (rc == SSH_ERROR) {
-                finish(std::string("the channel could not be written"));
-                return true;
+        while (true) {
+            // The writer's bytes are taken whole once the previous batch is
+            // out, so a window-limited channel copies nothing on each pass.
+            if (sending_at == sending.size()) {
+                std::lock_guard lock(mutex);
+                if (out.empty()) break;
+                sending.clear();
+                sending_at = 0;
+                sending.swap(out);
+                changed = true;
             }
-            if (rc <= 0) break;
-            sent += static_cast<std::size_t>(rc);
+            while (sending_at < sending.size()) {
+                const auto window = static_cast<std::size_t>(ssh_channel_window_size(channel));
+                const auto length = std::min({sending.size() - sending_at, window, channel_packet});
+                if (length == 0) break;
+                const int rc =
+                    ssh_channel_write(channel, sending.data() + sending_at, static_cast<std::uint32_t>(length));
+                if (rc == SSH_ERROR) {
+                    finish(std::string("the channel could not be written"));
+                    return true;
+                }
+                if (rc <= 0) break;
+                sending_at += static_cast<std::size_t>(rc);
+            }
+            if (sending_at < sending.size()) break;  // the window is full
         }
         {
             std::lock_guard lock(mutex);
-            if (sent > 0) changed = true;
-            // Put back what the window did not take, ahead of newer bytes.
-            out.insert(0, sending, sent, std::string::npos);
-            if (out.empty() && want_eof && !eof_sent) {
+            if (sending_at == sending.size() && out.empty() && want_eof && !eof_sent) {
                 eof_sent = true;
             } else {
                 want_eof = false;
@@ -164,7 +178,7 @@ struct ChannelCore {
             bool flushed = false;
             {
                 std::lock_guard lock(mutex);
-                flushed = out.empty();
+                flushed = out.empty() && sending_at == sending.size();
             }
             if (flushed || ssh_channel_is_closed(channel) != 0) {
                 ssh_channel_close(channel);
@@ -178,12 +192,13 @@ struct ChannelCore {
         for (int extended = 0; extended <= 1; ++extended) {
             char chunk[channel_packet];
             while (true) {
-                std::size_t held = 0;
+                bool full = false;
                 {
                     std::lock_guard lock(mutex);
-                    held = (extended != 0 ? stderr_in : stdout_in).size();
+                    full = (extended != 0 ? stderr_in : stdout_in).size() >= channel_receive_buffer;
+                    if (full) receive_stalled = true;
                 }
-                if (held >= channel_receive_buffer) {
+                if (full) {
                     drained = false;
                     break;
                 }
@@ -270,6 +285,7 @@ SshError channel_failure(ssh_session session, const char* what) {
 // Starts the pump that keeps an opened channel moving until it closes.
 void start_pump(SessionThread& thread, std::shared_ptr<ChannelCore> core) {
     SessionCommand pump;
+    pump.event_driven = true;
     pump.step = [core](ssh_session) -> std::optional<std::expected<void, SshError>> {
         if (core->pump()) return std::expected<void, SshError>{};
         return std::nullopt;
@@ -299,6 +315,7 @@ asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_chann
     SessionCommand open;
     open.deadline = Clock::now() + handle.channel_timeout;
     open.operation = operation;
+    open.event_driven = true;
     open.step = [core, raw, request](ssh_session session) -> std::optional<std::expected<void, SshError>> {
         if (core->channel == nullptr && !core->attach(session)) {
             return std::unexpected(channel_failure(session, "the channel could not be created"));
@@ -378,6 +395,7 @@ asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std
     detail::SessionCommand command;
     command.deadline = detail::Clock::now() + handle_.channel_timeout;
     command.operation = operation;
+    command.event_driven = true;
     auto refusal = std::make_shared<bool>(false);
     command.step = [core, kind, a, b, columns, rows,
                     refusal](ssh_session session) -> std::optional<std::expected<void, SshError>> {
@@ -470,12 +488,14 @@ asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel
     while (true) {
         if (cancel.is_cancelled()) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
         {
-            std::lock_guard lock(core->mutex);
+            std::unique_lock lock(core->mutex);
             if (!core->stdout_in.empty() || !core->stderr_in.empty()) {
                 ChannelChunk chunk;
                 chunk.extended = core->stdout_in.empty();
                 chunk.bytes.swap(chunk.extended ? core->stderr_in : core->stdout_in);
-                detail::wake(handle_);
+                const bool stalled = std::exchange(core->receive_stalled, false);
+                lock.unlock();
+                if (stalled) detail::wake(handle_);
                 co_return chunk;
             }
             if (core->failure) {
@@ -494,21 +514,34 @@ asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel
 asio::awaitable<std::expected<std::size_t, IoError>> SshChannel::read_some(std::span<std::byte> buffer) {
     auto core = core_;
     while (true) {
+        bool stalled = false;
         {
             std::lock_guard lock(core->mutex);
             if (core->close_requested) co_return std::unexpected(detail::io_error("the channel was closed"));
-            if (!core->stdout_in.empty()) {
-                const auto n = std::min(buffer.size(), core->stdout_in.size());
-                std::memcpy(buffer.data(), core->stdout_in.data(), n);
-                core->stdout_in.erase(0, n);
-                // Extended data has no reader on a byte stream.
-                core->stderr_in.clear();
-                detail::wake(handle_);
-                co_return n;
+            // The received bytes move over whole and are handed out from
+            // here, so small reads neither copy the rest nor wake the session.
+            if (reading_at_ == reading_.size() && !core->stdout_in.empty()) {
+                reading_.clear();
+                reading_.swap(core->stdout_in);
+                reading_at_ = 0;
+                stalled = std::exchange(core->receive_stalled, false);
             }
-            core->stderr_in.clear();
-            if (core->failure) co_return std::unexpected(detail::io_error(*core->failure));
-            if (core->stdout_eof || core->closed) co_return 0;
+            // Extended data has no reader on a byte stream.
+            if (!core->stderr_in.empty()) {
+                core->stderr_in.clear();
+                stalled = std::exchange(core->receive_stalled, false) || stalled;
+            }
+            if (reading_at_ == reading_.size()) {
+                if (core->failure) co_return std::unexpected(detail::io_error(*core->failure));
+                if (core->stdout_eof || core->closed) co_return 0;
+            }
+        }
+        if (stalled) detail::wake(handle_);
+        if (reading_at_ < reading_.size()) {
+            const auto n = std::min(buffer.size(), reading_.size() - reading_at_);
+            std::memcpy(buffer.data(), reading_.data() + reading_at_, n);
+            reading_at_ += n;
+            co_return n;
         }
         std::function<bool()> ready = [raw = core.get()] {
             return !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->stdout_eof || raw->closed ||
@@ -520,14 +553,18 @@ asio::awaitable<std::expected<std::size_t, IoError>> SshChannel::read_some(std::
 
 asio::awaitable<std::expected<void, IoError>> SshChannel::write_all(std::span<const std::byte> bytes) {
     auto core = core_;
+    bool first = false;
     {
         std::lock_guard lock(core->mutex);
         if (core->close_requested || core->closed || core->eof_requested) {
             co_return std::unexpected(detail::io_error("the channel is closed for writing"));
         }
+        // Bytes already waiting mean the session is only held back by the
+        // channel window, whose growth wakes it anyway.
+        first = core->out.empty();
         core->out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    detail::wake(handle_);
+    if (first) detail::wake(handle_);
     while (true) {
         {
             std::lock_guard lock(core->mutex);

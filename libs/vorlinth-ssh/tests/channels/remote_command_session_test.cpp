@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <thread>
@@ -75,21 +77,26 @@ TEST_F(RemoteCommandSession, CancellingALongCommandIsPromptAndTheSessionStaysUsa
     EXPECT_EQ(after->stdout_bytes, "still\n");
 }
 
-// Off until an intermittent fault is understood: under a fully loaded test
-// run, one of the three commands once reported more than 64 bytes of output
-// for a single "echo". Run it with --gtest_also_run_disabled_tests.
-TEST_F(RemoteCommandSession, DISABLED_ThreeCommandsRunAtOnceOnOneSession) {
+// Each command prints its own letter, a lot of it, on both streams, so bytes
+// crossing from one channel to another would show.
+TEST_F(RemoteCommandSession, ThreeCommandsRunAtOnceOnOneSession) {
+    constexpr int bytes = 300000;
+    const std::string letters = "abc";
     std::vector<std::future<std::expected<RemoteCommandOutput, SshError>>> pending;
-    for (int i = 0; i < 3; ++i) {
-        auto command = "sleep 0.5; echo " + std::to_string(i);
+    for (char letter : letters) {
+        auto command = fmt::format("sleep 0.2; head -c {0} /dev/zero | tr '\\0' {1}; echo {1} >&2", bytes, letter);
         CancellationToken never;
-        pending.push_back(asio::co_spawn(runtime_.io(), run_remote_command(handle(), std::move(command), 64, never),
-                                         asio::use_future));
+        pending.push_back(asio::co_spawn(
+            runtime_.io(), run_remote_command(handle(), std::move(command), 2 * bytes, never), asio::use_future));
     }
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < pending.size(); ++i) {
         auto result = pending[i].get();
         ASSERT_TRUE(result) << result.error().message();
-        EXPECT_EQ(result->stdout_bytes, std::to_string(i) + "\n");
+        EXPECT_TRUE(result->stdout_bytes == std::string(bytes, letters[i]))
+            << letters[i] << ": " << result->stdout_bytes.size() << " bytes: "
+            << result->stdout_bytes.substr(0, 64);
+        EXPECT_EQ(result->stderr_bytes, std::string(1, letters[i]) + "\n");
+        EXPECT_EQ(result->exit_status, 0u);
     }
 }
 

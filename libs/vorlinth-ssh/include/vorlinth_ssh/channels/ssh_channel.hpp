@@ -100,6 +100,9 @@ private:
 
     std::shared_ptr<detail::ChannelCore> core_;
     SshCommandHandle handle_;
+    // Received channel data being handed out by read_some().
+    std::string reading_;
+    std::size_t reading_at_ = 0;
 };
 
 // Opens "direct-tcpip" channels on one session for local and dynamic forwards.

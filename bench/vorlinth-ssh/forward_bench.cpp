@@ -1,0 +1,409 @@
+// Forward throughput next to OpenSSH, in one run against one loopback sshd:
+//   - a byte pump of our own behind both forwards (download and upload of
+//     64 MiB per transfer);
+//   - a 50 MB file fetched over HTTP from python3's http.server;
+//   - the latency of one remote command ("true") on an open session.
+// After the runs it prints each pair's throughput and the ratio ours/OpenSSH,
+// and the processor time each client spent per megabyte (our session and
+// runtime threads; the ssh process), which a busy machine disturbs less.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support/ports.hpp"
+#include "test_support/process.hpp"
+#include "test_support/sshd.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_ssh/auth/user_auth.hpp"
+#include "vorlinth_ssh/channels/listening_forward.hpp"
+#include "vorlinth_ssh/channels/remote_command.hpp"
+#include "vorlinth_ssh/channels/ssh_channel.hpp"
+#include "vorlinth_ssh/connect.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace vorlinth_ssh;
+
+constexpr std::uint64_t pump_bytes = 64ull * 1024 * 1024;
+constexpr std::size_t http_file_bytes = 50 * 1000 * 1000;
+
+int connect_loopback(std::uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot connect to port " + std::to_string(port));
+    }
+    return fd;
+}
+
+bool send_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        auto n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads to the end of the stream; gives the byte count.
+std::uint64_t drain(int fd) {
+    std::vector<char> buffer(256 * 1024);
+    std::uint64_t total = 0;
+    while (true) {
+        auto n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0) return total;
+        total += static_cast<std::uint64_t>(n);
+    }
+}
+
+// A loopback server that, per connection, reads "D" or "U" and a count:
+// "D" sends that many bytes and closes; "U" reads that many and answers "k".
+class BytePump {
+public:
+    BytePump() {
+        listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int on = 1;
+        ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listen_fd_, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~BytePump() {
+        ::shutdown(listen_fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(listen_fd_);
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    void serve() {
+        std::vector<char> block(256 * 1024, 'x');
+        while (true) {
+            int fd = ::accept(listen_fd_, nullptr, nullptr);
+            if (fd < 0) return;
+            char head[9];
+            std::size_t got = 0;
+            while (got < sizeof head) {
+                auto n = ::recv(fd, head + got, sizeof head - got, 0);
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            std::uint64_t count = 0;
+            std::memcpy(&count, head + 1, sizeof count);
+            if (got == sizeof head && head[0] == 'D') {
+                while (count > 0) {
+                    const auto n = std::min<std::uint64_t>(count, block.size());
+                    if (!send_all(fd, block.data(), n)) break;
+                    count -= n;
+                }
+            } else if (got == sizeof head && head[0] == 'U') {
+                std::uint64_t seen = 0;
+                while (seen < count) {
+                    auto n = ::recv(fd, block.data(), block.size(), 0);
+                    if (n <= 0) break;
+                    seen += static_cast<std::uint64_t>(n);
+                }
+                send_all(fd, "k", 1);
+            }
+            ::close(fd);
+        }
+    }
+
+    int listen_fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+// User plus system time of one /proc stat line, in seconds.
+double stat_cpu_seconds(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14 || index == 15) ticks += std::stod(field);
+        if (index == 15) break;
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The threads that carry our forwards: the session threads and the runtime's.
+double our_cpu_seconds() {
+    double total = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr) return 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "vorlinth-hop" || name == "vorlinth-ssh") total += stat_cpu_seconds(task + "/stat");
+    }
+    ::closedir(tasks);
+    return total;
+}
+
+std::uint64_t download(std::uint16_t port, std::uint64_t count) {
+    int fd = connect_loopback(port);
+    char head[9] = {'D'};
+    std::memcpy(head + 1, &count, sizeof count);
+    send_all(fd, head, sizeof head);
+    const auto got = drain(fd);
+    ::close(fd);
+    return got;
+}
+
+std::uint64_t upload(std::uint16_t port, std::uint64_t count) {
+    int fd = connect_loopback(port);
+    char head[9] = {'U'};
+    std::memcpy(head + 1, &count, sizeof count);
+    send_all(fd, head, sizeof head);
+    std::vector<char> block(256 * 1024, 'y');
+    std::uint64_t left = count;
+    while (left > 0) {
+        const auto n = std::min<std::uint64_t>(left, block.size());
+        if (!send_all(fd, block.data(), n)) break;
+        left -= n;
+    }
+    const auto answer = drain(fd);
+    ::close(fd);
+    return answer == 1 ? count : 0;
+}
+
+std::uint64_t http_get(std::uint16_t port, const std::string& path) {
+    int fd = connect_loopback(port);
+    const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+    send_all(fd, request.data(), request.size());
+    const auto got = drain(fd);
+    ::close(fd);
+    return got;
+}
+
+template <class Awaitable>
+auto wait(Runtime& runtime, Awaitable awaitable) {
+    return asio::co_spawn(runtime.io(), std::move(awaitable), asio::use_future).get();
+}
+
+struct Setup;
+Setup& setup();
+
+// Everything both sides share: one sshd, the targets, our session with its
+// forwards, and OpenSSH's forwards to the same targets.
+struct Setup {
+    test_support::SshdServer sshd;
+    test_support::TempDir dir;
+    BytePump pump;
+    std::uint16_t http_port = 0;
+    std::unique_ptr<test_support::ChildProcess> http;
+    Runtime runtime;
+    std::unique_ptr<HopSession> hop;
+    std::optional<ForwardHandle> ours_pump;
+    std::optional<ForwardHandle> ours_http;
+    std::uint16_t openssh_pump = 0;
+    std::uint16_t openssh_http = 0;
+    std::unique_ptr<test_support::ChildProcess> openssh;
+
+    Setup() {
+        std::string file(http_file_bytes, '\0');
+        std::mt19937 generator(5);
+        for (auto& b : file)
+            b = static_cast<char>(generator());
+        test_support::write_file(dir / "file.bin", file);
+        http_port = test_support::free_loopback_port();
+        http = std::make_unique<test_support::ChildProcess>(
+            std::vector<std::string>{"/usr/bin/python3", "-m", "http.server", std::to_string(http_port), "--bind",
+                                     "127.0.0.1", "--directory", dir.path().string()});
+        if (!test_support::wait_for_port(http_port)) throw std::runtime_error("http.server did not start");
+
+        SshConnectOptions options;
+        options.host.name = "bench";
+        options.host.address = "127.0.0.1";
+        options.host.port = sshd.port();
+        options.host.username = sshd.user();
+        auto connected = wait(runtime, connect_host(runtime, dir / "known_hosts", options,
+                                                    new_accept_once_flag(HostKeyPolicy::AcceptNew),
+                                                    HostKeyPolicy::AcceptNew, ConnectControl{}));
+        if (!connected) throw std::runtime_error("connect: " + connected.error().message());
+        hop = std::move(*connected);
+        LoginMethod login{LoginMethod::PrivateKey{sshd.user_key_path(), std::nullopt}};
+        auto logged_in = wait(runtime, authenticate_session(*hop, sshd.user(), login, AgentEndpoints{}));
+        if (!logged_in) throw std::runtime_error("login: " + logged_in.error().message());
+
+        auto opener = std::make_shared<SessionChannelOpener>(handle());
+        ours_pump = start_forward(opener, pump.port());
+        ours_http = start_forward(opener, http_port);
+
+        openssh_pump = test_support::free_loopback_port();
+        openssh_http = test_support::free_loopback_port();
+        const auto to = [](std::uint16_t local, std::uint16_t target) {
+            return std::to_string(local) + ":127.0.0.1:" + std::to_string(target);
+        };
+        openssh = std::make_unique<test_support::ChildProcess>(std::vector<std::string>{
+            "ssh", "-N", "-o", "BatchMode=yes", "-o", "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
+            "-o", "ExitOnForwardFailure=yes", "-F", "/dev/null", "-i", sshd.user_key_path().string(), "-p",
+            std::to_string(sshd.port()), "-L", to(openssh_pump, pump.port()), "-L", to(openssh_http, http_port),
+            sshd.user() + "@127.0.0.1"});
+        if (!test_support::wait_for_port(openssh_pump) || !test_support::wait_for_port(openssh_http)) {
+            throw std::runtime_error("ssh -L did not start");
+        }
+    }
+
+    ~Setup() {
+        ours_pump.reset();
+        ours_http.reset();
+        if (hop) hop->close();
+    }
+
+    SshCommandHandle handle() const { return SshCommandHandle::of(*hop, std::chrono::seconds(15)); }
+
+    ForwardHandle start_forward(std::shared_ptr<ChannelOpener> opener, std::uint16_t target) {
+        ForwardSpec spec;
+        spec.bind_host = "127.0.0.1";
+        spec.target_host = "127.0.0.1";
+        spec.target_port = target;
+        auto started = [&]() -> asio::awaitable<std::optional<std::expected<ForwardHandle, SshError>>> {
+            co_return co_await start_listening_forward(runtime, std::move(opener), std::move(spec));
+        };
+        auto forward = std::move(*wait(runtime, started()));
+        if (!forward) throw std::runtime_error("forward: " + forward.error().message());
+        return std::move(*forward);
+    }
+};
+
+
+// Megabytes per second, and processor milliseconds per megabyte, of each
+// measured transfer kind, by side.
+std::map<std::string, std::map<std::string, double>> throughput;
+std::map<std::string, std::map<std::string, double>> cpu_per_megabyte;
+
+enum Side { Ours, OpenSsh };
+const char* side_name(Side side) { return side == Ours ? "vorlinth" : "openssh"; }
+
+template <class Transfer>
+void measure(benchmark::State& state, const std::string& kind, Side side, Transfer transfer) {
+    const auto cpu = [&] {
+        return side == Ours ? our_cpu_seconds()
+                            : stat_cpu_seconds("/proc/" + std::to_string(setup().openssh->pid()) + "/stat");
+    };
+    std::uint64_t bytes = 0;
+    const double cpu_before = cpu();
+    const auto started = Clock::now();
+    for (auto _ : state) {
+        const auto moved = transfer();
+        if (moved == 0) state.SkipWithError("transfer failed");
+        bytes += moved;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const double megabytes = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    throughput[kind][side_name(side)] = megabytes / seconds;
+    cpu_per_megabyte[kind][side_name(side)] = (cpu() - cpu_before) * 1000 / megabytes;
+    state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side_name(side)];
+}
+
+Setup* instance = nullptr;
+
+Setup& setup() {
+    if (instance == nullptr) instance = new Setup();
+    return *instance;
+}
+
+void BM_Download(benchmark::State& state, Side side) {
+    auto& s = setup();
+    const auto port = side == Ours ? s.ours_pump->port() : s.openssh_pump;
+    measure(state, "download 64 MiB", side, [&] { return download(port, pump_bytes); });
+}
+
+void BM_Upload(benchmark::State& state, Side side) {
+    auto& s = setup();
+    const auto port = side == Ours ? s.ours_pump->port() : s.openssh_pump;
+    measure(state, "upload 64 MiB", side, [&] { return upload(port, pump_bytes); });
+}
+
+void BM_HttpFetch50MB(benchmark::State& state, Side side) {
+    auto& s = setup();
+    const auto port = side == Ours ? s.ours_http->port() : s.openssh_http;
+    measure(state, "http 50 MB", side, [&] {
+        const auto got = http_get(port, "/file.bin");
+        return got > http_file_bytes ? got : 0;
+    });
+}
+
+void BM_RemoteCommand(benchmark::State& state) {
+    auto& s = setup();
+    for (auto _ : state) {
+        auto result = wait(s.runtime, run_remote_command(s.handle(), "true", 4096, CancellationToken{}));
+        if (!result || result->exit_status != 0u) state.SkipWithError("remote command failed");
+    }
+}
+
+BENCHMARK_CAPTURE(BM_Download, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Download, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, vorlinth, Ours)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, openssh, OpenSsh)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HttpFetch50MB, vorlinth, Ours)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HttpFetch50MB, openssh, OpenSsh)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteCommand)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n%-18s %14s %14s %8s\n", "transfer", "vorlinth MB/s", "openssh MB/s", "ratio");
+    for (const auto& [kind, sides] : throughput) {
+        const auto ours = sides.find("vorlinth");
+        const auto theirs = sides.find("openssh");
+        if (ours == sides.end() || theirs == sides.end()) continue;
+        std::printf("%-18s %14.1f %14.1f %8.2f\n", kind.c_str(), ours->second, theirs->second,
+                    ours->second / theirs->second);
+    }
+    std::printf("\n%-18s %14s %14s %8s\n", "CPU ms per MB", "vorlinth", "openssh", "ratio");
+    for (const auto& [kind, sides] : cpu_per_megabyte) {
+        const auto ours = sides.find("vorlinth");
+        const auto theirs = sides.find("openssh");
+        if (ours == sides.end() || theirs == sides.end()) continue;
+        std::printf("%-18s %14.2f %14.2f %8.2f\n", kind.c_str(), ours->second, theirs->second,
+                    ours->second / theirs->second);
+    }
+    delete instance;
+    return 0;
+}
