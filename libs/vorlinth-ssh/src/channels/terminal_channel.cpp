@@ -1,0 +1,116 @@
+#include "vorlinth_ssh/channels/terminal_channel.hpp"
+
+#include <algorithm>
+
+#include "../session_commands.hpp"
+#include "../session_thread.hpp"
+#include "terminal_relay.hpp"
+#include "vorlinth_domain/field_rules.hpp"
+#include "vorlinth_domain/whole_data_validation.hpp"
+#include "vorlinth_ssh/channels/remote_command.hpp"
+
+namespace vorlinth_ssh {
+
+bool contains_escape_byte(bool escape_disabled, std::span<const std::byte> chunk) {
+    if (escape_disabled) return false;
+    return std::ranges::find(chunk, terminal_escape_byte) != chunk.end();
+}
+
+namespace {
+
+constexpr std::size_t tmux_probe_output_limit = 4096;
+constexpr auto connection_end_grace = std::chrono::seconds(1);
+
+// After a channel closed without an exit status: the connection's own failure
+// when it ends within the grace period (a lost connection is reported as
+// such), Cancelled when `cancel` fires first, otherwise RemoteShellClosed.
+asio::awaitable<SshError> wait_for_connection_end(const SshCommandHandle& handle, CancellationToken cancel) {
+    const SshError closed = SshError::of(SshErrorKind::RemoteShellClosed);
+    auto thread = handle.session.lock();
+    // The session's owner has already let it go: nothing failed.
+    if (!thread) co_return closed;
+    detail::SessionCommand wait;
+    wait.deadline = detail::Clock::now() + connection_end_grace;
+    wait.operation = "waiting for the connection to end";
+    wait.cancel = cancel;
+    wait.step = [](ssh_session) -> std::optional<std::expected<void, SshError>> { return std::nullopt; };
+    wait.done = [](std::expected<void, SshError>) {};
+    auto ended = co_await detail::run_command(*thread, std::move(wait));
+    if (ended) co_return closed;
+    if (cancel.is_cancelled()) co_return SshError::of(SshErrorKind::Cancelled);
+    // Still up after the grace period.
+    if (ended.error().kind == SshErrorKind::ChannelTimeout) co_return closed;
+    // A session closed by its owner ends its commands with Cancelled but has
+    // no failure of its own.
+    if (ended.error().kind == SshErrorKind::Cancelled) co_return thread->end_error().value_or(closed);
+    co_return ended.error();
+}
+
+asio::awaitable<std::expected<void, SshError>> start_terminal(
+    SshChannel& channel, const TerminalSessionRef& session, const std::optional<std::string>& attach_command,
+    const std::vector<vorlinth_domain::EnvironmentVariable>& environment, TerminalSize size) {
+    const auto agent_backend =
+        session.agent_forwarding ? session.agent_forwarding->get() : std::optional<vorlinth_domain::SshAgentBackend>();
+    if (agent_backend) {
+        auto asked = co_await channel.request_auth_agent("requesting agent forwarding");
+        if (!asked) co_return std::unexpected(asked.error());
+    }
+    // A server that refuses a terminal still runs the shell, without line
+    // editing; the user sees that rather than no session at all.
+    auto terminal = co_await channel.try_request_pty(terminal_type, size.columns, size.rows, "requesting a terminal");
+    if (!terminal) co_return std::unexpected(terminal.error());
+    for (const auto& variable : environment) {
+        // sshd refuses every name outside its AcceptEnv; the shell starts anyway.
+        auto set =
+            co_await channel.request_env(variable.name, variable.value, "setting a terminal environment variable");
+        if (!set) co_return std::unexpected(set.error());
+    }
+    // A refused shell or tmux command is an error: the server would keep the
+    // channel open with nothing running on it.
+    if (attach_command) co_return co_await channel.request_exec(*attach_command, "starting a persistent terminal");
+    co_return co_await channel.request_shell("starting a remote shell");
+}
+
+}  // namespace
+
+asio::awaitable<std::expected<std::uint32_t, SshError>> open_terminal_channel(
+    TerminalSessionRef session, vorlinth_domain::SshSessionMode session_mode, vorlinth_domain::Uuid host_id,
+    std::vector<vorlinth_domain::EnvironmentVariable> environment, TerminalSize initial_size, bool escape_disabled,
+    std::unique_ptr<TerminalInput> input, std::unique_ptr<TerminalOutput> output, TerminalSizeReceiver resize,
+    CancellationToken cancel) {
+    // The tmux command is built only from a checked session name (letters,
+    // digits, "_" and "-") or the host id's hex digits, so nothing from the
+    // host record can change what the server runs.
+    auto attach = vorlinth_domain::tmux_attach_command(session_mode, host_id);
+    if (!attach) co_return std::unexpected(SshError::of(SshErrorKind::InvalidSessionMode, attach.error().message()));
+    if (auto valid = vorlinth_domain::validate_environment(environment); !valid) {
+        co_return std::unexpected(SshError::of(SshErrorKind::InvalidEnvironment, valid.error().message()));
+    }
+
+    if (*attach) {
+        auto probe = co_await run_remote_command(session.handle, "tmux -V", tmux_probe_output_limit, cancel);
+        if (!probe) co_return std::unexpected(probe.error());
+        if (probe->exit_status != 0u) co_return std::unexpected(SshError::of(SshErrorKind::TmuxUnavailable));
+    }
+
+    auto opened = co_await SshChannel::open_session(session.handle, "opening a terminal channel");
+    if (!opened) co_return std::unexpected(opened.error());
+    std::unique_ptr<SshChannel> channel = std::move(*opened);
+
+    auto started = co_await start_terminal(*channel, session, *attach, environment, initial_size);
+    if (!started) co_return std::unexpected(started.error());
+
+    auto relayed = co_await detail::relay_terminal(*channel, *input, *output, resize, escape_disabled, cancel);
+    if (!relayed) co_return std::unexpected(relayed.error());
+    if (auto status = channel->exit_status()) co_return *status;
+    channel.reset();
+    auto ended = co_await wait_for_connection_end(session.handle, cancel);
+    // A channel that failed while the connection stayed up says more than
+    // "closed without an exit status".
+    if (ended.kind == SshErrorKind::RemoteShellClosed && relayed->channel_failure) {
+        co_return std::unexpected(*relayed->channel_failure);
+    }
+    co_return std::unexpected(std::move(ended));
+}
+
+}  // namespace vorlinth_ssh
