@@ -21,14 +21,21 @@ namespace {
 constexpr std::size_t tmux_probe_output_limit = 4096;
 constexpr auto connection_end_grace = std::chrono::seconds(1);
 
-// After a channel closed without an exit status: the connection's own failure
-// when it ends within the grace period (a lost connection is reported as
-// such), Cancelled when `cancel` fires first, otherwise RemoteShellClosed.
-asio::awaitable<SshError> wait_for_connection_end(const SshCommandHandle& handle, CancellationToken cancel) {
-    const SshError closed = SshError::of(SshErrorKind::RemoteShellClosed);
+// How the connection fared in the grace period after a channel closed
+// without an exit status.
+struct ConnectionFate {
+    enum class Kind { StillUp, EndedCleanly, Failed, Cancelled };
+    Kind kind = Kind::StillUp;
+    std::optional<SshError> error;  // Failed
+};
+
+// Waits up to the grace period for the connection to end, stopping early when
+// `cancel` fires.
+asio::awaitable<ConnectionFate> wait_for_connection_end(const SshCommandHandle& handle, CancellationToken cancel) {
+    using Kind = ConnectionFate::Kind;
     auto thread = handle.session.lock();
     // The session's owner has already let it go: nothing failed.
-    if (!thread) co_return closed;
+    if (!thread) co_return ConnectionFate{Kind::EndedCleanly, std::nullopt};
     detail::SessionCommand wait;
     wait.deadline = detail::Clock::now() + connection_end_grace;
     wait.operation = "waiting for the connection to end";
@@ -36,14 +43,17 @@ asio::awaitable<SshError> wait_for_connection_end(const SshCommandHandle& handle
     wait.step = [](ssh_session) -> std::optional<std::expected<void, SshError>> { return std::nullopt; };
     wait.done = [](std::expected<void, SshError>) {};
     auto ended = co_await detail::run_command(*thread, std::move(wait));
-    if (ended) co_return closed;
-    if (cancel.is_cancelled()) co_return SshError::of(SshErrorKind::Cancelled);
-    // Still up after the grace period.
-    if (ended.error().kind == SshErrorKind::ChannelTimeout) co_return closed;
+    if (ended) co_return ConnectionFate{Kind::EndedCleanly, std::nullopt};
+    if (cancel.is_cancelled()) co_return ConnectionFate{Kind::Cancelled, std::nullopt};
+    if (ended.error().kind == SshErrorKind::ChannelTimeout) co_return ConnectionFate{Kind::StillUp, std::nullopt};
     // A session closed by its owner ends its commands with Cancelled but has
     // no failure of its own.
-    if (ended.error().kind == SshErrorKind::Cancelled) co_return thread->end_error().value_or(closed);
-    co_return ended.error();
+    if (ended.error().kind == SshErrorKind::Cancelled) {
+        auto failure = thread->end_error();
+        if (!failure) co_return ConnectionFate{Kind::EndedCleanly, std::nullopt};
+        co_return ConnectionFate{Kind::Failed, std::move(failure)};
+    }
+    co_return ConnectionFate{Kind::Failed, ended.error()};
 }
 
 asio::awaitable<std::expected<void, SshError>> start_terminal(
@@ -104,13 +114,22 @@ asio::awaitable<std::expected<std::uint32_t, SshError>> open_terminal_channel(
     if (!relayed) co_return std::unexpected(relayed.error());
     if (auto status = channel->exit_status()) co_return *status;
     channel.reset();
-    auto ended = co_await wait_for_connection_end(session.handle, cancel);
-    // A channel that failed while the connection stayed up says more than
-    // "closed without an exit status".
-    if (ended.kind == SshErrorKind::RemoteShellClosed && relayed->channel_failure) {
-        co_return std::unexpected(*relayed->channel_failure);
+    // Without an exit status, a lost connection is reported as what it is.
+    auto fate = co_await wait_for_connection_end(session.handle, cancel);
+    switch (fate.kind) {
+        case ConnectionFate::Kind::Cancelled:
+            co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
+        case ConnectionFate::Kind::Failed:
+            co_return std::unexpected(std::move(*fate.error));
+        case ConnectionFate::Kind::StillUp:
+            // A channel that failed under a working connection says more than
+            // "closed without an exit status".
+            if (relayed->channel_failure) co_return std::unexpected(std::move(*relayed->channel_failure));
+            break;
+        case ConnectionFate::Kind::EndedCleanly:
+            break;
     }
-    co_return std::unexpected(std::move(ended));
+    co_return std::unexpected(SshError::of(SshErrorKind::RemoteShellClosed));
 }
 
 }  // namespace vorlinth_ssh

@@ -14,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -30,10 +31,20 @@ struct PrintedText {
     std::mutex mutex;
     std::condition_variable grew;
     std::string text;
+    std::string matched;
 
     bool wait_for(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         std::unique_lock lock(mutex);
         return grew.wait_for(lock, timeout, [&] { return text.find(needle) != std::string::npos; });
+    }
+    bool wait_for_match(const std::regex& pattern, std::smatch& found,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        std::unique_lock lock(mutex);
+        return grew.wait_for(lock, timeout, [&] {
+            // `found` points into the text: keep a copy that later output leaves alone.
+            matched = text;
+            return std::regex_search(matched, found, pattern);
+        });
     }
     std::string snapshot() {
         std::lock_guard lock(mutex);

@@ -1,3 +1,6 @@
+#include <signal.h>
+
+#include <regex>
 #include <thread>
 
 #include "terminal_fixture.hpp"
@@ -152,6 +155,25 @@ TEST_F(TerminalSession, ChannelClosedWithoutExitStatusWaitsBrieflyForTheConnecti
     EXPECT_EQ(result.error().kind, SshErrorKind::RemoteShellClosed) << result.error().message();
     EXPECT_GE(waited, 900ms);
     EXPECT_LT(waited, 5s);
+}
+
+TEST_F(TerminalSession, ALostConnectionIsReportedAsSuch) {
+    auto pending = start({});
+    // The shell's parent is the server process that carries this connection.
+    type("echo PID=$PPID\n");
+    // The echoed command line shows "PID=$PPID"; the answer has digits.
+    const std::regex answer("PID=([0-9]+)\r");
+    std::smatch found;
+    ASSERT_TRUE(printed_->wait_for_match(answer, found)) << printed_->snapshot();
+    const auto server = static_cast<pid_t>(std::stol(found[1].str()));
+    ASSERT_GT(server, 1);
+    ASSERT_EQ(::kill(server, SIGKILL), 0);
+    auto result = finish(pending);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, SshErrorKind::Connection) << result.error().message();
+    // The connection's own failure, not the channel's echo of it.
+    ASSERT_NE(result.error().protocol_source(), nullptr);
+    EXPECT_EQ(result.error().protocol_source()->error_class, ProtocolErrorClass::Disconnect);
 }
 
 TEST_F(TerminalSession, LosingTheSizeSourceLeavesTheSessionRunning) {
