@@ -62,23 +62,35 @@ asio::awaitable<std::expected<void, SshError>> start_terminal(
     const auto agent_backend =
         session.agent_forwarding ? session.agent_forwarding->get() : std::optional<vorlinth_domain::SshAgentBackend>();
     if (agent_backend) {
-        auto asked = co_await channel.request_auth_agent("requesting agent forwarding");
+        std::string operation = "requesting agent forwarding";
+        auto asked = co_await channel.request_auth_agent(std::move(operation));
         if (!asked) co_return std::unexpected(asked.error());
     }
     // A server that refuses a terminal still runs the shell, without line
     // editing; the user sees that rather than no session at all.
-    auto terminal = co_await channel.try_request_pty(terminal_type, size.columns, size.rows, "requesting a terminal");
+    // Named rather than temporaries: g++ 12 mishandles temporaries inside a
+    // co_await expression.
+    std::string term = terminal_type;
+    std::string operation = "requesting a terminal";
+    auto terminal = co_await channel.try_request_pty(std::move(term), size.columns, size.rows, std::move(operation));
     if (!terminal) co_return std::unexpected(terminal.error());
     for (const auto& variable : environment) {
         // sshd refuses every name outside its AcceptEnv; the shell starts anyway.
-        auto set =
-            co_await channel.request_env(variable.name, variable.value, "setting a terminal environment variable");
+        std::string name = variable.name;
+        std::string value = variable.value;
+        operation = "setting a terminal environment variable";
+        auto set = co_await channel.request_env(std::move(name), std::move(value), std::move(operation));
         if (!set) co_return std::unexpected(set.error());
     }
     // A refused shell or tmux command is an error: the server would keep the
     // channel open with nothing running on it.
-    if (attach_command) co_return co_await channel.request_exec(*attach_command, "starting a persistent terminal");
-    co_return co_await channel.request_shell("starting a remote shell");
+    if (attach_command) {
+        std::string command = *attach_command;
+        operation = "starting a persistent terminal";
+        co_return co_await channel.request_exec(std::move(command), std::move(operation));
+    }
+    operation = "starting a remote shell";
+    co_return co_await channel.request_shell(std::move(operation));
 }
 
 }  // namespace
@@ -98,12 +110,15 @@ asio::awaitable<std::expected<std::uint32_t, SshError>> open_terminal_channel(
     }
 
     if (*attach) {
-        auto probe = co_await run_remote_command(session.handle, "tmux -V", tmux_probe_output_limit, cancel);
+        std::string probe_command = "tmux -V";
+        auto probe =
+            co_await run_remote_command(session.handle, std::move(probe_command), tmux_probe_output_limit, cancel);
         if (!probe) co_return std::unexpected(probe.error());
         if (probe->exit_status != 0u) co_return std::unexpected(SshError::of(SshErrorKind::TmuxUnavailable));
     }
 
-    auto opened = co_await SshChannel::open_session(session.handle, "opening a terminal channel");
+    std::string opening = "opening a terminal channel";
+    auto opened = co_await SshChannel::open_session(session.handle, std::move(opening));
     if (!opened) co_return std::unexpected(opened.error());
     std::unique_ptr<SshChannel> channel = std::move(*opened);
 

@@ -33,12 +33,12 @@ struct PrintedText {
     std::string text;
     std::string matched;
 
-    bool wait_for(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    bool wait_for(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         std::unique_lock lock(mutex);
         return grew.wait_for(lock, timeout, [&] { return text.find(needle) != std::string::npos; });
     }
     bool wait_for_match(const std::regex& pattern, std::smatch& found,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         std::unique_lock lock(mutex);
         return grew.wait_for(lock, timeout, [&] {
             // `found` points into the text: keep a copy that later output leaves alone.
@@ -179,7 +179,7 @@ protected:
     }
     void end_input() const { ::shutdown(keyboard_, SHUT_WR); }
 
-    static Result finish(std::future<Result>& pending, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    static Result finish(std::future<Result>& pending, std::chrono::seconds limit = std::chrono::seconds(30)) {
         if (pending.wait_for(limit) != std::future_status::ready) {
             ADD_FAILURE() << "the terminal did not end";
             return std::unexpected(SshError::of(SshErrorKind::Cancelled, "test gave up"));

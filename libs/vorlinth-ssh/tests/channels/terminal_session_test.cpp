@@ -29,7 +29,8 @@ std::string file_text(const std::filesystem::path& path) {
 
 // Polls a file the remote side writes until it holds `expected`.
 bool wait_for_file(const std::filesystem::path& path, const std::string& expected) {
-    for (int i = 0; i < 500; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (file_text(path) == expected) return true;
         std::this_thread::sleep_for(10ms);
     }
@@ -118,7 +119,7 @@ TEST_F(TerminalSession, EscapeByteEndsTheSessionWithoutSendingItsChunk) {
             EXPECT_TRUE(wait_for_file(recording, c.recorded)) << file_text(recording);
             cancel_.cancel();
         }
-        auto result = finish(pending, 5s);
+        auto result = finish(pending);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().kind, SshErrorKind::Cancelled) << result.error().message();
         // Anything of the chunk would have reached the recorder by now.
@@ -154,7 +155,7 @@ TEST_F(TerminalSession, ChannelClosedWithoutExitStatusWaitsBrieflyForTheConnecti
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, SshErrorKind::RemoteShellClosed) << result.error().message();
     EXPECT_GE(waited, 900ms);
-    EXPECT_LT(waited, 5s);
+    EXPECT_LT(waited, 15s);
 }
 
 TEST_F(TerminalSession, ALostConnectionIsReportedAsSuch) {

@@ -35,7 +35,8 @@ protected:
     // The lines of `tmux ls` once `done` holds for them (bounded polling).
     std::string sessions_when(const std::function<bool(const std::string&)>& done) const {
         std::string listed;
-        for (int i = 0; i < 500; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
             listed = tmux({"ls", "-F", "#{session_name} #{session_attached}"}).out;
             if (done(listed)) break;
             std::this_thread::sleep_for(10ms);
