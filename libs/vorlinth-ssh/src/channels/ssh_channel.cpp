@@ -460,6 +460,17 @@ asio::awaitable<std::expected<bool, SshError>> SshChannel::request_env(std::stri
     co_return std::unexpected(result.error());
 }
 
+asio::awaitable<std::expected<bool, SshError>> SshChannel::try_request_pty(std::string term, std::uint32_t columns,
+                                                                           std::uint32_t rows, std::string operation) {
+    bool refused = false;
+    std::string unused;
+    auto result =
+        co_await request(Pty, std::move(term), std::move(unused), columns, rows, std::move(operation), &refused);
+    if (result) co_return true;
+    if (refused) co_return false;
+    co_return std::unexpected(result.error());
+}
+
 asio::awaitable<std::expected<void, SshError>> SshChannel::request_auth_agent(std::string operation) {
     std::string first;
     std::string second;

@@ -70,6 +70,9 @@ public:
     asio::awaitable<std::expected<void, SshError>> request_shell(std::string operation);
     asio::awaitable<std::expected<bool, SshError>> request_env(std::string name, std::string value,
                                                                std::string operation);
+    // "pty-req" whose refusal is `false`: a shell runs without a terminal too.
+    asio::awaitable<std::expected<bool, SshError>> try_request_pty(std::string term, std::uint32_t columns,
+                                                                   std::uint32_t rows, std::string operation);
     // "auth-agent-req@openssh.com": lets programs on the server reach the
     // agent this session forwards. Sent without asking for a reply, as
     // OpenSSH does; a server that refuses simply opens no agent channels.

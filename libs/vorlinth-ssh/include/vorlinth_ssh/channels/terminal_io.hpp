@@ -1,0 +1,88 @@
+#pragma once
+
+#include <asio/awaitable.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "vorlinth_ssh/cancellation.hpp"
+#include "vorlinth_ssh/io_error.hpp"
+
+namespace vorlinth_ssh {
+
+// A terminal's size in character cells.
+struct TerminalSize {
+    std::uint32_t columns = 0;
+    std::uint32_t rows = 0;
+
+    friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// Where a terminal's keystrokes and pasted text come from.
+//
+// The terminal stops a read in progress through the coroutine's per-operation
+// cancellation slot (terminal cancellation) when the session ends for another
+// reason, and waits for it to finish: a reader must honour that, as Asio's own
+// stream operations do, or the session cannot end while it waits for input.
+class TerminalInput {
+public:
+    virtual ~TerminalInput() = default;
+    // Up to `buffer.size()` bytes; 0 at the end of the input.
+    virtual asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) = 0;
+};
+
+// Where everything the remote side prints goes. A write may take only part of
+// the bytes; the terminal writes the rest again. Taking none is a failure.
+// Cancellation works as for `TerminalInput`.
+class TerminalOutput {
+public:
+    virtual ~TerminalOutput() = default;
+    virtual asio::awaitable<std::expected<std::size_t, IoError>> write_some(std::span<const std::byte> bytes) = 0;
+};
+
+namespace detail {
+struct SizeWatchState;
+}
+
+// The sending side of a terminal-size watch: the view sends each new size;
+// only the latest one not yet taken is kept. Dropping it tells the receiver
+// that no more sizes will come. Usable from any thread.
+class TerminalSizeSender {
+public:
+    explicit TerminalSizeSender(std::shared_ptr<detail::SizeWatchState> state) : state_(std::move(state)) {}
+    ~TerminalSizeSender();
+    TerminalSizeSender(TerminalSizeSender&&) noexcept = default;
+    TerminalSizeSender& operator=(TerminalSizeSender&& other) noexcept;
+    TerminalSizeSender(const TerminalSizeSender&) = delete;
+    TerminalSizeSender& operator=(const TerminalSizeSender&) = delete;
+
+    void send(TerminalSize size) const;
+
+private:
+    void hang_up();
+
+    std::shared_ptr<detail::SizeWatchState> state_;
+};
+
+// The receiving side: waits for sizes newer than the last one it took.
+class TerminalSizeReceiver {
+public:
+    explicit TerminalSizeReceiver(std::shared_ptr<detail::SizeWatchState> state);
+
+    // The newest size not taken yet; none once the sender is gone and every
+    // size was taken, or when `stop` fires first.
+    asio::awaitable<std::optional<TerminalSize>> changed(CancellationToken stop);
+
+private:
+    std::shared_ptr<detail::SizeWatchState> state_;
+    std::uint64_t seen_ = 0;
+};
+
+// A watch whose receiver starts with `initial` already taken.
+std::pair<TerminalSizeSender, TerminalSizeReceiver> make_terminal_size_watch(TerminalSize initial);
+
+}  // namespace vorlinth_ssh

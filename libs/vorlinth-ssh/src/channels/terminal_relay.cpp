@@ -1,0 +1,179 @@
+#include "terminal_relay.hpp"
+
+#include <algorithm>
+#include <array>
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/cancellation_signal.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "vorlinth_ssh/channels/terminal_channel.hpp"
+
+namespace vorlinth_ssh::detail {
+namespace {
+
+using Outcome = std::expected<RelayEnd, SshError>;
+
+// Shared by the relay and its tasks; touched only on the relay's strand.
+struct RelayState {
+    explicit RelayState(const asio::any_io_executor& executor) : wake(executor) {}
+
+    asio::steady_timer wake;
+    std::optional<Outcome> outcome;
+    int running = 0;
+
+    // The first end wins; later ones (a task noticing the same close) are
+    // dropped.
+    void end(Outcome result) {
+        if (!outcome) outcome = std::move(result);
+        wake.cancel();
+    }
+};
+
+IoError describe_exception(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return IoError::custom(std::errc::io_error, error.what());
+    } catch (...) {
+        return IoError::custom(std::errc::io_error, "unknown failure");
+    }
+}
+
+asio::awaitable<void> pump_input(std::shared_ptr<RelayState> state, SshChannel& channel, TerminalInput& input,
+                                 bool escape_disabled) {
+    // One buffer for the whole session, zeroed so no stale memory is ever sent.
+    std::vector<std::byte> buffer(terminal_input_chunk, std::byte{0});
+    while (!state->outcome) {
+        auto read = co_await input.read_some(std::span<std::byte>(buffer));
+        if (state->outcome) co_return;
+        if (!read) {
+            state->end(std::unexpected(SshError::io_failure(read.error())));
+            co_return;
+        }
+        const std::size_t length = std::min(*read, buffer.size());
+        if (length == 0) {
+            // The remote side keeps printing until it closes the channel.
+            channel.shutdown_write();
+            co_return;
+        }
+        const std::span<const std::byte> chunk(buffer.data(), length);
+        if (contains_escape_byte(escape_disabled, chunk)) {
+            channel.close();
+            state->end(std::unexpected(SshError::of(SshErrorKind::Cancelled)));
+            co_return;
+        }
+        auto sent = co_await channel.write_all(chunk);
+        // A channel that can no longer be written has closed or failed; its
+        // reading side reports which, so the outcome is decided there.
+        if (!sent) co_return;
+    }
+}
+
+asio::awaitable<void> pump_output(std::shared_ptr<RelayState> state, SshChannel& channel, TerminalOutput& output,
+                                  CancellationToken stop) {
+    while (!state->outcome) {
+        auto chunk = co_await channel.read_chunk(stop);
+        if (state->outcome) co_return;
+        if (!chunk) {
+            state->end(RelayEnd{chunk.error()});
+            co_return;
+        }
+        if (!*chunk) {
+            state->end(RelayEnd{});
+            co_return;
+        }
+        // Standard error of any type code goes the same way as standard output.
+        auto rest = std::as_bytes(std::span<const char>((*chunk)->bytes));
+        while (!rest.empty()) {
+            auto written = co_await output.write_some(rest);
+            if (state->outcome) co_return;
+            if (!written) {
+                state->end(std::unexpected(SshError::io_failure(written.error())));
+                co_return;
+            }
+            if (*written == 0) {
+                state->end(std::unexpected(
+                    SshError::io_failure(IoError::custom(std::errc::io_error, "the terminal output took no bytes"))));
+                co_return;
+            }
+            rest = rest.subspan(std::min(*written, rest.size()));
+        }
+    }
+}
+
+asio::awaitable<void> pump_resize(std::shared_ptr<RelayState> state, SshChannel& channel, TerminalSizeReceiver& resize,
+                                  CancellationToken stop) {
+    while (!state->outcome) {
+        auto size = co_await resize.changed(stop);
+        // No size source any more: the session simply keeps its last size.
+        if (!size || state->outcome) co_return;
+        channel.window_change(size->columns, size->rows);
+    }
+}
+
+asio::awaitable<Outcome> run_relay(SshChannel& channel, TerminalInput& input, TerminalOutput& output,
+                                   TerminalSizeReceiver& resize, bool escape_disabled, CancellationToken cancel) {
+    auto executor = co_await asio::this_coro::executor;
+    auto state = std::make_shared<RelayState>(executor);
+    CancellationToken stop;
+
+    std::array<asio::cancellation_signal, 3> signals;
+    auto finished = [state](std::exception_ptr failure) {
+        --state->running;
+        if (failure && !state->outcome) state->end(std::unexpected(SshError::io_failure(describe_exception(failure))));
+        state->wake.cancel();
+    };
+    state->running = 3;
+    asio::co_spawn(executor, pump_input(state, channel, input, escape_disabled),
+                   asio::bind_cancellation_slot(signals[0].slot(), finished));
+    asio::co_spawn(executor, pump_output(state, channel, output, stop),
+                   asio::bind_cancellation_slot(signals[1].slot(), finished));
+    asio::co_spawn(executor, pump_resize(state, channel, resize, stop),
+                   asio::bind_cancellation_slot(signals[2].slot(), finished));
+
+    // The token may fire on any thread; the relay's state lives on its strand.
+    auto registration = cancel.on_cancel([state, executor] {
+        asio::post(executor, [state] { state->end(std::unexpected(SshError::of(SshErrorKind::Cancelled))); });
+    });
+
+    while (!state->outcome) {
+        std::error_code ignored;
+        state->wake.expires_at(asio::steady_timer::time_point::max());
+        co_await state->wake.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+    }
+
+    // Wind the other tasks down. Closing the channel wakes a task waiting to
+    // send or receive on it; the signals stop reads and writes in progress on
+    // the caller's side.
+    registration = {};
+    stop.cancel();
+    channel.close();
+    for (auto& signal : signals)
+        signal.emit(asio::cancellation_type::terminal);
+    while (state->running > 0) {
+        std::error_code ignored;
+        state->wake.expires_at(asio::steady_timer::time_point::max());
+        co_await state->wake.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+    }
+    co_return std::move(*state->outcome);
+}
+
+}  // namespace
+
+asio::awaitable<std::expected<RelayEnd, SshError>> relay_terminal(SshChannel& channel, TerminalInput& input,
+                                                                  TerminalOutput& output, TerminalSizeReceiver& resize,
+                                                                  bool escape_disabled, CancellationToken cancel) {
+    auto strand = asio::make_strand(co_await asio::this_coro::executor);
+    co_return co_await asio::co_spawn(strand, run_relay(channel, input, output, resize, escape_disabled, cancel),
+                                      asio::use_awaitable);
+}
+
+}  // namespace vorlinth_ssh::detail

@@ -1,0 +1,131 @@
+#include <asio/associated_executor.hpp>
+#include <asio/async_result.hpp>
+#include <asio/post.hpp>
+#include <asio/use_awaitable.hpp>
+#include <functional>
+#include <mutex>
+
+#include "vorlinth_ssh/channels/terminal_io.hpp"
+
+namespace vorlinth_ssh {
+namespace detail {
+
+struct SizeWatchState {
+    std::mutex mutex;
+    TerminalSize size;
+    std::uint64_t version = 0;
+    bool sender_alive = true;
+    std::function<void()> waiter;
+
+    void notify() {
+        std::function<void()> waiting;
+        {
+            std::lock_guard lock(mutex);
+            waiting = std::exchange(waiter, nullptr);
+        }
+        if (waiting) waiting();
+    }
+};
+
+namespace {
+
+// Parks the awaiting coroutine until notify() (or a check that is already
+// true under the lock) lets it look again.
+struct WaitForChange {
+    std::shared_ptr<SizeWatchState> state;
+    std::function<bool()> ready;
+
+    template <class Handler>
+    void operator()(Handler handler) {
+        auto shared = std::make_shared<Handler>(std::move(handler));
+        std::function<void()> fire = [shared] {
+            auto executor = asio::get_associated_executor(*shared);
+            asio::post(executor, [shared]() mutable { (*shared)(); });
+        };
+        {
+            std::lock_guard lock(state->mutex);
+            if (!ready()) {
+                state->waiter = std::move(fire);
+                return;
+            }
+        }
+        fire();
+    }
+};
+
+// Not a coroutine itself: g++ 12 mishandles temporaries inside a co_await
+// expression, so the initiation object is built here.
+asio::awaitable<void> wait_for_change(std::shared_ptr<SizeWatchState> state, std::function<bool()> ready) {
+    return asio::async_initiate<decltype(asio::use_awaitable), void()>(
+        WaitForChange{std::move(state), std::move(ready)}, asio::use_awaitable);
+}
+
+}  // namespace
+}  // namespace detail
+
+TerminalSizeSender::~TerminalSizeSender() {
+    hang_up();
+}
+
+TerminalSizeSender& TerminalSizeSender::operator=(TerminalSizeSender&& other) noexcept {
+    if (this != &other) {
+        hang_up();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+void TerminalSizeSender::hang_up() {
+    if (!state_) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->sender_alive = false;
+    }
+    state_->notify();
+    state_.reset();
+}
+
+void TerminalSizeSender::send(TerminalSize size) const {
+    if (!state_) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->size = size;
+        ++state_->version;
+    }
+    state_->notify();
+}
+
+TerminalSizeReceiver::TerminalSizeReceiver(std::shared_ptr<detail::SizeWatchState> state) : state_(std::move(state)) {
+    std::lock_guard lock(state_->mutex);
+    seen_ = state_->version;
+}
+
+asio::awaitable<std::optional<TerminalSize>> TerminalSizeReceiver::changed(CancellationToken stop) {
+    auto state = state_;
+    auto registration = stop.on_cancel([state] { state->notify(); });
+    while (true) {
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->version != seen_) {
+                seen_ = state->version;
+                co_return state->size;
+            }
+            if (!state->sender_alive) co_return std::nullopt;
+        }
+        if (stop.is_cancelled()) co_return std::nullopt;
+        const std::uint64_t seen = seen_;
+        std::function<bool()> ready = [raw = state.get(), seen, stop] {
+            return raw->version != seen || !raw->sender_alive || stop.is_cancelled();
+        };
+        co_await detail::wait_for_change(state, std::move(ready));
+    }
+}
+
+std::pair<TerminalSizeSender, TerminalSizeReceiver> make_terminal_size_watch(TerminalSize initial) {
+    auto state = std::make_shared<detail::SizeWatchState>();
+    state->size = initial;
+    TerminalSizeReceiver receiver(state);
+    return {TerminalSizeSender(std::move(state)), std::move(receiver)};
+}
+
+}  // namespace vorlinth_ssh
