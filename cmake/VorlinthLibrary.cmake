@@ -37,6 +37,10 @@ function(vorlinth_tests name)
   add_executable(${name}-tests ${test_sources})
   target_include_directories(${name}-tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${name}-tests PRIVATE ${name} ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # Test bodies are mostly macro-expanded tables and coroutine glue: optimising
+  # them costs more build time than it saves at run time, where the work is in
+  # the (optimised) libraries.
+  target_compile_options(${name}-tests PRIVATE $<$<CONFIG:Debug>:-O0>)
   gtest_discover_tests(${name}-tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -152,8 +152,10 @@ void SshdServer::write_config() {
         {"LogLevel", "DEBUG1"},
         // bash sources ~/.bashrc for every command run through sshd unless it
         // believes it is a nested shell; the account's start-up files (which
-        // may take a second) are no part of what the tests exercise.
-        {"SetEnv", "SHLVL=1"},
+        // may take a second) are no part of what the tests exercise. Test
+        // shells keep no history in the account's home either. (sshd takes
+        // only the first SetEnv line, so both live here.)
+        {"SetEnv", "SHLVL=1 HISTFILE=/dev/null"},
     };
     std::ofstream out(dir() / "sshd_config", std::ios::trunc);
     for (const auto& [key, value] : base) {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,7 +68,15 @@ std::optional<std::string> configure(ssh_session session, int fd, const ClientCo
               ssh_options_set(session, SSH_OPTIONS_NODELAY, &nodelay) == SSH_OK &&
               ssh_options_set(session, SSH_OPTIONS_FD, &socket) == SSH_OK;
     // libssh applies its no-delay option only to sockets it connects itself.
-    if (ok && config.tcp_nodelay) ok = ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nodelay, sizeof nodelay) == 0;
+    // A hop behind a jump host runs over a local socket pair, which has no
+    // such option (its bytes are sent at once anyway).
+    int domain = 0;
+    socklen_t domain_size = sizeof domain;
+    const bool tcp = ::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &domain_size) == 0 &&
+                     (domain == AF_INET || domain == AF_INET6);
+    if (ok && config.tcp_nodelay && tcp && ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nodelay, sizeof nodelay) != 0) {
+        return fmt::format("the socket's no-delay option could not be set: {}", std::strerror(errno));
+    }
     if (ok) return std::nullopt;
     return std::string(ssh_get_error(session));
 }

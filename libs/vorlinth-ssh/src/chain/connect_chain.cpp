@@ -27,8 +27,9 @@ using SessionResult = std::expected<SshSession, SshError>;
 constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
 // How long a relay may take to carry a hop's disconnect to its server before
-// the hop that carries it is disconnected in turn.
-constexpr std::chrono::milliseconds relay_drain_limit{1000};
+// the hop that carries it is disconnected in turn. The relay normally ends
+// within a round trip; the bound only matters for a busy or stuck jump host.
+constexpr std::chrono::milliseconds relay_drain_limit{3000};
 // The channel open of a hop without a deadline still needs a bound of its own.
 constexpr std::chrono::milliseconds unbounded_channel_open{std::chrono::hours(24)};
 

@@ -14,10 +14,9 @@ namespace {
 using testing::eventually;
 using testing::RawClient;
 
-// The body the HTTP server hands out. The full 50 MB transfer lives in the
-// forward benchmark; a few megabytes already cross many channel windows and
-// keep this test quick under the sanitizers.
-constexpr std::size_t payload_bytes = 8 * 1024 * 1024 + 11;
+// The body the HTTP server hands out: 50 MB, an odd size so the last packet
+// is a partial one.
+constexpr std::size_t payload_bytes = 50 * 1000 * 1000 + 11;
 
 std::string random_bytes(std::size_t count) {
     std::mt19937_64 generator(42);

@@ -144,11 +144,11 @@ protected:
 
     using Result = std::expected<std::uint32_t, SshError>;
 
-    // The fixture's server with one more configuration line. The test shells
-    // are interactive: they must not write the account's shell history.
+    // The fixture's server with one more configuration line. (The fixture's
+    // own environment keeps the interactive test shells from writing the
+    // account's shell history.)
     static test_support::SshdOptions with_config(std::string line = {}) {
         test_support::SshdOptions options;
-        options.extra_config.push_back("SetEnv HISTFILE=/dev/null");
         if (!line.empty()) options.extra_config.push_back(std::move(line));
         return options;
     }

@@ -12,6 +12,7 @@
 #include "vorlinth_domain/records/host_records.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_ssh/cancellation.hpp"
+#include "vorlinth_ssh/chain/ssh_session.hpp"
 #include "vorlinth_ssh/channels/ssh_channel.hpp"
 #include "vorlinth_ssh/channels/terminal_io.hpp"
 #include "vorlinth_ssh/client_config.hpp"
@@ -40,6 +41,10 @@ struct TerminalSessionRef {
 
     static TerminalSessionRef of(const HopSession& hop, std::chrono::milliseconds channel_timeout) {
         return TerminalSessionRef{SshCommandHandle::of(hop, channel_timeout), hop.agent_forwarding()};
+    }
+    // A connected chain's destination, under the session's own channel time-out.
+    static TerminalSessionRef of(const SshSession& session) {
+        return TerminalSessionRef{SshCommandHandle::of(session), session.agent_forwarding()};
     }
 };
 

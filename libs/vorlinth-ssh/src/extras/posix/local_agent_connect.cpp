@@ -6,9 +6,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <asio/experimental/as_tuple.hpp>
+#include <asio/associated_executor.hpp>
+#include <asio/async_result.hpp>
 #include <asio/post.hpp>
-#include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <cerrno>
 #include <cstring>
@@ -87,30 +87,36 @@ LocalAgentStream::~LocalAgentStream() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+// Runs the blocking connect on the pool and hands the result back on the
+// awaiting task's own executor. The completion is the handler itself, so
+// there is no window in which a finished connect could go unnoticed, however
+// many threads run the runtime.
+struct ConnectOnPool {
+    Runtime* runtime;
+    SshAgentBackend backend;
+    AgentEndpoints endpoints;
+    std::chrono::milliseconds timeout;
+
+    template <class Handler>
+    void operator()(Handler handler) {
+        auto shared = std::make_shared<Handler>(std::move(handler));
+        asio::post(runtime->blocking_pool(), [shared, backend = backend, endpoints = std::move(endpoints),
+                                              timeout = timeout]() mutable {
+            auto result = std::make_shared<Result>(connect_blocking(backend, endpoints, timeout));
+            auto executor = asio::get_associated_executor(*shared);
+            asio::post(executor, [shared, result]() mutable { (*shared)(std::move(*result)); });
+        });
+    }
+};
+
+}  // namespace
+
 asio::awaitable<Result> connect_local_agent(Runtime& runtime, SshAgentBackend backend, AgentEndpoints endpoints,
                                             std::chrono::milliseconds timeout) {
-    auto executor = co_await asio::this_coro::executor;
-    struct Box {
-        std::mutex mutex;
-        std::optional<Result> value;
-    };
-    auto box = std::make_shared<Box>();
-    auto signal = std::make_shared<asio::steady_timer>(executor, asio::steady_timer::time_point::max());
-    asio::post(runtime.blocking_pool(), [box, signal, executor, backend, endpoints, timeout] {
-        auto result = connect_blocking(backend, endpoints, timeout);
-        {
-            std::lock_guard guard(box->mutex);
-            box->value = std::move(result);
-        }
-        asio::post(executor, [signal] { signal->cancel(); });
-    });
-    for (;;) {
-        {
-            std::lock_guard guard(box->mutex);
-            if (box->value) co_return std::move(*box->value);
-        }
-        co_await signal->async_wait(asio::experimental::as_tuple(asio::use_awaitable));
-    }
+    return asio::async_initiate<decltype(asio::use_awaitable), void(Result)>(
+        ConnectOnPool{&runtime, backend, std::move(endpoints), timeout}, asio::use_awaitable);
 }
 
 }  // namespace vorlinth_ssh
