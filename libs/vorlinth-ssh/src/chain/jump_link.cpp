@@ -9,7 +9,6 @@
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <asio/write.hpp>
 #include <cerrno>
 
 #include "../log.hpp"
@@ -19,35 +18,6 @@ namespace vorlinth_ssh::detail {
 namespace {
 
 constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
-
-// The relay's end of the socket pair as a byte channel.
-class LocalByteChannel final : public ByteChannel {
-public:
-    explicit LocalByteChannel(asio::local::stream_protocol::socket socket) : socket_(std::move(socket)) {}
-
-    asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override {
-        auto [ec, read] = co_await socket_.async_read_some(asio::buffer(buffer.data(), buffer.size()), as_tuple);
-        if (ec == asio::error::eof) co_return std::size_t{0};
-        if (ec) co_return std::unexpected(IoError::from_code(ec));
-        co_return read;
-    }
-    asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override {
-        auto [ec, written] = co_await asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()), as_tuple);
-        if (ec) co_return std::unexpected(IoError::from_code(ec));
-        co_return std::expected<void, IoError>{};
-    }
-    void shutdown_write() override {
-        std::error_code ignored;
-        socket_.shutdown(asio::local::stream_protocol::socket::shutdown_send, ignored);
-    }
-    void close() override {
-        std::error_code ignored;
-        socket_.close(ignored);
-    }
-
-private:
-    asio::local::stream_protocol::socket socket_;
-};
 
 asio::awaitable<void> relay(std::unique_ptr<SshChannel> channel, asio::local::stream_protocol::socket near,
                             CancellationToken stop, std::shared_ptr<std::atomic<bool>> finished) {

@@ -9,17 +9,19 @@ namespace vorlinth_ssh {
 
 namespace {
 constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
-}
 
-asio::awaitable<std::expected<std::size_t, IoError>> TcpByteChannel::read_some(std::span<std::byte> buffer) {
-    auto [ec, read] = co_await socket_.async_read_some(asio::buffer(buffer.data(), buffer.size()), as_tuple);
+// Both socket kinds behave alike as byte channels.
+template <class Socket>
+asio::awaitable<std::expected<std::size_t, IoError>> read_from(Socket& socket, std::span<std::byte> buffer) {
+    auto [ec, read] = co_await socket.async_read_some(asio::buffer(buffer.data(), buffer.size()), as_tuple);
     if (ec == asio::error::eof) co_return std::size_t{0};
     if (ec) co_return std::unexpected(IoError::from_code(ec));
     co_return read;
 }
 
-asio::awaitable<std::expected<void, IoError>> TcpByteChannel::write_all(std::span<const std::byte> bytes) {
-    auto [ec, written] = co_await asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()), as_tuple);
+template <class Socket>
+asio::awaitable<std::expected<void, IoError>> write_to(Socket& socket, std::span<const std::byte> bytes) {
+    auto [ec, written] = co_await asio::async_write(socket, asio::buffer(bytes.data(), bytes.size()), as_tuple);
     if (ec) co_return std::unexpected(IoError::from_code(ec));
     if (written != bytes.size()) {
         co_return std::unexpected(IoError::custom(std::errc::io_error, "failed to write whole buffer"));
@@ -27,14 +29,42 @@ asio::awaitable<std::expected<void, IoError>> TcpByteChannel::write_all(std::spa
     co_return std::expected<void, IoError>{};
 }
 
-void TcpByteChannel::shutdown_write() {
+template <class Socket>
+void shut_down_sending(Socket& socket) {
     std::error_code ignored;
-    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    socket.shutdown(Socket::shutdown_send, ignored);
 }
 
-void TcpByteChannel::close() {
+template <class Socket>
+void close_now(Socket& socket) {
     std::error_code ignored;
-    socket_.close(ignored);
+    socket.close(ignored);
 }
+
+}  // namespace
+
+asio::awaitable<std::expected<std::size_t, IoError>> TcpByteChannel::read_some(std::span<std::byte> buffer) {
+    return read_from(socket_, buffer);
+}
+
+asio::awaitable<std::expected<void, IoError>> TcpByteChannel::write_all(std::span<const std::byte> bytes) {
+    return write_to(socket_, bytes);
+}
+
+void TcpByteChannel::shutdown_write() { shut_down_sending(socket_); }
+
+void TcpByteChannel::close() { close_now(socket_); }
+
+asio::awaitable<std::expected<std::size_t, IoError>> LocalByteChannel::read_some(std::span<std::byte> buffer) {
+    return read_from(socket_, buffer);
+}
+
+asio::awaitable<std::expected<void, IoError>> LocalByteChannel::write_all(std::span<const std::byte> bytes) {
+    return write_to(socket_, bytes);
+}
+
+void LocalByteChannel::shutdown_write() { shut_down_sending(socket_); }
+
+void LocalByteChannel::close() { close_now(socket_); }
 
 }  // namespace vorlinth_ssh

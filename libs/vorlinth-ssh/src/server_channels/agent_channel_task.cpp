@@ -5,14 +5,12 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/local/stream_protocol.hpp>
 #include <asio/post.hpp>
 #include <asio/strand.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
-#include <asio/write.hpp>
 #include <string>
 #include <vector>
 
@@ -26,39 +24,6 @@ namespace vorlinth_ssh::detail {
 namespace {
 
 using namespace asio::experimental::awaitable_operators;
-constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
-
-// The local agent's Unix socket as a byte channel.
-class AgentSocketChannel final : public ByteChannel {
-public:
-    explicit AgentSocketChannel(asio::local::stream_protocol::socket socket) : socket_(std::move(socket)) {}
-
-    asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override {
-        auto [ec, read] = co_await socket_.async_read_some(asio::buffer(buffer.data(), buffer.size()), as_tuple);
-        if (ec == asio::error::eof) co_return std::size_t{0};
-        if (ec) co_return std::unexpected(IoError::from_code(ec));
-        co_return read;
-    }
-
-    asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override {
-        auto [ec, written] = co_await asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()), as_tuple);
-        if (ec) co_return std::unexpected(IoError::from_code(ec));
-        co_return std::expected<void, IoError>{};
-    }
-
-    void shutdown_write() override {
-        std::error_code ignored;
-        socket_.shutdown(asio::local::stream_protocol::socket::shutdown_send, ignored);
-    }
-
-    void close() override {
-        std::error_code ignored;
-        socket_.close(ignored);
-    }
-
-private:
-    asio::local::stream_protocol::socket socket_;
-};
 
 struct FilteredRelay {
     ByteChannel* channel = nullptr;
@@ -145,7 +110,7 @@ asio::awaitable<void> serve_agent_channel(Runtime& runtime, SshAgentBackend back
         channel->close();
         co_return;
     }
-    AgentSocketChannel agent_channel(std::move(socket));
+    LocalByteChannel agent_channel(std::move(socket));
     auto relayed = co_await relay_filtered_agent(*channel, agent_channel, connection);
     if (!relayed) {
         logger()->debug("agent forwarding relay ended with an I/O error error={}", relayed.error().message());

@@ -2,6 +2,7 @@
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/local/stream_protocol.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -15,7 +16,7 @@
 namespace vorlinth_ssh {
 
 // A bidirectional byte stream a relay can move data through: an SSH channel
-// or a TCP connection. Its operations run on the calling coroutine's
+// a TCP connection or a local socket. Its operations run on the calling coroutine's
 // executor (one strand per relayed connection).
 class ByteChannel {
 public:
@@ -64,6 +65,21 @@ public:
 
 private:
     asio::ip::tcp::socket socket_;
+};
+
+// A local (Unix) stream socket as a byte channel: an agent connection, or the
+// relay's end of the socket pair that carries a hop behind a jump host.
+class LocalByteChannel final : public ByteChannel {
+public:
+    explicit LocalByteChannel(asio::local::stream_protocol::socket socket) : socket_(std::move(socket)) {}
+
+    asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override;
+    asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override;
+    void shutdown_write() override;
+    void close() override;
+
+private:
+    asio::local::stream_protocol::socket socket_;
 };
 
 }  // namespace vorlinth_ssh
