@@ -43,19 +43,6 @@ protected:
     ts::TempDir dir_;
 };
 
-int connect_loopback(std::uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
 TEST_F(SessionThread, CommandsFinishFailAtTheirDeadlineOrWhenCancelled) {
@@ -117,7 +104,7 @@ TEST_F(SessionThread, UnansweredKeepAlivesEndTheSession) {
     setup.config.keepalive_interval = 200ms;
     std::promise<bool> handshake;
     auto thread = std::make_shared<vs::detail::SessionThread>(
-        connect_loopback(relay_port), setup, "", std::nullopt, vs::CancellationToken(),
+        test_support::connect_loopback(relay_port), setup, "", std::nullopt, vs::CancellationToken(),
         [&handshake](std::expected<vs::detail::HandshakeInfo, vs::SshError> result) {
             handshake.set_value(result.has_value());
         });

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/ports.hpp"
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/chain/connect_chain.hpp"
@@ -27,16 +28,10 @@ namespace vorlinth_ssh::testing {
 class SilentListener {
 public:
     SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "cannot listen on loopback";
-        }
-        port_ = ntohs(address.sin_port);
+        auto listener = test_support::listen_loopback();
+        if (listener.fd < 0) ADD_FAILURE() << "cannot listen on loopback";
+        fd_ = listener.fd;
+        port_ = listener.port;
     }
     ~SilentListener() { ::close(fd_); }
     SilentListener(const SilentListener&) = delete;

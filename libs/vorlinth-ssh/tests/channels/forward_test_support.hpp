@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/ports.hpp"
 #include "vorlinth_ssh/channels/byte_channel.hpp"
 #include "vorlinth_ssh/channels/listening_forward.hpp"
 
@@ -114,18 +115,9 @@ private:
 class EchoServer {
 public:
     explicit EchoServer(std::string greeting = {}, std::uint16_t port = 0) : greeting_(std::move(greeting)) {
-        listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listen_fd_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        auto listener = test_support::listen_loopback(port);
+        listen_fd_ = listener.fd;
+        port_ = listener.port;
         thread_ = std::thread([this] { serve(); });
     }
     ~EchoServer() {

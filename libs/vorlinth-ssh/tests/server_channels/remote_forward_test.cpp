@@ -20,16 +20,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A connection to the forward whose reads give up after 10 s.
 int connect_loopback(std::uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
+    int fd = test_support::connect_loopback(port);
+    if (fd < 0) return -1;
     timeval limit{10, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     return fd;
@@ -61,15 +55,9 @@ std::optional<std::string> exchange(std::uint16_t port, const std::string& reque
 class PongServer {
 public:
     PongServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        auto listener = test_support::listen_loopback();
+        fd_ = listener.fd;
+        port_ = listener.port;
         thread_ = std::thread([this] {
             while (true) {
                 int client = ::accept(fd_, nullptr, nullptr);
