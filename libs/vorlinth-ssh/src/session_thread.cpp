@@ -111,10 +111,20 @@ ConnectionSecurity::Negotiated negotiated_names(ssh_session session, const Publi
 // disconnects nor remembers it afterwards, so the peer would never see the
 // connection end. One that libssh already closed after an error reads as
 // invalid before the disconnect.
+//
+// Whatever the server sent that nobody will read is taken off the socket
+// first: closing a socket with unread input resets the connection, and a
+// jump host's relay that meets the reset instead of the end stops at once,
+// dropping the hop's disconnect while it is still on its way.
 void disconnect(ssh_session session) {
     const socket_t fd = ssh_get_fd(session);
     ssh_disconnect(session);
-    if (fd != SSH_INVALID_SOCKET) ::close(fd);
+    if (fd == SSH_INVALID_SOCKET) return;
+    ::shutdown(fd, SHUT_WR);
+    char unread[4096];
+    for (int i = 0; i < 64 && ::recv(fd, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
+    }
+    ::close(fd);
 }
 
 // How long the loop may sleep when nothing happens: commands that are not
