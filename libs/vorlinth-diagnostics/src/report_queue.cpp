@@ -143,23 +143,24 @@ DiagnosticsResult<std::uint64_t> report_queue_size(const fs::path& folder) {
     return total;
 }
 
-DiagnosticsResult<void> write_queue_record(const fs::path& folder, const QueueRecord& record) {
+DiagnosticsResult<std::string> write_queue_record(const fs::path& folder, const QueueRecord& record) {
     auto encoded = encode_queue_record(record);
     if (!encoded) return std::unexpected(encoded.error());
-    const std::string name = fmt::format("{}-{:05}-{}.json", record.report_id, record.attempts,
-                                         vorlinth_domain::Uuid::new_v4().hyphenated());
-    return write_diagnostics_file_atomic(folder, name, *encoded);
+    std::string name = fmt::format("{}-{:05}-{}.json", record.report_id, record.attempts,
+                                   vorlinth_domain::Uuid::new_v4().hyphenated());
+    if (auto written = write_diagnostics_file_atomic(folder, name, *encoded); !written)
+        return std::unexpected(written.error());
+    return name;
 }
 
 DiagnosticsResult<void> remove_report_files(const fs::path& folder, std::string_view report_id,
-                                            std::optional<std::uint16_t> keep) {
+                                            std::optional<std::string_view> keep) {
     auto names = list_names(folder);
     if (!names) return std::unexpected(names.error());
     const std::string prefix = std::string(report_id) + "-";
-    const std::string kept = keep ? fmt::format("{}{:05}-", prefix, *keep) : std::string();
     for (const auto& name : *names) {
         if (!vorlinth_domain::is_valid_utf8(name) || !name.starts_with(prefix) || !name.ends_with(".json")) continue;
-        if (keep && name.starts_with(kept)) continue;
+        if (keep && name == *keep) continue;
         std::error_code ec;
         if (!fs::remove(folder / name, ec) || ec) return std::unexpected(DiagnosticsError::Io);
     }
@@ -183,8 +184,9 @@ DiagnosticsResult<void> reschedule_queued_report(const fs::path& folder, const Q
         QueueRecord moved = record;
         if (moved.attempts < std::numeric_limits<std::uint16_t>::max()) ++moved.attempts;
         moved.next_attempt_at = next;
-        if (auto written = write_queue_record(folder, moved); !written) return written;
-        return remove_report_files(folder, moved.report_id, moved.attempts);
+        auto written = write_queue_record(folder, moved);
+        if (!written) return std::unexpected(written.error());
+        return remove_report_files(folder, moved.report_id, *written);
     });
 }
 

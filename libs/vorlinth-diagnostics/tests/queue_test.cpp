@@ -187,6 +187,10 @@ TEST_F(QueueFolder, RescheduleKeepsOnlyTheNewAttemptsFile) {
     ASSERT_TRUE(vd::reschedule_queued_report(folder, top, at_seconds(200)));
     queue = vd::with_queue_lock(folder, [&] { return vd::load_report_queue(folder, at_seconds(1)); });
     EXPECT_EQ(queue->at(report.report_id).attempts, 65535);
+    // At the top the old file has the same attempts number; it must still go,
+    // or it would shadow the new schedule.
+    EXPECT_EQ(files_of(folder, report.report_id), 1u);
+    EXPECT_EQ(queue->at(report.report_id).next_attempt_at, at_seconds(200));
 
     EXPECT_EQ(vd::clear_report_queue(folder), 1u);
     EXPECT_EQ(files_of(folder, report.report_id), 0u);

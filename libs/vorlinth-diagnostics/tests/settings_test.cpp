@@ -162,3 +162,30 @@ TEST(SettingsStore, FolderMustBeARealFolder) {
     EXPECT_EQ(vd::prepare_diagnostics_folder(dir / "file").error(), DiagnosticsError::Io);
     EXPECT_EQ(vd::save_telemetry_settings(dir / "link", {}).error(), DiagnosticsError::Io);
 }
+
+TEST(QueueRecordForm, TimesAndStrictness) {
+    auto read = vd::read_queue_record(R"({"reportId":"abcdefgh","payload":"{}","extra":[1],)"
+                                      R"("enqueuedAt":"2026-12-17T09:00:00+09:00",)"
+                                      R"("nextAttemptAt":"2026-12-17T00:00:00.25Z","attempts":65535})");
+    ASSERT_TRUE(read) << read.error().description;
+    EXPECT_EQ(*vd::encode_queue_record(*read),
+              R"({"reportId":"abcdefgh","payload":"{}","enqueuedAt":"2026-12-17T00:00:00Z",)"
+              R"("nextAttemptAt":"2026-12-17T00:00:00.250Z","attempts":65535})");
+    read->next_attempt_at += std::chrono::microseconds(1);
+    EXPECT_NE(vd::encode_queue_record(*read)->find("00:00:00.250001Z"), std::string::npos);
+    read->next_attempt_at += std::chrono::nanoseconds(1);
+    EXPECT_NE(vd::encode_queue_record(*read)->find("00:00:00.250001001Z"), std::string::npos);
+
+    const std::string base = R"({"reportId":"abcdefgh","payload":"{}","enqueuedAt":"2026-12-17T00:00:00Z",)"
+                             R"("nextAttemptAt":"2026-12-17T00:00:00Z",)";
+    EXPECT_TRUE(vd::read_queue_record(base + R"("attempts":0})"));
+    for (const char* tail : {R"("attempts":65536})", R"("attempts":-1})", R"("attempts":1.0})", R"("attempts":"1"})",
+                             R"("attempts":1,"attempts":1})", "}"})
+        EXPECT_FALSE(vd::read_queue_record(base + tail)) << tail;
+    EXPECT_FALSE(vd::read_queue_record(R"({"reportId":"a","payload":"","enqueuedAt":"2026-12-17T00:00:00",)"
+                                       R"("nextAttemptAt":"2026-12-17T00:00:00Z","attempts":0})"));
+
+    EXPECT_TRUE(vd::read_accepted(R"({"accepted":true,"duplicate":true,"reportId":"x","note":{}})"));
+    EXPECT_FALSE(vd::read_accepted(R"({"accepted":true,"reportId":"x"})"));
+    EXPECT_FALSE(vd::read_accepted(R"({"accepted":true,"duplicate":false,"reportId":"x","reportId":"y"})"));
+}

@@ -35,11 +35,11 @@ DiagnosticsResult<ReportQueue> load_report_queue(const std::filesystem::path& fo
 // Total size of the ".json" files; `QueueFull` on overflow.
 DiagnosticsResult<std::uint64_t> report_queue_size(const std::filesystem::path& folder);
 
-// Writes "<id>-<attempts, 5 digits>-<uuid>.json".
-DiagnosticsResult<void> write_queue_record(const std::filesystem::path& folder, const QueueRecord& record);
-// Deletes the files of a report, except those with `keep` attempts.
+// Writes "<id>-<attempts, 5 digits>-<uuid>.json"; gives the file's name.
+DiagnosticsResult<std::string> write_queue_record(const std::filesystem::path& folder, const QueueRecord& record);
+// Deletes the files of a report, except the one named `keep`.
 DiagnosticsResult<void> remove_report_files(const std::filesystem::path& folder, std::string_view report_id,
-                                            std::optional<std::uint16_t> keep);
+                                            std::optional<std::string_view> keep);
 
 // These take the queue lock themselves.
 // True: added; false: this very report is already queued. A queued report
@@ -47,7 +47,9 @@ DiagnosticsResult<void> remove_report_files(const std::filesystem::path& folder,
 // records to stay within 100 records and 4 MiB.
 DiagnosticsResult<bool> enqueue_report(const ReportContext& context, const ErrorReportV2& report, UtcTime now);
 DiagnosticsResult<void> remove_queued_report(const std::filesystem::path& folder, std::string_view report_id);
-// One more attempt (at most 65,535), due at `next`.
+// One more attempt (at most 65,535), due at `next`; the report's other files
+// go, so the new schedule is the only one left, even once attempts stop
+// counting at 65,535.
 DiagnosticsResult<void> reschedule_queued_report(const std::filesystem::path& folder, const QueueRecord& record,
                                                  UtcTime next);
 DiagnosticsResult<std::size_t> count_queued_reports(const std::filesystem::path& folder, UtcTime now);
