@@ -63,18 +63,18 @@ TEST(ReportBuilding, ConsentRulesDecideWhatIsQueued) {
     const auto manual = vd::manual_diagnostic_failure();
     const auto automatic = vd::failed_operation_failure(vd::ReportOperation::Sftp, vd::ReportProtocol::Sftp);
 
-    vd::ReportContext off{folder, std::string(vd::kDefaultReportEndpoint), false, true};
+    vd::ReportContext off{folder, std::string(vd::default_report_endpoint()), false, true};
     EXPECT_EQ(vd::queue_report(off, manual, build(), at_seconds(0)).error(), DiagnosticsError::Disabled);
     EXPECT_EQ(vd::queue_report(off, automatic, build(), at_seconds(0)).error(), DiagnosticsError::Disabled);
     EXPECT_FALSE(fs::exists(folder));  // nothing was written, not even the folder
 
-    vd::ReportContext manual_only{folder, std::string(vd::kDefaultReportEndpoint), true, false};
+    vd::ReportContext manual_only{folder, std::string(vd::default_report_endpoint()), true, false};
     EXPECT_EQ(vd::queue_report(manual_only, automatic, build(), at_seconds(0)).error(),
               DiagnosticsError::AutomaticDisabled);
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(vd::queue_report(manual_only, manual, build(), at_seconds(0)), true);
 
-    vd::ReportContext both{folder, std::string(vd::kDefaultReportEndpoint), true, true};
+    vd::ReportContext both{folder, std::string(vd::default_report_endpoint()), true, true};
     EXPECT_EQ(vd::queue_report(both, automatic, build(), at_seconds(0)), true);
     auto queue = vd::with_queue_lock(folder, [&] { return vd::load_report_queue(folder, at_seconds(1)); });
     ASSERT_TRUE(queue);

@@ -52,7 +52,7 @@ std::string padded_record(const std::string& id, std::size_t size, vd::UtcTime e
 struct QueueFolder : ::testing::Test {
     test_support::TempDir dir;
     fs::path folder = dir / "queue";
-    vd::ReportContext context{folder, std::string(vd::kDefaultReportEndpoint), true, true};
+    vd::ReportContext context{folder, std::string(vd::default_report_endpoint()), true, true};
 };
 
 }  // namespace

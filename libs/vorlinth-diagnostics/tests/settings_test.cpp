@@ -30,8 +30,8 @@ void set_age(const fs::path& file, int seconds_ago) {
 TEST(TelemetrySettingsRecord, ReadsAndWritesStrictly) {
     auto empty = vd::read_settings("{}");
     ASSERT_TRUE(empty);
-    EXPECT_EQ(*vd::encode_settings(*empty),
-              R"({"enabled":false,"automatic":false,"endpoint":")" + std::string(vd::kDefaultReportEndpoint) + R"("})");
+    EXPECT_EQ(*vd::encode_settings(*empty), R"({"enabled":false,"automatic":false,"endpoint":")" +
+                                                std::string(vd::default_report_endpoint()) + R"("})");
     auto no_address = vd::read_settings(R"({"enabled":true,"endpoint":null})");
     ASSERT_TRUE(no_address);
     EXPECT_FALSE(no_address->endpoint);
@@ -52,7 +52,7 @@ TEST(TelemetrySettingsRecord, Readiness) {
     EXPECT_EQ(s.readiness(), TelemetryReadiness::WaitingForEndpoint);
     s.endpoint = "   ";
     EXPECT_EQ(s.readiness(), TelemetryReadiness::InvalidEndpoint);
-    s.endpoint = std::string(vd::kDefaultReportEndpoint);
+    s.endpoint = std::string(vd::default_report_endpoint());
     EXPECT_EQ(s.readiness(), TelemetryReadiness::Ready);
 }
 
@@ -97,7 +97,7 @@ TEST(ReportEndpoint, TableOfAddresses) {
             EXPECT_EQ(result.error(), DiagnosticsError::InvalidEndpoint);
         }
     }
-    EXPECT_TRUE(vd::validate_report_endpoint(vd::kDefaultReportEndpoint));
+    EXPECT_TRUE(vd::validate_report_endpoint(vd::default_report_endpoint()));
 }
 
 TEST(SettingsStore, EmptyOrMissingFolderGivesDefaults) {

@@ -12,11 +12,9 @@
 
 namespace vorlinth_diagnostics {
 
-// The report service's address; its host is a build setting.
-#ifndef VORLINTH_REPORT_HOST
-#define VORLINTH_REPORT_HOST "reports.vorlinth.app"
-#endif
-inline constexpr std::string_view kDefaultReportEndpoint = "https://" VORLINTH_REPORT_HOST "/api/telemetry/v2/reports";
+// The maker's report service: "https://<host>/api/telemetry/v2/reports",
+// the host being a build setting (VORLINTH_REPORT_HOST).
+std::string_view default_report_endpoint();
 
 enum class TelemetryReadiness : std::uint8_t { Disabled, WaitingForEndpoint, InvalidEndpoint, Ready };
 
@@ -25,7 +23,7 @@ struct TelemetrySettings {
     bool enabled = false;
     bool automatic = false;
     // None: no address is set.
-    std::optional<std::string> endpoint = std::string(kDefaultReportEndpoint);
+    std::optional<std::string> endpoint = std::string(default_report_endpoint());
 
     // Disabled, then WaitingForEndpoint (none or empty), then InvalidEndpoint.
     TelemetryReadiness readiness() const;
