@@ -1,14 +1,10 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "test_support/ports.hpp"
-#include "test_support/process.hpp"
+#include "test_support/https_server.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace vorlinth_ssh::testing {
@@ -21,30 +17,15 @@ namespace vorlinth_ssh::testing {
 // error, "sealed" 503. Every request is appended to requests.log as JSON.
 class IssuerServer {
 public:
-    explicit IssuerServer(const std::filesystem::path& ca_key) : ca_key_(ca_key) {
-        auto openssl = test_support::run_process(
-            {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", (dir_ / "tls.key").string(), "-out",
-             cert_pem().string(), "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-        EXPECT_TRUE(openssl.ok()) << openssl.err;
-        test_support::write_file(dir_ / "issuer.py", script);
-        start();
-    }
+    explicit IssuerServer(const std::filesystem::path& ca_key) : server_(script, {ca_key.string()}) {}
 
-    void start() {
-        port_ = test_support::free_loopback_port();
-        process_ = std::make_unique<test_support::ChildProcess>(
-            std::vector<std::string>{"python3", (dir_ / "issuer.py").string(), std::to_string(port_),
-                                     (dir_ / "tls.key").string(), cert_pem().string(), ca_key_.string(),
-                                     (dir_ / "requests.log").string(), dir_.path().string()},
-            dir_ / "server.log");
-        EXPECT_TRUE(test_support::wait_for_port(port_)) << test_support::read_file(dir_ / "server.log");
-    }
-    void stop() { process_.reset(); }
+    void stop() { server_.stop(); }
 
-    std::string address() const { return "https://127.0.0.1:" + std::to_string(port_); }
-    std::filesystem::path cert_pem() const { return dir_ / "tls.pem"; }
+    std::string address() const { return server_.address(); }
+    std::filesystem::path cert_pem() const { return server_.cert_pem(); }
     std::string requests() const {
-        return std::filesystem::exists(dir_ / "requests.log") ? test_support::read_file(dir_ / "requests.log") : "";
+        const auto log = server_.folder() / "requests.log";
+        return std::filesystem::exists(log) ? test_support::read_file(log) : "";
     }
     std::size_t request_count() const {
         auto text = requests();
@@ -54,7 +35,8 @@ public:
 private:
     static constexpr const char* script = R"PY(
 import http.server, json, ssl, subprocess, sys, os, tempfile
-port, key, cert, ca, log, work = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
+port, key, cert, work, ca = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
+log = os.path.join(work, "requests.log")
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
@@ -97,10 +79,7 @@ server.socket = context.wrap_socket(server.socket, server_side=True)
 server.serve_forever()
 )PY";
 
-    test_support::TempDir dir_{"vorlinth-issuer"};
-    std::filesystem::path ca_key_;
-    std::uint16_t port_ = 0;
-    std::unique_ptr<test_support::ChildProcess> process_;
+    test_support::HttpsServer server_;
 };
 
 }  // namespace vorlinth_ssh::testing

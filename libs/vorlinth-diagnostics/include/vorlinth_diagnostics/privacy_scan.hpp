@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace vorlinth_diagnostics {
+
+// True when a free text of a report must not leave the machine: it holds a
+// path or line-break character, a drive prefix, a web scheme, a word naming
+// a secret, an IP or socket address, or a host name. Refuses, never edits.
+// Pure; safe from any thread.
+bool is_sensitive_text(std::string_view text);
+
+}  // namespace vorlinth_diagnostics
