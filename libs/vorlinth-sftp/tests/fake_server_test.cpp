@@ -161,6 +161,46 @@ TEST_F(FakeServerTest, ADroppedHandleIsClosedWithoutWaiting) {
     EXPECT_EQ(first_string(requests[requests.size() - 2]), "H1");
 }
 
+TEST_F(FakeServerTest, AHandleThatComesAfterItsTimeOutIsClosed) {
+    auto silent_open = std::make_shared<std::uint32_t>(0);
+    start(
+        [silent_open](const FakeRequest& r) -> std::vector<std::string> {
+            if (r.type == type_of(PacketType::Open)) {
+                *silent_open = r.id;
+                return {};
+            }
+            if (r.type == type_of(PacketType::Stat) && *silent_open != 0) {
+                return {FakeSftpServer::handle(*silent_open, "late"), FakeSftpServer::status(r.id, 2, "none")};
+            }
+            return {FakeSftpServer::status(r.id, 0, "")};
+        },
+        {}, 200ms);
+    auto session = open();
+    ASSERT_TRUE(session);
+    auto& client = session->client();
+    auto opened = wait(client.open("/home/f/x", protocol::OPEN_READ));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, protocol::SftpClientError::Kind::Timeout);
+    EXPECT_EQ(client.open_handles(), 0u);
+    EXPECT_FALSE(wait(client.stat("/home/f/x")));
+    EXPECT_TRUE(wait(client.remove("/home/f/x")));
+    auto requests = server_->requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[requests.size() - 2].type, type_of(PacketType::Close));
+    EXPECT_EQ(first_string(requests[requests.size() - 2]), "late");
+}
+
+TEST_F(FakeServerTest, ARootThatIsNotAbsoluteIsAnInvalidPath) {
+    auto pair = testing::make_stream_pair(runtime_, writes_);
+    FakeSftpServer server(pair.peer, {}, [](const FakeRequest& r) {
+        return std::vector<std::string>{FakeSftpServer::name(r.id, {{"home/f", attrs({})}})};
+    });
+    auto opened = wait(SftpRootSession::open_stream(std::move(pair.client)));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, SftpErrorKind::InvalidPath);
+    EXPECT_EQ(opened.error().text, "home/f");
+}
+
 TEST_F(FakeServerTest, LimitsAnnouncedAreRequestedAtStart) {
     start(
         [](const FakeRequest& r) -> std::vector<std::string> {

@@ -58,6 +58,10 @@ asio::awaitable<std::expected<RemoteHandle, SftpClientError>> open_handle(std::s
     co_return RemoteHandle(std::move(core), std::move(*handle));
 }
 
+// The most a WRITE packet holds besides its data: type, id, a handle of at
+// most 256 bytes with its length, the offset and the data's length.
+constexpr std::uint64_t WRITE_OVERHEAD = 1 + 4 + 4 + 256 + 8 + 4;
+
 std::uint32_t transfer_bound(std::uint64_t announced) {
     if (announced == 0) return DEFAULT_MAX_TRANSFER;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(announced, MAX_TRANSFER));
@@ -130,7 +134,12 @@ std::uint32_t SftpClient::max_read_length() const {
 }
 
 std::uint32_t SftpClient::max_write_length() const {
-    return transfer_bound(core_->limits ? core_->limits->max_write_length : 0);
+    if (!core_->limits) return DEFAULT_MAX_TRANSFER;
+    const std::uint32_t bound = transfer_bound(core_->limits->max_write_length);
+    // A WRITE carries its handle and offset besides the data.
+    const std::uint64_t packet = core_->limits->max_packet_length;
+    if (packet == 0 || packet >= std::uint64_t(bound) + WRITE_OVERHEAD) return bound;
+    return packet > WRITE_OVERHEAD ? static_cast<std::uint32_t>(packet - WRITE_OVERHEAD) : 1;
 }
 
 SftpClient::Result<std::string> SftpClient::realpath(std::string path) {
