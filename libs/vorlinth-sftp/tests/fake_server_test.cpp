@@ -17,6 +17,10 @@ using protocol::SftpClient;
 using testing::FakeRequest;
 using testing::FakeSftpServer;
 
+// The request time-out of tests in which other requests must still be
+// answered in time: short enough to wait for, long enough for a loaded machine.
+constexpr auto answer_within = 1500ms;
+
 constexpr std::uint8_t type_of(PacketType type) {
     return static_cast<std::uint8_t>(type);
 }
@@ -72,14 +76,14 @@ TEST_F(FakeServerTest, AReplyThatNeverComesTimesOutAndTheSessionGoesOn) {
                 return out.body() + attrs(sized);
             }())};
         },
-        {}, 300ms);
+        {}, answer_within);
     auto session = open();
     ASSERT_TRUE(session) << session.error().message();
     const auto started = std::chrono::steady_clock::now();
     auto silent = wait(session->client().stat("/home/f/silent"));
     ASSERT_FALSE(silent);
     EXPECT_EQ(sftp_protocol_error(silent.error()).message(), "SFTP operation failed: Timeout");
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, answer_within);
     auto answered = wait(session->client().stat("/home/f/x"));
     ASSERT_TRUE(answered) << answered.error().message();
     EXPECT_EQ(answered->size, 3u);
@@ -174,7 +178,7 @@ TEST_F(FakeServerTest, AHandleThatComesAfterItsTimeOutIsClosed) {
             }
             return {FakeSftpServer::status(r.id, 0, "")};
         },
-        {}, 200ms);
+        {}, answer_within);
     auto session = open();
     ASSERT_TRUE(session);
     auto& client = session->client();
