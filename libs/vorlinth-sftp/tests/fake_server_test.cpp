@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -283,7 +284,7 @@ TEST_F(FakeServerTest, AnotherProtocolVersionFailsTheStart) {
         protocol::WireWriter version;
         version.u8(2).u32(6);
         const std::string frame = version.framed();
-        (void)::write(fd, frame.data(), frame.size());
+        (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
     });
     auto opened = wait(SftpRootSession::open_stream(std::move(pair.client)));
     peer.join();

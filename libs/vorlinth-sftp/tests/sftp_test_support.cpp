@@ -87,7 +87,8 @@ bool read_exact(int fd, char* out, std::size_t size) {
 
 void write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        // The client may have gone already: no SIGPIPE for the test program.
+        const ssize_t put = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (put <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
