@@ -6,6 +6,7 @@
 #include <future>
 
 #include "sftp_test_support.hpp"
+#include "vorlinth_sftp/protocol/write_window.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 
 namespace vorlinth_sftp {
@@ -249,6 +250,47 @@ TEST_F(SftpTransfers, ManyReadsAndWritesInFlightFromSeveralTasks) {
         if (*got) back += **got;
     }
     EXPECT_EQ(back, content);
+}
+
+TEST_F(SftpTransfers, AWriteWindowKeepsWritesInFlightAndReportsTheFirstFailure) {
+    test_support::write_file(root_ / "readonly", "");
+    start_server();
+    auto session = open_session();
+    auto client = session.shared_client();
+    const std::string path = root_.string() + "/windowed";
+    auto file = wait(client->open(path, protocol::OPEN_WRITE | protocol::OPEN_CREATE | protocol::OPEN_TRUNCATE));
+    ASSERT_TRUE(file) << file.error().message();
+    std::string expected;
+    auto upload = [&]() -> asio::awaitable<std::expected<void, protocol::SftpClientError>> {
+        protocol::WriteWindow window(client, *file, 4);
+        for (int i = 0; i < 40; ++i) {
+            std::string chunk(1000 + i, static_cast<char>('A' + i % 26));
+            const std::uint64_t offset = expected.size();
+            expected += chunk;
+            auto sent = co_await window.write(offset, std::move(chunk));
+            if (!sent) co_return sent;
+        }
+        co_return co_await window.flush();
+    };
+    auto uploaded = wait(upload());
+    ASSERT_TRUE(uploaded) << uploaded.error().message();
+    ASSERT_TRUE(wait(client->close(std::move(*file))));
+    EXPECT_EQ(test_support::read_file(path), expected);
+
+    // WRITEs to a handle opened for reading fail; the window says so.
+    auto reader = wait(client->open(root_.string() + "/readonly", protocol::OPEN_READ));
+    ASSERT_TRUE(reader);
+    auto refused = [&]() -> asio::awaitable<std::expected<void, protocol::SftpClientError>> {
+        protocol::WriteWindow window(client, *reader, 2);
+        for (int i = 0; i < 4; ++i) {
+            auto sent = co_await window.write(i * 10, std::string(10, 'x'));
+            if (!sent) co_return sent;
+        }
+        co_return co_await window.flush();
+    };
+    auto failed = wait(refused());
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, protocol::SftpClientError::Kind::Status) << failed.error().message();
 }
 
 TEST_F(SftpTransfers, FileOperationsAndExtensions) {

@@ -190,13 +190,13 @@ SftpClient::Result<std::optional<std::string>> SftpClient::read(const RemoteHand
     co_return co_await ask(core_, PacketType::Read, out.body(), decode_data);
 }
 
-SftpClient::Result<void> SftpClient::write(const RemoteHandle& file, std::uint64_t offset, std::string data) {
+SftpClient::Result<void> SftpClient::write_to(std::string handle, std::uint64_t offset, std::string data) {
     if (data.size() > max_write_length()) {
         co_return std::unexpected(SftpClientError::limit_exceeded(
             fmt::format("a write of {} bytes exceeds the maximum of {}", data.size(), max_write_length())));
     }
     WireWriter out;
-    out.string(file.bytes()).u64(offset).string(data);
+    out.string(handle).u64(offset).string(data);
     co_return co_await ask(core_, PacketType::Write, out.body(), decode_status_ok);
 }
 

@@ -109,7 +109,12 @@ public:
     // One READ of at most max_read_length() bytes; none at the end of file.
     Result<std::optional<std::string>> read(const RemoteHandle& file, std::uint64_t offset, std::uint32_t length);
     // One WRITE; more than max_write_length() bytes is refused unsent.
-    Result<void> write(const RemoteHandle& file, std::uint64_t offset, std::string data);
+    Result<void> write(const RemoteHandle& file, std::uint64_t offset, std::string data) {
+        return write_to(file.bytes(), offset, std::move(data));
+    }
+    // The same by the handle's bytes, for a WRITE that may outlive the
+    // caller's view of the handle (WriteWindow).
+    Result<void> write_to(std::string handle, std::uint64_t offset, std::string data);
     // One READDIR; none at the end of the folder.
     Result<std::optional<std::vector<NameEntry>>> read_dir_chunk(const RemoteHandle& folder);
     // CLOSE awaited; the handle is gone whatever the answer.
