@@ -108,6 +108,23 @@ TEST_F(RootSessionPaths, BlankOrNulPathsAreRefusedUnsent) {
     EXPECT_EQ(writes_->load(), before);
 }
 
+class RootSessionAtSlash : public testing::SftpServerTest {};
+
+TEST_F(RootSessionAtSlash, EverythingIsInsideButTheRootItselfCannotBeADestination) {
+    start_server(false, "/");
+    auto session = open_session();
+    EXPECT_EQ(session.root(), "/");
+    EXPECT_EQ(wait(session.resolve_existing("/etc")).value_or(""), "/etc");
+    EXPECT_EQ(wait(session.resolve_destination("etc/new")).value_or(""), "/etc/new");
+    const std::size_t before = writes_->load();
+    for (const char* path : {"/", "//"}) {
+        auto refused = wait(session.resolve_destination(path));
+        ASSERT_FALSE(refused) << path;
+        EXPECT_EQ(refused.error().message(), "refusing to remove the remote root directory") << path;
+    }
+    EXPECT_EQ(writes_->load(), before);
+}
+
 class RootSessionListing : public testing::SftpServerTest {};
 
 TEST_F(RootSessionListing, SortsByKindThenNameAndHidesDotNames) {

@@ -40,13 +40,13 @@ void SftpServerTest::TearDown() {
     }
 }
 
-void SftpServerTest::start_server(bool one_handle) {
+void SftpServerTest::start_server(bool one_handle, const std::string& folder) {
     auto pair = make_stream_pair(runtime_, writes_);
     std::vector<std::string> argv;
     if (one_handle) argv = {"/usr/bin/prlimit", "--nofile=6:6", "--"};
     for (const char* arg : {sftp_server_program, "-e", "-l", "ERROR", "-d"})
         argv.emplace_back(arg);
-    argv.push_back(root_.string());
+    argv.push_back(folder.empty() ? root_.string() : folder);
     std::vector<char*> args;
     for (auto& arg : argv)
         args.push_back(arg.data());

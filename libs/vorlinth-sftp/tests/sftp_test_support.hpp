@@ -71,8 +71,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the server; `one_handle` runs it under prlimit --nofile=6.
-    void start_server(bool one_handle = false);
+    // Starts the server on `root_`, or on `folder` when one is given;
+    // `one_handle` runs it under prlimit --nofile=6.
+    void start_server(bool one_handle = false, const std::string& folder = {});
     SftpRootSession open_session(protocol::ClientOptions options = {});
     // The canonical path of a file below the root folder.
     std::string remote(const std::string& relative) const;
