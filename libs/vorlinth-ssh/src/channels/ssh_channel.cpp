@@ -383,7 +383,7 @@ asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> SshChannel
 }
 
 namespace {
-enum RequestKind { Exec, Pty, Shell, Env, AuthAgent };
+enum RequestKind { Exec, Pty, Shell, Env, AuthAgent, Subsystem };
 }
 
 asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std::string a, std::string b,
@@ -413,6 +413,7 @@ asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std
             case Shell: rc = ssh_channel_request_shell(core->channel); break;
             case Env: rc = ssh_channel_request_env(core->channel, a.c_str(), b.c_str()); break;
             case AuthAgent: rc = ssh_channel_request_auth_agent(core->channel); break;
+            case Subsystem: rc = ssh_channel_request_subsystem(core->channel, a.c_str()); break;
             default: break;
         }
         if (rc == SSH_AGAIN) return std::nullopt;
@@ -424,6 +425,7 @@ asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std
                            : kind == Pty   ? "the server refused the pseudo-terminal"
                            : kind == Shell ? "the server refused to start a shell"
                            : kind == Env   ? "the server refused the environment variable"
+                           : kind == Subsystem ? "the server refused the subsystem"
                                            : "the agent forwarding request could not be sent";
         return std::unexpected(SshError::connection({ProtocolErrorClass::Other, what, std::nullopt}));
     };
@@ -469,6 +471,12 @@ asio::awaitable<std::expected<bool, SshError>> SshChannel::try_request_pty(std::
     if (result) co_return true;
     if (refused) co_return false;
     co_return std::unexpected(result.error());
+}
+
+asio::awaitable<std::expected<void, SshError>> SshChannel::request_subsystem(std::string name,
+                                                                             std::string operation) {
+    std::string unused;
+    return request(Subsystem, std::move(name), std::move(unused), 0, 0, std::move(operation), nullptr);
 }
 
 asio::awaitable<std::expected<void, SshError>> SshChannel::request_auth_agent(std::string operation) {

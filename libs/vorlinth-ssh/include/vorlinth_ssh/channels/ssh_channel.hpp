@@ -68,6 +68,8 @@ public:
     asio::awaitable<std::expected<void, SshError>> request_pty(std::string term, std::uint32_t columns,
                                                                std::uint32_t rows, std::string operation);
     asio::awaitable<std::expected<void, SshError>> request_shell(std::string operation);
+    // "subsystem" (such as "sftp"): the channel then carries that protocol.
+    asio::awaitable<std::expected<void, SshError>> request_subsystem(std::string name, std::string operation);
     asio::awaitable<std::expected<bool, SshError>> request_env(std::string name, std::string value,
                                                                std::string operation);
     // "pty-req" whose refusal is `false`: a shell runs without a terminal too.

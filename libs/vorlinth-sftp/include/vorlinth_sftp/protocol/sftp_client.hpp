@@ -1,0 +1,143 @@
+#pragma once
+
+#include <asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vorlinth_sftp/protocol/client_error.hpp"
+#include "vorlinth_sftp/protocol/file_attributes.hpp"
+#include "vorlinth_sftp/protocol/replies.hpp"
+#include "vorlinth_ssh/channels/byte_channel.hpp"
+
+namespace vorlinth_sftp::protocol {
+
+namespace detail {
+class ClientCore;
+}
+
+// OPEN flags of SFTP version 3.
+inline constexpr std::uint32_t OPEN_READ = 0x01;
+inline constexpr std::uint32_t OPEN_WRITE = 0x02;
+inline constexpr std::uint32_t OPEN_APPEND = 0x04;
+inline constexpr std::uint32_t OPEN_CREATE = 0x08;
+inline constexpr std::uint32_t OPEN_TRUNCATE = 0x10;
+inline constexpr std::uint32_t OPEN_EXCLUSIVE = 0x20;
+
+// The client's own bound on one READ or WRITE when the server announced no
+// limits: what every SFTP server accepts.
+inline constexpr std::uint32_t DEFAULT_MAX_TRANSFER = 32 * 1024;
+// The bound on one READ or WRITE even when a server announces more: it keeps
+// every reply within MAX_INCOMING_PACKET.
+inline constexpr std::uint32_t MAX_TRANSFER = MAX_INCOMING_PACKET - 1024;
+
+struct ClientOptions {
+    // How long each request waits for its reply (tests shorten it).
+    std::chrono::milliseconds request_timeout{std::chrono::seconds(10)};
+};
+
+// An open file or folder handle on the server. Dropping one that was not
+// closed through SftpClient::close sends CLOSE for it without waiting for
+// the answer, and frees its place among the open handles at once.
+class RemoteHandle {
+public:
+    RemoteHandle() = default;
+    RemoteHandle(std::shared_ptr<detail::ClientCore> core, std::string handle);
+    ~RemoteHandle();
+    RemoteHandle(RemoteHandle&& other) noexcept;
+    RemoteHandle& operator=(RemoteHandle&& other) noexcept;
+    RemoteHandle(const RemoteHandle&) = delete;
+    RemoteHandle& operator=(const RemoteHandle&) = delete;
+
+    bool is_open() const { return core_ != nullptr; }
+    const std::string& bytes() const { return handle_; }
+    // Gives up the handle without closing it (the caller closes it).
+    std::string release();
+
+private:
+    void drop() noexcept;
+
+    std::shared_ptr<detail::ClientCore> core_;
+    std::string handle_;
+};
+
+// An SFTP version 3 client over one duplex byte stream. Requests carry ids
+// matched to replies, so any number of tasks may share one client and keep
+// many requests in flight; each request waits at most the request time-out.
+// After the version exchange the client asks for the server's limits when it
+// announced them, and refuses an OPEN without sending it while the server's
+// maximum of open handles is in use. Once the stream fails, or the session
+// was closed, every request fails.
+class SftpClient {
+public:
+    using Error = SftpClientError;
+    template <class T>
+    using Result = asio::awaitable<std::expected<T, Error>>;
+
+    // Sends INIT, reads VERSION and, when announced, the limits. A reply that
+    // does not decode, or none within the request time-out, fails.
+    static Result<std::shared_ptr<SftpClient>> start(std::unique_ptr<vorlinth_ssh::ByteChannel> stream,
+                                                     ClientOptions options = {});
+
+    explicit SftpClient(std::shared_ptr<detail::ClientCore> core);
+    // Ends the stream; requests still waiting fail.
+    ~SftpClient();
+    SftpClient(const SftpClient&) = delete;
+    SftpClient& operator=(const SftpClient&) = delete;
+
+    const ServerExtensions& extensions() const;
+    const std::optional<ServerLimits>& limits() const;
+    std::size_t open_handles() const;
+    // The most one READ asks for, and one WRITE may carry.
+    std::uint32_t max_read_length() const;
+    std::uint32_t max_write_length() const;
+
+    Result<std::string> realpath(std::string path);
+    Result<FileAttributes> stat(std::string path);
+    Result<FileAttributes> lstat(std::string path);
+    Result<FileAttributes> fstat(const RemoteHandle& file);
+    Result<void> setstat(std::string path, FileAttributes attributes);
+    Result<void> fsetstat(const RemoteHandle& file, FileAttributes attributes);
+    // Every entry of a folder except "." and "..", in the server's order.
+    Result<std::vector<NameEntry>> read_dir(std::string path);
+    Result<RemoteHandle> open(std::string path, std::uint32_t flags, FileAttributes attributes = {});
+    Result<RemoteHandle> open_dir(std::string path);
+    // One READ of at most max_read_length() bytes; none at the end of file.
+    Result<std::optional<std::string>> read(const RemoteHandle& file, std::uint64_t offset, std::uint32_t length);
+    // One WRITE; more than max_write_length() bytes is refused unsent.
+    Result<void> write(const RemoteHandle& file, std::uint64_t offset, std::string data) {
+        return write_to(file.bytes(), offset, std::move(data));
+    }
+    // The same by the handle's bytes, for a WRITE that may outlive the
+    // caller's view of the handle (WriteWindow).
+    Result<void> write_to(std::string handle, std::uint64_t offset, std::string data);
+    // One READDIR; none at the end of the folder.
+    Result<std::optional<std::vector<NameEntry>>> read_dir_chunk(const RemoteHandle& folder);
+    // CLOSE awaited; the handle is gone whatever the answer.
+    Result<void> close(RemoteHandle handle);
+    Result<void> mkdir(std::string path, FileAttributes attributes = {});
+    Result<void> rmdir(std::string path);
+    Result<void> remove(std::string path);
+    // Plain RENAME, which OpenSSH never lets replace an existing entry.
+    Result<void> rename(std::string from, std::string to);
+    Result<std::string> readlink(std::string path);
+    // Creates `link` pointing at `target`.
+    Result<void> symlink(std::string target, std::string link);
+    // The OpenSSH extensions; each fails unsent when it was not announced.
+    Result<void> posix_rename(std::string from, std::string to);
+    Result<void> hardlink(std::string existing, std::string link);
+    Result<void> fsync(const RemoteHandle& file);
+    Result<FileSystemStats> statvfs(std::string path);
+
+    // Ends the request stream; later requests fail.
+    Result<void> close_session();
+
+private:
+    std::shared_ptr<detail::ClientCore> core_;
+};
+
+}  // namespace vorlinth_sftp::protocol

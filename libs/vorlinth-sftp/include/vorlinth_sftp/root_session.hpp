@@ -1,0 +1,66 @@
+#pragma once
+
+#include <asio/awaitable.hpp>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorlinth_sftp/protocol/sftp_client.hpp"
+#include "vorlinth_sftp/remote_entry.hpp"
+#include "vorlinth_sftp/remote_paths.hpp"
+#include "vorlinth_sftp/sftp_error.hpp"
+#include "vorlinth_ssh/chain/ssh_session.hpp"
+
+namespace vorlinth_sftp {
+
+// An SFTP session confined to its root: the server's canonical form of "."
+// when the session opened. Every path an operation touches is resolved by
+// the server and then checked to lie at or below the root. Copies share the
+// one protocol client, so several tasks may use a session at once.
+class SftpRootSession {
+public:
+    template <class T>
+    using Result = asio::awaitable<std::expected<T, SftpError>>;
+
+    // An unusable placeholder (what Asio needs for results between tasks).
+    SftpRootSession() = default;
+    SftpRootSession(std::shared_ptr<protocol::SftpClient> client, std::string root);
+
+    // Opens a session channel on the SSH session, requests the "sftp"
+    // subsystem (both within the session's channel time-out; failures are
+    // Ssh), starts the client and reads the root (failures are Protocol).
+    static Result<SftpRootSession> open(const vorlinth_ssh::SshSession& session, protocol::ClientOptions options = {});
+    // The same over a byte stream already speaking SFTP.
+    static Result<SftpRootSession> open_stream(std::unique_ptr<vorlinth_ssh::ByteChannel> stream,
+                                               protocol::ClientOptions options = {});
+
+    Result<void> close();
+
+    // The server's canonical form of an existing path, inside the root.
+    Result<std::string> resolve_existing(std::string path) const;
+    Result<std::string> canonicalize(std::string path) const { return resolve_existing(std::move(path)); }
+    // A path inside the root whose parent exists; its last component is not
+    // resolved, so a link stays the link's own path.
+    Result<std::string> resolve_destination(std::string path) const;
+    // The folder's entries, sorted; names starting with "." only on request.
+    Result<std::vector<RemoteEntry>> list_directory(std::string path, bool include_hidden) const;
+
+    const std::string& root() const { return root_; }
+    protocol::SftpClient& client() const { return *client_; }
+    const std::shared_ptr<protocol::SftpClient>& shared_client() const { return client_; }
+
+private:
+    // REALPATH of `path`, normalised and checked against the root.
+    Result<std::string> resolve_inside(std::string path) const;
+
+    std::shared_ptr<protocol::SftpClient> client_;
+    std::string root_;
+};
+
+// The root checks of a session.
+Checked ensure_inside_root(const SftpRootSession& session, std::string_view path);
+Checked ensure_not_session_root(const SftpRootSession& session, std::string_view path);
+
+}  // namespace vorlinth_sftp

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "vorlinth_sftp/protocol/client_error.hpp"
+#include "vorlinth_ssh/io_error.hpp"
+#include "vorlinth_ssh/ssh_error.hpp"
+
+namespace vorlinth_sftp {
+
+using vorlinth_ssh::IoError;
+using vorlinth_ssh::SshError;
+
+// The cases of SftpError, in their declared order.
+enum class SftpErrorKind {
+    Ssh,
+    Protocol,
+    Io,
+    InvalidPath,
+    DestinationExists,
+    KeepBothExhausted,
+    SourceNotFile,
+    SourceNotDirectory,
+    UnsupportedRecursiveEntry,
+    DirectoryEntryLimit,
+    DirectoryDepthLimit,
+    DirectorySizeOverflow,
+    DirectorySourceChanged,
+    RootDeletion,
+    PathOutsideRoot,
+    RootMutation,
+    UnsupportedFileKind,
+    InvalidPermissions,
+    SymlinkPermissions,
+    SourceNotSymlink,
+    InvalidSymlinkTarget,
+    Cancelled,
+    IntegritySizeMismatch,
+    IntegrityMismatch,
+    IntegrityTreeMismatch,
+    ResumeMetadataUnavailable,
+    InvalidResumePartial,
+    CleanupFailed,
+    InvalidPublicKey,
+    PublicKeyTooLarge,
+    AuthorizedKeysTooLarge,
+    InvalidAuthorizedKeysEncoding,
+    UnsafeAuthorizedKeysPath,
+    UnsafeSshDirectory,
+};
+
+// The name of a kind as written in code ("PathOutsideRoot").
+const char* kind_name(SftpErrorKind kind);
+
+// The underlying cause an SftpError reports: for Ssh the wrapped SSH error's
+// own cause (the SSH error's text is already this error's text), for Io the
+// I/O error. Views into the error, valid while it lives.
+using SftpErrorCause = std::variant<const vorlinth_ssh::ProtocolError*, const IoError*, const SshError*>;
+
+// Every failure of the SFTP client core. `kind` says which case it is; each
+// case uses only the fields its factory fills.
+struct SftpError {
+    SftpErrorKind kind = SftpErrorKind::Cancelled;
+    // The single text of a case (a path, a name, the root of RootMutation,
+    // the protocol client's text, a reason).
+    std::string text;
+    std::string path;              // PathOutsideRoot
+    std::string root;              // PathOutsideRoot
+    std::string source_path;       // Integrity*
+    std::string destination_path;  // Integrity*
+    std::uint64_t source_bytes = 0;
+    std::uint64_t destination_bytes = 0;
+    std::string expected;    // IntegrityMismatch
+    std::string actual;      // IntegrityMismatch
+    std::string detail;      // IntegrityTreeMismatch
+    std::string operation;   // CleanupFailed
+    std::string cleanup;     // CleanupFailed
+    std::uint32_t mode = 0;  // InvalidPermissions
+    std::optional<SshError> ssh;
+    std::optional<IoError> io;
+
+    // A case without fields (RootDeletion, Cancelled, the limits) or with
+    // its one text.
+    static SftpError of(SftpErrorKind kind, std::string text = {});
+    static SftpError from_ssh(SshError error);
+    static SftpError from_io(IoError error);
+    static SftpError protocol(std::string text) { return of(SftpErrorKind::Protocol, std::move(text)); }
+    static SftpError invalid_path(std::string text) { return of(SftpErrorKind::InvalidPath, std::move(text)); }
+    static SftpError path_outside_root(std::string path, std::string root);
+    static SftpError root_mutation(std::string root) { return of(SftpErrorKind::RootMutation, std::move(root)); }
+    static SftpError invalid_permissions(std::uint32_t mode);
+    static SftpError integrity_size_mismatch(std::string source_path, std::uint64_t source_bytes,
+                                             std::string destination_path, std::uint64_t destination_bytes);
+    static SftpError integrity_mismatch(std::string source_path, std::string expected, std::string destination_path,
+                                        std::string actual);
+    static SftpError integrity_tree_mismatch(std::string source_path, std::string destination_path, std::string detail);
+    static SftpError cleanup_failed(std::string operation, std::string cleanup);
+
+    // The English display text. Paths, names and server messages are
+    // printed with their control characters escaped, so a hostile name
+    // cannot drive the terminal it is shown on.
+    std::string message() const;
+    // The case name and its fields, for logs.
+    std::string debug(bool alternate = false) const;
+    std::optional<SftpErrorCause> cause() const;
+};
+
+// The one way a failure of the protocol client becomes an SftpError: its
+// display text as the text of Protocol.
+SftpError sftp_protocol_error(protocol::SftpClientError error);
+
+}  // namespace vorlinth_sftp

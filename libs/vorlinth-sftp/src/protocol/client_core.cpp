@@ -1,0 +1,262 @@
+#include "client_core.hpp"
+
+#include <array>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
+#include <asio/post.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <span>
+
+namespace vorlinth_sftp::protocol::detail {
+namespace {
+
+// A time-out longer than this is taken as this, so a deadline never overflows.
+constexpr std::chrono::milliseconds longest_timeout = std::chrono::hours(24 * 365);
+
+SftpClientError session_closed() {
+    return SftpClientError::io("the SFTP session is closed");
+}
+
+}  // namespace
+
+ClientCore::ClientCore(std::unique_ptr<vorlinth_ssh::ByteChannel> stream, ClientOptions options,
+                       const asio::any_io_executor& executor)
+    : strand_(asio::make_strand(executor)), stream_(std::move(stream)), options_(options) {}
+
+std::chrono::milliseconds ClientCore::request_timeout() const {
+    return std::clamp(options_.request_timeout, std::chrono::milliseconds::zero(), longest_timeout);
+}
+
+asio::awaitable<std::expected<Packet, SftpClientError>> ClientCore::read_version(std::shared_ptr<ClientCore> self) {
+    std::array<std::byte, 4096> buffer;
+    for (;;) {
+        auto packet = self->next_packet();
+        if (!packet) co_return std::unexpected(packet.error());
+        if (*packet) co_return std::move(**packet);
+        auto got = co_await self->stream_->read_some(buffer);
+        if (!got) co_return std::unexpected(SftpClientError::io(got.error().message()));
+        if (*got == 0) co_return std::unexpected(SftpClientError::io("the server ended the SFTP stream"));
+        self->inbox_.append(reinterpret_cast<const char*>(buffer.data()), *got);
+    }
+}
+
+asio::awaitable<std::expected<void, SftpClientError>> ClientCore::handshake(std::shared_ptr<ClientCore> self) {
+    using namespace asio::experimental::awaitable_operators;
+    WireWriter init;
+    init.u8(static_cast<std::uint8_t>(PacketType::Init)).u32(SFTP_VERSION);
+    const std::string frame = init.framed();
+    auto written = co_await self->stream_->write_all(std::as_bytes(std::span(frame)));
+    if (!written) co_return std::unexpected(SftpClientError::io(written.error().message()));
+
+    asio::steady_timer deadline(self->strand_, self->request_timeout());
+    auto first = co_await (read_version(self) || deadline.async_wait(asio::use_awaitable));
+    if (first.index() == 1) co_return std::unexpected(SftpClientError::timeout());
+    auto packet = std::get<0>(std::move(first));
+    if (!packet) co_return std::unexpected(packet.error());
+    if (packet->type != static_cast<std::uint8_t>(PacketType::Version)) {
+        co_return std::unexpected(SftpClientError::unexpected_packet());
+    }
+    auto version = decode_version(packet->body);
+    if (!version) co_return std::unexpected(version.error());
+    if (version->version != SFTP_VERSION) {
+        co_return std::unexpected(
+            SftpClientError::other("the server speaks SFTP version " + std::to_string(version->version)));
+    }
+    self->extensions = version->extensions;
+    asio::co_spawn(self->strand_, read_loop(self), asio::detached);
+
+    if (self->extensions.limits) {
+        WireWriter request;
+        request.string("limits@openssh.com");
+        auto reply = co_await exchange(self, PacketType::Extended, request.body(), HandleEffect::None);
+        if (!reply) co_return std::unexpected(reply.error());
+        auto limits = decode_limits(*reply);
+        if (!limits) co_return std::unexpected(limits.error());
+        self->limits = *limits;
+    }
+    co_return std::expected<void, SftpClientError>{};
+}
+
+asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCore> self, PacketType type,
+                                                        std::string payload, HandleEffect effect) {
+    if (self->failed_) co_return std::unexpected(*self->failed_);
+    if (effect == HandleEffect::Opens) {
+        if (self->limits && self->limits->max_open_handles != 0 &&
+            self->open_handle_count.load() >= self->limits->max_open_handles) {
+            co_return std::unexpected(SftpClientError::limit_exceeded(handle_limit_reached));
+        }
+        ++self->open_handle_count;
+    }
+    if (effect == HandleEffect::Closes && self->open_handle_count.load() > 0) --self->open_handle_count;
+
+    asio::steady_timer signal(self->strand_, self->request_timeout());
+    auto waiter = std::make_shared<Waiter>();
+    waiter->signal = &signal;
+    const std::uint32_t id = self->send(type, payload);
+    self->pending_[id] = waiter;
+    asio::error_code ignored;
+    co_await signal.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+    waiter->signal = nullptr;
+
+    if (waiter->outcome) {
+        Reply reply = std::move(*waiter->outcome);
+        const bool opened = reply && reply->type == static_cast<std::uint8_t>(PacketType::Handle);
+        if (effect == HandleEffect::Opens && !opened && self->open_handle_count.load() > 0) {
+            --self->open_handle_count;
+        }
+        co_return reply;
+    }
+    // No reply in time. A late reply to anything but an OPEN is dropped when
+    // it comes; a late handle is closed.
+    if (effect == HandleEffect::Opens) {
+        waiter->close_late_handle = true;
+        if (self->open_handle_count.load() > 0) --self->open_handle_count;
+    } else {
+        self->pending_.erase(id);
+    }
+    co_return std::unexpected(SftpClientError::timeout());
+}
+
+asio::awaitable<ClientCore::Reply> ClientCore::request(PacketType type, std::string payload, HandleEffect effect) {
+    return asio::co_spawn(strand_, exchange(shared_from_this(), type, std::move(payload), effect), asio::use_awaitable);
+}
+
+std::uint32_t ClientCore::send(PacketType type, std::string_view payload) {
+    const std::uint32_t id = next_id_++;
+    WireWriter packet;
+    packet.u8(static_cast<std::uint8_t>(type)).u32(id).bytes(payload);
+    std::string frame = packet.framed();
+    outbox_.push_back(std::move(frame));
+    if (!writing_) {
+        writing_ = true;
+        asio::co_spawn(strand_, drain_outbox(shared_from_this()), asio::detached);
+    }
+    return id;
+}
+
+void ClientCore::send_close(const std::string& handle) {
+    WireWriter payload;
+    payload.string(handle);
+    send(PacketType::Close, payload.body());
+}
+
+asio::awaitable<void> ClientCore::drain_outbox(std::shared_ptr<ClientCore> self) {
+    while (!self->outbox_.empty() && !self->stream_closed_) {
+        std::string frame = std::move(self->outbox_.front());
+        self->outbox_.pop_front();
+        auto written = co_await self->stream_->write_all(std::as_bytes(std::span(frame)));
+        if (!written) {
+            self->fail(SftpClientError::io(written.error().message()));
+            break;
+        }
+    }
+    self->writing_ = false;
+    if (self->closing_ && !self->stream_closed_) {
+        self->stream_closed_ = true;
+        self->stream_->shutdown_write();
+        self->stream_->close();
+    }
+}
+
+asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
+    std::array<std::byte, 64 * 1024> buffer;
+    for (;;) {
+        for (;;) {
+            auto packet = self->next_packet();
+            if (!packet) {
+                self->fail(packet.error());
+                co_return;
+            }
+            if (!*packet) break;
+            self->deliver(std::move(**packet));
+        }
+        if (self->failed_) co_return;
+        auto got = co_await self->stream_->read_some(buffer);
+        if (self->failed_) co_return;
+        if (!got) {
+            self->fail(SftpClientError::io(got.error().message()));
+            co_return;
+        }
+        if (*got == 0) {
+            self->fail(SftpClientError::io("the server ended the SFTP stream"));
+            co_return;
+        }
+        self->inbox_.append(reinterpret_cast<const char*>(buffer.data()), *got);
+    }
+}
+
+std::expected<std::optional<Packet>, SftpClientError> ClientCore::next_packet() {
+    auto scan = scan_frame(inbox_);
+    if (scan.state == FrameScan::State::Malformed) {
+        return std::unexpected(SftpClientError::other("the server sent a malformed packet"));
+    }
+    if (scan.state == FrameScan::State::NeedMore) return std::optional<Packet>();
+    inbox_.erase(0, scan.consumed);
+    return std::optional<Packet>(std::move(scan.packet));
+}
+
+void ClientCore::deliver(Packet packet) {
+    auto id = reply_id(packet);
+    if (!id) {
+        fail(SftpClientError::other("the server sent a malformed packet"));
+        return;
+    }
+    auto found = pending_.find(*id);
+    // A reply nobody waits for answers a request that timed out, or a CLOSE
+    // of a dropped handle.
+    if (found == pending_.end()) return;
+    auto waiter = std::move(found->second);
+    pending_.erase(found);
+    if (waiter->signal != nullptr) {
+        waiter->outcome = std::move(packet);
+        waiter->signal->cancel();
+    } else if (waiter->close_late_handle) {
+        if (auto handle = decode_handle(packet)) send_close(*handle);
+    }
+}
+
+void ClientCore::fail(SftpClientError error, bool flush) {
+    if (!failed_) failed_ = std::move(error);
+    for (auto& [id, waiter] : pending_) {
+        if (waiter->signal == nullptr) continue;
+        waiter->outcome = std::unexpected(*failed_);
+        waiter->signal->cancel();
+    }
+    pending_.clear();
+    if (!flush) outbox_.clear();
+    // The writer ends the stream once it has sent what is queued.
+    closing_ = true;
+    if (!stream_closed_ && !writing_) {
+        stream_closed_ = true;
+        stream_->shutdown_write();
+        stream_->close();
+    }
+}
+
+void ClientCore::close_session() {
+    if (failed_) return;
+    // CLOSEs of dropped handles still go out before the stream ends.
+    fail(session_closed(), true);
+}
+
+asio::awaitable<void> ClientCore::close_on_strand(std::shared_ptr<ClientCore> self) {
+    self->close_session();
+    co_return;
+}
+
+void ClientCore::drop_handle(std::string handle) {
+    asio::post(strand_, [self = shared_from_this(), handle = std::move(handle)] {
+        if (self->open_handle_count.load() > 0) --self->open_handle_count;
+        if (self->failed_) return;
+        self->send_close(handle);
+    });
+}
+
+void ClientCore::shut_down() {
+    asio::post(strand_, [self = shared_from_this()] { self->close_session(); });
+}
+
+}  // namespace vorlinth_sftp::protocol::detail

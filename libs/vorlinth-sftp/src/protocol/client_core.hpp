@@ -1,0 +1,95 @@
+#pragma once
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "vorlinth_sftp/protocol/client_error.hpp"
+#include "vorlinth_sftp/protocol/replies.hpp"
+#include "vorlinth_sftp/protocol/sftp_client.hpp"
+#include "vorlinth_sftp/protocol/wire.hpp"
+#include "vorlinth_ssh/channels/byte_channel.hpp"
+
+namespace vorlinth_sftp::protocol::detail {
+
+// What a request does to the count of open handles.
+enum class HandleEffect { None, Opens, Closes };
+
+// The state of one client session. Everything in it is touched only on its
+// strand: requests run there (co_spawned by SftpClient), and so do the
+// reader loop and the writer, which take turns with the requests.
+class ClientCore : public std::enable_shared_from_this<ClientCore> {
+public:
+    using Strand = asio::strand<asio::any_io_executor>;
+    using Reply = std::expected<Packet, SftpClientError>;
+
+    ClientCore(std::unique_ptr<vorlinth_ssh::ByteChannel> stream, ClientOptions options,
+               const asio::any_io_executor& executor);
+
+    const Strand& strand() const { return strand_; }
+
+    // Version exchange and limits; on the strand.
+    static asio::awaitable<std::expected<void, SftpClientError>> handshake(std::shared_ptr<ClientCore> self);
+    // One request and its reply; on the strand. `payload` follows the id.
+    static asio::awaitable<Reply> exchange(std::shared_ptr<ClientCore> self, PacketType type, std::string payload,
+                                           HandleEffect effect);
+    // The same, from any executor.
+    asio::awaitable<Reply> request(PacketType type, std::string payload, HandleEffect effect = HandleEffect::None);
+
+    // Ends the request stream (close_session); on the strand.
+    void close_session();
+    static asio::awaitable<void> close_on_strand(std::shared_ptr<ClientCore> self);
+    // From any thread: a dropped handle, and the client itself going away.
+    void drop_handle(std::string handle);
+    void shut_down();
+
+    ServerExtensions extensions;
+    std::optional<ServerLimits> limits;
+    std::atomic<std::size_t> open_handle_count{0};
+
+private:
+    struct Waiter {
+        std::optional<Reply> outcome;
+        asio::steady_timer* signal = nullptr;
+        // An OPEN whose caller gave up: a handle it still brings is closed.
+        bool close_late_handle = false;
+    };
+
+    static asio::awaitable<void> read_loop(std::shared_ptr<ClientCore> self);
+    static asio::awaitable<void> drain_outbox(std::shared_ptr<ClientCore> self);
+    static asio::awaitable<std::expected<Packet, SftpClientError>> read_version(std::shared_ptr<ClientCore> self);
+
+    std::uint32_t send(PacketType type, std::string_view payload);
+    void send_close(const std::string& handle);
+    void deliver(Packet packet);
+    // Fails every waiting request and ends the stream; with `flush` what is
+    // already queued is sent first.
+    void fail(SftpClientError error, bool flush = false);
+    // Takes whole packets off the inbox; empty when more bytes are needed.
+    std::expected<std::optional<Packet>, SftpClientError> next_packet();
+    std::chrono::milliseconds request_timeout() const;
+
+    Strand strand_;
+    std::unique_ptr<vorlinth_ssh::ByteChannel> stream_;
+    ClientOptions options_;
+    std::uint32_t next_id_ = 1;
+    std::unordered_map<std::uint32_t, std::shared_ptr<Waiter>> pending_;
+    std::deque<std::string> outbox_;
+    bool writing_ = false;
+    bool closing_ = false;
+    bool stream_closed_ = false;
+    std::optional<SftpClientError> failed_;
+    std::string inbox_;
+};
+
+}  // namespace vorlinth_sftp::protocol::detail

@@ -1,0 +1,286 @@
+#include "vorlinth_sftp/protocol/sftp_client.hpp"
+
+#include <fmt/format.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include "client_core.hpp"
+
+namespace vorlinth_sftp::protocol {
+
+using detail::ClientCore;
+using detail::HandleEffect;
+
+namespace {
+
+std::string path_payload(std::string_view path) {
+    WireWriter out;
+    out.string(path);
+    return out.body();
+}
+
+std::string two_paths(std::string_view first, std::string_view second) {
+    WireWriter out;
+    out.string(first).string(second);
+    return out.body();
+}
+
+std::string extended_payload(std::string_view name, std::string_view first, std::string_view second = {},
+                             bool two = false) {
+    WireWriter out;
+    out.string(name).string(first);
+    if (two) out.string(second);
+    return out.body();
+}
+
+SftpClientError not_announced(std::string_view extension) {
+    return SftpClientError::other(fmt::format("the server did not announce {}", extension));
+}
+
+// One request whose reply `decode` turns into the result.
+template <class T>
+asio::awaitable<std::expected<T, SftpClientError>> ask(std::shared_ptr<ClientCore> core, PacketType type,
+                                                       std::string payload,
+                                                       std::expected<T, SftpClientError> (*decode)(const Packet&),
+                                                       HandleEffect effect = HandleEffect::None) {
+    auto reply = co_await core->request(type, std::move(payload), effect);
+    if (!reply) co_return std::unexpected(reply.error());
+    co_return decode(*reply);
+}
+
+// An OPEN or OPENDIR, counted against the server's maximum of open handles.
+asio::awaitable<std::expected<RemoteHandle, SftpClientError>> open_handle(std::shared_ptr<ClientCore> core,
+                                                                          PacketType type, std::string payload) {
+    auto handle = co_await ask(core, type, std::move(payload), decode_handle, HandleEffect::Opens);
+    if (!handle) co_return std::unexpected(handle.error());
+    co_return RemoteHandle(std::move(core), std::move(*handle));
+}
+
+// The most a WRITE packet holds besides its data: type, id, a handle of at
+// most 256 bytes with its length, the offset and the data's length.
+constexpr std::uint64_t WRITE_OVERHEAD = 1 + 4 + 4 + 256 + 8 + 4;
+
+std::uint32_t transfer_bound(std::uint64_t announced) {
+    if (announced == 0) return DEFAULT_MAX_TRANSFER;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(announced, MAX_TRANSFER));
+}
+
+}  // namespace
+
+RemoteHandle::RemoteHandle(std::shared_ptr<ClientCore> core, std::string handle)
+    : core_(std::move(core)), handle_(std::move(handle)) {}
+
+RemoteHandle::~RemoteHandle() {
+    drop();
+}
+
+RemoteHandle::RemoteHandle(RemoteHandle&& other) noexcept
+    : core_(std::move(other.core_)), handle_(std::move(other.handle_)) {
+    other.core_.reset();
+}
+
+RemoteHandle& RemoteHandle::operator=(RemoteHandle&& other) noexcept {
+    if (this != &other) {
+        drop();
+        core_ = std::move(other.core_);
+        handle_ = std::move(other.handle_);
+        other.core_.reset();
+    }
+    return *this;
+}
+
+std::string RemoteHandle::release() {
+    core_.reset();
+    return std::move(handle_);
+}
+
+void RemoteHandle::drop() noexcept {
+    if (!core_) return;
+    core_->drop_handle(std::move(handle_));
+    core_.reset();
+}
+
+SftpClient::Result<std::shared_ptr<SftpClient>> SftpClient::start(std::unique_ptr<vorlinth_ssh::ByteChannel> stream,
+                                                                  ClientOptions options) {
+    auto executor = co_await asio::this_coro::executor;
+    auto core = std::make_shared<ClientCore>(std::move(stream), options, executor);
+    auto started = co_await asio::co_spawn(core->strand(), ClientCore::handshake(core), asio::use_awaitable);
+    // The client closes the stream when it goes, also after a failed start.
+    auto client = std::make_shared<SftpClient>(core);
+    if (!started) co_return std::unexpected(started.error());
+    co_return client;
+}
+
+SftpClient::SftpClient(std::shared_ptr<ClientCore> core) : core_(std::move(core)) {}
+
+SftpClient::~SftpClient() {
+    core_->shut_down();
+}
+
+const ServerExtensions& SftpClient::extensions() const {
+    return core_->extensions;
+}
+const std::optional<ServerLimits>& SftpClient::limits() const {
+    return core_->limits;
+}
+std::size_t SftpClient::open_handles() const {
+    return core_->open_handle_count.load();
+}
+
+std::uint32_t SftpClient::max_read_length() const {
+    return transfer_bound(core_->limits ? core_->limits->max_read_length : 0);
+}
+
+std::uint32_t SftpClient::max_write_length() const {
+    if (!core_->limits) return DEFAULT_MAX_TRANSFER;
+    const std::uint32_t bound = transfer_bound(core_->limits->max_write_length);
+    // A WRITE carries its handle and offset besides the data.
+    const std::uint64_t packet = core_->limits->max_packet_length;
+    if (packet == 0 || packet >= std::uint64_t(bound) + WRITE_OVERHEAD) return bound;
+    return packet > WRITE_OVERHEAD ? static_cast<std::uint32_t>(packet - WRITE_OVERHEAD) : 1;
+}
+
+SftpClient::Result<std::string> SftpClient::realpath(std::string path) {
+    return ask(core_, PacketType::Realpath, path_payload(path), decode_single_name);
+}
+
+SftpClient::Result<FileAttributes> SftpClient::stat(std::string path) {
+    return ask(core_, PacketType::Stat, path_payload(path), decode_attrs);
+}
+
+SftpClient::Result<FileAttributes> SftpClient::lstat(std::string path) {
+    return ask(core_, PacketType::Lstat, path_payload(path), decode_attrs);
+}
+
+SftpClient::Result<FileAttributes> SftpClient::fstat(const RemoteHandle& file) {
+    return ask(core_, PacketType::Fstat, path_payload(file.bytes()), decode_attrs);
+}
+
+SftpClient::Result<void> SftpClient::setstat(std::string path, FileAttributes attributes) {
+    WireWriter out;
+    out.string(path);
+    write_attributes(out, attributes);
+    co_return co_await ask(core_, PacketType::Setstat, out.body(), decode_status_ok);
+}
+
+SftpClient::Result<void> SftpClient::fsetstat(const RemoteHandle& file, FileAttributes attributes) {
+    WireWriter out;
+    out.string(file.bytes());
+    write_attributes(out, attributes);
+    co_return co_await ask(core_, PacketType::Fsetstat, out.body(), decode_status_ok);
+}
+
+SftpClient::Result<RemoteHandle> SftpClient::open(std::string path, std::uint32_t flags, FileAttributes attributes) {
+    WireWriter out;
+    out.string(path).u32(flags);
+    write_attributes(out, attributes);
+    co_return co_await open_handle(core_, PacketType::Open, out.body());
+}
+
+SftpClient::Result<RemoteHandle> SftpClient::open_dir(std::string path) {
+    return open_handle(core_, PacketType::Opendir, path_payload(path));
+}
+
+SftpClient::Result<std::optional<std::string>> SftpClient::read(const RemoteHandle& file, std::uint64_t offset,
+                                                                std::uint32_t length) {
+    WireWriter out;
+    out.string(file.bytes()).u64(offset).u32(std::min(length, max_read_length()));
+    co_return co_await ask(core_, PacketType::Read, out.body(), decode_data);
+}
+
+SftpClient::Result<void> SftpClient::write_to(std::string handle, std::uint64_t offset, std::string data) {
+    if (data.size() > max_write_length()) {
+        co_return std::unexpected(SftpClientError::limit_exceeded(
+            fmt::format("a write of {} bytes exceeds the maximum of {}", data.size(), max_write_length())));
+    }
+    WireWriter out;
+    out.string(handle).u64(offset).string(data);
+    co_return co_await ask(core_, PacketType::Write, out.body(), decode_status_ok);
+}
+
+SftpClient::Result<std::optional<std::vector<NameEntry>>> SftpClient::read_dir_chunk(const RemoteHandle& folder) {
+    return ask(core_, PacketType::Readdir, path_payload(folder.bytes()), decode_names);
+}
+
+SftpClient::Result<std::vector<NameEntry>> SftpClient::read_dir(std::string path) {
+    auto folder = co_await open_dir(std::move(path));
+    if (!folder) co_return std::unexpected(folder.error());
+    std::vector<NameEntry> entries;
+    for (;;) {
+        auto chunk = co_await read_dir_chunk(*folder);
+        if (!chunk) co_return std::unexpected(chunk.error());
+        if (!*chunk) break;
+        for (auto& entry : **chunk) {
+            if (entry.filename == "." || entry.filename == "..") continue;
+            entries.push_back(std::move(entry));
+        }
+    }
+    auto closed = co_await close(std::move(*folder));
+    if (!closed) co_return std::unexpected(closed.error());
+    co_return entries;
+}
+
+SftpClient::Result<void> SftpClient::close(RemoteHandle handle) {
+    return ask(core_, PacketType::Close, path_payload(handle.release()), decode_status_ok, HandleEffect::Closes);
+}
+
+SftpClient::Result<void> SftpClient::mkdir(std::string path, FileAttributes attributes) {
+    WireWriter out;
+    out.string(path);
+    write_attributes(out, attributes);
+    co_return co_await ask(core_, PacketType::Mkdir, out.body(), decode_status_ok);
+}
+
+SftpClient::Result<void> SftpClient::rmdir(std::string path) {
+    return ask(core_, PacketType::Rmdir, path_payload(path), decode_status_ok);
+}
+
+SftpClient::Result<void> SftpClient::remove(std::string path) {
+    return ask(core_, PacketType::Remove, path_payload(path), decode_status_ok);
+}
+
+SftpClient::Result<void> SftpClient::rename(std::string from, std::string to) {
+    return ask(core_, PacketType::Rename, two_paths(from, to), decode_status_ok);
+}
+
+SftpClient::Result<std::string> SftpClient::readlink(std::string path) {
+    return ask(core_, PacketType::Readlink, path_payload(path), decode_single_name);
+}
+
+SftpClient::Result<void> SftpClient::symlink(std::string target, std::string link) {
+    // OpenSSH reads the two paths of SYMLINK in the opposite order to the
+    // protocol draft: the target first. Every server in use follows it.
+    co_return co_await ask(core_, PacketType::Symlink, two_paths(target, link), decode_status_ok);
+}
+
+SftpClient::Result<void> SftpClient::posix_rename(std::string from, std::string to) {
+    if (!core_->extensions.posix_rename) co_return std::unexpected(not_announced("posix-rename@openssh.com"));
+    co_return co_await ask(core_, PacketType::Extended, extended_payload("posix-rename@openssh.com", from, to, true),
+                           decode_status_ok);
+}
+
+SftpClient::Result<void> SftpClient::hardlink(std::string existing, std::string link) {
+    if (!core_->extensions.hardlink) co_return std::unexpected(not_announced("hardlink@openssh.com"));
+    co_return co_await ask(core_, PacketType::Extended, extended_payload("hardlink@openssh.com", existing, link, true),
+                           decode_status_ok);
+}
+
+SftpClient::Result<void> SftpClient::fsync(const RemoteHandle& file) {
+    if (!core_->extensions.fsync) co_return std::unexpected(not_announced("fsync@openssh.com"));
+    co_return co_await ask(core_, PacketType::Extended, extended_payload("fsync@openssh.com", file.bytes()),
+                           decode_status_ok);
+}
+
+SftpClient::Result<FileSystemStats> SftpClient::statvfs(std::string path) {
+    if (!core_->extensions.statvfs) co_return std::unexpected(not_announced("statvfs@openssh.com"));
+    co_return co_await ask(core_, PacketType::Extended, extended_payload("statvfs@openssh.com", path), decode_statvfs);
+}
+
+SftpClient::Result<void> SftpClient::close_session() {
+    co_await asio::co_spawn(core_->strand(), ClientCore::close_on_strand(core_), asio::use_awaitable);
+    co_return std::expected<void, SftpClientError>{};
+}
+
+}  // namespace vorlinth_sftp::protocol

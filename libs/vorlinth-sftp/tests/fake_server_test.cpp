@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "sftp_test_support.hpp"
+#include "vorlinth_sftp/protocol/sftp_client.hpp"
+
+namespace vorlinth_sftp {
+namespace {
+
+using namespace std::chrono_literals;
+using protocol::FileAttributes;
+using protocol::PacketType;
+using protocol::SftpClient;
+using testing::FakeRequest;
+using testing::FakeSftpServer;
+
+// The request time-out of tests in which other requests must still be
+// answered in time: short enough to wait for, long enough for a loaded machine.
+constexpr auto answer_within = 1500ms;
+
+constexpr std::uint8_t type_of(PacketType type) {
+    return static_cast<std::uint8_t>(type);
+}
+
+std::string attrs(const FileAttributes& attributes) {
+    protocol::WireWriter out;
+    protocol::write_attributes(out, attributes);
+    return out.body();
+}
+
+std::string first_string(const FakeRequest& request) {
+    protocol::WireReader in(request.body);
+    return in.string().value_or("");
+}
+
+// A client talking to a scripted server whose REALPATH answers "/home/f".
+class FakeServerTest : public testing::RuntimeTest {
+protected:
+    using Extensions = std::vector<std::pair<std::string, std::string>>;
+
+    void start(FakeSftpServer::Script script, Extensions extensions = {},
+               std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        auto pair = testing::make_stream_pair(runtime_, writes_);
+        server_ = std::make_unique<FakeSftpServer>(
+            pair.peer, std::move(extensions), [script = std::move(script)](const FakeRequest& r) {
+                if (r.type == type_of(PacketType::Realpath)) {
+                    return std::vector<std::string>{FakeSftpServer::name(r.id, {{"/home/f", attrs({})}})};
+                }
+                return script(r);
+            });
+        stream_ = std::move(pair.client);
+        options_.request_timeout = timeout;
+    }
+
+    std::expected<SftpRootSession, SftpError> open() {
+        return wait(SftpRootSession::open_stream(std::move(stream_), options_));
+    }
+
+    std::unique_ptr<FakeSftpServer> server_;
+    std::unique_ptr<vorlinth_ssh::ByteChannel> stream_;
+    protocol::ClientOptions options_;
+};
+
+TEST_F(FakeServerTest, AReplyThatNeverComesTimesOutAndTheSessionGoesOn) {
+    start(
+        [](const FakeRequest& r) -> std::vector<std::string> {
+            if (r.type == type_of(PacketType::Stat) && first_string(r) == "/home/f/silent") return {};
+            return {FakeSftpServer::raw(type_of(PacketType::Attrs), [&] {
+                protocol::WireWriter out;
+                out.u32(r.id);
+                FileAttributes sized;
+                sized.size = 3;
+                return out.body() + attrs(sized);
+            }())};
+        },
+        {}, answer_within);
+    auto session = open();
+    ASSERT_TRUE(session) << session.error().message();
+    const auto started = std::chrono::steady_clock::now();
+    auto silent = wait(session->client().stat("/home/f/silent"));
+    ASSERT_FALSE(silent);
+    EXPECT_EQ(sftp_protocol_error(silent.error()).message(), "SFTP operation failed: Timeout");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, answer_within);
+    auto answered = wait(session->client().stat("/home/f/x"));
+    ASSERT_TRUE(answered) << answered.error().message();
+    EXPECT_EQ(answered->size, 3u);
+}
+
+TEST_F(FakeServerTest, NoVersionReplyTimesOutTheStart) {
+    auto pair = testing::make_stream_pair(runtime_, writes_);
+    protocol::ClientOptions options;
+    options.request_timeout = 200ms;
+    auto opened = wait(SftpRootSession::open_stream(std::move(pair.client), options));
+    ::close(pair.peer);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message(), "SFTP operation failed: Timeout");
+}
+
+TEST_F(FakeServerTest, EntriesWithoutAttributesAreOtherAndFailuresKeepTheirText) {
+    auto calls = std::make_shared<int>(0);
+    start([calls](const FakeRequest& r) -> std::vector<std::string> {
+        switch (static_cast<PacketType>(r.type)) {
+            case PacketType::Opendir:
+                return {FakeSftpServer::handle(r.id, "H")};
+            case PacketType::Readdir: {
+                if ((*calls)++ % 2 == 1) return {FakeSftpServer::status(r.id, 1, "end")};
+                return {FakeSftpServer::name(r.id, {{".", attrs({})}, {"..", attrs({})}, {"bare", attrs({})}})};
+            }
+            case PacketType::Close:
+                return {FakeSftpServer::status(r.id, 4, "close failed")};
+            case PacketType::Rename:
+                return {FakeSftpServer::status(r.id, 4, "exists\x1b[2J")};
+            default:
+                return {FakeSftpServer::status(r.id, 8, "no")};
+        }
+    });
+    auto session = open();
+    ASSERT_TRUE(session) << session.error().message();
+    EXPECT_EQ(session->root(), "/home/f");
+
+    auto listed = wait(session->list_directory(".", true));
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error().message(), "SFTP operation failed: Failure: close failed");
+
+    auto folder = wait(session->client().open_dir("/home/f"));
+    ASSERT_TRUE(folder);
+    auto chunk = wait(session->client().read_dir_chunk(*folder));
+    ASSERT_TRUE(chunk && *chunk);
+    ASSERT_EQ((*chunk)->size(), 3u);
+    const auto& bare = (**chunk)[2];
+    EXPECT_EQ(bare.attributes, FileAttributes{});
+    EXPECT_EQ(kind_of(bare.attributes.permissions), RemoteEntryKind::Other);
+
+    auto renamed = wait(session->client().rename("/home/f/a", "/home/f/b"));
+    ASSERT_FALSE(renamed);
+    EXPECT_EQ(sftp_protocol_error(renamed.error()).message(), "SFTP operation failed: Failure: exists\\u{1b}[2J");
+    // An extension the server did not announce is refused unsent.
+    auto requests = server_->requests().size();
+    EXPECT_FALSE(wait(session->client().posix_rename("/home/f/a", "/home/f/b")));
+    EXPECT_EQ(server_->requests().size(), requests);
+}
+
+TEST_F(FakeServerTest, ADroppedHandleIsClosedWithoutWaiting) {
+    start([](const FakeRequest& r) -> std::vector<std::string> {
+        if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H1")};
+        if (r.type == type_of(PacketType::Close)) return {};  // never answered
+        return {FakeSftpServer::status(r.id, 0, "")};
+    });
+    auto session = open();
+    ASSERT_TRUE(session);
+    auto& client = session->client();
+    {
+        auto file = wait(client.open("/home/f/x", protocol::OPEN_READ));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(client.open_handles(), 1u);
+    }
+    EXPECT_TRUE(wait(client.remove("/home/f/x")));
+    EXPECT_EQ(client.open_handles(), 0u);
+    auto requests = server_->requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[requests.size() - 2].type, type_of(PacketType::Close));
+    EXPECT_EQ(first_string(requests[requests.size() - 2]), "H1");
+}
+
+TEST_F(FakeServerTest, AHandleThatComesAfterItsTimeOutIsClosed) {
+    auto silent_open = std::make_shared<std::uint32_t>(0);
+    start(
+        [silent_open](const FakeRequest& r) -> std::vector<std::string> {
+            if (r.type == type_of(PacketType::Open)) {
+                *silent_open = r.id;
+                return {};
+            }
+            if (r.type == type_of(PacketType::Stat) && *silent_open != 0) {
+                return {FakeSftpServer::handle(*silent_open, "late"), FakeSftpServer::status(r.id, 2, "none")};
+            }
+            return {FakeSftpServer::status(r.id, 0, "")};
+        },
+        {}, answer_within);
+    auto session = open();
+    ASSERT_TRUE(session);
+    auto& client = session->client();
+    auto opened = wait(client.open("/home/f/x", protocol::OPEN_READ));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, protocol::SftpClientError::Kind::Timeout);
+    EXPECT_EQ(client.open_handles(), 0u);
+    EXPECT_FALSE(wait(client.stat("/home/f/x")));
+    EXPECT_TRUE(wait(client.remove("/home/f/x")));
+    auto requests = server_->requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[requests.size() - 2].type, type_of(PacketType::Close));
+    EXPECT_EQ(first_string(requests[requests.size() - 2]), "late");
+}
+
+TEST_F(FakeServerTest, ARootThatIsNotAbsoluteIsAnInvalidPath) {
+    auto pair = testing::make_stream_pair(runtime_, writes_);
+    FakeSftpServer server(pair.peer, {}, [](const FakeRequest& r) {
+        return std::vector<std::string>{FakeSftpServer::name(r.id, {{"home/f", attrs({})}})};
+    });
+    auto opened = wait(SftpRootSession::open_stream(std::move(pair.client)));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, SftpErrorKind::InvalidPath);
+    EXPECT_EQ(opened.error().text, "home/f");
+}
+
+TEST_F(FakeServerTest, LimitsAnnouncedAreRequestedAtStart) {
+    start(
+        [](const FakeRequest& r) -> std::vector<std::string> {
+            if (r.type == type_of(PacketType::Extended) && first_string(r) == "limits@openssh.com") {
+                protocol::WireWriter out;
+                out.u32(r.id).u64(1000).u64(500).u64(400).u64(2);
+                return {FakeSftpServer::raw(type_of(PacketType::ExtendedReply), out.body())};
+            }
+            return {FakeSftpServer::status(r.id, 0, "")};
+        },
+        {{"limits@openssh.com", "1"}, {"fsync@openssh.com", "1"}, {"statvfs@openssh.com", "1"}});
+    auto session = open();
+    ASSERT_TRUE(session) << session.error().message();
+    const auto& client = session->client();
+    ASSERT_TRUE(client.limits());
+    EXPECT_EQ(client.limits()->max_open_handles, 2u);
+    EXPECT_EQ(client.max_read_length(), 500u);
+    EXPECT_EQ(client.max_write_length(), 400u);
+    EXPECT_TRUE(client.extensions().fsync);
+    // Only the version this client understands counts.
+    EXPECT_FALSE(client.extensions().statvfs);
+    EXPECT_EQ(server_->requests().front().type, type_of(PacketType::Extended));
+}
+
+TEST_F(FakeServerTest, MalformedRepliesFailTheRequestOrTheStart) {
+    struct Case {
+        const char* what;
+        std::string reply;  // to the limits request; with the id 1
+        std::string text;
+    };
+    protocol::WireWriter short_limits;
+    short_limits.u32(1).u64(1);
+    protocol::WireWriter cut_status;
+    cut_status.u32(1).u32(4);
+    protocol::WireWriter huge;
+    huge.u32(protocol::MAX_INCOMING_PACKET + 1).u8(101);
+    const Case cases[] = {
+        {"short limits", FakeSftpServer::raw(type_of(PacketType::ExtendedReply), short_limits.body()),
+         "SFTP operation failed: malformed limits reply"},
+        {"cut status", FakeSftpServer::raw(type_of(PacketType::Status), cut_status.body()),
+         "SFTP operation failed: malformed status reply"},
+        {"oversized", huge.body(), "SFTP operation failed: the server sent a malformed packet"},
+        {"wrong type", FakeSftpServer::handle(1, "x"), "SFTP operation failed: Unexpected packet"},
+    };
+    for (const auto& c : cases) {
+        start([&](const FakeRequest&) { return std::vector<std::string>{c.reply}; }, {{"limits@openssh.com", "1"}});
+        auto session = open();
+        ASSERT_FALSE(session) << c.what;
+        EXPECT_EQ(session.error().message(), c.text) << c.what;
+        server_.reset();
+    }
+}
+
+TEST_F(FakeServerTest, AMalformedPacketEndsTheSession) {
+    start([](const FakeRequest& r) -> std::vector<std::string> {
+        if (r.type == type_of(PacketType::Stat)) return {std::string("\0\0\0\0", 4)};
+        // A reply to an id nobody asked for is ignored.
+        return {FakeSftpServer::status(r.id + 100, 0, ""), FakeSftpServer::status(r.id, 0, "")};
+    });
+    auto session = open();
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(wait(session->client().remove("/home/f/x")));
+    auto broken = wait(session->client().stat("/home/f/x"));
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().message(), "the server sent a malformed packet");
+    auto after = wait(session->resolve_existing("x"));
+    ASSERT_FALSE(after);
+    EXPECT_EQ(after.error().message(), "SFTP operation failed: the server sent a malformed packet");
+}
+
+TEST_F(FakeServerTest, AnotherProtocolVersionFailsTheStart) {
+    auto pair = testing::make_stream_pair(runtime_, writes_);
+    std::thread peer([fd = pair.peer] {
+        char init[9];
+        (void)::read(fd, init, sizeof init);
+        protocol::WireWriter version;
+        version.u8(2).u32(6);
+        const std::string frame = version.framed();
+        (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    });
+    auto opened = wait(SftpRootSession::open_stream(std::move(pair.client)));
+    peer.join();
+    ::close(pair.peer);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message(), "SFTP operation failed: the server speaks SFTP version 6");
+}
+
+}  // namespace
+}  // namespace vorlinth_sftp
