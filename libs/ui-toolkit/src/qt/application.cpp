@@ -16,6 +16,13 @@
 #include "qt/paint.hpp"
 #include "qt/text_engine.hpp"
 
+// Qt's font database keeps fontconfig's patterns for the life of the
+// process (the application object is never destroyed), which the leak
+// checker of sanitizer builds would report at exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace ui_toolkit {
 namespace {
 

@@ -1,0 +1,248 @@
+// The Qt side: windows, text and painting, rendered headless. The only test
+// file that includes Qt's headers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWindow>
+#include <atomic>
+#include <thread>
+
+#include "gallery_scene.hpp"
+#include "ui_toolkit/application.hpp"
+
+namespace ui_toolkit {
+namespace {
+
+std::unique_ptr<Application> make_app() {
+    auto app = Application::create({.headless = true});
+    EXPECT_TRUE(app.has_value()) << (app ? "" : app.error().message());
+    return app ? std::move(*app) : nullptr;
+}
+
+bool dark(Color c) {
+    return c.r + c.g + c.b < 3 * 128;
+}
+
+// Dark pixels inside a rectangle given in points.
+int ink(const Image& img, Rect r, float scale) {
+    int n = 0;
+    for (int y = static_cast<int>(r.min.y * scale); y < static_cast<int>(r.max.y * scale) && y < img.height; ++y) {
+        for (int x = static_cast<int>(r.min.x * scale); x < static_cast<int>(r.max.x * scale) && x < img.width; ++x) {
+            n += dark(img.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+struct Gallery {
+    std::unique_ptr<Application> app = make_app();
+    gallery::GalleryScene scene{{.list_rows = 10000, .grid_cols = 120, .grid_rows = 40, .live_grid = false}};
+    WindowHandle window =
+        app->open_window({.title = "gallery", .size = {1220, 780}}, [this](Ui& ui) { scene.update(ui); });
+    QWindow* native() { return static_cast<QWindow*>(app->native_window(window)); }
+};
+
+TEST(UiToolkitRender, SampleTextDrawsWithoutReplacementGlyphsAtOneAndTwoTimes) {
+    Gallery g;
+    g.app->step(true);
+    ASSERT_EQ(g.scene.samples.size(), 5u);
+    for (const auto& galley : g.scene.samples) {
+        EXPECT_FALSE(galley->has_missing_glyphs()) << galley->shown_text();
+        EXPECT_EQ(galley->shown_text(), gallery::sample_text);
+    }
+    EXPECT_GT(g.scene.samples[2]->size.y, g.scene.samples[0]->size.y * 1.3f);  // 20 pt against 13 pt
+    // The check itself sees a character no font has.
+    Context& ctx = g.app->context();
+    EXPECT_TRUE(ctx.text().layout(TextJob::simple("a\U0010FFFD", {}))->has_missing_glyphs());
+
+    // The first sample's row holds ink at 1x, and about four times as many
+    // dark pixels at 2x: the text is drawn at the device's resolution, not
+    // scaled up.
+    const Rect row{{8, 8}, {8 + g.scene.samples[0]->size.x, 8 + g.scene.samples[0]->size.y}};
+    auto one = g.app->screenshot(g.window, 1);
+    auto two = g.app->screenshot(g.window, 2);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(two->width, one->width * 2);
+    int ink1 = ink(*one, row, 1), ink2 = ink(*two, row, 2);
+    EXPECT_GT(ink1, 150);
+    EXPECT_GT(ink2, ink1 * 5 / 2);
+    EXPECT_LT(ink2, ink1 * 6);
+    if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS")) {
+        (void)save_png(*one, std::string(dir) + "/gallery-1x.png");
+        (void)save_png(*two, std::string(dir) + "/gallery-2x.png");
+    }
+}
+
+TEST(UiToolkitRender, ElidesWithOverflowCharacterAtWrapWidth) {
+    Gallery g;
+    g.app->step(true);
+    const auto& e = *g.scene.elided;
+    EXPECT_TRUE(e.elided);
+    EXPECT_EQ(e.rows, 1u);
+    EXPECT_LE(e.size.x, g.scene.elide_width);
+    EXPECT_TRUE(e.shown_text().ends_with("\u2026")) << e.shown_text();
+    EXPECT_TRUE(e.shown_text().starts_with("A host"));
+
+    TextEngine& text = g.app->context().text();
+    TextJob job = TextJob::simple("원격 작업 공간에서 여러 세션을 한꺼번에 관리합니다", {.size = 13});
+    job.wrap_width = 120;
+    auto all = text.layout(job);
+    EXPECT_GT(all->rows, 2u);
+    EXPECT_FALSE(all->elided);
+    job.max_rows = 2;
+    auto two = text.layout(job);
+    EXPECT_EQ(two->rows, 2u);
+    EXPECT_TRUE(two->elided);
+    EXPECT_TRUE(two->shown_text().ends_with("\u2026"));
+    // Short text is left alone.
+    job.sections[0].text = "짧은";
+    EXPECT_FALSE(text.layout(job)->elided);
+    EXPECT_EQ(text.layout(job)->shown_text(), "짧은");
+}
+
+TEST(UiToolkitRender, PreeditDrawsUnderlinedAtTheCursorAndCommits) {
+    Gallery g;
+    g.app->step(true);
+    g.app->input(g.window)->pointer_button(g.scene.field_rect.center(), PointerButton::Primary, true, 1.0);
+    g.app->input(g.window)->pointer_button(g.scene.field_rect.center(), PointerButton::Primary, false, 1.0);
+    g.app->step();
+    g.app->step(true);
+    const float cursor_before = g.scene.field_rect.min.x + 8;
+
+    QInputMethodEvent preedit("하", {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 1, 1)});
+    QCoreApplication::sendEvent(g.native(), &preedit);
+    g.app->step();
+    const Rect pre = g.scene.preedit_rect;
+    ASSERT_TRUE(pre.is_positive());
+    EXPECT_GT(pre.min.x, cursor_before + 10);  // after "ssh "
+    EXPECT_EQ(g.scene.field_text, "ssh ");
+
+    auto img = g.app->screenshot(g.window, 1);
+    ASSERT_TRUE(img);
+    int min_x = img->width, max_x = -1, marks = 0;
+    for (int y = 0; y < img->height; ++y) {
+        for (int x = 0; x < img->width; ++x) {
+            if (img->pixel(x, y) == gallery::GalleryScene::preedit_underline) {
+                min_x = std::min(min_x, x);
+                max_x = std::max(max_x, x);
+                ++marks;
+                EXPECT_NEAR(y, pre.max.y + 1, 2);
+            }
+        }
+    }
+    EXPECT_GT(marks, 5);
+    EXPECT_NEAR(min_x, pre.min.x, 1.5);
+    EXPECT_NEAR(max_x, pre.max.x, 1.5);
+    EXPECT_GT(ink(*img, pre, 1), 10);  // the syllable itself
+
+    // The input method asks where the caret is: after the pre-edit.
+    QInputMethodQueryEvent query(Qt::ImCursorRectangle | Qt::ImEnabled);
+    QCoreApplication::sendEvent(g.native(), &query);
+    EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+    EXPECT_NEAR(query.value(Qt::ImCursorRectangle).toRectF().x(), pre.max.x, 1);
+
+    QInputMethodEvent commit;
+    commit.setCommitString("한");
+    QCoreApplication::sendEvent(g.native(), &commit);
+    g.app->step();
+    EXPECT_EQ(g.scene.field_text, "ssh 한");
+    EXPECT_FALSE(g.scene.preedit_rect.is_positive());
+}
+
+TEST(UiToolkitRender, QtEventsBecomeTheEventList) {
+    Gallery g;
+    g.app->step(true);
+    g.app->input(g.window)->take();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a", true);
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "\x03");
+    QWheelEvent notch({10, 10}, {10, 10}, {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent touchpad({10, 10}, {10, 10}, {0, -14}, {0, -14}, Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+    for (QEvent* e : std::initializer_list<QEvent*>{&tab, &repeat, &copy, &notch, &touchpad}) {
+        QCoreApplication::sendEvent(g.native(), e);
+    }
+    std::vector<Event> events = g.app->input(g.window)->take();
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(std::get<KeyEvent>(events[0]).key, Key::Tab);
+    EXPECT_TRUE(std::get<KeyEvent>(events[0]).modifiers.shift);
+    EXPECT_TRUE(std::get<KeyEvent>(events[1]).repeat);
+    EXPECT_EQ(std::get<TextEvent>(events[2]).text, "a");
+    EXPECT_TRUE(std::holds_alternative<CopyEvent>(events[3]));
+    EXPECT_EQ(std::get<KeyEvent>(events[4]).key, Key::C);  // the key itself follows
+    bool saw_line = false, saw_point = false;
+    for (const Event& e : events) {
+        if (auto* w = std::get_if<WheelEvent>(&e)) {
+            if (w->unit == WheelUnit::Line) {
+                saw_line = true;
+                EXPECT_FLOAT_EQ(w->delta.y, 3);  // one notch, three lines
+            } else {
+                saw_point = true;
+                EXPECT_FLOAT_EQ(w->delta.y, -14);
+            }
+        }
+    }
+    EXPECT_TRUE(saw_line);
+    EXPECT_TRUE(saw_point);
+}
+
+TEST(UiToolkitRender, TwoWindowsShareOneLoopAndOneCanClose) {
+    auto app = make_app();
+    Id shared = Id::from("shared-counter");
+    bool close_b = false;
+    WindowHandle a = app->open_window({.title = "a", .size = {200, 100}}, [&](Ui& ui) {
+        ++ui.memory().get_or_default<int>(shared);
+        ui.painter().rect({{0, 0}, {50, 50}}, 0, Color::rgb(200, 0, 0));
+    });
+    WindowHandle b = app->open_window({.title = "b", .size = {300, 100}}, [&](Ui& ui) {
+        ++ui.memory().get_or_default<int>(shared);
+        ui.painter().rect({{0, 0}, {50, 50}}, 0, Color::rgb(0, 0, 200));
+        if (close_b) ui.send(command::Close{});
+    });
+    app->step(true);
+    EXPECT_EQ(app->frames(a), 1u);
+    EXPECT_EQ(app->frames(b), 1u);
+    EXPECT_EQ(*app->context().memory().get<int>(shared), 2);
+    EXPECT_EQ(app->screenshot(a, 1)->pixel(10, 10), Color::rgb(200, 0, 0));
+    EXPECT_EQ(app->screenshot(b, 1)->pixel(10, 10), Color::rgb(0, 0, 200));
+
+    // The user closes window a; b goes on.
+    static_cast<QWindow*>(app->native_window(a))->close();
+    app->step();
+    EXPECT_FALSE(app->is_open(a));
+    EXPECT_EQ(app->window_count(), 1u);
+    app->input(b)->push(PointerMoved{{5, 5}});
+    app->step();
+    EXPECT_EQ(app->frames(b), 2u);
+
+    // A frame's close command ends the window, and with it the loop.
+    close_b = true;
+    app->input(b)->push(PointerMoved{{6, 6}});
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_EQ(app->window_count(), 0u);
+}
+
+TEST(UiToolkitRender, RepaintRequestedFromAnotherThreadWakesTheLoop) {
+    auto app = make_app();
+    std::atomic<int> frames = 0;
+    app->open_window({.title = "worker", .size = {100, 100}}, [&](Ui& ui) {
+        if (++frames >= 4) ui.send(command::Close{});
+    });
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        // Bounded: 10 s at most, far above what the loop needs.
+        for (int i = 0; i < 1000 && !done; ++i) {
+            app->context().repaint().request();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    app->run();
+    done = true;
+    worker.join();
+    EXPECT_GE(frames, 4);
+}
+
+}  // namespace
+}  // namespace ui_toolkit
