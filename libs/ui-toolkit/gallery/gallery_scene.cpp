@@ -182,8 +182,8 @@ void GalleryScene::list(Ui& ui, Rect rect) {
 
 void GalleryScene::grid(Ui& ui, Rect rect) {
     ui.painter().rect(rect, 6, Color::rgb(24, 26, 32));
-    if (options_.live_grid && !grid_lines_.empty()) {
-        std::size_t row = ui.frame() % grid_lines_.size();
+    for (int i = 0; i < options_.grid_rows_changed && !grid_lines_.empty(); ++i) {
+        std::size_t row = (ui.frame() * options_.grid_rows_changed + i) % grid_lines_.size();
         grid_lines_[row] = grid_line(static_cast<int>(row), options_.grid_cols, ui.frame());
     }
     const float size = 12;

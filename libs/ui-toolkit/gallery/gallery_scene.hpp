@@ -15,8 +15,8 @@ struct GalleryOptions {
     std::size_t list_rows = 10000;
     int grid_cols = 120;
     int grid_rows = 40;
-    // Changes one grid row every frame, as a busy terminal does.
-    bool live_grid = true;
+    // Grid rows rewritten every frame, as a busy terminal does.
+    int grid_rows_changed = 1;
 };
 
 // A scene that uses the toolkit's services: text at several sizes, elision,

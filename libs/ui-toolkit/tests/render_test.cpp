@@ -39,7 +39,7 @@ int ink(const Image& img, Rect r, float scale) {
 
 struct Gallery {
     std::unique_ptr<Application> app = make_app();
-    gallery::GalleryScene scene{{.list_rows = 10000, .grid_cols = 120, .grid_rows = 40, .live_grid = false}};
+    gallery::GalleryScene scene{{.list_rows = 10000, .grid_cols = 120, .grid_rows = 40, .grid_rows_changed = 0}};
     WindowHandle window =
         app->open_window({.title = "gallery", .size = {1220, 780}}, [this](Ui& ui) { scene.update(ui); });
     QWindow* native() { return static_cast<QWindow*>(app->native_window(window)); }
