@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWindow>
 #include <atomic>
@@ -242,6 +243,90 @@ TEST(UiToolkitRender, RepaintRequestedFromAnotherThreadWakesTheLoop) {
     done = true;
     worker.join();
     EXPECT_GE(frames, 4);
+}
+
+}  // namespace
+}  // namespace ui_toolkit
+
+namespace ui_toolkit {
+namespace {
+
+TEST(UiToolkitRender, PaintsShapesTexturesAndPremultipliedColours) {
+    auto app = make_app();
+    Image checker{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
+    TextureId tex = app->context().load_texture(checker);
+    WindowHandle w = app->open_window({.title = "shapes", .size = {200, 100}}, [&](Ui& ui) {
+        Painter p = ui.painter();
+        p.image({{0, 0}, {40, 20}}, tex);
+        p.rect({{50, 0}, {90, 40}}, 6, Color::rgb(0, 160, 0), {4, Color::rgb(0, 0, 0), StrokeKind::Inside});
+        p.circle({120, 20}, 10, Color::rgb(0, 0, 255));
+        p.set_opacity(0.5f);
+        p.rect({{150, 0}, {190, 40}}, 0, Color::rgb(0, 0, 0));  // half black over white: grey
+        p.set_opacity(1);
+        p.line({0, 60}, {200, 60}, {2, Color::rgb(255, 0, 255)});
+        ui.painter().set_clip({{0, 0}, {10, 10}});
+        Painter clipped = ui.painter();
+        clipped.set_clip({{0, 80}, {100, 100}});
+        clipped.rect({{0, 70}, {200, 100}}, 0, Color::rgb(255, 128, 0));
+        ui.set_cursor(CursorShape::PointingHand);
+        ui.describe(Id::from("x"), AccessRole::Button, "OK", {{0, 0}, {1, 1}});
+    });
+    app->step(true);
+    auto img = app->screenshot(w, 1);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixel(5, 10), Color::rgb(255, 0, 0));   // left texel
+    EXPECT_EQ(img->pixel(35, 10), Color::rgb(0, 0, 255));  // right texel
+    EXPECT_EQ(img->pixel(70, 20), Color::rgb(0, 160, 0));
+    EXPECT_EQ(img->pixel(70, 2), Color::rgb(0, 0, 0));  // the stroke lies inside the edge
+    EXPECT_EQ(img->pixel(120, 20), Color::rgb(0, 0, 255));
+    Color grey = img->pixel(170, 20);
+    EXPECT_NEAR(grey.r, 128, 2);
+    EXPECT_EQ(grey.r, grey.b);
+    EXPECT_EQ(img->pixel(100, 60), Color::rgb(255, 0, 255));
+    EXPECT_EQ(img->pixel(50, 75), Color::rgb(255, 255, 255));  // outside the clip
+    EXPECT_EQ(img->pixel(50, 90), Color::rgb(255, 128, 0));
+    EXPECT_EQ(img->pixel(150, 90), Color::rgb(255, 255, 255));
+    const FrameOutput* out = app->last_output(w);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->cursor, CursorShape::PointingHand);
+    ASSERT_EQ(out->access.size(), 1u);
+    EXPECT_EQ(out->access[0].label, "OK");
+}
+
+TEST(UiToolkitRender, ZoomScalesPointsAndViewportCommandsReachTheWindow) {
+    auto app = make_app();
+    app->context().set_zoom(2);
+    ViewportInfo seen;
+    std::vector<ViewportCommand> to_send;
+    WindowHandle w = app->open_window({.title = "zoomed", .size = {100, 50}}, [&](Ui& ui) {
+        seen = ui.viewport();
+        ui.painter().rect({{0, 0}, {10, 10}}, 0, Color::rgb(0, 0, 0));
+        for (auto& c : to_send) ui.send(c);
+        to_send.clear();
+    });
+    app->step(true);
+    auto* native = static_cast<QWindow*>(app->native_window(w));
+    EXPECT_EQ(native->width(), 200);
+    EXPECT_EQ(seen.inner_size, (Vec2{100, 50}));
+    EXPECT_EQ(seen.zoom, 2);
+    auto img = app->screenshot(w, 1);
+    EXPECT_EQ(img->pixel(19, 19), Color::rgb(0, 0, 0));
+    EXPECT_EQ(img->pixel(21, 21), Color::rgb(255, 255, 255));
+
+    // Pointer positions arrive in points.
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 20), QPointF(40, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(native, &move);
+    auto events = app->input(w)->take();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(std::get<PointerMoved>(events.back()).pos, (Vec2{20, 10}));
+
+    to_send = {command::Title{"renamed"}, command::InnerSize{{150, 80}}, command::MinInnerSize{{120, 60}}};
+    app->step(true);
+    app->step(true);
+    EXPECT_EQ(native->title(), "renamed");
+    EXPECT_EQ(native->size(), QSize(300, 160));
+    EXPECT_EQ(native->minimumSize(), QSize(240, 120));
+    EXPECT_EQ(seen.inner_size, (Vec2{150, 80}));
 }
 
 }  // namespace

@@ -103,7 +103,6 @@ struct Application::Impl {
         WindowOptions options;
         FrameOutput last;
         bool has_frame = false;
-        bool repaint = false;
     };
 
     Context ctx;
@@ -199,7 +198,9 @@ struct Application::Impl {
         w.last = run_frame(ctx, w.state, n.queue().take(), info(w), w.update);
         w.has_frame = true;
         n.needs_frame = false;
-        w.repaint = w.last.repaint;
+        // Paced by the platform (the display's refresh where there is one),
+        // so a running animation does not spin the loop.
+        if (w.last.repaint) n.requestUpdate();
         if (w.last.repaint_after) ctx.repaint().request_after(std::chrono::duration<double>(*w.last.repaint_after));
         for (const ViewportCommand& c : w.last.commands)
             apply(id, w, c);
@@ -231,7 +232,7 @@ struct Application::Impl {
                 it = windows.erase(it);
                 continue;
             }
-            if (all || due || w.repaint || w.native->needs_frame || !w.native->queue().empty()) frame(it->first, w);
+            if (all || due || w.native->needs_frame || !w.native->queue().empty()) frame(it->first, w);
             // A close asked for in the frame takes the window away at once.
             if (w.native->close_requested) {
                 it = windows.erase(it);
@@ -244,7 +245,7 @@ struct Application::Impl {
 
     bool idle() const {
         for (const auto& [id, w] : windows) {
-            if (w.repaint || w.native->needs_frame || w.native->close_requested || !w.native->queue().empty()) {
+            if (w.native->needs_frame || w.native->close_requested || !w.native->queue().empty()) {
                 return false;
             }
         }
