@@ -133,7 +133,7 @@ struct Application::Impl {
         return v;
     }
 
-    void apply(std::uint64_t id, Window& w, const ViewportCommand& c) {
+    void apply(Window& w, const ViewportCommand& c) {
         qt::NativeWindow& n = *w.native;
         const float zoom = ctx.zoom();
         auto qsize = [zoom](Vec2 s) { return QSize(static_cast<int>(s.x * zoom), static_cast<int>(s.y * zoom)); };
@@ -182,7 +182,6 @@ struct Application::Impl {
                 }
             },
             c);
-        (void)id;
     }
 
     void paint(Window& w, QPaintDevice& device, QSize logical) {
@@ -192,7 +191,7 @@ struct Application::Impl {
         qt::paint_frame(p, w.last, ctx, textures);
     }
 
-    void frame(std::uint64_t id, Window& w) {
+    void frame(Window& w) {
         qt::NativeWindow& n = *w.native;
         n.set_zoom(ctx.zoom());
         w.last = run_frame(ctx, w.state, n.queue().take(), info(w), w.update);
@@ -203,7 +202,7 @@ struct Application::Impl {
         if (w.last.repaint) n.requestUpdate();
         if (w.last.repaint_after) ctx.repaint().request_after(std::chrono::duration<double>(*w.last.repaint_after));
         for (const ViewportCommand& c : w.last.commands)
-            apply(id, w, c);
+            apply(w, c);
         n.setCursor(QCursor(to_qt(w.last.cursor)));
         const float zoom = ctx.zoom();
         if (w.last.ime_rect) {
@@ -232,7 +231,7 @@ struct Application::Impl {
                 it = windows.erase(it);
                 continue;
             }
-            if (all || due || w.native->needs_frame || !w.native->queue().empty()) frame(it->first, w);
+            if (all || due || w.native->needs_frame || !w.native->queue().empty()) frame(w);
             // A close asked for in the frame takes the window away at once.
             if (w.native->close_requested) {
                 it = windows.erase(it);
@@ -344,7 +343,7 @@ int Application::run() {
 std::expected<Image, Error> Application::screenshot(WindowHandle window, float scale) {
     Impl::Window* w = impl_->find(window);
     if (!w) return std::unexpected(Error{Error::Kind::NoSuchWindow, {}});
-    if (!w->has_frame) impl_->frame(window.value, *w);
+    if (!w->has_frame) impl_->frame(*w);
     const QSize logical = w->native->size();
     QImage image(QSize(static_cast<int>(std::lround(logical.width() * scale)),
                        static_cast<int>(std::lround(logical.height() * scale))),

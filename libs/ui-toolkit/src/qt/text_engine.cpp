@@ -13,12 +13,6 @@ namespace {
 
 constexpr qreal unbounded = 1e6;
 
-std::uint64_t font_key(const TextFormat& f) {
-    std::uint64_t h = std::hash<std::string>{}(f.family);
-    h ^= std::hash<float>{}(f.size) * 31 + static_cast<std::uint64_t>(f.weight) * 7 + (f.italic ? 3 : 0);
-    return h;
-}
-
 // Index in UTF-16 units of the code point `char_index` of `text`.
 int utf16_index(const QString& text, std::size_t char_index) {
     int i = 0;
@@ -57,7 +51,7 @@ void QtTextEngine::register_family(const std::string& name, QStringList families
 }
 
 const QFont& QtTextEngine::font_for(const TextFormat& format) {
-    auto [it, inserted] = fonts_.try_emplace(font_key(format));
+    auto [it, inserted] = fonts_.try_emplace({format.family, format.size, format.weight, format.italic});
     if (inserted) {
         QFont& f = it->second;
         auto fam = families_.find(format.family);
@@ -75,12 +69,12 @@ const QFont& QtTextEngine::font_for(const TextFormat& format) {
 std::shared_ptr<const Galley> QtTextEngine::layout(const TextJob& job) {
     std::uint64_t key = hash_of(job);
     auto it = cache_.find(key);
-    if (it != cache_.end()) {
+    if (it != cache_.end() && it->second.job == job) {
         it->second.used = true;
         return it->second.galley;
     }
     auto galley = lay_out(job, true);
-    cache_.emplace(key, Cached{galley, true});
+    cache_.insert_or_assign(key, Cached{job, galley, true});
     return galley;
 }
 

@@ -5,7 +5,9 @@
 #include <QRectF>
 #include <QStringList>
 #include <QTextLayout>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -48,12 +50,13 @@ private:
     const QFont& font_for(const TextFormat& format);
 
     struct Cached {
+        TextJob job{};  // compared on a hit, so a hash collision cannot show the wrong text
         std::shared_ptr<QtGalley> galley{};
         bool used = true;
     };
     std::unordered_map<std::uint64_t, Cached> cache_{};
     std::unordered_map<std::string, QStringList> families_{};
-    std::unordered_map<std::uint64_t, QFont> fonts_{};
+    std::map<std::tuple<std::string, float, FontWeight, bool>, QFont> fonts_{};
     double points_per_pixel_ = 0.75;
 };
 
