@@ -151,38 +151,39 @@ std::string Ui::consume_text() {
     return layer_accepts_input() ? input_.consume_text() : std::string();
 }
 
-Rect Ui::area(const AreaSpec& spec, const std::function<void(Ui&)>& body) {
-    const LayerId own{spec.order, spec.id};
+Rect Ui::area(const AreaOptions& options, const std::function<void(Ui&)>& body) {
+    const LayerId own{options.order, options.id};
     auto& in = state_.interaction;
-    std::optional<Rect> last = state_.layers.last_rect(spec.id);
-    Vec2 pos = spec.default_pos;
-    if (spec.fixed_pos) {
-        pos = *spec.fixed_pos;
-    } else if (auto it = in.area_pos.find(spec.id); it != in.area_pos.end()) {
+    std::optional<Rect> last = state_.layers.last_rect(options.id);
+    Vec2 pos = options.default_pos;
+    if (options.fixed_pos) {
+        pos = *options.fixed_pos;
+    } else if (auto it = in.area_pos.find(options.id); it != in.area_pos.end()) {
         pos = it->second;
     }
     LayerTransform t = transform_of(own);
-    Vec2 size = spec.size ? *spec.size : last ? last->size() / t.scale : Vec2{};
-    if (!last && !spec.size && (spec.pivot.x != 0 || spec.pivot.y != 0)) request_discard();
-    Vec2 min = pos - Vec2{size.x * spec.pivot.x, size.y * spec.pivot.y};
+    Vec2 size = options.size ? *options.size : last ? last->size() / t.scale : Vec2{};
+    if (!last && !options.size && (options.pivot.x != 0 || options.pivot.y != 0)) request_discard();
+    Vec2 min = pos - Vec2{size.x * options.pivot.x, size.y * options.pivot.y};
     Rect screen = screen_rect();
-    if (spec.constrain) {
+    if (options.constrain) {
         min.x = std::max(screen.min.x, std::min(min.x, screen.max.x - size.x));
         min.y = std::max(screen.min.y, std::min(min.y, screen.max.y - size.y));
     }
-    Region r{spec.id, {min, spec.size ? min + *spec.size : screen.max}, screen, min, {min, min}, false, 4, own};
-    if (spec.size) r.clip = r.max;
+    Region r{options.id, {min, options.size ? min + *options.size : screen.max}, screen, min, {min, min}, false, 4,
+             own};
+    if (options.size) r.clip = r.max;
     regions_.push_back(r);
     body(*this);
     Rect rect =
-        spec.size ? Rect::from_min_size(min, *spec.size) : Rect{min, region().used_any ? region().used.max : min};
-    if (spec.movable) {
-        Response move = interact(rect, spec.id.with("move"), Sense::draggable());
-        if (move.dragged) in.area_pos[spec.id] = pos + move.drag_delta;
+        options.size ? Rect::from_min_size(min, *options.size) : Rect{min, region().used_any ? region().used.max : min};
+    if (options.movable) {
+        Response move = interact(rect, options.id.with("move"), Sense::draggable());
+        if (move.dragged) in.area_pos[options.id] = pos + move.drag_delta;
     }
     regions_.pop_back();
     Rect on_screen{rect.min * t.scale + t.offset, rect.max * t.scale + t.offset};
-    state_.layers.show(own, on_screen, spec.interactable, spec.modal);
+    state_.layers.show(own, on_screen, options.interactable, options.modal);
     for (const Event& e : input_.events()) {
         auto* b = std::get_if<PointerButtonEvent>(&e);
         if (b && b->pressed && state_.layers.top_layer_at(b->pos) == own) state_.layers.raise(own);

@@ -64,12 +64,12 @@ TEST(UiToolkitInput, ClickCounterNeedsSamePlaceButtonAndTime) {
 
 TEST(UiToolkitInput, DragDeltaIsInLayerCoordinates) {
     Harness h;
-    const AreaSpec spec{.id = Id::from("zoomed"), .order = Order::Middle, .fixed_pos = Vec2{0, 0}};
+    const AreaOptions area{.id = Id::from("zoomed"), .order = Order::Middle, .fixed_pos = Vec2{0, 0}};
     const Id handle = Id::from("handle");
     Response r;
     auto show = [&](Ui& ui) {
-        ui.set_layer_transform({Order::Middle, spec.id}, {.scale = 2, .offset = {100, 100}});
-        ui.area(spec, [&](Ui& a) {
+        ui.set_layer_transform({Order::Middle, area.id}, {.scale = 2, .offset = {100, 100}});
+        ui.area(area, [&](Ui& a) {
             Rect rect = a.allocate({50, 50});
             r = a.interact(rect, handle, Sense::click_and_drag());
         });
@@ -337,7 +337,7 @@ TEST(UiToolkitLayers, ClickRaisesAreaAndSublayerFollowsParent) {
 
 TEST(UiToolkitLayers, AreaPlacedFromLastFrameRectangle) {
     Harness h;
-    const AreaSpec dialog{
+    const AreaOptions dialog{
         .id = Id::from("dialog"), .order = Order::Foreground, .default_pos = {400, 300}, .pivot = {0.5f, 0.5f}};
     Rect placed;
     int bodies = 0;

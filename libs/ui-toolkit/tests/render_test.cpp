@@ -301,7 +301,8 @@ TEST(UiToolkitRender, ZoomScalesPointsAndViewportCommandsReachTheWindow) {
     WindowHandle w = app->open_window({.title = "zoomed", .size = {100, 50}}, [&](Ui& ui) {
         seen = ui.viewport();
         ui.painter().rect({{0, 0}, {10, 10}}, 0, Color::rgb(0, 0, 0));
-        for (auto& c : to_send) ui.send(c);
+        for (auto& c : to_send)
+            ui.send(c);
         to_send.clear();
     });
     app->step(true);

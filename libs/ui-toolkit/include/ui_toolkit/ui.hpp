@@ -48,7 +48,7 @@ struct Response {
     bool changed = false;  // set by the widget
 };
 
-struct AreaSpec {
+struct AreaOptions {
     Id id{};
     Order order = Order::Middle;
     Vec2 default_pos{};
@@ -176,7 +176,7 @@ public:
     std::string consume_text();
 
     // Layers and areas; returns the area's rectangle in this frame.
-    Rect area(const AreaSpec& spec, const std::function<void(Ui&)>& body);
+    Rect area(const AreaOptions& options, const std::function<void(Ui&)>& body);
     std::optional<Rect> last_area_rect(Id area) const { return state_.layers.last_rect(area); }
     LayerId layer() const { return region().layer; }
     void set_layer_transform(LayerId layer, LayerTransform transform) { state_.transforms[layer.id] = transform; }
