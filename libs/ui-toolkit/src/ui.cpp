@@ -138,7 +138,7 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
     auto pointer = input_.pointer();
     r.hovered = pointer && pointer_reaches(*pointer, rect) && (!in.active || in.active == id);
     r.pointer_moved = pointer != input_.pointer_before();
-    if (sense.focus) state_.focus.register_focusable(id, rect);
+    if (sense.focus) state_.focus.register_focusable(id, rect, layer_accepts_input());
     r.has_focus = has_focus(id);
     return r;
 }

@@ -251,12 +251,12 @@ TEST(UiToolkitLayers, ModalSurfaceBlocksInputBelowIt) {
     Response rb, ri;
     bool key_below = false, key_inside = false;
     auto show = [&](Ui& ui) {
-        rb = ui.interact(button, below, Sense::clickable());
+        rb = ui.interact(button, below, Sense::focusable());
         key_below = ui.consume_key({}, Key::Escape);
         if (modal_open) {
             ui.area({.id = Id::from("dialog"), .order = Order::Foreground, .fixed_pos = Vec2{300, 300}, .modal = true},
                     [&](Ui& a) {
-                        ri = a.interact(a.allocate({100, 40}), inside, Sense::clickable());
+                        ri = a.interact(a.allocate({100, 40}), inside, Sense::focusable());
                         key_inside = a.consume_key({}, Key::Escape);
                     });
         }
@@ -271,6 +271,12 @@ TEST(UiToolkitLayers, ModalSurfaceBlocksInputBelowIt) {
     h.click({310, 310});
     h.frame(show);
     EXPECT_TRUE(ri.clicked);
+    // Tab stays inside the modal surface.
+    h.key(Key::Tab);
+    h.frame(show);
+    h.key(Key::Tab);
+    h.frame(show);
+    EXPECT_TRUE(h.window.focus.has_focus(inside));
 
     modal_open = false;
     h.frame(show);

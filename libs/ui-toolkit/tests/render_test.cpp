@@ -98,6 +98,10 @@ TEST(UiToolkitRender, ElidesWithOverflowCharacterAtWrapWidth) {
     EXPECT_EQ(two->rows, 2u);
     EXPECT_TRUE(two->elided);
     EXPECT_TRUE(two->shown_text().ends_with("\u2026"));
+    // Caret positions grow along a row.
+    EXPECT_FLOAT_EQ(all->x_of_char(0), 0);
+    EXPECT_GT(all->x_of_char(2), all->x_of_char(1));
+    EXPECT_GT(all->x_of_char(1), 0);
     // Short text is left alone.
     job.sections[0].text = "짧은";
     EXPECT_FALSE(text.layout(job)->elided);
@@ -223,6 +227,22 @@ TEST(UiToolkitRender, TwoWindowsShareOneLoopAndOneCanClose) {
     app->input(b)->push(PointerMoved{{6, 6}});
     EXPECT_EQ(app->run(), 0);
     EXPECT_EQ(app->window_count(), 0u);
+}
+
+TEST(UiToolkitRender, RunningAnimationKeepsFramesComing) {
+    auto app = make_app();
+    std::vector<float> values;
+    app->open_window({.title = "fade", .size = {100, 100}}, [&](Ui& ui) {
+        values.push_back(ui.animate_bool(Id::from("fade"), ui.frame() > 1, 0.2));
+        if (ui.frame() == 1) ui.request_repaint();
+        if (values.back() == 1) ui.send(command::Close{});
+    });
+    // Should the loop stop asking for frames, this wakes it long after the
+    // animation would have ended, with no value seen in between.
+    app->context().repaint().request_after(std::chrono::seconds(30));
+    app->run();
+    EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](float v) { return v > 0 && v < 1; }));
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
 }
 
 TEST(UiToolkitRender, RepaintRequestedFromAnotherThreadWakesTheLoop) {

@@ -23,8 +23,9 @@ public:
     }
     void clear() { focused_.reset(); }
 
-    // A focusable widget shown in this frame, in Tab order.
-    void register_focusable(Id id, Rect rect);
+    // A focusable widget shown in this frame; Tab reaches it when
+    // `tabbable` (not under a modal surface), in the order of the calls.
+    void register_focusable(Id id, Rect rect, bool tabbable = true);
     std::optional<Rect> focused_rect() const { return focused_rect_; }
     // Moves focus to the next (or previous) focusable widget of this frame.
     void move(bool backwards);
@@ -42,7 +43,12 @@ public:
 private:
     std::optional<Id> focused_{};
     std::optional<Rect> focused_rect_{};
-    std::vector<std::pair<Id, Rect>> order_{};
+    struct Focusable {
+        Id id;
+        Rect rect;
+        bool tabbable = true;
+    };
+    std::vector<Focusable> order_{};
     bool requested_this_frame_ = false;
 };
 
