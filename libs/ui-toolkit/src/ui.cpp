@@ -320,6 +320,7 @@ FrameOutput Ui::finish() {
     out.ime_rect = ime_rect_;
     out.commands = std::move(commands_);
     out.access = std::move(access_);
+    out.copied_text = std::move(copied_text_);
     out.repaint = repaint_;
     out.repaint_after = repaint_after_;
     return out;

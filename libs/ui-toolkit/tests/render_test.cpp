@@ -290,6 +290,7 @@ TEST(UiToolkitRender, PaintsShapesTexturesAndPremultipliedColours) {
         clipped.rect({{0, 70}, {200, 100}}, 0, Color::rgb(255, 128, 0));
         ui.set_cursor(CursorShape::PointingHand);
         ui.describe(Id::from("x"), AccessRole::Button, "OK", {{0, 0}, {1, 1}});
+        ui.copy_text("복사 copy");
     });
     app->step(true);
     auto img = app->screenshot(w, 1);
@@ -306,6 +307,13 @@ TEST(UiToolkitRender, PaintsShapesTexturesAndPremultipliedColours) {
     EXPECT_EQ(img->pixel(50, 75), Color::rgb(255, 255, 255));  // outside the clip
     EXPECT_EQ(img->pixel(50, 90), Color::rgb(255, 128, 0));
     EXPECT_EQ(img->pixel(150, 90), Color::rgb(255, 255, 255));
+    // The frame's copy reaches the clipboard; Ctrl+V brings it back as a paste.
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+    QCoreApplication::sendEvent(static_cast<QWindow*>(app->native_window(w)), &paste);
+    auto events = app->input(w)->take();
+    ASSERT_FALSE(events.empty());
+    ASSERT_TRUE(std::holds_alternative<PasteEvent>(events[0]));
+    EXPECT_EQ(std::get<PasteEvent>(events[0]).text, "복사 copy");
     const FrameOutput* out = app->last_output(w);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->cursor, CursorShape::PointingHand);
@@ -330,6 +338,8 @@ TEST(UiToolkitRender, ZoomScalesPointsAndViewportCommandsReachTheWindow) {
     EXPECT_EQ(native->width(), 200);
     EXPECT_EQ(seen.inner_size, (Vec2{100, 50}));
     EXPECT_EQ(seen.zoom, 2);
+    ASSERT_FALSE(seen.monitors.empty());
+    EXPECT_GT(seen.monitors[0].geometry.width(), 0);
     auto img = app->screenshot(w, 1);
     EXPECT_EQ(img->pixel(19, 19), Color::rgb(0, 0, 0));
     EXPECT_EQ(img->pixel(21, 21), Color::rgb(255, 255, 255));

@@ -128,6 +128,7 @@ struct FrameOutput {
     std::optional<Rect> ime_rect{};  // where text input happens; none: input method off
     std::vector<ViewportCommand> commands{};
     std::vector<AccessNode> access{};
+    std::optional<std::string> copied_text{};  // for the clipboard
     bool repaint = false;
     std::optional<double> repaint_after{};  // seconds
     int passes = 1;
@@ -214,6 +215,8 @@ public:
     void set_cursor(CursorShape shape) { cursor_ = shape; }
     void set_ime_rect(Rect caret) { ime_rect_ = caret; }
     void describe(Id id, AccessRole role, std::string label, Rect rect);
+    // Puts text on the system clipboard at the end of the frame.
+    void copy_text(std::string text) { copied_text_ = std::move(text); }
     void send(ViewportCommand command) { commands_.push_back(std::move(command)); }
     // Throws this pass's output away and lays the frame out once more with
     // the same input.
@@ -255,6 +258,7 @@ private:
     std::optional<Rect> ime_rect_{};
     std::vector<ViewportCommand> commands_{};
     std::vector<AccessNode> access_{};
+    std::optional<std::string> copied_text_{};
     bool repaint_ = false;
     std::optional<double> repaint_after_{};
     bool discard_ = false;

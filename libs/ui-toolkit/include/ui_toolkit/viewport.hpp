@@ -4,10 +4,17 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "ui_toolkit/geometry.hpp"
 
 namespace ui_toolkit {
+
+struct MonitorInfo {
+    Rect geometry{};   // in points, on the virtual desktop
+    Rect available{};  // without task bars and docks
+    float scale = 1;   // physical pixels per logical pixel
+};
 
 // What the frame knows about its native window.
 struct ViewportInfo {
@@ -20,6 +27,8 @@ struct ViewportInfo {
     bool maximized = false;
     bool fullscreen = false;
     bool close_requested = false;
+    std::vector<MonitorInfo> monitors{};
+    int monitor = 0;  // index of the monitor the window is on
 };
 
 enum class WindowLevel : std::uint8_t { Normal, AlwaysOnTop, AlwaysOnBottom };

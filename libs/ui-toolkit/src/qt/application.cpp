@@ -1,6 +1,7 @@
 #include "ui_toolkit/application.hpp"
 
 #include <QAbstractEventDispatcher>
+#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -130,6 +131,16 @@ struct Application::Impl {
         v.maximized = n.windowState() & Qt::WindowMaximized;
         v.fullscreen = n.windowState() & Qt::WindowFullScreen;
         v.close_requested = n.close_requested;
+        const auto screens = QGuiApplication::screens();
+        for (QScreen* s : screens) {
+            auto rect = [zoom](QRect r) {
+                return Rect::from_min_size(Vec2{static_cast<float>(r.x()), static_cast<float>(r.y())} / zoom,
+                                           Vec2{static_cast<float>(r.width()), static_cast<float>(r.height())} / zoom);
+            };
+            v.monitors.push_back(
+                {rect(s->geometry()), rect(s->availableGeometry()), static_cast<float>(s->devicePixelRatio())});
+            if (s == n.screen()) v.monitor = static_cast<int>(v.monitors.size()) - 1;
+        }
         return v;
     }
 
@@ -201,8 +212,10 @@ struct Application::Impl {
         // so a running animation does not spin the loop.
         if (w.last.repaint) n.requestUpdate();
         if (w.last.repaint_after) ctx.repaint().request_after(std::chrono::duration<double>(*w.last.repaint_after));
-        for (const ViewportCommand& c : w.last.commands)
+        for (const ViewportCommand& c : w.last.commands) {
             apply(w, c);
+        }
+        if (w.last.copied_text) QGuiApplication::clipboard()->setText(QString::fromStdString(*w.last.copied_text));
         n.setCursor(QCursor(to_qt(w.last.cursor)));
         const float zoom = ctx.zoom();
         if (w.last.ime_rect) {
