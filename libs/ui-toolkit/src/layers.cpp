@@ -87,6 +87,13 @@ bool LayerStack::blocked(LayerId layer) const {
 void LayerStack::end_frame() {
     last_ = std::move(current_);
     current_.clear();
+    // Areas not shown any more keep no raise rank or parent: ids of passing
+    // popups and tooltips would otherwise pile up.
+    auto shown = [this](Id id) {
+        return std::any_of(last_.begin(), last_.end(), [&](const Entry& e) { return e.layer.id == id; });
+    };
+    std::erase_if(raised_, [&](const auto& e) { return !shown(e.first); });
+    std::erase_if(sublayer_parent_, [&](const auto& e) { return !shown(e.first); });
 }
 
 void LayerStack::keep_pass_sizes() {
