@@ -141,6 +141,8 @@ TEST(UiToolkitRender, PreeditDrawsUnderlinedAtTheCursorAndCommits) {
     EXPECT_GT(marks, 5);
     EXPECT_NEAR(min_x, pre.min.x, 1.5);
     EXPECT_NEAR(max_x, pre.max.x, 1.5);
+    if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+        (void)save_png(*img, std::string(dir) + "/preedit.png");
     EXPECT_GT(ink(*img, pre, 1), 10);  // the syllable itself
 
     // The input method asks where the caret is: after the pre-edit.
