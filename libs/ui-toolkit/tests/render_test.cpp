@@ -77,6 +77,50 @@ TEST(UiToolkitRender, SampleTextDrawsWithoutReplacementGlyphsAtOneAndTwoTimes) {
     }
 }
 
+// Each character drawn alone must look unlike the box drawn for a
+// character no font has.
+TEST(UiToolkitRender, SampleCharactersDifferFromTheMissingGlyphBox) {
+    auto app = make_app();
+    const std::vector<std::string> chars = {"원", "격", "작", "업", "공", "간", "\u2014", "\u00b7", "\u203a", "\u2026"};
+    const std::string missing = "\U0010FFFD";
+    const std::string also_missing = "\U0010FFFC";
+    const float cell = 40;
+    for (float size : {13.0f, 20.0f}) {
+        WindowHandle w = app->open_window({.title = "chars", .size = {cell * 12, cell}}, [&](Ui& ui) {
+            for (std::size_t i = 0; i <= chars.size() + 1; ++i) {
+                const std::string& text = i < chars.size() ? chars[i] : i == chars.size() ? missing : also_missing;
+                ui.painter().text({cell * static_cast<float>(i) + 8, 8},
+                                  ui.layout(TextJob::simple(text, {.size = size})));
+            }
+        });
+        app->step(true);
+        for (float scale : {1.0f, 2.0f}) {
+            auto img = app->screenshot(w, scale);
+            ASSERT_TRUE(img);
+            const int px = static_cast<int>(cell * scale);
+            auto differing = [&](std::size_t a, std::size_t b) {
+                int n = 0;
+                for (int y = 0; y < px; ++y) {
+                    for (int x = 0; x < px; ++x) {
+                        n += dark(img->pixel(static_cast<int>(a) * px + x, y)) !=
+                             dark(img->pixel(static_cast<int>(b) * px + x, y));
+                    }
+                }
+                return n;
+            };
+            for (std::size_t i = 0; i < chars.size(); ++i) {
+                EXPECT_GT(differing(i, chars.size()), 3) << chars[i] << " at " << size << " pt, scale " << scale;
+            }
+            // Two characters without glyphs draw the same box: a character
+            // that fell back to nothing would be caught.
+            const float box = cell * static_cast<float>(chars.size());
+            EXPECT_GT(ink(*img, {{box, 0}, {box + cell, cell}}, scale), 3);  // the box has ink
+            EXPECT_EQ(differing(chars.size(), chars.size() + 1), 0);
+        }
+        app->close_window(w);
+    }
+}
+
 TEST(UiToolkitRender, ElidesWithOverflowCharacterAtWrapWidth) {
     Gallery g;
     g.app->step(true);
