@@ -233,8 +233,14 @@ Vec2 Ui::scroll_offset(Id id) const {
 
 void Ui::scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, const std::function<void(Ui&)>& body) {
     Vec2 offset = scroll_offset(id);
+    auto& in = state_.interaction;
     if (auto p = input_.pointer(); p && pointer_reaches(*p, rect)) {
-        offset = offset - input_.consume_wheel(line_height, rect.height());
+        // Areas nest: the outer one comes first but leaves the wheel to the
+        // innermost one under the pointer.
+        in.wheel_candidate = id;
+        if (!in.wheel_target || in.wheel_target == id) {
+            offset = offset - input_.consume_wheel(line_height, rect.height());
+        }
     }
     offset.x = std::clamp(offset.x, 0.0f, std::max(0.0f, content_size.x - rect.width()));
     offset.y = std::clamp(offset.y, 0.0f, std::max(0.0f, content_size.y - rect.height()));
@@ -367,6 +373,7 @@ FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> event
     }
     state.pointer = input.pointer();
     state.modifiers = input.modifiers();
+    state.interaction.wheel_target = std::exchange(state.interaction.wheel_candidate, std::nullopt);
     state.layers.end_frame();
     state.focus.end_frame();
     if (ctx.animations().any_moving()) out.repaint = true;

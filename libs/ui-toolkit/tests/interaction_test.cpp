@@ -244,6 +244,30 @@ TEST(UiToolkitScroll, WheelUnitsScrollByPointsLinesAndPages) {
     EXPECT_FLOAT_EQ(h.window.interaction.scroll[id].y, 500 * 20 - 100);
 }
 
+TEST(UiToolkitScroll, WheelGoesToTheInnermostAreaUnderThePointer) {
+    Harness h;
+    const Id outer = Id::from("page"), inner = Id::from("table");
+    auto show = [&](Ui& ui) {
+        ui.scroll_area(outer, {{0, 0}, {400, 300}}, {400, 3000}, 20, [&](Ui& page) {
+            Rect table = page.allocate({300, 100});
+            page.scroll_rows(inner, table, 20, 100, [](Ui&, std::size_t, std::size_t) {});
+        });
+    };
+    h.move({50, 50});
+    h.frame(show);
+    h.queue.push(WheelEvent{{0, -2}, WheelUnit::Line});
+    h.frame(show);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[inner].y, 40);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[outer].y, 0);
+    // Below the table the page scrolls (and carries the table away).
+    h.move({50, 200});
+    h.frame(show);
+    h.queue.push(WheelEvent{{0, -1}, WheelUnit::Line});
+    h.frame(show);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[outer].y, 20);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[inner].y, 40);
+}
+
 TEST(UiToolkitLayers, ModalSurfaceBlocksInputBelowIt) {
     Harness h;
     const Id below = Id::from("below"), inside = Id::from("inside");

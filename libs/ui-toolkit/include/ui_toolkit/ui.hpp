@@ -111,6 +111,10 @@ struct WindowState {
         std::uint64_t popup_opened_frame = 0;
         std::unordered_map<Id, Vec2> area_pos{};
         std::unordered_map<Id, Vec2> scroll{};
+        // The innermost scroll area under the pointer: last frame's takes
+        // the wheel, this frame's is found as the areas are laid out.
+        std::optional<Id> wheel_target{};
+        std::optional<Id> wheel_candidate{};
         FocusState::Snapshot focus{};
     } interaction;
     std::unordered_map<Id, LayerTransform> transforms{};
