@@ -404,6 +404,7 @@ TEST(UiToolkitRender, ZoomScalesPointsAndViewportCommandsReachTheWindow) {
     EXPECT_EQ(native->size(), QSize(300, 160));
     EXPECT_EQ(native->minimumSize(), QSize(240, 120));
     EXPECT_EQ(seen.inner_size, (Vec2{150, 80}));
+    EXPECT_EQ(seen.min_inner_size, (Vec2{120, 60}));
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ struct MonitorInfo {
 struct ViewportInfo {
     std::optional<Vec2> outer_position{};  // in points, on the virtual desktop
     Vec2 inner_size{};                     // in points
-    float monitor_scale = 1;               // physical pixels per logical pixel
-    float zoom = 1;                        // UI zoom: logical pixels per point
+    Vec2 min_inner_size{};
+    Vec2 max_inner_size{};
+    float monitor_scale = 1;  // physical pixels per logical pixel
+    float zoom = 1;           // UI zoom: logical pixels per point
     bool focused = false;
     bool minimized = false;
     bool maximized = false;

@@ -124,6 +124,11 @@ struct Application::Impl {
         v.outer_position =
             Vec2{static_cast<float>(n.framePosition().x()), static_cast<float>(n.framePosition().y())} / zoom;
         v.inner_size = Vec2{static_cast<float>(n.width()), static_cast<float>(n.height())} / zoom;
+        auto points = [zoom](QSize s) {
+            return Vec2{static_cast<float>(s.width()), static_cast<float>(s.height())} / zoom;
+        };
+        v.min_inner_size = points(n.minimumSize());
+        v.max_inner_size = points(n.maximumSize());
         v.monitor_scale = static_cast<float>(n.devicePixelRatio());
         v.zoom = zoom;
         v.focused = n.isActive();
