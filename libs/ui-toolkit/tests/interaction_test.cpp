@@ -338,6 +338,40 @@ TEST(UiToolkitLayers, TooltipAbovePopupAboveArea) {
     EXPECT_TRUE(h.window.interaction.popups.empty());
 }
 
+TEST(UiToolkitLayers, PopupClosesOnPressOutsideAndMovableAreaFollowsDrag) {
+    Harness h;
+    const Id menu = Id::from("menu"), item = Id::from("item"), panel = Id::from("panel");
+    Response ri;
+    Rect panel_rect;
+    auto show = [&](Ui& ui) {
+        panel_rect = ui.area({.id = panel, .default_pos = {300, 300}, .movable = true}, [](Ui& a) {
+            a.allocate({100, 50});
+        });
+        ui.popup(menu, {10, 10}, [&](Ui& p) { ri = p.interact(p.allocate({80, 20}), item, Sense::clickable()); });
+    };
+    h.frame([&](Ui& ui) {
+        ui.open_popup(menu);
+        show(ui);
+    });
+    h.frame(show);
+    h.click({20, 15});  // inside: the item gets it and the popup stays
+    h.frame(show);
+    EXPECT_TRUE(ri.clicked);
+    EXPECT_TRUE(h.window.interaction.popups == std::vector<Id>{menu});
+    h.click({200, 200});
+    h.frame(show);
+    EXPECT_TRUE(h.window.interaction.popups.empty());
+
+    // Dragging the panel's body moves it.
+    h.press({310, 310});
+    h.frame(show);
+    h.move({340, 330});
+    h.frame(show);
+    h.release({340, 330});
+    h.frame(show);
+    EXPECT_EQ(panel_rect.min, (Vec2{330, 320}));
+}
+
 TEST(UiToolkitLayers, ClickRaisesAreaAndSublayerFollowsParent) {
     Harness h;
     const Id a = Id::from("a"), b = Id::from("b"), badge = Id::from("badge");
