@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "ui_toolkit/animation.hpp"
+#include "ui_toolkit/memory.hpp"
+#include "ui_toolkit/repaint.hpp"
+#include "ui_toolkit/shapes.hpp"
+#include "ui_toolkit/text.hpp"
+
+namespace ui_toolkit {
+
+class Ui;
+
+// An RGBA image, 8 bits per channel, straight (not premultiplied) alpha, rows
+// top to bottom.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba{};
+
+    Color pixel(int x, int y) const {
+        auto* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+// What all windows of the application share: memory, animations, the clock,
+// text engine, textures and repaint requests. Used on the drawing thread only,
+// except `repaint()`.
+class Context {
+public:
+    explicit Context(std::shared_ptr<TextEngine> text = nullptr);
+
+    Memory& memory() { return memory_; }
+    Animations& animations() { return animations_; }
+    RepaintSignal& repaint() { return repaint_; }
+
+    // Seconds on a monotonic clock; tests inject their own.
+    void set_clock(std::function<double()> clock) { clock_ = std::move(clock); }
+    double now() const { return clock_(); }
+    void set_reduced_motion(bool on) { reduced_motion_ = on; }
+    bool reduced_motion() const { return reduced_motion_; }
+
+    // Logical pixels per point.
+    void set_zoom(float zoom) { zoom_ = zoom; }
+    float zoom() const { return zoom_; }
+
+    void set_text_engine(std::shared_ptr<TextEngine> text) { text_ = std::move(text); }
+    TextEngine& text() { return *text_; }
+
+    TextureId load_texture(Image image);
+    void free_texture(TextureId id) { textures_.erase(id.value); }
+    const Image* texture(TextureId id) const;
+
+    // Called at the start and the end of every pass of every window.
+    void on_begin_pass(std::function<void(Ui&)> callback) { begin_pass_.push_back(std::move(callback)); }
+    void on_end_pass(std::function<void(Ui&)> callback) { end_pass_.push_back(std::move(callback)); }
+    void run_begin_pass(Ui& ui) const;
+    void run_end_pass(Ui& ui) const;
+
+private:
+    Memory memory_;
+    Animations animations_;
+    RepaintSignal repaint_;
+    std::function<double()> clock_{};
+    bool reduced_motion_ = false;
+    float zoom_ = 1;
+    std::shared_ptr<TextEngine> text_{};
+    std::unordered_map<std::uint64_t, Image> textures_{};
+    std::uint64_t next_texture_ = 1;
+    std::vector<std::function<void(Ui&)>> begin_pass_{};
+    std::vector<std::function<void(Ui&)>> end_pass_{};
+};
+
+}  // namespace ui_toolkit

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "ui_toolkit/geometry.hpp"
+#include "ui_toolkit/id.hpp"
+
+namespace ui_toolkit {
+
+// Keyboard focus of one window: one focused id, requests and give-ups, and
+// Tab order from the order focusable widgets appear in a frame.
+class FocusState {
+public:
+    std::optional<Id> focused() const { return focused_; }
+    bool has_focus(Id id) const { return focused_ == id; }
+    void request(Id id) {
+        focused_ = id;
+        requested_this_frame_ = true;
+    }
+    void surrender(Id id) {
+        if (focused_ == id) focused_.reset();
+    }
+    void clear() { focused_.reset(); }
+
+    // A focusable widget shown in this frame; Tab reaches it when
+    // `tabbable` (not under a modal surface), in the order of the calls.
+    void register_focusable(Id id, Rect rect, bool tabbable = true);
+    std::optional<Rect> focused_rect() const { return focused_rect_; }
+    // Moves focus to the next (or previous) focusable widget of this frame.
+    void move(bool backwards);
+    // Ends a frame: focus on a widget that was not shown is dropped.
+    void end_frame();
+
+    // Focus as it was, for a pass that is thrown away.
+    struct Snapshot {
+        std::optional<Id> focused{};
+    };
+    Snapshot snapshot() const { return {focused_}; }
+    void restore(const Snapshot& s) { focused_ = s.focused; }
+    void begin_pass() { order_.clear(); }
+
+private:
+    std::optional<Id> focused_{};
+    std::optional<Rect> focused_rect_{};
+    struct Focusable {
+        Id id;
+        Rect rect;
+        bool tabbable = true;
+    };
+    std::vector<Focusable> order_{};
+    bool requested_this_frame_ = false;
+};
+
+}  // namespace ui_toolkit

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "ui_toolkit/geometry.hpp"
+
+namespace ui_toolkit {
+
+// clang-format off
+enum class Key : std::uint16_t {
+    Unknown,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Enter, Escape, Tab, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
+    ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Space,
+    Minus, Plus, Equals, Comma, Period, Slash, Backslash, Semicolon, Quote, Backtick, OpenBracket, CloseBracket,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+};
+// clang-format on
+
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool meta = false;
+
+    static constexpr Modifiers none() { return {}; }
+    static constexpr Modifiers with_ctrl() { return {.ctrl = true}; }
+    static constexpr Modifiers with_shift() { return {.shift = true}; }
+    friend constexpr bool operator==(Modifiers, Modifiers) = default;
+};
+
+enum class PointerButton : std::uint8_t { Primary, Secondary, Middle, Back, Forward };
+enum class WheelUnit : std::uint8_t { Point, Line, Page };
+
+struct KeyEvent {
+    Key key = Key::Unknown;
+    Modifiers modifiers{};
+    bool pressed = true;
+    bool repeat = false;
+};
+struct TextEvent {
+    std::string text;
+};
+struct PointerMoved {
+    Vec2 pos{};
+};
+struct PointerLeft {};
+struct PointerButtonEvent {
+    Vec2 pos{};
+    PointerButton button = PointerButton::Primary;
+    bool pressed = true;
+    // 1 for a single click, 2 for a double click, 3 for a triple click.
+    int click_count = 1;
+    Modifiers modifiers{};
+};
+struct WheelEvent {
+    // Positive y scrolls the content down (towards its start), as a wheel
+    // turned away from the user does.
+    Vec2 delta{};
+    WheelUnit unit = WheelUnit::Point;
+    Modifiers modifiers{};
+};
+// The input method's uncommitted text; empty text ends the pre-edit.
+struct ImePreedit {
+    std::string text;
+    int cursor = 0;  // in characters within the pre-edit
+};
+struct ImeCommit {
+    std::string text;
+};
+struct CopyEvent {};
+struct CutEvent {};
+struct PasteEvent {
+    std::string text;
+};
+struct WindowFocusEvent {
+    bool focused = false;
+};
+
+using Event = std::variant<KeyEvent, TextEvent, PointerMoved, PointerLeft, PointerButtonEvent, WheelEvent, ImePreedit,
+                           ImeCommit, CopyEvent, CutEvent, PasteEvent, WindowFocusEvent>;
+
+// Counts clicks into double and triple clicks: a press of the same button
+// close in time and place to the previous one raises the count.
+class ClickCounter {
+public:
+    explicit ClickCounter(double interval_seconds = 0.4, float distance = 6)
+        : interval_(interval_seconds), distance_(distance) {}
+    int press(Vec2 pos, PointerButton button, double time);
+
+private:
+    double interval_;
+    float distance_;
+    std::optional<PointerButton> last_button_{};
+    Vec2 last_pos_{};
+    double last_time_ = 0;
+    int count_ = 0;
+};
+
+// Collects one window's input between two frames, in arrival order. Every
+// platform event and every synthetic test event goes through here.
+class InputQueue {
+public:
+    void push(Event event);
+    // A pointer press or release with the click count filled in.
+    void pointer_button(Vec2 pos, PointerButton button, bool pressed, double time, Modifiers modifiers = {});
+    std::vector<Event> take() { return std::exchange(events_, {}); }
+    bool empty() const { return events_.empty(); }
+
+private:
+    std::vector<Event> events_{};
+    ClickCounter clicks_;
+    int last_click_count_ = 1;
+};
+
+// One frame's input of one window, with the events widgets have consumed.
+class FrameInput {
+public:
+    FrameInput() = default;
+    FrameInput(std::vector<Event> events, double time, std::uint64_t frame);
+
+    const std::vector<Event>& events() const { return events_; }
+    double time() const { return time_; }
+    std::uint64_t frame() const { return frame_; }
+    // Seconds since the previous frame.
+    double delta_time() const { return delta_time_; }
+    void set_delta_time(double dt) { delta_time_ = dt; }
+
+    // Pointer position at the start and at the end of the frame's events.
+    std::optional<Vec2> pointer_before() const { return pointer_before_; }
+    std::optional<Vec2> pointer() const { return pointer_; }
+    Modifiers modifiers() const { return modifiers_; }
+    void set_pointer_state(std::optional<Vec2> before, Modifiers modifiers);
+
+    bool is_consumed(std::size_t index) const { return consumed_[index]; }
+    void consume(std::size_t index) { consumed_[index] = true; }
+    // Takes the first unconsumed press of `key` with exactly `modifiers`.
+    bool consume_key(Modifiers modifiers, Key key);
+    // Takes all unconsumed text, input-method commits and pastes, in order.
+    std::string consume_text();
+    // Sum of unconsumed wheel deltas converted to points, and consumes them.
+    Vec2 consume_wheel(float line_height, float page_height);
+    // Back to nothing consumed: a discarded pass replays the same input.
+    void reset_consumed();
+
+private:
+    std::vector<Event> events_{};
+    std::vector<bool> consumed_{};
+    double time_ = 0;
+    double delta_time_ = 0;
+    std::uint64_t frame_ = 0;
+    std::optional<Vec2> pointer_before_{};
+    std::optional<Vec2> pointer_{};
+    Modifiers modifiers_{};
+};
+
+}  // namespace ui_toolkit

@@ -1,0 +1,276 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui_toolkit/context.hpp"
+#include "ui_toolkit/focus.hpp"
+#include "ui_toolkit/input.hpp"
+#include "ui_toolkit/layers.hpp"
+#include "ui_toolkit/shapes.hpp"
+#include "ui_toolkit/viewport.hpp"
+
+namespace ui_toolkit {
+
+struct Sense {
+    bool hover = true;
+    bool click = false;
+    bool drag = false;
+    bool focus = false;
+
+    static constexpr Sense hover_only() { return {}; }
+    static constexpr Sense clickable() { return {.click = true}; }
+    static constexpr Sense draggable() { return {.drag = true}; }
+    static constexpr Sense click_and_drag() { return {.click = true, .drag = true}; }
+    static constexpr Sense focusable() { return {.click = true, .focus = true}; }
+};
+
+struct Response {
+    Id id{};
+    Rect rect{};
+    bool hovered = false;
+    bool clicked = false;  // primary button, any click count
+    bool double_clicked = false;
+    bool triple_clicked = false;
+    bool secondary_clicked = false;
+    bool drag_started = false;
+    bool dragged = false;  // held and moved past the drag threshold
+    bool drag_stopped = false;
+    Vec2 drag_delta{};  // this frame, in the layer's coordinates
+    bool pointer_moved = false;
+    bool has_focus = false;
+    bool gained_focus = false;
+    bool changed = false;  // set by the widget
+};
+
+struct AreaOptions {
+    Id id{};
+    Order order = Order::Middle;
+    Vec2 default_pos{};
+    std::optional<Vec2> fixed_pos{};
+    // Which point of the area sits at its position: (0, 0) its top left,
+    // (0.5, 0.5) its centre. Needs last frame's size, so a new area with a
+    // pivot other than its top left asks for a sizing pass.
+    Vec2 pivot{};
+    std::optional<Vec2> size{};  // fixed size; else the content's
+    bool movable = false;
+    bool interactable = true;
+    // Blocks pointer and key input of every layer below it.
+    bool modal = false;
+    // Keeps the area inside the window.
+    bool constrain = true;
+};
+
+enum class AccessRole : std::uint8_t {
+    Label,
+    Button,
+    TextField,
+    CheckBox,
+    List,
+    ListItem,
+    Menu,
+    MenuItem,
+    Window,
+    Other
+};
+
+struct AccessNode {
+    Id id{};
+    AccessRole role = AccessRole::Other;
+    std::string label;
+    Rect rect{};
+};
+
+// Scale and offset of a layer's coordinates: screen = layer * scale + offset.
+struct LayerTransform {
+    float scale = 1;
+    Vec2 offset{};
+};
+
+// What one window keeps between frames.
+struct WindowState {
+    LayerStack layers;
+    FocusState focus;
+    std::uint64_t frame = 0;
+    double last_time = 0;
+    std::optional<Vec2> pointer{};
+    Modifiers modifiers{};
+    // Interaction state that a discarded pass must not change.
+    struct Interaction {
+        std::optional<Id> active{};
+        PointerButton active_button = PointerButton::Primary;
+        Vec2 press_origin{};
+        bool drag_started = false;
+        bool button_down = false;
+        std::vector<Id> popups{};
+        std::uint64_t popup_opened_frame = 0;
+        std::unordered_map<Id, Vec2> area_pos{};
+        std::unordered_map<Id, Vec2> scroll{};
+        // The innermost scroll area under the pointer: last frame's takes
+        // the wheel, this frame's is found as the areas are laid out.
+        std::optional<Id> wheel_target{};
+        std::optional<Id> wheel_candidate{};
+        FocusState::Snapshot focus{};
+    } interaction;
+    std::unordered_map<Id, LayerTransform> transforms{};
+};
+
+struct LayerPaint {
+    LayerId layer{};
+    LayerTransform transform{};
+    DrawList shapes{};
+};
+
+struct FrameOutput {
+    std::vector<LayerPaint> layers{};  // bottom to top
+    CursorShape cursor = CursorShape::Default;
+    std::optional<Rect> ime_rect{};  // where text input happens; none: input method off
+    std::vector<ViewportCommand> commands{};
+    std::vector<AccessNode> access{};
+    std::optional<std::string> copied_text{};  // for the clipboard
+    bool repaint = false;
+    std::optional<double> repaint_after{};  // seconds
+    int passes = 1;
+};
+
+// One pass of one window's frame: the app's update describes the whole
+// window through it.
+class Ui {
+public:
+    Ui(Context& ctx, WindowState& state, FrameInput& input, const ViewportInfo& viewport, int pass);
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
+    ~Ui();
+
+    Context& ctx() { return ctx_; }
+    Memory& memory() { return ctx_.memory(); }
+    FrameInput& input() { return input_; }
+    const ViewportInfo& viewport() const { return viewport_; }
+    Rect screen_rect() const { return {{0, 0}, viewport_.inner_size}; }
+    std::uint64_t frame() const { return input_.frame(); }
+    double time() const { return input_.time(); }
+    int pass() const { return pass_; }
+
+    // Regions
+    Id id() const { return region().id; }
+    Id make_id(std::string_view salt) const { return region().id.with(salt); }
+    Rect available() const;
+    Rect allocate(Vec2 size);
+    void add_space(float points);
+    void set_spacing(float points) { region().spacing = points; }
+    // A child region inside `max` with its own id, clipped to `max`.
+    Rect child(Rect max, Id id, const std::function<void(Ui&)>& body);
+
+    // Interaction
+    Response interact(Rect rect, Id id, Sense sense);
+    bool layer_accepts_input() const;
+
+    // Focus
+    bool has_focus(Id id) const { return state_.focus.has_focus(id); }
+    void request_focus(Id id) { state_.focus.request(id); }
+    void surrender_focus(Id id) { state_.focus.surrender(id); }
+    std::optional<Rect> focused_rect() const { return state_.focus.focused_rect(); }
+
+    // Input
+    bool consume_key(Modifiers modifiers, Key key);
+    std::string consume_text();
+
+    // Layers and areas; returns the area's rectangle in this frame.
+    Rect area(const AreaOptions& options, const std::function<void(Ui&)>& body);
+    std::optional<Rect> last_area_rect(Id area) const { return state_.layers.last_rect(area); }
+    LayerId layer() const { return region().layer; }
+    void set_layer_transform(LayerId layer, LayerTransform transform) { state_.transforms[layer.id] = transform; }
+    void set_sublayer(LayerId parent, LayerId child) { state_.layers.set_sublayer(parent, child); }
+
+    // Popups and menus: a stack of open popups, closed by Escape or a press
+    // outside them.
+    void open_popup(Id id);
+    void open_child_popup(Id id);
+    void close_popup(Id id);
+    void close_all_popups() { state_.interaction.popups.clear(); }
+    bool is_popup_open(Id id) const;
+    const std::vector<Id>& open_popups() const { return state_.interaction.popups; }
+    bool popup(Id id, Vec2 pos, const std::function<void(Ui&)>& body);
+    void tooltip(Id id, Vec2 pos, const std::function<void(Ui&)>& body);
+
+    // Scrolling: content moves by the wheel while the pointer is over `rect`.
+    // `line_height` is what one wheel line scrolls.
+    Vec2 scroll_offset(Id id) const;
+    void set_scroll_offset(Id id, Vec2 offset) { state_.interaction.scroll[id] = offset; }
+    void scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, const std::function<void(Ui&)>& body);
+    // A virtual list: only rows in view are built; body gets [first, last).
+    void scroll_rows(Id id, Rect rect, float row_height, std::size_t rows,
+                     const std::function<void(Ui&, std::size_t first, std::size_t last)>& body);
+
+    // Painting and text
+    Painter painter();
+    std::shared_ptr<const Galley> layout(const TextJob& job) { return ctx_.text().layout(job); }
+
+    // Services
+    float animate_bool(Id id, bool target, double seconds, Easing easing = Easing::CubicOut);
+    double seconds_since(Id id) { return ctx_.animations().seconds_since(id, time(), frame()); }
+    void request_repaint() { repaint_ = true; }
+    void request_repaint_after(double seconds);
+    void set_cursor(CursorShape shape) { cursor_ = shape; }
+    void set_ime_rect(Rect caret) { ime_rect_ = caret; }
+    void describe(Id id, AccessRole role, std::string label, Rect rect);
+    // Puts text on the system clipboard at the end of the frame.
+    void copy_text(std::string text) { copied_text_ = std::move(text); }
+    void send(ViewportCommand command) { commands_.push_back(std::move(command)); }
+    // Throws this pass's output away and lays the frame out once more with
+    // the same input.
+    void request_discard() { discard_ = true; }
+    bool discard_requested() const { return discard_; }
+
+    // Ends the pass and hands over what to paint.
+    FrameOutput finish();
+
+private:
+    struct Region {
+        Id id{};
+        Rect max{};
+        Rect clip{};
+        Vec2 cursor{};
+        Rect used{};
+        bool used_any = false;
+        float spacing = 4;
+        LayerId layer{};
+    };
+    Region& region() { return regions_.back(); }
+    const Region& region() const { return regions_.back(); }
+    LayerTransform transform_of(LayerId layer) const;
+    Vec2 to_layer(Vec2 screen, LayerId layer) const;
+    bool pointer_reaches(Vec2 screen_pos, const Rect& rect) const;
+    void claim_press(std::size_t index) { claimed_presses_[index] = true; }
+    void end_of_pass_input();
+
+    Context& ctx_;
+    WindowState& state_;
+    FrameInput& input_;
+    ViewportInfo viewport_{};
+    int pass_;
+    std::vector<Region> regions_{};
+    std::unordered_map<Id, LayerPaint> paints_{};
+    std::vector<bool> claimed_presses_{};
+    std::vector<Rect> popup_rects_{};
+    CursorShape cursor_ = CursorShape::Default;
+    std::optional<Rect> ime_rect_{};
+    std::vector<ViewportCommand> commands_{};
+    std::vector<AccessNode> access_{};
+    std::optional<std::string> copied_text_{};
+    bool repaint_ = false;
+    std::optional<double> repaint_after_{};
+    bool discard_ = false;
+};
+
+// Runs one frame of one window: the update once, or twice when the first
+// pass asks to be discarded (the second pass sees the same input).
+FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> events, const ViewportInfo& viewport,
+                      const std::function<void(Ui&)>& update);
+
+}  // namespace ui_toolkit

@@ -1,0 +1,91 @@
+#include "ui_toolkit/input.hpp"
+
+#include <cmath>
+
+namespace ui_toolkit {
+
+int ClickCounter::press(Vec2 pos, PointerButton button, double time) {
+    Vec2 d = pos - last_pos_;
+    bool near = std::hypot(d.x, d.y) <= distance_;
+    if (last_button_ == button && near && time - last_time_ <= interval_ && count_ < 3) {
+        ++count_;
+    } else {
+        count_ = 1;
+    }
+    last_button_ = button;
+    last_pos_ = pos;
+    last_time_ = time;
+    return count_;
+}
+
+void InputQueue::push(Event event) {
+    events_.push_back(std::move(event));
+}
+
+void InputQueue::pointer_button(Vec2 pos, PointerButton button, bool pressed, double time, Modifiers modifiers) {
+    if (pressed) last_click_count_ = clicks_.press(pos, button, time);
+    events_.push_back(PointerButtonEvent{pos, button, pressed, last_click_count_, modifiers});
+}
+
+FrameInput::FrameInput(std::vector<Event> events, double time, std::uint64_t frame)
+    : events_(std::move(events)), consumed_(events_.size(), false), time_(time), frame_(frame) {}
+
+void FrameInput::set_pointer_state(std::optional<Vec2> before, Modifiers modifiers) {
+    pointer_before_ = before;
+    pointer_ = before;
+    modifiers_ = modifiers;
+    for (const Event& e : events_) {
+        if (auto* m = std::get_if<PointerMoved>(&e)) pointer_ = m->pos;
+        if (auto* b = std::get_if<PointerButtonEvent>(&e)) {
+            pointer_ = b->pos;
+            modifiers_ = b->modifiers;
+        }
+        if (std::holds_alternative<PointerLeft>(e)) pointer_.reset();
+        if (auto* k = std::get_if<KeyEvent>(&e)) modifiers_ = k->modifiers;
+    }
+}
+
+bool FrameInput::consume_key(Modifiers modifiers, Key key) {
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        auto* k = std::get_if<KeyEvent>(&events_[i]);
+        if (k && !consumed_[i] && k->pressed && k->key == key && k->modifiers == modifiers) {
+            consumed_[i] = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FrameInput::consume_text() {
+    std::string out;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        if (consumed_[i]) continue;
+        const std::string* text = nullptr;
+        if (auto* t = std::get_if<TextEvent>(&events_[i])) text = &t->text;
+        if (auto* c = std::get_if<ImeCommit>(&events_[i])) text = &c->text;
+        if (auto* p = std::get_if<PasteEvent>(&events_[i])) text = &p->text;
+        if (text) {
+            out += *text;
+            consumed_[i] = true;
+        }
+    }
+    return out;
+}
+
+Vec2 FrameInput::consume_wheel(float line_height, float page_height) {
+    Vec2 sum;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        auto* w = std::get_if<WheelEvent>(&events_[i]);
+        if (!w || consumed_[i]) continue;
+        float unit = w->unit == WheelUnit::Point ? 1.0f : w->unit == WheelUnit::Line ? line_height : page_height;
+        sum += w->delta * unit;
+        consumed_[i] = true;
+    }
+    return sum;
+}
+
+void FrameInput::reset_consumed() {
+    consumed_.assign(events_.size(), false);
+}
+
+}  // namespace ui_toolkit

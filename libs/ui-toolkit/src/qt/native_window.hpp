@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QBackingStore>
+#include <QWindow>
+#include <memory>
+#include <optional>
+
+#include "ui_toolkit/input.hpp"
+
+namespace ui_toolkit::qt {
+
+// One native window: turns Qt's events into the toolkit's event list and
+// answers the input method's questions from the last frame.
+class NativeWindow : public QWindow {
+public:
+    NativeWindow();
+
+    InputQueue& queue() { return queue_; }
+    QBackingStore& backing_store() { return backing_store_; }
+    // Logical pixels per point.
+    void set_zoom(float zoom) { zoom_ = zoom; }
+    float zoom() const { return zoom_; }
+    void set_ime_rect(std::optional<QRectF> rect);
+
+    bool needs_frame = true;
+    bool close_requested = false;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    Vec2 to_points(QPointF p) const { return {static_cast<float>(p.x() / zoom_), static_cast<float>(p.y() / zoom_)}; }
+
+    InputQueue queue_;
+    QBackingStore backing_store_;
+    float zoom_ = 1;
+    std::optional<QRectF> ime_rect_{};
+};
+
+Key key_from_qt(int qt_key);
+Modifiers modifiers_from_qt(Qt::KeyboardModifiers m);
+
+}  // namespace ui_toolkit::qt

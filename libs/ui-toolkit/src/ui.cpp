@@ -1,0 +1,383 @@
+#include "ui_toolkit/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui_toolkit {
+namespace {
+
+// How far a pressed pointer moves before a press becomes a drag.
+constexpr float drag_threshold = 3;
+
+}  // namespace
+
+Ui::Ui(Context& ctx, WindowState& state, FrameInput& input, const ViewportInfo& viewport, int pass)
+    : ctx_(ctx),
+      state_(state),
+      input_(input),
+      viewport_(viewport),
+      pass_(pass),
+      claimed_presses_(input.events().size(), false) {
+    Rect screen = screen_rect();
+    regions_.push_back(Region{
+        Id::from("root"), screen, screen, screen.min, {screen.min, screen.min}, false, 4, LayerStack::background()});
+    state_.layers.show(LayerStack::background(), screen, true, false);
+}
+
+Ui::~Ui() = default;
+
+Rect Ui::available() const {
+    return {region().cursor, region().max.max};
+}
+
+Rect Ui::allocate(Vec2 size) {
+    Region& r = region();
+    Rect out = Rect::from_min_size(r.cursor, size);
+    r.cursor.y += size.y + r.spacing;
+    r.used = r.used_any ? r.used.union_with(out) : out;
+    r.used_any = true;
+    return out;
+}
+
+void Ui::add_space(float points) {
+    region().cursor.y += points;
+}
+
+Rect Ui::child(Rect max, Id id, const std::function<void(Ui&)>& body) {
+    Region r = region();
+    r.id = id;
+    r.max = max;
+    r.clip = max.intersect(r.clip);
+    r.cursor = max.min;
+    r.used = {max.min, max.min};
+    r.used_any = false;
+    regions_.push_back(r);
+    body(*this);
+    Rect used = region().used;
+    regions_.pop_back();
+    return used;
+}
+
+LayerTransform Ui::transform_of(LayerId layer) const {
+    auto it = state_.transforms.find(layer.id);
+    return it == state_.transforms.end() ? LayerTransform{} : it->second;
+}
+
+Vec2 Ui::to_layer(Vec2 screen, LayerId layer) const {
+    LayerTransform t = transform_of(layer);
+    return (screen - t.offset) / t.scale;
+}
+
+bool Ui::layer_accepts_input() const {
+    return !state_.layers.blocked(layer());
+}
+
+bool Ui::pointer_reaches(Vec2 screen_pos, const Rect& rect) const {
+    LayerId own = layer();
+    if (state_.layers.blocked(own)) return false;
+    std::optional<LayerId> top = state_.layers.top_layer_at(screen_pos);
+    if (top && !(*top == own)) return false;
+    Vec2 p = to_layer(screen_pos, own);
+    return rect.contains(p) && region().clip.contains(p);
+}
+
+Response Ui::interact(Rect rect, Id id, Sense sense) {
+    Response r{.id = id, .rect = rect};
+    auto& in = state_.interaction;
+    const LayerId own = layer();
+    const bool presses = sense.click || sense.drag || sense.focus;
+    const auto& events = input_.events();
+    Vec2 pos = input_.pointer_before().value_or(Vec2{});
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (auto* m = std::get_if<PointerMoved>(&events[i])) {
+            if (in.active == id && in.button_down && sense.drag) {
+                Vec2 from_origin = m->pos - in.press_origin;
+                if (!in.drag_started && std::hypot(from_origin.x, from_origin.y) >= drag_threshold) {
+                    in.drag_started = true;
+                    r.drag_started = true;
+                }
+                if (in.drag_started) r.drag_delta += to_layer(m->pos, own) - to_layer(pos, own);
+            }
+            pos = m->pos;
+            continue;
+        }
+        auto* b = std::get_if<PointerButtonEvent>(&events[i]);
+        if (!b) continue;
+        pos = b->pos;
+        if (b->pressed) {
+            if (presses && !claimed_presses_[i] && pointer_reaches(b->pos, rect)) {
+                claim_press(i);
+                in.active = id;
+                in.active_button = b->button;
+                in.press_origin = b->pos;
+                in.drag_started = false;
+                in.button_down = true;
+                if (sense.focus && b->button == PointerButton::Primary) {
+                    r.gained_focus = !has_focus(id);
+                    request_focus(id);
+                }
+            }
+        } else if (in.active == id && b->button == in.active_button) {
+            bool inside = rect.contains(to_layer(b->pos, own));
+            if (sense.click && inside && !(sense.drag && in.drag_started)) {
+                if (b->button == PointerButton::Primary) {
+                    r.clicked = true;
+                    r.double_clicked = b->click_count == 2;
+                    r.triple_clicked = b->click_count == 3;
+                } else if (b->button == PointerButton::Secondary) {
+                    r.secondary_clicked = true;
+                }
+            }
+            r.drag_stopped = in.drag_started;
+            in.active.reset();
+            in.button_down = false;
+            in.drag_started = false;
+        }
+    }
+    r.dragged = (in.active == id && in.drag_started) || r.drag_started || r.drag_stopped;
+    auto pointer = input_.pointer();
+    r.hovered = pointer && pointer_reaches(*pointer, rect) && (!in.active || in.active == id);
+    r.pointer_moved = pointer != input_.pointer_before();
+    if (sense.focus) state_.focus.register_focusable(id, rect, layer_accepts_input());
+    r.has_focus = has_focus(id);
+    return r;
+}
+
+bool Ui::consume_key(Modifiers modifiers, Key key) {
+    return layer_accepts_input() && input_.consume_key(modifiers, key);
+}
+
+std::string Ui::consume_text() {
+    return layer_accepts_input() ? input_.consume_text() : std::string();
+}
+
+Rect Ui::area(const AreaOptions& options, const std::function<void(Ui&)>& body) {
+    const LayerId own{options.order, options.id};
+    auto& in = state_.interaction;
+    std::optional<Rect> last = state_.layers.last_rect(options.id);
+    Vec2 pos = options.default_pos;
+    if (options.fixed_pos) {
+        pos = *options.fixed_pos;
+    } else if (auto it = in.area_pos.find(options.id); it != in.area_pos.end()) {
+        pos = it->second;
+    }
+    LayerTransform t = transform_of(own);
+    Vec2 size = options.size ? *options.size : last ? last->size() / t.scale : Vec2{};
+    if (!last && !options.size && (options.pivot.x != 0 || options.pivot.y != 0)) request_discard();
+    Vec2 min = pos - Vec2{size.x * options.pivot.x, size.y * options.pivot.y};
+    Rect screen = screen_rect();
+    if (options.constrain) {
+        min.x = std::max(screen.min.x, std::min(min.x, screen.max.x - size.x));
+        min.y = std::max(screen.min.y, std::min(min.y, screen.max.y - size.y));
+    }
+    Region r{options.id, {min, options.size ? min + *options.size : screen.max}, screen, min, {min, min}, false, 4,
+             own};
+    if (options.size) r.clip = r.max;
+    regions_.push_back(r);
+    body(*this);
+    Rect rect =
+        options.size ? Rect::from_min_size(min, *options.size) : Rect{min, region().used_any ? region().used.max : min};
+    if (options.movable) {
+        Response move = interact(rect, options.id.with("move"), Sense::draggable());
+        if (move.dragged) in.area_pos[options.id] = pos + move.drag_delta;
+    }
+    regions_.pop_back();
+    Rect on_screen{rect.min * t.scale + t.offset, rect.max * t.scale + t.offset};
+    state_.layers.show(own, on_screen, options.interactable, options.modal);
+    for (const Event& e : input_.events()) {
+        auto* b = std::get_if<PointerButtonEvent>(&e);
+        if (b && b->pressed && state_.layers.top_layer_at(b->pos) == own) state_.layers.raise(own);
+    }
+    return rect;
+}
+
+void Ui::open_popup(Id id) {
+    state_.interaction.popups = {id};
+    state_.interaction.popup_opened_frame = frame();
+}
+
+void Ui::open_child_popup(Id id) {
+    if (!is_popup_open(id)) state_.interaction.popups.push_back(id);
+    state_.interaction.popup_opened_frame = frame();
+}
+
+void Ui::close_popup(Id id) {
+    auto& stack = state_.interaction.popups;
+    auto it = std::find(stack.begin(), stack.end(), id);
+    stack.erase(it, stack.end());
+}
+
+bool Ui::is_popup_open(Id id) const {
+    const auto& stack = state_.interaction.popups;
+    return std::find(stack.begin(), stack.end(), id) != stack.end();
+}
+
+bool Ui::popup(Id id, Vec2 pos, const std::function<void(Ui&)>& body) {
+    if (!is_popup_open(id)) return false;
+    if (state_.interaction.popups.back() == id && consume_key({}, Key::Escape)) {
+        close_popup(id);
+        return false;
+    }
+    popup_rects_.push_back(area({.id = id, .order = Order::Foreground, .fixed_pos = pos}, body));
+    return true;
+}
+
+void Ui::tooltip(Id id, Vec2 pos, const std::function<void(Ui&)>& body) {
+    area({.id = id, .order = Order::Tooltip, .fixed_pos = pos + Vec2{12, 18}, .interactable = false}, body);
+}
+
+Vec2 Ui::scroll_offset(Id id) const {
+    auto it = state_.interaction.scroll.find(id);
+    return it == state_.interaction.scroll.end() ? Vec2{} : it->second;
+}
+
+void Ui::scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, const std::function<void(Ui&)>& body) {
+    Vec2 offset = scroll_offset(id);
+    auto& in = state_.interaction;
+    if (auto p = input_.pointer(); p && pointer_reaches(*p, rect)) {
+        // Areas nest: the outer one comes first but leaves the wheel to the
+        // innermost one under the pointer.
+        in.wheel_candidate = id;
+        if (!in.wheel_target || in.wheel_target == id) {
+            offset = offset - input_.consume_wheel(line_height, rect.height());
+        }
+    }
+    offset.x = std::clamp(offset.x, 0.0f, std::max(0.0f, content_size.x - rect.width()));
+    offset.y = std::clamp(offset.y, 0.0f, std::max(0.0f, content_size.y - rect.height()));
+    state_.interaction.scroll[id] = offset;
+    Region r = region();
+    r.id = id;
+    r.max = Rect::from_min_size(rect.min - offset,
+                                {std::max(content_size.x, rect.width()), std::max(content_size.y, rect.height())});
+    r.clip = rect.intersect(r.clip);
+    r.cursor = r.max.min;
+    r.used = {r.cursor, r.cursor};
+    r.used_any = false;
+    regions_.push_back(r);
+    body(*this);
+    regions_.pop_back();
+}
+
+void Ui::scroll_rows(Id id, Rect rect, float row_height, std::size_t rows,
+                     const std::function<void(Ui&, std::size_t, std::size_t)>& body) {
+    Vec2 content{rect.width(), row_height * static_cast<float>(rows)};
+    scroll_area(id, rect, content, row_height, [&](Ui& ui) {
+        float top = scroll_offset(id).y;
+        auto first = std::min(rows, static_cast<std::size_t>(std::max(0.0f, top / row_height)));
+        auto last = std::min(rows, static_cast<std::size_t>(std::ceil((top + rect.height()) / row_height)));
+        ui.region().cursor.y += row_height * static_cast<float>(first);
+        ui.region().spacing = 0;
+        body(ui, first, last);
+    });
+}
+
+Painter Ui::painter() {
+    LayerId own = layer();
+    auto [it, inserted] = paints_.try_emplace(own.id);
+    if (inserted) it->second.layer = own;
+    return Painter(it->second.shapes, region().clip);
+}
+
+float Ui::animate_bool(Id id, bool target, double seconds, Easing easing) {
+    float v = ctx_.animations().animate_bool(id, target, seconds, time(), ctx_.reduced_motion(), easing);
+    if (v != (target ? 1.0f : 0.0f)) repaint_ = true;
+    return v;
+}
+
+void Ui::request_repaint_after(double seconds) {
+    repaint_after_ = repaint_after_ ? std::min(*repaint_after_, seconds) : seconds;
+}
+
+void Ui::describe(Id id, AccessRole role, std::string label, Rect rect) {
+    access_.push_back({id, role, std::move(label), rect});
+}
+
+void Ui::end_of_pass_input() {
+    auto& in = state_.interaction;
+    const auto& events = input_.events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        auto* b = std::get_if<PointerButtonEvent>(&events[i]);
+        if (!b || !b->pressed) continue;
+        // A press that no widget took gives keyboard focus up.
+        if (!claimed_presses_[i] && !state_.layers.blocked(LayerStack::background())) state_.focus.clear();
+        if (!in.popups.empty() && frame() > in.popup_opened_frame) {
+            bool inside = std::any_of(popup_rects_.begin(), popup_rects_.end(),
+                                      [&](const Rect& r) { return r.contains(b->pos); });
+            if (!inside) in.popups.clear();
+        }
+    }
+    // Tab and Shift+Tab that no widget took move the focus.
+    while (input_.consume_key({}, Key::Tab))
+        state_.focus.move(false);
+    while (input_.consume_key(Modifiers::with_shift(), Key::Tab))
+        state_.focus.move(true);
+}
+
+FrameOutput Ui::finish() {
+    end_of_pass_input();
+    FrameOutput out;
+    for (const LayerId& l : state_.layers.paint_order()) {
+        auto it = paints_.find(l.id);
+        if (it == paints_.end()) continue;
+        it->second.transform = transform_of(l);
+        out.layers.push_back(std::move(it->second));
+    }
+    out.cursor = cursor_;
+    out.ime_rect = ime_rect_;
+    out.commands = std::move(commands_);
+    out.access = std::move(access_);
+    out.copied_text = std::move(copied_text_);
+    out.repaint = repaint_;
+    out.repaint_after = repaint_after_;
+    return out;
+}
+
+FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> events, const ViewportInfo& viewport,
+                      const std::function<void(Ui&)>& update) {
+    const double now = ctx.now();
+    FrameInput input(std::move(events), now, ++state.frame);
+    input.set_delta_time(state.frame == 1 ? 0 : now - state.last_time);
+    input.set_pointer_state(state.pointer, state.modifiers);
+    state.last_time = now;
+    ctx.animations().begin_frame();
+    FrameOutput out;
+    for (int pass = 0; pass < 2; ++pass) {
+        WindowState::Interaction saved = state.interaction;
+        saved.focus = state.focus.snapshot();
+        state.focus.begin_pass();
+        Ui ui(ctx, state, input, viewport, pass);
+        ctx.run_begin_pass(ui);
+        update(ui);
+        ctx.run_end_pass(ui);
+        const bool discard = pass == 0 && ui.discard_requested();
+        out = ui.finish();
+        out.passes = pass + 1;
+        if (!discard) break;
+        state.interaction = std::move(saved);
+        state.focus.restore(state.interaction.focus);
+        state.layers.keep_pass_sizes();
+        input.reset_consumed();
+    }
+    // A release the pressed widget did not see (it went away) still ends
+    // the press.
+    auto& in = state.interaction;
+    const PointerButtonEvent* last_of_button = nullptr;
+    for (const Event& e : input.events()) {
+        auto* b = std::get_if<PointerButtonEvent>(&e);
+        if (b && b->button == in.active_button) last_of_button = b;
+    }
+    if (in.active && last_of_button && !last_of_button->pressed) {
+        in.active.reset();
+        in.button_down = false;
+        in.drag_started = false;
+    }
+    state.pointer = input.pointer();
+    state.modifiers = input.modifiers();
+    state.interaction.wheel_target = std::exchange(state.interaction.wheel_candidate, std::nullopt);
+    state.layers.end_frame();
+    state.focus.end_frame();
+    if (ctx.animations().any_moving()) out.repaint = true;
+    return out;
+}
+
+}  // namespace ui_toolkit

@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include "fake_text.hpp"
+
+namespace ui_toolkit {
+namespace {
+
+using testing::Harness;
+
+const Rect button{{10, 10}, {110, 40}};
+const Vec2 on_button{50, 20};
+
+TEST(UiToolkitInput, ClicksDoubleAndTripleClicks) {
+    Harness h;
+    const Id id = Id::from("button");
+    Response r;
+    auto show = [&](Ui& ui) { r = ui.interact(button, id, Sense::clickable()); };
+    h.frame(show);
+    h.move(on_button);
+    h.frame(show);
+    EXPECT_TRUE(r.hovered);
+    EXPECT_FALSE(r.clicked);
+
+    h.click(on_button);
+    h.frame(show);
+    EXPECT_TRUE(r.clicked);
+    EXPECT_FALSE(r.double_clicked);
+    h.frame(show);
+    EXPECT_FALSE(r.clicked);  // a click is reported in one frame only
+
+    h.click(on_button);
+    h.frame(show);
+    EXPECT_TRUE(r.double_clicked);
+    h.click(on_button);
+    h.frame(show);
+    EXPECT_TRUE(r.triple_clicked);
+
+    // Pressed on the button, released outside: no click.
+    h.now += 5;
+    h.press(on_button);
+    h.frame(show);
+    h.release({300, 300});
+    h.frame(show);
+    EXPECT_FALSE(r.clicked);
+    // The secondary button is reported apart.
+    h.click(on_button);
+    h.queue.pointer_button(on_button, PointerButton::Secondary, true, h.now);
+    h.queue.pointer_button(on_button, PointerButton::Secondary, false, h.now);
+    h.frame(show);
+    EXPECT_TRUE(r.clicked);
+    EXPECT_TRUE(r.secondary_clicked);
+}
+
+TEST(UiToolkitInput, ClickCounterNeedsSamePlaceButtonAndTime) {
+    ClickCounter c(0.4, 6);
+    EXPECT_EQ(c.press({0, 0}, PointerButton::Primary, 1.0), 1);
+    EXPECT_EQ(c.press({3, 3}, PointerButton::Primary, 1.2), 2);
+    EXPECT_EQ(c.press({3, 3}, PointerButton::Primary, 1.3), 3);
+    EXPECT_EQ(c.press({3, 3}, PointerButton::Primary, 1.4), 1);     // a fourth starts over
+    EXPECT_EQ(c.press({30, 3}, PointerButton::Primary, 1.5), 1);    // too far
+    EXPECT_EQ(c.press({30, 3}, PointerButton::Secondary, 1.6), 1);  // other button
+    EXPECT_EQ(c.press({30, 3}, PointerButton::Secondary, 2.1), 1);  // too late
+}
+
+TEST(UiToolkitInput, DragDeltaIsInLayerCoordinates) {
+    Harness h;
+    const AreaOptions area{.id = Id::from("zoomed"), .order = Order::Middle, .fixed_pos = Vec2{0, 0}};
+    const Id handle = Id::from("handle");
+    Response r;
+    auto show = [&](Ui& ui) {
+        ui.set_layer_transform({Order::Middle, area.id}, {.scale = 2, .offset = {100, 100}});
+        ui.area(area, [&](Ui& a) {
+            Rect rect = a.allocate({50, 50});
+            r = a.interact(rect, handle, Sense::click_and_drag());
+        });
+    };
+    h.frame(show);
+    h.press({120, 120});  // (10, 10) in the layer
+    h.frame(show);
+    EXPECT_FALSE(r.dragged);
+    h.move({121, 120});  // within the threshold: not yet a drag
+    h.frame(show);
+    EXPECT_FALSE(r.dragged);
+    h.move({141, 130});
+    h.frame(show);
+    EXPECT_TRUE(r.drag_started);
+    EXPECT_TRUE(r.dragged);
+    EXPECT_FLOAT_EQ(r.drag_delta.x, 10);  // 20 screen pixels at scale 2
+    EXPECT_FLOAT_EQ(r.drag_delta.y, 5);
+    h.release({141, 130});
+    h.frame(show);
+    EXPECT_TRUE(r.drag_stopped);
+    EXPECT_FALSE(r.clicked);  // a drag is no click
+    h.frame(show);
+    EXPECT_FALSE(r.dragged);
+}
+
+TEST(UiToolkitInput, KeyReachesOnlyTheFirstWidgetThatTakesIt) {
+    Harness h;
+    h.key(Key::Enter);
+    h.queue.push(KeyEvent{Key::S, Modifiers::with_ctrl(), true, false});
+    bool first = false, second = false, plain_s = false, ctrl_s = false;
+    h.frame([&](Ui& ui) {
+        first = ui.consume_key({}, Key::Enter);
+        second = ui.consume_key({}, Key::Enter);
+        plain_s = ui.consume_key({}, Key::S);  // the pattern includes the modifiers
+        ctrl_s = ui.consume_key(Modifiers::with_ctrl(), Key::S);
+    });
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(plain_s);
+    EXPECT_TRUE(ctrl_s);
+}
+
+TEST(UiToolkitInput, TextCommitsAndPastesArriveInOrderOnce) {
+    Harness h;
+    h.queue.push(TextEvent{"a"});
+    h.queue.push(ImePreedit{"하", 1});
+    h.queue.push(ImeCommit{"한"});
+    h.queue.push(PasteEvent{"b"});
+    std::string first, second;
+    h.frame([&](Ui& ui) {
+        first = ui.consume_text();
+        second = ui.consume_text();
+    });
+    EXPECT_EQ(first, "a한b");
+    EXPECT_EQ(second, "");
+}
+
+TEST(UiToolkitFocus, RequestGiveUpClickAndTabOrder) {
+    Harness h;
+    const Id a = Id::from("a"), b = Id::from("b"), c = Id::from("c");
+    Response ra, rb, rc;
+    bool lock_tab_in_b = false;
+    auto show = [&](Ui& ui) {
+        ra = ui.interact({{0, 0}, {100, 20}}, a, Sense::focusable());
+        rb = ui.interact({{0, 30}, {100, 50}}, b, Sense::focusable());
+        // A terminal keeps Tab for itself while it has focus.
+        if (lock_tab_in_b && ui.has_focus(b)) ui.consume_key({}, Key::Tab);
+        rc = ui.interact({{0, 60}, {100, 80}}, c, Sense::focusable());
+    };
+    h.frame(show);
+    EXPECT_FALSE(h.window.focus.focused());
+
+    h.frame([&](Ui& ui) {
+        show(ui);
+        ui.request_focus(c);
+    });
+    h.frame(show);
+    EXPECT_TRUE(rc.has_focus);
+    h.frame([&](Ui& ui) {
+        show(ui);
+        ui.surrender_focus(a);  // not focused: nothing changes
+    });
+    EXPECT_TRUE(rc.has_focus);
+    h.frame([&](Ui& ui) {
+        show(ui);
+        ui.surrender_focus(c);
+    });
+    h.frame(show);
+    EXPECT_FALSE(rc.has_focus);
+
+    h.key(Key::Tab);
+    h.frame(show);
+    h.frame(show);
+    EXPECT_TRUE(ra.has_focus);
+    h.key(Key::Tab);
+    h.key(Key::Tab);
+    h.frame(show);
+    h.frame(show);
+    EXPECT_TRUE(rc.has_focus);
+    h.key(Key::Tab);  // wraps around
+    h.frame(show);
+    h.frame(show);
+    EXPECT_TRUE(ra.has_focus);
+    h.key(Key::Tab, Modifiers::with_shift());
+    h.frame(show);
+    h.frame(show);
+    EXPECT_TRUE(rc.has_focus);
+
+    lock_tab_in_b = true;
+    h.key(Key::Tab, Modifiers::with_shift());
+    h.frame(show);
+    h.frame(show);
+    EXPECT_TRUE(rb.has_focus);
+    h.key(Key::Tab);
+    h.frame(show);
+    h.frame(show);
+    EXPECT_TRUE(rb.has_focus);  // b took the Tab
+
+    // A click focuses; a click on nothing gives focus up.
+    h.click({10, 10});
+    h.frame(show);
+    EXPECT_TRUE(ra.has_focus);
+    EXPECT_TRUE(ra.gained_focus);
+    h.click({300, 300});
+    h.frame(show);
+    h.frame(show);
+    EXPECT_FALSE(h.window.focus.focused());
+
+    // A widget that goes away loses focus.
+    h.frame([&](Ui& ui) {
+        show(ui);
+        ui.request_focus(b);
+    });
+    h.frame(show);
+    h.frame([](Ui&) {});
+    EXPECT_FALSE(h.window.focus.focused());
+}
+
+TEST(UiToolkitScroll, WheelUnitsScrollByPointsLinesAndPages) {
+    Harness h;
+    const Id id = Id::from("list");
+    const Rect view{{0, 0}, {200, 100}};
+    std::size_t first = 0, last = 0;
+    auto show = [&](Ui& ui) {
+        ui.scroll_rows(id, view, 20, 500, [&](Ui&, std::size_t f, std::size_t l) {
+            first = f;
+            last = l;
+        });
+    };
+    h.move({50, 50});
+    h.frame(show);
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(last, 5u);
+    struct Case {
+        WheelEvent wheel;
+        float offset;
+    };
+    // Negative y turns the wheel towards the user: the content moves up.
+    for (Case c : {Case{{{0, -3}, WheelUnit::Line}, 60}, Case{{{0, -1}, WheelUnit::Page}, 160},
+                   Case{{{0, -7}, WheelUnit::Point}, 167}, Case{{{0, 1000}, WheelUnit::Line}, 0},
+                   Case{{{0, -1000}, WheelUnit::Page}, 500 * 20 - 100}}) {
+        h.queue.push(c.wheel);
+        h.frame(show);
+        EXPECT_FLOAT_EQ(h.window.interaction.scroll[id].y, c.offset);
+    }
+    EXPECT_EQ(first, 495u);
+    EXPECT_EQ(last, 500u);
+    // The wheel outside the list leaves it alone.
+    h.move({500, 500});
+    h.queue.push(WheelEvent{{0, 3}, WheelUnit::Line});
+    h.frame(show);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[id].y, 500 * 20 - 100);
+}
+
+TEST(UiToolkitScroll, WheelGoesToTheInnermostAreaUnderThePointer) {
+    Harness h;
+    const Id outer = Id::from("page"), inner = Id::from("table");
+    auto show = [&](Ui& ui) {
+        ui.scroll_area(outer, {{0, 0}, {400, 300}}, {400, 3000}, 20, [&](Ui& page) {
+            Rect table = page.allocate({300, 100});
+            page.scroll_rows(inner, table, 20, 100, [](Ui&, std::size_t, std::size_t) {});
+        });
+    };
+    h.move({50, 50});
+    h.frame(show);
+    h.queue.push(WheelEvent{{0, -2}, WheelUnit::Line});
+    h.frame(show);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[inner].y, 40);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[outer].y, 0);
+    // Below the table the page scrolls (and carries the table away).
+    h.move({50, 200});
+    h.frame(show);
+    h.queue.push(WheelEvent{{0, -1}, WheelUnit::Line});
+    h.frame(show);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[outer].y, 20);
+    EXPECT_FLOAT_EQ(h.window.interaction.scroll[inner].y, 40);
+}
+
+TEST(UiToolkitLayers, ModalSurfaceBlocksInputBelowIt) {
+    Harness h;
+    const Id below = Id::from("below"), inside = Id::from("inside");
+    bool modal_open = true;
+    Response rb, ri;
+    bool key_below = false, key_inside = false;
+    auto show = [&](Ui& ui) {
+        rb = ui.interact(button, below, Sense::focusable());
+        key_below = ui.consume_key({}, Key::Escape);
+        if (modal_open) {
+            ui.area({.id = Id::from("dialog"), .order = Order::Foreground, .fixed_pos = Vec2{300, 300}, .modal = true},
+                    [&](Ui& a) {
+                        ri = a.interact(a.allocate({100, 40}), inside, Sense::focusable());
+                        key_inside = a.consume_key({}, Key::Escape);
+                    });
+        }
+    };
+    h.frame(show);
+    h.click(on_button);
+    h.key(Key::Escape);
+    h.frame(show);
+    EXPECT_FALSE(rb.clicked);
+    EXPECT_FALSE(key_below);
+    EXPECT_TRUE(key_inside);
+    h.click({310, 310});
+    h.frame(show);
+    EXPECT_TRUE(ri.clicked);
+    // Tab stays inside the modal surface.
+    h.key(Key::Tab);
+    h.frame(show);
+    h.key(Key::Tab);
+    h.frame(show);
+    EXPECT_TRUE(h.window.focus.has_focus(inside));
+
+    modal_open = false;
+    h.frame(show);
+    h.click(on_button);
+    h.frame(show);
+    EXPECT_TRUE(rb.clicked);
+}
+
+TEST(UiToolkitLayers, TooltipAbovePopupAboveArea) {
+    Harness h;
+    const Id popup = Id::from("menu"), tip = Id::from("tip"), area = Id::from("panel");
+    auto paint = [](Ui& ui) { ui.painter().rect(ui.allocate({40, 40}), 0, Color::rgb(1, 2, 3)); };
+    FrameOutput out;
+    for (int frame = 0; frame < 2; ++frame) {
+        out = h.frame([&](Ui& ui) {
+            if (frame == 0) ui.open_popup(popup);
+            paint(ui);
+            // Called in the reverse of their paint order.
+            ui.tooltip(tip, {20, 20}, paint);
+            ui.popup(popup, {10, 10}, paint);
+            ui.area({.id = area, .order = Order::Middle, .default_pos = {0, 0}}, paint);
+        });
+    }
+    ASSERT_EQ(out.layers.size(), 4u);
+    EXPECT_EQ(out.layers[0].layer, LayerStack::background());
+    EXPECT_EQ(out.layers[1].layer.id, area);
+    EXPECT_EQ(out.layers[2].layer.id, popup);
+    EXPECT_EQ(out.layers[3].layer.id, tip);
+    // Hovering where all overlap reaches the popup, not the tooltip (which
+    // takes no input) nor the area under it.
+    EXPECT_EQ(h.window.layers.top_layer_at({25, 25}), (LayerId{Order::Foreground, popup}));
+    // Escape closes the popup.
+    h.key(Key::Escape);
+    h.frame([&](Ui& ui) { ui.popup(popup, {10, 10}, paint); });
+    EXPECT_TRUE(h.window.interaction.popups.empty());
+}
+
+TEST(UiToolkitLayers, PopupClosesOnPressOutsideAndMovableAreaFollowsDrag) {
+    Harness h;
+    const Id menu = Id::from("menu"), item = Id::from("item"), panel = Id::from("panel");
+    Response ri;
+    Rect panel_rect;
+    auto show = [&](Ui& ui) {
+        panel_rect = ui.area({.id = panel, .default_pos = {300, 300}, .movable = true}, [](Ui& a) {
+            a.allocate({100, 50});
+        });
+        ui.popup(menu, {10, 10}, [&](Ui& p) { ri = p.interact(p.allocate({80, 20}), item, Sense::clickable()); });
+    };
+    h.frame([&](Ui& ui) {
+        ui.open_popup(menu);
+        show(ui);
+    });
+    h.frame(show);
+    h.click({20, 15});  // inside: the item gets it and the popup stays
+    h.frame(show);
+    EXPECT_TRUE(ri.clicked);
+    EXPECT_TRUE(h.window.interaction.popups == std::vector<Id>{menu});
+    h.click({200, 200});
+    h.frame(show);
+    EXPECT_TRUE(h.window.interaction.popups.empty());
+
+    // Dragging the panel's body moves it.
+    h.press({310, 310});
+    h.frame(show);
+    h.move({340, 330});
+    h.frame(show);
+    h.release({340, 330});
+    h.frame(show);
+    EXPECT_EQ(panel_rect.min, (Vec2{330, 320}));
+}
+
+TEST(UiToolkitLayers, ClickRaisesAreaAndSublayerFollowsParent) {
+    Harness h;
+    const Id a = Id::from("a"), b = Id::from("b"), badge = Id::from("badge");
+    auto paint = [](Ui& ui) { ui.painter().rect(ui.allocate({100, 100}), 0, Color::rgb(9, 9, 9)); };
+    FrameOutput out;
+    auto show = [&](Ui& ui) {
+        ui.area({.id = a, .default_pos = {0, 0}}, paint);
+        ui.area({.id = b, .default_pos = {50, 50}}, paint);
+        ui.area({.id = badge, .default_pos = {0, 0}, .interactable = false}, paint);
+        ui.set_sublayer({Order::Middle, a}, {Order::Middle, badge});
+    };
+    h.frame(show);
+    out = h.frame(show);
+    // Nothing painted on the background, so it has no layer to paint.
+    ASSERT_EQ(out.layers.size(), 3u);
+    EXPECT_EQ(out.layers[0].layer.id, a);
+    EXPECT_EQ(out.layers[1].layer.id, badge);
+    EXPECT_EQ(out.layers[2].layer.id, b);
+    h.click({10, 10});  // only a is there
+    h.frame(show);
+    out = h.frame(show);
+    ASSERT_EQ(out.layers.size(), 3u);
+    EXPECT_EQ(out.layers[0].layer.id, b);
+    EXPECT_EQ(out.layers[1].layer.id, a);
+    EXPECT_EQ(out.layers[2].layer.id, badge);
+}
+
+TEST(UiToolkitLayers, AreaPlacedFromLastFrameRectangle) {
+    Harness h;
+    const AreaOptions dialog{
+        .id = Id::from("dialog"), .order = Order::Foreground, .default_pos = {400, 300}, .pivot = {0.5f, 0.5f}};
+    Rect placed;
+    int bodies = 0;
+    auto show = [&](Ui& ui) {
+        placed = ui.area(dialog, [&](Ui& a) {
+            ++bodies;
+            a.allocate({200, 100});
+        });
+    };
+    FrameOutput out = h.frame(show);
+    // The first frame measures the dialog in a discarded pass, then centres it.
+    EXPECT_EQ(out.passes, 2);
+    EXPECT_EQ(bodies, 2);
+    EXPECT_EQ(placed, (Rect{{300, 250}, {500, 350}}));
+    out = h.frame(show);
+    EXPECT_EQ(out.passes, 1);
+    EXPECT_EQ(placed, (Rect{{300, 250}, {500, 350}}));
+    EXPECT_EQ(h.window.layers.last_rect(dialog.id), placed);
+}
+
+TEST(UiToolkitPasses, DiscardedPassReplaysTheSameInput) {
+    Harness h;
+    const Id id = Id::from("button");
+    std::vector<bool> clicks, keys;
+    int begin_calls = 0;
+    h.ctx.on_begin_pass([&](Ui&) { ++begin_calls; });
+    auto show = [&](Ui& ui) {
+        ui.painter().rect({{0, 0}, {1, 1}}, 0, Color::rgb(ui.pass() == 0 ? 255 : 7, 0, 0));
+        clicks.push_back(ui.interact(button, id, Sense::focusable()).clicked);
+        keys.push_back(ui.consume_key({}, Key::Enter));
+        if (ui.pass() == 0) ui.request_discard();
+    };
+    h.frame(show);
+    h.click(on_button);
+    h.key(Key::Enter);
+    clicks.clear();
+    keys.clear();
+    FrameOutput out = h.frame(show);
+    EXPECT_EQ(out.passes, 2);
+    EXPECT_EQ(begin_calls, 4);
+    EXPECT_EQ(clicks, (std::vector<bool>{true, true}));
+    EXPECT_EQ(keys, (std::vector<bool>{true, true}));
+    // Only the last pass paints.
+    ASSERT_EQ(out.layers.size(), 1u);
+    ASSERT_EQ(out.layers[0].shapes.size(), 1u);
+    EXPECT_EQ(std::get<RectShape>(out.layers[0].shapes[0].shape).fill.r, 7);
+}
+
+}  // namespace
+}  // namespace ui_toolkit
