@@ -74,9 +74,16 @@ bool take_waiting(int fd, GiveUp give_up) {
     }
 }
 
+// Gives up a place in line. Done explicitly rather than left to the close: a
+// child forked meanwhile may share the descriptor.
+std::nullopt_t leave_line(const UniqueFd& fd) {
+    open_gate(fd.get());
+    return std::nullopt;
+}
+
 std::optional<UniqueFd> poll_until(UniqueFd fd, Clock::time_point deadline) {
     while (!take_now(fd.get())) {
-        if (Clock::now() >= deadline) return std::nullopt;
+        if (Clock::now() >= deadline) return leave_line(fd);
         std::this_thread::sleep_for(kRetryPause);
     }
     return fd;
@@ -106,8 +113,12 @@ void wait_in_kernel(const std::shared_ptr<Handover>& handover) {
         handover->ready.notify_all();
         return;
     }
-    // Unlocked explicitly: a forked child may share the descriptor.
-    if (taken) ::flock(fd, LOCK_UN);
+    // Unlocked explicitly, as in leave_line.
+    if (taken) {
+        ::flock(fd, LOCK_UN);
+    } else {
+        open_gate(fd);
+    }
     handover->fd.reset();
 }
 
@@ -115,7 +126,7 @@ void wait_in_kernel(const std::shared_ptr<Handover>& handover) {
 
 std::optional<UniqueFd> take_file_lock(UniqueFd fd, Clock::time_point deadline) {
     if (take_now(fd.get())) return fd;
-    if (Clock::now() >= deadline) return std::nullopt;
+    if (Clock::now() >= deadline) return leave_line(fd);
 
     auto handover = std::make_shared<Handover>();
     handover->fd = std::move(fd);
