@@ -1,11 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <future>
 #include <memory>
 #include <string>
@@ -52,8 +55,11 @@ void leave_temp_files_of_killed_saves(const std::filesystem::path& path, const v
     }
 }
 
+// Sets the time of last change an hour back (of a link itself, not its target).
 void make_old(const std::filesystem::path& path) {
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - 1h);
+    const timespec hour_ago{::time(nullptr) - 3600, 0};
+    const timespec times[2] = {hour_ago, hour_ago};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
 // Temporary files of killed saves go when the store next opens the data file
@@ -77,7 +83,7 @@ TEST(StaleTempFiles, TheStoreRemovesWhatKilledSavesLeftAndNothingElse) {
     std::filesystem::create_directory(dir / ".tmpDir123");
     std::filesystem::create_symlink(dir / "x.tmpABCDEF", dir / ".tmpLink12");
     for (const auto& name : kept) {
-        if (name != ".tmpNew123" && name != ".tmpLink12") make_old(dir / name);
+        if (name != ".tmpNew123") make_old(dir / name);
     }
     // A save in progress holds its temporary file locked.
     std::unique_ptr<FILE, int (*)(FILE*)> in_use(std::fopen((dir / ".tmpInUse1").c_str(), "re"), std::fclose);
@@ -97,7 +103,7 @@ TEST(StaleTempFiles, TheStoreRemovesWhatKilledSavesLeftAndNothingElse) {
             return guard.has_value();
         });
         held.get_future().wait();
-        ASSERT_TRUE(load_vault(handle).has_value());
+        EXPECT_TRUE(load_vault(handle).has_value());
         EXPECT_EQ(temp_names(dir.path()).size(), killed.size() + kept.size() - 1);
         release.set_value();
         ASSERT_TRUE(holder.get());
