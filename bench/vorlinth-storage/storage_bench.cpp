@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_folder.hpp"
 #include "vorlinth_storage/entity_writers.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
 namespace {
 
+using storage_bench::BenchFolder;
 using vorlinth_domain::AppData;
 using vorlinth_domain::Uuid;
 
@@ -70,15 +72,6 @@ AppData large_data(int hosts, int logs) {
     data.session_log_settings.max_entries = 500;
     return data;
 }
-
-struct BenchFolder {
-    std::filesystem::path dir;
-    BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorlinth-bench-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data());
-    }
-    ~BenchFolder() { std::filesystem::remove_all(dir); }
-};
 
 void report(benchmark::State& state, std::uint64_t file_bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_bytes));

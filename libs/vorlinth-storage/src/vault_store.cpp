@@ -4,8 +4,10 @@
 
 #include <cerrno>
 
+#include "data_file_target.hpp"
 #include "kestrune_paths/app_dirs.hpp"
 #include "kestrune_paths/data_home.hpp"
+#include "stale_temp_files.hpp"
 #include "storage_errors.hpp"
 #include "vault_json.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
@@ -46,8 +48,9 @@ StorageResult<std::string> serialize_capped(const AppData& data) {
 
 // The damaged (or missing) data file replaced from the backup. Nothing when
 // the backup cannot be used; then the caller reports the data file's state.
-StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& handle, bool data_missing) {
-    const std::filesystem::path backup = backup_path(handle.path());
+StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& handle, const std::filesystem::path& file,
+                                                          bool data_missing) {
+    const std::filesystem::path backup = backup_path(file);
     auto backup_bytes = read_file_limited(backup, kVaultSizeLimit, kVaultBackupEntity);
     if (!backup_bytes) return std::nullopt;
     auto migrated = parse_and_migrate_vault(*backup_bytes);
@@ -57,11 +60,11 @@ StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& han
 
     auto bytes = serialize_capped(migrated->data);
     if (!bytes) return std::unexpected(bytes.error());
-    BackupRecovery notice{handle.path(), backup, {}};
+    BackupRecovery notice{file, backup, {}};
     if (data_missing) {
-        if (auto written = write_file_atomic(handle.path(), *bytes); !written) return std::unexpected(written.error());
+        if (auto written = write_file_atomic(file, *bytes); !written) return std::unexpected(written.error());
     } else {
-        auto set_aside = quarantine_corrupt_file(handle.path(), backup, *bytes);
+        auto set_aside = quarantine_corrupt_file(file, backup, *bytes);
         if (!set_aside) return std::unexpected(set_aside.error());
         notice = std::move(*set_aside);
     }
@@ -70,8 +73,8 @@ StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& han
 }
 
 // Whether a fall-back could succeed: the backup reads and passes the load.
-bool backup_usable(const VaultHandle& handle) {
-    auto bytes = read_file_limited(backup_path(handle.path()), kVaultSizeLimit, kVaultBackupEntity);
+bool backup_usable(const std::filesystem::path& file) {
+    auto bytes = read_file_limited(backup_path(file), kVaultSizeLimit, kVaultBackupEntity);
     return bytes && parse_and_migrate_vault(*bytes).has_value();
 }
 
@@ -79,8 +82,8 @@ bool backup_usable(const VaultHandle& handle) {
 // write (restore or migrate), it gives nothing so that the caller can take the
 // lock and run the pass again on a fresh read. A fall-back that cannot succeed
 // is decided without the lock, so a failing load changes nothing on disk.
-StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, bool may_write) {
-    const std::filesystem::path& path = handle.path();
+StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const std::filesystem::path& path,
+                                                bool may_write) {
     auto bytes = read_file_limited(path, kVaultSizeLimit, kVaultEntity);
     std::optional<StorageError> failure;
     bool data_missing = false;
@@ -113,12 +116,12 @@ StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, bool 
         auto backup = file_state(backup_path(path));
         if (!backup) return std::unexpected(backup.error());
         if (*backup == FileState::Missing) return AppData{};
-        if (!may_write && !backup_usable(handle)) return AppData{};
-    } else if (!may_write && !backup_usable(handle)) {
+        if (!may_write && !backup_usable(path)) return AppData{};
+    } else if (!may_write && !backup_usable(path)) {
         return std::unexpected(std::move(*failure));
     }
     if (!may_write) return std::nullopt;
-    auto restored = restore_from_backup(handle, data_missing);
+    auto restored = restore_from_backup(handle, path, data_missing);
     if (!restored) return std::unexpected(restored.error());
     if (*restored) return std::move(**restored);
     if (data_missing) return AppData{};
@@ -153,7 +156,9 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle) {
 }
 
 StorageResult<AppData> load_vault(const VaultHandle& handle) {
-    auto unlocked = load_pass(handle, false);
+    const std::filesystem::path file = detail::data_file_target(handle.path());
+    detail::remove_stale_temp_files(file);
+    auto unlocked = load_pass(handle, file, false);
     if (!unlocked) return std::unexpected(unlocked.error());
     if (*unlocked) return std::move(**unlocked);
 
@@ -161,7 +166,7 @@ StorageResult<AppData> load_vault(const VaultHandle& handle) {
     // write builds on what another program may have saved in the meantime.
     auto guard = acquire_vault_lock(handle);
     if (!guard) return std::unexpected(guard.error());
-    auto locked = load_pass(handle, true);
+    auto locked = load_pass(handle, file, true);
     if (!locked) return std::unexpected(locked.error());
     return std::move(**locked);
 }
@@ -171,20 +176,22 @@ StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
     auto bytes = serialize_capped(data);
     if (!bytes) return std::unexpected(bytes.error());
 
+    const std::filesystem::path file = detail::data_file_target(handle.path());
     std::uint64_t on_disk = 0;
-    auto state = file_state(handle.path(), &on_disk);
+    auto state = file_state(file, &on_disk);
     if (!state) return std::unexpected(state.error());
     if (*state == FileState::Present) {
         if (on_disk > kVaultSizeLimit)
             return std::unexpected(detail::too_large(kVaultEntity, on_disk, kVaultSizeLimit));
-        if (auto copied = copy_file_atomic(handle.path(), backup_path(handle.path())); !copied) return copied;
+        if (auto copied = copy_file_atomic(file, backup_path(file)); !copied) return copied;
     }
-    return write_file_atomic(handle.path(), *bytes);
+    return write_file_atomic(file, *bytes);
 }
 
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const AppData& data) {
     if (auto saved = save_vault(handle, data); !saved) return saved;
-    return copy_file_atomic(handle.path(), backup_path(handle.path()));
+    const std::filesystem::path file = detail::data_file_target(handle.path());
+    return copy_file_atomic(file, backup_path(file));
 }
 
 vorlinth_domain::json::Result<std::string> to_pretty_json(const AppData& data) {

@@ -128,16 +128,7 @@ TEST(VaultConcurrency, KillingASaveAtAnyMomentLosesNeitherTheFileNorTheBackup) {
     constexpr int kKills = 8;
     TempDir dir;
     const auto path = dir / "vault.json";
-    AppData start = data_with_hosts(1);
-    for (int i = 0; i < 2; ++i) {
-        vorlinth_domain::SessionLog log;
-        log.id = vorlinth_domain::Uuid::new_v4();
-        log.vault_id = start.vaults[0].id;
-        log.host_id = start.hosts[0].id;
-        log.host_name = "h0";
-        log.content = std::string(1024 * 1024, static_cast<char>('a' + i));
-        start.session_logs.push_back(log);
-    }
+    AppData start = storage_tests::data_with_session_logs(2);
     ASSERT_TRUE(save_vault(VaultHandle(path), start).has_value());
 
     std::mt19937 random(20261216);

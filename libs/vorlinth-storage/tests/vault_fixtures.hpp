@@ -58,6 +58,22 @@ inline AppData data_with_hosts(int hosts) {
     return data;
 }
 
+// One host and `logs` session logs of 1 MiB each: a data set whose saves
+// take a while, for tests that kill them.
+inline AppData data_with_session_logs(int logs) {
+    AppData data = data_with_hosts(1);
+    for (int i = 0; i < logs; ++i) {
+        vorlinth_domain::SessionLog log;
+        log.id = Uuid::new_v4();
+        log.vault_id = data.vaults[0].id;
+        log.host_id = data.hosts[0].id;
+        log.host_name = "h0";
+        log.content = std::string(1024 * 1024, static_cast<char>('a' + i));
+        data.session_logs.push_back(log);
+    }
+    return data;
+}
+
 // The data file's bytes with `schema_version` set to `version`.
 inline std::string vault_bytes(const AppData& data, std::uint32_t version = 25) {
     auto bytes = vorlinth_storage::to_pretty_json(data);

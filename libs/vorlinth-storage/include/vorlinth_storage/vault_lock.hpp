@@ -37,8 +37,11 @@ private:
 inline constexpr std::chrono::milliseconds kVaultLockTimeout{5000};
 
 // Takes the lock of the data file at `data_path` (an exclusive lock on its
-// "<name>.lock" companion, which is created when missing and never deleted).
-// Tries at once, then every 25 ms until `timeout` has passed; then `Locked`.
+// "<name>.lock" companion, which is created when missing and never deleted;
+// for a data file that is a symbolic link, beside the link's target).
+// Tries at once, then waits in line until `timeout` has passed; then `Locked`.
+// A waiter gets the lock as soon as it is freed, before its holder can come
+// back for it.
 // `Io` when the lock file cannot be created or opened.
 std::expected<VaultLockGuard, StorageError> lock_vault_file(const std::filesystem::path& data_path,
                                                             std::chrono::milliseconds timeout = kVaultLockTimeout);

@@ -33,7 +33,14 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle);
 // A missing data file with a backup is restored the same way. I/O errors and
 // a file from a newer schema are returned as they are. Whatever the load
 // writes (a restore or a migrated file) it writes under the vault lock, after
-// reading the file again under it.
+// reading the file again under it. Temporary files that killed saves left
+// beside the data file (held by no running save, and minutes old) are removed
+// first, under the lock if it is free at once.
+//
+// A data file that is a symbolic link to an existing file is read and written
+// through the link: the backup, the lock, the temporary files and the atomic
+// replacement are all beside the target, and the link stays. A link to
+// nothing is replaced by the first save, like a missing file.
 StorageResult<vorlinth_domain::AppData> load_vault(const VaultHandle& handle);
 
 // Writes the data set: refuses what the next load would reject (the save

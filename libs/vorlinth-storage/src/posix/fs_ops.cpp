@@ -1,6 +1,7 @@
 #include "posix/fs_ops.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,18 +15,34 @@ namespace vorlinth_storage::detail {
 namespace {
 
 constexpr int kMaxTempAttempts = 65536;
+constexpr std::string_view kTempPrefix = ".tmp";
+constexpr std::size_t kTempRandomChars = 6;
 constexpr std::string_view kTempAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string random_temp_name() {
     thread_local std::mt19937_64 engine{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kTempAlphabet.size() - 1);
-    std::string name = ".tmp";
-    for (int i = 0; i < 6; ++i)
+    std::string name(kTempPrefix);
+    for (std::size_t i = 0; i < kTempRandomChars; ++i)
         name += kTempAlphabet[pick(engine)];
     return name;
 }
 
+// Locks a file just created, unless the clean-up of abandoned files got to it
+// first (it holds the lock, or has already removed the name). A file system
+// without flock leaves the file unlocked; its age still protects it.
+bool claim(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
 }  // namespace
+
+bool is_temp_file_name(std::string_view name) {
+    if (name.size() != kTempPrefix.size() + kTempRandomChars || !name.starts_with(kTempPrefix)) return false;
+    return name.substr(kTempPrefix.size()).find_first_not_of(kTempAlphabet) == std::string_view::npos;
+}
 
 std::expected<void, StorageError> create_folders(const std::filesystem::path& folder) {
     if (folder.empty()) return {};
@@ -66,9 +83,12 @@ bool write_all(int fd, const char* data, std::size_t size) {
 std::expected<TempFile, StorageError> TempFile::create(const std::filesystem::path& folder) {
     for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
         std::filesystem::path candidate = folder / random_temp_name();
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) return TempFile(UniqueFd(fd), std::move(candidate));
-        if (errno != EEXIST) return std::unexpected(io_error(errno));
+        UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!fd.valid()) {
+            if (errno != EEXIST) return std::unexpected(io_error(errno));
+            continue;
+        }
+        if (claim(fd.get())) return TempFile(std::move(fd), std::move(candidate));
     }
     return std::unexpected(io_error_text("too many temporary files exist"));
 }
@@ -85,9 +105,10 @@ TempFile::~TempFile() {
 
 std::expected<void, StorageError> TempFile::commit(const std::filesystem::path& target) {
     if (::fsync(fd_.get()) != 0) return std::unexpected(io_error(errno));
-    if (::close(fd_.release()) != 0) return std::unexpected(io_error(errno));
+    // Still open, so still locked, until the name is gone.
     if (::rename(path_.c_str(), target.c_str()) != 0) return std::unexpected(io_error(errno));
     committed_ = true;
+    fd_.reset();
     return sync_folder(path_.parent_path());
 }
 

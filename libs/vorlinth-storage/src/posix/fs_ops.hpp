@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <string_view>
 
 #include "posix/unique_fd.hpp"
 #include "vorlinth_storage/storage_error.hpp"
@@ -18,7 +19,13 @@ std::expected<void, StorageError> sync_folder(const std::filesystem::path& folde
 // Writes all of `size` bytes, retrying short writes and interruptions.
 bool write_all(int fd, const char* data, std::size_t size);
 
+// Whether `name` has the form of our temporary files: ".tmp" and six ASCII
+// letters or digits.
+bool is_temp_file_name(std::string_view name);
+
 // A new, private temporary file in `folder`, removed again unless committed.
+// It stays locked (flock) while it is open, so that the clean-up of files
+// left by killed saves can tell it is in use.
 class TempFile {
 public:
     static std::expected<TempFile, StorageError> create(const std::filesystem::path& folder);
@@ -31,8 +38,8 @@ public:
     int fd() const { return fd_.get(); }
     const std::filesystem::path& path() const { return path_; }
 
-    // Flushes the content to the device, closes the file, renames it over
-    // `target` and flushes the folder.
+    // Flushes the content to the device, renames the file over `target`,
+    // closes it and flushes the folder.
     std::expected<void, StorageError> commit(const std::filesystem::path& target);
 
 private:

@@ -10,7 +10,9 @@
 #include <thread>
 #include <utility>
 
+#include "data_file_target.hpp"
 #include "posix/fs_ops.hpp"
+#include "posix/lock_wait.hpp"
 #include "posix/unique_fd.hpp"
 #include "storage_errors.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
@@ -29,8 +31,6 @@ struct LockEntry {
 };
 
 namespace {
-
-constexpr std::chrono::milliseconds kPollInterval{25};
 
 std::mutex& registry_mutex() {
     static std::mutex m;
@@ -56,7 +56,7 @@ std::string lock_key(const std::filesystem::path& lock_file) {
 
 std::expected<VaultLockGuard, StorageError> lock_vault_file(const std::filesystem::path& data_path,
                                                             std::chrono::milliseconds timeout) {
-    const std::filesystem::path file = lock_path(data_path);
+    const std::filesystem::path file = lock_path(detail::data_file_target(data_path));
     if (auto made = detail::create_folders(containing_folder(file)); !made) return std::unexpected(made.error());
     const std::string key = detail::lock_key(file);
     const auto slot = std::make_pair(std::this_thread::get_id(), key);
@@ -76,16 +76,13 @@ std::expected<VaultLockGuard, StorageError> lock_vault_file(const std::filesyste
 
     // flock locks belong to the open file, so a second thread of this process
     // with its own descriptor is refused just like another process.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return std::unexpected(StorageError::locked());
-        std::this_thread::sleep_for(detail::kPollInterval);
-    }
+    auto held = detail::take_file_lock(std::move(fd), std::chrono::steady_clock::now() + timeout);
+    if (!held) return std::unexpected(StorageError::locked());
 
     auto entry = std::make_shared<detail::LockEntry>();
     entry->owner = slot.first;
     entry->key = key;
-    entry->fd = std::move(fd);
+    entry->fd = std::move(*held);
     entry->depth = 1;
     std::lock_guard lock(detail::registry_mutex());
     detail::registry()[slot] = entry;

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+
+#include "child_process_helpers.hpp"
+#include "vault_fixtures.hpp"
+#include "vorlinth_storage/entity_writers.hpp"
+#include "vorlinth_storage/vault_lock.hpp"
+#include "vorlinth_storage/vault_store.hpp"
+
+namespace vorlinth_storage {
+namespace {
+
+using namespace std::chrono_literals;
+using storage_tests::data_with_hosts;
+using storage_tests::folder_names;
+using storage_tests::make_host;
+using storage_tests::write_vault;
+using test_support::TempDir;
+
+std::vector<std::string> names_of(const vorlinth_domain::AppData& data) {
+    std::vector<std::string> names;
+    for (const auto& host : data.hosts)
+        names.push_back(host.name);
+    return names;
+}
+
+struct LinkCase {
+    const char* what;
+    // The link's text, for a target at <dir>/synced/vault.json.
+    std::string (*link_text)(const std::filesystem::path& dir);
+};
+
+const LinkCase kLinkCases[] = {
+    {"absolute link", [](const std::filesystem::path& dir) { return (dir / "synced" / "vault.json").string(); }},
+    {"relative link", [](const std::filesystem::path&) { return std::string("synced/vault.json"); }},
+    {"link to a link",
+     [](const std::filesystem::path& dir) {
+         std::filesystem::create_symlink("synced/vault.json", dir / "middle.json");
+         return std::string("middle.json");
+     }},
+};
+
+// Saves reach the linked file, whatever the link's form: the link stays a
+// link, and the backup, the lock and the temporary files live beside the
+// target, where the atomic replacement happens.
+TEST(LinkedDataFile, SavesWriteThroughTheLinkAndKeepIt) {
+    for (const auto& link_case : kLinkCases) {
+        SCOPED_TRACE(link_case.what);
+        TempDir dir;
+        std::filesystem::create_directory(dir / "synced");
+        const auto target = dir / "synced" / "vault.json";
+        const auto link = dir / "vault.json";
+        auto data = data_with_hosts(1);
+        write_vault(target, data);
+        std::filesystem::create_symlink(link_case.link_text(dir.path()), link);
+
+        const VaultHandle handle(link);
+        data.hosts.push_back(make_host(data.vaults[0].id, "h1"));
+        ASSERT_TRUE(save_vault(handle, data).has_value());
+        ASSERT_TRUE(insert_host(handle, make_host(data.vaults[0].id, "h2")).has_value());
+
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        auto through_target = load_vault(VaultHandle(target));
+        ASSERT_TRUE(through_target.has_value()) << through_target.error().message();
+        EXPECT_EQ(names_of(*through_target), (std::vector<std::string>{"h0", "h1", "h2"}));
+        auto backup = load_vault(VaultHandle(dir / "synced" / "vault.json.bak"));
+        ASSERT_TRUE(backup.has_value());
+        EXPECT_EQ(names_of(*backup), (std::vector<std::string>{"h0", "h1"}));
+        EXPECT_EQ(folder_names(dir / "synced"),
+                  (std::vector<std::string>{"vault.json", "vault.json.bak", "vault.json.lock"}));
+        EXPECT_FALSE(std::filesystem::exists(dir / "vault.json.bak"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "vault.json.lock"));
+
+        // The link and the target are one data file with one lock.
+        auto held = lock_vault_file(link, 0ms);
+        ASSERT_TRUE(held.has_value());
+        auto other = std::async(std::launch::async, [&] { return lock_vault_file(target, 0ms).has_value(); });
+        EXPECT_FALSE(other.get());
+    }
+}
+
+// A link to nothing is a missing data file: the load gives the empty data
+// set and the first save puts a regular file in the link's place.
+TEST(LinkedDataFile, ALinkToNothingIsReplacedByTheFirstSave) {
+    TempDir dir;
+    const auto link = dir / "vault.json";
+    std::filesystem::create_symlink(dir / "gone" / "vault.json", link);
+    const VaultHandle handle(link);
+    auto loaded = load_vault(handle);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(loaded->hosts.empty());
+
+    ASSERT_TRUE(save_vault(handle, data_with_hosts(1)).has_value());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(link)));
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+    EXPECT_EQ(load_vault(handle)->hosts.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorlinth_storage
