@@ -67,14 +67,6 @@ protected:
                               asio::use_future);
     }
 
-    static Outcome result_of(std::future<Outcome>& running) {
-        if (running.wait_for(60s) != std::future_status::ready) {
-            ADD_FAILURE() << "the session did not end";
-            std::abort();
-        }
-        return running.get();
-    }
-
     void type(std::string_view text) { testing::type_text(keyboard_, text); }
 
     vorlinth_ssh::Runtime runtime_;
@@ -95,7 +87,7 @@ TEST_F(LocalSessionTest, AllOutputOfAShellThatPrintsAndExitsArrives) {
     std::filesystem::permissions(dir / "burst", std::filesystem::perms::owner_all);
     ::setenv("SHELL", (dir / "burst").c_str(), 1);
     auto running = start();
-    auto result = result_of(running);
+    auto result = testing::result_of(running);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_EQ(*result, 5u);
     const auto text = printed_.snapshot();
@@ -106,7 +98,7 @@ TEST_F(LocalSessionTest, AllOutputOfAShellThatPrintsAndExitsArrives) {
 TEST_F(LocalSessionTest, TheShellsExitCodeEndsTheSession) {
     auto running = start();
     type("exit 7\n");
-    auto result = result_of(running);
+    auto result = testing::result_of(running);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_EQ(*result, 7u);
 }
@@ -116,7 +108,7 @@ TEST_F(LocalSessionTest, TheEndOfInputClosesTheShellsInput) {
     type("echo in''put-seen\n");
     ASSERT_TRUE(printed_.wait_for("input-seen"));
     keyboard_.reset();
-    auto result = result_of(running);
+    auto result = testing::result_of(running);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_EQ(*result, 0u);
 }
@@ -129,7 +121,7 @@ TEST_F(LocalSessionTest, CancellationEndsTheShellAndItsForegroundCommand) {
     ASSERT_FALSE(shell_pid.empty()) << printed_.snapshot();
     ASSERT_FALSE(child_pid.empty()) << printed_.snapshot();
     cancel_.cancel();
-    auto result = result_of(running);
+    auto result = testing::result_of(running);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "local terminal was cancelled");
     EXPECT_TRUE(process_ended(shell_pid));
@@ -150,7 +142,7 @@ TEST_F(LocalSessionTest, NewSizesReachTheShellAndZeroEndsTheSession) {
     type("echo shell=$$\n");
     const auto shell_pid = printed_.wait_for_match(std::regex("shell=([0-9]+)"));
     sizes_.first.send({0, 30});
-    auto result = result_of(running);
+    auto result = testing::result_of(running);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "local terminal dimensions must be between 1 and 65535");
     EXPECT_TRUE(process_ended(shell_pid));
@@ -159,7 +151,7 @@ TEST_F(LocalSessionTest, NewSizesReachTheShellAndZeroEndsTheSession) {
 TEST_F(LocalSessionTest, AnOutputThatTakesNothingIsAnIoError) {
     auto running = start(/*refuse_output=*/true);
     type("echo hello\n");
-    auto result = result_of(running);
+    auto result = testing::result_of(running);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind(), Kind::Io);
     EXPECT_EQ(result.error().message(), "local terminal I/O failed: the terminal output took no bytes");
@@ -170,7 +162,7 @@ TEST_F(LocalSessionTest, HandlesTakenAlreadyAreRefused) {
     ASSERT_TRUE(launched);
     launched->writer.reset();
     auto running = start(false, &*launched);
-    auto result = result_of(running);
+    auto result = testing::result_of(running);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "local PTY failed: PTY writer was already taken");
 }

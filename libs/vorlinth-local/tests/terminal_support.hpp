@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,8 +9,11 @@
 #include <asio/posix/stream_descriptor.hpp>
 #include <asio/redirect_error.hpp>
 #include <asio/use_awaitable.hpp>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <future>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -89,6 +93,17 @@ private:
     asio::posix::stream_descriptor stream_;
 };
 
+// A session's result; a session that does not end fails the test at once
+// (its tasks still use the test's objects, so the test cannot go on).
+template <class T>
+T result_of(std::future<T>& running) {
+    if (running.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the session did not end";
+        std::abort();
+    }
+    return running.get();
+}
+
 inline void type_text(const UniqueFd& keyboard, std::string_view text) {
     while (!text.empty()) {
         const auto n = ::write(keyboard.get(), text.data(), text.size());
@@ -97,7 +112,7 @@ inline void type_text(const UniqueFd& keyboard, std::string_view text) {
     }
 }
 
-// Reads a blocking-free descriptor (a pty master) until the text shows up or
+// Reads a descriptor (a pty master, a serial port) until the text shows up or
 // the time runs out; returns everything read.
 inline std::string read_until(int fd, std::string_view needle,
                               std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
@@ -111,6 +126,7 @@ inline std::string read_until(int fd, std::string_view needle,
         if (::poll(&watch, 1, static_cast<int>(left.count())) <= 0) continue;
         char buffer[4096];
         const auto n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EAGAIN) continue;
         if (n <= 0) break;
         seen.append(buffer, static_cast<std::size_t>(n));
     }

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+#include "vorlinth_local/terminal_output_writes.hpp"
+
 namespace vorlinth_local {
 namespace {
 
@@ -63,16 +65,6 @@ struct SessionState {
     }
     void notify() { wake.cancel(); }
 };
-
-std::string describe_exception(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown failure";
-    }
-}
 
 // Waits (on the strand) until `done` holds or the deadline passes.
 template <class Done>
@@ -122,19 +114,11 @@ asio::awaitable<void> pump_output(std::shared_ptr<SessionState> state, stream_de
             state->notify();
             co_return;
         }
-        auto rest = std::span<const std::byte>(buffer.data(), length);
-        while (!rest.empty()) {
-            auto written = co_await output.write_some(rest);
-            if (state->stopping) co_return;
-            if (!written) {
-                state->output_failed(written.error());
-                co_return;
-            }
-            if (*written == 0) {
-                state->output_failed(IoError::custom(std::errc::io_error, "the terminal output took no bytes"));
-                co_return;
-            }
-            rest = rest.subspan(std::min(*written, rest.size()));
+        auto written = co_await write_terminal_output(output, std::span<const std::byte>(buffer.data(), length));
+        if (state->stopping) co_return;
+        if (!written) {
+            state->output_failed(written.error());
+            co_return;
         }
     }
 }
@@ -221,14 +205,14 @@ asio::awaitable<Outcome> run_session(SpawnedLocalShell shell, vorlinth_ssh::Term
     asio::co_spawn(executor, wait_for_child(state, child, exit_watch), [state](std::exception_ptr failure) {
         if (failure)
             state->end(
-                std::unexpected(LocalTerminalError::pty("child wait task failed: " + describe_exception(failure))));
+                std::unexpected(LocalTerminalError::pty("child wait task failed: " + describe_task_failure(failure))));
     });
     std::array<asio::cancellation_signal, 3> signals;  // output, input, sizes
     auto finished = [state](std::exception_ptr failure) {
         --state->running;
         if (failure && !state->outcome)
             state->end(std::unexpected(
-                LocalTerminalError::io(IoError::custom(std::errc::io_error, describe_exception(failure)))));
+                LocalTerminalError::io(IoError::custom(std::errc::io_error, describe_task_failure(failure)))));
         state->notify();
     };
     state->running = 3;
