@@ -12,7 +12,7 @@
 #include <regex>
 #include <thread>
 
-#include "desktop_end.hpp"
+#include "frame_end.hpp"
 #include "terminal_support.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/runtime.hpp"
@@ -48,7 +48,7 @@ protected:
 
     vorlinth_ssh::Runtime runtime_;
     HelperSocket host_socket_{runtime_.io()};
-    std::optional<testing::DesktopEnd> desktop_;
+    std::optional<testing::FrameEnd> desktop_;
     std::future<Outcome> running_;
 };
 

@@ -15,10 +15,11 @@
 
 namespace vorlinth_elevation::testing {
 
-// The desktop's end of the helper's socket, driven with plain blocking calls.
-class DesktopEnd {
+// The test's end of a helper socket (playing the desktop or the helper),
+// driven with plain blocking calls.
+class FrameEnd {
 public:
-    explicit DesktopEnd(int fd) : fd_(fd) {}
+    explicit FrameEnd(int fd) : fd_(fd) {}
 
     void send(HelperFrameKind kind, std::span<const std::byte> payload) {
         const auto header = helper_frame_header(kind, static_cast<std::uint32_t>(payload.size()));
