@@ -68,8 +68,10 @@ TEST_F(HostSessionTest, RunsTheShellAndEndsWithItsExitCode) {
     EXPECT_TRUE(output.starts_with("1 1\r\n")) << output.substr(0, 20);
     EXPECT_EQ(std::count(output.begin(), output.end(), 'x'), 30000);
     EXPECT_TRUE(output.ends_with("END"));
-    EXPECT_FALSE(desktop_->receive(2s));
     EXPECT_EQ(result(), 5u);
+    // Nothing follows the Exit frame.
+    host_socket_.close();
+    EXPECT_FALSE(desktop_->receive());
 }
 
 TEST_F(HostSessionTest, InputAndSizesComeFromFrames) {
