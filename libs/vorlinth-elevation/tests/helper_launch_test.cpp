@@ -11,8 +11,10 @@
 #include <regex>
 #include <thread>
 
+#include "frame_end.hpp"
 #include "terminal_support.hpp"
 #include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
 #include "vorlinth_elevation/desktop_relay.hpp"
 #include "vorlinth_elevation/elevated_host.hpp"
 #include "vorlinth_ssh/runtime.hpp"
@@ -179,6 +181,70 @@ TEST_F(OpenHelperTest, TheAdministratorTerminalRunsAsRoot) {
     EXPECT_NE(printed.snapshot().find("uid=0"), std::string::npos) << printed.snapshot();
     (*opened)->socket.close();
     EXPECT_EQ((*opened)->process.wait(), 4u);
+}
+
+}  // namespace
+}  // namespace vorlinth_elevation
+
+namespace vorlinth_elevation {
+namespace {
+
+// The helper's own checks, with this test program as both ends.
+class ElevatedHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = dir_ / "private";
+        std::filesystem::create_directory(folder_);
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+        socket_path_ = (folder_ / kName).string();
+        listener_.open();
+        listener_.bind(asio::local::stream_protocol::endpoint(socket_path_));
+        listener_.listen(1);
+    }
+
+    int run(ElevatedHostArgs args, uid_t desktop_uid) {
+        return asio::co_spawn(runtime_.io(), run_elevated_host(std::move(args), std::string(64, 'f'), desktop_uid),
+                              asio::use_future)
+            .get();
+    }
+
+    test_support::TempDir dir_;
+    std::filesystem::path folder_;
+    std::string socket_path_;
+    vorlinth_ssh::Runtime runtime_;
+    asio::local::stream_protocol::acceptor listener_{runtime_.io()};
+};
+
+TEST_F(ElevatedHostTest, ExitCodesOfTheChecks) {
+    const auto self = static_cast<std::uint32_t>(::getpid());
+    EXPECT_EQ(run({(folder_ / ("vorlinth-admin-" + std::string(32, 'a'))).string(), self}, ::getuid()),
+              kHelperCannotConnect);
+    EXPECT_EQ(run({socket_path_, self}, ::getuid() + 1), kHelperCannotConnect);  // not the folder's owner
+    EXPECT_EQ(run({socket_path_, self + 1}, ::getuid()), kHelperUntrustedDesktop);
+    std::filesystem::permissions(folder_, std::filesystem::perms::group_exec, std::filesystem::perm_options::add);
+    EXPECT_EQ(run({socket_path_, self}, ::getuid()), kHelperCannotConnect);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+
+    if (is_process_elevated()) {
+        // A desktop running as another user than the one pkexec names.
+        ASSERT_EQ(::chown(folder_.c_str(), 4321, 4321), 0);
+        EXPECT_EQ(run({socket_path_, self}, 4321), kHelperUntrustedDesktop);
+        ASSERT_EQ(::chown(folder_.c_str(), ::getuid(), ::getgid()), 0);
+    }
+}
+
+TEST_F(ElevatedHostTest, ATrustedDesktopGetsHelloAndASessionWithoutStartFails) {
+    auto running = asio::co_spawn(
+        runtime_.io(),
+        run_elevated_host({socket_path_, static_cast<std::uint32_t>(::getpid())}, std::string(64, 'f'), ::getuid()),
+        asio::use_future);
+    auto accepted = listener_.accept();
+    testing::FrameEnd desktop(accepted.release());
+    auto hello = desktop.receive();
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(testing::text_of(*hello), std::string(64, 'f'));
+    desktop.close();
+    EXPECT_EQ(running.get(), kHelperSessionFailed);
 }
 
 }  // namespace

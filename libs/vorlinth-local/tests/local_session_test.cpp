@@ -1,5 +1,6 @@
 #include "vorlinth_local/local_session.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -165,6 +166,26 @@ TEST_F(LocalSessionTest, HandlesTakenAlreadyAreRefused) {
     auto result = testing::result_of(running);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "local PTY failed: PTY writer was already taken");
+}
+
+}  // namespace
+}  // namespace vorlinth_local
+
+namespace vorlinth_local {
+namespace {
+
+TEST_F(LocalSessionTest, InputAfterTheShellsInputBrokeEndsTheSession) {
+    auto launched = build_local_shell_command({LocalShellProfile::Posix, std::nullopt, false}, 80, 24);
+    ASSERT_TRUE(launched);
+    // A way in that refuses every write.
+    launched->writer = UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    auto running = start(false, &*launched);
+    // The first input breaks the way in; one after it ends the session.
+    for (int i = 0; i < 300 && running.wait_for(100ms) != std::future_status::ready; ++i)
+        type("x");
+    auto result = testing::result_of(running);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), "local PTY failed: PTY input channel closed");
 }
 
 }  // namespace
