@@ -3,6 +3,8 @@
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "connect_support.hpp"
@@ -22,7 +24,7 @@ using testing::ScriptedSshServer;
 using testing::ScriptedVerdict;
 
 // Answers every prompt with "answer-<round>-<prompt>", after an optional
-// pause, and remembers what it was shown.
+// pause or once released while held, and remembers what it was shown.
 class RecordingResponder : public KeyboardInteractiveResponder {
 public:
     std::string debug() const override { return "RecordingResponder"; }
@@ -34,12 +36,29 @@ public:
         instruction_texts.emplace_back(instructions);
         shown.push_back(prompts);
         if (pause.count() > 0) std::this_thread::sleep_for(pause);
+        {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [&] { return !held_; });
+        }
         ++returned;
         if (failure) return std::unexpected(*failure);
         std::vector<SecretString> answers;
         for (std::size_t i = 0; i < prompts.size(); ++i)
             answers.emplace_back("answer-" + std::to_string(round) + "-" + std::to_string(i));
         return answers;
+    }
+
+    // While held, the person has not answered yet.
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
     }
 
     std::atomic<int> calls{0};
@@ -49,6 +68,11 @@ public:
     std::vector<std::vector<KeyboardInteractivePrompt>> shown;
     std::chrono::milliseconds pause{0};
     std::optional<KeyboardInteractiveFailure> failure;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
 };
 
 ScriptedRound round_with(std::size_t prompts, std::string name = "") {
@@ -219,19 +243,19 @@ TEST_F(KeyboardInteractiveLoginTest, ASlowAnswerBeyondTheCallersLimitStillLogsIn
 // must not wait for it.
 TEST_F(KeyboardInteractiveLoginTest, CancellingWhileTheUserIsAskedEndsAtOnce) {
     ScriptedSshServer server({rounds_then(1, ScriptedVerdict::Accept)});
-    responder->pause = 1500ms;
+    responder->hold();
     CancellationToken token;
     std::thread canceller([&] {
-        for (int i = 0; i < 200 && responder->calls == 0; ++i)
+        for (int i = 0; i < 1000 && responder->calls == 0; ++i)
             std::this_thread::sleep_for(10ms);
         token.cancel();
     });
-    auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(outcome(login(server, 10s, token)), "Cancelled: ");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
     canceller.join();
-    // The late answers are never sent.
-    for (int i = 0; i < 500 && responder->returned == 0; ++i)
+    // The person had not answered when the login ended; the late answers are never sent.
+    EXPECT_EQ(responder->returned, 0);
+    responder->release();
+    for (int i = 0; i < 1000 && responder->returned == 0; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(responder->returned, 1);
     EXPECT_EQ(server.answers().size(), 0u);

@@ -6,13 +6,12 @@
 #include <openssl/rsa.h>
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "vorlinth_ssh/auth/windows_hello.hpp"
 
@@ -48,7 +47,10 @@ public:
 
     std::expected<std::string, WindowsHelloError> sign(std::string_view key_name, std::string_view data) override {
         ++sign_calls;
-        if (confirm_delay.count() > 0) std::this_thread::sleep_for(confirm_delay);
+        {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [&] { return !held_; });
+        }
         if (refuse_with) return std::unexpected(*refuse_with);
         std::lock_guard lock(mutex_);
         auto it = keys_.find(std::string(key_name));
@@ -70,9 +72,20 @@ public:
         return frame_rsa_sha256_signature(data, raw);
     }
 
+    // While held, every confirmation waits: the user has not answered yet.
+    void hold_confirmations() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release_confirmations() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+
     std::atomic<int> sign_calls{0};
-    // How long the user takes to confirm each signature.
-    std::chrono::milliseconds confirm_delay{0};
     // Set: every signature fails so (Cancelled: the user dismissed the prompt).
     std::optional<WindowsHelloError> refuse_with;
 
@@ -87,6 +100,8 @@ private:
     }
 
     std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
     std::map<std::string, EVP_PKEY*> keys_;
 };
 
