@@ -42,7 +42,11 @@ void expect_every_case_has_a_text(const std::vector<Error>& one_of_each, std::si
     for (const Error& error : one_of_each) {
         const std::string message = error.message();
         SCOPED_TRACE(error.debug());
-        kinds.insert(static_cast<int>(error.kind()));
+        if constexpr (requires { error.kind(); }) {
+            kinds.insert(static_cast<int>(error.kind()));
+        } else {
+            kinds.insert(static_cast<int>(error.kind));
+        }
         ASSERT_FALSE(message.empty());
         EXPECT_NE(message.back(), '.');
         EXPECT_FALSE(error.debug().empty());
