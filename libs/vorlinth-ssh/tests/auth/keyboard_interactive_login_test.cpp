@@ -3,12 +3,11 @@
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "connect_support.hpp"
 #include "support/scripted_ssh_server.hpp"
+#include "test_support/gate.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/auth/user_auth.hpp"
 
@@ -36,29 +35,13 @@ public:
         instruction_texts.emplace_back(instructions);
         shown.push_back(prompts);
         if (pause.count() > 0) std::this_thread::sleep_for(pause);
-        {
-            std::unique_lock lock(mutex_);
-            released_.wait(lock, [&] { return !held_; });
-        }
+        answer.pass();
         ++returned;
         if (failure) return std::unexpected(*failure);
         std::vector<SecretString> answers;
         for (std::size_t i = 0; i < prompts.size(); ++i)
             answers.emplace_back("answer-" + std::to_string(round) + "-" + std::to_string(i));
         return answers;
-    }
-
-    // While held, the person has not answered yet.
-    void hold() {
-        std::lock_guard lock(mutex_);
-        held_ = true;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            held_ = false;
-        }
-        released_.notify_all();
     }
 
     std::atomic<int> calls{0};
@@ -68,11 +51,8 @@ public:
     std::vector<std::vector<KeyboardInteractivePrompt>> shown;
     std::chrono::milliseconds pause{0};
     std::optional<KeyboardInteractiveFailure> failure;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool held_ = false;
+    // Held: the person has not answered yet.
+    test_support::Gate answer;
 };
 
 ScriptedRound round_with(std::size_t prompts, std::string name = "") {
@@ -243,7 +223,7 @@ TEST_F(KeyboardInteractiveLoginTest, ASlowAnswerBeyondTheCallersLimitStillLogsIn
 // must not wait for it.
 TEST_F(KeyboardInteractiveLoginTest, CancellingWhileTheUserIsAskedEndsAtOnce) {
     ScriptedSshServer server({rounds_then(1, ScriptedVerdict::Accept)});
-    responder->hold();
+    responder->answer.hold();
     CancellationToken token;
     std::thread canceller([&] {
         for (int i = 0; i < 1000 && responder->calls == 0; ++i)
@@ -254,7 +234,7 @@ TEST_F(KeyboardInteractiveLoginTest, CancellingWhileTheUserIsAskedEndsAtOnce) {
     canceller.join();
     // The person had not answered when the login ended; the late answers are never sent.
     EXPECT_EQ(responder->returned, 0);
-    responder->release();
+    responder->answer.release();
     for (int i = 0; i < 1000 && responder->returned == 0; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(responder->returned, 1);

@@ -6,13 +6,13 @@
 #include <openssl/rsa.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "test_support/gate.hpp"
 #include "vorlinth_ssh/auth/windows_hello.hpp"
 
 namespace vorlinth_ssh::testing {
@@ -47,10 +47,7 @@ public:
 
     std::expected<std::string, WindowsHelloError> sign(std::string_view key_name, std::string_view data) override {
         ++sign_calls;
-        {
-            std::unique_lock lock(mutex_);
-            released_.wait(lock, [&] { return !held_; });
-        }
+        confirmation.pass();
         if (refuse_with) return std::unexpected(*refuse_with);
         std::lock_guard lock(mutex_);
         auto it = keys_.find(std::string(key_name));
@@ -72,20 +69,9 @@ public:
         return frame_rsa_sha256_signature(data, raw);
     }
 
-    // While held, every confirmation waits: the user has not answered yet.
-    void hold_confirmations() {
-        std::lock_guard lock(mutex_);
-        held_ = true;
-    }
-    void release_confirmations() {
-        {
-            std::lock_guard lock(mutex_);
-            held_ = false;
-        }
-        released_.notify_all();
-    }
-
     std::atomic<int> sign_calls{0};
+    // Held: every confirmation waits, the user has not answered yet.
+    test_support::Gate confirmation;
     // Set: every signature fails so (Cancelled: the user dismissed the prompt).
     std::optional<WindowsHelloError> refuse_with;
 
@@ -100,8 +86,6 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable released_;
-    bool held_ = false;
     std::map<std::string, EVP_PKEY*> keys_;
 };
 

@@ -115,7 +115,7 @@ TEST_F(WindowsHelloLoginTest, AKeyTheServerDoesNotKnowIsAnAuthenticationFailure)
 // neither login can have waited for the answer.
 TEST_F(WindowsHelloLoginTest, ASlowConfirmationTimesOutAndACancelDoesNotWaitForIt) {
     authorize(store->authorized_key("work"));
-    store->hold_confirmations();
+    store->confirmation.hold();
     constexpr auto limit = 400ms;
     auto started = std::chrono::steady_clock::now();
     auto late = login(hello(), limit);
@@ -136,7 +136,7 @@ TEST_F(WindowsHelloLoginTest, ASlowConfirmationTimesOutAndACancelDoesNotWaitForI
     EXPECT_EQ(cancelled.error().kind, SshErrorKind::Cancelled);
     EXPECT_EQ(store->sign_calls, 2);
     // The abandoned confirmations finish on their own threads, which keep the store.
-    store->release_confirmations();
+    store->confirmation.release();
 }
 
 TEST_F(WindowsHelloLoginTest, AnIssuedCertificateForTheStoresKeyLogsIn) {
@@ -165,7 +165,7 @@ TEST(WindowsHelloLogin, ASessionThatClosesDuringTheConfirmationIsASigningFailure
     server.write_known_hosts(dir / "known_hosts");
     auto store = std::make_shared<SoftwareWindowsHelloKeys>();
     store->add_key("work");
-    store->hold_confirmations();
+    store->confirmation.hold();
 
     Runtime runtime;
     auto target = testing::target(server.port());
@@ -176,7 +176,7 @@ TEST(WindowsHelloLogin, ASessionThatClosesDuringTheConfirmationIsASigningFailure
         for (int i = 0; i < 1000 && store->sign_calls == 0; ++i)
             std::this_thread::sleep_for(10ms);
         EXPECT_TRUE(server.disconnect_client(30s));
-        store->release_confirmations();
+        store->confirmation.release();
     });
     LoginMethod method{LoginMethod::WindowsHello{"work", store}};
     auto result =
