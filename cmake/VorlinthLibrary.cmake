@@ -1,11 +1,66 @@
+set(VORLINTH_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake)
+
+# The libraries after `name` in VORLINTH_LIBRARIES (the top-level list in
+# dependency order): `name` may neither link them nor include their headers.
+function(_vorlinth_libraries_above name out)
+  list(FIND VORLINTH_LIBRARIES ${name} index)
+  if(index EQUAL -1)
+    message(FATAL_ERROR "${name} is missing from VORLINTH_LIBRARIES in the top-level CMakeLists.txt")
+  endif()
+  math(EXPR next "${index} + 1")
+  list(SUBLIST VORLINTH_LIBRARIES ${next} -1 above)
+  set(${out} ${above} PARENT_SCOPE)
+endfunction()
+
+function(_vorlinth_check_links name)
+  _vorlinth_libraries_above(${name} above)
+  foreach(dep IN LISTS ARGN)
+    if(dep IN_LIST above)
+      message(FATAL_ERROR "${name} links ${dep}, which comes after it in VORLINTH_LIBRARIES")
+    endif()
+  endforeach()
+endfunction()
+
+# Before `name` compiles, its sources, headers and tests are searched for an
+# include of a library above it; one found fails the build. The search runs
+# again only when one of those files changes.
+function(_vorlinth_check_includes name)
+  _vorlinth_libraries_above(${name} above)
+  if(NOT above)
+    return()
+  endif()
+  string(REPLACE "-" "_" prefixes "${above}")
+  string(REPLACE ";" "|" prefixes "${prefixes}")
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h ${CMAKE_CURRENT_SOURCE_DIR}/include/*.hpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h ${CMAKE_CURRENT_SOURCE_DIR}/src/*.hpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.hpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  list(JOIN files "\n" file_lines)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}-layer-sources.txt)
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${file_lines}\n" @ONLY)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}-layers.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -D LIBRARY=${name} -D FORBIDDEN=${prefixes} -D SOURCES=${list_file}
+            -D STAMP=${stamp} -P ${VORLINTH_LAYER_CHECK}
+    DEPENDS ${files} ${list_file} ${VORLINTH_LAYER_CHECK}
+    COMMENT "Checking that ${name} includes only libraries below it"
+    VERBATIM)
+  add_custom_target(${name}-layers DEPENDS ${stamp})
+  add_dependencies(${name} ${name}-layers)
+endfunction()
+
 # vorlinth_library(<dir-name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 #
 # Builds libs/<dir-name> as a static library named after the folder
 # (e.g. vorlinth-domain) from every .cpp below src/. Files below a posix/
 # folder build only on POSIX systems, those below win32/ only on Windows.
-# Public headers live in include/<dir_name_with_underscores>/.
+# Public headers live in include/<dir_name_with_underscores>/. The library may
+# link and include only the libraries before it in VORLINTH_LIBRARIES; the
+# configure step and the build fail otherwise.
 function(vorlinth_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  _vorlinth_check_links(${name} ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(NOT UNIX)
     list(FILTER sources EXCLUDE REGEX "/posix/")
@@ -18,6 +73,7 @@ function(vorlinth_library name)
     PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  _vorlinth_check_includes(${name})
 endfunction()
 
 # vorlinth_tests(<library> [DEPS <targets>...] [PROPERTIES <ctest properties>...])
@@ -30,6 +86,7 @@ function(vorlinth_tests name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  _vorlinth_check_links(${name} ${ARG_DEPS})
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT test_sources)
     return()

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_domain/vault_service.hpp"
 #include "vorlinth_storage/vault_store.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
 
 // The desktop program searches the hosts on every refresh of its view, and
 // each search reads the whole data file. These runs use a file of
@@ -13,6 +13,7 @@
 namespace {
 
 using namespace vorlinth_domain;
+using namespace vorlinth_vault_service;
 
 struct HostFile {
     test_support::TempDir dir;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_domain/vault_service.hpp"
 #include "vorlinth_storage/vault_store.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
 
 // Session logs make up most of a data file that records sessions: up to 500
 // logs of up to 1 MiB each. Each benchmark runs on a file holding
@@ -12,6 +12,7 @@
 namespace {
 
 using namespace vorlinth_domain;
+using namespace vorlinth_vault_service;
 
 constexpr std::size_t kOutputBytes = 256 * 1024;
 

@@ -1,8 +1,6 @@
 #include "kestrune_paths/app_dirs.hpp"
 
-#include <fmt/format.h>
-
-#include <cstdio>
+#include <mutex>
 
 #include "kestrune_paths/file_tree.hpp"
 
@@ -31,10 +29,14 @@ MigrationReport prepare_data_dir(const std::filesystem::path& data_dir, std::vec
 }
 
 std::optional<AppDirs> build_app_dirs(const Environment& env, const std::optional<KnownFolders>& known,
-                                      const MigrationHooks& hooks) {
+                                      const MigrationHooks& hooks, const MigrationMessageSink& sink) {
     auto data_dir = product_data_dir(kProductFolder, env);
     if (!data_dir) return std::nullopt;
     MigrationReport report = prepare_data_dir(*data_dir, legacy_migration_plan(known, env), env, hooks);
+    if (sink) {
+        for (const auto& message : report.messages)
+            sink(message);
+    }
     return AppDirs{
         .migration = report.outcome,
         .data_dir = std::move(*data_dir),
@@ -43,16 +45,31 @@ std::optional<AppDirs> build_app_dirs(const Environment& env, const std::optiona
     };
 }
 
+namespace {
+
+std::mutex sink_mutex;
+MigrationMessageSink& installed_sink() {
+    static MigrationMessageSink sink;
+    return sink;
+}
+
+}  // namespace
+
+void set_migration_message_sink(MigrationMessageSink sink) {
+    std::lock_guard lock(sink_mutex);
+    installed_sink() = std::move(sink);
+}
+
 const AppDirs* shared_app_dirs() {
     // Built once, under the guard of a function-local static: callers that
     // arrive meanwhile wait and then see the same record.
     static const std::optional<AppDirs> dirs = [] {
-        auto built = build_app_dirs(Environment::current(), system_known_folders());
-        if (built) {
-            for (const auto& message : built->messages)
-                fmt::print(stderr, "vorlinth: settings folder: {}\n", message);
+        MigrationMessageSink sink;
+        {
+            std::lock_guard lock(sink_mutex);
+            sink = installed_sink();
         }
-        return built;
+        return build_app_dirs(Environment::current(), system_known_folders(), {}, sink);
     }();
     return dirs ? &*dirs : nullptr;
 }

@@ -40,6 +40,19 @@ TEST_F(LegacyProfile, EmptyExplicitHomeFallsBackAndMigrates) {
     EXPECT_EQ(read_file(dirs->file_path("vault.json")), "legacy");
 }
 
+TEST_F(LegacyProfile, MigrationMessagesGoToTheProgramsSinkAndNothingIsPrinted) {
+    fs::create_directories(legacy_data);  // empty: the migration removes it and says so
+    std::vector<std::string> received;
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    auto dirs = build_app_dirs(env, known, {}, [&](std::string_view message) { received.emplace_back(message); });
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(dirs);
+    EXPECT_THAT(received, ::testing::ElementsAre("removed empty legacy folder " + legacy_data.string()));
+    EXPECT_EQ(received, dirs->messages);
+}
+
 TEST_F(LegacyProfile, NoDataHomeMeansNoRecordAndNoFileSystemWork) {
     put(legacy_data / "vault.json", "legacy");
     EXPECT_EQ(build_app_dirs({{"KESTRUNE_DATA_HOME", ""}, {"LOCALAPPDATA", ""}}, known), std::nullopt);
@@ -129,18 +142,22 @@ TEST(SharedAppDirsDeathTest, AbsentWithoutADataHome) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(SharedAppDirsDeathTest, MigrationMessagesGoToStandardError) {
+TEST(SharedAppDirsDeathTest, MigrationMessagesGoToTheInstalledSinkAndNothingIsPrinted) {
     test_support::TempDir tmp;
     fs::create_symlink(tmp / "nowhere", tmp / "dangling");
     EXPECT_EXIT(
         {
             set_only({{"XDG_DATA_HOME", (tmp / "dangling").string()}});
+            std::vector<std::string> received;
+            set_migration_message_sink([&received](std::string_view message) { received.emplace_back(message); });
             const AppDirs* dirs = shared_app_dirs();
             if (dirs == nullptr || dirs->migration.kind != Kind::NothingToMigrate) fail_child("unexpected record");
+            if (received != dirs->messages || received.size() != 1 ||
+                !received[0].starts_with("could not create " + (tmp / "dangling" / "kestrune" / "ssh").string()))
+                fail_child("the sink did not get the message");
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(0),
-        "vorlinth: settings folder: could not create .*/dangling/kestrune/ssh: .*/dangling: File exists");
+        ::testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace

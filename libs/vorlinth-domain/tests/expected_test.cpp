@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "vorlinth_domain/vault_error.hpp"
+#include "vorlinth_domain/validation_error.hpp"
 
 namespace vorlinth_domain {
 namespace {
@@ -20,8 +20,14 @@ std::expected<void, ValidationError> check(bool ok) {
     return {};
 }
 
+// The error of a higher layer, which carries the lower layer's unchanged.
+struct OuterError {
+    OuterError(ValidationError error) : inner(std::move(error)) {}  // NOLINT(google-explicit-constructor)
+    ValidationError inner;
+};
+
 // An operation of a higher layer: lower-layer errors convert on the way out.
-std::expected<std::size_t, VaultError> operation(bool text_ok, bool check_ok, int* steps) {
+std::expected<std::size_t, OuterError> operation(bool text_ok, bool check_ok, int* steps) {
     std::unique_ptr<std::string> text = VL_TRY(make_text(text_ok));  // move-only values pass through
     ++*steps;
     VL_TRY_VOID(check(check_ok));
@@ -37,13 +43,13 @@ TEST(Expected, TryReturnsTheFirstErrorConvertedAndYieldsValuesOtherwise) {
     steps = 0;
     const auto first = operation(false, false, &steps);
     ASSERT_FALSE(first.has_value());
-    EXPECT_EQ(first.error(), VaultError(ValidationError::empty("host name")));
+    EXPECT_EQ(first.error().inner, ValidationError::empty("host name"));
     EXPECT_EQ(steps, 0);
 
     steps = 0;
     const auto second = operation(true, false, &steps);
     ASSERT_FALSE(second.has_value());
-    EXPECT_EQ(second.error().message(), "SSH port must be greater than zero");
+    EXPECT_EQ(second.error().inner, ValidationError(ValidationError::Kind::InvalidPort));
     EXPECT_EQ(steps, 1);
 }
 

@@ -1,12 +1,15 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "crypto.hpp"
 #include "text_lines.hpp"
+#include "vorlinth_domain/debug_form.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 #include "vorlinth_ssh/observation_history.hpp"
 
@@ -36,6 +39,24 @@ std::string KnownHostsError::message() const {
             return "the verified host key does not identify exactly one trusted record";
     }
     return "known_hosts failed";
+}
+
+std::string KnownHostsError::debug(bool alternate) const {
+    static constexpr std::array<std::string_view, 10> names = {
+        "Io",
+        "TooLarge",
+        "TooManyRecords",
+        "NotFound",
+        "InvalidReplacementKey",
+        "UnchangedReplacement",
+        "ReplacementReviewMismatch",
+        "ObservationHistoryTooLarge",
+        "ObservationHistoryInvalid",
+        "ObservationRecordAmbiguous",
+    };
+    const std::string_view name = names.at(static_cast<std::size_t>(kind));
+    if (kind == Kind::Io) return vorlinth_domain::debug_form::Tuple(name, alternate).field(io_text).finish();
+    return std::string(name);
 }
 
 std::string known_host_record_id(std::size_t line_number, std::string_view raw_line) {

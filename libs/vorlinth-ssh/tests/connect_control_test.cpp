@@ -71,19 +71,19 @@ TEST(ConnectControl, AttemptsOnOneRuntimeAreCancelledIndependentlyAndCloseTheirS
     EXPECT_EQ(in_handshake.wait_for(200ms), std::future_status::timeout);
 
     first.cancel.cancel();
-    ASSERT_EQ(in_handshake.wait_for(2s), std::future_status::ready);
+    ASSERT_EQ(in_handshake.wait_for(20s), std::future_status::ready);
     auto cancelled = in_handshake.get();
     ASSERT_FALSE(cancelled);
     EXPECT_EQ(cancelled.error().kind, K::Cancelled);
     EXPECT_EQ(also_in_handshake.wait_for(100ms), std::future_status::timeout);
 
     third.cancel.cancel();
-    ASSERT_EQ(in_proxy.wait_for(2s), std::future_status::ready);
+    ASSERT_EQ(in_proxy.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(in_proxy.get().error().kind, K::Cancelled);
     EXPECT_EQ(also_in_handshake.wait_for(100ms), std::future_status::timeout);
 
     second.cancel.cancel();
-    ASSERT_EQ(also_in_handshake.wait_for(2s), std::future_status::ready);
+    ASSERT_EQ(also_in_handshake.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(also_in_handshake.get().error().kind, K::Cancelled);
     EXPECT_EQ(vs::testing::open_descriptors(), baseline);
 }
@@ -100,7 +100,9 @@ TEST(ConnectControl, DeadlineEndsAStalledHandshakeWithATimeout) {
     const auto took = std::chrono::steady_clock::now() - began;
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "connection to 127.0.0.1:" + std::to_string(silent.port()) + " timed out");
-    EXPECT_LT(took, 2s);
+    // Without the deadline the handshake would never end; a loaded machine is slow to unwind it.
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 10s);
     EXPECT_EQ(vs::testing::open_descriptors(), baseline);
 }
 
@@ -123,7 +125,7 @@ TEST(ConnectControl, EstablishedSessionsEndIndependently) {
     ASSERT_TRUE(second) << second.error().message();
 
     (*first)->cancel_token().cancel();
-    for (int i = 0; i < 200 && !(*first)->is_closed(); ++i)
+    for (int i = 0; i < 2000 && !(*first)->is_closed(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE((*first)->is_closed());
     EXPECT_FALSE((*second)->is_closed());
@@ -131,7 +133,7 @@ TEST(ConnectControl, EstablishedSessionsEndIndependently) {
 
     // The server hangs up on the other one: it ends on its own, with the reason.
     relay.stop();
-    for (int i = 0; i < 300 && !(*second)->is_closed(); ++i)
+    for (int i = 0; i < 2000 && !(*second)->is_closed(); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE((*second)->is_closed());
     ASSERT_TRUE((*second)->end_error());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "test_keys.hpp"
+#include "test_support/error_texts.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/host_key_check.hpp"
@@ -248,4 +249,19 @@ TEST(ConfirmHostKey, RefusesWhenTheFileChangedSinceTheChallenge) {
     EXPECT_EQ(confirmed.error().message(),
               "host key changed or known_hosts is invalid: known_hosts changed while the key was being confirmed");
     EXPECT_EQ(ts::read_file(path), edited);
+}
+
+TEST(KnownHostsErrorTest, EveryCaseHasATextAndADebugForm) {
+    using E = vs::KnownHostsError;
+    std::vector<E> one_of_each;
+    for (int i = 0; i <= static_cast<int>(E::Kind::ObservationRecordAmbiguous); ++i)
+        one_of_each.push_back(E::of(static_cast<E::Kind>(i)));
+    ts::expect_every_case_has_a_text(one_of_each, 10);
+    ts::expect_error_texts<E>({
+        {E::io("Permission denied \"x\""), "known_hosts I/O failed: Permission denied \"x\"",
+         R"(Io("Permission denied \"x\""))", "Io(\n    \"Permission denied \\\"x\\\"\",\n)"},
+        {E::of(E::Kind::TooLarge), "known_hosts exceeds the 4 MiB safety limit", "TooLarge"},
+        {E::of(E::Kind::ObservationRecordAmbiguous),
+         "the verified host key does not identify exactly one trusted record", "ObservationRecordAmbiguous"},
+    });
 }

@@ -80,7 +80,7 @@ TEST_F(SessionThread, CommandsFinishFailAtTheirDeadlineOrWhenCancelled) {
         asio::co_spawn(runtime_.io(), vs::detail::run_command(hop.thread(), std::move(waiting)), asio::use_future);
     EXPECT_EQ(pending.wait_for(100ms), std::future_status::timeout);
     token.cancel();
-    ASSERT_EQ(pending.wait_for(2s), std::future_status::ready);
+    ASSERT_EQ(pending.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(pending.get().error().kind, K::Cancelled);
 
     // The session outlives its commands; once closed it takes no more.
@@ -128,8 +128,20 @@ TEST_F(SessionThread, UnansweredKeepAlivesEndTheSession) {
     ASSERT_TRUE(login_result) << login_result.error().message();
     thread->enable_keepalives();
 
-    // While the server answers, keep-alives never pile up.
-    std::this_thread::sleep_for(1200ms);
+    // While the server answers, keep-alives never pile up: more of them than
+    // may go unanswered reach the server, and the session stays.
+    const auto keepalives_seen = [&] {
+        const std::string log = sshd_->log();
+        std::size_t count = 0;
+        for (auto at = log.find("rtype keepalive@openssh.com"); at != std::string::npos;
+             at = log.find("rtype keepalive@openssh.com", at + 1))
+            ++count;
+        return count;
+    };
+    const std::size_t enough = setup.config.keepalive_max_unanswered + 2;
+    for (int i = 0; i < 3000 && keepalives_seen() < enough && !thread->finished(); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(keepalives_seen(), enough) << sshd_->log();
     EXPECT_FALSE(thread->finished()) << (thread->end_error() ? thread->end_error()->debug() : "");
 
     // Freeze the relay: nothing gets through any more.

@@ -64,13 +64,15 @@ TEST(VaultLock, AWaiterGetsTheLockSoonAfterAnotherProcessFreesIt) {
     TempDir dir;
     const auto data = dir / "vault.json";
     int ready[2];
+    int release[2];
     ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
     pid_t pid = ::fork();
     if (pid == 0) {
         auto guard = lock_vault_file(data, 0ms);
         char byte = guard ? 'y' : 'n';
         (void)!::write(ready[1], &byte, 1);
-        std::this_thread::sleep_for(400ms);
+        (void)!::read(release[0], &byte, 1);
         ::_exit(0);  // the kernel frees the lock with the process
     }
     char byte = 0;
@@ -81,12 +83,14 @@ TEST(VaultLock, AWaiterGetsTheLockSoonAfterAnotherProcessFreesIt) {
     ASSERT_FALSE(short_wait.has_value());
     EXPECT_EQ(short_wait.error().message(), kLockedText);
 
-    auto long_wait = lock_vault_file(data, 5000ms);
+    // The other process ends while this one waits.
+    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    auto long_wait = lock_vault_file(data, 30000ms);
     EXPECT_TRUE(long_wait.has_value());
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
 }
 
 TEST(VaultLock, ProgramsStartedWhileTheLockIsHeldDoNotKeepIt) {

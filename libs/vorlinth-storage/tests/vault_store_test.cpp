@@ -250,7 +250,7 @@ TEST(VaultStore, ATidyFileLoadsWithoutTheLockAndIsNotRewritten) {
     ASSERT_EQ(::stat(f.data.c_str(), &before), 0);
     auto guard = lock_vault_file(f.data, 0ms);
     auto loaded = std::async(std::launch::async, [&] { return load_vault(f.handle); });
-    ASSERT_EQ(loaded.wait_for(2s), std::future_status::ready);
+    ASSERT_EQ(loaded.wait_for(20s), std::future_status::ready);  // it would wait for ever for the lock
     EXPECT_TRUE(loaded.get().has_value());
     struct stat after {};
     ASSERT_EQ(::stat(f.data.c_str(), &after), 0);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestrune_paths/data_home.hpp"
@@ -32,16 +34,25 @@ struct AppDirs {
 MigrationReport prepare_data_dir(const std::filesystem::path& data_dir, std::vector<LegacyPathEntry> plan,
                                  const Environment& env, const MigrationHooks& hooks = {});
 
+// Receives each message of the migration step, in order, to show it the way
+// the program shows such notes (its log, or a line on standard error). This
+// library never prints them itself.
+using MigrationMessageSink = std::function<void(std::string_view message)>;
+
 // Builds the record from the given environment and known folders, running the
-// migration; absent when there is no data home (then nothing else happens).
-// Messages are not printed here.
+// migration and handing its messages to `sink`; absent when there is no data
+// home (then nothing else happens).
 std::optional<AppDirs> build_app_dirs(const Environment& env, const std::optional<KnownFolders>& known,
-                                      const MigrationHooks& hooks = {});
+                                      const MigrationHooks& hooks = {}, const MigrationMessageSink& sink = {});
+
+// The sink of the process-wide record's messages. A program sets it at start,
+// before anything reads the record; unset, the messages are only kept in it.
+void set_migration_message_sink(MigrationMessageSink sink);
 
 // The process-wide record, built by the first call (which also migrates legacy
-// folders and prints each message as "vorlinth: settings folder: {}" on
-// standard error); later calls return the same record, or null when there was
-// no data home, whatever the environment says by then. Safe from any thread.
+// folders and hands each message to the program's sink); later calls return
+// the same record, or null when there was no data home, whatever the
+// environment says by then. Safe from any thread.
 const AppDirs* shared_app_dirs();
 
 }  // namespace kestrune_paths

@@ -37,6 +37,8 @@ struct KnownHostsError {
     static KnownHostsError io(std::string text) { return {Kind::Io, std::move(text)}; }
     static KnownHostsError of(Kind kind) { return {kind, {}}; }
     std::string message() const;
+    // `Io("...")` with the I/O failure's text, the case's name otherwise.
+    std::string debug(bool alternate = false) const;
 };
 
 // One parsed known_hosts entry, for display and for the observation history.

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vorlinth_domain/debug_form.hpp"
+
 namespace vorlinth_ssh {
 
 ManagedKeyError ManagedKeyError::io_failure(IoError cause) {
@@ -60,6 +62,31 @@ std::string ManagedKeyError::message() const {
             return "a key passphrase cannot be empty";
         case K::OutsideKeyDirectory:
             return "managed key path is outside the configured key directory: " + path.string();
+    }
+    return {};
+}
+
+std::string ManagedKeyError::debug(bool alternate) const {
+    using K = ManagedKeyErrorKind;
+    using vorlinth_domain::debug_form::Struct;
+    using vorlinth_domain::debug_form::Tuple;
+    switch (kind) {
+        case K::Io:
+            return io ? Tuple("Io", alternate).field(*io).finish() : std::string("Io");
+        case K::InvalidKey:
+            return Tuple("InvalidKey", alternate).field(text).finish();
+        case K::PassphraseRequired:
+            return "PassphraseRequired";
+        case K::NotRegularFile:
+            return Tuple("NotRegularFile", alternate).field(path).finish();
+        case K::TooLarge:
+            return Struct("TooLarge", alternate).field("size", size).field("limit", limit).finish();
+        case K::DestinationExists:
+            return Tuple("DestinationExists", alternate).field(path).finish();
+        case K::EmptyPassphrase:
+            return "EmptyPassphrase";
+        case K::OutsideKeyDirectory:
+            return Tuple("OutsideKeyDirectory", alternate).field(path).finish();
     }
     return {};
 }

@@ -268,13 +268,15 @@ TEST(AgentConnect, GivesUpOnAnAgentThatNeverAcceptsWithinTheLimit) {
     EXPECT_EQ(result.error().message(), "OpenSSH agent is unavailable: connection attempt timed out after 0 seconds");
     EXPECT_GE(elapsed, std::chrono::milliseconds(300));
 
-    // Room in the backlog within the limit: connected.
+    // Room in the backlog within the limit: connected. The short delay only
+    // makes it likely that the attempt is already waiting; the limit is far
+    // beyond it, so a late thread cannot fail the test.
     std::thread freer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         int accepted = ::accept(listener, nullptr, nullptr);
         ::close(accepted);
     });
-    EXPECT_TRUE(connect_agent_with_timeout(SshAgentBackend::OpenSsh, endpoints, std::chrono::seconds(3)));
+    EXPECT_TRUE(connect_agent_with_timeout(SshAgentBackend::OpenSsh, endpoints, std::chrono::seconds(30)));
     freer.join();
     for (int fd : fillers)
         ::close(fd);

@@ -7,6 +7,7 @@
 
 #include "connect_support.hpp"
 #include "support/scripted_ssh_server.hpp"
+#include "test_support/gate.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/auth/user_auth.hpp"
 
@@ -22,7 +23,7 @@ using testing::ScriptedSshServer;
 using testing::ScriptedVerdict;
 
 // Answers every prompt with "answer-<round>-<prompt>", after an optional
-// pause, and remembers what it was shown.
+// pause or once released while held, and remembers what it was shown.
 class RecordingResponder : public KeyboardInteractiveResponder {
 public:
     std::string debug() const override { return "RecordingResponder"; }
@@ -34,6 +35,7 @@ public:
         instruction_texts.emplace_back(instructions);
         shown.push_back(prompts);
         if (pause.count() > 0) std::this_thread::sleep_for(pause);
+        answer.pass();
         ++returned;
         if (failure) return std::unexpected(*failure);
         std::vector<SecretString> answers;
@@ -49,6 +51,8 @@ public:
     std::vector<std::vector<KeyboardInteractivePrompt>> shown;
     std::chrono::milliseconds pause{0};
     std::optional<KeyboardInteractiveFailure> failure;
+    // Held: the person has not answered yet.
+    test_support::Gate answer;
 };
 
 ScriptedRound round_with(std::size_t prompts, std::string name = "") {
@@ -219,19 +223,19 @@ TEST_F(KeyboardInteractiveLoginTest, ASlowAnswerBeyondTheCallersLimitStillLogsIn
 // must not wait for it.
 TEST_F(KeyboardInteractiveLoginTest, CancellingWhileTheUserIsAskedEndsAtOnce) {
     ScriptedSshServer server({rounds_then(1, ScriptedVerdict::Accept)});
-    responder->pause = 1500ms;
+    responder->answer.hold();
     CancellationToken token;
     std::thread canceller([&] {
-        for (int i = 0; i < 200 && responder->calls == 0; ++i)
+        for (int i = 0; i < 1000 && responder->calls == 0; ++i)
             std::this_thread::sleep_for(10ms);
         token.cancel();
     });
-    auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(outcome(login(server, 10s, token)), "Cancelled: ");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
     canceller.join();
-    // The late answers are never sent.
-    for (int i = 0; i < 500 && responder->returned == 0; ++i)
+    // The person had not answered when the login ended; the late answers are never sent.
+    EXPECT_EQ(responder->returned, 0);
+    responder->answer.release();
+    for (int i = 0; i < 1000 && responder->returned == 0; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(responder->returned, 1);
     EXPECT_EQ(server.answers().size(), 0u);

@@ -6,14 +6,13 @@
 #include <openssl/rsa.h>
 
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "test_support/gate.hpp"
 #include "vorlinth_ssh/auth/windows_hello.hpp"
 
 namespace vorlinth_ssh::testing {
@@ -48,7 +47,7 @@ public:
 
     std::expected<std::string, WindowsHelloError> sign(std::string_view key_name, std::string_view data) override {
         ++sign_calls;
-        if (confirm_delay.count() > 0) std::this_thread::sleep_for(confirm_delay);
+        confirmation.pass();
         if (refuse_with) return std::unexpected(*refuse_with);
         std::lock_guard lock(mutex_);
         auto it = keys_.find(std::string(key_name));
@@ -71,8 +70,8 @@ public:
     }
 
     std::atomic<int> sign_calls{0};
-    // How long the user takes to confirm each signature.
-    std::chrono::milliseconds confirm_delay{0};
+    // Held: every confirmation waits, the user has not answered yet.
+    test_support::Gate confirmation;
     // Set: every signature fails so (Cancelled: the user dismissed the prompt).
     std::optional<WindowsHelloError> refuse_with;
 

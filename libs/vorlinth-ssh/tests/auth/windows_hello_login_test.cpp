@@ -111,30 +111,32 @@ TEST_F(WindowsHelloLoginTest, AKeyTheServerDoesNotKnowIsAnAuthenticationFailure)
 
 // The confirmation is the user's, but only keyboard-interactive logins get
 // five minutes: a late one ends with the caller's limit, and a cancel while
-// the prompt shows ends the login at once.
+// the prompt shows ends the login at once. The user never answers here, so
+// neither login can have waited for the answer.
 TEST_F(WindowsHelloLoginTest, ASlowConfirmationTimesOutAndACancelDoesNotWaitForIt) {
     authorize(store->authorized_key("work"));
-    store->confirm_delay = 1500ms;
+    store->confirmation.hold();
+    constexpr auto limit = 400ms;
     auto started = std::chrono::steady_clock::now();
-    auto late = login(hello(), 400ms);
+    auto late = login(hello(), limit);
     ASSERT_FALSE(late);
     EXPECT_EQ(late.error().kind, SshErrorKind::AuthenticationTimeout);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1200ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, limit);
+    EXPECT_EQ(store->sign_calls, 1);
 
     CancellationToken token;
-    const int signatures_before = store->sign_calls;
     std::thread canceller([&] {
-        for (int i = 0; i < 300 && store->sign_calls == signatures_before; ++i)
+        for (int i = 0; i < 1000 && store->sign_calls == 1; ++i)
             std::this_thread::sleep_for(10ms);
         token.cancel();
     });
-    started = std::chrono::steady_clock::now();
     auto cancelled = login(hello(), 10s, token);
     canceller.join();
     ASSERT_FALSE(cancelled);
     EXPECT_EQ(cancelled.error().kind, SshErrorKind::Cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1200ms);
+    EXPECT_EQ(store->sign_calls, 2);
     // The abandoned confirmations finish on their own threads, which keep the store.
+    store->confirmation.release();
 }
 
 TEST_F(WindowsHelloLoginTest, AnIssuedCertificateForTheStoresKeyLogsIn) {
@@ -163,16 +165,18 @@ TEST(WindowsHelloLogin, ASessionThatClosesDuringTheConfirmationIsASigningFailure
     server.write_known_hosts(dir / "known_hosts");
     auto store = std::make_shared<SoftwareWindowsHelloKeys>();
     store->add_key("work");
-    store->confirm_delay = 800ms;
+    store->confirmation.hold();
 
     Runtime runtime;
     auto target = testing::target(server.port());
     auto connected = testing::connect(runtime, dir / "known_hosts", target, HostKeyPolicy::Strict);
     ASSERT_TRUE(connected) << connected.error().message();
+    // The user confirms only after the server has hung up.
     std::thread breaker([&] {
-        for (int i = 0; i < 300 && store->sign_calls == 0; ++i)
+        for (int i = 0; i < 1000 && store->sign_calls == 0; ++i)
             std::this_thread::sleep_for(10ms);
-        server.disconnect_client();
+        EXPECT_TRUE(server.disconnect_client(30s));
+        store->confirmation.release();
     });
     LoginMethod method{LoginMethod::WindowsHello{"work", store}};
     auto result =

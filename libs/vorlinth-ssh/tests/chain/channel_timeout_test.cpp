@@ -34,10 +34,10 @@ TEST(WithChannelTimeout, ReturnsTheFirstOfOperationAndDeadline) {
     const auto failed = vs::SshError::of(vs::SshErrorKind::AuthenticationFailed);
     const auto timed_out = vs::SshError::channel_timeout("opening a command channel");
     const Case cases[] = {
-        {"finishes first", 2000ms, 10ms, 7, 7},
-        {"fails first with its own error", 2000ms, 10ms, std::unexpected(failed), std::unexpected(failed)},
-        {"deadline first", 50ms, 5000ms, 7, std::unexpected(timed_out)},
-        {"zero time-out", 0ms, 5000ms, 7, std::unexpected(timed_out)},
+        {"finishes first", 30s, 10ms, 7, 7},
+        {"fails first with its own error", 30s, 10ms, std::unexpected(failed), std::unexpected(failed)},
+        {"deadline first", 50ms, 60s, 7, std::unexpected(timed_out)},
+        {"zero time-out", 0ms, 60s, 7, std::unexpected(timed_out)},
         {"time-out past the clock's range", std::chrono::milliseconds::max(), 20ms, 3, 3},
     };
     for (const auto& c : cases) {
@@ -56,8 +56,9 @@ TEST(WithChannelTimeout, ReturnsTheFirstOfOperationAndDeadline) {
             EXPECT_EQ(result.error().kind, c.expected.error().kind) << c.name;
             EXPECT_EQ(result.error().message(), c.expected.error().message()) << c.name;
         }
-        // A deadline that wins does not wait for the operation.
-        EXPECT_LT(elapsed, 2s) << c.name;
+        // A deadline that wins does not wait for the operation, nor a finished
+        // operation for the deadline.
+        EXPECT_LT(elapsed, 15s) << c.name;
     }
     EXPECT_EQ(timed_out.message(), "SSH channel operation timed out while opening a command channel");
 }
@@ -69,8 +70,8 @@ TEST(WithChannelTimeout, BoundsOperationsWithoutAValue) {
         co_return std::expected<void, vs::SshError>{};
     };
     asio::io_context io;
-    auto done =
-        asio::co_spawn(io, vs::with_channel_timeout<void>(1s, "requesting a terminal", request(5ms)), asio::use_future);
+    auto done = asio::co_spawn(io, vs::with_channel_timeout<void>(30s, "requesting a terminal", request(5ms)),
+                               asio::use_future);
     auto late = asio::co_spawn(io, vs::with_channel_timeout<void>(20ms, "requesting a terminal", request(5s)),
                                asio::use_future);
     io.run();

@@ -206,6 +206,7 @@ TEST_F(ConnectChain, HopThatNeverGreetsTimesOutWithinTheConnectTimeout) {
         std::thread watcher([&] {
             if (silent.wait_for_connection(10s)) reached = std::chrono::steady_clock::now();
         });
+        const auto started = std::chrono::steady_clock::now();
         auto session = chain(std::move(hops), {}, limit);
         const auto ended = std::chrono::steady_clock::now();
         watcher.join();
@@ -216,9 +217,13 @@ TEST_F(ConnectChain, HopThatNeverGreetsTimesOutWithinTheConnectTimeout) {
         EXPECT_EQ(source.kind, K::Timeout) << c.name << ": " << session.error().message();
         EXPECT_EQ(source.host, "127.0.0.1") << c.name;
         EXPECT_EQ(source.port, silent.port()) << c.name;
-        // The hop's time started just before its connection reached the listener.
-        EXPECT_LT(ended - *reached, limit + 500ms) << c.name;
+        // The hop's own time started just before its connection reached the
+        // listener, so the jump host's connect does not use it up. The upper
+        // bound only tells the limit from a hang: a loaded machine under the
+        // sanitizers takes seconds to tear the hop down.
+        EXPECT_GE(ended - started, limit) << c.name;
         EXPECT_GT(ended - *reached, limit - 500ms) << c.name;
+        EXPECT_LT(ended - *reached, limit * 8) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -35,6 +36,15 @@ bool wait_for_file(const std::filesystem::path& path, const std::string& expecte
         std::this_thread::sleep_for(10ms);
     }
     return false;
+}
+
+// Whether the local process `pid` still runs (a zombie has ended).
+bool process_runs(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto after_name = stat.rfind(") ");
+    return after_name != std::string::npos && stat.size() > after_name + 2 && stat[after_name + 2] != 'Z';
 }
 
 using TerminalSession = testing::TerminalTest;
@@ -109,9 +119,12 @@ TEST_F(TerminalSession, EscapeByteEndsTheSessionWithoutSendingItsChunk) {
         Settings settings;
         settings.escape_disabled = c.escape_disabled;
         auto pending = start(std::move(settings));
-        // Raw mode hands every byte, 0x1D included, to the recorder at once.
-        type("stty raw -echo; echo re''ady; exec cat > " + recording.string() + "\n");
-        ASSERT_TRUE(printed_->wait_for("ready")) << printed_->snapshot();
+        // Raw mode hands every byte, 0x1D included, to the recorder at once;
+        // the recorder keeps the shell's process id.
+        type("stty raw -echo; echo re''ady-$$; exec cat > " + recording.string() + "\n");
+        std::smatch found;
+        ASSERT_TRUE(printed_->wait_for_match(std::regex("ready-([0-9]+)"), found)) << printed_->snapshot();
+        const std::string recorder = found[1];
         type("first");
         ASSERT_TRUE(wait_for_file(recording, "first"));
         type(chunk);
@@ -122,8 +135,11 @@ TEST_F(TerminalSession, EscapeByteEndsTheSessionWithoutSendingItsChunk) {
         auto result = finish(pending);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().kind, SshErrorKind::Cancelled) << result.error().message();
-        // Anything of the chunk would have reached the recorder by now.
-        std::this_thread::sleep_for(200ms);
+        // The recorder ends with the channel; anything of the chunk that was
+        // sent has reached the file by then.
+        for (int i = 0; i < 3000 && process_runs(recorder); ++i)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(process_runs(recorder));
         EXPECT_EQ(file_text(recording), c.recorded);
     }
 }

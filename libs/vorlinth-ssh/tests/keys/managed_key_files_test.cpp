@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "key_file_tools.hpp"
+#include "test_support/error_texts.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace vorlinth_ssh {
@@ -297,6 +298,34 @@ TEST(RemoveKeyFileTest, MissingFileCountsAsDeleted) {
     auto folder = remove_key_file(dir / "folder");
     ASSERT_FALSE(folder);
     EXPECT_EQ(folder.error().kind, ManagedKeyErrorKind::Io);
+}
+
+// The SSH core's case names: NotRegularFile, TooLarge { size, limit } and
+// OutsideKeyDirectory.
+TEST(ManagedKeyErrorTest, EveryCaseHasATextAndADebugForm) {
+    using E = ManagedKeyError;
+    const std::filesystem::path path = "/keys/id \"work\"";
+    test_support::expect_every_case_has_a_text<E>(
+        {E::io_failure(IoError::from_errno(EACCES)), E::invalid_key("bad"), E::passphrase_required(),
+         E::not_regular_file(path), E::too_large(2, 1), E::destination_exists(path), E::empty_passphrase(),
+         E::outside_key_directory(path)},
+        8);
+    test_support::expect_error_texts<E>({
+        {E::io_failure(IoError::from_errno(ENOENT)),
+         "key file operation failed: No such file or directory (os error 2)",
+         R"(Io(Os { code: 2, message: "No such file or directory" }))"},
+        {E::invalid_key("unsupported cipher"),
+         "private key is invalid or the passphrase is incorrect: unsupported cipher",
+         R"(InvalidKey("unsupported cipher"))"},
+        {E::passphrase_required(), "the selected private key is encrypted and requires a passphrase",
+         "PassphraseRequired"},
+        {E::not_regular_file(path), "the selected key source is not a regular file: /keys/id \"work\"",
+         R"(NotRegularFile("/keys/id \"work\""))", "NotRegularFile(\n    \"/keys/id \\\"work\\\"\",\n)"},
+        {E::too_large(1048577, 1048576), "the selected key source exceeds the 1048576 byte safety limit: 1048577 bytes",
+         "TooLarge { size: 1048577, limit: 1048576 }", "TooLarge {\n    size: 1048577,\n    limit: 1048576,\n}"},
+        {E::outside_key_directory("/tmp/k"), "managed key path is outside the configured key directory: /tmp/k",
+         R"(OutsideKeyDirectory("/tmp/k"))"},
+    });
 }
 
 }  // namespace

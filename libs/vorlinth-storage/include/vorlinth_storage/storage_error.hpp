@@ -1,14 +1,122 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
-#include "vorlinth_domain/storage_error.hpp"
+#include "vorlinth_domain/error_cause.hpp"
+#include "vorlinth_domain/io_error.hpp"
+#include "vorlinth_domain/json/json_error.hpp"
+#include "vorlinth_domain/validation_error.hpp"
+#include "vorlinth_domain/workspace_error.hpp"
 
 namespace vorlinth_storage {
 
-// The error of every storage operation. It is defined beside the domain
-// errors, because the vault service's error carries it unchanged.
-using StorageError = vorlinth_domain::StorageError;
+using vorlinth_domain::ErrorCause;
+using vorlinth_domain::IoError;
+using vorlinth_domain::JsonError;
+using vorlinth_domain::ValidationError;
+using vorlinth_domain::WorkspaceError;
+
+// The error of every storage operation: data folder, data file, settings
+// files and their lock.
+class StorageError {
+public:
+    // The cases, in declaration order. Entities are static texts naming what
+    // was read or changed ("vault", "host", "snippet package", ...).
+    struct DataDirectoryUnavailable {};
+    struct Io {
+        IoError error;
+    };
+    struct InvalidData {
+        JsonError error;
+    };
+    struct InvalidWorkspace {
+        WorkspaceError error;
+    };
+    struct InvalidDomain {
+        ValidationError error;
+    };
+    struct UnsupportedSchema {
+        std::uint32_t found = 0;
+        std::uint32_t supported = 0;
+    };
+    struct FileTooLarge {
+        std::string_view entity;
+        std::uint64_t found = 0;
+        std::uint64_t maximum = 0;
+    };
+    struct NotFound {
+        std::string_view entity;
+    };
+    struct InUse {
+        std::string_view entity;
+    };
+    struct Locked {};
+
+    using Variant = std::variant<DataDirectoryUnavailable, Io, InvalidData, InvalidWorkspace, InvalidDomain,
+                                 UnsupportedSchema, FileTooLarge, NotFound, InUse, Locked>;
+
+    enum class Kind : std::uint8_t {
+        DataDirectoryUnavailable,
+        Io,
+        InvalidData,
+        InvalidWorkspace,
+        InvalidDomain,
+        UnsupportedSchema,
+        FileTooLarge,
+        NotFound,
+        InUse,
+        Locked,
+    };
+
+    // From any case, e.g. `StorageError(StorageError::NotFound{"host"})`.
+    template <typename Case>
+    requires std::is_constructible_v<Variant, Case&&> &&
+        (!std::is_same_v<std::remove_cvref_t<Case>, StorageError>)StorageError(Case&& value)
+        : value_(std::forward<Case>(value)) {}  // NOLINT(google-explicit-constructor)
+
+    // The wrapped lower-layer errors convert directly.
+    StorageError(IoError error) : value_(Io{std::move(error)}) {}             // NOLINT(google-explicit-constructor)
+    StorageError(JsonError error) : value_(InvalidData{std::move(error)}) {}  // NOLINT(google-explicit-constructor)
+    StorageError(WorkspaceError error) : value_(InvalidWorkspace{error}) {}   // NOLINT(google-explicit-constructor)
+    StorageError(ValidationError error)                                       // NOLINT(google-explicit-constructor)
+        : value_(InvalidDomain{std::move(error)}) {}
+
+    // `entity` must be a static text (a string literal).
+    static StorageError not_found(std::string_view entity) { return NotFound{entity}; }
+    static StorageError in_use(std::string_view entity) { return InUse{entity}; }
+    static StorageError file_too_large(std::string_view entity, std::uint64_t found, std::uint64_t maximum) {
+        return FileTooLarge{entity, found, maximum};
+    }
+    static StorageError unsupported_schema(std::uint32_t found, std::uint32_t supported) {
+        return UnsupportedSchema{found, supported};
+    }
+    static StorageError locked() { return Locked{}; }
+    static StorageError data_directory_unavailable() { return DataDirectoryUnavailable{}; }
+
+    Kind kind() const { return static_cast<Kind>(value_.index()); }
+    const Variant& value() const { return value_; }
+    template <typename Case>
+    const Case* get_if() const {
+        return std::get_if<Case>(&value_);
+    }
+
+    std::string message() const;
+    std::string debug(bool alternate = false) const;
+    // The held error of Io, InvalidData, InvalidWorkspace and InvalidDomain;
+    // none for the other cases.
+    std::optional<ErrorCause> cause() const;
+
+    friend bool operator==(const StorageError& a, const StorageError& b);
+
+private:
+    Variant value_;
+};
 
 template <class T>
 using StorageResult = std::expected<T, StorageError>;

@@ -48,6 +48,9 @@ struct ManagedKeyError {
 
     // The English message of the case.
     std::string message() const;
+    // The case's name with its data: `Io(..)` with the I/O error's own form,
+    // the text or path quoted in parentheses, `TooLarge { size: .., limit: .. }`.
+    std::string debug(bool alternate = false) const;
 
     friend bool operator==(const ManagedKeyError&, const ManagedKeyError&) = default;
 };

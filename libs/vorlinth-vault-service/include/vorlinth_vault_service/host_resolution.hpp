@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "vorlinth_domain/records/app_data.hpp"
+#include "vorlinth_vault_service/domain_names.hpp"
+#include "vorlinth_vault_service/vault_result.hpp"
+
+// The pure computations behind host inheritance and jump chains. They read
+// only the data they are given.
+namespace vorlinth_vault_service {
+
+// The group chain of `group_id` within `vault_id`, root first and the given
+// group last; empty without a group. The pointers point into `data`. Fails
+// with `GroupDepthExceeded` past 16 groups, `GroupCycle`, `GroupNotFound` or
+// `CrossVaultGroup`.
+VaultResult<std::vector<const Group*>> walk_group_parents(const AppData& data, const Uuid& vault_id,
+                                                          const std::optional<Uuid>& group_id);
+
+// The host as a connection sees it: every setting whose inherit flag is on
+// taken from the nearest group that defines it, tags merged along the chain.
+VaultResult<Host> resolve_effective_host(const AppData& data, const Host& host);
+
+// At most 8 hops; none is the host itself, names no host, lies in another
+// vault or repeats. The first failing hop in order decides the error.
+VaultResult<void> validate_jump_hosts(const AppData& data, const Uuid& vault_id, const std::optional<Uuid>& own_host_id,
+                                      const std::vector<Uuid>& jump_host_ids);
+
+// The longest jump chain a host may have.
+inline constexpr std::size_t kMaxJumpHosts = 8;
+
+}  // namespace vorlinth_vault_service

@@ -1,0 +1,174 @@
+#include <algorithm>
+#include <utility>
+
+#include "group_rules.hpp"
+#include "service_support.hpp"
+#include "vorlinth_domain/field_rules.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_storage/entity_writers.hpp"
+#include "vorlinth_vault_service/host_resolution.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+
+namespace vorlinth_vault_service {
+using namespace vorlinth_domain;
+
+namespace {
+
+using group_rules::find_group_ref;
+using group_rules::normalize_optional_text;
+using service_support::check_registered_tags;
+
+// A group of the vault under the same parent (`leave_out` aside) already
+// carries the name, ASCII letters compared regardless of case.
+bool sibling_has_name(const AppData& data, const Uuid& vault_id, const std::optional<Uuid>& parent,
+                      std::string_view name, const Uuid* leave_out) {
+    return std::any_of(data.groups.begin(), data.groups.end(), [&](const Group& group) {
+        return group.vault_id == vault_id && group.parent_id == parent &&
+               (leave_out == nullptr || group.id != *leave_out) && ascii_iequal(group.name, name);
+    });
+}
+
+VaultResult<void> require_room_below(const std::vector<const Group*>& parent_chain) {
+    if (parent_chain.size() >= limits::kGroupMaxDepth) {
+        return std::unexpected(VaultError(VaultError::Kind::GroupDepthExceeded));
+    }
+    return {};
+}
+
+VaultResult<void> require_valid_port(const std::optional<std::uint16_t>& port) {
+    if (port && *port == 0) {
+        return std::unexpected(VaultError(ValidationError::Kind::InvalidPort));
+    }
+    return {};
+}
+
+// The create itself, on data loaded under the vault lock.
+VaultResult<Group> create_group_locked(const vorlinth_storage::VaultHandle& handle, const AppData& data,
+                                       const Uuid& vault_id, std::string name, std::optional<Uuid> parent,
+                                       std::optional<std::string> username, std::optional<std::uint16_t> port,
+                                       std::vector<std::string> tag_names) {
+    VL_TRY_VOID(service_support::require_vault(data, vault_id));
+    const auto parent_chain = VL_TRY(walk_group_parents(data, vault_id, parent));
+    VL_TRY_VOID(require_room_below(parent_chain));
+    std::vector<std::string> tags = VL_TRY(check_registered_tags(data, vault_id, std::move(tag_names)));
+    Group group = VL_TRY(Group::create(vault_id, std::move(name)));
+    if (sibling_has_name(data, vault_id, parent, group.name, nullptr)) {
+        return std::unexpected(VaultError::duplicate_group(group.name));
+    }
+    group.username = normalize_optional_text(std::move(username));
+    VL_TRY_VOID(require_valid_port(port));
+    group.parent_id = parent;
+    group.port = port;
+    group.tags = std::move(tags);
+    VL_TRY_VOID(service_support::write(vorlinth_storage::insert_group, handle, group));
+    return group;
+}
+
+// Every group of the vault must still have a sound parent chain once
+// `changed` takes its place: this catches a move that would push a
+// descendant below the deepest level.
+VaultResult<void> check_vault_tree_after(const AppData& data, const Group& changed) {
+    AppData after = data;
+    for (Group& group : after.groups) {
+        if (group.id == changed.id) {
+            group = changed;
+            break;
+        }
+    }
+    for (const Group& group : after.groups) {
+        if (group.vault_id == changed.vault_id) {
+            VL_TRY_VOID(walk_group_parents(after, changed.vault_id, group.id));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+VaultResult<Group> VaultService::find_group(std::string_view reference) const {
+    const AppData data = VL_TRY(service_support::load(handle_));
+    return find_group_ref(data, reference);
+}
+
+VaultResult<Group> VaultService::create_group(std::string name, std::optional<Uuid> parent,
+                                              std::optional<std::string> username, std::optional<std::uint16_t> port,
+                                              std::vector<std::string> tag_names) const {
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
+    const Vault vault = VL_TRY(service_support::ensure_default_vault(handle_, data));
+    return create_group_locked(handle_, data, vault.id, std::move(name), parent, std::move(username), port,
+                               std::move(tag_names));
+}
+
+VaultResult<Group> VaultService::create_group_in_vault(const Uuid& vault_id, std::string name,
+                                                       std::optional<Uuid> parent, std::optional<std::string> username,
+                                                       std::optional<std::uint16_t> port,
+                                                       std::vector<std::string> tag_names) const {
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    const AppData data = VL_TRY(service_support::load(handle_));
+    return create_group_locked(handle_, data, vault_id, std::move(name), parent, std::move(username), port,
+                               std::move(tag_names));
+}
+
+VaultResult<Group> VaultService::update_group_details(std::string_view reference, std::string name,
+                                                      std::optional<Uuid> parent, std::optional<std::string> username,
+                                                      std::optional<std::uint16_t> port,
+                                                      std::vector<std::string> tag_names) const {
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    const AppData data = VL_TRY(service_support::load(handle_));
+    Group group = VL_TRY(find_group_ref(data, reference));
+    const auto parent_chain = VL_TRY(walk_group_parents(data, group.vault_id, parent));
+    const bool below_itself = std::any_of(parent_chain.begin(), parent_chain.end(),
+                                          [&](const Group* ancestor) { return ancestor->id == group.id; });
+    if (below_itself) {
+        return std::unexpected(VaultError(VaultError::Kind::GroupCycle));
+    }
+    VL_TRY_VOID(require_room_below(parent_chain));
+    std::vector<std::string> tags = VL_TRY(check_registered_tags(data, group.vault_id, std::move(tag_names)));
+    std::string trimmed = VL_TRY(require_non_empty(std::move(name), labels::kGroupName));
+    if (sibling_has_name(data, group.vault_id, parent, trimmed, &group.id)) {
+        return std::unexpected(VaultError::duplicate_group(std::move(trimmed)));
+    }
+    std::optional<std::string> normalized_username = normalize_optional_text(std::move(username));
+    VL_TRY_VOID(require_valid_port(port));
+
+    group.name = std::move(trimmed);
+    group.parent_id = parent;
+    group.username = std::move(normalized_username);
+    group.port = port;
+    group.tags = std::move(tags);
+    VL_TRY_VOID(check_vault_tree_after(data, group));
+    VL_TRY_VOID(service_support::write(vorlinth_storage::update_group, handle_, group));
+    return group;
+}
+
+VaultResult<Group> VaultService::duplicate_group(std::string_view reference, std::string name) const {
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    const AppData data = VL_TRY(service_support::load(handle_));
+    Group copy = VL_TRY(find_group_ref(data, reference));
+    std::string trimmed = VL_TRY(require_non_empty(std::move(name), labels::kGroupName));
+    // The source itself counts: a copy may not share its name either.
+    if (sibling_has_name(data, copy.vault_id, copy.parent_id, trimmed, nullptr)) {
+        return std::unexpected(VaultError::duplicate_group(std::move(trimmed)));
+    }
+    copy.id = Uuid::new_v4();
+    copy.name = std::move(trimmed);
+    VL_TRY_VOID(service_support::write(vorlinth_storage::insert_group, handle_, copy));
+    return copy;
+}
+
+VaultResult<Group> VaultService::set_group_color(std::string_view reference, std::optional<HostColor> color) const {
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    Group group = VL_TRY(find_group(reference));
+    group.color = color;
+    VL_TRY_VOID(service_support::write(vorlinth_storage::update_group, handle_, group));
+    return group;
+}
+
+VaultResult<void> VaultService::delete_group(std::string_view reference) const {
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    const Group group = VL_TRY(find_group(reference));
+    return service_support::write(vorlinth_storage::delete_group, handle_, group.id);
+}
+
+}  // namespace vorlinth_vault_service

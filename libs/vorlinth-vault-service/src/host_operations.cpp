@@ -1,0 +1,257 @@
+#include <algorithm>
+
+#include "duplicate_review.hpp"
+#include "service_support.hpp"
+#include "vorlinth_domain/field_rules.hpp"
+#include "vorlinth_domain/whole_data_validation.hpp"
+#include "vorlinth_storage/entity_writers.hpp"
+#include "vorlinth_vault_service/host_resolution.hpp"
+
+namespace vorlinth_vault_service {
+using namespace vorlinth_domain;
+
+namespace {
+
+namespace support = service_support;
+
+template <typename T>
+VaultResult<T> checked(std::expected<T, ValidationError> value) {
+    if (!value) {
+        return std::unexpected(VaultError(std::move(value).error()));
+    }
+    return std::move(*value);
+}
+
+VaultResult<void> checked(std::expected<void, ValidationError> value) {
+    if (!value) {
+        return std::unexpected(VaultError(std::move(value).error()));
+    }
+    return {};
+}
+
+// The common tail of both creates, on data loaded under the lock: the vault
+// must exist and the group chain must resolve within it.
+VaultResult<Host> store_new_host(const vorlinth_storage::VaultHandle& handle, const AppData& data, Host host,
+                                 const std::optional<Uuid>& group_id) {
+    VL_TRY_VOID(support::require_vault(data, host.vault_id));
+    VL_TRY(walk_group_parents(data, host.vault_id, group_id));
+    host.group_id = group_id;
+    VL_TRY_VOID(support::write(vorlinth_storage::insert_host, handle, host));
+    return host;
+}
+
+}  // namespace
+
+VaultResult<Host> VaultService::create_host(const Uuid& vault_id, std::string name, std::string address,
+                                            std::uint16_t port, std::string username, std::optional<Uuid> group_id,
+                                            bool duplicates_reviewed) const {
+    Host host = VL_TRY(checked(Host::create(vault_id, std::move(name), std::move(address), port, std::move(username))));
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    VL_TRY_VOID(support::require_vault(data, vault_id));
+    const auto candidates = VL_TRY(find_duplicate_hosts(data, host, std::nullopt));
+    if (!candidates.empty() && !duplicates_reviewed) {
+        return std::unexpected(VaultError::duplicate_host_review_required(candidates.size()));
+    }
+    return store_new_host(handle_, data, std::move(host), group_id);
+}
+
+VaultResult<Host> VaultService::create_host_in_default_vault(std::string name, std::string address, std::uint16_t port,
+                                                             std::string username, std::optional<Uuid> group_id) const {
+    const auto guard = VL_TRY(support::lock(handle_));
+    AppData data = VL_TRY(support::load(handle_));
+    const Vault vault = VL_TRY(support::ensure_default_vault(handle_, data));
+    VL_TRY_VOID(support::require_vault(data, vault.id));
+    VL_TRY(walk_group_parents(data, vault.id, group_id));
+    Host host = VL_TRY(checked(Host::create(vault.id, std::move(name), std::move(address), port, std::move(username))));
+    return store_new_host(handle_, data, std::move(host), group_id);
+}
+
+VaultResult<Host> VaultService::update_host_details(std::string_view host_ref, std::optional<std::string> name,
+                                                    std::optional<std::string> address,
+                                                    std::optional<std::uint16_t> port,
+                                                    std::optional<std::string> username) const {
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    const Host edited = VL_TRY(checked(
+        Host::create(host.vault_id, name ? std::move(*name) : host.name, address ? std::move(*address) : host.address,
+                     port.value_or(host.port), username ? std::move(*username) : host.username)));
+    // Only the four edited values change, as the checks left them.
+    host.name = edited.name;
+    host.address = edited.address;
+    host.port = edited.port;
+    host.username = edited.username;
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    return host;
+}
+
+VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::optional<Uuid> group_id,
+                                          std::vector<std::string> tags, HostInheritance inheritance) const {
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    VL_TRY(walk_group_parents(data, host.vault_id, group_id));
+    host.group_id = group_id;
+    host.tags = VL_TRY(support::check_registered_tags(data, host.vault_id, std::move(tags)));
+
+    // Outside every group nothing can be inherited, so the flags are stored
+    // off whatever was asked; inherit_startup is left as it is.
+    const bool in_group = group_id.has_value();
+    host.inherit_username = in_group && inheritance.username;
+    host.inherit_port = in_group && inheritance.port;
+    host.inherit_tags = in_group && inheritance.tags;
+    host.inherit_identity = in_group && inheritance.identity;
+    host.inherit_jump_chain = in_group && inheritance.jump_chain;
+    host.inherit_proxy = in_group && inheritance.proxy;
+    host.inherit_sftp_start_path = in_group && host.inherit_sftp_start_path;
+    host.inherit_protocol = in_group && host.inherit_protocol;
+    host.inherit_environment = in_group && host.inherit_environment;
+    host.inherit_terminal_theme = in_group && host.inherit_terminal_theme;
+
+    const Host effective = VL_TRY(resolve_effective_host(data, host));
+    if (trim_ws(effective.username).empty()) {
+        return std::unexpected(VaultError(ValidationError::empty(labels::kUsername)));
+    }
+    if (effective.port == 0) {
+        return std::unexpected(VaultError(ValidationError(ValidationError::Kind::InvalidPort)));
+    }
+    VL_TRY_VOID(validate_jump_hosts(data, host.vault_id, host.id, effective.jump_host_ids));
+    // The stored host keeps its own values; the inherited ones are computed
+    // on every use.
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    return host;
+}
+
+VaultResult<Host> VaultService::set_host_favorite(std::string_view host_ref, bool favorite) const {
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    host.favorite = favorite;
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    return host;
+}
+
+VaultResult<Host> VaultService::set_host_appearance(std::string_view host_ref, HostIcon icon, HostColor color) const {
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    host.appearance = HostAppearance{icon, color};
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    return host;
+}
+
+VaultResult<Host> VaultService::set_host_authentication(std::string_view host_ref,
+                                                        HostAuthentication authentication) const {
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+
+    std::optional<Uuid> identity_id;
+    if (const auto* agent = authentication.get_if<HostAuthentication::Agent>()) {
+        authentication = VL_TRY(checked(HostAuthentication::agent(agent->backend, agent->identity_fingerprint)));
+    } else if (const auto* key = authentication.get_if<HostAuthentication::SecurityKey>()) {
+        authentication = VL_TRY(checked(HostAuthentication::security_key(key->backend, key->identity_fingerprint)));
+    } else if (const auto* stored = authentication.get_if<HostAuthentication::StoredIdentity>()) {
+        // Looked up by id only: a record named like this id's text must not
+        // stand in for the identity.
+        const Identity* identity = support::find_by_id(data.identities, stored->identity_id);
+        if (identity == nullptr) {
+            return std::unexpected(support::not_found("identity"));
+        }
+        if (identity->vault_id != host.vault_id) {
+            return std::unexpected(VaultError(VaultError::Kind::CrossVaultIdentity));
+        }
+        identity_id = identity->id;
+    }
+    host.authentication = std::move(authentication);
+    host.identity_id = identity_id;
+    host.inherit_identity = false;
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    return host;
+}
+
+VaultResult<Host> VaultService::set_host_session_mode(std::string_view host_ref, SshSessionMode mode) const {
+    VL_TRY_VOID(checked(validate_tmux_session_name(mode)));
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    host.ssh_session_mode = std::move(mode);
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    return host;
+}
+
+VaultResult<Host> VaultService::set_host_proxy(std::string_view host_ref, std::optional<ProxyConfig> proxy) const {
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    if (proxy) {
+        VL_TRY_VOID(checked(validate_proxy_config(*proxy)));
+    }
+    host.proxy = std::move(proxy);
+    host.inherit_proxy = false;
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    return host;
+}
+
+VaultResult<Host> VaultService::set_host_jump_chain(std::string_view host_ref,
+                                                    const std::vector<std::string>& jump_hosts) const {
+    if (jump_hosts.size() > kMaxJumpHosts) {
+        return std::unexpected(VaultError::too_many_jump_hosts(jump_hosts.size(), kMaxJumpHosts));
+    }
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    std::vector<Uuid> ids;
+    for (const std::string& reference : jump_hosts) {
+        const Host hop = VL_TRY(support::find_host_ref(data, reference));
+        if (hop.id == host.id) {
+            return std::unexpected(VaultError(VaultError::Kind::SelfJumpHost));
+        }
+        if (hop.vault_id != host.vault_id) {
+            return std::unexpected(VaultError::cross_vault_jump_host(hop.name));
+        }
+        if (std::ranges::find(ids, hop.id) != ids.end()) {
+            return std::unexpected(VaultError::duplicate_jump_host(hop.name));
+        }
+        ids.push_back(hop.id);
+    }
+    host.jump_host_ids = std::move(ids);
+    host.inherit_jump_chain = false;
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    return host;
+}
+
+VaultResult<Host> VaultService::set_host_terminal_settings(std::string_view host_ref, HostTerminalProtocol protocol,
+                                                           std::vector<EnvironmentVariable> environment,
+                                                           HostTerminalTheme terminal_theme,
+                                                           TerminalInheritance inheritance) const {
+    VL_TRY_VOID(checked(validate_environment(environment)));
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    host.default_protocol = protocol;
+    host.environment = std::move(environment);
+    host.terminal_theme = terminal_theme;
+    const bool in_group = host.group_id.has_value();
+    host.inherit_protocol = in_group && inheritance.protocol;
+    host.inherit_environment = in_group && inheritance.environment;
+    host.inherit_terminal_theme = in_group && inheritance.terminal_theme;
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    return host;
+}
+
+VaultResult<void> VaultService::delete_host(std::string_view host_ref) const {
+    const auto guard = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    const Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    return support::write(vorlinth_storage::delete_host, handle_, host.id);
+}
+
+VaultResult<Host> VaultService::resolve_host(std::string_view host_ref) const {
+    const AppData data = VL_TRY(support::load(handle_));
+    const Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    return resolve_effective_host(data, host);
+}
+
+}  // namespace vorlinth_vault_service
