@@ -170,16 +170,39 @@ void SshdServer::write_config() {
 void SshdServer::start() {
     // sshd refuses to start as root without its privilege-separation folder.
     if (geteuid() == 0) std::filesystem::create_directories("/run/sshd");
-    write_config();
-    auto check = run_process({"/usr/sbin/sshd", "-t", "-f", (dir() / "sshd_config").string()});
-    if (!check.ok()) throw std::runtime_error("sshd configuration rejected: " + check.err);
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/sbin/sshd", "-D", "-f", (dir() / "sshd_config").string(), "-E",
-                                 log_path().string()},
-        dir() / "sshd.out");
-    if (!wait_for_banner(port_, "SSH-2.0")) {
-        throw std::runtime_error("sshd did not start: " + log());
+    // The port was free when it was chosen, but another process (a parallel
+    // test's server) may bind it before sshd does. sshd then exits, and a
+    // banner on the port would be the other server's: only sshd's own
+    // "listening" line counts, and a port lost that way is chosen anew.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        write_config();
+        auto check = run_process({"/usr/sbin/sshd", "-t", "-f", (dir() / "sshd_config").string()});
+        if (!check.ok()) throw std::runtime_error("sshd configuration rejected: " + check.err);
+        const std::size_t logged_before = log().size();
+        process_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"/usr/sbin/sshd", "-D", "-f", (dir() / "sshd_config").string(), "-E",
+                                     log_path().string()},
+            dir() / "sshd.out");
+        if (wait_until_listening(logged_before)) {
+            if (!wait_for_banner(port_, "SSH-2.0")) throw std::runtime_error("sshd did not greet: " + log());
+            return;
+        }
+        stop();
+        port_ = free_loopback_port();
     }
+    throw std::runtime_error("sshd did not start: " + log());
+}
+
+bool SshdServer::wait_until_listening(std::size_t logged_before) {
+    const std::string listening = "Server listening on 127.0.0.1 port " + std::to_string(port_) + ".";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string logged = log();
+        if (logged.size() > logged_before && logged.find(listening, logged_before) != std::string::npos) return true;
+        if (!process_->running()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 void SshdServer::stop() {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
@@ -41,6 +42,22 @@ TEST(SshdServer, LogsInWithItsUserKeyAndRotatesItsHostKeyOnRestart) {
     // The recorded key no longer matches, so strict checking refuses.
     auto second = ssh_true(sshd, sshd.dir() / "kh", {"-o", "StrictHostKeyChecking=yes"});
     EXPECT_FALSE(second.ok());
+}
+
+// Another process took the port while sshd was stopped: sshd cannot bind it,
+// and the banner there is not sshd's. The server moves to a free port.
+TEST(SshdServer, MovesToAnotherPortWhenItsOwnWasTaken) {
+    if (!ts::SshdServer::available()) GTEST_SKIP() << "sshd not installed";
+    ts::SshdServer sshd;
+    const auto port = sshd.port();
+    sshd.stop();
+    const auto taken = ts::listen_loopback(port);
+    ASSERT_GE(taken.fd, 0);
+    sshd.restart();
+    EXPECT_NE(sshd.port(), port);
+    auto result = ssh_true(sshd, sshd.dir() / "kh");
+    EXPECT_TRUE(result.ok()) << result.err;
+    ::close(taken.fd);
 }
 
 TEST(SshdServer, TakesConfigurationOverrides) {

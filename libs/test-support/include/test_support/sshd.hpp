@@ -56,7 +56,8 @@ public:
     // Waits until the log contains `needle`; true when it did within the time-out.
     bool wait_for_log(std::string_view needle, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
-    // Stops sshd and starts it again on the same port. With a new host key the
+    // Stops sshd and starts it again on the same port (on another one only
+    // when a different process took it meanwhile). With a new host key the
     // old key files are replaced (same algorithm unless `options` says another).
     void restart(bool new_host_key, const SshdOptions& options);
     void restart(bool new_host_key = false) { restart(new_host_key, options_); }
@@ -66,6 +67,9 @@ private:
     void write_config();
     void generate_host_key();
     void start();
+    // Whether sshd, started when the log held `logged_before` bytes, now
+    // listens on the port; false once it has exited.
+    bool wait_until_listening(std::size_t logged_before);
 
     SshdOptions options_;
     TempDir dir_{"vorlinth-sshd"};
