@@ -18,6 +18,9 @@ std::expected<void, StorageError> sync_folder(const std::filesystem::path& folde
 // Writes all of `size` bytes, retrying short writes and interruptions.
 bool write_all(int fd, const char* data, std::size_t size);
 
+// Whether a commit may replace an existing target.
+enum class Replace : bool { Never, Existing };
+
 // A new, private temporary file in `folder`, removed again unless committed.
 class TempFile {
 public:
@@ -32,8 +35,10 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // Flushes the content to the device, closes the file, renames it over
-    // `target` and flushes the folder.
-    std::expected<void, StorageError> commit(const std::filesystem::path& target);
+    // `target` and flushes the folder. With `Replace::Never` an existing
+    // target fails the commit with `Io` (file exists) and stays as it was.
+    std::expected<void, StorageError> commit(const std::filesystem::path& target,
+                                             Replace replace = Replace::Existing);
 
 private:
     TempFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
