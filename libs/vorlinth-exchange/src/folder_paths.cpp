@@ -51,6 +51,8 @@ std::optional<Uuid> ensure_import_group_path(std::string_view path, const Uuid& 
     std::optional<Uuid> parent;
     std::string key;
     for (const std::string& name : *names) {
+        // Imported text never carries control characters, group names included.
+        if (has_control(name)) return std::nullopt;
         if (!key.empty()) key += '/';
         // Escaped, so a name holding "/" never meets a deeper level's key.
         key += escape_path_segment(ascii_lower(name), '/');

@@ -170,6 +170,7 @@ TEST(ExchangeFolderPaths, ImportRunsShareTheirGroups) {
     EXPECT_TRUE(ensure_import_group_path(deep, vault, groups, index));
     EXPECT_FALSE(ensure_import_group_path(deep + "/n16", vault, groups, index));
     EXPECT_FALSE(ensure_import_group_path(" / // ", vault, groups, index));
+    EXPECT_FALSE(ensure_import_group_path(std::string("a/b\0c", 5), vault, groups, index));
 }
 
 }  // namespace

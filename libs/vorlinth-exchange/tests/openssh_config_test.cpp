@@ -208,7 +208,8 @@ TEST(OpenSshExport, SshReadsBackEveryExportedHost) {
     if (!test_support::find_program("ssh")) GTEST_SKIP() << "ssh is not installed";
     auto preview = parse_openssh_config(kFixture, vorlinth_domain::Uuid::new_v4(), std::nullopt);
     ASSERT_TRUE(preview);
-    preview->hosts[4].username = "user with \"quote\" and \\ and # and %";
+    preview->hosts[4].username = "user with \"quote\" and \\ and # and % and it's";
+    preview->hosts[5].username = "it's";
     preview->hosts[6].name = "\xD0\xB8\xD0\xBC\xD1\x8F";  // only non-Latin letters
     auto data = data_from(*preview);
     test_support::TempDir dir;
@@ -236,14 +237,18 @@ TEST(OpenSshExport, SshReadsBackEveryExportedHost) {
                 certificate_file = cert->certificate_path;
             }
         }
-        if (!identity_file.empty()) EXPECT_EQ(unescape_percent(settings.at("identityfile")), identity_file) << alias;
+        if (!identity_file.empty()) {
+            EXPECT_EQ(unescape_percent(settings.at("identityfile")), identity_file) << alias;
+        }
         if (!certificate_file.empty()) {
             EXPECT_EQ(unescape_percent(settings.at("certificatefile")), certificate_file) << alias;
         }
         std::string jumps;
         for (const auto& jump : host.jump_host_ids)
             jumps += (jumps.empty() ? "" : ",") + aliases.at(jump);
-        if (!jumps.empty()) EXPECT_EQ(settings.at("proxyjump"), jumps) << alias;
+        if (!jumps.empty()) {
+            EXPECT_EQ(settings.at("proxyjump"), jumps) << alias;
+        }
     }
 }
 

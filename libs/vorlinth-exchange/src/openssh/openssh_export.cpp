@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include "vorlinth_domain/text.hpp"
-#include "vorlinth_exchange/exchange_files.hpp"
 #include "vorlinth_exchange/openssh_config.hpp"
 
 namespace vorlinth_exchange {
@@ -71,8 +70,9 @@ ExchangeResult<std::string> quote_openssh_value(std::string_view value) {
     for (std::size_t i = 0; i < value.size();) {
         const Utf8Step step = next_utf8(value, i);
         if (step.valid && is_control(step.scalar)) return std::unexpected(ExchangeError::Kind::UnsafeExportValue);
-        if (step.valid &&
-            (is_white_space(step.scalar) || step.scalar == '"' || step.scalar == '#' || step.scalar == '\\')) {
+        // A single quote opens a quoted part for ssh too, so it needs quoting.
+        if (step.valid && (is_white_space(step.scalar) || step.scalar == '"' || step.scalar == '\'' ||
+                           step.scalar == '#' || step.scalar == '\\')) {
             plain = false;
         }
         i += step.length;
@@ -108,12 +108,6 @@ ExchangeResult<std::string> render_openssh_config(const AppData& data) {
         out += "\n";
     }
     return out;
-}
-
-ExchangeResult<void> export_openssh_config(const AppData& data, const std::filesystem::path& destination,
-                                           bool overwrite) {
-    const std::string text = VL_TRY(render_openssh_config(data));
-    return write_export_file(destination, text, overwrite);
 }
 
 }  // namespace vorlinth_exchange

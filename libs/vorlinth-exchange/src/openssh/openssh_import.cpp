@@ -8,7 +8,6 @@
 #include <unordered_set>
 
 #include "vorlinth_domain/text.hpp"
-#include "vorlinth_exchange/exchange_files.hpp"
 #include "vorlinth_exchange/field_rules.hpp"
 #include "vorlinth_exchange/openssh_config.hpp"
 #include "vorlinth_exchange/shell_words.hpp"
@@ -121,7 +120,9 @@ ExchangeResult<void> read_line(std::string_view text, std::uint64_t line, ReadSt
         if (words->size() == 1) {
             state.note(line, "empty Host block was skipped");
         } else {
-            state.current = Block{.patterns = {words->begin() + 1, words->end()}, .line = line};
+            state.current.emplace();
+            state.current->patterns.assign(words->begin() + 1, words->end());
+            state.current->line = line;
         }
     } else if (state.skipping) {
         return {};
@@ -305,12 +306,6 @@ ExchangeResult<OpenSshImportPreview> parse_openssh_config(std::string_view text,
         VL_TRY_VOID(builder.add_block(block));
     builder.link_chains();
     return std::move(builder.preview);
-}
-
-ExchangeResult<OpenSshImportPreview> import_openssh_config_file(const std::filesystem::path& path, const Uuid& vault_id,
-                                                                const std::optional<std::string>& default_username) {
-    const std::string text = VL_TRY(read_exchange_text(path));
-    return parse_openssh_config(text, vault_id, default_username);
 }
 
 }  // namespace vorlinth_exchange
