@@ -52,7 +52,7 @@ std::optional<Uuid> ensure_import_group_path(std::string_view path, const Uuid& 
     std::string key;
     for (const std::string& name : *names) {
         // Imported text never carries control characters, group names included.
-        if (has_control(name)) return std::nullopt;
+        if (!is_valid_utf8(name) || has_control(name)) return std::nullopt;
         if (!key.empty()) key += '/';
         // Escaped, so a name holding "/" never meets a deeper level's key.
         key += escape_path_segment(ascii_lower(name), '/');
