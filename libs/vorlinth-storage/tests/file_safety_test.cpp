@@ -102,6 +102,19 @@ TEST(WriteFileAtomic, CreatesMissingFoldersAndReplacesPrivately) {
     EXPECT_EQ(folder_names(target.parent_path()), std::vector<std::string>{"vault.json"});
 }
 
+TEST(WriteFileAtomic, TheNewFileFormNeverReplaces) {
+    TempDir dir;
+    const auto target = dir / "a" / "export.csv";
+    ASSERT_TRUE(write_new_file_atomic(target, "first").has_value());
+    auto again = write_new_file_atomic(target, "second");
+    ASSERT_FALSE(again.has_value());
+    const auto* io = again.error().get_if<StorageError::Io>();
+    ASSERT_NE(io, nullptr);
+    EXPECT_EQ(io->error.code, std::errc::file_exists);
+    EXPECT_EQ(read_file(target), "first");
+    EXPECT_FALSE(any_temp_file(target.parent_path()));
+}
+
 TEST(WriteFileAtomic, AFailedRenameLeavesTheTargetAndNoTemporaryFile) {
     TempDir dir;
     // A non-empty folder at the target path cannot be replaced by a file.

@@ -25,6 +25,11 @@ std::expected<std::string, StorageError> read_file_limited(const std::filesystem
 // temporary file is removed and the target keeps its old content.
 std::expected<void, StorageError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
+// As `write_file_atomic`, but the rename never replaces: when `path` exists
+// (or appears meanwhile) the call fails with `Io` holding "file exists",
+// the existing file keeps its content and the temporary file is removed.
+std::expected<void, StorageError> write_new_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
 // Streams `source` into a temporary file beside `destination` and renames it
 // over the destination, with the same guarantees as `write_file_atomic`.
 std::expected<void, StorageError> copy_file_atomic(const std::filesystem::path& source,

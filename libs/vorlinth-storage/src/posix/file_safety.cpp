@@ -49,13 +49,26 @@ std::expected<std::string, StorageError> read_file_limited(const std::filesystem
     return bytes;
 }
 
-std::expected<void, StorageError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+std::expected<void, StorageError> write_through_temp(const std::filesystem::path& path, std::string_view bytes,
+                                                     detail::Replace replace) {
     const std::filesystem::path folder = containing_folder(path);
     if (auto made = detail::create_folders(folder); !made) return made;
     auto temp = detail::TempFile::create(folder);
     if (!temp) return std::unexpected(temp.error());
     if (!detail::write_all(temp->fd(), bytes.data(), bytes.size())) return std::unexpected(detail::io_error(errno));
-    return temp->commit(path);
+    return temp->commit(path, replace);
+}
+
+}  // namespace
+
+std::expected<void, StorageError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    return write_through_temp(path, bytes, detail::Replace::Existing);
+}
+
+std::expected<void, StorageError> write_new_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    return write_through_temp(path, bytes, detail::Replace::Never);
 }
 
 std::expected<void, StorageError> copy_file_atomic(const std::filesystem::path& source,

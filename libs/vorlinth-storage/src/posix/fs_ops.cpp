@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <cerrno>
 #include <random>
 #include <string>
@@ -103,10 +105,26 @@ TempFile::~TempFile() {
     if (!committed_) ::unlink(path_.c_str());
 }
 
-std::expected<void, StorageError> TempFile::commit(const std::filesystem::path& target) {
+namespace {
+
+// Renames without replacing an existing target (EEXIST then). File systems
+// without renameat2 flags get link + unlink, which refuses a target too.
+int rename_no_replace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (::link(from, to) != 0) return -1;
+    ::unlink(from);
+    return 0;
+}
+
+}  // namespace
+
+std::expected<void, StorageError> TempFile::commit(const std::filesystem::path& target, Replace replace) {
     if (::fsync(fd_.get()) != 0) return std::unexpected(io_error(errno));
     // Still open, so still locked, until the name is gone.
-    if (::rename(path_.c_str(), target.c_str()) != 0) return std::unexpected(io_error(errno));
+    const int renamed = replace == Replace::Existing ? ::rename(path_.c_str(), target.c_str())
+                                                     : rename_no_replace(path_.c_str(), target.c_str());
+    if (renamed != 0) return std::unexpected(io_error(errno));
     committed_ = true;
     fd_.reset();
     return sync_folder(path_.parent_path());

@@ -23,6 +23,9 @@ bool write_all(int fd, const char* data, std::size_t size);
 // letters or digits.
 bool is_temp_file_name(std::string_view name);
 
+// Whether a commit may replace an existing target.
+enum class Replace : bool { Never, Existing };
+
 // A new, private temporary file in `folder`, removed again unless committed.
 // It stays locked (flock) while it is open, so that the clean-up of files
 // left by killed saves can tell it is in use.
@@ -39,8 +42,10 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // Flushes the content to the device, renames the file over `target`,
-    // closes it and flushes the folder.
-    std::expected<void, StorageError> commit(const std::filesystem::path& target);
+    // closes it and flushes the folder. With `Replace::Never` an existing
+    // target fails the commit with `Io` (file exists) and stays as it was.
+    std::expected<void, StorageError> commit(const std::filesystem::path& target,
+                                             Replace replace = Replace::Existing);
 
 private:
     TempFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
