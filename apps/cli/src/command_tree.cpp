@@ -1,0 +1,241 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "families.hpp"
+#include "vorlinth_cli/cli.hpp"
+
+namespace vorlinth_cli {
+namespace detail {
+namespace {
+
+constexpr std::array<std::string_view, 3> kGlobalOptions = {"--data-file", "--debug", "--json"};
+
+// Thrown from the `help` command as soon as it is matched, before CLI11 checks
+// what its parent requires (`sftp help` has no host and needs none).
+struct HelpRequest {
+    const CLI::App* parent;
+    std::vector<std::string> names;
+};
+
+std::vector<CLI::App*> subcommands_of(const CLI::App& app) {
+    return const_cast<CLI::App&>(app).get_subcommands([](const CLI::App*) { return true; });
+}
+
+CLI::App* find_subcommand(const CLI::App& app, std::string_view name) {
+    for (CLI::App* sub : subcommands_of(app)) {
+        if (sub->get_name() == name) return sub;
+    }
+    return nullptr;
+}
+
+std::string path_of(const CLI::App* app) {
+    std::vector<std::string> names;
+    for (; app != nullptr; app = app->get_parent())
+        names.push_back(app->get_name());
+    std::reverse(names.begin(), names.end());
+    return fmt::format("{}", fmt::join(names, " "));
+}
+
+std::string help_of(const CLI::App* app) {
+    return app->get_formatter()->make_help(app, path_of(app), CLI::AppFormatMode::Normal);
+}
+
+CliExit usage_error(const std::string& message, const CLI::App* app) {
+    static const CLI::Formatter formatter;
+    return CliExit{2, "",
+                   fmt::format("error: {}\n\n{}\nFor more information, try '--help'.\n", message,
+                               formatter.make_usage(app, path_of(app)))};
+}
+
+// The deepest command that CLI11 had entered, for the usage of its error.
+const CLI::App* deepest_selected(const CLI::App& root) {
+    const CLI::App* app = &root;
+    while (true) {
+        const auto selected = const_cast<CLI::App*>(app)->get_subcommands();
+        if (selected.empty()) return app;
+        app = selected.front();
+    }
+}
+
+void add_help_command(CLI::App& parent) {
+    CLI::App* help = parent.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
+    // Every word after `help` names a command, even one that matches a
+    // command of a level above.
+    help->prefix_command();
+    help->parse_complete_callback([&parent, help] { throw HelpRequest{&parent, help->remaining()}; });
+}
+
+// Every command with nested commands takes at most one of them and answers
+// `help`. A missing one is refused when the records are built, after CLI11 has
+// reported any word that names no command.
+void finish_parents(CLI::App& app) {
+    const auto subcommands = subcommands_of(app);
+    if (subcommands.empty()) return;
+    for (CLI::App* sub : subcommands)
+        finish_parents(*sub);
+    app.require_subcommand(0, 1);
+    add_help_command(app);
+}
+
+// CLI11 calls a word where a command was expected an unexpected argument, and
+// lists such words in no useful order: name the first one on the command line.
+std::string describe(const CLI::ParseError& error, const CLI::App* app, std::span<const std::string> args) {
+    const std::string message = error.what();
+    const auto colon = message.find(": ");
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) == nullptr || subcommands_of(*app).empty() ||
+        colon == std::string::npos) {
+        return message;
+    }
+    std::vector<std::string> extras;
+    std::istringstream words(message.substr(colon + 2));
+    for (std::string word; words >> word;)
+        extras.push_back(word);
+    for (const auto& arg : args) {
+        if (std::find(extras.begin(), extras.end(), arg) != extras.end()) {
+            return fmt::format("unrecognized subcommand '{}'", arg);
+        }
+    }
+    return message;
+}
+
+class CommandTree {
+public:
+    CommandTree() : root_(std::string("Secure SSH workspace client"), std::string(kProgramName)), commands_(root_) {
+        root_.set_version_flag("-V,--version", fmt::format("{} {}", kProgramName, VORLINTH_VERSION));
+        declare_global_options(root_);
+        add_transfer_commands(commands_);
+        add_inventory_commands(commands_);
+        add_host_commands(commands_);
+        add_identity_commands(commands_);
+        add_snippet_commands(commands_);
+        add_log_commands(commands_);
+        add_host_password_commands(commands_);
+        add_terminal_commands(commands_);
+        add_sftp_command(commands_);
+        add_forward_command(commands_);
+        finish_parents(root_);
+    }
+
+    CliParse parse(std::span<const std::string> args) {
+        if (auto bare = help_for_bare_command(args)) return std::move(*bare);
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        try {
+            root_.parse(reversed);
+        } catch (const HelpRequest& request) {
+            return help_command(request);
+        } catch (const CLI::CallForHelp&) {
+            return CliExit{0, root_.help(), ""};
+        } catch (const CLI::CallForAllHelp&) {
+            return CliExit{0, root_.help("", CLI::AppFormatMode::All), ""};
+        } catch (const CLI::CallForVersion& version) {
+            return CliExit{0, std::string(version.what()) + "\n", ""};
+        } catch (const CLI::ParseError& error) {
+            // CLI11's own exit codes never leave: every refusal is status 2.
+            const CLI::App* app = deepest_selected(root_);
+            return usage_error(describe(error, app, args), app);
+        }
+        return map();
+    }
+
+private:
+    // The program without arguments, or a parent command with nothing after
+    // it, shows that command's help as its refusal.
+    std::optional<CliExit> help_for_bare_command(std::span<const std::string> args) const {
+        if (args.empty()) return CliExit{2, "", help_of(&root_)};
+        std::size_t i = 0;
+        while (i < args.size()) {
+            if (args[i] == "--debug" || args[i] == "--json" || args[i].starts_with("--data-file=")) {
+                ++i;
+            } else if (args[i] == "--data-file") {
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        if (i + 1 != args.size()) return std::nullopt;
+        const CLI::App* command = find_subcommand(root_, args[i]);
+        if (command == nullptr || subcommands_of(*command).empty()) return std::nullopt;
+        return CliExit{2, "", help_of(command)};
+    }
+
+    static CliExit help_command(const HelpRequest& request) {
+        const CLI::App* target = request.parent;
+        for (std::size_t i = 0; i < request.names.size(); ++i) {
+            const std::string& name = request.names[i];
+            if (name == "--debug" || name == "--json" || name.starts_with("--data-file=")) continue;
+            if (name == "--data-file") {
+                ++i;
+                continue;
+            }
+            const CLI::App* sub = find_subcommand(*target, name);
+            if (sub == nullptr || sub->get_name() == "help") {
+                return usage_error(fmt::format("unrecognized subcommand '{}'", name), target);
+            }
+            target = sub;
+        }
+        return CliExit{0, help_of(target), ""};
+    }
+
+    CliParse map() const {
+        std::vector<const CLI::App*> chain{&root_};
+        while (true) {
+            const auto selected = const_cast<CLI::App*>(chain.back())->get_subcommands();
+            if (selected.empty()) break;
+            chain.push_back(selected.front());
+        }
+        Cli cli;
+        for (std::string_view name : kGlobalOptions) {
+            const CLI::Option* given = nullptr;
+            for (const CLI::App* app : chain) {
+                const CLI::Option* option = app->get_option(std::string(name));
+                if (option->count() == 0) continue;
+                if (given != nullptr || option->count() > 1) {
+                    return usage_error(fmt::format("the argument '{}' cannot be used multiple times", name), app);
+                }
+                given = option;
+            }
+            if (given == nullptr) continue;
+            if (name == "--debug") {
+                cli.debug = true;
+            } else if (name == "--json") {
+                cli.json = true;
+            } else if (given->results().front().empty()) {
+                return usage_error("invalid value '' for '--data-file <DATA_FILE>': a path must not be empty",
+                                   chain.back());
+            } else {
+                cli.data_file = std::filesystem::path(given->results().front());
+            }
+        }
+        auto command = commands_.build();
+        if (!command) return usage_error(command.error().message, command.error().command);
+        cli.command = std::move(*command);
+        return cli;
+    }
+
+    CLI::App root_;
+    RootCommands commands_;
+};
+
+}  // namespace
+}  // namespace detail
+
+CliParse parse_command_line(std::span<const std::string> args) {
+    detail::CommandTree tree;
+    return tree.parse(args);
+}
+
+std::string command_path(const CliCommand& command) {
+    return std::visit(
+        [](const auto& record) {
+            std::string path(record.kName);
+            if constexpr (requires { record.command.index(); }) {
+                std::visit([&path](const auto& nested) { path += fmt::format(" {}", nested.kName); }, record.command);
+            }
+            return path;
+        },
+        command);
+}
+
+}  // namespace vorlinth_cli
