@@ -26,10 +26,11 @@ std::string long_name_of(std::string_view names) {
 
 void declare_global_options(CLI::App& app) {
     app.add_option("--data-file")->type_name("DATA_FILE")->expected(1);
-    app.add_flag("--debug")->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    app.add_flag("--debug")->multi_option_policy(CLI::MultiOptionPolicy::Throw)->disable_flag_override();
     app.add_flag("--json")
         ->description("목록 · upsert 결과를 기계가 읽는 JSON 으로(스크립트용, docs/26)")
-        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+        ->disable_flag_override();
 }
 
 std::string upper_id(std::string_view id) {
@@ -61,6 +62,10 @@ std::expected<bool, std::string> read_boolean(const std::string& text) {
 
 std::expected<Uuid, std::string> read_uuid(const std::string& text) {
     return Uuid::parse(text);
+}
+
+void show_words(Argument& arg, std::span<const std::string_view> words) {
+    arg.option->type_name(fmt::format("{}:{{{}}}", upper_id(arg.id), fmt::join(words, ",")));
 }
 
 ArgRef& ArgRef::value_name(std::string name) {
@@ -119,7 +124,8 @@ std::shared_ptr<Argument> ArgTable::add_flag(std::string names) {
     auto arg = std::make_shared<Argument>();
     arg->id = id_of(names);
     arg->display = long_name_of(names);
-    arg->option = app_.add_flag(names)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    // A flag takes no value: "--apply=false" is refused, not read as false.
+    arg->option = app_.add_flag(names)->multi_option_policy(CLI::MultiOptionPolicy::Throw)->disable_flag_override();
     args_.push_back(arg);
     return arg;
 }

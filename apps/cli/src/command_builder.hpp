@@ -127,6 +127,32 @@ std::optional<std::string> read_field(const Argument& arg, std::vector<T>& field
 }
 
 template <typename T>
+struct ValueOf {
+    using type = T;
+};
+template <typename T>
+struct ValueOf<std::optional<T>> {
+    using type = T;
+};
+template <typename T>
+struct ValueOf<std::vector<T>> {
+    using type = T;
+};
+
+// Help shows the words of a value list, in their order, beside the value name.
+void show_words(Argument& arg, std::span<const std::string_view> words);
+
+template <typename Field>
+void show_possible_values(Argument& arg) {
+    using Value = typename ValueOf<Field>::type;
+    if constexpr (CliEnum<Value>) {
+        show_words(arg, cli_words<Value>());
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        show_words(arg, std::to_array<std::string_view>({"true", "false"}));
+    }
+}
+
+template <typename T>
 inline constexpr bool kIsOptional = false;
 template <typename T>
 inline constexpr bool kIsOptional<std::optional<T>> = true;
@@ -193,6 +219,7 @@ public:
     ArgRef positional(std::string id, Access access) {
         using Field = FieldOf<Access>;
         auto arg = table_.add_positional(std::move(id), !kIsOptional<Field>);
+        show_possible_values<Field>(*arg);
         add_reader(arg, access);
         return ArgRef(arg);
     }
@@ -201,6 +228,7 @@ public:
     ArgRef option(std::string names, Access access) {
         using Field = FieldOf<Access>;
         auto arg = table_.add_option(std::move(names), !kIsOptional<Field> && !kIsRepeated<Field>, kIsRepeated<Field>);
+        show_possible_values<Field>(*arg);
         add_reader(arg, access);
         return ArgRef(arg);
     }

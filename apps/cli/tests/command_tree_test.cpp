@@ -124,6 +124,22 @@ TEST(CliCommandTree, NestedCommandsInDeclaredOrder) {
     EXPECT_EQ(alternative_names<SftpCommand>(), kNested[6].second);
 }
 
+TEST(CliCommandTree, HelpListsValueWordsInDeclaredOrder) {
+    const std::vector<std::pair<Args, std::string>> cases = {
+        {{"connect", "--help"}, "{saved,password,keyboard-interactive,key,certificate,agent,fido2}=saved"},
+        {{"help", "host-auth"}, "{password,keyboard-interactive,agent,fido2,identity}"},
+        {{"help", "group-terminal-defaults"}, "{workspace,midnight,light,high-contrast,system}"},
+        {{"help", "forward"}, "{local,remote,dynamic}"},
+        {{"help", "local"}, "{power-shell,command-prompt,posix}"},
+    };
+    for (const auto& [args, words] : cases) {
+        auto help = parse(args);
+        ASSERT_TRUE(std::holds_alternative<CliExit>(help));
+        EXPECT_EQ(std::get<CliExit>(help).status, 0);
+        EXPECT_NE(std::get<CliExit>(help).out.find(words), std::string::npos) << joined(args);
+    }
+}
+
 TEST(CliCommandTree, GlobalOptionsStandAnywhere) {
     struct Case {
         Args args;
@@ -292,6 +308,8 @@ TEST(CliCommandTree, RefusedCommandLines) {
         {{"sftp", "web", "--timeout", "-1", "list"}, "--timeout"},
         {{"sftp", "web", "--agent-backend", "openssh", "list"}, "auto, open-ssh, pageant"},
         {{"sftp", "web", "get", "a", ""}, "<LOCAL>"},
+        {{"sftp", "web", "list", "--all=false"}, "all"},
+        {{"import", "csv", "h.csv", "--apply=false"}, "apply"},
         // forward
         {{"forward"}, "host"},
         {{"forward", "web"}, "kind"},

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace vorlinth_cli {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::size_t kParserStackBytes = 8 * 1024 * 1024;
 // Linux allows 15 characters in a thread name.
 constexpr const char* kParserThreadName = "vorlinth-parser";
+static_assert(std::char_traits<char>::length(kParserThreadName) <= 15);
 
 struct ParserJob {
     std::span<const std::string> args;
