@@ -75,6 +75,11 @@ ArgRef& ArgRef::value_name(std::string name) {
     return *this;
 }
 
+ArgRef& ArgRef::field(std::string id) {
+    arg_->id = std::move(id);
+    return value_name(upper_id(arg_->id));
+}
+
 ArgRef& ArgRef::default_value(std::string text) {
     arg_->option->required(false);
     arg_->option->default_str(text);

@@ -166,6 +166,9 @@ class ArgRef {
 public:
     explicit ArgRef(std::shared_ptr<Argument> arg) : arg_(std::move(arg)) {}
     ArgRef& value_name(std::string name);
+    // The record field's name where the flag is not it ("--tag" fills
+    // `tags`); the value name follows it.
+    ArgRef& field(std::string id);
     ArgRef& default_value(std::string text);
     ArgRef& help(std::string text);
     ArgRef& required();

@@ -29,7 +29,7 @@ void add_host_terminal_defaults(RootCommands& root) {
     auto& command = root.add<R>();
     command.positional("host", &R::host);
     command.option("--protocol", &R::protocol);
-    command.option("--env", &R::environment).value_name("ENVIRONMENT");
+    command.option("--env", &R::environment).field("environment");
     command.flag("--clear-environment", &R::clear_environment);
     command.option("--theme", &R::theme);
     command.conflicts({{"--env", "--clear-environment"}});
@@ -44,7 +44,7 @@ void add_host_organize(RootCommands& root) {
     command.positional("host", &R::host);
     command.option("--group", &R::group);
     command.flag("--clear-group", &R::clear_group);
-    command.option("--tag", &R::tags).value_name("TAGS");
+    command.option("--tag", &R::tags).field("tags");
     command.flag("--replace-tags", &R::replace_tags);
     command.conflicts({{"--group", "--clear-group"}});
     add_inherit_pair(command, "username", &R::inherit_username, &R::no_inherit_username);
@@ -82,7 +82,7 @@ void add_host_connection(RootCommands& root) {
         using R = HostChain;
         auto& command = root.add<R>();
         command.positional("host", &R::host);
-        command.option("--jump", &R::jumps).value_name("JUMPS");
+        command.option("--jump", &R::jumps).field("jumps");
         command.flag("--clear", &R::clear);
         command.conflicts({{"--jump", "--clear"}});
     }

@@ -14,7 +14,7 @@ void add_group_edit(RootCommands& root) {
     command.flag("--clear-username", &R::clear_username);
     command.option("--port", &R::port);
     command.flag("--clear-port", &R::clear_port);
-    command.option("--tag", &R::tags).value_name("TAGS");
+    command.option("--tag", &R::tags).field("tags");
     command.flag("--replace-tags", &R::replace_tags);
     command.conflicts({{"--parent", "--clear-parent"}, {"--username", "--clear-username"}, {"--port", "--clear-port"}});
 }
@@ -49,7 +49,7 @@ void add_group_settings(RootCommands& root) {
         using R = GroupChain;
         auto& command = root.add<R>();
         command.positional("group", &R::group);
-        command.option("--jump", &R::jumps).value_name("JUMPS");
+        command.option("--jump", &R::jumps).field("jumps");
         command.flag("--clear", &R::clear);
         command.flag("--inherit", &R::inherit);
         command.mutually_exclusive({"--jump", "--clear", "--inherit"});
@@ -81,7 +81,7 @@ void add_group_settings(RootCommands& root) {
         command.positional("group", &R::group);
         command.option("--protocol", &R::protocol);
         command.flag("--inherit-protocol", &R::inherit_protocol);
-        command.option("--env", &R::environment).value_name("ENVIRONMENT");
+        command.option("--env", &R::environment).field("environment");
         command.flag("--clear-environment", &R::clear_environment);
         command.flag("--inherit-environment", &R::inherit_environment);
         command.option("--theme", &R::theme);
@@ -117,7 +117,7 @@ void add_inventory_commands(RootCommands& root) {
         command.option("--parent", &R::parent);
         command.option("--username", &R::username);
         command.option("--port", &R::port);
-        command.option("--tag", &R::tags).value_name("TAGS");
+        command.option("--tag", &R::tags).field("tags");
     }
     add_group_edit(root);
     root.add<GroupRemove>().positional("group", &GroupRemove::group);

@@ -6,8 +6,8 @@ namespace {
 // The script and its declared variables, as `add` and `edit` take them.
 template <typename R>
 void add_script_options(CommandBuilder<R>& command) {
-    command.option("--secret-variable", &R::secret_variables).value_name("SECRET_VARIABLES");
-    command.option("--choice-variable", &R::choice_variables).value_name("CHOICE_VARIABLES");
+    command.option("--secret-variable", &R::secret_variables).field("secret_variables");
+    command.option("--choice-variable", &R::choice_variables).field("choice_variables");
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void add_snippet_commands(RootCommands& root) {
     {
         auto& command = nested.add<Render>();
         command.positional("snippet", &Render::snippet);
-        command.option("--var", &Render::variables).value_name("VARIABLES");
+        command.option("--var", &Render::variables).field("variables");
     }
     nested.add<PackageList>();
     nested.add<PackageAdd>().positional("name", &PackageAdd::name);

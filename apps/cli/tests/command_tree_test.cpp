@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli_test_support.hpp"
+#include "vorlinth_cli/parser_thread.hpp"
 
 namespace vorlinth_cli {
 namespace {
@@ -383,6 +384,17 @@ TEST(CliCommandTree, AcceptedCommandLines) {
         SCOPED_TRACE(joined(args));
         accepted(args);
     }
+}
+
+TEST(CliCommandTree, ParserThreadGivesTheSameResult) {
+    const Args args = {"--json", "group-add", "g", "--tag", "a"};
+    auto result = parse_on_parser_thread(args);
+    ASSERT_TRUE(std::holds_alternative<Cli>(result));
+    EXPECT_TRUE(std::get<Cli>(result).json);
+    EXPECT_EQ(std::get<GroupAdd>(std::get<Cli>(result).command).tags, (std::vector<std::string>{"a"}));
+    auto refused = parse_on_parser_thread(Args{"group-add"});
+    ASSERT_TRUE(std::holds_alternative<CliExit>(refused));
+    EXPECT_EQ(std::get<CliExit>(refused).status, 2);
 }
 
 TEST(CliCommandTree, RetriesRange) {
