@@ -3,7 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <stdexcept>
+#include <cstdio>
+#include <cstdlib>
 
 #include "vorlinth_domain/text.hpp"
 
@@ -140,8 +141,10 @@ const Argument& ArgTable::find(std::string_view name) const {
         if (arg->display == name || arg->display.starts_with(std::string(name) + " ")) return *arg;
     }
     // A rule naming an argument that the command does not declare is a fault
-    // of the declarations, found by the first test that builds the tree.
-    throw std::logic_error(fmt::format("{} declares no argument {}", app_.get_name(), name));
+    // of the declarations, not of the input; the first test that builds the
+    // tree finds it.
+    fmt::print(stderr, "the command {} declares no argument {}\n", app_.get_name(), name);
+    std::abort();
 }
 
 void ArgTable::conflicts(std::string_view a, std::string_view b) {

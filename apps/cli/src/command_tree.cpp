@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "families.hpp"
@@ -19,15 +21,29 @@ struct HelpRequest {
     std::vector<std::string> names;
 };
 
-std::vector<CLI::App*> subcommands_of(const CLI::App& app) {
-    return const_cast<CLI::App&>(app).get_subcommands([](const CLI::App*) { return true; });
+std::vector<const CLI::App*> subcommands_of(const CLI::App& app) {
+    return app.get_subcommands([](const CLI::App*) { return true; });
 }
 
-CLI::App* find_subcommand(const CLI::App& app, std::string_view name) {
-    for (CLI::App* sub : subcommands_of(app)) {
+const CLI::App* find_subcommand(const CLI::App& app, std::string_view name) {
+    for (const CLI::App* sub : subcommands_of(app)) {
         if (sub->get_name() == name) return sub;
     }
     return nullptr;
+}
+
+// The index of the first word at or after `i` that is not a global option.
+std::size_t skip_global_options(std::span<const std::string> args, std::size_t i) {
+    while (i < args.size()) {
+        if (args[i] == "--debug" || args[i] == "--json" || args[i].starts_with("--data-file=")) {
+            ++i;
+        } else if (args[i] == "--data-file") {
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return i;
 }
 
 std::string path_of(const CLI::App* app) {
@@ -53,7 +69,7 @@ CliExit usage_error(const std::string& message, const CLI::App* app) {
 const CLI::App* deepest_selected(const CLI::App& root) {
     const CLI::App* app = &root;
     while (true) {
-        const auto selected = const_cast<CLI::App*>(app)->get_subcommands();
+        const auto selected = app->get_subcommands();
         if (selected.empty()) return app;
         app = selected.front();
     }
@@ -71,7 +87,7 @@ void add_help_command(CLI::App& parent) {
 // `help`. A missing one is refused when the records are built, after CLI11 has
 // reported any word that names no command.
 void finish_parents(CLI::App& app) {
-    const auto subcommands = subcommands_of(app);
+    const auto subcommands = app.get_subcommands([](CLI::App*) { return true; });
     if (subcommands.empty()) return;
     for (CLI::App* sub : subcommands)
         finish_parents(*sub);
@@ -119,7 +135,7 @@ public:
     }
 
     CliParse parse(std::span<const std::string> args) {
-        if (auto bare = help_for_bare_command(args)) return std::move(*bare);
+        if (auto answer = answer_before_matching(args)) return std::move(*answer);
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         try {
             root_.parse(reversed);
@@ -141,34 +157,27 @@ public:
 
 private:
     // The program without arguments, or a parent command with nothing after
-    // it, shows that command's help as its refusal.
-    std::optional<CliExit> help_for_bare_command(std::span<const std::string> args) const {
+    // it, shows that command's help as its refusal. `help` straight after a
+    // parent asks for help even where the parent takes a positional value
+    // first (`sftp help get`), which CLI11 would fill with the word "help".
+    std::optional<CliExit> answer_before_matching(std::span<const std::string> args) const {
         if (args.empty()) return CliExit{2, "", help_of(&root_)};
-        std::size_t i = 0;
-        while (i < args.size()) {
-            if (args[i] == "--debug" || args[i] == "--json" || args[i].starts_with("--data-file=")) {
-                ++i;
-            } else if (args[i] == "--data-file") {
-                i += 2;
-            } else {
-                break;
-            }
-        }
-        if (i + 1 != args.size()) return std::nullopt;
+        const std::size_t i = skip_global_options(args, 0);
+        if (i >= args.size()) return std::nullopt;
         const CLI::App* command = find_subcommand(root_, args[i]);
         if (command == nullptr || subcommands_of(*command).empty()) return std::nullopt;
-        return CliExit{2, "", help_of(command)};
+        if (i + 1 == args.size()) return CliExit{2, "", help_of(command)};
+        if (args[i + 1] == "help") {
+            return help_command(HelpRequest{command, std::vector<std::string>(args.begin() + i + 2, args.end())});
+        }
+        return std::nullopt;
     }
 
     static CliExit help_command(const HelpRequest& request) {
         const CLI::App* target = request.parent;
-        for (std::size_t i = 0; i < request.names.size(); ++i) {
+        for (std::size_t i = skip_global_options(request.names, 0); i < request.names.size();
+             i = skip_global_options(request.names, i + 1)) {
             const std::string& name = request.names[i];
-            if (name == "--debug" || name == "--json" || name.starts_with("--data-file=")) continue;
-            if (name == "--data-file") {
-                ++i;
-                continue;
-            }
             const CLI::App* sub = find_subcommand(*target, name);
             if (sub == nullptr || sub->get_name() == "help") {
                 return usage_error(fmt::format("unrecognized subcommand '{}'", name), target);
@@ -181,7 +190,7 @@ private:
     CliParse map() const {
         std::vector<const CLI::App*> chain{&root_};
         while (true) {
-            const auto selected = const_cast<CLI::App*>(chain.back())->get_subcommands();
+            const auto selected = chain.back()->get_subcommands();
             if (selected.empty()) break;
             chain.push_back(selected.front());
         }
@@ -222,8 +231,15 @@ private:
 }  // namespace detail
 
 CliParse parse_command_line(std::span<const std::string> args) {
-    detail::CommandTree tree;
-    return tree.parse(args);
+    try {
+        detail::CommandTree tree;
+        return tree.parse(args);
+    } catch (const CLI::ConstructionError& fault) {
+        // Two declarations that CLI11 cannot hold together: a fault of the
+        // tree, never of the input.
+        fmt::print(stderr, "the command tree is malformed: {}\n", fault.what());
+        std::abort();
+    }
 }
 
 std::string command_path(const CliCommand& command) {

@@ -34,7 +34,7 @@ TEST(CliProgram, VersionAndHelpOnStandardOutput) {
     EXPECT_NE(sftp.out.find("Usage: vorlinth-cli sftp"), std::string::npos) << sftp.out;
     EXPECT_NE(sftp.out.find("chmod"), std::string::npos);
     EXPECT_EQ(sftp.err, "");
-    const auto nested = run_cli({"sftp", "web", "help", "get"});
+    const auto nested = run_cli({"sftp", "help", "get"});
     EXPECT_EQ(nested.exit_code, 0);
     EXPECT_NE(nested.out.find("--resume"), std::string::npos) << nested.out;
     const auto option = run_cli({"connect", "--help"});

@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <exception>
-#include <stdexcept>
 #include <string>
 
 namespace vorlinth_cli {
@@ -55,7 +54,7 @@ CliParse parse_on_parser_thread(std::span<const std::string> args) {
     ThreadAttributes attributes;
     pthread_t thread{};
     if (!attributes.set_stack(kParserStackBytes) || pthread_create(&thread, attributes.get(), run_parser, &job) != 0) {
-        throw std::runtime_error("failed to start CLI parser");
+        return CliExit{1, "", "Error: failed to start CLI parser\n"};
     }
     pthread_join(thread, nullptr);
     if (job.failure) std::rethrow_exception(job.failure);
