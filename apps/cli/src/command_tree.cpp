@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kGlobalOptions = {"--data-file", "--debug", "--json"};
 
-// Thrown from the `help` command as soon as it is matched, before CLI11 checks
-// what its parent requires (`sftp help` has no host and needs none).
+// Thrown from the `help` command as soon as it has its words, before CLI11
+// checks what the rest of the command line lacks.
 struct HelpRequest {
     const CLI::App* parent;
     std::vector<std::string> names;
@@ -110,7 +110,7 @@ std::string describe(const CLI::ParseError& error, const CLI::App* app, std::spa
         extras.push_back(word);
     for (const auto& arg : args) {
         if (std::find(extras.begin(), extras.end(), arg) != extras.end()) {
-            return fmt::format("unrecognized subcommand '{}'", arg);
+            return arg.starts_with('-') ? message : fmt::format("unrecognized subcommand '{}'", arg);
         }
     }
     return message;
