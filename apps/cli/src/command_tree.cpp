@@ -95,10 +95,34 @@ void finish_parents(CLI::App& app) {
     add_help_command(app);
 }
 
+// CLI11 names the first required argument that is missing; name them all.
+std::optional<std::string> missing_arguments(const CLI::App& app) {
+    const auto missing =
+        app.get_options([](const CLI::Option* option) { return option->get_required() && option->count() == 0; });
+    if (missing.empty()) return std::nullopt;
+    std::vector<std::string> names;
+    for (const CLI::Option* option : missing) {
+        const std::string name = option->get_name();
+        std::string value = upper_id(name.substr(name.find_first_not_of('-')));
+        std::replace(value.begin(), value.end(), '-', '_');
+        if (option->get_positional()) {
+            names.push_back("<" + value + ">");
+        } else if (option->get_items_expected_max() == 0) {
+            names.push_back(name);
+        } else {
+            names.push_back(fmt::format("{} <{}>", name, value));
+        }
+    }
+    return fmt::format("the following required arguments were not provided: {}", fmt::join(names, ", "));
+}
+
 // CLI11 calls a word where a command was expected an unexpected argument, and
 // lists such words in no useful order: name the first one on the command line.
 std::string describe(const CLI::ParseError& error, const CLI::App* app, std::span<const std::string> args) {
     const std::string message = error.what();
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+        if (auto missing = missing_arguments(*app)) return *missing;
+    }
     const auto colon = message.find(": ");
     if (dynamic_cast<const CLI::ExtrasError*>(&error) == nullptr || subcommands_of(*app).empty() ||
         colon == std::string::npos) {

@@ -224,6 +224,7 @@ TEST(CliCommandTree, RefusedCommandLines) {
         {{"host-add", "web", "a", "-u", "root", "-p", "65536"}, "65536"},
         {{"host-upsert", "web", "a", "-u", "root", "--allow-duplicate"}, "--allow-duplicate"},
         {{"host-edit", "web", "-p", "22"}, "-p"},
+        {{"host-appearance", "web"}, "--icon <ICON>, --color <COLOR>"},
         {{"host-appearance", "web", "--icon", "server"}, "color"},
         {{"host-appearance", "web", "--icon", "Server", "--color", "slate"}, "server, terminal, cloud"},
         {{"host-terminal-defaults", "h", "--env", "A=1", "--clear-environment"}, "--clear-environment"},
@@ -312,7 +313,7 @@ TEST(CliCommandTree, RefusedCommandLines) {
         {{"sftp", "web", "list", "--all=false"}, "all"},
         {{"import", "csv", "h.csv", "--apply=false"}, "apply"},
         // forward
-        {{"forward"}, "host"},
+        {{"forward"}, "<HOST>, <KIND>"},
         {{"forward", "web"}, "kind"},
         {{"forward", "web", "LOCAL"}, "'<KIND>': possible values: local, remote, dynamic"},
         {{"forward", "web", "socks"}, "local, remote, dynamic"},
