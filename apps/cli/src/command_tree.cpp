@@ -32,6 +32,25 @@ const CLI::App* find_subcommand(const CLI::App& app, std::string_view name) {
     return nullptr;
 }
 
+// CLI11 reads "--name=" as the option without its value and then takes the
+// next word as the value. Handing it the empty value as a word of its own
+// keeps "--comment= --json" an empty comment and the --json a flag.
+std::vector<std::string> split_empty_values(std::span<const std::string> args) {
+    std::vector<std::string> words;
+    bool options_end = false;
+    for (const auto& arg : args) {
+        options_end = options_end || arg == "--";
+        if (!options_end && arg.size() > 3 && arg.starts_with("--") && arg.ends_with('=') &&
+            arg.find('=') == arg.size() - 1) {
+            words.push_back(arg.substr(0, arg.size() - 1));
+            words.emplace_back();
+        } else {
+            words.push_back(arg);
+        }
+    }
+    return words;
+}
+
 // The index of the first word at or after `i` that is not a global option.
 std::size_t skip_global_options(std::span<const std::string> args, std::size_t i) {
     while (i < args.size()) {
@@ -160,7 +179,8 @@ public:
 
     CliParse parse(std::span<const std::string> args) {
         if (auto answer = answer_before_matching(args)) return std::move(*answer);
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        const auto words = split_empty_values(args);
+        std::vector<std::string> reversed(words.rbegin(), words.rend());
         try {
             root_.parse(reversed);
         } catch (const HelpRequest& request) {

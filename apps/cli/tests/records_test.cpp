@@ -105,6 +105,10 @@ TEST(CliRecords, LogAndSnippetCommands) {
         nested_of<logs::Review, Logs>({"logs", "review", "67e55044-10b1-426f-9247-bb680e5fe0c8", "--comment", ""});
     EXPECT_EQ(review.comment, "");
     EXPECT_FALSE(review.bookmark || review.clear_bookmark || review.clear_comment);
+    EXPECT_EQ((nested_of<logs::Review, Logs>(
+                   {"logs", "review", "67e55044-10b1-426f-9247-bb680e5fe0c8", "--comment=", "--bookmark"})
+                   .comment),
+              "");
     EXPECT_FALSE((nested_of<logs::Clear, Logs>({"logs", "clear"}).yes));
 
     const auto add = nested_of<snippets::Add, Snippets>(
