@@ -172,8 +172,8 @@ ProtocolError classify_failure(ssh_session session) {
                          std::nullopt};
 }
 
-SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
-                             CancellationToken attempt_cancel, HandshakeDone on_handshake)
+SessionLoop::SessionLoop(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
+                         CancellationToken attempt_cancel, HandshakeDone on_handshake)
     : setup_(std::move(setup)),
       user_(std::move(user)),
       deadline_(deadline),
@@ -184,34 +184,50 @@ SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::o
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     attempt_registration_ = attempt_cancel_.on_cancel([this] { wake(); });
     connection_registration_ = setup_.cancel.on_cancel([this] { wake(); });
-    thread_ = std::thread([this] { run(); });
+}
+
+SessionLoop::~SessionLoop() {
+    // A cancel running its wake on another thread is waited for here.
+    attempt_registration_ = {};
+    connection_registration_ = {};
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
+                             CancellationToken attempt_cancel, HandshakeDone on_handshake)
+    : loop_(std::make_shared<SessionLoop>(fd, std::move(setup), std::move(user), deadline, std::move(attempt_cancel),
+                                          std::move(on_handshake))) {
+    thread_ = std::thread([loop = loop_] { loop->run(); });
 }
 
 SessionThread::~SessionThread() {
     close("session closed");
-    attempt_registration_ = {};
-    connection_registration_ = {};
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            thread_.detach();
-        } else {
-            thread_.join();
-        }
+    if (!thread_.joinable()) return;
+    // Released last on its own thread (by a command's clean-up): the loop
+    // finishes on its own with the state it shares.
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();
+    } else {
+        thread_.join();
     }
-    if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
-void SessionThread::wake() {
+void SessionThread::close(const std::string& description) {
+    if (!loop_->request_close(description)) return;
+    if (thread_.get_id() != std::this_thread::get_id()) loop_->wait_finished();
+}
+
+void SessionLoop::wake() {
     std::uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
 }
 
-bool SessionThread::stop_requested() const {
+bool SessionLoop::stop_requested() const {
     std::lock_guard guard(mutex_);
     return close_description_.has_value();
 }
 
-void SessionThread::submit(SessionCommand command) {
+void SessionLoop::submit(SessionCommand command) {
     {
         std::unique_lock guard(mutex_);
         if (!finished_) {
@@ -225,34 +241,37 @@ void SessionThread::submit(SessionCommand command) {
     command.done(std::unexpected(std::move(error)));
 }
 
-void SessionThread::close(const std::string& description) {
+bool SessionLoop::request_close(const std::string& description) {
     {
         std::unique_lock guard(mutex_);
-        if (finished_) return;
+        if (finished_) return false;
         if (!close_description_) close_description_ = description;
     }
     wake();
-    if (thread_.get_id() == std::this_thread::get_id()) return;
+    return true;
+}
+
+void SessionLoop::wait_finished() {
     std::unique_lock guard(mutex_);
     ended_.wait(guard, [&] { return finished_; });
 }
 
-void SessionThread::enable_keepalives() {
+void SessionLoop::enable_keepalives() {
     keepalives_enabled_ = true;
     wake();
 }
 
-bool SessionThread::finished() const {
+bool SessionLoop::finished() const {
     std::lock_guard guard(mutex_);
     return finished_;
 }
 
-std::optional<SshError> SessionThread::end_error() const {
+std::optional<SshError> SessionLoop::end_error() const {
     std::lock_guard guard(mutex_);
     return end_error_;
 }
 
-void SessionThread::run() {
+void SessionLoop::run() {
     pthread_setname_np(pthread_self(), "vorlinth-hop");
     ensure_library_initialised();
     ssh_session session = ssh_new();
@@ -285,7 +304,7 @@ void SessionThread::run() {
     }
 }
 
-std::expected<HandshakeInfo, SshError> SessionThread::handshake(ssh_session session) {
+std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session session) {
     const auto& target = setup_.handler.host_key;
     if (auto failure = configure(session, fd_, setup_.config, target, user_)) {
         ::close(fd_);
@@ -336,7 +355,7 @@ std::expected<HandshakeInfo, SshError> SessionThread::handshake(ssh_session sess
     return info;
 }
 
-void SessionThread::serve(ssh_session session) {
+void SessionLoop::serve(ssh_session session) {
     ssh_counter_struct counter{};
     ssh_set_counters(session, &counter, nullptr);
     ssh_event event = ssh_event_new();

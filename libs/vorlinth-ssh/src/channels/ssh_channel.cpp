@@ -283,7 +283,7 @@ SshError channel_failure(ssh_session session, const char* what) {
 }
 
 // Starts the pump that keeps an opened channel moving until it closes.
-void start_pump(SessionThread& thread, std::shared_ptr<ChannelCore> core) {
+void start_pump(SessionLoop& loop, std::shared_ptr<ChannelCore> core) {
     SessionCommand pump;
     pump.event_driven = true;
     pump.step = [core](ssh_session) -> std::optional<std::expected<void, SshError>> {
@@ -297,7 +297,7 @@ void start_pump(SessionThread& thread, std::shared_ptr<ChannelCore> core) {
             core->finish(result.error().message());
         }
     };
-    thread.submit(std::move(pump));
+    loop.submit(std::move(pump));
 }
 
 struct OpenRequest {
@@ -311,7 +311,7 @@ asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_chann
     auto thread = handle.session.lock();
     if (!thread) co_return std::unexpected(closed_session());
     auto core = std::make_shared<ChannelCore>();
-    SessionThread* raw = thread.get();
+    SessionLoop* raw = &thread->loop();
     SessionCommand open;
     open.deadline = Clock::now() + handle.channel_timeout;
     open.operation = operation;
@@ -351,10 +351,10 @@ IoError io_error(const std::string& text) { return IoError::custom(std::errc::co
 
 }  // namespace
 
-std::unique_ptr<SshChannel> adopt_server_channel(SessionThread& thread, ssh_channel channel, SshCommandHandle handle) {
+std::unique_ptr<SshChannel> adopt_server_channel(SessionLoop& loop, ssh_channel channel, SshCommandHandle handle) {
     auto core = std::make_shared<ChannelCore>();
     core->adopt(channel);
-    start_pump(thread, core);
+    start_pump(loop, core);
     return std::make_unique<SshChannel>(std::move(core), std::move(handle));
 }
 
