@@ -142,9 +142,14 @@ std::chrono::milliseconds idle_wait(const std::vector<SessionCommand>& active, C
     return std::max(wait, std::chrono::milliseconds(0));
 }
 
-int drain_wake(socket_t fd, int, void*) {
+// `woken`, when given, records that a wake was taken: the wake descriptor
+// shares the session's event context, so a libssh call that polls the
+// session inside a command's step (a non-blocking channel read) drains it
+// too, and the wake it took must not be lost.
+int drain_wake(socket_t fd, int, void* woken) {
     std::uint64_t value = 0;
     [[maybe_unused]] auto n = ::read(fd, &value, sizeof value);
+    if (woken != nullptr) *static_cast<bool*>(woken) = true;
     return 0;
 }
 
@@ -360,7 +365,8 @@ void SessionLoop::serve(ssh_session session) {
     ssh_set_counters(session, &counter, nullptr);
     ssh_event event = ssh_event_new();
     ssh_event_add_session(event, session);
-    ssh_event_add_fd(event, wake_fd_, POLLIN, drain_wake, nullptr);
+    bool woken = false;
+    ssh_event_add_fd(event, wake_fd_, POLLIN, drain_wake, &woken);
     server_channels_->install(session, *this);
 
     const auto& config = setup_.config;
@@ -386,6 +392,7 @@ void SessionLoop::serve(ssh_session session) {
         // A step may read packets meant for a command stepped before it in
         // this pass; such a pass is followed by another one right away.
         const auto bytes_before_steps = counter.in_bytes;
+        woken = false;
         for (auto it = active.begin(); it != active.end();) {
             std::optional<std::expected<void, SshError>> result;
             if (it->cancel && it->cancel->is_cancelled()) {
@@ -405,7 +412,8 @@ void SessionLoop::serve(ssh_session session) {
 
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_keepalive - now);
         wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(active, now));
-        if (counter.in_bytes != bytes_before_steps) wait = std::chrono::milliseconds(0);
+        // So is a pass during which a step swallowed a wake.
+        if (counter.in_bytes != bytes_before_steps || woken) wait = std::chrono::milliseconds(0);
         ssh_event_dopoll(event, static_cast<int>(wait.count()));
         if (ssh_is_connected(session) == 0) {
             ended = SshError::connection(classify_failure(session));
