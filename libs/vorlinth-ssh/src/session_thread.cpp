@@ -397,8 +397,10 @@ void SessionLoop::serve(ssh_session session) {
             std::optional<std::expected<void, SshError>> result;
             if (it->cancel && it->cancel->is_cancelled()) {
                 result = std::unexpected(SshError::of(SshErrorKind::Cancelled));
+                if (it->abandon) it->abandon();
             } else if (it->deadline && now >= *it->deadline) {
                 result = std::unexpected(SshError::channel_timeout(it->operation));
+                if (it->abandon) it->abandon();
             } else {
                 result = it->step(session);
             }

@@ -48,6 +48,10 @@ struct SessionCommand {
     // or a wake(): the loop then sleeps until one of those (or the deadline)
     // instead of stepping the command every few milliseconds.
     bool event_driven = false;
+    // Session thread, while the session runs: the command was dropped before
+    // it finished (deadline, cancel, or a caller that stopped waiting), or its
+    // success reached nobody. Undoes what its steps left behind.
+    std::move_only_function<void()> abandon;
 };
 
 // The state of one hop's session loop: everything the loop touches. The
