@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crypto.hpp"
+#include "identification_preamble.hpp"
 #include "log.hpp"
 #include "server_channels/server_channel_hub.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -316,22 +317,42 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
         return std::unexpected(SshError::connection({ProtocolErrorClass::Other, *failure, std::nullopt}));
     }
     ssh_set_blocking(session, 0);
+    // The lines before the server's identification are taken off here, so
+    // libssh starts (and sends this side's identification) once the server's
+    // is next on the socket; servers send theirs without waiting for ours.
+    IdentificationPreamble preamble;
+    bool identified = false;
+    // Until libssh has started, the socket is still this side's to close.
+    auto fail = [&](SshError error) -> std::expected<HandshakeInfo, SshError> {
+        if (!identified) ::close(fd_);
+        return std::unexpected(std::move(error));
+    };
     while (true) {
-        int rc = ssh_connect(session);
-        if (rc == SSH_OK) break;
-        if (rc == SSH_ERROR) return std::unexpected(SshError::connection(classify_failure(session)));
+        if (!identified) {
+            auto skipped = preamble.skip(fd_);
+            if (!skipped) {
+                return fail(
+                    SshError::connection({ProtocolErrorClass::Other, std::move(skipped.error()), std::nullopt}));
+            }
+            identified = *skipped;
+        }
+        if (identified) {
+            const int rc = ssh_connect(session);
+            if (rc == SSH_OK) break;
+            if (rc == SSH_ERROR) return std::unexpected(SshError::connection(classify_failure(session)));
+        }
         if (stop_requested() || attempt_cancel_.is_cancelled() || setup_.cancel.is_cancelled()) {
-            return std::unexpected(SshError::of(SshErrorKind::Cancelled));
+            return fail(SshError::of(SshErrorKind::Cancelled));
         }
         const auto now = Clock::now();
-        if (deadline_ && now >= *deadline_) return std::unexpected(SshError::timeout(target.host, target.port));
+        if (deadline_ && now >= *deadline_) return fail(SshError::timeout(target.host, target.port));
         auto wait = std::chrono::milliseconds(100);
         if (deadline_) {
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - now));
         }
         short events = POLLIN;
-        if ((ssh_get_poll_flags(session) & SSH_WRITE_PENDING) != 0) events |= POLLOUT;
-        pollfd fds[2] = {{ssh_get_fd(session), events, 0}, {wake_fd_, POLLIN, 0}};
+        if (identified && (ssh_get_poll_flags(session) & SSH_WRITE_PENDING) != 0) events |= POLLOUT;
+        pollfd fds[2] = {{identified ? ssh_get_fd(session) : fd_, events, 0}, {wake_fd_, POLLIN, 0}};
         if (::poll(fds, 2, static_cast<int>(wait.count())) > 0 && (fds[1].revents & POLLIN) != 0) {
             drain_wake(wake_fd_, 0, nullptr);
         }
