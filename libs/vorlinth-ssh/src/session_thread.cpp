@@ -156,10 +156,20 @@ int drain_wake(socket_t fd, int, void* woken) {
 
 }  // namespace
 
-ProtocolError classify_failure(ssh_session session) {
-    std::string text = ssh_get_error(session);
-    if (const char* message = ssh_get_disconnect_message(session); message != nullptr) {
-        return ProtocolError{ProtocolErrorClass::Disconnect, text.empty() ? message : text, std::nullopt};
+ProtocolError classify_failure_text(std::string text, const char* disconnect_message, bool closed, int socket_error) {
+    if (disconnect_message != nullptr) {
+        return ProtocolError{ProtocolErrorClass::Disconnect, text.empty() ? disconnect_message : text, std::nullopt};
+    }
+    // libssh words a failure that left errno at 0 as "...: Success"; the
+    // socket's pending error, or else its end, is the cause.
+    constexpr std::string_view no_cause = "Success";
+    if (text == no_cause || text.ends_with(": Success")) {
+        text.resize(text.size() - no_cause.size());
+        if (socket_error != 0) {
+            auto io = IoError::from_errno(socket_error);
+            return ProtocolError{ProtocolErrorClass::Io, text + std::strerror(socket_error), std::move(io)};
+        }
+        return ProtocolError{ProtocolErrorClass::Disconnect, text + "the connection was closed", std::nullopt};
     }
     if (text.find("no match for method") != std::string::npos || text.find("unknown algorithm") != std::string::npos) {
         return ProtocolError{ProtocolErrorClass::Algorithm, text, std::nullopt};
@@ -171,11 +181,26 @@ ProtocolError classify_failure(ssh_session session) {
     if (text.starts_with("Socket error:") || text.starts_with("Socket exception")) {
         return ProtocolError{ProtocolErrorClass::Io, text, IoError::custom(std::errc::io_error, text)};
     }
-    if ((ssh_get_status(session) & SSH_CLOSED) != 0 && text.empty()) {
+    if (closed && text.empty()) {
         return ProtocolError{ProtocolErrorClass::Disconnect, "connection closed", std::nullopt};
     }
     return ProtocolError{ProtocolErrorClass::Other, text.empty() ? std::string("SSH protocol failure") : text,
                          std::nullopt};
+}
+
+ProtocolError classify_failure(ssh_session session) {
+    int socket_error = 0;
+    socklen_t size = sizeof socket_error;
+    const socket_t fd = ssh_get_fd(session);
+    if (fd == SSH_INVALID_SOCKET || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &socket_error, &size) != 0) {
+        socket_error = 0;
+    }
+    // Read first: asking for the disconnect message of a session that is not
+    // closed replaces the error text.
+    std::string text = ssh_get_error(session);
+    const char* disconnect_message = ssh_get_disconnect_message(session);
+    return classify_failure_text(std::move(text), disconnect_message, (ssh_get_status(session) & SSH_CLOSED) != 0,
+                                 socket_error);
 }
 
 SessionLoop::SessionLoop(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,

@@ -149,5 +149,8 @@ private:
 
 // Sorts a libssh failure of the session into the classes the summaries need.
 ProtocolError classify_failure(ssh_session session);
+// The same from libssh's error text, its disconnect message (or null),
+// whether the session is closed and the socket's pending error (or 0).
+ProtocolError classify_failure_text(std::string text, const char* disconnect_message, bool closed, int socket_error);
 
 }  // namespace vorlinth_ssh::detail
