@@ -11,6 +11,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "hand_off.hpp"
 #include "hop_handshake.hpp"
 #include "log.hpp"
 #include "resolve.hpp"
@@ -24,28 +25,6 @@ using namespace asio::experimental::awaitable_operators;
 constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 using Timer = asio::steady_timer;
 using HopResult = std::expected<std::unique_ptr<HopSession>, SshError>;
-
-// A result handed over from another thread: the producer stores it and
-// cancels the timer the consumer waits on (on the consumer's strand).
-template <class T>
-struct Handover {
-    std::mutex mutex;
-    std::optional<T> value;
-    std::shared_ptr<Timer> signal;
-
-    template <class Executor>
-    void deliver(T result, const Executor& strand) {
-        {
-            std::lock_guard guard(mutex);
-            value = std::move(result);
-        }
-        asio::post(strand, [signal = signal] { signal->cancel(); });
-    }
-    std::optional<T> take() {
-        std::lock_guard guard(mutex);
-        return std::move(value);
-    }
-};
 
 // Completes when the attempt is cancelled or its deadline passes.
 asio::awaitable<SshError> watch(ConnectControl control, std::string host, std::uint16_t port) {
@@ -62,15 +41,15 @@ asio::awaitable<std::expected<std::vector<asio::ip::address>, IoError>> resolve(
     std::error_code literal_error;
     auto literal = asio::ip::make_address(name, literal_error);
     if (!literal_error) co_return std::vector<asio::ip::address>{literal};
-    auto strand = co_await asio::this_coro::executor;
     using Result = std::expected<std::vector<asio::ip::address>, IoError>;
-    auto handover = std::make_shared<Handover<Result>>();
-    handover->signal = std::make_shared<Timer>(strand, Timer::time_point::max());
-    asio::post(runtime.blocking_pool(),
-               [handover, name, strand] { handover->deliver(detail::resolve_host(name), strand); });
-    co_await handover->signal->async_wait(as_tuple);
-    if (auto value = handover->take()) co_return std::move(*value);
-    co_return std::unexpected(IoError::custom(std::errc::operation_canceled, "name resolution was abandoned"));
+    // Built outside the co_await: g++ 12 destroys temporaries of a co_await
+    // expression twice.
+    auto resolved = detail::hand_off<Result>(
+        [&runtime, name = std::move(name)](detail::HandOff<Result> hand) mutable {
+            asio::post(runtime.blocking_pool(), [hand, name = std::move(name)] { hand(detail::resolve_host(name)); });
+        },
+        std::unexpected(IoError::custom(std::errc::operation_canceled, "name resolution was abandoned")));
+    co_return co_await std::move(resolved);
 }
 
 // Resolution, TCP connect and proxy handshake; the connected socket's
@@ -132,18 +111,19 @@ asio::awaitable<HopResult> connect_on_strand(Runtime& runtime, std::filesystem::
 namespace detail {
 
 asio::awaitable<HopResult> handshake_hop(int fd, ClientSetup setup, std::string user, ConnectControl control) {
-    auto strand = co_await asio::this_coro::executor;
     using Result = std::expected<detail::HandshakeInfo, SshError>;
-    auto handover = std::make_shared<Handover<Result>>();
-    handover->signal = std::make_shared<Timer>(strand, Timer::time_point::max());
     // The session thread watches the deadline and the token itself, so this
-    // wait always ends with its answer and nothing is left running.
-    auto thread = std::make_shared<detail::SessionThread>(
-        fd, setup, std::move(user), control.deadline, control.cancel,
-        [handover, strand](Result result) { handover->deliver(std::move(result), strand); });
-    std::optional<Result> outcome;
-    while (!(outcome = handover->take()))
-        co_await handover->signal->async_wait(as_tuple);
+    // wait ends with its answer unless the task is cancelled; then the
+    // thread is released here, which closes it.
+    std::shared_ptr<detail::SessionThread> thread;
+    auto handshake = detail::hand_off<Result>(
+        [&](detail::HandOff<Result> hand) {
+            thread =
+                std::make_shared<detail::SessionThread>(fd, setup, std::move(user), control.deadline, control.cancel,
+                                                        [hand](Result result) { hand(std::move(result)); });
+        },
+        std::unexpected(SshError::of(SshErrorKind::Cancelled)));
+    std::optional<Result> outcome = co_await std::move(handshake);
     if (!*outcome) co_return std::unexpected(outcome->error());
     auto& info = **outcome;
     co_return std::make_unique<HopSession>(std::move(thread), std::move(setup), std::move(info.server_key),

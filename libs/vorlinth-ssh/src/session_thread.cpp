@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crypto.hpp"
+#include "identification_preamble.hpp"
 #include "log.hpp"
 #include "server_channels/server_channel_hub.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -142,18 +143,33 @@ std::chrono::milliseconds idle_wait(const std::vector<SessionCommand>& active, C
     return std::max(wait, std::chrono::milliseconds(0));
 }
 
-int drain_wake(socket_t fd, int, void*) {
+// `woken`, when given, records that a wake was taken: the wake descriptor
+// shares the session's event context, so a libssh call that polls the
+// session inside a command's step (a non-blocking channel read) drains it
+// too, and the wake it took must not be lost.
+int drain_wake(socket_t fd, int, void* woken) {
     std::uint64_t value = 0;
     [[maybe_unused]] auto n = ::read(fd, &value, sizeof value);
+    if (woken != nullptr) *static_cast<bool*>(woken) = true;
     return 0;
 }
 
 }  // namespace
 
-ProtocolError classify_failure(ssh_session session) {
-    std::string text = ssh_get_error(session);
-    if (const char* message = ssh_get_disconnect_message(session); message != nullptr) {
-        return ProtocolError{ProtocolErrorClass::Disconnect, text.empty() ? message : text, std::nullopt};
+ProtocolError classify_failure_text(std::string text, const char* disconnect_message, bool closed, int socket_error) {
+    if (disconnect_message != nullptr) {
+        return ProtocolError{ProtocolErrorClass::Disconnect, text.empty() ? disconnect_message : text, std::nullopt};
+    }
+    // libssh words a failure that left errno at 0 as "...: Success"; the
+    // socket's pending error, or else its end, is the cause.
+    constexpr std::string_view no_cause = "Success";
+    if (text == no_cause || text.ends_with(": Success")) {
+        text.resize(text.size() - no_cause.size());
+        if (socket_error != 0) {
+            auto io = IoError::from_errno(socket_error);
+            return ProtocolError{ProtocolErrorClass::Io, text + std::strerror(socket_error), std::move(io)};
+        }
+        return ProtocolError{ProtocolErrorClass::Disconnect, text + "the connection was closed", std::nullopt};
     }
     if (text.find("no match for method") != std::string::npos || text.find("unknown algorithm") != std::string::npos) {
         return ProtocolError{ProtocolErrorClass::Algorithm, text, std::nullopt};
@@ -165,15 +181,30 @@ ProtocolError classify_failure(ssh_session session) {
     if (text.starts_with("Socket error:") || text.starts_with("Socket exception")) {
         return ProtocolError{ProtocolErrorClass::Io, text, IoError::custom(std::errc::io_error, text)};
     }
-    if ((ssh_get_status(session) & SSH_CLOSED) != 0 && text.empty()) {
+    if (closed && text.empty()) {
         return ProtocolError{ProtocolErrorClass::Disconnect, "connection closed", std::nullopt};
     }
     return ProtocolError{ProtocolErrorClass::Other, text.empty() ? std::string("SSH protocol failure") : text,
                          std::nullopt};
 }
 
-SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
-                             CancellationToken attempt_cancel, HandshakeDone on_handshake)
+ProtocolError classify_failure(ssh_session session) {
+    int socket_error = 0;
+    socklen_t size = sizeof socket_error;
+    const socket_t fd = ssh_get_fd(session);
+    if (fd == SSH_INVALID_SOCKET || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &socket_error, &size) != 0) {
+        socket_error = 0;
+    }
+    // Read first: asking for the disconnect message of a session that is not
+    // closed replaces the error text.
+    std::string text = ssh_get_error(session);
+    const char* disconnect_message = ssh_get_disconnect_message(session);
+    return classify_failure_text(std::move(text), disconnect_message, (ssh_get_status(session) & SSH_CLOSED) != 0,
+                                 socket_error);
+}
+
+SessionLoop::SessionLoop(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
+                         CancellationToken attempt_cancel, HandshakeDone on_handshake)
     : setup_(std::move(setup)),
       user_(std::move(user)),
       deadline_(deadline),
@@ -184,34 +215,50 @@ SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::o
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     attempt_registration_ = attempt_cancel_.on_cancel([this] { wake(); });
     connection_registration_ = setup_.cancel.on_cancel([this] { wake(); });
-    thread_ = std::thread([this] { run(); });
+}
+
+SessionLoop::~SessionLoop() {
+    // A cancel running its wake on another thread is waited for here.
+    attempt_registration_ = {};
+    connection_registration_ = {};
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
+                             CancellationToken attempt_cancel, HandshakeDone on_handshake)
+    : loop_(std::make_shared<SessionLoop>(fd, std::move(setup), std::move(user), deadline, std::move(attempt_cancel),
+                                          std::move(on_handshake))) {
+    thread_ = std::thread([loop = loop_] { loop->run(); });
 }
 
 SessionThread::~SessionThread() {
     close("session closed");
-    attempt_registration_ = {};
-    connection_registration_ = {};
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            thread_.detach();
-        } else {
-            thread_.join();
-        }
+    if (!thread_.joinable()) return;
+    // Released last on its own thread (by a command's clean-up): the loop
+    // finishes on its own with the state it shares.
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();
+    } else {
+        thread_.join();
     }
-    if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
-void SessionThread::wake() {
+void SessionThread::close(const std::string& description) {
+    if (!loop_->request_close(description)) return;
+    if (thread_.get_id() != std::this_thread::get_id()) loop_->wait_finished();
+}
+
+void SessionLoop::wake() {
     std::uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
 }
 
-bool SessionThread::stop_requested() const {
+bool SessionLoop::stop_requested() const {
     std::lock_guard guard(mutex_);
     return close_description_.has_value();
 }
 
-void SessionThread::submit(SessionCommand command) {
+void SessionLoop::submit(SessionCommand command) {
     {
         std::unique_lock guard(mutex_);
         if (!finished_) {
@@ -225,34 +272,37 @@ void SessionThread::submit(SessionCommand command) {
     command.done(std::unexpected(std::move(error)));
 }
 
-void SessionThread::close(const std::string& description) {
+bool SessionLoop::request_close(const std::string& description) {
     {
         std::unique_lock guard(mutex_);
-        if (finished_) return;
+        if (finished_) return false;
         if (!close_description_) close_description_ = description;
     }
     wake();
-    if (thread_.get_id() == std::this_thread::get_id()) return;
+    return true;
+}
+
+void SessionLoop::wait_finished() {
     std::unique_lock guard(mutex_);
     ended_.wait(guard, [&] { return finished_; });
 }
 
-void SessionThread::enable_keepalives() {
+void SessionLoop::enable_keepalives() {
     keepalives_enabled_ = true;
     wake();
 }
 
-bool SessionThread::finished() const {
+bool SessionLoop::finished() const {
     std::lock_guard guard(mutex_);
     return finished_;
 }
 
-std::optional<SshError> SessionThread::end_error() const {
+std::optional<SshError> SessionLoop::end_error() const {
     std::lock_guard guard(mutex_);
     return end_error_;
 }
 
-void SessionThread::run() {
+void SessionLoop::run() {
     pthread_setname_np(pthread_self(), "vorlinth-hop");
     ensure_library_initialised();
     ssh_session session = ssh_new();
@@ -285,29 +335,49 @@ void SessionThread::run() {
     }
 }
 
-std::expected<HandshakeInfo, SshError> SessionThread::handshake(ssh_session session) {
+std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session session) {
     const auto& target = setup_.handler.host_key;
     if (auto failure = configure(session, fd_, setup_.config, target, user_)) {
         ::close(fd_);
         return std::unexpected(SshError::connection({ProtocolErrorClass::Other, *failure, std::nullopt}));
     }
     ssh_set_blocking(session, 0);
+    // The lines before the server's identification are taken off here, so
+    // libssh starts (and sends this side's identification) once the server's
+    // is next on the socket; servers send theirs without waiting for ours.
+    IdentificationPreamble preamble;
+    bool identified = false;
+    // Until libssh has started, the socket is still this side's to close.
+    auto fail = [&](SshError error) -> std::expected<HandshakeInfo, SshError> {
+        if (!identified) ::close(fd_);
+        return std::unexpected(std::move(error));
+    };
     while (true) {
-        int rc = ssh_connect(session);
-        if (rc == SSH_OK) break;
-        if (rc == SSH_ERROR) return std::unexpected(SshError::connection(classify_failure(session)));
+        if (!identified) {
+            auto skipped = preamble.skip(fd_);
+            if (!skipped) {
+                return fail(
+                    SshError::connection({ProtocolErrorClass::Other, std::move(skipped.error()), std::nullopt}));
+            }
+            identified = *skipped;
+        }
+        if (identified) {
+            const int rc = ssh_connect(session);
+            if (rc == SSH_OK) break;
+            if (rc == SSH_ERROR) return std::unexpected(SshError::connection(classify_failure(session)));
+        }
         if (stop_requested() || attempt_cancel_.is_cancelled() || setup_.cancel.is_cancelled()) {
-            return std::unexpected(SshError::of(SshErrorKind::Cancelled));
+            return fail(SshError::of(SshErrorKind::Cancelled));
         }
         const auto now = Clock::now();
-        if (deadline_ && now >= *deadline_) return std::unexpected(SshError::timeout(target.host, target.port));
+        if (deadline_ && now >= *deadline_) return fail(SshError::timeout(target.host, target.port));
         auto wait = std::chrono::milliseconds(100);
         if (deadline_) {
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - now));
         }
         short events = POLLIN;
-        if ((ssh_get_poll_flags(session) & SSH_WRITE_PENDING) != 0) events |= POLLOUT;
-        pollfd fds[2] = {{ssh_get_fd(session), events, 0}, {wake_fd_, POLLIN, 0}};
+        if (identified && (ssh_get_poll_flags(session) & SSH_WRITE_PENDING) != 0) events |= POLLOUT;
+        pollfd fds[2] = {{identified ? ssh_get_fd(session) : fd_, events, 0}, {wake_fd_, POLLIN, 0}};
         if (::poll(fds, 2, static_cast<int>(wait.count())) > 0 && (fds[1].revents & POLLIN) != 0) {
             drain_wake(wake_fd_, 0, nullptr);
         }
@@ -336,12 +406,13 @@ std::expected<HandshakeInfo, SshError> SessionThread::handshake(ssh_session sess
     return info;
 }
 
-void SessionThread::serve(ssh_session session) {
+void SessionLoop::serve(ssh_session session) {
     ssh_counter_struct counter{};
     ssh_set_counters(session, &counter, nullptr);
     ssh_event event = ssh_event_new();
     ssh_event_add_session(event, session);
-    ssh_event_add_fd(event, wake_fd_, POLLIN, drain_wake, nullptr);
+    bool woken = false;
+    ssh_event_add_fd(event, wake_fd_, POLLIN, drain_wake, &woken);
     server_channels_->install(session, *this);
 
     const auto& config = setup_.config;
@@ -367,12 +438,15 @@ void SessionThread::serve(ssh_session session) {
         // A step may read packets meant for a command stepped before it in
         // this pass; such a pass is followed by another one right away.
         const auto bytes_before_steps = counter.in_bytes;
+        woken = false;
         for (auto it = active.begin(); it != active.end();) {
             std::optional<std::expected<void, SshError>> result;
             if (it->cancel && it->cancel->is_cancelled()) {
                 result = std::unexpected(SshError::of(SshErrorKind::Cancelled));
+                if (it->abandon) it->abandon();
             } else if (it->deadline && now >= *it->deadline) {
                 result = std::unexpected(SshError::channel_timeout(it->operation));
+                if (it->abandon) it->abandon();
             } else {
                 result = it->step(session);
             }
@@ -386,7 +460,8 @@ void SessionThread::serve(ssh_session session) {
 
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_keepalive - now);
         wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(active, now));
-        if (counter.in_bytes != bytes_before_steps) wait = std::chrono::milliseconds(0);
+        // So is a pass during which a step swallowed a wake.
+        if (counter.in_bytes != bytes_before_steps || woken) wait = std::chrono::milliseconds(0);
         ssh_event_dopoll(event, static_cast<int>(wait.count()));
         if (ssh_is_connected(session) == 0) {
             ended = SshError::connection(classify_failure(session));

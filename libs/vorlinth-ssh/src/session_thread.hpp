@@ -48,41 +48,40 @@ struct SessionCommand {
     // or a wake(): the loop then sleeps until one of those (or the deadline)
     // instead of stepping the command every few milliseconds.
     bool event_driven = false;
+    // Session thread, while the session runs: the command was dropped before
+    // it finished (deadline, cancel, or a caller that stopped waiting), or its
+    // success reached nobody. Undoes what its steps left behind.
+    std::move_only_function<void()> abandon;
 };
 
-// The thread that owns one hop's libssh session, from the handshake to the
-// disconnect. Everything that touches the session runs on it.
-class SessionThread {
+// The state of one hop's session loop: everything the loop touches. The
+// loop's thread shares it, so it lives until the loop has ended even when the
+// last owner lets go on that very thread.
+class SessionLoop {
 public:
     using HandshakeDone = std::move_only_function<void(std::expected<HandshakeInfo, SshError>)>;
 
-    // Takes ownership of the connected socket `fd` and starts the handshake.
-    SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
-                  CancellationToken attempt_cancel, HandshakeDone on_handshake);
-    ~SessionThread();
-    SessionThread(const SessionThread&) = delete;
-    SessionThread& operator=(const SessionThread&) = delete;
+    SessionLoop(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
+                CancellationToken attempt_cancel, HandshakeDone on_handshake);
+    ~SessionLoop();
+    SessionLoop(const SessionLoop&) = delete;
+    SessionLoop& operator=(const SessionLoop&) = delete;
+
+    // The loop's thread: from the handshake to the disconnect.
+    void run();
 
     void submit(SessionCommand command);
-    // Sends a disconnect (reason 11, "by application") with this description
-    // and waits for the thread to end. Does nothing once the session ended.
-    void close(const std::string& description);
-    // Starts the keep-alive probes. Servers answer global requests only once
-    // the user is authenticated (OpenSSH ignores them before), so the probes
-    // wait for that; until then the connect and login deadlines bound the wait.
+    // Asks for a disconnect with this description (the first one counts).
+    // False once the session has ended.
+    bool request_close(const std::string& description);
+    void wait_finished();
     void enable_keepalives();
     bool finished() const;
-    // Makes the thread run its active commands again now (a channel got
-    // bytes to send, room to receive, or a close).
     void wake();
-    // How the session ended on its own (none while it runs or after close()).
     std::optional<SshError> end_error() const;
-    // What answers the channels the server opens, and the turn of global
-    // requests that remote forwards share with the keep-alives.
     const std::shared_ptr<ServerChannelHub>& server_channels() const { return server_channels_; }
 
 private:
-    void run();
     std::expected<HandshakeInfo, SshError> handshake(ssh_session session);
     void serve(ssh_session session);
     bool stop_requested() const;
@@ -107,10 +106,51 @@ private:
 
     CancellationToken::Registration attempt_registration_;
     CancellationToken::Registration connection_registration_;
+};
+
+// The thread that owns one hop's libssh session, from the handshake to the
+// disconnect. Everything that touches the session runs on it. Releasing the
+// last owner closes the session.
+class SessionThread {
+public:
+    using HandshakeDone = SessionLoop::HandshakeDone;
+
+    // Takes ownership of the connected socket `fd` and starts the handshake.
+    SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
+                  CancellationToken attempt_cancel, HandshakeDone on_handshake);
+    ~SessionThread();
+    SessionThread(const SessionThread&) = delete;
+    SessionThread& operator=(const SessionThread&) = delete;
+
+    void submit(SessionCommand command) { loop_->submit(std::move(command)); }
+    // Sends a disconnect (reason 11, "by application") with this description
+    // and waits for the thread to end. Does nothing once the session ended.
+    void close(const std::string& description);
+    // Starts the keep-alive probes. Servers answer global requests only once
+    // the user is authenticated (OpenSSH ignores them before), so the probes
+    // wait for that; until then the connect and login deadlines bound the wait.
+    void enable_keepalives() { loop_->enable_keepalives(); }
+    bool finished() const { return loop_->finished(); }
+    // Makes the thread run its active commands again now (a channel got
+    // bytes to send, room to receive, or a close).
+    void wake() { loop_->wake(); }
+    // How the session ended on its own (none while it runs or after close()).
+    std::optional<SshError> end_error() const { return loop_->end_error(); }
+    // What answers the channels the server opens, and the turn of global
+    // requests that remote forwards share with the keep-alives.
+    const std::shared_ptr<ServerChannelHub>& server_channels() const { return loop_->server_channels(); }
+    // The loop itself, for code that runs on the session's thread.
+    SessionLoop& loop() { return *loop_; }
+
+private:
+    std::shared_ptr<SessionLoop> loop_;
     std::thread thread_;
 };
 
 // Sorts a libssh failure of the session into the classes the summaries need.
 ProtocolError classify_failure(ssh_session session);
+// The same from libssh's error text, its disconnect message (or null),
+// whether the session is closed and the socket's pending error (or 0).
+ProtocolError classify_failure_text(std::string text, const char* disconnect_message, bool closed, int socket_error);
 
 }  // namespace vorlinth_ssh::detail

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace vorlinth_ssh {
 
@@ -16,24 +16,24 @@ public:
     void cancel() const;
     bool is_cancelled() const;
 
-    // Keeps a callback registered while it lives.
+    // Keeps a callback registered while it lives. Its end waits for the
+    // callback if another thread is running it at that moment, so whatever
+    // the callback uses may go away right after the registration.
     class Registration {
     public:
         Registration() = default;
         Registration(Registration&&) noexcept = default;
         Registration& operator=(Registration&&) noexcept;
-        ~Registration();
+        ~Registration() = default;
 
     private:
         friend class CancellationToken;
-        struct State;
-        std::shared_ptr<State> state_;
-        std::uint64_t id_ = 0;
+        std::unique_ptr<std::stop_callback<std::function<void()>>> callback_;
     };
     [[nodiscard]] Registration on_cancel(std::function<void()> callback) const;
 
 private:
-    std::shared_ptr<Registration::State> state_;
+    std::shared_ptr<std::stop_source> source_;
 };
 
 }  // namespace vorlinth_ssh

@@ -2,8 +2,6 @@
 
 #include <libssh/libssh.h>
 
-#include <asio/steady_timer.hpp>
-#include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <memory>
 #include <mutex>
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "crypto.hpp"
+#include "session_commands.hpp"
 #include "session_thread.hpp"
 #include "vorlinth_ssh/auth/libssh_agent_login.hpp"
 #include "vorlinth_ssh/auth/openssh_certificate.hpp"
@@ -241,30 +240,16 @@ std::expected<Step, SshError> prepare(const std::string& user, const LoginMethod
         });
 }
 
-struct Handover {
-    std::mutex mutex;
-    std::optional<std::expected<void, SshError>> result;
-};
-
 asio::awaitable<std::expected<void, SshError>> run_step(HopSession& hop, Step step,
                                                         std::optional<detail::Clock::time_point> deadline,
                                                         std::optional<CancellationToken> cancel) {
-    auto handover = std::make_shared<Handover>();
-    hop.thread().submit(detail::SessionCommand{std::move(step),
-                                               [handover](std::expected<void, SshError> result) {
-                                                   std::lock_guard lock(handover->mutex);
-                                                   handover->result = std::move(result);
-                                               },
-                                               deadline, "authenticating", std::move(cancel)});
-    asio::steady_timer timer(co_await asio::this_coro::executor);
-    for (;;) {
-        {
-            std::lock_guard lock(handover->mutex);
-            if (handover->result) co_return std::move(*handover->result);
-        }
-        timer.expires_after(std::chrono::milliseconds(5));
-        co_await timer.async_wait(asio::use_awaitable);
-    }
+    detail::SessionCommand command;
+    command.step = std::move(step);
+    command.deadline = deadline;
+    command.operation = "authenticating";
+    command.cancel = std::move(cancel);
+    auto running = detail::run_command(hop.thread(), std::move(command));
+    co_return co_await std::move(running);
 }
 
 }  // namespace

@@ -26,9 +26,11 @@ using Clock = std::chrono::steady_clock;
 using SessionResult = std::expected<SshSession, SshError>;
 constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
-// How long a relay may take to carry a hop's disconnect to its server before
-// the hop that carries it is disconnected in turn. The relay normally ends
-// within a round trip; the bound only matters for a busy or stuck jump host.
+// How long the relays of a chain may take, all together, to carry the hops'
+// disconnects to their servers before the hops that carry them are
+// disconnected in turn. A relay normally ends within a round trip; the bound
+// only matters for a busy or stuck jump host, and it is shared so that a
+// frozen jump host early in a long chain costs it once, not once per hop.
 constexpr std::chrono::milliseconds relay_drain_limit{3000};
 // The channel open of a hop without a deadline still needs a bound of its own.
 constexpr std::chrono::milliseconds unbounded_channel_open{std::chrono::hours(24)};
@@ -73,10 +75,11 @@ std::expected<void, SshError> check_chain(const std::vector<SshConnectOptions>& 
 }
 
 // Sends the hop its disconnect and, for a hop behind a jump host, lets the
-// relay carry it before the jump host goes too.
-asio::awaitable<void> disconnect_hop(SshSession& session, const std::string& description) {
+// relay carry it (until `drain_until` at most) before the jump host goes too.
+asio::awaitable<void> disconnect_hop(SshSession& session, const std::string& description,
+                                     Clock::time_point drain_until) {
     session.hop().close(description);
-    if (const auto* link = session.link()) co_await link->drained(relay_drain_limit);
+    if (const auto* link = session.link()) co_await link->drained_by(drain_until);
 }
 
 // Connects and logs in hop `index`, the hops before it being `connected`.
@@ -114,8 +117,9 @@ asio::awaitable<SessionResult> connect_chain_on_strand(Runtime& runtime, std::ve
         if (!session) {
             // Last connected first: each disconnect travels through the hops
             // still standing before it.
+            const auto drain_until = Clock::now() + relay_drain_limit;
             for (auto it = sessions.rbegin(); it != sessions.rend(); ++it)
-                co_await disconnect_hop(*it, "connection chain failed");
+                co_await disconnect_hop(*it, "connection chain failed", drain_until);
             while (!sessions.empty())
                 sessions.pop_back();
             co_return std::unexpected(SshError::chain_hop(i + 1, hops[i].host.name, std::move(session.error())));
@@ -219,10 +223,11 @@ asio::awaitable<std::expected<void, SshError>> close_connection_chain(SshSession
     } else if (auto ended = destination.end_error()) {
         outcome = std::unexpected(std::move(*ended));
     }
-    if (const auto* link = session.link()) co_await link->drained(relay_drain_limit);
+    const auto drain_until = Clock::now() + relay_drain_limit;
+    if (const auto* link = session.link()) co_await link->drained_by(drain_until);
 
     for (auto it = session.jump_sessions.rbegin(); it != session.jump_sessions.rend(); ++it)
-        co_await disconnect_hop(*it, "jump session closed");
+        co_await disconnect_hop(*it, "jump session closed", drain_until);
     while (!session.jump_sessions.empty())
         session.jump_sessions.pop_back();
     co_return outcome;

@@ -56,9 +56,8 @@ std::expected<JumpLink::Started, SshError> JumpLink::start(asio::any_io_executor
     return Started{std::move(link), std::move(hop_end)};
 }
 
-asio::awaitable<void> JumpLink::drained(std::chrono::milliseconds bound) const {
+asio::awaitable<void> JumpLink::drained_by(std::chrono::steady_clock::time_point until) const {
     asio::steady_timer timer(co_await asio::this_coro::executor);
-    const auto until = std::chrono::steady_clock::now() + bound;
     while (!finished() && std::chrono::steady_clock::now() < until) {
         timer.expires_after(std::chrono::milliseconds(5));
         co_await timer.async_wait(as_tuple);

@@ -35,10 +35,10 @@ public:
     // Cuts the relay off at once; bytes still on their way are lost.
     void stop() { stop_.cancel(); }
     bool finished() const { return finished_->load(); }
-    // Waits (at most `bound`) until the relay has carried everything the hop
-    // wrote and the channel closed: a disconnect the hop just sent has then
-    // reached the next server, and the hop before may be closed.
-    asio::awaitable<void> drained(std::chrono::milliseconds bound) const;
+    // Waits (until `until` at most) until the relay has carried everything
+    // the hop wrote and the channel closed: a disconnect the hop just sent has
+    // then reached the next server, and the hop before may be closed.
+    asio::awaitable<void> drained_by(std::chrono::steady_clock::time_point until) const;
 
 private:
     CancellationToken stop_;

@@ -8,11 +8,11 @@
 
 namespace vorlinth_ssh::detail {
 
-class SessionThread;
+class SessionLoop;
 
 // Wraps a channel that the server opened and this side accepted, and starts
 // moving its bytes like any channel the client opened. Session thread only;
 // the channel belongs to the result from now on.
-std::unique_ptr<SshChannel> adopt_server_channel(SessionThread& thread, ssh_channel channel, SshCommandHandle handle);
+std::unique_ptr<SshChannel> adopt_server_channel(SessionLoop& loop, ssh_channel channel, SshCommandHandle handle);
 
 }  // namespace vorlinth_ssh::detail

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 
+#include "../hand_off.hpp"
 #include "../session_commands.hpp"
 #include "../session_thread.hpp"
 #include "adopted_channel.hpp"
@@ -238,33 +239,21 @@ struct ChannelCore {
 namespace {
 
 // Waits on the caller's executor until `ready` (checked under the core's
-// lock) holds; the session thread's notify() wakes it to check again.
-struct WaitReady {
-    std::shared_ptr<ChannelCore> core;
-    bool write_side = false;
-    std::function<bool()> ready;
-
-    template <class Handler>
-    void operator()(Handler handler) {
-        auto shared = std::make_shared<Handler>(std::move(handler));
-        std::function<void()> fire = [shared] {
-            auto executor = asio::get_associated_executor(*shared);
-            asio::post(executor, [shared]() mutable { (*shared)(); });
-        };
-        {
-            std::lock_guard lock(core->mutex);
-            if (!ready()) {
-                (write_side ? core->write_waiter : core->read_waiter) = std::move(fire);
-                return;
+// lock) holds; the session thread's notify() wakes it to check again. False
+// when the caller was cancelled meanwhile.
+asio::awaitable<bool> wait_once(std::shared_ptr<ChannelCore> core, bool write_side, std::function<bool()> ready) {
+    return hand_off<bool>(
+        [core = std::move(core), write_side, ready = std::move(ready)](HandOff<bool> hand) {
+            {
+                std::lock_guard lock(core->mutex);
+                if (!ready()) {
+                    (write_side ? core->write_waiter : core->read_waiter) = [hand] { hand(true); };
+                    return;
+                }
             }
-        }
-        fire();
-    }
-};
-
-asio::awaitable<void> wait_once(std::shared_ptr<ChannelCore> core, bool write_side, std::function<bool()> ready) {
-    return asio::async_initiate<decltype(asio::use_awaitable), void()>(
-        WaitReady{std::move(core), write_side, std::move(ready)}, asio::use_awaitable);
+            hand(true);
+        },
+        false);
 }
 
 void wake(const SshCommandHandle& handle) {
@@ -277,13 +266,12 @@ SshError closed_session() {
 
 SshError channel_failure(ssh_session session, const char* what) {
     std::string detail = ssh_get_error(session);
-    return SshError::connection(
-        {ProtocolErrorClass::Other, detail.empty() ? std::string(what) : std::string(what) + ": " + detail,
-         std::nullopt});
+    return SshError::connection({ProtocolErrorClass::Other,
+                                 detail.empty() ? std::string(what) : std::string(what) + ": " + detail, std::nullopt});
 }
 
 // Starts the pump that keeps an opened channel moving until it closes.
-void start_pump(SessionThread& thread, std::shared_ptr<ChannelCore> core) {
+void start_pump(SessionLoop& loop, std::shared_ptr<ChannelCore> core) {
     SessionCommand pump;
     pump.event_driven = true;
     pump.step = [core](ssh_session) -> std::optional<std::expected<void, SshError>> {
@@ -297,7 +285,7 @@ void start_pump(SessionThread& thread, std::shared_ptr<ChannelCore> core) {
             core->finish(result.error().message());
         }
     };
-    thread.submit(std::move(pump));
+    loop.submit(std::move(pump));
 }
 
 struct OpenRequest {
@@ -311,7 +299,7 @@ asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_chann
     auto thread = handle.session.lock();
     if (!thread) co_return std::unexpected(closed_session());
     auto core = std::make_shared<ChannelCore>();
-    SessionThread* raw = thread.get();
+    SessionLoop* raw = &thread->loop();
     SessionCommand open;
     open.deadline = Clock::now() + handle.channel_timeout;
     open.operation = operation;
@@ -320,26 +308,27 @@ asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_chann
         if (core->channel == nullptr && !core->attach(session)) {
             return std::unexpected(channel_failure(session, "the channel could not be created"));
         }
-        const int rc = request.direct
-                           ? ssh_channel_open_forward(core->channel, request.target.host.c_str(), request.target.port,
-                                                      request.target.originator_address.c_str(),
-                                                      request.target.originator_port)
-                           : ssh_channel_open_session(core->channel);
+        const int rc = request.direct ? ssh_channel_open_forward(
+                                            core->channel, request.target.host.c_str(), request.target.port,
+                                            request.target.originator_address.c_str(), request.target.originator_port)
+                                      : ssh_channel_open_session(core->channel);
         if (rc == SSH_AGAIN) return std::nullopt;
-        if (rc != SSH_OK) return std::unexpected(channel_failure(session, "the server refused the channel"));
+        if (rc != SSH_OK) {
+            auto refused = channel_failure(session, "the server refused the channel");
+            core->free_channel();
+            return std::unexpected(std::move(refused));
+        }
         start_pump(*raw, core);
         return std::expected<void, SshError>{};
     };
+    // A channel still opening when nobody waits for it any more (its
+    // deadline, the caller's cancel) is dropped: its late answer finds no
+    // channel. So is one that opened for a caller who stopped waiting.
+    open.abandon = [core] { core->free_channel(); };
     open.done = [core](std::expected<void, SshError> result) {
-        if (result) return;
-        // A channel still opening at its deadline is dropped (its late answer
-        // finds no channel); any other failure means the session ended, and
-        // its disconnect freed the channel already.
-        if (result.error().kind == SshErrorKind::ChannelTimeout) {
-            core->free_channel();
-        } else {
-            core->channel = nullptr;
-        }
+        // Any other failure means the session ended, and its disconnect
+        // freed the channel already.
+        if (!result) core->channel = nullptr;
     };
     auto opened = co_await run_command(*thread, std::move(open));
     thread.reset();
@@ -347,14 +336,20 @@ asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> open_chann
     co_return std::make_unique<SshChannel>(std::move(core), std::move(handle));
 }
 
-IoError io_error(const std::string& text) { return IoError::custom(std::errc::connection_aborted, text); }
+IoError io_error(const std::string& text) {
+    return IoError::custom(std::errc::connection_aborted, text);
+}
+
+IoError cancelled() {
+    return IoError::custom(std::errc::operation_canceled, "the channel operation was cancelled");
+}
 
 }  // namespace
 
-std::unique_ptr<SshChannel> adopt_server_channel(SessionThread& thread, ssh_channel channel, SshCommandHandle handle) {
+std::unique_ptr<SshChannel> adopt_server_channel(SessionLoop& loop, ssh_channel channel, SshCommandHandle handle) {
     auto core = std::make_shared<ChannelCore>();
     core->adopt(channel);
-    start_pump(thread, core);
+    start_pump(loop, core);
     return std::make_unique<SshChannel>(std::move(core), std::move(handle));
 }
 
@@ -365,10 +360,12 @@ using detail::ChannelCore;
 SshChannel::SshChannel(std::shared_ptr<ChannelCore> core, SshCommandHandle handle)
     : core_(std::move(core)), handle_(std::move(handle)) {}
 
-SshChannel::~SshChannel() { close(); }
+SshChannel::~SshChannel() {
+    close();
+}
 
-asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> SshChannel::open_session(
-    SshCommandHandle handle, std::string operation) {
+asio::awaitable<std::expected<std::unique_ptr<SshChannel>, SshError>> SshChannel::open_session(SshCommandHandle handle,
+                                                                                               std::string operation) {
     detail::OpenRequest request;
     return detail::open_channel(std::move(handle), std::move(request), std::move(operation));
 }
@@ -405,16 +402,27 @@ asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std
         }
         int rc = SSH_ERROR;
         switch (kind) {
-            case Exec: rc = ssh_channel_request_exec(core->channel, a.c_str()); break;
+            case Exec:
+                rc = ssh_channel_request_exec(core->channel, a.c_str());
+                break;
             case Pty:
                 rc = ssh_channel_request_pty_size(core->channel, a.c_str(), static_cast<int>(columns),
                                                   static_cast<int>(rows));
                 break;
-            case Shell: rc = ssh_channel_request_shell(core->channel); break;
-            case Env: rc = ssh_channel_request_env(core->channel, a.c_str(), b.c_str()); break;
-            case AuthAgent: rc = ssh_channel_request_auth_agent(core->channel); break;
-            case Subsystem: rc = ssh_channel_request_subsystem(core->channel, a.c_str()); break;
-            default: break;
+            case Shell:
+                rc = ssh_channel_request_shell(core->channel);
+                break;
+            case Env:
+                rc = ssh_channel_request_env(core->channel, a.c_str(), b.c_str());
+                break;
+            case AuthAgent:
+                rc = ssh_channel_request_auth_agent(core->channel);
+                break;
+            case Subsystem:
+                rc = ssh_channel_request_subsystem(core->channel, a.c_str());
+                break;
+            default:
+                break;
         }
         if (rc == SSH_AGAIN) return std::nullopt;
         if (rc == SSH_OK) return std::expected<void, SshError>{};
@@ -500,8 +508,7 @@ void SshChannel::window_change(std::uint32_t columns, std::uint32_t rows) {
     thread->submit(std::move(command));
 }
 
-asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel::read_chunk(
-    CancellationToken cancel) {
+asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel::read_chunk(CancellationToken cancel) {
     auto core = core_;
     auto registration = cancel.on_cancel([core] { core->notify(); });
     while (true) {
@@ -526,7 +533,8 @@ asio::awaitable<std::expected<std::optional<ChannelChunk>, SshError>> SshChannel
         std::function<bool()> ready = [raw = core.get(), cancel] {
             return !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->closed || cancel.is_cancelled();
         };
-        co_await detail::wait_once(core, false, std::move(ready));
+        auto waiting = detail::wait_once(core, false, std::move(ready));
+        if (!co_await std::move(waiting)) co_return std::unexpected(SshError::of(SshErrorKind::Cancelled));
     }
 }
 
@@ -566,7 +574,8 @@ asio::awaitable<std::expected<std::size_t, IoError>> SshChannel::read_some(std::
             return !raw->stdout_in.empty() || !raw->stderr_in.empty() || raw->stdout_eof || raw->closed ||
                    raw->close_requested;
         };
-        co_await detail::wait_once(core, false, std::move(ready));
+        auto waiting = detail::wait_once(core, false, std::move(ready));
+        if (!co_await std::move(waiting)) co_return std::unexpected(detail::cancelled());
     }
 }
 
@@ -596,7 +605,8 @@ asio::awaitable<std::expected<void, IoError>> SshChannel::write_all(std::span<co
         std::function<bool()> ready = [raw = core.get()] {
             return raw->out.size() < detail::channel_send_backlog || raw->closed || raw->close_requested;
         };
-        co_await detail::wait_once(core, true, std::move(ready));
+        auto waiting = detail::wait_once(core, true, std::move(ready));
+        if (!co_await std::move(waiting)) co_return std::unexpected(detail::cancelled());
     }
 }
 

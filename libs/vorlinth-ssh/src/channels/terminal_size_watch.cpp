@@ -1,10 +1,7 @@
-#include <asio/associated_executor.hpp>
-#include <asio/async_result.hpp>
-#include <asio/post.hpp>
-#include <asio/use_awaitable.hpp>
 #include <functional>
 #include <mutex>
 
+#include "../hand_off.hpp"
 #include "vorlinth_ssh/channels/terminal_io.hpp"
 
 namespace vorlinth_ssh {
@@ -30,34 +27,21 @@ struct SizeWatchState {
 namespace {
 
 // Parks the awaiting coroutine until notify() (or a check that is already
-// true under the lock) lets it look again.
-struct WaitForChange {
-    std::shared_ptr<SizeWatchState> state;
-    std::function<bool()> ready;
-
-    template <class Handler>
-    void operator()(Handler handler) {
-        auto shared = std::make_shared<Handler>(std::move(handler));
-        std::function<void()> fire = [shared] {
-            auto executor = asio::get_associated_executor(*shared);
-            asio::post(executor, [shared]() mutable { (*shared)(); });
-        };
-        {
-            std::lock_guard lock(state->mutex);
-            if (!ready()) {
-                state->waiter = std::move(fire);
-                return;
+// true under the lock) lets it look again. False when the caller was
+// cancelled meanwhile.
+asio::awaitable<bool> wait_for_change(std::shared_ptr<SizeWatchState> state, std::function<bool()> ready) {
+    return hand_off<bool>(
+        [state = std::move(state), ready = std::move(ready)](HandOff<bool> hand) {
+            {
+                std::lock_guard lock(state->mutex);
+                if (!ready()) {
+                    state->waiter = [hand] { hand(true); };
+                    return;
+                }
             }
-        }
-        fire();
-    }
-};
-
-// Not a coroutine itself: g++ 12 mishandles temporaries inside a co_await
-// expression, so the initiation object is built here.
-asio::awaitable<void> wait_for_change(std::shared_ptr<SizeWatchState> state, std::function<bool()> ready) {
-    return asio::async_initiate<decltype(asio::use_awaitable), void()>(
-        WaitForChange{std::move(state), std::move(ready)}, asio::use_awaitable);
+            hand(true);
+        },
+        false);
 }
 
 }  // namespace
@@ -117,7 +101,8 @@ asio::awaitable<std::optional<TerminalSize>> TerminalSizeReceiver::changed(Cance
         std::function<bool()> ready = [raw = state.get(), seen, stop] {
             return raw->version != seen || !raw->sender_alive || stop.is_cancelled();
         };
-        co_await detail::wait_for_change(state, std::move(ready));
+        auto waiting = detail::wait_for_change(state, std::move(ready));
+        if (!co_await std::move(waiting)) co_return std::nullopt;
     }
 }
 

@@ -41,8 +41,8 @@ ServerChannelHub::ServerChannelHub(std::shared_ptr<AgentForwardingSlot> agent_fo
       connection_(std::move(connection)),
       policy_(agent_forwarding_, running_, permits_) {}
 
-void ServerChannelHub::install(ssh_session session, SessionThread& thread) {
-    thread_ = &thread;
+void ServerChannelHub::install(ssh_session session, SessionLoop& loop) {
+    loop_ = &loop;
     callbacks_ = {};
     callbacks_.userdata = this;
     callbacks_.channel_open_request_auth_agent_function = &ServerChannelHub::on_agent_open;
@@ -67,7 +67,7 @@ void ServerChannelHub::uninstall(ssh_session session) {
         running_->remove(key.first, key.second);
         sink->connection_ended();
     }
-    thread_ = nullptr;
+    loop_ = nullptr;
 }
 
 void ServerChannelHub::set_thread_ref(std::weak_ptr<SessionThread> thread) {
@@ -135,10 +135,10 @@ ssh_channel ServerChannelHub::open_agent_channel(ssh_session session) {
     auto decision = policy_.decide("auth-agent@openssh.com");
     if (decision.action != ServerChannelDecision::Action::ConnectAgent) return nullptr;
     // A filled slot without the means to reach the agent is forwarding off.
-    if (!forwarder || forwarder->runtime == nullptr || thread_ == nullptr) return nullptr;
+    if (!forwarder || forwarder->runtime == nullptr || loop_ == nullptr) return nullptr;
     ssh_channel raw = ssh_channel_new(session);
     if (raw == nullptr) return nullptr;
-    auto channel = adopt_server_channel(*thread_, raw, handle_of(thread_ref));
+    auto channel = adopt_server_channel(*loop_, raw, handle_of(thread_ref));
     start_agent_channel_task(*forwarder->runtime, *decision.backend, forwarder->endpoints, std::move(channel),
                              std::move(*decision.permit), connection_);
     return raw;
@@ -147,7 +147,7 @@ ssh_channel ServerChannelHub::open_agent_channel(ssh_session session) {
 bool ServerChannelHub::open_forwarded_channel(ssh_message message) {
     const char* destination = ssh_message_channel_request_open_destination(message);
     const int port = ssh_message_channel_request_open_destination_port(message);
-    if (destination == nullptr || port < 0 || port > 65535 || thread_ == nullptr) return false;
+    if (destination == nullptr || port < 0 || port > 65535 || loop_ == nullptr) return false;
     const std::string address(destination);
     const auto key = std::make_pair(address, static_cast<std::uint16_t>(port));
 
@@ -168,7 +168,7 @@ bool ServerChannelHub::open_forwarded_channel(ssh_message message) {
     ForwardedChannel forwarded;
     forwarded.connected_address = address;
     forwarded.connected_port = static_cast<std::uint32_t>(port);
-    forwarded.stream = adopt_server_channel(*thread_, raw, handle_of(thread_ref));
+    forwarded.stream = adopt_server_channel(*loop_, raw, handle_of(thread_ref));
     sink->deliver(std::move(forwarded));
     return true;
 }

@@ -22,6 +22,7 @@
 namespace vorlinth_ssh::detail {
 
 class SessionThread;
+class SessionLoop;
 
 // libssh keeps one global request of a session in flight and hands its reply
 // to whichever global-request call comes next, whoever sent it. Keep-alives
@@ -101,7 +102,7 @@ public:
     ServerChannelHub& operator=(const ServerChannelHub&) = delete;
 
     // Session thread: from the start of serving to its end.
-    void install(ssh_session session, SessionThread& thread);
+    void install(ssh_session session, SessionLoop& loop);
     void uninstall(ssh_session session);
 
     GlobalRequestTurn& global_requests() { return global_requests_; }
@@ -135,7 +136,7 @@ private:
 
     // Session thread only.
     ssh_callbacks_struct callbacks_{};
-    SessionThread* thread_ = nullptr;
+    SessionLoop* loop_ = nullptr;
 
     mutable std::mutex mutex_;
     std::weak_ptr<SessionThread> thread_ref_;

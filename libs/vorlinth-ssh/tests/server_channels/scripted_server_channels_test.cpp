@@ -9,6 +9,7 @@
 #include "connect_support.hpp"
 #include "server_channels/server_channel_hub.hpp"
 #include "session_thread.hpp"
+#include "support/scripted_session.hpp"
 #include "support/scripted_ssh_server.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/auth/user_auth.hpp"
@@ -23,33 +24,7 @@ using testing::ScriptedSshServer;
 using testing::ServerChannelRequest;
 using testing::ServerChannelType;
 
-// The scripted server lets anybody in without a challenge.
-class NoPrompts : public KeyboardInteractiveResponder {
-public:
-    std::string debug() const override { return "NoPrompts"; }
-    std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> respond(
-        std::string_view, std::string_view, const std::vector<KeyboardInteractivePrompt>& prompts) override {
-        return std::vector<SecretString>(prompts.size());
-    }
-};
-
-// Takes the forwarded channels the session accepts for one remote forward.
-class RecordingSink : public detail::RemoteForwardSink {
-public:
-    bool has_room() const override { return true; }
-    void deliver(ForwardedChannel channel) override {
-        std::lock_guard guard(mutex);
-        delivered.push_back(std::move(channel));
-    }
-    void connection_ended() override {}
-    std::size_t count() {
-        std::lock_guard guard(mutex);
-        return delivered.size();
-    }
-
-    std::mutex mutex;
-    std::vector<ForwardedChannel> delivered;
-};
+using testing::RecordingSink;
 
 std::string agent_message(std::string body) {
     const auto length = static_cast<std::uint32_t>(body.size());
@@ -57,25 +32,8 @@ std::string agent_message(std::string body) {
     return framed + body;
 }
 
-class ScriptedServerChannels : public ::testing::Test {
+class ScriptedServerChannels : public testing::ScriptedSessionTest {
 protected:
-    void SetUp() override {
-        server_.write_known_hosts(dir_ / "known_hosts");
-        auto options = testing::target(server_.port());
-        auto connected = testing::connect(runtime_, dir_ / "known_hosts", options, HostKeyPolicy::Strict);
-        ASSERT_TRUE(connected) << connected.error().message();
-        hop_ = std::move(*connected);
-        LoginMethod method{LoginMethod::KeyboardInteractive{std::make_shared<NoPrompts>()}};
-        auto logged_in =
-            asio::co_spawn(runtime_.io(), authenticate_with_deadline(*hop_, options, method, 10s, {}), asio::use_future)
-                .get();
-        ASSERT_TRUE(logged_in) << logged_in.error().message();
-        ASSERT_TRUE(server_.wait_authenticated());
-    }
-    void TearDown() override {
-        if (hop_) hop_->close();
-    }
-
     testing::ChannelOpenResult open(ServerChannelType type, std::string address = "127.0.0.1", std::uint16_t port = 0) {
         ServerChannelRequest request;
         request.type = type;
@@ -83,11 +41,6 @@ protected:
         request.connected_port = port;
         return server_.open_channel(request);
     }
-
-    test_support::TempDir dir_;
-    ScriptedSshServer server_;
-    Runtime runtime_;
-    std::unique_ptr<HopSession> hop_;
 };
 
 TEST_F(ScriptedServerChannels, ChannelsTheClientNeverAskedForAreRefused) {

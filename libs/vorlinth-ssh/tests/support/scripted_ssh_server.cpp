@@ -33,7 +33,8 @@ struct ScriptedChannelState {
     bool close_requested = false;
     bool peer_eof = false;
     bool peer_closed = false;
-    bool gone = false;  // freed by the server (closed, or the connection ended)
+    bool gone = false;      // freed by the server (closed, or the connection ended)
+    bool exit_sent = true;  // "exit-status" of a late-accepted open (only those send one)
 };
 
 struct OpenJob {
@@ -49,6 +50,9 @@ struct ScriptedServerState {
 
     KeyboardInteractiveScript script;
     bool accept_public_keys = false;
+    bool hold_channel_opens = false;
+    std::size_t held_opens = 0;
+    std::optional<std::string> accept_held;  // bytes to send on each held open once accepted
     bool stop = false;
     bool drop_client = false;
     bool stopped = false;
@@ -183,6 +187,7 @@ private:
         while (ssh_message message = ssh_message_get(session_))
             handle(message);
         send_due_challenge();
+        accept_held_opens();
         run_open_jobs();
         pump_channels();
         bool drop = false;
@@ -211,8 +216,44 @@ private:
             public_key(message);
             return;
         }
+        if (ssh_message_type(message) == SSH_REQUEST_CHANNEL_OPEN) {
+            std::lock_guard lock(state_->mutex);
+            if (state_->hold_channel_opens) {
+                held_.push_back(message);
+                ++state_->held_opens;
+                state_->changed.notify_all();
+                return;
+            }
+        }
         ssh_message_reply_default(message);
         ssh_message_free(message);
+    }
+
+    void accept_held_opens() {
+        std::optional<std::string> bytes;
+        {
+            std::lock_guard lock(state_->mutex);
+            bytes = std::exchange(state_->accept_held, std::nullopt);
+        }
+        if (!bytes) return;
+        for (ssh_message message : std::exchange(held_, {})) {
+            if (ssh_channel channel = ssh_message_channel_request_open_reply_accept(message)) {
+                auto state = std::make_shared<ScriptedChannelState>();
+                state->channel = channel;
+                state->outbound = *bytes;
+                state->exit_sent = false;
+                channels_.push_back(std::move(state));
+            }
+            ssh_message_free(message);
+        }
+        pump_channels();  // the bytes go out before anything the client sends next is answered
+        for (auto& channel : channels_) {
+            if (channel->outbound.empty() && !channel->peer_closed && !channel->exit_sent) {
+                ssh_channel_request_send_exit_status(channel->channel, 0);
+                channel->exit_sent = true;
+            }
+        }
+        state_->changed.notify_all();
     }
 
     void public_key(ssh_message message) {
@@ -431,6 +472,8 @@ private:
         channels_.clear();
         jobs_.clear();
         abandoned_.clear();  // freed with the session
+        for (ssh_message message : std::exchange(held_, {}))
+            ssh_message_free(message);
         if (pending_challenge_ != nullptr) ssh_message_free(pending_challenge_);
         pending_challenge_ = nullptr;
         if (event_ != nullptr) {
@@ -459,6 +502,7 @@ private:
     std::vector<std::shared_ptr<OpenJob>> jobs_;
     std::vector<std::shared_ptr<ScriptedChannelState>> channels_;
     std::vector<ssh_channel> abandoned_;
+    std::vector<ssh_message> held_;
 };
 
 }  // namespace
@@ -526,6 +570,7 @@ ScriptedSshServer::ScriptedSshServer(ScriptedServerOptions options)
     : state_(std::make_shared<detail::ScriptedServerState>()) {
     state_->script = std::move(options.script);
     state_->accept_public_keys = options.accept_public_keys;
+    state_->hold_channel_opens = options.hold_channel_opens;
     state_->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
     ssh_key key = nullptr;
@@ -670,6 +715,26 @@ ChannelOpenResult ScriptedSshServer::open_channel(const ServerChannelRequest& re
     state_->changed.wait_for(lock, timeout + std::chrono::seconds(5), [&] { return job->result.has_value(); });
     if (!job->result) return {ChannelOpenOutcome::Failed, std::nullopt, "server thread did not answer", nullptr};
     return *job->result;
+}
+
+}  // namespace vorlinth_ssh::testing
+
+namespace vorlinth_ssh::testing {
+
+std::size_t ScriptedSshServer::held_channel_opens() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->held_opens;
+}
+
+void ScriptedSshServer::accept_held_channel_opens(std::string bytes) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->hold_channel_opens = false;
+        state_->accept_held = std::move(bytes);
+    }
+    state_->wake();
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait_for(lock, 5s, [&] { return !state_->accept_held || state_->stopped; });
 }
 
 }  // namespace vorlinth_ssh::testing

@@ -77,6 +77,9 @@ struct ScriptedServerOptions {
     // Also offer "publickey": any key whose signature verifies logs in (libssh
     // checks the signature; no key list is consulted).
     bool accept_public_keys = false;
+    // Leave every channel the client opens unanswered (until
+    // accept_held_channel_opens), as a stalled server would.
+    bool hold_channel_opens = false;
 };
 
 // Channel types the server can open toward an authenticated client.
@@ -181,6 +184,13 @@ public:
     // Opens a channel toward the authenticated client and reports its answer.
     // Several channels may be open at once.
     ChannelOpenResult open_channel(const ServerChannelRequest& request, std::chrono::milliseconds timeout = 5s);
+
+    // Channel opens of the client left unanswered so far (hold_channel_opens).
+    std::size_t held_channel_opens() const;
+    // Accepts the held opens, late, and sends `bytes` and an "exit-status" 0
+    // on each (returning once that is done); channels the client opens from
+    // now on are refused.
+    void accept_held_channel_opens(std::string bytes);
 
 private:
     std::shared_ptr<detail::ScriptedServerState> state_;

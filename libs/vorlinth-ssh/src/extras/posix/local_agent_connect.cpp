@@ -6,15 +6,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <asio/associated_executor.hpp>
-#include <asio/async_result.hpp>
 #include <asio/post.hpp>
-#include <asio/use_awaitable.hpp>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "../../hand_off.hpp"
 
 namespace vorlinth_ssh {
 
@@ -87,36 +86,19 @@ LocalAgentStream::~LocalAgentStream() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-namespace {
-
-// Runs the blocking connect on the pool and hands the result back on the
-// awaiting task's own executor. The completion is the handler itself, so
-// there is no window in which a finished connect could go unnoticed, however
-// many threads run the runtime.
-struct ConnectOnPool {
-    Runtime* runtime;
-    SshAgentBackend backend;
-    AgentEndpoints endpoints;
-    std::chrono::milliseconds timeout;
-
-    template <class Handler>
-    void operator()(Handler handler) {
-        auto shared = std::make_shared<Handler>(std::move(handler));
-        asio::post(runtime->blocking_pool(), [shared, backend = backend, endpoints = std::move(endpoints),
-                                              timeout = timeout]() mutable {
-            auto result = std::make_shared<Result>(connect_blocking(backend, endpoints, timeout));
-            auto executor = asio::get_associated_executor(*shared);
-            asio::post(executor, [shared, result]() mutable { (*shared)(std::move(*result)); });
-        });
-    }
-};
-
-}  // namespace
-
+// The blocking connect runs on the pool; the result comes back as the
+// awaiting task's completion, so a finished connect cannot go unnoticed
+// however many threads run the runtime. A task cancelled meanwhile resumes at
+// once, and the stream connected for it closes on the pool.
 asio::awaitable<Result> connect_local_agent(Runtime& runtime, SshAgentBackend backend, AgentEndpoints endpoints,
                                             std::chrono::milliseconds timeout) {
-    return asio::async_initiate<decltype(asio::use_awaitable), void(Result)>(
-        ConnectOnPool{&runtime, backend, std::move(endpoints), timeout}, asio::use_awaitable);
+    return detail::hand_off<Result>(
+        [&runtime, backend, endpoints = std::move(endpoints), timeout](detail::HandOff<Result> hand) mutable {
+            asio::post(runtime.blocking_pool(), [hand, backend, endpoints = std::move(endpoints), timeout] {
+                hand(connect_blocking(backend, endpoints, timeout));
+            });
+        },
+        std::unexpected(SshError::of(SshErrorKind::Cancelled)));
 }
 
 }  // namespace vorlinth_ssh
