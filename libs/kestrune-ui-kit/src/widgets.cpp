@@ -1,0 +1,97 @@
+#include "kestrune_ui_kit/widgets.hpp"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace kestrune_ui_kit {
+
+using ui_toolkit::Rect;
+using ui_toolkit::Vec2;
+
+namespace choice {
+
+ui_toolkit::Response segmented(ui_toolkit::Ui& ui, const KitColors& colors, std::span<const std::string> labels,
+                               std::optional<std::size_t>& selected, bool enabled, float height) {
+    const ui_toolkit::Id base = ui.make_id("kestrune_ui_kit::choice::segmented");
+    const Rect frame = ui.allocate({ui.available().width(), height});
+    ui_toolkit::Response whole = ui.interact(frame, base, ui_toolkit::Sense::hover_only());
+    auto painter = ui.painter();
+    painter.rect(frame, 6, colors.slots[2], {1, colors.slots[3]});
+    if (labels.empty()) return whole;
+    const float w = frame.width() / static_cast<float>(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const Rect seg{{frame.min.x + w * static_cast<float>(i), frame.min.y},
+                       {frame.min.x + w * static_cast<float>(i + 1), frame.max.y}};
+        auto r = ui.interact(seg, base.with(static_cast<std::uint64_t>(i)),
+                             enabled ? ui_toolkit::Sense::clickable() : ui_toolkit::Sense::hover_only());
+        if (r.clicked && selected != i) {
+            selected = i;
+            whole.changed = true;
+        }
+        const bool on = selected == i;
+        if (on) painter.rect(seg.expand(-2), 5, colors.slots[0], {1, colors.slots[3]});
+        auto text = ui.layout(
+            ui_toolkit::TextJob::simple(labels[i], {.size = 12.5f, .color = on ? colors.slots[6] : colors.slots[7]}));
+        painter.text(seg.center() - text->size / 2, text);
+        whole.hovered |= r.hovered;
+    }
+    return whole;
+}
+
+bool segmented_select(ui_toolkit::Ui& ui, const KitColors& colors, std::uint8_t& code,
+                      std::span<const Option> options) {
+    std::vector<std::string> labels;
+    std::optional<std::size_t> selected;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        labels.push_back(options[i].label);
+        if (!selected && options[i].value == code) selected = i;
+    }
+    auto r = segmented(ui, colors, labels, selected, true, 32);
+    if (!r.changed || !selected) return false;
+    code = options[*selected].value;
+    return true;
+}
+
+}  // namespace choice
+
+ui_toolkit::Response monospace_text(ui_toolkit::Ui& ui, std::string_view text, const KitColors& colors) {
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
+        std::string(text), {.family = ui_toolkit::monospace_family, .size = 13, .color = colors.slots[6]});
+    job.wrap_width = ui.available().width();
+    auto galley = ui.layout(job);
+    const Rect rect = ui.allocate(galley->size);
+    ui.painter().text(rect.min, galley);
+    return ui.interact(rect, ui.make_id("kestrune_ui_kit::monospace_text"), ui_toolkit::Sense::hover_only());
+}
+
+namespace {
+std::once_flag first_frame_once;
+std::optional<double> first_frame_time;
+}  // namespace
+
+void handoff_trace_first_frame(ui_toolkit::Ui& ui) {
+    if (!std::getenv("KESTRUNE_HANDOFF_TRACE")) return;
+    std::call_once(first_frame_once, [&] { first_frame_time = ui.ctx().now(); });
+}
+
+std::optional<double> handoff_first_frame_time() {
+    return first_frame_time;
+}
+
+void paint_startup_frame(ui_toolkit::Ui& ui, Color color) {
+    const Rect screen = ui.screen_rect();
+    ui.painter().rect(screen, 0, color);
+    ui.interact(screen, ui.make_id("kestrune_ui_kit::startup_frame"), ui_toolkit::Sense::click_and_drag());
+    ui.request_repaint();
+    handoff_trace_first_frame(ui);
+}
+
+void set_tool_window_style(ui_toolkit::Ui& ui, std::string_view title) {
+    // The style is set once; later frames find it already so.
+    bool& done = ui.memory().get_or(ui_toolkit::Id::from("kestrune_ui_kit::tool_window").with(title), false);
+    if (done) return;
+    done = true;
+    ui.send(ui_toolkit::command::ToolWindow{.no_activate = true});
+}
+
+}  // namespace kestrune_ui_kit
