@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ascii.hpp"
+
 namespace kestrune_ui_kit {
 namespace {
 
@@ -24,14 +26,6 @@ bool take_key(FrameInput& input, Key key, bool ctrl = false, bool shift = false)
         return true;
     }
     return false;
-}
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
 }
 
 // Length of the UTF-8 sequence that starts with `lead`.

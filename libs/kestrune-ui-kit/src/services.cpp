@@ -5,19 +5,9 @@
 #include <numbers>
 #include <utility>
 
+#include "ascii.hpp"
+
 namespace kestrune_ui_kit {
-namespace {
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-}  // namespace
-
 std::string shortcut_label(std::string_view text) {
     std::vector<std::string_view> pieces;
     for (std::size_t start = 0;;) {

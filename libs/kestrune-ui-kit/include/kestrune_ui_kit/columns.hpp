@@ -13,7 +13,7 @@ namespace kestrune_ui_kit {
 
 // A table column's description.
 struct TableColumn {
-    std::string title;
+    std::string title{};
     float min_width = 40;
     float max_width = 1e9f;
     float default_width = 100;

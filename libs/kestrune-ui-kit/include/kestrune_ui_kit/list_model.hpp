@@ -43,9 +43,9 @@ struct SortKey {
 };
 
 struct RenameState {
-    std::string key;
-    std::string text;
-    std::string initial_text;
+    std::string key{};
+    std::string text{};
+    std::string initial_text{};
     bool stem_only = false;  // select the part before the last "." when editing starts
     bool started = false;    // focus and initial selection applied
 };
@@ -54,10 +54,10 @@ struct RenameState {
 namespace restore {
 struct Keep {};
 struct Focus {
-    std::string key;
+    std::string key{};
 };
 struct Select {
-    std::string key;
+    std::string key{};
 };
 struct Reset {};
 }  // namespace restore
@@ -66,8 +66,8 @@ using RestoreSelection = std::variant<restore::Keep, restore::Focus, restore::Se
 // What the model and the table view report to their owner.
 namespace list_event {
 struct Rename {
-    std::string key;
-    std::string new_name;
+    std::string key{};
+    std::string new_name{};
     friend bool operator==(const Rename&, const Rename&) = default;
 };
 struct Interacted {
@@ -77,11 +77,11 @@ struct SelectionChanged {
     friend bool operator==(SelectionChanged, SelectionChanged) = default;
 };
 struct Activate {
-    std::string key;
+    std::string key{};
     friend bool operator==(const Activate&, const Activate&) = default;
 };
 struct MiddleClick {
-    std::string key;
+    std::string key{};
     friend bool operator==(const MiddleClick&, const MiddleClick&) = default;
 };
 struct Preview {
@@ -91,7 +91,7 @@ struct SelectionCleared {
     friend bool operator==(SelectionCleared, SelectionCleared) = default;
 };
 struct ToggleExpand {
-    std::string key;
+    std::string key{};
     friend bool operator==(const ToggleExpand&, const ToggleExpand&) = default;
 };
 struct SortChanged {

@@ -32,14 +32,14 @@ struct Brand {
 // The colours of one mode of a colour-theme package. Colour texts are kept as
 // written; their form is checked when colours are built (`parse_hex_color`).
 struct Colors {
-    std::string bg_surface;
-    std::string bg_inset;
-    std::string text;
-    std::string text_muted;
-    std::string accent;
-    std::string border;
-    std::string success;
-    std::string danger;
+    std::string bg_surface{};
+    std::string bg_inset{};
+    std::string text{};
+    std::string text_muted{};
+    std::string accent{};
+    std::string border{};
+    std::string success{};
+    std::string danger{};
     std::optional<std::string> folder_icon{};
     std::optional<std::string> file_icon{};
     std::optional<std::string> focused_header{};
@@ -55,8 +55,8 @@ struct Colors {
 // An installed library theme as written to disk.
 struct CachedTheme {
     std::uint32_t schema_version = 1;
-    std::string payload;  // the theme package document as installed
-    std::string sha256;   // of the payload, 64 lower-case hexadecimal digits
+    std::string payload{};  // the theme package document as installed
+    std::string sha256;     // of the payload, 64 lower-case hexadecimal digits
     std::uint64_t version = 0;
 
     // A record for the payload with its digest filled in.

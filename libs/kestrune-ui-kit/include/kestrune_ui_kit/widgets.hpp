@@ -22,7 +22,7 @@ ui_toolkit::Response segmented(ui_toolkit::Ui& ui, const KitColors& colors, std:
 
 struct Option {
     std::uint8_t value = 0;
-    std::string label;
+    std::string label{};
 };
 
 // A segmented choice over values, 32 points high: the segment of the first
