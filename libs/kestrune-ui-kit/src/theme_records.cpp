@@ -1,6 +1,7 @@
 #include "kestrune_ui_kit/theme_records.hpp"
 
 #include <array>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <span>
@@ -162,13 +163,19 @@ std::expected<CachedTheme, Error> CachedTheme::read(std::string_view text) {
     for (const char* key : {"schemaVersion", "payload", "sha256", "version"}) {
         if (!doc.contains(key)) return std::unexpected(Error{Error::MissingKey{key}});
     }
-    if (!doc["schemaVersion"].is_number_unsigned()) return wrong_type("schemaVersion", "an unsigned number");
+    if (!doc["schemaVersion"].is_number_unsigned() ||
+        doc["schemaVersion"].get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
+        return wrong_type("schemaVersion", "an unsigned 32-bit number");
     if (!doc["payload"].is_string()) return wrong_type("payload", "a text");
     if (!doc["sha256"].is_string()) return wrong_type("sha256", "a text");
     if (!doc["version"].is_number_unsigned()) return wrong_type("version", "an unsigned number");
     CachedTheme t = for_payload(doc["payload"].get<std::string>(), doc["version"].get<std::uint64_t>());
     t.schema_version = doc["schemaVersion"].get<std::uint32_t>();
-    if (doc["sha256"].get<std::string>() != t.sha256) return std::unexpected(Error{Error::DigestMismatch{}});
+    std::string stored = doc["sha256"].get<std::string>();
+    for (char& c : stored) {
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (stored != t.sha256) return std::unexpected(Error{Error::DigestMismatch{}});
     return t;
 }
 

@@ -98,6 +98,11 @@ TEST(KitThemeRecords, CachedThemeIsWrittenCompactWithItsDigest) {
     tampered.replace(tampered.find("{}"), 2, "[]");
     EXPECT_TRUE(std::holds_alternative<Error::DigestMismatch>(CachedTheme::read(tampered).error().error));
 
+    std::string big = *bytes;
+    big.replace(big.find(":1,"), 3, ":4294967296,");
+    EXPECT_EQ(CachedTheme::read(big).error().message(),
+              "invalid type of field `schemaVersion`, expected an unsigned 32-bit number");
+
     CachedTheme bad = CachedTheme::for_payload("\xff", 1);
     EXPECT_TRUE(std::holds_alternative<Error::Write>(bad.write().error().error));
 }
