@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "kestrune_ui_kit/columns.hpp"
+#include "kestrune_ui_kit/notice_window.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 #include "ui_toolkit/application.hpp"
 
@@ -167,6 +168,49 @@ TEST(KitServicesRender, StartupFrameTakesClicksAndToolWindowIsSetOnce) {
     w.app->input(h)->pointer_button({50, 25}, ui_toolkit::PointerButton::Primary, false, 1.0);
     w.app->step();
     EXPECT_FALSE(behind_clicked);
+}
+
+}  // namespace
+}  // namespace kestrune_ui_kit
+
+namespace kestrune_ui_kit {
+namespace {
+
+using ui_toolkit::Vec2;
+
+TEST(KitServicesRender, NoticeWindowOutlinesTheCardByKindAndKeepsItsResult) {
+    auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+    const KitColors colors = to_kit_colors(builtin_light_palette());
+    std::uint8_t kind = 0;
+    int cards = 0;
+    const NoticeCard card = [&](ui_toolkit::Ui&, Vec2 pos, const KitColors&) {
+        ++cards;
+        EXPECT_EQ(pos, (Vec2{0, 0}));
+        return NoticeCardResult{.text = "typed", .hovered = true};
+    };
+    auto w = app->open_window({.title = "notice", .size = {200, 120}}, [&](ui_toolkit::Ui& ui) {
+        notice_window_content(ui, "notice", colors, {160, 80}, kind, card, true);
+    });
+    app->step(true);
+    EXPECT_EQ(cards, 1);
+    ASSERT_EQ(app->last_output(w)->commands.size(), 1u);  // the tool-window style, once
+    auto img = app->screenshot(w, 1);
+    EXPECT_EQ(hex(img->pixel(100, 100)), hex(colors.slots[0]));  // the surface outside the card
+    EXPECT_EQ(hex(img->pixel(80, 0)), hex(colors.slots[3]));     // the card's outline
+    kind = 2;
+    app->input(w)->push(ui_toolkit::PointerMoved{{50, 40}});
+    app->step(true);
+    EXPECT_TRUE(app->last_output(w)->commands.empty());
+    img = app->screenshot(w, 1);
+    EXPECT_EQ(hex(img->pixel(80, 0)), hex(mix(colors.slots[3], colors.slots[13], 0.55f)));
+    auto kept = last_notice_result(app->context());
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->pointer_inside);
+    EXPECT_EQ(kept->text, "typed");
+    app->input(w)->push(ui_toolkit::PointerMoved{{190, 110}});
+    app->step(true);
+    EXPECT_FALSE(last_notice_result(app->context())->pointer_inside);
+    EXPECT_EQ(hex(mix(Color::rgb(0, 100, 200), Color::rgb(100, 0, 200), 0.55f)), "#372DC8");
 }
 
 }  // namespace
