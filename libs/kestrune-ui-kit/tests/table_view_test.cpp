@@ -35,9 +35,11 @@ class CountingSource : public FileRowSource {
 public:
     using FileRowSource::FileRowSource;
     mutable int cells = 0;
+    mutable std::vector<float> name_x{};  // left of each painted name cell
     void paint_cell(ui_toolkit::Ui& ui, std::size_t item, std::size_t column, Rect cell, const TableStyle& style,
                     const TableColumn& spec, CellState state) const override {
         ++cells;
+        if (column == 0) name_x.push_back(cell.min.x);
         FileRowSource::paint_cell(ui, item, column, cell, style, spec, state);
     }
 };
@@ -54,6 +56,7 @@ struct Table {
     TableOutput out;
     std::vector<ListEvent> events;  // of every frame since the last check
     double clock = 10;
+    const TreeRows* tree = nullptr;
     ui_toolkit::WindowHandle window{};
 
     explicit Table(int rows) {
@@ -61,7 +64,8 @@ struct Table {
         model.refresh(listing(rows), restore::Keep{});
         window = app->open_window({.title = "table", .size = {width, height}}, [this](ui_toolkit::Ui& ui) {
             source.cells = 0;
-            out = show_table(spec, ui, source, model);
+            source.name_x.clear();
+            out = show_table(spec, ui, source, model, tree);
             events.insert(events.end(), out.events.begin(), out.events.end());
         });
         app->step(true);
@@ -340,6 +344,71 @@ TEST(KitTableView, ThreeSelectedRowsFormOneBandRoundedAtItsEnds) {
     EXPECT_EQ(at(left, top + Table::row * 2 - 0.5f), hex(fill));
     EXPECT_NE(at(left, top + Table::row * 3 - 0.5f), hex(fill));
     EXPECT_EQ(at(300, top + Table::row * 1.5f), hex(fill));
+}
+
+TEST(KitTableView, HeaderMenuResetsWidthsAndRowMenuOpensOnTheRow) {
+    Table t(6);
+    t.spec.header_menu = true;
+    t.spec.reset_widths_label = "열 폭 기본값으로";
+    t.model.column_widths[1].width = 200;
+    t.model.column_widths[3].width = 90;
+    t.step();
+    const Vec2 on_header{300, Table::header / 2};
+    t.click(on_header, PointerButton::Secondary);
+    t.step();  // the menu is reachable from its second frame
+    t.click(on_header + Vec2{20, 13});
+    EXPECT_FLOAT_EQ(t.model.column_widths[1].width, 72);
+    EXPECT_FLOAT_EQ(t.model.column_widths[3].width, 118);
+    EXPECT_EQ(t.take(), (std::vector<ListEvent>{ev::ColumnsResized{}}));
+
+    // The row menu is filled by the owner for the row that was right-clicked.
+    std::vector<std::optional<std::size_t>> filled;
+    const RowMenu menu = [&](ui_toolkit::Ui& ui, std::optional<std::size_t> row) {
+        filled.push_back(row);
+        ui.allocate({120, 20});
+    };
+    t.app->close_window(t.window);
+    t.window = t.app->open_window({.title = "menu", .size = {Table::width, Table::height}}, [&](ui_toolkit::Ui& ui) {
+        t.out = show_table(t.spec, ui, t.source, t.model, nullptr, &menu);
+    });
+    t.step();
+    t.click(t.row_point(3), PointerButton::Secondary);
+    ASSERT_FALSE(filled.empty());
+    EXPECT_EQ(filled.back(), std::optional<std::size_t>(3));
+    // Right-clicking the empty area clears the selection and opens it for no row.
+    t.click({100, Table::header + Table::row * 10}, PointerButton::Secondary);
+    t.step();
+    EXPECT_EQ(filled.back(), std::nullopt);
+    EXPECT_TRUE(t.model.selected.empty());
+}
+
+struct Tree : TreeRows {
+    unsigned depth(std::size_t row) const override { return row == 0 ? 0 : 1; }
+    ExpanderState expander(std::size_t row) const override {
+        return row == 0 ? ExpanderState::Expanded : ExpanderState::Leaf;
+    }
+    bool highlighted(std::size_t row) const override { return row == 2; }
+};
+
+TEST(KitTableView, TreeRowsIndentAndTheExpanderAsksToToggle) {
+    Table t(4);
+    Tree tree;
+    t.tree = &tree;
+    t.spec.tree = true;
+    t.step();
+    // Cells start after the expander column and the indentation.
+    const float start = t.style.left_inset + 26;
+    ASSERT_EQ(t.source.name_x.size(), 4u);
+    EXPECT_FLOAT_EQ(t.source.name_x[0], start + 16);
+    EXPECT_FLOAT_EQ(t.source.name_x[1], start + 14 + 16);
+    // The expander of row 0: 8 points right of the row's inset, 3 points of slack.
+    const Vec2 expander{t.style.left_inset + 8 + 7, Table::header + Table::row / 2};
+    t.click(expander);
+    EXPECT_EQ(t.take(), (std::vector<ListEvent>{ev::Interacted{}, ev::ToggleExpand{"/home/u/0"}}));
+    EXPECT_TRUE(t.model.selected.empty());
+    // A highlighted row is filled with the inactive selection colour.
+    auto img = t.app->screenshot(t.window, 1);
+    EXPECT_EQ(hex(img->pixel(600, int(Table::header + Table::row * 2.5f))), hex(t.style.selection_inactive));
 }
 
 TEST(KitFileRows, CellTextsKindsSizesAndFilter) {
