@@ -1,5 +1,6 @@
 #include "kestrune_ui_kit/widgets.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -92,6 +93,47 @@ void set_tool_window_style(ui_toolkit::Ui& ui, std::string_view title) {
     if (done) return;
     done = true;
     ui.send(ui_toolkit::command::ToolWindow{.no_activate = true});
+}
+
+namespace crash_dialog {
+
+Rect log_panel(ui_toolkit::Ui& ui, std::string_view log, const ui_toolkit::TextFormat& font, Color color) {
+    const ui_toolkit::Id base = ui_toolkit::Id::from("kestrune_ui_kit::crash_dialog");
+    ui_toolkit::TextFormat format = font;
+    format.color = color;
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::string(log), format);
+    job.wrap = false;
+    auto galley = ui.layout(job);
+    const float padding = 6;
+    const Vec2 content{std::max(64.0f, galley->size.x + 2 * padding), std::max(64.0f, galley->size.y + 2 * padding)};
+    const float height = std::clamp(content.y, 102.0f, 182.0f);
+    const Rect panel = ui.allocate({std::max(ui.available().width(), 0.0f), height});
+    const ui_toolkit::Id text_id = base.with("log_text");
+    ui.scroll_area(base.with("log"), panel, content, 16, [&](ui_toolkit::Ui& inner) {
+        const Rect text_rect = inner.allocate(content);
+        inner.interact(text_rect, text_id, ui_toolkit::Sense::focusable());
+        inner.painter().text(text_rect.min + Vec2{padding, padding}, galley);
+    });
+    if (ui.has_focus(text_id)) {
+        auto& input = ui.input();
+        for (std::size_t i = 0; i < input.events().size(); ++i) {
+            if (!input.is_consumed(i) && std::holds_alternative<ui_toolkit::CopyEvent>(input.events()[i])) {
+                input.consume(i);
+                ui.copy_text(std::string(log));
+            }
+        }
+        ui.painter().rect(panel, 4, Color::transparent(), {1, color.faded(0.4f)});
+    }
+    return panel;
+}
+
+}  // namespace crash_dialog
+
+void close_icon_painter(ui_toolkit::Painter& painter, Rect rect, Color color) {
+    const float width = std::min(rect.width(), rect.height()) >= 17.5f ? 1.5f : 1.2f;
+    const Rect r = rect.expand(-std::min(rect.width(), rect.height()) * 0.28f);
+    painter.line(r.min, r.max, {width, color});
+    painter.line({r.max.x, r.min.y}, {r.min.x, r.max.y}, {width, color});
 }
 
 }  // namespace kestrune_ui_kit

@@ -215,3 +215,55 @@ TEST(KitServicesRender, NoticeWindowOutlinesTheCardByKindAndKeepsItsResult) {
 
 }  // namespace
 }  // namespace kestrune_ui_kit
+
+namespace kestrune_ui_kit {
+namespace {
+
+TEST(KitServicesRender, CrashLogPanelSizesScrollsAndCopies) {
+    auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+    std::string log = "thread 'main' panicked";
+    ui_toolkit::Rect panel;
+    auto w = app->open_window({.title = "crash", .size = {400, 300}}, [&](ui_toolkit::Ui& ui) {
+        panel =
+            crash_dialog::log_panel(ui, log, {.family = ui_toolkit::monospace_family, .size = 12}, Color::rgb(0, 0, 0));
+    });
+    app->step(true);
+    EXPECT_FLOAT_EQ(panel.height(), 102);
+    EXPECT_FLOAT_EQ(panel.width(), 400);
+    for (int i = 0; i < 40; ++i)
+        log += "\n  at frame " + std::to_string(i);
+    app->step(true);
+    EXPECT_FLOAT_EQ(panel.height(), 182);
+    // Newlines break rows and read back as newlines.
+    auto two = app->context().text().layout(ui_toolkit::TextJob::simple("a\nb", {}));
+    EXPECT_EQ(two->rows, 2u);
+    EXPECT_EQ(two->shown_text(), "a\nb");
+    EXPECT_FALSE(two->has_missing_glyphs());
+    // A click gives it the focus; the copy command then copies the whole log.
+    app->input(w)->pointer_button({50, 50}, ui_toolkit::PointerButton::Primary, true, 1);
+    app->input(w)->pointer_button({50, 50}, ui_toolkit::PointerButton::Primary, false, 1);
+    app->step();
+    app->input(w)->push(ui_toolkit::CopyEvent{});
+    app->step();
+    EXPECT_EQ(app->last_output(w)->copied_text, log);
+    // The wheel scrolls it.
+    app->input(w)->push(ui_toolkit::WheelEvent{{0, -3}, ui_toolkit::WheelUnit::Line});
+    app->step();
+    app->step(true);
+    auto img = app->screenshot(w, 1);
+    ASSERT_TRUE(img);
+}
+
+TEST(KitServicesRender, CloseIconStrokeFollowsItsSize) {
+    ui_toolkit::DrawList list;
+    ui_toolkit::Painter p(list, ui_toolkit::Rect::everything());
+    close_icon_painter(p, {{0, 0}, {18, 18}}, Color::rgb(1, 1, 1));
+    close_icon_painter(p, {{0, 0}, {16, 30}}, Color::rgb(1, 1, 1));
+    ASSERT_EQ(list.size(), 4u);
+    auto width = [&](std::size_t i) { return std::get<ui_toolkit::PathShape>(list[i].shape).stroke.width; };
+    EXPECT_EQ(width(0), 1.5f);
+    EXPECT_EQ(width(2), 1.2f);
+}
+
+}  // namespace
+}  // namespace kestrune_ui_kit

@@ -50,4 +50,18 @@ std::optional<double> handoff_first_frame_time();
 // frame refresh have no Linux counterpart).
 void set_tool_window_style(ui_toolkit::Ui& ui, std::string_view title);
 
+namespace crash_dialog {
+
+// The crash dialog's log: at least the available width and 102 points high,
+// scrolled beyond 182 points, laid out without wrapping. It takes the focus
+// on a click and copies the whole log on the copy command; it is never
+// edited. Returns the panel's rectangle.
+ui_toolkit::Rect log_panel(ui_toolkit::Ui& ui, std::string_view log, const ui_toolkit::TextFormat& font, Color color);
+
+}  // namespace crash_dialog
+
+// The close icon of the kit's dialogs: a cross, 1.5 points wide when the
+// shorter side of the rectangle is at least 17.5 points, else 1.2.
+void close_icon_painter(ui_toolkit::Painter& painter, ui_toolkit::Rect rect, Color color);
+
 }  // namespace kestrune_ui_kit
