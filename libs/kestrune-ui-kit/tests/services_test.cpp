@@ -254,6 +254,18 @@ TEST(KitServicesRender, CrashLogPanelSizesScrollsAndCopies) {
     ASSERT_TRUE(img);
 }
 
+TEST(KitServicesRender, MonospaceTextWrapsInsideWords) {
+    auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+    const KitColors colors = to_kit_colors(builtin_dark_palette());
+    ui_toolkit::Response r;
+    app->open_window({.title = "mono", .size = {120, 200}}, [&](ui_toolkit::Ui& ui) {
+        r = monospace_text(ui, "SHA256:0123456789abcdefghijklmnopqrstuvwxyz", colors);
+    });
+    app->step(true);
+    EXPECT_LE(r.rect.width(), 120);
+    EXPECT_GT(r.rect.height(), 30);  // one word over several rows
+}
+
 TEST(KitServicesRender, CloseIconStrokeFollowsItsSize) {
     ui_toolkit::DrawList list;
     ui_toolkit::Painter p(list, ui_toolkit::Rect::everything());

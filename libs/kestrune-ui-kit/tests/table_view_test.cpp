@@ -375,6 +375,14 @@ TEST(KitTableView, HeaderMenuResetsWidthsAndRowMenuOpensOnTheRow) {
     t.click(t.row_point(3), PointerButton::Secondary);
     ASSERT_FALSE(filled.empty());
     EXPECT_EQ(filled.back(), std::optional<std::size_t>(3));
+    // Shift+F10 opens it at the first selected row when the cursor row is not selected.
+    t.model.select_index(4);
+    t.model.cursor = 1;  // not selected
+    t.app->context().memory().remove<std::string>(t.spec.id.with("row_menu"));
+    t.input().push(ui_toolkit::KeyEvent{Key::F10, Modifiers::with_shift()});
+    t.step();
+    EXPECT_EQ(t.model.cursor, 4u);
+    EXPECT_EQ(filled.back(), std::optional<std::size_t>(4));
     // Right-clicking the empty area clears the selection and opens it for no row.
     t.click({100, Table::header + Table::row * 10}, PointerButton::Secondary);
     t.step();
