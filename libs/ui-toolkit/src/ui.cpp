@@ -126,6 +126,8 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
                     r.triple_clicked = b->click_count == 3;
                 } else if (b->button == PointerButton::Secondary) {
                     r.secondary_clicked = true;
+                } else if (b->button == PointerButton::Middle) {
+                    r.middle_clicked = true;
                 }
             }
             r.drag_stopped = in.drag_started;
@@ -290,6 +292,10 @@ void Ui::request_repaint_after(double seconds) {
 
 void Ui::describe(Id id, AccessRole role, std::string label, Rect rect) {
     access_.push_back({id, role, std::move(label), rect});
+}
+
+void Ui::describe_selectable(Id id, AccessRole role, std::string label, bool selected, Rect rect) {
+    access_.push_back({id, role, std::move(label), rect, selected});
 }
 
 void Ui::end_of_pass_input() {

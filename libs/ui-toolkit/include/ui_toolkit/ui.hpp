@@ -38,6 +38,7 @@ struct Response {
     bool double_clicked = false;
     bool triple_clicked = false;
     bool secondary_clicked = false;
+    bool middle_clicked = false;
     bool drag_started = false;
     bool dragged = false;  // held and moved past the drag threshold
     bool drag_stopped = false;
@@ -84,6 +85,8 @@ struct AccessNode {
     AccessRole role = AccessRole::Other;
     std::string label;
     Rect rect{};
+    // For selectable items (list rows): whether the item is selected.
+    std::optional<bool> selected{};
 };
 
 // Scale and offset of a layer's coordinates: screen = layer * scale + offset.
@@ -163,6 +166,7 @@ public:
     Rect allocate(Vec2 size);
     void add_space(float points);
     void set_spacing(float points) { region().spacing = points; }
+    float spacing() const { return region().spacing; }
     // A child region inside `max` with its own id, clipped to `max`.
     Rect child(Rect max, Id id, const std::function<void(Ui&)>& body);
 
@@ -219,6 +223,8 @@ public:
     void set_cursor(CursorShape shape) { cursor_ = shape; }
     void set_ime_rect(Rect caret) { ime_rect_ = caret; }
     void describe(Id id, AccessRole role, std::string label, Rect rect);
+    // A selectable item (a list row) with its selected state.
+    void describe_selectable(Id id, AccessRole role, std::string label, bool selected, Rect rect);
     // Puts text on the system clipboard at the end of the frame.
     void copy_text(std::string text) { copied_text_ = std::move(text); }
     void send(ViewportCommand command) { commands_.push_back(std::move(command)); }

@@ -91,6 +91,11 @@ struct BeginResize {
     ResizeEdge edge = ResizeEdge::BottomRight;
 };
 struct Focus {};
+// A small helper window: kept off the task bar and, with `no_activate`,
+// never taking the keyboard focus when shown.
+struct ToolWindow {
+    bool no_activate = true;
+};
 // Borderless, covering the whole monitor with this index.
 struct BorderlessOnMonitor {
     int monitor = 0;
@@ -101,6 +106,6 @@ using ViewportCommand =
     std::variant<command::Close, command::Title, command::OuterPosition, command::InnerSize, command::MinInnerSize,
                  command::MaxInnerSize, command::Resizable, command::Maximized, command::Minimized, command::Fullscreen,
                  command::Visible, command::Level, command::StartMove, command::BeginResize, command::Focus,
-                 command::BorderlessOnMonitor>;
+                 command::BorderlessOnMonitor, command::ToolWindow>;
 
 }  // namespace ui_toolkit

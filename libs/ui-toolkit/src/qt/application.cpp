@@ -188,6 +188,9 @@ struct Application::Impl {
                     n.startSystemResize(to_qt(cmd.edge));
                 } else if constexpr (std::is_same_v<T, command::Focus>) {
                     n.requestActivate();
+                } else if constexpr (std::is_same_v<T, command::ToolWindow>) {
+                    n.setFlag(Qt::Tool, true);
+                    n.setFlag(Qt::WindowDoesNotAcceptFocus, cmd.no_activate);
                 } else if constexpr (std::is_same_v<T, command::BorderlessOnMonitor>) {
                     const auto screens = QGuiApplication::screens();
                     if (cmd.monitor < 0 || cmd.monitor >= screens.size()) return;

@@ -98,6 +98,9 @@ std::shared_ptr<QtGalley> QtTextEngine::lay_out(const TextJob& job, bool may_eli
         ranges.push_back(r);
         spans.emplace_back(r.start, r.length);
     }
+    // QTextLayout breaks rows only at the Unicode line separator; a newline
+    // would show as a box. Both are one UTF-16 unit, so the ranges hold.
+    text.replace(QChar(u'\n'), QChar::LineSeparator);
     const QFont base = job.sections.empty() ? font_for(TextFormat{}) : font_for(job.sections.front().format);
     g->layout = std::make_unique<QTextLayout>(text, base);
     QTextLayout& layout = *g->layout;

@@ -34,7 +34,10 @@ public:
 
     float x_of_char(std::size_t char_index) const override;
     bool has_missing_glyphs() const override { return missing_glyphs; }
-    std::string shown_text() const override { return layout->text().toStdString(); }
+    std::string shown_text() const override {
+        QString shown = layout->text();
+        return shown.replace(QChar::LineSeparator, QChar(u'\n')).toStdString();
+    }
 };
 
 class QtTextEngine : public TextEngine {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "kestrune_ui_kit/table_view.hpp"
+
+namespace kestrune_ui_kit {
+
+// The inline rename editor of a table row: the model's rename state is the
+// text; the editor keeps its selection in the context's memory.
+struct RenameEditor {
+    ui_toolkit::Id id{};
+    // Claims presses on the editor; call before the row senses its own.
+    ui_toolkit::Response interact(ui_toolkit::Ui& ui, Rect rect) const;
+    // Edits, paints, and finishes the rename when the editor lost focus.
+    void show(ui_toolkit::Ui& ui, Rect rect, const TableStyle& style, ListState& model,
+              std::vector<ListEvent>& events) const;
+};
+
+}  // namespace kestrune_ui_kit
