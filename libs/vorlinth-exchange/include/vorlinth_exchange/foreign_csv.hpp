@@ -24,7 +24,4 @@ ExchangeResult<ImportPreview> parse_securecrt_csv(std::string_view text, const U
 ExchangeResult<ImportPreview> import_securecrt_csv_file(const std::filesystem::path& path, const Uuid& vault_id,
                                                         const std::optional<std::string>& default_username);
 
-// Only the ASCII letters and digits of `name`, in lower case.
-std::string normalize_foreign_name(std::string_view name);
-
 }  // namespace vorlinth_exchange

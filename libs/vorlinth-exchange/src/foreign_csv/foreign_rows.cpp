@@ -4,20 +4,9 @@
 
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_exchange/field_rules.hpp"
-#include "vorlinth_exchange/foreign_csv.hpp"
 
-namespace vorlinth_exchange {
+namespace vorlinth_exchange::foreign_csv {
 using namespace vorlinth_domain;
-
-std::string normalize_foreign_name(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        if (is_ascii_alphanumeric(c)) out += ascii_lower(c);
-    }
-    return out;
-}
-
-namespace foreign_csv {
 namespace {
 
 // "Servers\Prod\" becomes "MobaXterm/Servers/Prod"; no folder gives the tool's group.
@@ -36,7 +25,7 @@ ExchangeResult<Table> open_table(std::string_view text) {
     Table table{CsvReader(text), {}};
     if (auto header = VL_TRY(table.reader.next())) {
         for (const std::string& field : header->fields)
-            table.headers.push_back(normalize_foreign_name(field));
+            table.headers.push_back(normalize_field_name(field));
     }
     for (const std::string& header : table.headers) {
         if (is_credential_field_name(header)) return std::unexpected(ExchangeError::secret_csv_column(header));
@@ -85,5 +74,4 @@ std::optional<Host> RowRun::host_from_row(const CsvRecord& record, const BaseCol
     return std::move(*host);
 }
 
-}  // namespace foreign_csv
-}  // namespace vorlinth_exchange
+}  // namespace vorlinth_exchange::foreign_csv

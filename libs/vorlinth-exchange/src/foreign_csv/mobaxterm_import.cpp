@@ -60,7 +60,7 @@ ExchangeResult<MobaColumns> find_columns(const std::vector<std::string>& headers
 enum class ProxyChoice : std::uint8_t { None, Http, Socks5, Unsupported };
 
 ProxyChoice proxy_choice(std::string_view type) {
-    const std::string name = normalize_foreign_name(type);
+    const std::string name = normalize_field_name(type);
     if (name.empty() || name == "0" || name == "none" || name == "direct") return ProxyChoice::None;
     if (name == "http" || name == "httpproxy" || name == "httpconnect") return ProxyChoice::Http;
     if (name == "socks" || name == "socks5" || name == "socksproxy" || name == "socks5proxy") {

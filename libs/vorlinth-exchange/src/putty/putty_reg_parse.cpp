@@ -30,22 +30,7 @@ bool is_registry_header(std::string_view line) {
 
 std::optional<std::uint32_t> parse_dword(std::string_view value) {
     if (!value.starts_with("dword:")) return std::nullopt;
-    value.remove_prefix(6);
-    if (value.size() != 8) return std::nullopt;
-    std::uint32_t number = 0;
-    for (char c : value) {
-        const char lower = ascii_lower(c);
-        std::uint32_t digit = 0;
-        if (is_ascii_digit(c)) {
-            digit = static_cast<std::uint32_t>(c - '0');
-        } else if (lower >= 'a' && lower <= 'f') {
-            digit = static_cast<std::uint32_t>(lower - 'a' + 10);
-        } else {
-            return std::nullopt;
-        }
-        number = number << 4 | digit;
-    }
-    return number;
+    return parse_eight_hex_digits(value.substr(6));
 }
 
 struct RegReader {
