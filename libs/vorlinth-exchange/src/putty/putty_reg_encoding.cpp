@@ -1,5 +1,7 @@
 #include <unicode/ustring.h>
 
+#include <algorithm>
+
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_exchange/putty_sessions.hpp"
 
@@ -23,6 +25,9 @@ std::optional<std::string> utf16_to_utf8(std::string_view bytes, bool big_endian
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8(out.data(), static_cast<std::int32_t>(out.size()), &length, units.data(),
                 static_cast<std::int32_t>(units.size()), &status);
+    // The units may hold a saved proxy password, like the file they came from.
+    std::fill(units.begin(), units.end(), u'\0');
+    asm volatile("" : : "r"(units.data()) : "memory");  // keeps the fill from being dropped
     if (U_FAILURE(status)) return std::nullopt;
     out.resize(static_cast<std::size_t>(length));
     return out;
