@@ -35,15 +35,37 @@ std::expected<std::uint16_t, PortParseError> parse_port_number(std::string_view 
     return static_cast<std::uint16_t>(value);
 }
 
-bool is_credential_field_name(std::string_view name) {
-    static constexpr std::array<std::string_view, 11> kNames = {
-        "token",      "secret",      "apikey",        "password",      "passphrase",        "privatekey",
-        "credential", "credentials", "proxypassword", "keypassphrase", "privatekeycontents"};
+std::optional<std::uint32_t> parse_eight_hex_digits(std::string_view text) {
+    if (text.size() != 8) return std::nullopt;
+    std::uint32_t number = 0;
+    for (char c : text) {
+        const char lower = ascii_lower(c);
+        std::uint32_t digit = 0;
+        if (is_ascii_digit(c)) {
+            digit = static_cast<std::uint32_t>(c - '0');
+        } else if (lower >= 'a' && lower <= 'f') {
+            digit = static_cast<std::uint32_t>(lower - 'a' + 10);
+        } else {
+            return std::nullopt;
+        }
+        number = number << 4 | digit;
+    }
+    return number;
+}
+
+std::string normalize_field_name(std::string_view name) {
     std::string normalized;
     for (char c : name) {
         if (is_ascii_alphanumeric(c)) normalized += ascii_lower(c);
     }
-    return std::find(kNames.begin(), kNames.end(), normalized) != kNames.end();
+    return normalized;
+}
+
+bool is_credential_field_name(std::string_view name) {
+    static constexpr std::array<std::string_view, 11> kNames = {
+        "token",      "secret",      "apikey",        "password",      "passphrase",        "privatekey",
+        "credential", "credentials", "proxypassword", "keypassphrase", "privatekeycontents"};
+    return std::find(kNames.begin(), kNames.end(), normalize_field_name(name)) != kNames.end();
 }
 
 std::optional<std::vector<std::string>> split_escaped_list(std::string_view text, char separator) {

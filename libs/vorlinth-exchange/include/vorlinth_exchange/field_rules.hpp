@@ -25,8 +25,16 @@ enum class PortParseError : std::uint8_t { Empty, InvalidDigit, Overflow };
 // Decimal 0 to 65535 with one optional leading "+"; nothing is trimmed.
 std::expected<std::uint16_t, PortParseError> parse_port_number(std::string_view text);
 
+// Only the ASCII letters and digits of a foreign header or setting name, in
+// lower case ("[SSH2] Port" becomes "ssh2port").
+std::string normalize_field_name(std::string_view name);
+
+// Exactly eight hexadecimal digits (either letter case), as registry exports
+// and SecureCRT write a 32-bit number; none for anything else.
+std::optional<std::uint32_t> parse_eight_hex_digits(std::string_view text);
+
 // True for a header or setting name that carries a secret, compared after
-// keeping only ASCII letters and digits in lower case.
+// `normalize_field_name`.
 bool is_credential_field_name(std::string_view name);
 
 // Splits at unescaped `separator`; "\<separator>" and "\\" stand for the
