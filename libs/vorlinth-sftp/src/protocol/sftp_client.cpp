@@ -183,10 +183,10 @@ SftpClient::Result<RemoteHandle> SftpClient::open_dir(std::string path) {
     return open_handle(core_, PacketType::Opendir, path_payload(path));
 }
 
-SftpClient::Result<std::optional<std::string>> SftpClient::read(const RemoteHandle& file, std::uint64_t offset,
-                                                                std::uint32_t length) {
+SftpClient::Result<std::optional<std::string>> SftpClient::read_from(std::string handle, std::uint64_t offset,
+                                                                     std::uint32_t length) {
     WireWriter out;
-    out.string(file.bytes()).u64(offset).u32(std::min(length, max_read_length()));
+    out.string(handle).u64(offset).u32(std::min(length, max_read_length()));
     co_return co_await ask(core_, PacketType::Read, out.body(), decode_data);
 }
 
