@@ -9,6 +9,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <span>
+#include <vector>
 
 namespace vorlinth_sftp::protocol::detail {
 namespace {
@@ -39,6 +40,7 @@ asio::awaitable<std::expected<Packet, SftpClientError>> ClientCore::read_version
         auto got = co_await self->stream_->read_some(buffer);
         if (!got) co_return std::unexpected(SftpClientError::io(got.error().message()));
         if (*got == 0) co_return std::unexpected(SftpClientError::io("the server ended the SFTP stream"));
+        self->compact_inbox();
         self->inbox_.append(reinterpret_cast<const char*>(buffer.data()), *got);
     }
 }
@@ -126,9 +128,12 @@ asio::awaitable<ClientCore::Reply> ClientCore::request(PacketType type, std::str
 
 std::uint32_t ClientCore::send(PacketType type, std::string_view payload) {
     const std::uint32_t id = next_id_++;
-    WireWriter packet;
-    packet.u8(static_cast<std::uint8_t>(type)).u32(id).bytes(payload);
-    std::string frame = packet.framed();
+    // Length, type and id, then the payload: one copy of a WRITE's data.
+    WireWriter head;
+    head.u32(static_cast<std::uint32_t>(1 + 4 + payload.size())).u8(static_cast<std::uint8_t>(type)).u32(id);
+    std::string frame;
+    frame.reserve(head.body().size() + payload.size());
+    frame.append(head.body()).append(payload);
     outbox_.push_back(std::move(frame));
     if (!writing_) {
         writing_ = true;
@@ -143,10 +148,20 @@ void ClientCore::send_close(const std::string& handle) {
     send(PacketType::Close, payload.body());
 }
 
+namespace {
+constexpr std::size_t small_frame = 4096;
+constexpr std::size_t batched_bytes = 64 * 1024;
+}  // namespace
+
 asio::awaitable<void> ClientCore::drain_outbox(std::shared_ptr<ClientCore> self) {
     while (!self->outbox_.empty() && !self->stream_closed_) {
         std::string frame = std::move(self->outbox_.front());
         self->outbox_.pop_front();
+        // Small requests (READs above all) go out together, in one write.
+        while (!self->outbox_.empty() && self->outbox_.front().size() < small_frame && frame.size() < batched_bytes) {
+            frame += self->outbox_.front();
+            self->outbox_.pop_front();
+        }
         auto written = co_await self->stream_->write_all(std::as_bytes(std::span(frame)));
         if (!written) {
             self->fail(SftpClientError::io(written.error().message()));
@@ -162,7 +177,7 @@ asio::awaitable<void> ClientCore::drain_outbox(std::shared_ptr<ClientCore> self)
 }
 
 asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
-    std::array<std::byte, 64 * 1024> buffer;
+    std::vector<std::byte> buffer(256 * 1024);
     for (;;) {
         for (;;) {
             auto packet = self->next_packet();
@@ -184,18 +199,24 @@ asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
             self->fail(SftpClientError::io("the server ended the SFTP stream"));
             co_return;
         }
+        self->compact_inbox();
         self->inbox_.append(reinterpret_cast<const char*>(buffer.data()), *got);
     }
 }
 
 std::expected<std::optional<Packet>, SftpClientError> ClientCore::next_packet() {
-    auto scan = scan_frame(inbox_);
+    auto scan = scan_frame(std::string_view(inbox_).substr(inbox_start_));
     if (scan.state == FrameScan::State::Malformed) {
         return std::unexpected(SftpClientError::other("the server sent a malformed packet"));
     }
     if (scan.state == FrameScan::State::NeedMore) return std::optional<Packet>();
-    inbox_.erase(0, scan.consumed);
+    inbox_start_ += scan.consumed;
     return std::optional<Packet>(std::move(scan.packet));
+}
+
+void ClientCore::compact_inbox() {
+    inbox_.erase(0, inbox_start_);
+    inbox_start_ = 0;
 }
 
 void ClientCore::deliver(Packet packet) {

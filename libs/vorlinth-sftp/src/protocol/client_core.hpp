@@ -89,7 +89,12 @@ private:
     bool closing_ = false;
     bool stream_closed_ = false;
     std::optional<SftpClientError> failed_;
+    // Bytes read and not yet taken; packets before `inbox_start_` are taken
+    // already, so taking one moves no bytes.
     std::string inbox_;
+    std::size_t inbox_start_ = 0;
+    // Drops what was taken, before more is appended.
+    void compact_inbox();
 };
 
 }  // namespace vorlinth_sftp::protocol::detail

@@ -4,6 +4,8 @@
 #include <asio/use_awaitable.hpp>
 #include <deque>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "local_files.hpp"
 #include "transfer_pipe.hpp"
@@ -35,7 +37,8 @@ struct DownloadPipe : detail::PipeBase {
     std::size_t in_flight = 0;
     std::map<std::uint64_t, std::string> arrived;
     std::uint64_t received = 0;
-    std::string pending;
+    std::vector<std::string> pending;  // in order, from `written` on
+    std::size_t pending_bytes = 0;
     std::uint64_t written = 0;
     bool writing = false;
     std::optional<std::uint64_t> end;
@@ -48,7 +51,8 @@ struct DownloadPipe : detail::PipeBase {
         arrived.emplace(offset, std::move(data));
         for (auto next = arrived.find(received); next != arrived.end(); next = arrived.find(received)) {
             received += next->second.size();
-            pending += next->second;
+            pending_bytes += next->second.size();
+            pending.push_back(std::move(next->second));
             arrived.erase(next);
         }
     }
@@ -67,11 +71,17 @@ struct DownloadPipe : detail::PipeBase {
     }
 
     static asio::awaitable<void> write_batch(std::shared_ptr<DownloadPipe> self) {
-        std::string batch = std::move(self->pending);
+        std::vector<std::string> batch = std::move(self->pending);
         self->pending.clear();
-        const auto size = batch.size();
-        auto job = [fd = self->fd, batch = std::move(batch), at = self->written] {
-            return detail::write_all_at(fd, batch, at);
+        const auto size = std::exchange(self->pending_bytes, 0);
+        auto job = [fd = self->fd, batch = std::move(batch), at = self->written]() -> detail::Local<void> {
+            auto offset = at;
+            for (const auto& piece : batch) {
+                auto stored = detail::write_all_at(fd, piece, offset);
+                if (!stored) return stored;
+                offset += piece.size();
+            }
+            return {};
         };
         auto stored = co_await detail::run_blocking(std::move(job));
         self->writing = false;
@@ -112,7 +122,7 @@ struct DownloadPipe : detail::PipeBase {
             if (pipe->stopped()) break;
             pipe->request_more();
             if (!pipe->writing && !pipe->pending.empty() &&
-                (pipe->pending.size() >= detail::LOCAL_BATCH || pipe->received_all())) {
+                (pipe->pending_bytes >= detail::LOCAL_BATCH || pipe->received_all())) {
                 pipe->writing = true;
                 asio::co_spawn(pipe->strand, write_batch(pipe), asio::detached);
             }

@@ -3,6 +3,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <map>
+#include <vector>
 
 #include "local_files.hpp"
 #include "transfer_pipe.hpp"
@@ -29,14 +30,16 @@ struct UploadPipe : detail::PipeBase {
     int fd = -1;
     std::uint64_t read_offset = 0;
     std::uint64_t send_offset = 0;
-    std::string pending;
+    std::vector<std::string> pending;  // chunks being sent
     std::size_t pending_used = 0;
+    std::optional<std::vector<std::string>> ready;  // read, sent once `pending` is
     bool reading = false;
     bool local_end = false;
     std::size_t in_flight = 0;
     std::map<std::uint64_t, std::uint64_t> acked;  // start -> end, above `contiguous`
     std::uint64_t contiguous = 0;
     std::function<void(std::uint64_t)> progressed;
+    std::size_t chunk = TRANSFER_CHUNK_SIZE;
 
     void acknowledge(std::uint64_t start, std::uint64_t end) {
         acked.emplace(start, end);
@@ -60,8 +63,8 @@ struct UploadPipe : detail::PipeBase {
     }
 
     static asio::awaitable<void> read_batch(std::shared_ptr<UploadPipe> self) {
-        auto job = [fd = self->fd, offset = self->read_offset] {
-            return detail::read_at(fd, offset, detail::LOCAL_BATCH);
+        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk] {
+            return detail::read_chunks_at(fd, offset, detail::LOCAL_BATCH, chunk);
         };
         auto data = co_await detail::run_blocking(std::move(job));
         self->reading = false;
@@ -70,10 +73,9 @@ struct UploadPipe : detail::PipeBase {
         } else if (data->empty()) {
             self->local_end = true;
         } else {
-            self->read_offset += data->size();
-            self->pending.erase(0, self->pending_used);
-            self->pending_used = 0;
-            self->pending += *data;
+            for (const auto& piece : *data)
+                self->read_offset += piece.size();
+            self->ready = std::move(*data);
         }
         self->wake.raise();
     }
@@ -81,23 +83,27 @@ struct UploadPipe : detail::PipeBase {
     // Runs on the strand until the source ended and every WRITE was
     // answered, or until a failure or the flag; then waits for what is still
     // travelling, so the partial stays still once this returns.
-    static asio::awaitable<void> run(std::shared_ptr<UploadPipe> self, std::size_t chunk) {
+    static asio::awaitable<void> run(std::shared_ptr<UploadPipe> self) {
         for (;;) {
             if (self->stopped()) break;
-            while (self->in_flight < detail::REQUESTS_IN_FLIGHT && self->pending_used < self->pending.size()) {
-                const auto n = std::min(chunk, self->pending.size() - self->pending_used);
-                ++self->in_flight;
-                asio::co_spawn(self->strand,
-                               write_one(self, self->send_offset, self->pending.substr(self->pending_used, n)),
-                               asio::detached);
-                self->send_offset += n;
-                self->pending_used += n;
+            if (self->pending_used == self->pending.size() && self->ready) {
+                self->pending = std::move(*self->ready);
+                self->ready.reset();
+                self->pending_used = 0;
             }
-            if (!self->reading && !self->local_end && self->pending.size() - self->pending_used < detail::LOCAL_BATCH) {
+            while (self->in_flight < detail::REQUESTS_IN_FLIGHT && self->pending_used < self->pending.size()) {
+                auto& piece = self->pending[self->pending_used++];
+                const auto n = piece.size();
+                ++self->in_flight;
+                asio::co_spawn(self->strand, write_one(self, self->send_offset, std::move(piece)), asio::detached);
+                self->send_offset += n;
+            }
+            if (!self->reading && !self->local_end && !self->ready) {
                 self->reading = true;
                 asio::co_spawn(self->strand, read_batch(self), asio::detached);
             }
-            if (self->local_end && !self->reading && self->pending_used == self->pending.size() && self->in_flight == 0)
+            if (self->local_end && !self->reading && !self->ready && self->pending_used == self->pending.size() &&
+                self->in_flight == 0)
                 break;
             co_await self->wake.wait();
         }
@@ -209,8 +215,8 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     };
     {
         auto registration = cancel.on_cancel([pipe] { pipe->wake.raise(); });
-        const auto chunk = std::min<std::size_t>(TRANSFER_CHUNK_SIZE, client_->max_write_length());
-        co_await asio::co_spawn(pipe->strand, UploadPipe::run(pipe, chunk), asio::use_awaitable);
+        pipe->chunk = std::min<std::size_t>(TRANSFER_CHUNK_SIZE, client_->max_write_length());
+        co_await asio::co_spawn(pipe->strand, UploadPipe::run(pipe), asio::use_awaitable);
     }
     pipe->progressed = nullptr;
 

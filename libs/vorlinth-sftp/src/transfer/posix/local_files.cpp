@@ -97,19 +97,36 @@ Local<void> write_all_at(int fd, std::string_view data, std::uint64_t offset) {
 }
 
 Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length) {
-    std::string data(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::pread(fd, data.data() + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(io_error_now());
+    std::string data;
+    int failure = 0;
+    // Filled by pread directly: no zeroing of bytes about to be overwritten.
+    data.resize_and_overwrite(length, [&](char* bytes, std::size_t size) {
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failure = errno;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
         }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    data.resize(got);
+        return got;
+    });
+    if (failure != 0) return std::unexpected(SftpError::from_io(vorlinth_domain::IoError::from_errno(failure)));
     return data;
+}
+
+Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk) {
+    std::vector<std::string> pieces;
+    for (std::size_t got = 0; got < length;) {
+        auto piece = read_at(fd, offset + got, std::min(chunk, length - got));
+        if (!piece) return std::unexpected(piece.error());
+        if (piece->empty()) break;
+        got += piece->size();
+        const bool short_read = piece->size() < std::min(chunk, length - got + piece->size());
+        pieces.push_back(std::move(*piece));
+        if (short_read) break;
+    }
+    return pieces;
 }
 
 Local<void> sync_file(int fd) {
