@@ -4,6 +4,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include "sftp_test_support.hpp"
@@ -81,6 +82,48 @@ TEST(TransferNames, PartialNames) {
     EXPECT_EQ(last.find("\xc3."), std::string::npos);
     const auto local_long = *local_partial_path(fs::path("d") / long_name, "download");
     EXPECT_LE(local_long.filename().string().size(), MAX_NAME_BYTES);
+}
+
+class ProgressRelay : public testing::RuntimeTest {
+protected:
+    // The outer values the relay publishes until it ends.
+    std::vector<TransferState> outer_values(ProgressReceiver outer) {
+        return wait([outer]() -> asio::awaitable<std::vector<TransferState>> {
+            std::vector<TransferState> values;
+            std::uint64_t seen = 0;
+            while (co_await outer.changed(seen)) {
+                auto [value, version] = outer.latest();
+                seen = version;
+                values.push_back(value);
+            }
+            co_return values;
+        }());
+    }
+};
+
+TEST_F(ProgressRelay, FoldsAFilesBytesIntoTheWholeAndEndsWithTheFile) {
+    auto [outer, outer_receiver] = progress_channel();
+    {
+        auto [file, handle] = start_progress_relay(runtime_.io().get_executor(), TransferKind::Download, "src", "dst",
+                                                   100, 1000, std::move(outer));
+        file.publish({TransferKind::Upload, "f", "g", 50, 60});
+        wait([receiver = outer_receiver]() -> asio::awaitable<bool> { co_return co_await receiver.changed(0); }());
+        file.publish({TransferKind::Upload, "f", "g", 5000, 60});
+    }
+    const auto values = outer_values(outer_receiver);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), (TransferState{TransferKind::Download, "src", "dst", 1000, 1000}));
+
+    constexpr auto most = std::numeric_limits<std::uint64_t>::max();
+    auto [second, second_receiver] = progress_channel();
+    auto [file, handle] = start_progress_relay(runtime_.io().get_executor(), TransferKind::Upload, "a", "b", most - 10,
+                                               most, std::move(second));
+    file.publish({TransferKind::Upload, "f", "g", 100, 100});
+    wait([receiver = second_receiver]() -> asio::awaitable<bool> { co_return co_await receiver.changed(0); }());
+    EXPECT_EQ(second_receiver.latest().first.bytes_done, most);
+    // Aborted while the file's sender still lives: it ends all the same.
+    handle.abort();
+    EXPECT_LE(outer_values(second_receiver).size(), 1u);
 }
 
 class Transfers : public testing::SftpServerTest {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 #include <cstdint>
 #include <expected>
@@ -100,8 +101,8 @@ public:
     // The newest value and its version (0 before the first publication).
     std::pair<TransferState, std::uint64_t> latest() const;
     // Waits until a value newer than `seen` exists (true), or the sender is
-    // gone without one (false).
-    asio::awaitable<bool> changed(std::uint64_t seen) const;
+    // gone without one, or `stop` is set (false).
+    asio::awaitable<bool> changed(std::uint64_t seen, CancelFlag stop = {}) const;
 
 private:
     std::shared_ptr<detail::ProgressChannel> channel_;
@@ -109,6 +110,26 @@ private:
 
 // A channel whose value starts as `initial`.
 std::pair<ProgressSender, ProgressReceiver> progress_channel(TransferState initial = {});
+
+// The relay that folds one file's progress into that of a transfer of many
+// files. Aborting it (or the file's sender going away) ends it.
+class RelayHandle {
+public:
+    explicit RelayHandle(CancelFlag stop) : stop_(std::move(stop)) {}
+    void abort() const { stop_.cancel(); }
+
+private:
+    CancelFlag stop_;
+};
+
+// A sender for one file's transfer, whose values a task on `executor`
+// republishes on `outer` (when given) as `base` plus the file's bytes,
+// bounded by `total` and without wrapping, under the whole transfer's kind
+// and texts.
+std::pair<ProgressSender, RelayHandle> start_progress_relay(const asio::any_io_executor& executor, TransferKind kind,
+                                                            std::string source, std::string destination,
+                                                            std::uint64_t base, std::uint64_t total,
+                                                            std::optional<ProgressSender> outer);
 
 void publish_transfer_state(const ProgressSender* sender, TransferKind kind, const std::string& source,
                             const std::string& destination, std::uint64_t bytes_done, std::uint64_t bytes_total);
