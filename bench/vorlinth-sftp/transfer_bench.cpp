@@ -20,11 +20,13 @@
 #include <asio/local/stream_protocol.hpp>
 #include <asio/use_future.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -95,98 +97,76 @@ double reap(pid_t pid) {
     return cpu_of(usage);
 }
 
-// Copies bytes between two sockets, holding each chunk `delay` before it is
-// passed on, in both directions; ends when either side closes.
-class DelayRelay {
-public:
-    DelayRelay(int a, int b, std::chrono::milliseconds delay) : a_(a), b_(b), delay_(delay) {
-        threads_.emplace_back([this] { pump(a_, b_); });
-        threads_.emplace_back([this] { pump(b_, a_); });
-    }
-    ~DelayRelay() {
-        ::shutdown(a_, SHUT_RDWR);
-        ::shutdown(b_, SHUT_RDWR);
-        for (auto& thread : threads_)
-            thread.join();
-        ::close(a_);
-        ::close(b_);
-    }
-
-private:
-    void pump(int from, int to) {
-        struct Held {
-            Clock::time_point due;
-            std::string bytes;
-        };
-        std::mutex mutex;
-        std::condition_variable ready;
-        std::deque<Held> queue;
-        bool ended = false;
-        std::thread sender([&] {
-            std::unique_lock lock(mutex);
-            for (;;) {
-                ready.wait(lock, [&] { return ended || !queue.empty(); });
-                if (queue.empty()) break;
-                auto held = std::move(queue.front());
-                queue.pop_front();
-                lock.unlock();
-                std::this_thread::sleep_until(held.due);
-                std::string_view rest = held.bytes;
-                while (!rest.empty()) {
-                    const auto sent = ::send(to, rest.data(), rest.size(), MSG_NOSIGNAL);
-                    if (sent <= 0) break;
-                    rest.remove_prefix(static_cast<std::size_t>(sent));
-                }
-                lock.lock();
-            }
-            ::shutdown(to, SHUT_WR);
-        });
-        std::vector<char> buffer(256 * 1024);
+// Copies bytes from `from` to `to`, holding each chunk `delay` after it
+// was read, until `from` ends; then `finish` ends the other side.
+void delayed_pump(int from, int to, std::chrono::milliseconds delay, const std::function<void()>& finish) {
+    struct Held {
+        Clock::time_point due;
+        std::string bytes;
+    };
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<Held> queue;
+    bool ended = false;
+    std::thread sender([&] {
+        std::unique_lock lock(mutex);
         for (;;) {
-            const auto got = ::recv(from, buffer.data(), buffer.size(), 0);
-            if (got <= 0) break;
-            std::lock_guard lock(mutex);
-            queue.push_back({Clock::now() + delay_, std::string(buffer.data(), static_cast<std::size_t>(got))});
-            ready.notify_one();
+            ready.wait(lock, [&] { return ended || !queue.empty(); });
+            if (queue.empty()) break;
+            auto held = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            std::this_thread::sleep_until(held.due);
+            std::string_view rest = held.bytes;
+            while (!rest.empty()) {
+                const auto sent = ::write(to, rest.data(), rest.size());
+                if (sent <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(sent));
+            }
+            lock.lock();
         }
-        {
-            std::lock_guard lock(mutex);
-            ended = true;
-            ready.notify_one();
-        }
-        sender.join();
+        finish();
+    });
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const auto got = ::read(from, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        std::lock_guard lock(mutex);
+        queue.push_back({Clock::now() + delay, std::string(buffer.data(), static_cast<std::size_t>(got))});
+        ready.notify_one();
     }
-
-    int a_;
-    int b_;
-    std::chrono::milliseconds delay_;
-    std::vector<std::thread> threads_;
-};
-
-// The server's end of the client's stream: the server itself, or, with a
-// delay, a relay in front of it.
-struct ServerLink {
-    pid_t server = -1;
-    std::unique_ptr<DelayRelay> relay;
-};
-
-// Starts sftp-server rooted at `folder`, talking on `fd` (directly, or
-// through a delay relay); the caller closes `fd` afterwards.
-ServerLink start_server(const fs::path& folder, int fd) {
-    ServerLink link;
-    const int delay = delay_ms();
-    int server_fd = fd;
-    int pair[2] = {-1, -1};
-    if (delay > 0) {
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
-        server_fd = pair[0];
+    {
+        std::lock_guard lock(mutex);
+        ended = true;
+        ready.notify_one();
     }
-    link.server = spawn({sftp_server, "-e", "-l", "ERROR", "-d", folder.string()}, server_fd, server_fd);
-    if (delay > 0) {
-        ::close(pair[0]);
-        link.relay = std::make_unique<DelayRelay>(::dup(fd), pair[1], std::chrono::milliseconds(delay));
-    }
-    return link;
+    sender.join();
+}
+
+// The program's second role, as the server command of both clients when a
+// delay is asked for: sftp-server behind a relay that delays each direction.
+int relay_server(int delay, const std::string& folder) {
+    int pair[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    const pid_t server = spawn({sftp_server, "-e", "-l", "ERROR", "-d", folder}, pair[0], pair[0]);
+    ::close(pair[0]);
+    const std::chrono::milliseconds hold(delay);
+    std::thread up([&] { delayed_pump(0, pair[1], hold, [&] { ::shutdown(pair[1], SHUT_WR); }); });
+    delayed_pump(pair[1], 1, hold, [] { ::close(1); });
+    up.join();
+    reap(server);
+    return 0;
+}
+
+std::string self_program() {
+    return fs::read_symlink("/proc/self/exe").string();
+}
+
+// The server command for a client: sftp-server itself, or, with a delay,
+// this program relaying to it.
+std::vector<std::string> server_command(const fs::path& folder) {
+    if (delay_ms() > 0) return {self_program(), "--relay-server", std::to_string(delay_ms()), folder.string()};
+    return {sftp_server, "-e", "-l", "ERROR", "-d", folder.string()};
 }
 
 struct Setup {
@@ -218,7 +198,7 @@ struct Setup {
     double ours(bool download) {
         int fds[2];
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
-        auto link = start_server(root / "served", fds[1]);
+        const pid_t server_pid = spawn(server_command(root / "served"), fds[1], fds[1]);
         ::close(fds[1]);
         const double before = self_cpu();
         auto run = [&]() -> asio::awaitable<std::expected<TransferSummary, SftpError>> {
@@ -240,8 +220,7 @@ struct Setup {
         };
         auto result = asio::co_spawn(runtime.io(), run(), asio::use_future).get();
         const double client = self_cpu() - before;
-        link.relay.reset();
-        const double server = reap(link.server);
+        const double server = reap(server_pid);
         if (!result || result->bytes != bytes) throw std::runtime_error("our transfer failed");
         return client + server;
     }
@@ -252,18 +231,10 @@ struct Setup {
         std::ofstream(batch) << (download ? "get big " + (local / "got").string()
                                           : "put " + (local / "big").string() + " put")
                              << "\n";
-        std::vector<std::string> argv = {"/usr/bin/sftp", "-q", "-b", batch.string()};
-        ServerLink link;
-        int fds[2] = {-1, -1};
-        if (delay_ms() > 0) {
-            // sftp talks to a stand-in "server" that is netcat-like: socat
-            // joins its pipes to our relay's socket.
-            throw std::runtime_error("the delay relay is measured for our client only");
-        }
-        argv.push_back("-D");
-        argv.push_back(std::string(sftp_server) + " -e -l ERROR -d " + (root / "served").string());
-        const pid_t pid = spawn(argv, -1, -1);
-        (void)fds;
+        std::string command;
+        for (const auto& word : server_command(root / "served"))
+            command += (command.empty() ? "" : " ") + word;
+        const pid_t pid = spawn({"/usr/bin/sftp", "-q", "-b", batch.string(), "-D", command}, -1, -1);
         return reap(pid);
     }
 };
@@ -327,6 +298,7 @@ void print_table(const char* title, const std::map<std::string, std::map<std::st
 
 int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
+    if (argc == 4 && std::string(argv[1]) == "--relay-server") return relay_server(std::atoi(argv[2]), argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -83,7 +83,7 @@ asio::awaitable<std::expected<void, SftpClientError>> ClientCore::handshake(std:
 }
 
 asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCore> self, PacketType type,
-                                                        std::string payload, HandleEffect effect) {
+                                                        std::string payload, HandleEffect effect, bool has_room) {
     if (self->failed_) co_return std::unexpected(*self->failed_);
     if (effect == HandleEffect::Opens) {
         if (self->limits && self->limits->max_open_handles != 0 &&
@@ -97,7 +97,7 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
     asio::steady_timer signal(self->strand_, self->request_timeout());
     auto waiter = std::make_shared<Waiter>();
     waiter->signal = &signal;
-    const std::uint32_t id = self->send(type, payload);
+    const std::uint32_t id = self->send(type, std::move(payload), has_room);
     self->pending_[id] = waiter;
     asio::error_code ignored;
     co_await signal.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
@@ -122,18 +122,25 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
     co_return std::unexpected(SftpClientError::timeout());
 }
 
-asio::awaitable<ClientCore::Reply> ClientCore::request(PacketType type, std::string payload, HandleEffect effect) {
-    return asio::co_spawn(strand_, exchange(shared_from_this(), type, std::move(payload), effect), asio::use_awaitable);
+asio::awaitable<ClientCore::Reply> ClientCore::request(PacketType type, std::string payload, HandleEffect effect,
+                                                       bool has_room) {
+    return asio::co_spawn(strand_, exchange(shared_from_this(), type, std::move(payload), effect, has_room),
+                          asio::use_awaitable);
 }
 
-std::uint32_t ClientCore::send(PacketType type, std::string_view payload) {
+std::uint32_t ClientCore::send(PacketType type, std::string payload, bool has_room) {
     const std::uint32_t id = next_id_++;
-    // Length, type and id, then the payload: one copy of a WRITE's data.
+    const std::size_t length = payload.size() - (has_room ? FRAME_ROOM : 0);
     WireWriter head;
-    head.u32(static_cast<std::uint32_t>(1 + 4 + payload.size())).u8(static_cast<std::uint8_t>(type)).u32(id);
+    head.u32(static_cast<std::uint32_t>(1 + 4 + length)).u8(static_cast<std::uint8_t>(type)).u32(id);
     std::string frame;
-    frame.reserve(head.body().size() + payload.size());
-    frame.append(head.body()).append(payload);
+    if (has_room) {
+        frame = std::move(payload);
+        frame.replace(0, FRAME_ROOM, head.body());
+    } else {
+        frame.reserve(head.body().size() + payload.size());
+        frame.append(head.body()).append(payload);
+    }
     outbox_.push_back(std::move(frame));
     if (!writing_) {
         writing_ = true;

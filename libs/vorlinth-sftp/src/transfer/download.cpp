@@ -17,9 +17,6 @@ namespace vorlinth_sftp {
 
 namespace {
 
-// How far READs may run ahead of what is on the local disk.
-constexpr std::uint64_t READ_AHEAD = 8 * 1024 * 1024;
-
 // The download's copy loop: up to REQUESTS_IN_FLIGHT READs travel while the
 // bytes that arrived in order are written to the partial one batch at a
 // time on the blocking pool. Only bytes in order reach the disk, so the
@@ -100,7 +97,8 @@ struct DownloadPipe : detail::PipeBase {
             if (!refills.empty()) {
                 range = refills.front();
                 refills.pop_front();
-            } else if ((!end || next_request < *end) && next_request < written + READ_AHEAD) {
+            } else if ((!end || next_request < *end) &&
+                       next_request < written + 2 * detail::REQUESTS_IN_FLIGHT * chunk) {
                 range = {next_request, chunk};
                 next_request += chunk;
             } else {
@@ -204,7 +202,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     pipe->client = client_;
     pipe->handle = remote->bytes();
     pipe->fd = local->fd.get();
-    pipe->chunk = std::min<std::uint32_t>(TRANSFER_CHUNK_SIZE, client_->max_read_length());
+    pipe->chunk = static_cast<std::uint32_t>(detail::request_size(client_->max_read_length()));
     pipe->next_request = pipe->received = pipe->written = offset;
     pipe->progressed = [sender, &source_text, &destination_text, size](std::uint64_t done) {
         publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, done, size);

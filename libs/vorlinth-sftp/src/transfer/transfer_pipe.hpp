@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <asio/strand.hpp>
 #include <cstdint>
 #include <optional>
@@ -12,9 +13,17 @@
 namespace vorlinth_sftp::detail {
 
 // How many READs or WRITEs one transfer keeps in flight, and how much local
-// data one blocking read or write moves.
+// data one blocking read or write moves (at least).
 inline constexpr std::size_t REQUESTS_IN_FLIGHT = 64;
 inline constexpr std::size_t LOCAL_BATCH = 1024 * 1024;
+
+// The size of one READ or WRITE: the most the server takes in one request
+// (OpenSSH announces about 255 KiB; without its limits the client assumes
+// 32 KiB), never less than a transfer chunk allows. Fewer, larger requests
+// cost less per byte and keep more bytes on the way to a distant server.
+inline std::size_t request_size(std::uint32_t server_most) {
+    return std::max<std::size_t>(1, server_most);
+}
 
 // A failure of a READ or WRITE while copying, which the transfers report as
 // local-side I/O.

@@ -64,7 +64,9 @@ struct UploadPipe : detail::PipeBase {
 
     static asio::awaitable<void> read_batch(std::shared_ptr<UploadPipe> self) {
         auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk] {
-            return detail::read_chunks_at(fd, offset, detail::LOCAL_BATCH, chunk);
+            // Whole requests per batch, so no short WRITE is sent midway.
+            return detail::read_chunks_at(fd, offset, std::max(detail::LOCAL_BATCH / chunk, std::size_t(1)) * chunk,
+                                          chunk);
         };
         auto data = co_await detail::run_blocking(std::move(job));
         self->reading = false;
@@ -215,7 +217,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     };
     {
         auto registration = cancel.on_cancel([pipe] { pipe->wake.raise(); });
-        pipe->chunk = std::min<std::size_t>(TRANSFER_CHUNK_SIZE, client_->max_write_length());
+        pipe->chunk = detail::request_size(client_->max_write_length());
         co_await asio::co_spawn(pipe->strand, UploadPipe::run(pipe), asio::use_awaitable);
     }
     pipe->progressed = nullptr;
