@@ -184,7 +184,7 @@ asio::awaitable<void> ClientCore::drain_outbox(std::shared_ptr<ClientCore> self)
 }
 
 asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
-    std::vector<std::byte> buffer(256 * 1024);
+    constexpr std::size_t read_size = 256 * 1024;
     for (;;) {
         for (;;) {
             auto packet = self->next_packet();
@@ -196,7 +196,12 @@ asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
             self->deliver(std::move(**packet));
         }
         if (self->failed_) co_return;
-        auto got = co_await self->stream_->read_some(buffer);
+        // Straight into the inbox, behind what it holds.
+        self->compact_inbox();
+        const std::size_t held = self->inbox_.size();
+        self->inbox_.resize(held + read_size);
+        auto got = co_await self->stream_->read_some(std::as_writable_bytes(std::span(self->inbox_).subspan(held)));
+        self->inbox_.resize(held + (got ? *got : 0));
         if (self->failed_) co_return;
         if (!got) {
             self->fail(SftpClientError::io(got.error().message()));
@@ -206,8 +211,6 @@ asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
             self->fail(SftpClientError::io("the server ended the SFTP stream"));
             co_return;
         }
-        self->compact_inbox();
-        self->inbox_.append(reinterpret_cast<const char*>(buffer.data()), *got);
     }
 }
 
