@@ -391,5 +391,31 @@ TEST_F(FakeServerTest, RemovingAFailedPartialKeepsTheTransfersOwnFailure) {
     }
 }
 
+TEST_F(FakeServerTest, AResumableDownloadNeedsTheSourcesTime) {
+    start([](const FakeRequest& r) -> std::vector<std::string> {
+        if (r.type == type_of(PacketType::Stat)) {
+            FileAttributes file;
+            file.permissions = 0100644;
+            file.size = 3;
+            protocol::WireWriter out;
+            out.u32(r.id);
+            return {FakeSftpServer::raw(type_of(PacketType::Attrs), out.body() + attrs(file))};
+        }
+        return {FakeSftpServer::status(r.id, 4, "unexpected")};
+    });
+    auto session = open();
+    ASSERT_TRUE(session);
+    test_support::TempDir local("vorlinth-sftp-local");
+    const auto token = *ResumeToken::parse("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0");
+    auto result = wait(
+        session->run_download("f", local.path() / "f", ConflictPolicy::Overwrite, std::nullopt, CancelFlag(), token));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, SftpErrorKind::ResumeMetadataUnavailable);
+    EXPECT_EQ(result.error().text, "/home/f");
+    for (const auto& request : server_->requests())
+        EXPECT_NE(request.type, type_of(PacketType::Open));
+    EXPECT_TRUE(std::filesystem::is_empty(local.path()));
+}
+
 }  // namespace
 }  // namespace vorlinth_sftp

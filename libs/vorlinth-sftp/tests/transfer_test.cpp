@@ -242,6 +242,27 @@ TEST_F(Transfers, PoliciesWithAndWithoutAnExistingDestination) {
     }
 }
 
+// A local install never replaces what took the name meanwhile, except by
+// Overwrite, which replaces in one step.
+TEST_F(Transfers, LocalInstallsReplaceOnlyUnderOverwrite) {
+    for (const auto policy : {ConflictPolicy::FailIfExists, ConflictPolicy::KeepBoth, ConflictPolicy::Overwrite}) {
+        write_file(local_dir_ / "partial", "new");
+        write_file(local_dir_ / "dest", "appeared");
+        auto installed = wait(install_local_partial(local_dir_ / "partial", local_dir_ / "dest", policy));
+        if (policy == ConflictPolicy::Overwrite) {
+            EXPECT_TRUE(installed);
+            EXPECT_EQ(read_file(local_dir_ / "dest"), "new");
+            EXPECT_FALSE(fs::exists(local_dir_ / "partial"));
+        } else {
+            ASSERT_FALSE(installed);
+            EXPECT_EQ(installed.error().kind, SftpErrorKind::DestinationExists);
+            EXPECT_EQ(read_file(local_dir_ / "dest"), "appeared");
+            EXPECT_EQ(read_file(local_dir_ / "partial"), "new");
+        }
+        fs::remove(local_dir_ / "partial");
+    }
+}
+
 TEST_F(Transfers, EmptyFilesAndFoldersAsSources) {
     write_file(local_.path() / "empty", "");
     write_file(root_ / "empty", "");

@@ -9,7 +9,6 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <span>
-#include <vector>
 
 namespace vorlinth_sftp::protocol::detail {
 namespace {
