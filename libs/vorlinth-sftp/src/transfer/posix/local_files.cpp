@@ -118,13 +118,15 @@ Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length) {
 Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk) {
     std::vector<std::string> pieces;
     for (std::size_t got = 0; got < length;) {
-        auto piece = read_at(fd, offset + got, std::min(chunk, length - got));
+        const std::size_t want = std::min(chunk, length - got);
+        auto piece = read_at(fd, offset + got, want);
         if (!piece) return std::unexpected(piece.error());
         if (piece->empty()) break;
         got += piece->size();
-        const bool short_read = piece->size() < std::min(chunk, length - got + piece->size());
+        // A short piece is the end of the file for now.
+        const bool at_end = piece->size() < want;
         pieces.push_back(std::move(*piece));
-        if (short_read) break;
+        if (at_end) break;
     }
     return pieces;
 }
