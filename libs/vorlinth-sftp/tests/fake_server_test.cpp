@@ -7,6 +7,7 @@
 
 #include "sftp_test_support.hpp"
 #include "vorlinth_sftp/protocol/sftp_client.hpp"
+#include "vorlinth_sftp/transfer_steps.hpp"
 
 namespace vorlinth_sftp {
 namespace {
@@ -291,6 +292,129 @@ TEST_F(FakeServerTest, AnotherProtocolVersionFailsTheStart) {
     ::close(pair.peer);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message(), "SFTP operation failed: the server speaks SFTP version 6");
+}
+
+// Installing a finished partial over an existing file, with RENAME and
+// REMOVE answered as each case scripts them. The earlier file is restored
+// whenever the new one cannot take its place.
+TEST_F(FakeServerTest, InstallFailuresRestoreTheEarlierFile) {
+    struct Case {
+        ConflictPolicy policy;
+        std::uint32_t place;    // status of RENAME partial -> destination
+        std::uint32_t restore;  // status of RENAME backup -> destination
+        std::uint32_t remove;   // status of REMOVE backup
+        std::string result;
+        std::vector<std::string> renames;  // "from>to", with the backup as "B"
+    };
+    const std::vector<Case> cases = {
+        {ConflictPolicy::Overwrite, 0, 0, 0, "ok", {"dest>B", "part>dest"}},
+        {ConflictPolicy::Overwrite,
+         4,
+         0,
+         0,
+         "Protocol: SFTP operation failed: Failure: place failed",
+         {"dest>B", "part>dest", "B>dest"}},
+        {ConflictPolicy::Overwrite,
+         4,
+         4,
+         0,
+         "CleanupFailed: transfer failed: SFTP operation failed: Failure: place failed; partial-file cleanup "
+         "also failed: SFTP operation failed: Failure: restore failed",
+         {"dest>B", "part>dest", "B>dest"}},
+        {ConflictPolicy::Overwrite, 0, 0, 4, "ok, left B", {"dest>B", "part>dest"}},
+        {ConflictPolicy::FailIfExists, 0, 0, 0, "DestinationExists: destination already exists: /home/f/dest", {}},
+        {ConflictPolicy::KeepBoth, 4, 0, 0, "Protocol: SFTP operation failed: Failure: place failed", {"part>dest"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        auto backup = std::make_shared<std::string>();
+        start([&c, backup](const FakeRequest& r) -> std::vector<std::string> {
+            protocol::WireReader in(r.body);
+            const std::string from = in.string().value_or("");
+            const std::string to = in.string().value_or("");
+            if (r.type == type_of(PacketType::Stat)) {
+                protocol::WireWriter out;
+                out.u32(r.id);
+                return {FakeSftpServer::raw(type_of(PacketType::Attrs), out.body() + attrs({}))};
+            }
+            if (r.type == type_of(PacketType::Rename)) {
+                if (from == "/home/f/dest") *backup = to;
+                if (from == "/home/f/part") return {FakeSftpServer::status(r.id, c.place, "place failed")};
+                if (from == *backup) return {FakeSftpServer::status(r.id, c.restore, "restore failed")};
+            }
+            if (r.type == type_of(PacketType::Remove)) return {FakeSftpServer::status(r.id, c.remove, "kept")};
+            return {FakeSftpServer::status(r.id, 0, "")};
+        });
+        auto session = open();
+        ASSERT_TRUE(session);
+        auto installed = wait(session->install_remote_partial("/home/f/part", "/home/f/dest", c.policy));
+        const auto short_name = [&](std::string path) {
+            if (!backup->empty() && path == *backup) return std::string("B");
+            return path.substr(path.rfind('/') + 1);
+        };
+        std::string outcome;
+        if (!installed)
+            outcome = std::string(kind_name(installed.error().kind)) + ": " + installed.error().message();
+        else
+            outcome = *installed ? "ok, left " + short_name(**installed) : "ok";
+        EXPECT_EQ(outcome, c.result);
+        EXPECT_TRUE(backup->empty() || backup->starts_with("/home/f/dest.kestrune-backup-")) << *backup;
+        std::vector<std::string> renames;
+        for (const auto& request : server_->requests()) {
+            if (request.type != type_of(PacketType::Rename)) continue;
+            protocol::WireReader in(request.body);
+            const std::string from = in.string().value_or("");
+            renames.push_back(short_name(from) + ">" + short_name(in.string().value_or("")));
+        }
+        EXPECT_EQ(renames, c.renames);
+        server_.reset();
+    }
+}
+
+TEST_F(FakeServerTest, RemovingAFailedPartialKeepsTheTransfersOwnFailure) {
+    for (const std::uint32_t code : {0u, 2u, 3u}) {
+        start([code](const FakeRequest& r) -> std::vector<std::string> {
+            return {FakeSftpServer::status(r.id, code, "denied")};
+        });
+        auto session = open();
+        ASSERT_TRUE(session);
+        auto reported =
+            wait(remove_remote_partial_file(*session, "/home/f/p", SftpError::of(SftpErrorKind::Cancelled)));
+        if (code == 3) {
+            EXPECT_EQ(reported.kind, SftpErrorKind::CleanupFailed);
+            EXPECT_EQ(reported.operation, "SFTP transfer was cancelled");
+            EXPECT_EQ(reported.cleanup, "SFTP operation failed: Permission denied: denied");
+        } else {
+            EXPECT_EQ(reported.kind, SftpErrorKind::Cancelled) << code;
+        }
+        server_.reset();
+    }
+}
+
+TEST_F(FakeServerTest, AResumableDownloadNeedsTheSourcesTime) {
+    start([](const FakeRequest& r) -> std::vector<std::string> {
+        if (r.type == type_of(PacketType::Stat)) {
+            FileAttributes file;
+            file.permissions = 0100644;
+            file.size = 3;
+            protocol::WireWriter out;
+            out.u32(r.id);
+            return {FakeSftpServer::raw(type_of(PacketType::Attrs), out.body() + attrs(file))};
+        }
+        return {FakeSftpServer::status(r.id, 4, "unexpected")};
+    });
+    auto session = open();
+    ASSERT_TRUE(session);
+    test_support::TempDir local("vorlinth-sftp-local");
+    const auto token = *ResumeToken::parse("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0");
+    auto result = wait(
+        session->run_download("f", local.path() / "f", ConflictPolicy::Overwrite, std::nullopt, CancelFlag(), token));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, SftpErrorKind::ResumeMetadataUnavailable);
+    EXPECT_EQ(result.error().text, "/home/f");
+    for (const auto& request : server_->requests())
+        EXPECT_NE(request.type, type_of(PacketType::Open));
+    EXPECT_TRUE(std::filesystem::is_empty(local.path()));
 }
 
 }  // namespace

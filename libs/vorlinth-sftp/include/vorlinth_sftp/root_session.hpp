@@ -2,7 +2,9 @@
 
 #include <asio/awaitable.hpp>
 #include <expected>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "vorlinth_sftp/remote_entry.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 #include "vorlinth_sftp/sftp_error.hpp"
+#include "vorlinth_sftp/transfer_types.hpp"
 #include "vorlinth_ssh/chain/ssh_session.hpp"
 
 namespace vorlinth_sftp {
@@ -46,6 +49,36 @@ public:
     Result<std::string> resolve_destination(std::string path) const;
     // The folder's entries, sorted; names starting with "." only on request.
     Result<std::vector<RemoteEntry>> list_directory(std::string path, bool include_hidden) const;
+
+    // STAT, which follows links: "no such file" (a dangling link too) is
+    // false, any other failure Protocol.
+    Result<bool> remote_exists(std::string path) const;
+    // The destination when it is free, else its first free keep-both name.
+    Result<std::string> find_keep_both_remote_path(std::string destination) const;
+    // Moves a complete partial into place by the policy; Overwrite moves an
+    // existing destination aside first and restores it when the move into
+    // place fails. The result names a backup that could not be removed
+    // afterwards (the new content is in place all the same).
+    Result<std::optional<std::string>> install_remote_partial(std::string partial, std::string destination,
+                                                              ConflictPolicy policy) const;
+    // DestinationExists when `path` exists and existing ones are not allowed.
+    Result<void> refuse_existing_destination(std::string path, bool allow_existing) const;
+
+    // Copies a local file to `destination` through a remote partial file
+    // beside it; with a token the partial survives a failure and a later
+    // run over the unchanged source continues it.
+    Result<TransferSummary> run_upload(std::filesystem::path source, std::string destination, ConflictPolicy policy,
+                                       std::optional<ResumeToken> resume, std::optional<ProgressSender> progress,
+                                       CancelFlag cancel) const;
+    Result<TransferSummary> upload_file(std::filesystem::path source, std::string destination, ConflictPolicy policy,
+                                        std::optional<ProgressSender> progress, CancelFlag cancel) const;
+    // Copies a remote file to a local `destination` through a hidden partial
+    // file beside it; resumable with a token as the upload is.
+    Result<TransferSummary> run_download(std::string source, std::filesystem::path destination, ConflictPolicy policy,
+                                         std::optional<ProgressSender> progress, CancelFlag cancel,
+                                         std::optional<ResumeToken> resume) const;
+    Result<TransferSummary> download_file(std::string source, std::filesystem::path destination, ConflictPolicy policy,
+                                          std::optional<ProgressSender> progress, CancelFlag cancel) const;
 
     const std::string& root() const { return root_; }
     protocol::SftpClient& client() const { return *client_; }

@@ -39,6 +39,7 @@ asio::awaitable<std::expected<Packet, SftpClientError>> ClientCore::read_version
         auto got = co_await self->stream_->read_some(buffer);
         if (!got) co_return std::unexpected(SftpClientError::io(got.error().message()));
         if (*got == 0) co_return std::unexpected(SftpClientError::io("the server ended the SFTP stream"));
+        self->compact_inbox();
         self->inbox_.append(reinterpret_cast<const char*>(buffer.data()), *got);
     }
 }
@@ -81,7 +82,7 @@ asio::awaitable<std::expected<void, SftpClientError>> ClientCore::handshake(std:
 }
 
 asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCore> self, PacketType type,
-                                                        std::string payload, HandleEffect effect) {
+                                                        std::string payload, HandleEffect effect, bool has_room) {
     if (self->failed_) co_return std::unexpected(*self->failed_);
     if (effect == HandleEffect::Opens) {
         if (self->limits && self->limits->max_open_handles != 0 &&
@@ -95,7 +96,7 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
     asio::steady_timer signal(self->strand_, self->request_timeout());
     auto waiter = std::make_shared<Waiter>();
     waiter->signal = &signal;
-    const std::uint32_t id = self->send(type, payload);
+    const std::uint32_t id = self->send(type, std::move(payload), has_room);
     self->pending_[id] = waiter;
     asio::error_code ignored;
     co_await signal.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
@@ -120,15 +121,25 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
     co_return std::unexpected(SftpClientError::timeout());
 }
 
-asio::awaitable<ClientCore::Reply> ClientCore::request(PacketType type, std::string payload, HandleEffect effect) {
-    return asio::co_spawn(strand_, exchange(shared_from_this(), type, std::move(payload), effect), asio::use_awaitable);
+asio::awaitable<ClientCore::Reply> ClientCore::request(PacketType type, std::string payload, HandleEffect effect,
+                                                       bool has_room) {
+    return asio::co_spawn(strand_, exchange(shared_from_this(), type, std::move(payload), effect, has_room),
+                          asio::use_awaitable);
 }
 
-std::uint32_t ClientCore::send(PacketType type, std::string_view payload) {
+std::uint32_t ClientCore::send(PacketType type, std::string payload, bool has_room) {
     const std::uint32_t id = next_id_++;
-    WireWriter packet;
-    packet.u8(static_cast<std::uint8_t>(type)).u32(id).bytes(payload);
-    std::string frame = packet.framed();
+    const std::size_t length = payload.size() - (has_room ? FRAME_ROOM : 0);
+    WireWriter head;
+    head.u32(static_cast<std::uint32_t>(1 + 4 + length)).u8(static_cast<std::uint8_t>(type)).u32(id);
+    std::string frame;
+    if (has_room) {
+        frame = std::move(payload);
+        frame.replace(0, FRAME_ROOM, head.body());
+    } else {
+        frame.reserve(head.body().size() + payload.size());
+        frame.append(head.body()).append(payload);
+    }
     outbox_.push_back(std::move(frame));
     if (!writing_) {
         writing_ = true;
@@ -143,10 +154,20 @@ void ClientCore::send_close(const std::string& handle) {
     send(PacketType::Close, payload.body());
 }
 
+namespace {
+constexpr std::size_t small_frame = 4096;
+constexpr std::size_t batched_bytes = 64 * 1024;
+}  // namespace
+
 asio::awaitable<void> ClientCore::drain_outbox(std::shared_ptr<ClientCore> self) {
     while (!self->outbox_.empty() && !self->stream_closed_) {
         std::string frame = std::move(self->outbox_.front());
         self->outbox_.pop_front();
+        // Small requests (READs above all) go out together, in one write.
+        while (!self->outbox_.empty() && self->outbox_.front().size() < small_frame && frame.size() < batched_bytes) {
+            frame += self->outbox_.front();
+            self->outbox_.pop_front();
+        }
         auto written = co_await self->stream_->write_all(std::as_bytes(std::span(frame)));
         if (!written) {
             self->fail(SftpClientError::io(written.error().message()));
@@ -162,7 +183,7 @@ asio::awaitable<void> ClientCore::drain_outbox(std::shared_ptr<ClientCore> self)
 }
 
 asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
-    std::array<std::byte, 64 * 1024> buffer;
+    constexpr std::size_t read_size = 256 * 1024;
     for (;;) {
         for (;;) {
             auto packet = self->next_packet();
@@ -174,7 +195,12 @@ asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
             self->deliver(std::move(**packet));
         }
         if (self->failed_) co_return;
-        auto got = co_await self->stream_->read_some(buffer);
+        // Straight into the inbox, behind what it holds.
+        self->compact_inbox();
+        const std::size_t held = self->inbox_.size();
+        self->inbox_.resize(held + read_size);
+        auto got = co_await self->stream_->read_some(std::as_writable_bytes(std::span(self->inbox_).subspan(held)));
+        self->inbox_.resize(held + (got ? *got : 0));
         if (self->failed_) co_return;
         if (!got) {
             self->fail(SftpClientError::io(got.error().message()));
@@ -184,18 +210,22 @@ asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
             self->fail(SftpClientError::io("the server ended the SFTP stream"));
             co_return;
         }
-        self->inbox_.append(reinterpret_cast<const char*>(buffer.data()), *got);
     }
 }
 
 std::expected<std::optional<Packet>, SftpClientError> ClientCore::next_packet() {
-    auto scan = scan_frame(inbox_);
+    auto scan = scan_frame(std::string_view(inbox_).substr(inbox_start_));
     if (scan.state == FrameScan::State::Malformed) {
         return std::unexpected(SftpClientError::other("the server sent a malformed packet"));
     }
     if (scan.state == FrameScan::State::NeedMore) return std::optional<Packet>();
-    inbox_.erase(0, scan.consumed);
+    inbox_start_ += scan.consumed;
     return std::optional<Packet>(std::move(scan.packet));
+}
+
+void ClientCore::compact_inbox() {
+    inbox_.erase(0, inbox_start_);
+    inbox_start_ = 0;
 }
 
 void ClientCore::deliver(Packet packet) {

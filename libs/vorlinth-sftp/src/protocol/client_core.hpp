@@ -28,6 +28,9 @@ enum class HandleEffect { None, Opens, Closes };
 // The state of one client session. Everything in it is touched only on its
 // strand: requests run there (co_spawned by SftpClient), and so do the
 // reader loop and the writer, which take turns with the requests.
+// The bytes in front of a request's payload: length, type and id.
+inline constexpr std::size_t FRAME_ROOM = 4 + 1 + 4;
+
 class ClientCore : public std::enable_shared_from_this<ClientCore> {
 public:
     using Strand = asio::strand<asio::any_io_executor>;
@@ -40,11 +43,14 @@ public:
 
     // Version exchange and limits; on the strand.
     static asio::awaitable<std::expected<void, SftpClientError>> handshake(std::shared_ptr<ClientCore> self);
-    // One request and its reply; on the strand. `payload` follows the id.
+    // One request and its reply; on the strand. `payload` follows the id;
+    // with `has_room` it starts with FRAME_ROOM bytes to spare, which the
+    // length, type and id then fill, so a large payload is not copied again.
     static asio::awaitable<Reply> exchange(std::shared_ptr<ClientCore> self, PacketType type, std::string payload,
-                                           HandleEffect effect);
+                                           HandleEffect effect, bool has_room = false);
     // The same, from any executor.
-    asio::awaitable<Reply> request(PacketType type, std::string payload, HandleEffect effect = HandleEffect::None);
+    asio::awaitable<Reply> request(PacketType type, std::string payload, HandleEffect effect = HandleEffect::None,
+                                   bool has_room = false);
 
     // Ends the request stream (close_session); on the strand.
     void close_session();
@@ -69,7 +75,7 @@ private:
     static asio::awaitable<void> drain_outbox(std::shared_ptr<ClientCore> self);
     static asio::awaitable<std::expected<Packet, SftpClientError>> read_version(std::shared_ptr<ClientCore> self);
 
-    std::uint32_t send(PacketType type, std::string_view payload);
+    std::uint32_t send(PacketType type, std::string payload, bool has_room = false);
     void send_close(const std::string& handle);
     void deliver(Packet packet);
     // Fails every waiting request and ends the stream; with `flush` what is
@@ -89,7 +95,12 @@ private:
     bool closing_ = false;
     bool stream_closed_ = false;
     std::optional<SftpClientError> failed_;
+    // Bytes read and not yet taken; packets before `inbox_start_` are taken
+    // already, so taking one moves no bytes.
     std::string inbox_;
+    std::size_t inbox_start_ = 0;
+    // Drops what was taken, before more is appended.
+    void compact_inbox();
 };
 
 }  // namespace vorlinth_sftp::protocol::detail

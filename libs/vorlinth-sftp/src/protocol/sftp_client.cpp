@@ -183,10 +183,10 @@ SftpClient::Result<RemoteHandle> SftpClient::open_dir(std::string path) {
     return open_handle(core_, PacketType::Opendir, path_payload(path));
 }
 
-SftpClient::Result<std::optional<std::string>> SftpClient::read(const RemoteHandle& file, std::uint64_t offset,
-                                                                std::uint32_t length) {
+SftpClient::Result<std::optional<std::string>> SftpClient::read_from(std::string handle, std::uint64_t offset,
+                                                                     std::uint32_t length) {
     WireWriter out;
-    out.string(file.bytes()).u64(offset).u32(std::min(length, max_read_length()));
+    out.string(handle).u64(offset).u32(std::min(length, max_read_length()));
     co_return co_await ask(core_, PacketType::Read, out.body(), decode_data);
 }
 
@@ -195,9 +195,13 @@ SftpClient::Result<void> SftpClient::write_to(std::string handle, std::uint64_t 
         co_return std::unexpected(SftpClientError::limit_exceeded(
             fmt::format("a write of {} bytes exceeds the maximum of {}", data.size(), max_write_length())));
     }
+    // Built behind room for the frame's head: the data is copied once.
     WireWriter out;
-    out.string(handle).u64(offset).string(data);
-    co_return co_await ask(core_, PacketType::Write, out.body(), decode_status_ok);
+    out.bytes(std::string_view("\0\0\0\0\0\0\0\0\0", detail::FRAME_ROOM)).string(handle).u64(offset).string(data);
+    data = {};
+    auto reply = co_await core_->request(PacketType::Write, std::move(out).take(), HandleEffect::None, true);
+    if (!reply) co_return std::unexpected(reply.error());
+    co_return decode_status_ok(*reply);
 }
 
 SftpClient::Result<std::optional<std::vector<NameEntry>>> SftpClient::read_dir_chunk(const RemoteHandle& folder) {

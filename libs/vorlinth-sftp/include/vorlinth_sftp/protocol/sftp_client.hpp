@@ -107,7 +107,12 @@ public:
     Result<RemoteHandle> open(std::string path, std::uint32_t flags, FileAttributes attributes = {});
     Result<RemoteHandle> open_dir(std::string path);
     // One READ of at most max_read_length() bytes; none at the end of file.
-    Result<std::optional<std::string>> read(const RemoteHandle& file, std::uint64_t offset, std::uint32_t length);
+    Result<std::optional<std::string>> read(const RemoteHandle& file, std::uint64_t offset, std::uint32_t length) {
+        return read_from(file.bytes(), offset, length);
+    }
+    // The same by the handle's bytes, for a READ that may outlive the
+    // caller's view of the handle.
+    Result<std::optional<std::string>> read_from(std::string handle, std::uint64_t offset, std::uint32_t length);
     // One WRITE; more than max_write_length() bytes is refused unsent.
     Result<void> write(const RemoteHandle& file, std::uint64_t offset, std::string data) {
         return write_to(file.bytes(), offset, std::move(data));

@@ -54,6 +54,8 @@ public:
     // The body framed with its length in front.
     std::string framed() const;
     const std::string& body() const { return body_; }
+    // The body, taken out of a writer that is done.
+    std::string take() && { return std::move(body_); }
 
 private:
     std::string body_;

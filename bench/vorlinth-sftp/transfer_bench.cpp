@@ -1,0 +1,310 @@
+// Single-file transfer throughput next to OpenSSH's own client, in one run:
+// our download and upload of one large file (1 GiB by default; the variable
+// VORLINTH_SFTP_BENCH_MIB sets another size) and "sftp -D" doing the same,
+// each against a fresh OpenSSH sftp-server over pipes rooted in a folder on
+// /dev/shm, so neither the disk nor a cipher is measured, only the clients
+// and the one server they share. After the runs it prints each direction's
+// throughput, the ratio ours/OpenSSH, and the processor time per megabyte of
+// client and server together. With VORLINTH_SFTP_BENCH_DELAY_MS set, every
+// byte between client and server passes a relay that holds it that long in
+// each direction, as a distant server would.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/local/stream_protocol.hpp>
+#include <asio/use_future.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vorlinth_sftp/root_session.hpp"
+#include "vorlinth_ssh/channels/byte_channel.hpp"
+#include "vorlinth_ssh/runtime.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace vorlinth_sftp;
+
+constexpr const char* sftp_server = "/usr/lib/openssh/sftp-server";
+
+std::uint64_t file_bytes() {
+    const char* mib = std::getenv("VORLINTH_SFTP_BENCH_MIB");
+    return (mib ? std::strtoull(mib, nullptr, 10) : 1024) * 1024 * 1024;
+}
+
+int delay_ms() {
+    const char* delay = std::getenv("VORLINTH_SFTP_BENCH_DELAY_MS");
+    return delay ? std::atoi(delay) : 0;
+}
+
+double seconds_of(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+}
+double cpu_of(const rusage& r) {
+    return seconds_of(r.ru_utime) + seconds_of(r.ru_stime);
+}
+
+double self_cpu() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return cpu_of(usage);
+}
+
+pid_t spawn(const std::vector<std::string>& argv, int in_fd, int out_fd) {
+    std::vector<char*> args;
+    for (auto& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+    if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) throw std::runtime_error("cannot start " + argv[0]);
+    return pid;
+}
+
+// Waits for a child; its processor time and that of the children it
+// waited for.
+double reap(pid_t pid) {
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    return cpu_of(usage);
+}
+
+// Copies bytes from `from` to `to`, holding each chunk `delay` after it
+// was read, until `from` ends; then `finish` ends the other side.
+void delayed_pump(int from, int to, std::chrono::milliseconds delay, const std::function<void()>& finish) {
+    struct Held {
+        Clock::time_point due;
+        std::string bytes;
+    };
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<Held> queue;
+    bool ended = false;
+    std::thread sender([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            ready.wait(lock, [&] { return ended || !queue.empty(); });
+            if (queue.empty()) break;
+            auto held = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            std::this_thread::sleep_until(held.due);
+            std::string_view rest = held.bytes;
+            while (!rest.empty()) {
+                const auto sent = ::write(to, rest.data(), rest.size());
+                if (sent <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(sent));
+            }
+            lock.lock();
+        }
+        finish();
+    });
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const auto got = ::read(from, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        std::lock_guard lock(mutex);
+        queue.push_back({Clock::now() + delay, std::string(buffer.data(), static_cast<std::size_t>(got))});
+        ready.notify_one();
+    }
+    {
+        std::lock_guard lock(mutex);
+        ended = true;
+        ready.notify_one();
+    }
+    sender.join();
+}
+
+// The program's second role, as the server command of both clients when a
+// delay is asked for: sftp-server behind a relay that delays each direction.
+int relay_server(int delay, const std::string& folder) {
+    int pair[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    const pid_t server = spawn({sftp_server, "-e", "-l", "ERROR", "-d", folder}, pair[0], pair[0]);
+    ::close(pair[0]);
+    const std::chrono::milliseconds hold(delay);
+    std::thread up([&] { delayed_pump(0, pair[1], hold, [&] { ::shutdown(pair[1], SHUT_WR); }); });
+    delayed_pump(pair[1], 1, hold, [] { ::close(1); });
+    up.join();
+    reap(server);
+    return 0;
+}
+
+std::string self_program() {
+    return fs::read_symlink("/proc/self/exe").string();
+}
+
+// The server command for a client: sftp-server itself, or, with a delay,
+// this program relaying to it.
+std::vector<std::string> server_command(const fs::path& folder) {
+    if (delay_ms() > 0) return {self_program(), "--relay-server", std::to_string(delay_ms()), folder.string()};
+    return {sftp_server, "-e", "-l", "ERROR", "-d", folder.string()};
+}
+
+struct Setup {
+    vorlinth_ssh::Runtime runtime{2, 2};
+    fs::path root;
+    fs::path local;
+    std::uint64_t bytes = file_bytes();
+
+    Setup() {
+        root = fs::path("/dev/shm") / ("vorlinth-sftp-bench-" + std::to_string(::getpid()));
+        local = root / "local";
+        fs::create_directories(root / "served");
+        fs::create_directories(local);
+        std::ofstream out(root / "served" / "big", std::ios::binary);
+        std::mt19937_64 generator(7);
+        std::vector<std::uint64_t> block(1 << 17);
+        for (std::uint64_t written = 0; written < bytes; written += block.size() * 8) {
+            for (auto& word : block)
+                word = generator();
+            out.write(reinterpret_cast<const char*>(block.data()),
+                      static_cast<std::streamsize>(std::min<std::uint64_t>(block.size() * 8, bytes - written)));
+        }
+        out.close();
+        fs::copy_file(root / "served" / "big", local / "big");
+    }
+    ~Setup() { fs::remove_all(root); }
+
+    // One transfer by our client; processor seconds of client and server.
+    double ours(bool download) {
+        int fds[2];
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
+        const pid_t server_pid = spawn(server_command(root / "served"), fds[1], fds[1]);
+        ::close(fds[1]);
+        const double before = self_cpu();
+        auto run = [&]() -> asio::awaitable<std::expected<TransferSummary, SftpError>> {
+            asio::local::stream_protocol::socket socket(runtime.io(), asio::local::stream_protocol(), fds[0]);
+            auto session = co_await SftpRootSession::open_stream(
+                std::make_unique<vorlinth_ssh::LocalByteChannel>(std::move(socket)));
+            if (!session) co_return std::unexpected(session.error());
+            // Named arguments: GCC 12 mishandles class temporaries inside co_await.
+            std::string remote = download ? "big" : "put";
+            fs::path file = local / (download ? "got" : "big");
+            CancelFlag cancel;
+            std::expected<TransferSummary, SftpError> result;
+            if (download)
+                result = co_await session->download_file(remote, file, ConflictPolicy::Overwrite, std::nullopt, cancel);
+            else
+                result = co_await session->upload_file(file, remote, ConflictPolicy::Overwrite, std::nullopt, cancel);
+            co_await session->close();
+            co_return result;
+        };
+        auto result = asio::co_spawn(runtime.io(), run(), asio::use_future).get();
+        const double client = self_cpu() - before;
+        const double server = reap(server_pid);
+        if (!result || result->bytes != bytes) throw std::runtime_error("our transfer failed");
+        return client + server;
+    }
+
+    // The same by "sftp -D"; the processor seconds of sftp and its server.
+    double openssh(bool download) {
+        const fs::path batch = root / "batch";
+        std::ofstream(batch) << (download ? "get big " + (local / "got").string()
+                                          : "put " + (local / "big").string() + " put")
+                             << "\n";
+        std::string command;
+        for (const auto& word : server_command(root / "served"))
+            command += (command.empty() ? "" : " ") + word;
+        const pid_t pid = spawn({"/usr/bin/sftp", "-q", "-b", batch.string(), "-D", command}, -1, -1);
+        return reap(pid);
+    }
+};
+
+Setup* instance = nullptr;
+Setup& setup() {
+    if (instance == nullptr) instance = new Setup();
+    return *instance;
+}
+
+std::map<std::string, std::map<std::string, double>> throughput;
+std::map<std::string, std::map<std::string, double>> cpu_per_megabyte;
+
+void measure(benchmark::State& state, bool download, bool ours) {
+    auto& s = setup();
+    const std::string kind = download ? "download" : "upload";
+    const std::string side = ours ? "vorlinth" : "openssh";
+    double cpu = 0, seconds = 0;
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        fs::remove(s.local / "got");
+        fs::remove(s.root / "served" / "put");
+        const auto started = Clock::now();
+        cpu += ours ? s.ours(download) : s.openssh(download);
+        seconds += std::chrono::duration<double>(Clock::now() - started).count();
+        const auto landed = download ? s.local / "got" : s.root / "served" / "put";
+        if (fs::file_size(landed) != s.bytes) state.SkipWithError("the copy is incomplete");
+        bytes += s.bytes;
+    }
+    const double megabytes = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    throughput[kind][side] = megabytes / seconds;
+    cpu_per_megabyte[kind][side] = cpu * 1000 / megabytes;
+    state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side];
+}
+
+void BM_Download(benchmark::State& state, bool ours) {
+    measure(state, true, ours);
+}
+void BM_Upload(benchmark::State& state, bool ours) {
+    measure(state, false, ours);
+}
+
+BENCHMARK_CAPTURE(BM_Download, vorlinth, true)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Download, openssh, false)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, vorlinth, true)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Upload, openssh, false)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void print_table(const char* title, const std::map<std::string, std::map<std::string, double>>& table) {
+    std::printf("\n%-12s %14s %14s %8s\n", title, "vorlinth", "openssh", "ratio");
+    for (const auto& [kind, sides] : table) {
+        const auto ours = sides.find("vorlinth");
+        const auto theirs = sides.find("openssh");
+        if (ours == sides.end() || theirs == sides.end()) continue;
+        std::printf("%-12s %14.2f %14.2f %8.2f\n", kind.c_str(), ours->second, theirs->second,
+                    ours->second / theirs->second);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::signal(SIGPIPE, SIG_IGN);
+    if (argc == 4 && std::string(argv[1]) == "--relay-server") return relay_server(std::atoi(argv[2]), argv[3]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_table("MB/s", throughput);
+    print_table("CPU ms/MB", cpu_per_megabyte);
+    delete instance;
+    return 0;
+}

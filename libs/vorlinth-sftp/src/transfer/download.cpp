@@ -1,0 +1,258 @@
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <deque>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "local_files.hpp"
+#include "transfer_pipe.hpp"
+#include "vorlinth_sftp/partial_names.hpp"
+#include "vorlinth_sftp/root_session.hpp"
+#include "vorlinth_sftp/transfer_steps.hpp"
+
+namespace vorlinth_sftp {
+
+namespace {
+
+// The download's copy loop: up to REQUESTS_IN_FLIGHT READs travel while the
+// bytes that arrived in order are written to the partial one batch at a
+// time on the blocking pool. Only bytes in order reach the disk, so the
+// partial is always a prefix of the source. A short reply is followed by a
+// READ for the rest of its range.
+struct DownloadPipe : detail::PipeBase {
+    using PipeBase::PipeBase;
+
+    std::shared_ptr<protocol::SftpClient> client;
+    std::string handle;
+    int fd = -1;
+    std::uint32_t chunk = 0;
+    std::uint64_t next_request = 0;
+    std::deque<std::pair<std::uint64_t, std::uint32_t>> refills;
+    std::size_t in_flight = 0;
+    std::map<std::uint64_t, std::string> arrived;
+    std::uint64_t received = 0;
+    std::vector<std::string> pending;  // in order, from `written` on
+    std::size_t pending_bytes = 0;
+    std::uint64_t written = 0;
+    bool writing = false;
+    std::optional<std::uint64_t> end;
+    std::function<void(std::uint64_t)> progressed;
+
+    bool received_all() const { return end && received >= *end; }
+
+    void take(std::uint64_t offset, std::uint32_t asked, std::string data) {
+        if (data.size() < asked) refills.emplace_back(offset + data.size(), asked - data.size());
+        arrived.emplace(offset, std::move(data));
+        for (auto next = arrived.find(received); next != arrived.end(); next = arrived.find(received)) {
+            received += next->second.size();
+            pending_bytes += next->second.size();
+            pending.push_back(std::move(next->second));
+            arrived.erase(next);
+        }
+    }
+
+    static asio::awaitable<void> read_one(std::shared_ptr<DownloadPipe> self, std::uint64_t offset,
+                                          std::uint32_t length) {
+        auto data = co_await self->client->read_from(self->handle, offset, length);
+        --self->in_flight;
+        if (!data)
+            self->fail(detail::copy_io_error(data.error()));
+        else if (!*data)
+            self->end = std::min(self->end.value_or(offset), offset);
+        else
+            self->take(offset, length, std::move(**data));
+        self->wake.raise();
+    }
+
+    static asio::awaitable<void> write_batch(std::shared_ptr<DownloadPipe> self) {
+        std::vector<std::string> batch = std::move(self->pending);
+        self->pending.clear();
+        const auto size = std::exchange(self->pending_bytes, 0);
+        auto job = [fd = self->fd, batch = std::move(batch), at = self->written]() -> detail::Local<void> {
+            auto offset = at;
+            for (const auto& piece : batch) {
+                auto stored = detail::write_all_at(fd, piece, offset);
+                if (!stored) return stored;
+                offset += piece.size();
+            }
+            return {};
+        };
+        auto stored = co_await detail::run_blocking(std::move(job));
+        self->writing = false;
+        if (stored) {
+            self->written += size;
+            self->progressed(self->written);
+        } else {
+            self->fail(std::move(stored.error()));
+        }
+        self->wake.raise();
+    }
+
+    void request_more() {
+        while (in_flight < detail::REQUESTS_IN_FLIGHT) {
+            std::pair<std::uint64_t, std::uint32_t> range;
+            if (!refills.empty()) {
+                range = refills.front();
+                refills.pop_front();
+            } else if ((!end || next_request < *end) &&
+                       next_request < written + 2 * detail::REQUESTS_IN_FLIGHT * chunk) {
+                range = {next_request, chunk};
+                next_request += chunk;
+            } else {
+                return;
+            }
+            ++in_flight;
+            asio::co_spawn(strand, read_one(shared(), range.first, range.second), asio::detached);
+        }
+    }
+
+    std::shared_ptr<DownloadPipe> shared() { return std::static_pointer_cast<DownloadPipe>(self.lock()); }
+    std::weak_ptr<void> self;
+
+    // On the strand until every byte up to the end is on disk, or a failure
+    // or the flag; READs still travelling are left to finish on their own,
+    // a local write is always awaited.
+    static asio::awaitable<void> run(std::shared_ptr<DownloadPipe> pipe) {
+        for (;;) {
+            if (pipe->stopped()) break;
+            pipe->request_more();
+            if (!pipe->writing && !pipe->pending.empty() &&
+                (pipe->pending_bytes >= detail::LOCAL_BATCH || pipe->received_all())) {
+                pipe->writing = true;
+                asio::co_spawn(pipe->strand, write_batch(pipe), asio::detached);
+            }
+            if (pipe->received_all() && pipe->pending.empty() && !pipe->writing) break;
+            co_await pipe->wake.wait();
+        }
+        while (pipe->writing)
+            co_await pipe->wake.wait();
+    }
+};
+
+struct LocalPartial {
+    detail::UniqueFd fd;
+    std::uint64_t offset = 0;
+};
+
+// Continues a kept partial or creates a new one.
+asio::awaitable<std::expected<LocalPartial, SftpError>> open_local_partial(std::filesystem::path partial,
+                                                                           bool resumable, std::uint64_t size) {
+    auto job = [partial = std::move(partial), resumable, size]() -> detail::Local<LocalPartial> {
+        if (resumable) {
+            auto kept = detail::open_kept_partial(partial, size);
+            if (!kept) return std::unexpected(kept.error());
+            if (kept->present) return LocalPartial{std::move(kept->fd), kept->size};
+        }
+        auto created = detail::create_partial(partial);
+        if (!created) return std::unexpected(created.error());
+        return LocalPartial{std::move(*created), 0};
+    };
+    co_return co_await detail::run_blocking(std::move(job));
+}
+
+}  // namespace
+
+SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
+    std::string source, std::filesystem::path destination, ConflictPolicy policy,
+    std::optional<ProgressSender> progress, CancelFlag cancel, std::optional<ResumeToken> resume) const {
+    auto resolved = co_await resolve_existing(std::move(source));
+    if (!resolved) co_return std::unexpected(resolved.error());
+    const std::string source_text = std::move(*resolved);
+    auto valid = require_valid_path(destination);
+    if (!valid) co_return std::unexpected(valid.error());
+    if (policy == ConflictPolicy::KeepBoth) {
+        auto free = co_await find_keep_both_local_path(destination);
+        if (!free) co_return std::unexpected(free.error());
+        destination = std::move(*free);
+    } else if (policy == ConflictPolicy::FailIfExists) {
+        auto job = [destination] { return detail::local_exists(destination); };
+        auto exists = co_await detail::run_blocking(std::move(job));
+        if (!exists) co_return std::unexpected(exists.error());
+        if (*exists) co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, destination.string()));
+    }
+    const std::string destination_text = destination.string();
+    auto attributes = co_await client_->stat(source_text);
+    if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
+    if (!attributes->permissions || (*attributes->permissions & 0170000) != 0100000)
+        co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, source_text));
+    const std::uint64_t size = attributes->size.value_or(0);
+    std::expected<std::filesystem::path, SftpError> partial;
+    if (resume) {
+        auto mtime = remote_resume_mtime(attributes->mtime, source_text);
+        if (!mtime) co_return std::unexpected(mtime.error());
+        partial = local_resumable_partial_path(destination, "download", *resume, size, *mtime);
+    } else {
+        partial = local_partial_path(destination, "download");
+    }
+    if (!partial) co_return std::unexpected(partial.error());
+
+    auto remote = co_await client_->open(source_text, protocol::OPEN_READ);
+    if (!remote) co_return std::unexpected(sftp_protocol_error(std::move(remote.error())));
+    auto local = co_await open_local_partial(*partial, resume.has_value(), size);
+    if (!local) co_return std::unexpected(local.error());
+    const std::uint64_t offset = local->offset;
+    const ProgressSender* sender = progress ? &*progress : nullptr;
+    publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, offset, size);
+
+    auto pipe = std::make_shared<DownloadPipe>(asio::make_strand(co_await asio::this_coro::executor), cancel);
+    pipe->self = pipe;
+    pipe->client = client_;
+    pipe->handle = remote->bytes();
+    pipe->fd = local->fd.get();
+    pipe->chunk = static_cast<std::uint32_t>(detail::request_size(client_->max_read_length()));
+    pipe->next_request = pipe->received = pipe->written = offset;
+    pipe->progressed = [sender, &source_text, &destination_text, size](std::uint64_t done) {
+        publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, done, size);
+    };
+    {
+        auto registration = cancel.on_cancel([pipe] { pipe->wake.raise(); });
+        co_await asio::co_spawn(pipe->strand, DownloadPipe::run(pipe), asio::use_awaitable);
+    }
+    pipe->progressed = nullptr;
+
+    std::optional<SftpError> failure = pipe->failure;
+    if (!failure) {
+        auto job = [fd = local->fd.get(), mode = *attributes->permissions & 0777] {
+            auto moded = detail::set_mode(fd, mode);
+            if (!moded) return moded;
+            return detail::sync_file(fd);
+        };
+        auto synced = co_await detail::run_blocking(std::move(job));
+        if (!synced) failure = std::move(synced.error());
+    }
+    if (!failure) {
+        auto closed = co_await client_->close(std::move(*remote));
+        if (!closed) failure = detail::copy_io_error(closed.error());
+    }
+    local->fd.reset();
+    if (!failure) {
+        auto installed = co_await install_local_partial(*partial, destination, policy);
+        if (!installed) failure = std::move(installed.error());
+    }
+    if (failure) {
+        if (resume) co_return std::unexpected(std::move(*failure));
+        co_return std::unexpected(co_await remove_local_partial_file(std::move(*failure), *partial));
+    }
+    TransferSummary summary;
+    summary.source = source_text;
+    summary.destination = destination_text;
+    summary.bytes = pipe->written;
+    summary.resumed_from = offset;
+    summary.files = 1;
+    summary.kind = TransferKind::Download;
+    co_return summary;
+}
+
+SftpRootSession::Result<TransferSummary> SftpRootSession::download_file(std::string source,
+                                                                        std::filesystem::path destination,
+                                                                        ConflictPolicy policy,
+                                                                        std::optional<ProgressSender> progress,
+                                                                        CancelFlag cancel) const {
+    co_return co_await run_download(std::move(source), std::move(destination), policy, std::move(progress),
+                                    std::move(cancel), std::nullopt);
+}
+
+}  // namespace vorlinth_sftp

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <asio/awaitable.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/thread_pool.hpp>
+#include <asio/use_awaitable.hpp>
+#include <cstdint>
+#include <exception>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vorlinth_sftp/sftp_error.hpp"
+
+// Local file work of the transfers. Every call here blocks: the transfers
+// run them through run_blocking, never on the asynchronous workers.
+namespace vorlinth_sftp::detail {
+
+// Owns one file descriptor and closes it when it goes away.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+template <class T>
+using Local = std::expected<T, SftpError>;
+
+// The pool the transfers hand their local file work to.
+asio::thread_pool& local_file_pool();
+
+// Runs `work` (returning Local<T>) on the pool and resumes the caller on its
+// own executor; a throwing job is Io "background task failed". Callers pass
+// a named job: GCC 12 destroys a lambda temporary inside co_await twice.
+template <class Work>
+auto run_blocking(Work work) -> asio::awaitable<decltype(work())> {
+    using Result = decltype(work());
+    auto job = [work = std::move(work)]() mutable -> asio::awaitable<Result> {
+        try {
+            co_return work();
+        } catch (...) {
+            co_return std::unexpected(
+                SftpError::from_io(vorlinth_domain::IoError::custom(std::errc::io_error, "background task failed")));
+        }
+    };
+    co_return co_await asio::co_spawn(local_file_pool(), std::move(job), asio::use_awaitable);
+}
+
+SftpError io_error_now();
+
+// Follows links; a missing entry (or a dangling link) is false.
+Local<bool> local_exists(const std::filesystem::path& path);
+// Never replaces: an existing `to` fails with EEXIST.
+Local<void> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+// Replaces an existing `to` in one step.
+Local<void> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+// Success also when the file is already gone.
+Local<void> remove_if_present(const std::filesystem::path& path);
+
+struct LocalSource {
+    UniqueFd fd;
+    std::uint64_t size = 0;
+    std::int64_t mtime_seconds = 0;
+    std::uint32_t mode = 0;
+};
+// Opens a source file for reading, following links; SourceNotFile with
+// `display` for anything but a regular file.
+Local<LocalSource> open_local_source(const std::filesystem::path& path, const std::string& display);
+
+// A new file (never an existing entry, nor through a link), mode 0600.
+Local<UniqueFd> create_partial(const std::filesystem::path& path);
+// The outcome of opening a kept partial: absent, refused, or open.
+struct KeptPartial {
+    bool present = false;
+    UniqueFd fd;
+    std::uint64_t size = 0;
+};
+// Opens a kept partial for writing without following a link, and checks it
+// through its descriptor: a link, a folder, anything but a regular file, or
+// one longer than `limit` is InvalidResumePartial and stays as it was.
+Local<KeptPartial> open_kept_partial(const std::filesystem::path& path, std::uint64_t limit);
+
+Local<void> write_all_at(int fd, std::string_view data, std::uint64_t offset);
+// Up to `length` bytes at `offset`; fewer only at the end of the file.
+Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length);
+// Up to `length` bytes at `offset` in pieces of `chunk` bytes; empty at the
+// end of the file.
+Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk);
+Local<void> sync_file(int fd);
+Local<void> set_mode(int fd, std::uint32_t mode);
+
+}  // namespace vorlinth_sftp::detail

@@ -1,0 +1,144 @@
+#include "../local_files.hpp"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace vorlinth_sftp::detail {
+
+asio::thread_pool& local_file_pool() {
+    static asio::thread_pool pool(2);
+    return pool;
+}
+
+SftpError io_error_now() {
+    return SftpError::from_io(vorlinth_domain::IoError::last_os_error());
+}
+
+Local<bool> local_exists(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return true;
+    if (errno == ENOENT) return false;
+    return std::unexpected(io_error_now());
+}
+
+Local<void> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+        return std::unexpected(io_error_now());
+    return {};
+}
+
+Local<void> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(io_error_now());
+    return {};
+}
+
+Local<void> remove_if_present(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return std::unexpected(io_error_now());
+    return {};
+}
+
+Local<LocalSource> open_local_source(const std::filesystem::path& path, const std::string& display) {
+    // Non-blocking, so that a FIFO at the name cannot hold the open; the
+    // descriptor is checked before anything is read.
+    LocalSource source;
+    source.fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!source.fd.valid()) {
+        if (errno == EISDIR) return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, display));
+        return std::unexpected(io_error_now());
+    }
+    struct stat info {};
+    if (::fstat(source.fd.get(), &info) != 0) return std::unexpected(io_error_now());
+    if (!S_ISREG(info.st_mode)) return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, display));
+    source.size = static_cast<std::uint64_t>(info.st_size);
+    source.mtime_seconds = info.st_mtim.tv_sec;
+    source.mode = info.st_mode;
+    return source;
+}
+
+Local<UniqueFd> create_partial(const std::filesystem::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.valid()) return std::unexpected(io_error_now());
+    return fd;
+}
+
+Local<KeptPartial> open_kept_partial(const std::filesystem::path& path, std::uint64_t limit) {
+    const auto refused = [&] {
+        return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, path.string()));
+    };
+    KeptPartial kept;
+    kept.fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!kept.fd.valid()) {
+        if (errno == ENOENT) return kept;
+        if (errno == ELOOP || errno == EISDIR) return refused();
+        return std::unexpected(io_error_now());
+    }
+    struct stat info {};
+    if (::fstat(kept.fd.get(), &info) != 0) return std::unexpected(io_error_now());
+    if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > limit) return refused();
+    kept.present = true;
+    kept.size = static_cast<std::uint64_t>(info.st_size);
+    return kept;
+}
+
+Local<void> write_all_at(int fd, std::string_view data, std::uint64_t offset) {
+    while (!data.empty()) {
+        const ssize_t put = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(io_error_now());
+        }
+        data.remove_prefix(static_cast<std::size_t>(put));
+        offset += static_cast<std::uint64_t>(put);
+    }
+    return {};
+}
+
+Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length) {
+    std::string data;
+    int failure = 0;
+    // Filled by pread directly: no zeroing of bytes about to be overwritten.
+    data.resize_and_overwrite(length, [&](char* bytes, std::size_t size) {
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failure = errno;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got;
+    });
+    if (failure != 0) return std::unexpected(SftpError::from_io(vorlinth_domain::IoError::from_errno(failure)));
+    return data;
+}
+
+Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk) {
+    std::vector<std::string> pieces;
+    for (std::size_t got = 0; got < length;) {
+        const std::size_t want = std::min(chunk, length - got);
+        auto piece = read_at(fd, offset + got, want);
+        if (!piece) return std::unexpected(piece.error());
+        if (piece->empty()) break;
+        got += piece->size();
+        // A short piece is the end of the file for now.
+        const bool at_end = piece->size() < want;
+        pieces.push_back(std::move(*piece));
+        if (at_end) break;
+    }
+    return pieces;
+}
+
+Local<void> sync_file(int fd) {
+    if (::fsync(fd) != 0) return std::unexpected(io_error_now());
+    return {};
+}
+
+Local<void> set_mode(int fd, std::uint32_t mode) {
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return std::unexpected(io_error_now());
+    return {};
+}
+
+}  // namespace vorlinth_sftp::detail

@@ -1,0 +1,273 @@
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+#include <map>
+#include <vector>
+
+#include "local_files.hpp"
+#include "transfer_pipe.hpp"
+#include "vorlinth_sftp/partial_names.hpp"
+#include "vorlinth_sftp/root_session.hpp"
+#include "vorlinth_sftp/transfer_steps.hpp"
+
+namespace vorlinth_sftp {
+
+using protocol::FileAttributes;
+using protocol::StatusCode;
+
+namespace {
+
+// The upload's copy loop: local reads of LOCAL_BATCH bytes run one at a
+// time on the blocking pool while up to REQUESTS_IN_FLIGHT WRITEs travel.
+// Progress and the resume point are the highest offset below which every
+// WRITE was acknowledged, so they rise in order and never cover a hole.
+struct UploadPipe : detail::PipeBase {
+    using PipeBase::PipeBase;
+
+    std::shared_ptr<protocol::SftpClient> client;
+    std::string handle;
+    int fd = -1;
+    std::uint64_t read_offset = 0;
+    std::uint64_t send_offset = 0;
+    std::vector<std::string> pending;  // chunks being sent
+    std::size_t pending_used = 0;
+    std::optional<std::vector<std::string>> ready;  // read, sent once `pending` is
+    bool reading = false;
+    bool local_end = false;
+    std::size_t in_flight = 0;
+    std::map<std::uint64_t, std::uint64_t> acked;  // start -> end, above `contiguous`
+    std::uint64_t contiguous = 0;
+    std::function<void(std::uint64_t)> progressed;
+    std::size_t chunk = TRANSFER_CHUNK_SIZE;
+
+    void acknowledge(std::uint64_t start, std::uint64_t end) {
+        acked.emplace(start, end);
+        const auto before = contiguous;
+        for (auto next = acked.find(contiguous); next != acked.end(); next = acked.find(contiguous)) {
+            contiguous = next->second;
+            acked.erase(next);
+        }
+        if (contiguous != before) progressed(contiguous);
+    }
+
+    static asio::awaitable<void> write_one(std::shared_ptr<UploadPipe> self, std::uint64_t offset, std::string data) {
+        const auto end = offset + data.size();
+        auto written = co_await self->client->write_to(self->handle, offset, std::move(data));
+        --self->in_flight;
+        if (written)
+            self->acknowledge(offset, end);
+        else
+            self->fail(detail::copy_io_error(written.error()));
+        self->wake.raise();
+    }
+
+    static asio::awaitable<void> read_batch(std::shared_ptr<UploadPipe> self) {
+        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk] {
+            // Whole requests per batch, so no short WRITE is sent midway.
+            return detail::read_chunks_at(fd, offset, std::max(detail::LOCAL_BATCH / chunk, std::size_t(1)) * chunk,
+                                          chunk);
+        };
+        auto data = co_await detail::run_blocking(std::move(job));
+        self->reading = false;
+        if (!data) {
+            self->fail(std::move(data.error()));
+        } else if (data->empty()) {
+            self->local_end = true;
+        } else {
+            for (const auto& piece : *data)
+                self->read_offset += piece.size();
+            self->ready = std::move(*data);
+        }
+        self->wake.raise();
+    }
+
+    // Runs on the strand until the source ended and every WRITE was
+    // answered, or until a failure or the flag; then waits for what is still
+    // travelling, so the partial stays still once this returns.
+    static asio::awaitable<void> run(std::shared_ptr<UploadPipe> self) {
+        for (;;) {
+            if (self->stopped()) break;
+            if (self->pending_used == self->pending.size() && self->ready) {
+                self->pending = std::move(*self->ready);
+                self->ready.reset();
+                self->pending_used = 0;
+            }
+            while (self->in_flight < detail::REQUESTS_IN_FLIGHT && self->pending_used < self->pending.size()) {
+                auto& piece = self->pending[self->pending_used++];
+                const auto n = piece.size();
+                ++self->in_flight;
+                asio::co_spawn(self->strand, write_one(self, self->send_offset, std::move(piece)), asio::detached);
+                self->send_offset += n;
+            }
+            if (!self->reading && !self->local_end && !self->ready) {
+                self->reading = true;
+                asio::co_spawn(self->strand, read_batch(self), asio::detached);
+            }
+            if (self->local_end && !self->reading && !self->ready && self->pending_used == self->pending.size() &&
+                self->in_flight == 0)
+                break;
+            co_await self->wake.wait();
+        }
+        while (self->in_flight > 0 || self->reading)
+            co_await self->wake.wait();
+    }
+};
+
+bool is_link(const FileAttributes& attributes) {
+    return attributes.permissions && (*attributes.permissions & 0170000) == 0120000;
+}
+bool is_regular(const FileAttributes& attributes) {
+    return attributes.permissions && (*attributes.permissions & 0170000) == 0100000;
+}
+
+struct OpenedPartial {
+    protocol::RemoteHandle handle;
+    std::uint64_t offset = 0;
+};
+
+// Continues a kept partial, or creates a new one (0600, never over an
+// existing file).
+asio::awaitable<std::expected<OpenedPartial, SftpError>> open_remote_partial(protocol::SftpClient& client,
+                                                                             const std::string& partial, bool resumable,
+                                                                             std::uint64_t size) {
+    if (resumable) {
+        auto found = co_await client.lstat(partial);
+        if (found) {
+            const auto kept = found->size.value_or(0);
+            if (is_link(*found) || !is_regular(*found) || kept > size)
+                co_return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, partial));
+            auto opened = co_await client.open(partial, protocol::OPEN_WRITE);
+            if (!opened) co_return std::unexpected(sftp_protocol_error(std::move(opened.error())));
+            co_return OpenedPartial{std::move(*opened), kept};
+        }
+        if (!found.error().is_status(StatusCode::NoSuchFile))
+            co_return std::unexpected(sftp_protocol_error(std::move(found.error())));
+    }
+    FileAttributes private_file;
+    private_file.permissions = 0600;
+    auto created = co_await client.open(
+        partial, protocol::OPEN_WRITE | protocol::OPEN_CREATE | protocol::OPEN_EXCLUSIVE, private_file);
+    if (!created) co_return std::unexpected(sftp_protocol_error(std::move(created.error())));
+    co_return OpenedPartial{std::move(*created), 0};
+}
+
+// After a failure of a resumable upload: the partial is cut back to what
+// was acknowledged without a gap, so a later run never continues past a
+// hole, then closed.
+asio::awaitable<std::optional<SftpError>> keep_partial(protocol::SftpClient& client, protocol::RemoteHandle handle,
+                                                       std::uint64_t contiguous) {
+    FileAttributes cut;
+    cut.size = contiguous;
+    auto truncated = co_await client.fsetstat(handle, cut);
+    auto closed = co_await client.close(std::move(handle));
+    if (!truncated) co_return detail::copy_io_error(truncated.error());
+    if (!closed) co_return detail::copy_io_error(closed.error());
+    co_return std::nullopt;
+}
+
+}  // namespace
+
+SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesystem::path source,
+                                                                     std::string destination, ConflictPolicy policy,
+                                                                     std::optional<ResumeToken> resume,
+                                                                     std::optional<ProgressSender> progress,
+                                                                     CancelFlag cancel) const {
+    auto valid = require_valid_path(source);
+    if (!valid) co_return std::unexpected(valid.error());
+    const std::string source_text = source.string();
+    auto resolved = co_await resolve_destination(std::move(destination));
+    if (!resolved) co_return std::unexpected(resolved.error());
+    auto not_root = vorlinth_sftp::ensure_not_session_root(*this, *resolved);
+    if (!not_root) co_return std::unexpected(not_root.error());
+    std::string target = std::move(*resolved);
+    if (policy == ConflictPolicy::KeepBoth) {
+        auto free = co_await find_keep_both_remote_path(target);
+        if (!free) co_return std::unexpected(free.error());
+        target = std::move(*free);
+    }
+    auto job = [source, source_text] { return detail::open_local_source(source, source_text); };
+    auto local = co_await detail::run_blocking(std::move(job));
+    if (!local) co_return std::unexpected(local.error());
+    if (policy == ConflictPolicy::FailIfExists) {
+        auto refused = co_await refuse_existing_destination(target, false);
+        if (!refused) co_return std::unexpected(refused.error());
+    }
+    std::string partial;
+    if (resume) {
+        auto mtime = local_resume_mtime(local->mtime_seconds, source);
+        if (!mtime) co_return std::unexpected(mtime.error());
+        partial = resumable_partial_file_name(target, "upload", *resume, local->size, *mtime);
+    } else {
+        partial = partial_file_name(target, "upload");
+    }
+    auto opened = co_await open_remote_partial(*client_, partial, resume.has_value(), local->size);
+    if (!opened) co_return std::unexpected(opened.error());
+    const std::uint64_t offset = opened->offset;
+    const ProgressSender* sender = progress ? &*progress : nullptr;
+    publish_transfer_state(sender, TransferKind::Upload, source_text, target, offset, local->size);
+
+    auto pipe = std::make_shared<UploadPipe>(asio::make_strand(co_await asio::this_coro::executor), cancel);
+    pipe->client = client_;
+    pipe->handle = opened->handle.bytes();
+    pipe->fd = local->fd.get();
+    pipe->read_offset = pipe->send_offset = pipe->contiguous = offset;
+    pipe->progressed = [sender, &source_text, &target, total = local->size](std::uint64_t done) {
+        publish_transfer_state(sender, TransferKind::Upload, source_text, target, done, total);
+    };
+    {
+        auto registration = cancel.on_cancel([pipe] { pipe->wake.raise(); });
+        pipe->chunk = detail::request_size(client_->max_write_length());
+        co_await asio::co_spawn(pipe->strand, UploadPipe::run(pipe), asio::use_awaitable);
+    }
+    pipe->progressed = nullptr;
+
+    std::optional<SftpError> failure = pipe->failure;
+    if (!failure) {
+        FileAttributes installed_mode;
+        installed_mode.permissions = local->mode & 0777;
+        auto moded = co_await client_->fsetstat(opened->handle, installed_mode);
+        if (!moded) failure = detail::copy_io_error(moded.error());
+    }
+    if (!failure && client_->extensions().fsync) {
+        auto synced = co_await client_->fsync(opened->handle);
+        if (!synced) failure = detail::copy_io_error(synced.error());
+    }
+    if (failure) {
+        if (resume) {
+            auto kept = co_await keep_partial(*client_, std::move(opened->handle), pipe->contiguous);
+            if (kept && failure->kind == SftpErrorKind::Cancelled) failure = std::move(kept);
+            co_return std::unexpected(std::move(*failure));
+        }
+        opened->handle = {};
+        co_return std::unexpected(co_await remove_remote_partial_file(*this, partial, std::move(*failure)));
+    }
+    auto closed = co_await client_->close(std::move(opened->handle));
+    std::expected<std::optional<std::string>, SftpError> installed;
+    if (!closed) installed = std::unexpected(detail::copy_io_error(closed.error()));
+    if (auto live = check_cancelled(cancel); installed && !live) installed = std::unexpected(live.error());
+    if (installed) installed = co_await install_remote_partial(partial, target, policy);
+    if (!installed) {
+        if (resume) co_return std::unexpected(installed.error());
+        co_return std::unexpected(co_await remove_remote_partial_file(*this, partial, std::move(installed.error())));
+    }
+    TransferSummary summary;
+    summary.source = source_text;
+    summary.destination = std::move(target);
+    summary.leftover = std::move(*installed);
+    summary.bytes = pipe->contiguous;
+    summary.resumed_from = offset;
+    summary.files = 1;
+    summary.kind = TransferKind::Upload;
+    co_return summary;
+}
+
+SftpRootSession::Result<TransferSummary> SftpRootSession::upload_file(std::filesystem::path source,
+                                                                      std::string destination, ConflictPolicy policy,
+                                                                      std::optional<ProgressSender> progress,
+                                                                      CancelFlag cancel) const {
+    co_return co_await run_upload(std::move(source), std::move(destination), policy, std::nullopt, std::move(progress),
+                                  std::move(cancel));
+}
+
+}  // namespace vorlinth_sftp
