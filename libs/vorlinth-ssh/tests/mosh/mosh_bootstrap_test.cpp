@@ -17,7 +17,7 @@ constexpr std::string_view kKey = "op/02dZmbIXX+u/BBSYd+w";
 
 TEST(MoshBootstrapTest, ParsesTheStartupLineAmongOtherOutput) {
     const std::string banner = "\nmosh-server (mosh 1.4.0)\nMOSH IS here\n";
-    for (const std::string output : {
+    for (const std::string& output : {
              "MOSH CONNECT 60001 " + std::string(kKey) + "\n",
              "MOSH CONNECT 60001 " + std::string(kKey) + "\r\n",
              banner + "  MOSH\tCONNECT  +60001 " + std::string(kKey) + banner,
