@@ -8,21 +8,7 @@ namespace vorlinth_telnet {
 namespace {
 
 constexpr std::string_view kHostRule = "host must be one non-empty DNS name or IP address";
-constexpr std::size_t kMaxHostBytes = 255;
 constexpr std::size_t kMaxTerminalTypeBytes = 64;
-
-// Trimmed non-empty, at most 255 bytes, no white space or control character
-// anywhere (so padding fails too).
-bool single_host_name(std::string_view host) {
-    if (vorlinth_domain::trim_ws(host).empty() || host.size() > kMaxHostBytes) return false;
-    for (std::size_t pos = 0; pos < host.size();) {
-        const auto step = vorlinth_domain::next_utf8(host, pos);
-        if (step.valid && (vorlinth_domain::is_white_space(step.scalar) || vorlinth_domain::is_control(step.scalar)))
-            return false;
-        pos += step.length;
-    }
-    return true;
-}
 
 bool printable_ascii(std::string_view text) {
     for (const char c : text) {
@@ -35,7 +21,8 @@ bool printable_ascii(std::string_view text) {
 }  // namespace
 
 std::expected<void, TelnetError> validate_telnet_target(const TelnetTarget& target) {
-    if (!single_host_name(target.host)) return std::unexpected(TelnetError::invalid_target(std::string(kHostRule)));
+    if (!vorlinth_domain::is_single_host_name(target.host))
+        return std::unexpected(TelnetError::invalid_target(std::string(kHostRule)));
     if (target.port == 0) return std::unexpected(TelnetError::invalid_target("port must be between 1 and 65535"));
     const std::string_view type = target.terminal_type;
     if (type.empty() || type.size() > kMaxTerminalTypeBytes || !printable_ascii(type))

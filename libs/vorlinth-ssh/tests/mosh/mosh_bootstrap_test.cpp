@@ -8,6 +8,7 @@
 #include <string>
 
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_ssh/mosh/mosh_client_launch.hpp"
 #include "vorlinth_ssh/mosh/mosh_client_search.hpp"
 
 namespace vorlinth_ssh {
@@ -131,6 +132,47 @@ TEST(MoshClientSearchTest, PathSearchSkipsRelativeFoldersAndExplicitPathIsFinal)
     auto chosen = find_mosh_client(real / ".." / "real" / "mosh-client");
     ASSERT_TRUE(chosen);
     EXPECT_EQ(mosh_client_label(*chosen), std::filesystem::canonical(real / "mosh-client").string());
+}
+
+TEST(MoshClientLaunchTest, CommandLineEnvironmentAndChecks) {
+    const MoshClient client{"/usr/bin/mosh-client"};
+    const MoshBootstrap bootstrap{60001, SecretString(std::string(kKey))};
+    ::setenv("LC_ALL", "POSIX", 1);
+    auto launch = mosh_client_launch(client, bootstrap, "web.example", MoshPrediction::Experimental, 120, 30);
+    ::unsetenv("LC_ALL");
+    ASSERT_TRUE(launch) << launch.error().message();
+    EXPECT_EQ(launch->program, "/usr/bin/mosh-client");
+    EXPECT_EQ(launch->arguments, (std::vector<std::string>{"web.example", "60001"}));
+    std::vector<std::string> env;
+    for (const auto& [name, value] : launch->environment)
+        env.push_back(name + "=" + std::string(value.view()));
+    EXPECT_EQ(env, (std::vector<std::string>{"MOSH_KEY=" + std::string(kKey), "MOSH_PREDICTION_DISPLAY=experimental",
+                                             "TERM=xterm-256color", "LC_CTYPE=C.UTF-8", "LC_ALL=C.UTF-8"}));
+    EXPECT_EQ(mosh_prediction_name(MoshPrediction::Adaptive), "adaptive");
+
+    const std::string host_rule =
+        "mosh-client configuration is invalid: host must be a non-empty single DNS name or IP address";
+    const struct {
+        std::string host;
+        std::uint16_t columns;
+        std::string message;
+    } refused[] = {
+        {"web example", 80, host_rule},
+        {"", 80, host_rule},
+        {"  ", 80, host_rule},
+        {"web\x7f", 80, host_rule},
+        {std::string(256, 'w'), 80, host_rule},
+        {"", 0, "mosh-client configuration is invalid: terminal dimensions must be non-zero"},
+    };
+    for (const auto& c : refused) {
+        auto failed = mosh_client_launch(client, bootstrap, c.host, MoshPrediction::Adaptive, c.columns, 24);
+        ASSERT_FALSE(failed) << c.host;
+        EXPECT_EQ(failed.error().message(), c.message) << c.host;
+    }
+    EXPECT_EQ(validate_terminal_size(65535), std::uint16_t{65535});
+    EXPECT_EQ(validate_terminal_size(70000).error().message(),
+              "mosh-client configuration is invalid: terminal dimensions must be between 1 and 65535");
+    EXPECT_FALSE(validate_terminal_size(0));
 }
 
 }  // namespace
