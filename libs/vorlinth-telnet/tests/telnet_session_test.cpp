@@ -192,5 +192,21 @@ TEST_F(TelnetSessionTest, RealTelnetdSeesTheTerminalTypeAndFollowsResizes) {
     EXPECT_TRUE(testing_::result_of(running)) << printed_.snapshot();
 }
 
+// The same server with its own login program: the prompt arrives once the
+// negotiation is done.
+TEST_F(TelnetSessionTest, RealTelnetdShowsItsLoginPrompt) {
+    const auto telnetd = test_support::find_program("telnetd");
+    if (!telnetd || !test_support::find_program("socat")) GTEST_SKIP() << "telnetd or socat is not installed";
+    listener_.reset();
+    const auto port = test_support::free_loopback_port();
+    test_support::ChildProcess socat({"socat", "TCP-LISTEN:" + std::to_string(port) + ",bind=127.0.0.1,reuseaddr,fork",
+                                      "EXEC:" + telnetd->string() + " -h,nofork"});
+    ASSERT_TRUE(test_support::wait_for_port(port));
+    auto running = start(port);
+    EXPECT_TRUE(printed_.wait_for("login: ")) << printed_.snapshot();
+    testing_::type_text(keyboard_, "\x1d");
+    EXPECT_EQ(testing_::result_of(running).error(), TelnetError::cancelled());
+}
+
 }  // namespace
 }  // namespace vorlinth_telnet
