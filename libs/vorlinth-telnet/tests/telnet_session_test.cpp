@@ -1,6 +1,8 @@
 #include "vorlinth_telnet/telnet_session.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,6 +42,15 @@ asio::awaitable<Outcome> connect_and_run(TelnetTarget target, TerminalSize size,
     if (!stream) co_return std::unexpected(std::move(stream).error());
     co_return co_await run_telnet_session(std::move(*stream), target.terminal_type, size, std::move(sizes), input,
                                           output, cancel);
+}
+
+// The connect's failure, none when it connected (a socket cannot be a
+// future's value).
+asio::awaitable<std::optional<TelnetError>> connect_failure(TelnetTarget target,
+                                                            vorlinth_ssh::CancellationToken cancel) {
+    auto stream = co_await connect_telnet(std::move(target), 80, 24, std::move(cancel));
+    if (stream) co_return std::nullopt;
+    co_return std::move(stream).error();
 }
 
 // A session against a server that the test plays or runs.
@@ -168,6 +179,34 @@ TEST_F(TelnetSessionTest, FailuresOfTheConnectionAndTheSize) {
         auto running = start(listening_.port);
         EXPECT_EQ(testing_::result_of(running).error(), TelnetError::cancelled());
     }
+}
+
+// A listener whose queue is full drops further connection attempts, so the
+// connect can only end by its time limit.
+TEST_F(TelnetSessionTest, ConnectEndsAtItsTimeLimit) {
+    auto full = test_support::listen_loopback(0, 0);
+    UniqueFd listening(full.fd);
+    std::vector<UniqueFd> queued;
+    for (int i = 0; i < 8; ++i)
+        queued.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(full.port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (auto& fd : queued)
+        ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+
+    TelnetTarget target;
+    target.host = "127.0.0.1";
+    target.port = full.port;
+    target.connect_timeout = std::chrono::milliseconds(300);
+    const auto begun = std::chrono::steady_clock::now();
+    auto pending = asio::co_spawn(runtime_.io(), connect_failure(target, cancel_), asio::use_future);
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    auto failure = pending.get();
+    if (!failure) GTEST_SKIP() << "this kernel accepted past a full queue";
+    EXPECT_EQ(*failure, TelnetError::connect_timeout());
+    EXPECT_GE(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(300));
 }
 
 // inetutils telnetd on a socket that socat hands it, running a shell in
