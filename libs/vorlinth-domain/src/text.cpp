@@ -191,4 +191,14 @@ std::string unicode_lower(std::string_view text) {
     return ascii_lower(input);
 }
 
+bool is_single_host_name(std::string_view host) {
+    if (trim_ws(host).empty() || host.size() > 255) return false;
+    for (std::size_t pos = 0; pos < host.size();) {
+        const auto step = next_utf8(host, pos);
+        if (step.valid && (is_white_space(step.scalar) || is_control(step.scalar))) return false;
+        pos += step.length;
+    }
+    return true;
+}
+
 }  // namespace vorlinth_domain

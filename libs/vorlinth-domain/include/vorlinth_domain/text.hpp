@@ -42,6 +42,11 @@ constexpr bool is_control(char32_t c) {
 }
 bool has_control(std::string_view text);
 
+// One host name or address as a connection takes it: non-empty once trimmed,
+// at most 255 bytes, and no White_Space or control character anywhere (so
+// padding fails too).
+bool is_single_host_name(std::string_view host);
+
 constexpr bool is_ascii_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

@@ -39,17 +39,46 @@ struct ChildFailure {
     int error_number;
 };
 
-// The program's environment with the terminal's own TERM and COLORTERM.
-std::vector<std::string> shell_environment() {
-    std::vector<std::string> variables;
+// The texts handed to the child; wiped when dropped, since they may hold a
+// session key.
+struct ChildTexts {
+    std::vector<std::string> texts;
+    ChildTexts() = default;
+    ChildTexts(const ChildTexts&) = delete;
+    ChildTexts& operator=(const ChildTexts&) = delete;
+    ~ChildTexts() {
+        for (auto& text : texts)
+            vorlinth_ssh::wipe(text);
+    }
+};
+
+bool names_variable(std::string_view entry, std::string_view name) {
+    return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+}
+
+// The program's environment with the terminal's own TERM and COLORTERM, then
+// the extra variables, each replacing one of the same name.
+void shell_environment(const PtyEnvironment& extra, ChildTexts& out) {
+    auto& variables = out.texts;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
-        if (text.starts_with("TERM=") || text.starts_with("COLORTERM=")) continue;
-        variables.emplace_back(text);
+        if (names_variable(text, "TERM") || names_variable(text, "COLORTERM")) continue;
+        bool replaced = false;
+        for (const auto& [name, value] : extra)
+            replaced = replaced || names_variable(text, name);
+        if (!replaced) variables.emplace_back(text);
     }
-    variables.emplace_back("TERM=xterm-256color");
+    bool term_given = false;
+    for (const auto& [name, value] : extra)
+        term_given = term_given || name == "TERM";
+    if (!term_given) variables.emplace_back("TERM=xterm-256color");
     variables.emplace_back("COLORTERM=truecolor");
-    return variables;
+    for (const auto& [name, value] : extra) {
+        std::string entry = name;
+        entry += '=';
+        entry += value.view();
+        variables.push_back(std::move(entry));
+    }
 }
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
@@ -105,7 +134,7 @@ UniqueFd duplicate(const UniqueFd& fd) {
 
 std::expected<SpawnedLocalShell, LocalTerminalError> spawn_on_pty(
     const LocalShellCommand& command, const std::optional<std::filesystem::path>& working_directory,
-    std::uint16_t columns, std::uint16_t rows) {
+    std::uint16_t columns, std::uint16_t rows, const PtyEnvironment& extra) {
     SpawnedLocalShell shell;
     shell.master = UniqueFd(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!shell.master.valid()) return std::unexpected(pty_failure("opening a pseudo terminal", errno));
@@ -142,8 +171,9 @@ std::expected<SpawnedLocalShell, LocalTerminalError> spawn_on_pty(
     std::vector<std::string> arguments{command.program.string()};
     arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
     auto argv = pointers(arguments);
-    auto environment = shell_environment();
-    auto envp = pointers(environment);
+    ChildTexts environment;
+    shell_environment(extra, environment);
+    auto envp = pointers(environment.texts);
     const std::string directory = working_directory ? working_directory->string() : std::string();
 
     const pid_t pid = ::fork();
