@@ -67,24 +67,36 @@ private:
     std::thread thread_;
 };
 
+// The relay and the scripted server run in this process, so their sockets
+// count too: the count settles once both have seen the connection end.
+bool descriptors_return_to(std::size_t expected) {
+    for (int i = 0; i < 2000; ++i) {
+        if (testing::open_descriptors() == expected) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
 TEST(IdentificationPreamble, UpTo1024LinesBeforeTheServersIdentificationAreSkipped) {
     testing::ScriptedSshServer server;
     test_support::TempDir dir;
     Runtime runtime;
     for (const int lines : {0, 1024, 1025}) {
-        PreambleRelay relay(server.port(), lines);
         const auto descriptors = testing::open_descriptors();
-        auto connected =
-            testing::connect(runtime, dir / "known_hosts", testing::target(relay.port()), HostKeyPolicy::AcceptNew);
-        if (lines <= 1024) {
-            ASSERT_TRUE(connected) << lines << ": " << connected.error().message();
-            (*connected)->close();
-        } else {
+        {
+            PreambleRelay relay(server.port(), lines);
+            auto connected = testing::connect(runtime, dir / "known_hosts", testing::target(relay.port()),
+                                              HostKeyPolicy::AcceptNew);
+            if (lines <= 1024) {
+                ASSERT_TRUE(connected) << lines << ": " << connected.error().message();
+                (*connected)->close();
+                continue;
+            }
             ASSERT_FALSE(connected) << lines;
             EXPECT_EQ(connected.error().message(),
                       "SSH connection failed: the server sent more than 1024 lines before its identification");
-            EXPECT_EQ(testing::open_descriptors(), descriptors);
         }
+        EXPECT_TRUE(descriptors_return_to(descriptors));
     }
 }
 
