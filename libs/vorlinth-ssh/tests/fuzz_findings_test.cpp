@@ -9,7 +9,8 @@
 namespace vorlinth_ssh {
 namespace {
 
-// A 1,024-bit RSA key in the PKCS#1 PEM form, as ssh-keygen -m PEM writes it.
+// Keys in the PEM forms ssh-keygen -m PEM writes: a 1,024-bit RSA key
+// (PKCS#1) and a P-256 key (SEC 1).
 const std::string pem_rsa_key = R"(-----BEGIN RSA PRIVATE KEY-----
 MIICXQIBAAKBgQDDj48ShG+Znl+6pXBmtgR6mEq+Hwq4zMCjgPRVmjNJ/6O9hXjL
 lVW1q4FdF6axHeMvvKuAK4IQMrKyJfRyJNsYh8T8ndrkQadcVLANMLYhDz1LHeQc
@@ -26,21 +27,41 @@ DTkkmen2SPKHtFqHmf7NADqgcnI5Dp2+8VmfUigT9kz1KypeZAsZLo9T9yflKV1q
 WgjnE/ujgDP69lhsdkZQzVXVfG32NGf56CXsX8Pdd4PF
 -----END RSA PRIVATE KEY-----
 )";
+const std::string pem_ecdsa_key = R"(-----BEGIN EC PRIVATE KEY-----
+MHcCAQEEIJ739eY8Zm+ZiYP9aP26X4pbYZfNRYoK/5c/8GncLWyQoAoGCCqGSM49
+AwEHoUQDQgAENSDJRQmRE2UMUYb40MQslmEZUNUTpaRaHDTR3ZmJ1sXkVp+40iQ3
+I6k87xnYfGYa6yiAOJrCjQIqo0F3jTqgJw==
+-----END EC PRIVATE KEY-----
+)";
 
-// OpenSSL reads a PKCS#1 key without checking that its primes make up the
-// modulus. Such a key used to be accepted, then signed wrongly and, written
-// out in the OpenSSH format, could not be read back.
-TEST(FuzzFindings, PemRsaKeyWhosePrimesDoNotMakeTheModulusIsRefused) {
-    auto good = decode_private_key(pem_rsa_key);
-    ASSERT_TRUE(good) << good.error().message();
+// OpenSSL reads these forms without checking that the parts belong together.
+// Such a key used to be accepted, then signed wrongly and, written out in the
+// OpenSSH format, could not be read back.
+TEST(FuzzFindings, PemKeysWhosePartsDoNotMatchAreRefused) {
+    struct Case {
+        const char* label;
+        const std::string& pem;
+        const char* near;  // a Base64 run inside the part to damage; its fourth character changes
+        char replacement;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"RSA, a damaged second prime", pem_rsa_key, "eeaGC", 'Q', "the parts of the RSA key do not match"},
+        {"ECDSA, a damaged secret", pem_ecdsa_key, "EEIJ7", 'K', "the parts of the ECDSA key do not match"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto good = decode_private_key(c.pem);
+        ASSERT_TRUE(good) << good.error().message();
 
-    std::string damaged = pem_rsa_key;
-    const auto at = damaged.find("eaGC");  // inside the second prime
-    ASSERT_NE(at, std::string::npos);
-    damaged[at + 2] = 'Q';
-    auto key = decode_private_key(damaged);
-    ASSERT_FALSE(key);
-    EXPECT_EQ(key.error().message(), "the parts of the RSA key do not match");
+        std::string damaged = c.pem;
+        const auto at = damaged.find(c.near);
+        ASSERT_NE(at, std::string::npos);
+        damaged[at + 3] = c.replacement;
+        auto key = decode_private_key(damaged);
+        ASSERT_FALSE(key);
+        EXPECT_EQ(key.error().message(), c.refusal);
+    }
 }
 
 }  // namespace

@@ -170,12 +170,6 @@ std::expected<PrivateKey, KeyFormatError> ecdsa_from_fields(KeyWireReader& reade
         EVP_PKEY_fromdata(key_ctx.get(), &key, EVP_PKEY_KEYPAIR, params.get()) != 1) {
         return std::unexpected(openssl_failure("the ECDSA key was refused"));
     }
-    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> check(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
-    if (!check || EVP_PKEY_pairwise_check(check.get()) != 1) {
-        EVP_PKEY_free(key);
-        ERR_clear_error();
-        return std::unexpected(KeyFormatError::invalid("the parts of the ECDSA key do not match"));
-    }
     return PrivateKeyAccess::from_evp(key);
 }
 
@@ -282,6 +276,12 @@ std::expected<PrivateKey, KeyFormatError> PrivateKeyAccess::from_evp(EVP_PKEY* k
         ERR_clear_error();
         if (point.empty() || point.front() != '\x04' || !d) {
             return std::unexpected(KeyFormatError::invalid("the ECDSA key lacks private parts"));
+        }
+        // Neither format's reader checks that the secret gives the public point.
+        std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> check(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+        if (!check || EVP_PKEY_pairwise_check(check.get()) != 1) {
+            ERR_clear_error();
+            return std::unexpected(KeyFormatError::invalid("the parts of the ECDSA key do not match"));
         }
         material->algorithm = "ecdsa-sha2-" + std::string(curve->ssh_name);
         material->bits = static_cast<std::size_t>(EVP_PKEY_get_bits(key));
