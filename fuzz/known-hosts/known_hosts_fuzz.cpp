@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +24,11 @@ const std::filesystem::path& scratch_file() {
         auto folder =
             std::filesystem::temp_directory_path() / ("vorlinth-fuzz-known-hosts-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
+        static const std::filesystem::path removed_at_exit = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removed_at_exit, ignored);
+        });
         return folder / "known_hosts";
     }();
     return path;
