@@ -90,6 +90,15 @@ const Curve* curve_of(EVP_PKEY* key) {
     return nullptr;
 }
 
+// Damaged parts would otherwise surface only as bad signatures later, and the
+// key written out in the OpenSSH format could not be read back.
+bool rsa_parts_match(const BIGNUM* n, const BIGNUM* e, const BIGNUM* d, const BIGNUM* p, const BIGNUM* q) {
+    std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
+    Bn product(BN_new());
+    return ctx && product && BN_mul(product.get(), p, q, ctx.get()) == 1 && BN_cmp(product.get(), n) == 0 &&
+           !BN_is_zero(d) && !BN_is_zero(e);
+}
+
 KeyFormatError openssl_failure(const char* what) {
     return KeyFormatError::invalid(openssl_error_text(what));
 }
@@ -104,13 +113,11 @@ std::expected<PrivateKey, KeyFormatError> rsa_from_fields(KeyWireReader& reader)
     if (!n || !e || !d || !iqmp || !p || !q) return std::unexpected(KeyFormatError::invalid("truncated RSA key"));
     Bn bn_n = bn_of(*n), bn_e = bn_of(*e), bn_d = bn_of(*d), bn_iqmp = bn_of(*iqmp), bn_p = bn_of(*p), bn_q = bn_of(*q);
     std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
-    Bn product(BN_new()), dmp1(BN_new()), dmq1(BN_new()), p1(BN_dup(bn_p.get())), q1(BN_dup(bn_q.get()));
-    if (!bn_n || !bn_e || !bn_d || !bn_iqmp || !bn_p || !bn_q || !ctx || !product || !dmp1 || !dmq1 || !p1 || !q1) {
+    Bn dmp1(BN_new()), dmq1(BN_new()), p1(BN_dup(bn_p.get())), q1(BN_dup(bn_q.get()));
+    if (!bn_n || !bn_e || !bn_d || !bn_iqmp || !bn_p || !bn_q || !ctx || !dmp1 || !dmq1 || !p1 || !q1) {
         return std::unexpected(openssl_failure("out of memory"));
     }
-    // Damaged parts would otherwise surface only as bad signatures later.
-    if (BN_mul(product.get(), bn_p.get(), bn_q.get(), ctx.get()) != 1 || BN_cmp(product.get(), bn_n.get()) != 0 ||
-        BN_is_zero(bn_d.get()) || BN_is_zero(bn_e.get())) {
+    if (!rsa_parts_match(bn_n.get(), bn_e.get(), bn_d.get(), bn_p.get(), bn_q.get())) {
         return std::unexpected(KeyFormatError::invalid("the parts of the RSA key do not match"));
     }
     if (BN_sub_word(p1.get(), 1) != 1 || BN_sub_word(q1.get(), 1) != 1 ||
@@ -162,12 +169,6 @@ std::expected<PrivateKey, KeyFormatError> ecdsa_from_fields(KeyWireReader& reade
     if (!params || !key_ctx || EVP_PKEY_fromdata_init(key_ctx.get()) != 1 ||
         EVP_PKEY_fromdata(key_ctx.get(), &key, EVP_PKEY_KEYPAIR, params.get()) != 1) {
         return std::unexpected(openssl_failure("the ECDSA key was refused"));
-    }
-    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> check(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
-    if (!check || EVP_PKEY_pairwise_check(check.get()) != 1) {
-        EVP_PKEY_free(key);
-        ERR_clear_error();
-        return std::unexpected(KeyFormatError::invalid("the parts of the ECDSA key do not match"));
     }
     return PrivateKeyAccess::from_evp(key);
 }
@@ -243,6 +244,9 @@ std::expected<PrivateKey, KeyFormatError> PrivateKeyAccess::from_evp(EVP_PKEY* k
         if (!n || !e || !d || !p || !q || !iqmp) {
             return std::unexpected(KeyFormatError::invalid("the RSA key lacks private parts"));
         }
+        if (!rsa_parts_match(n.get(), e.get(), d.get(), p.get(), q.get())) {
+            return std::unexpected(KeyFormatError::invalid("the parts of the RSA key do not match"));
+        }
         material->algorithm = "ssh-rsa";
         material->bits = static_cast<std::size_t>(BN_num_bits(n.get()));
         Scratch part;
@@ -272,6 +276,12 @@ std::expected<PrivateKey, KeyFormatError> PrivateKeyAccess::from_evp(EVP_PKEY* k
         ERR_clear_error();
         if (point.empty() || point.front() != '\x04' || !d) {
             return std::unexpected(KeyFormatError::invalid("the ECDSA key lacks private parts"));
+        }
+        // Neither format's reader checks that the secret gives the public point.
+        std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> check(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+        if (!check || EVP_PKEY_pairwise_check(check.get()) != 1) {
+            ERR_clear_error();
+            return std::unexpected(KeyFormatError::invalid("the parts of the ECDSA key do not match"));
         }
         material->algorithm = "ecdsa-sha2-" + std::string(curve->ssh_name);
         material->bits = static_cast<std::size_t>(EVP_PKEY_get_bits(key));

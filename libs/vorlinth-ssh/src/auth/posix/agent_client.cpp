@@ -12,16 +12,14 @@
 #include <thread>
 #include <utility>
 
+#include "auth/agent_answers.hpp"
 #include "ssh_wire.hpp"
 
 namespace vorlinth_ssh {
 namespace {
 
-constexpr std::uint8_t agent_failure = 5;
 constexpr std::uint8_t request_identities = 11;
-constexpr std::uint8_t identities_answer = 12;
 constexpr std::uint8_t sign_request = 13;
-constexpr std::uint8_t sign_response = 14;
 
 std::string error_text(int code) {
     return std::strerror(code);
@@ -117,20 +115,7 @@ std::expected<std::string, std::string> AgentClient::request(std::string_view me
 std::expected<std::vector<AgentIdentity>, std::string> AgentClient::list_identities() {
     auto reply = request(std::string(1, static_cast<char>(request_identities)));
     if (!reply) return std::unexpected(reply.error());
-    detail::WireReader reader(*reply);
-    auto type = reader.byte();
-    if (type == agent_failure) return std::unexpected("agent refused to list identities");
-    if (type != identities_answer) return std::unexpected("agent sent an unexpected answer");
-    auto count = reader.u32();
-    if (!count) return std::unexpected("agent identity list is malformed");
-    std::vector<AgentIdentity> identities;
-    for (std::uint32_t i = 0; i < *count; ++i) {
-        auto blob = reader.string();
-        auto comment = reader.string();
-        if (!blob || !comment) return std::unexpected("agent identity list is malformed");
-        identities.push_back(AgentIdentity{std::string(*blob), std::string(*comment)});
-    }
-    return identities;
+    return agent_answers::parse_identities(*reply);
 }
 
 std::expected<std::string, std::string> AgentClient::sign(std::string_view key_blob, std::string_view data,
@@ -141,13 +126,7 @@ std::expected<std::string, std::string> AgentClient::sign(std::string_view key_b
     detail::put_u32(message, flags);
     auto reply = request(message);
     if (!reply) return std::unexpected(reply.error());
-    detail::WireReader reader(*reply);
-    auto type = reader.byte();
-    if (type == agent_failure) return std::unexpected("agent refused the sign request");
-    if (type != sign_response) return std::unexpected("agent sent an unexpected answer");
-    auto signature = reader.string();
-    if (!signature) return std::unexpected("agent signature is malformed");
-    return std::string(*signature);
+    return agent_answers::parse_signature(*reply);
 }
 
 std::expected<AgentClient, SshError> connect_agent_with_timeout(SshAgentBackend backend,
