@@ -72,9 +72,11 @@ Writer::Writer(std::string& out, Layout layout, std::string_view indent)
     : out_(out), layout_(layout), indent_(indent) {}
 
 void Writer::newline_indent(std::size_t depth) {
-    out_.push_back('\n');
-    for (std::size_t i = 0; i < depth; ++i)
-        out_ += indent_;
+    // One append per line: pretty files are mostly indentation.
+    const std::size_t width = depth * indent_.size();
+    while (indentation_.size() < width + 1)
+        indentation_ += indentation_.empty() ? "\n" : indent_;
+    out_.append(indentation_, 0, width + 1);
 }
 
 void Writer::before_value() {

@@ -1,0 +1,39 @@
+#include "parsed_copy.hpp"
+
+#include <functional>
+#include <utility>
+
+namespace vorlinth_storage::detail {
+
+using vorlinth_domain::AppData;
+
+ParsedCopy::Bytes ParsedCopy::Bytes::of(std::string_view bytes) {
+    return Bytes{bytes.size(), std::hash<std::string_view>{}(bytes)};
+}
+
+std::shared_ptr<const AppData> ParsedCopy::if_unchanged(const FileIdentity& now) const {
+    std::lock_guard lock(mutex_);
+    if (!entry_ || !entry_->settled || entry_->identity != now) return nullptr;
+    return entry_->data;
+}
+
+std::shared_ptr<const AppData> ParsedCopy::if_same_bytes(const ObservedRead& read) {
+    std::lock_guard lock(mutex_);
+    if (!entry_ || entry_->made_from != Bytes::of(read.bytes)) return nullptr;
+    entry_->identity = read.identity;
+    entry_->settled = read.identity && read.settled;
+    return entry_->data;
+}
+
+void ParsedCopy::remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled, AppData data) {
+    Entry entry{identity, identity && settled, made_from, std::make_shared<const AppData>(std::move(data))};
+    std::lock_guard lock(mutex_);
+    entry_ = std::move(entry);
+}
+
+void ParsedCopy::forget() {
+    std::lock_guard lock(mutex_);
+    entry_.reset();
+}
+
+}  // namespace vorlinth_storage::detail
