@@ -9,6 +9,7 @@
 #include "kestrune_paths/app_dirs.hpp"
 #include "kestrune_paths/data_home.hpp"
 #include "parsed_copy.hpp"
+#include "posix/fs_ops.hpp"
 #include "posix/observed_read.hpp"
 #include "stale_temp_files.hpp"
 #include "storage_errors.hpp"
@@ -220,7 +221,13 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     if (*state == FileState::Present) {
         if (on_disk > kVaultSizeLimit)
             return std::unexpected(detail::too_large(kVaultEntity, on_disk, kVaultSizeLimit));
-        if (auto copied = copy_file_atomic(file, backup_path(file)); !copied) return copied;
+        // Saves replace the file and never write into it, so the previous
+        // file itself can become the backup: no copy of its bytes.
+        auto linked = detail::link_atomic(file, backup_path(file));
+        if (!linked) return std::unexpected(linked.error());
+        if (!*linked) {
+            if (auto copied = copy_file_atomic(file, backup_path(file)); !copied) return copied;
+        }
     }
     if (auto written = write_file_atomic(file, *bytes); !written) return written;
     if (backup == Backup::SameBytes) {
