@@ -120,8 +120,17 @@ void Writer::end_array() {
 void Writer::key(std::string_view key) {
     before_value();
     last_key_.assign(key);
-    escaped(key);
-    out_ += layout_ == Layout::Pretty ? ": " : ":";
+    const std::string_view separator = layout_ == Layout::Pretty ? "\": " : "\":";
+    const auto* text = reinterpret_cast<const unsigned char*>(key.data());
+    if (plain_ascii_run(text, text + key.size()) == key.size()) {
+        // The usual key, a plain name: one append for all of it.
+        out_.push_back('"');
+        out_.append(key);
+        out_.append(separator);
+    } else {
+        escaped(key);
+        out_.append(separator.substr(1));
+    }
     after_key_ = true;
 }
 
