@@ -1,6 +1,7 @@
 #include "parsed_copy.hpp"
 
-#include <functional>
+#include <openssl/evp.h>
+
 #include <utility>
 
 namespace vorlinth_storage::detail {
@@ -8,7 +9,10 @@ namespace vorlinth_storage::detail {
 using vorlinth_domain::AppData;
 
 ParsedCopy::Bytes ParsedCopy::Bytes::of(std::string_view bytes) {
-    return Bytes{bytes.size(), std::hash<std::string_view>{}(bytes)};
+    Bytes made_from{bytes.size(), {}, false};
+    made_from.taken =
+        ::EVP_Digest(bytes.data(), bytes.size(), made_from.digest.data(), nullptr, ::EVP_sha256(), nullptr) == 1;
+    return made_from;
 }
 
 std::shared_ptr<const AppData> ParsedCopy::if_unchanged(const FileIdentity& now) const {
@@ -18,8 +22,9 @@ std::shared_ptr<const AppData> ParsedCopy::if_unchanged(const FileIdentity& now)
 }
 
 std::shared_ptr<const AppData> ParsedCopy::if_same_bytes(const ObservedRead& read) {
+    const Bytes read_bytes = Bytes::of(read.bytes);
     std::lock_guard lock(mutex_);
-    if (!entry_ || entry_->made_from != Bytes::of(read.bytes)) return nullptr;
+    if (!entry_ || !read_bytes.taken || entry_->made_from != read_bytes) return nullptr;
     entry_->identity = read.identity;
     entry_->settled = read.identity && read.settled;
     return entry_->data;

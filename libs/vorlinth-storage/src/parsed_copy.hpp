@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,10 +27,13 @@ public:
     // read's identity then becomes the copy's.
     std::shared_ptr<const vorlinth_domain::AppData> if_same_bytes(const ObservedRead& read);
 
-    // What tells the bytes a copy was made from apart from others.
+    // What tells the bytes a copy was made from apart from others: their
+    // size and SHA-256 digest.
     struct Bytes {
         std::uint64_t size = 0;
-        std::size_t digest = 0;
+        std::array<unsigned char, 32> digest{};
+        // False when the digest could not be taken: such bytes match nothing.
+        bool taken = false;
         static Bytes of(std::string_view bytes);
         friend bool operator==(const Bytes&, const Bytes&) = default;
     };
