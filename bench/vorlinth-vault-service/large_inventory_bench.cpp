@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "test_support/temp_dir.hpp"
@@ -25,6 +27,16 @@ double peak_rss_mib() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB.
+double status_mib(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return 0;
 }
 
 struct Inventory {
@@ -93,6 +105,30 @@ void BM_InventoryLoadFromFile(benchmark::State& state) {
     inventory.report(state);
 }
 BENCHMARK(BM_InventoryLoadFromFile)->Unit(benchmark::kMillisecond);
+
+// The memory one load takes at its peak beyond what the process held before
+// (the high-water mark is reset first), as a multiple of the file's size.
+void BM_InventoryLoadPeakMemory(benchmark::State& state) {
+    Inventory inventory;
+    const double file_mib =
+        static_cast<double>(std::filesystem::file_size(inventory.service.handle().path())) / (1024.0 * 1024.0);
+    double peak = 0;
+    for (auto _ : state) {
+        const vorlinth_storage::VaultHandle handle(inventory.service.handle().path());
+        ::malloc_trim(0);
+        const double before = status_mib("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        {
+            auto loaded = vorlinth_storage::load_vault(handle);
+            if (!loaded) state.SkipWithError("load failed");
+            benchmark::DoNotOptimize(loaded);
+            peak = std::max(peak, status_mib("VmHWM") - before);
+        }
+    }
+    state.counters["load_peak_mib"] = peak;
+    state.counters["load_peak_per_file_size"] = peak / file_mib;
+}
+BENCHMARK(BM_InventoryLoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A needle no host matches on its own fields: every host walks its groups.
 void BM_InventorySearch(benchmark::State& state) {
