@@ -3,6 +3,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utypes.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -169,6 +170,11 @@ std::string unicode_lower(std::string_view text) {
         return std::unique_ptr<UCaseMap, CaseMapCloser>(ucasemap_open("", 0, &status));
     }();
 
+    // Plain ASCII (names, addresses, most terminal output) has no other case
+    // mapping than A-Z.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return ascii_lower(text);
+    }
     const std::string input = is_valid_utf8(text) ? std::string(text) : lossy_utf8(text);
     if (input.empty()) return input;
     // Without a case map (ICU could not allocate one) or for texts beyond

@@ -110,15 +110,20 @@ std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
         char_count(text)));
 }
 
-std::string Uuid::hyphenated() const {
-    std::string out;
-    out.reserve(36);
+std::array<char, 36> Uuid::hyphenated_chars() const {
+    std::array<char, 36> out{};
+    std::size_t at = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-        out.push_back(kHexDigits[bytes[i] >> 4]);
-        out.push_back(kHexDigits[bytes[i] & 0x0F]);
+        if (i == 4 || i == 6 || i == 8 || i == 10) out[at++] = '-';
+        out[at++] = kHexDigits[bytes[i] >> 4];
+        out[at++] = kHexDigits[bytes[i] & 0x0F];
     }
     return out;
+}
+
+std::string Uuid::hyphenated() const {
+    const auto chars = hyphenated_chars();
+    return std::string(chars.data(), chars.size());
 }
 
 std::string Uuid::simple() const {

@@ -8,9 +8,10 @@ vorlinth_domain::json::Result<vorlinth_domain::AppData> read_app_data(std::strin
     return vorlinth_domain::json::read_app_data(bytes);
 }
 
-vorlinth_domain::json::Result<std::string> write_app_data_pretty(const vorlinth_domain::AppData& data) {
+vorlinth_domain::json::Result<std::string> write_app_data_pretty(const vorlinth_domain::AppData& data,
+                                                                 std::size_t expected_size) {
     std::string out;
-    out.reserve(128);
+    out.reserve(expected_size);
     auto written = vorlinth_domain::json::write_app_data(data, out, vorlinth_domain::json::Layout::Pretty);
     if (!written) return std::unexpected(std::move(written.error()));
     return out;

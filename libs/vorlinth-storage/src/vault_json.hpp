@@ -10,6 +10,9 @@
 namespace vorlinth_storage::detail {
 
 vorlinth_domain::json::Result<vorlinth_domain::AppData> read_app_data(std::string_view bytes);
-vorlinth_domain::json::Result<std::string> write_app_data_pretty(const vorlinth_domain::AppData& data);
+// `expected_size` (the current file's size, say) is reserved up front, so a
+// large file is not copied again and again while it grows.
+vorlinth_domain::json::Result<std::string> write_app_data_pretty(const vorlinth_domain::AppData& data,
+                                                                 std::size_t expected_size = 128);
 
 }  // namespace vorlinth_storage::detail

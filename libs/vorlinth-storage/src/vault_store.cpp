@@ -2,11 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "data_file_target.hpp"
 #include "kestrune_paths/app_dirs.hpp"
 #include "kestrune_paths/data_home.hpp"
+#include "parsed_copy.hpp"
+#include "posix/fs_ops.hpp"
+#include "posix/observed_read.hpp"
 #include "stale_temp_files.hpp"
 #include "storage_errors.hpp"
 #include "vault_json.hpp"
@@ -37,8 +41,10 @@ StorageResult<FileState> file_state(const std::filesystem::path& path, std::uint
     return std::unexpected(detail::io_error(errno));
 }
 
-StorageResult<std::string> serialize_capped(const AppData& data) {
-    auto bytes = to_pretty_json(data);
+StorageResult<std::string> serialize_capped(const AppData& data, std::uint64_t expected_size = 128) {
+    // A little room over the expected size: a change mostly adds a record.
+    const std::uint64_t room = std::min(expected_size + expected_size / 16 + 4096, kVaultSizeLimit);
+    auto bytes = detail::write_app_data_pretty(data, static_cast<std::size_t>(room));
     if (!bytes) return std::unexpected(StorageError(std::move(bytes.error())));
     if (bytes->size() > kVaultSizeLimit) {
         return std::unexpected(detail::too_large(kVaultEntity, bytes->size(), kVaultSizeLimit));
@@ -78,28 +84,51 @@ bool backup_usable(const std::filesystem::path& file) {
     return bytes && parse_and_migrate_vault(*bytes).has_value();
 }
 
+// The parsed copy of the handle, when the file provably still holds what it
+// was made from; else the file's bytes, read once.
+struct FreshRead {
+    std::optional<AppData> kept;
+    StorageResult<detail::ObservedRead> read;
+};
+
+FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& path) {
+    detail::ParsedCopy& copy = handle.parsed_copy();
+    if (auto now = detail::current_identity(path)) {
+        if (auto kept = copy.if_unchanged(*now)) return {AppData(*kept), {}};
+    }
+    auto read = detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity);
+    if (read) {
+        if (auto kept = copy.if_same_bytes(*read)) return {AppData(*kept), {}};
+    }
+    return {std::nullopt, std::move(read)};
+}
+
 // One pass of the load. When `may_write` is false and the load would have to
 // write (restore or migrate), it gives nothing so that the caller can take the
 // lock and run the pass again on a fresh read. A fall-back that cannot succeed
 // is decided without the lock, so a failing load changes nothing on disk.
 StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const std::filesystem::path& path,
                                                 bool may_write) {
-    auto bytes = read_file_limited(path, kVaultSizeLimit, kVaultEntity);
+    auto fresh = read_or_reuse(handle, path);
+    if (fresh.kept) return std::move(fresh.kept);
+    auto& read = fresh.read;
     std::optional<StorageError> failure;
     bool data_missing = false;
-    if (!bytes) {
-        failure = std::move(bytes.error());
+    if (!read) {
+        failure = std::move(read.error());
         data_missing = detail::is_not_found(*failure);
         // A file we could not read may be perfectly good: never replace it.
         if (!data_missing && failure->kind() == StorageError::Kind::Io) return std::unexpected(std::move(*failure));
     } else {
-        auto migrated = parse_and_migrate_vault(*bytes);
-        bytes->clear();
-        bytes->shrink_to_fit();
+        auto migrated = parse_and_migrate_vault(read->bytes);
+        const auto made_from = detail::ParsedCopy::Bytes::of(read->bytes);
+        read->bytes = std::string();
         if (migrated) {
             if (migrated->changed) {
                 if (!may_write) return std::nullopt;
                 if (auto saved = save_vault(handle, migrated->data); !saved) return std::unexpected(saved.error());
+            } else {
+                handle.parsed_copy().remember(made_from, read->identity, read->settled, migrated->data);
             }
             return std::move(migrated->data);
         }
@@ -171,27 +200,55 @@ StorageResult<AppData> load_vault(const VaultHandle& handle) {
     return std::move(**locked);
 }
 
-StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
-    if (auto checked = check_before_save(data); !checked) return checked;
-    auto bytes = serialize_capped(data);
-    if (!bytes) return std::unexpected(bytes.error());
+namespace {
 
+enum class Backup { PreviousFile, SameBytes };
+
+// Checks and serialises the data set once. The backup receives the previous
+// file before the write, and with `SameBytes` the new bytes after it too.
+StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, Backup backup) {
+    if (auto checked = check_before_save(data); !checked) return checked;
+    // Whatever happens next, the file may no longer hold the kept copy.
+    detail::ParsedCopy& copy = handle.parsed_copy();
+    copy.forget();
     const std::filesystem::path file = detail::data_file_target(handle.path());
     std::uint64_t on_disk = 0;
     auto state = file_state(file, &on_disk);
     if (!state) return std::unexpected(state.error());
+    auto bytes = serialize_capped(data, std::min(on_disk, kVaultSizeLimit));
+    if (!bytes) return std::unexpected(bytes.error());
+
     if (*state == FileState::Present) {
         if (on_disk > kVaultSizeLimit)
             return std::unexpected(detail::too_large(kVaultEntity, on_disk, kVaultSizeLimit));
-        if (auto copied = copy_file_atomic(file, backup_path(file)); !copied) return copied;
+        // Saves replace the file and never write into it, so the previous
+        // file itself can become the backup: no copy of its bytes.
+        auto linked = detail::link_atomic(file, backup_path(file));
+        if (!linked) return std::unexpected(linked.error());
+        if (!*linked) {
+            if (auto copied = copy_file_atomic(file, backup_path(file)); !copied) return copied;
+        }
     }
-    return write_file_atomic(file, *bytes);
+    if (auto written = write_file_atomic(file, *bytes); !written) return written;
+    if (backup == Backup::SameBytes) {
+        if (auto written = write_file_atomic(backup_path(file), *bytes); !written) return written;
+    }
+    // Known only by its bytes: another program may write the file within the
+    // clock tick of the rename, so the next load compares the bytes once.
+    const auto made_from = detail::ParsedCopy::Bytes::of(*bytes);
+    *bytes = std::string();
+    copy.remember(made_from, std::nullopt, false, data);
+    return {};
+}
+
+}  // namespace
+
+StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
+    return write_vault(handle, data, Backup::PreviousFile);
 }
 
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const AppData& data) {
-    if (auto saved = save_vault(handle, data); !saved) return saved;
-    const std::filesystem::path file = detail::data_file_target(handle.path());
-    return copy_file_atomic(file, backup_path(file));
+    return write_vault(handle, data, Backup::SameBytes);
 }
 
 vorlinth_domain::json::Result<std::string> to_pretty_json(const AppData& data) {

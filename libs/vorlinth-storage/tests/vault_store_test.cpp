@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <random>
 #include <thread>
@@ -65,6 +66,10 @@ TEST(VaultStore, TheFirstSaveMakesNoBackupAndEachLaterSaveKeepsThePreviousConten
     ASSERT_TRUE(save_vault(f.handle, second).has_value());
     EXPECT_EQ(read_file(f.backup), pretty(first));
     EXPECT_EQ(*load_vault(f.handle), second);
+    // The backup is a file of its own: writing into the data file (as an
+    // editor may) leaves it as it was.
+    std::ofstream(f.data, std::ios::in | std::ios::out | std::ios::binary) << "{}";
+    EXPECT_EQ(read_file(f.backup), pretty(first));
 
     ASSERT_TRUE(save_vault_and_refresh_backup(f.handle, first).has_value());
     EXPECT_EQ(read_file(f.backup), read_file(f.data));

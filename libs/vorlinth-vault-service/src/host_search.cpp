@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "service_support.hpp"
@@ -13,9 +14,49 @@ bool contains_needle(std::string_view text, std::string_view needle) {
     return unicode_lower(text).find(needle) != std::string::npos;
 }
 
+// What a host's group chain contributes to a match.
+struct ChainMatch {
+    bool on_names = false;
+    bool on_tags = false;
+};
+
+VaultResult<ChainMatch> chain_matches(const AppData& data, const Uuid& vault_id, const std::optional<Uuid>& group_id,
+                                      std::string_view needle) {
+    const auto chain = VL_TRY(walk_group_parents(data, vault_id, group_id));
+    ChainMatch match;
+    for (const Group* group : chain) {
+        match.on_names = match.on_names || contains_needle(group->name, needle);
+        for (const std::string& tag : group->tags) {
+            match.on_tags = match.on_tags || contains_needle(tag, needle);
+        }
+    }
+    return match;
+}
+
+// Many hosts share a group: each chain is walked once per search.
+class ChainMatches {
+public:
+    ChainMatches(const AppData& data, std::string_view needle) : data_(data), needle_(needle) {}
+
+    const VaultResult<ChainMatch>& of(const Host& host) {
+        const Key key{host.vault_id, host.group_id};
+        auto found = known_.find(key);
+        if (found == known_.end()) {
+            found = known_.emplace(key, chain_matches(data_, host.vault_id, host.group_id, needle_)).first;
+        }
+        return found->second;
+    }
+
+private:
+    const AppData& data_;
+    std::string_view needle_;
+    using Key = std::pair<Uuid, std::optional<Uuid>>;
+    std::map<Key, VaultResult<ChainMatch>> known_;
+};
+
 // Tests the host's own fields first, so a host that matches on them never
 // walks its group chain (and a broken chain only matters for the rest).
-VaultResult<bool> host_matches(const AppData& data, const Host& host, std::string_view needle) {
+VaultResult<bool> host_matches(const Host& host, std::string_view needle, ChainMatches& chains) {
     if (contains_needle(host.name, needle) || contains_needle(host.address, needle)) {
         return true;
     }
@@ -24,22 +65,11 @@ VaultResult<bool> host_matches(const AppData& data, const Host& host, std::strin
             return true;
         }
     }
-    const auto chain = VL_TRY(walk_group_parents(data, host.vault_id, host.group_id));
-    for (const Group* group : chain) {
-        if (contains_needle(group->name, needle)) {
-            return true;
-        }
+    const auto& chain = chains.of(host);
+    if (!chain) {
+        return std::unexpected(chain.error());
     }
-    if (host.inherit_tags) {
-        for (const Group* group : chain) {
-            for (const std::string& tag : group->tags) {
-                if (contains_needle(tag, needle)) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    return chain->on_names || (host.inherit_tags && chain->on_tags);
 }
 
 }  // namespace
@@ -56,8 +86,9 @@ VaultResult<std::vector<Host>> VaultService::search_hosts(std::optional<std::str
 
     AppData data = VL_TRY(service_support::load(handle_));
     std::vector<Host> found;
+    ChainMatches chains(data, needle);
     for (Host& host : data.hosts) {
-        if (needle.empty() || VL_TRY(host_matches(data, host, needle))) {
+        if (needle.empty() || VL_TRY(host_matches(host, needle, chains))) {
             found.push_back(std::move(host));
         }
     }

@@ -26,6 +26,8 @@ struct Uuid {
 
     // 36 characters, lower-case hex, 8-4-4-4-12.
     std::string hyphenated() const;
+    // The same characters without allocating (writers of large files).
+    std::array<char, 36> hyphenated_chars() const;
     // 32 lower-case hex digits.
     std::string simple() const;
     // The same text as hyphenated(): identifiers show unquoted in debug forms.

@@ -21,7 +21,8 @@ Result<void> Codec<Uuid>::read(Cursor& c, Uuid& out) {
 }
 
 void Codec<Uuid>::write(Writer& w, const Uuid& value) {
-    w.string(value.hyphenated());
+    const auto chars = value.hyphenated_chars();
+    w.string(std::string_view(chars.data(), chars.size()));
 }
 
 namespace {

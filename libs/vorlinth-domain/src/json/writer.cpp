@@ -72,9 +72,11 @@ Writer::Writer(std::string& out, Layout layout, std::string_view indent)
     : out_(out), layout_(layout), indent_(indent) {}
 
 void Writer::newline_indent(std::size_t depth) {
-    out_.push_back('\n');
-    for (std::size_t i = 0; i < depth; ++i)
-        out_ += indent_;
+    // One append per line: pretty files are mostly indentation.
+    const std::size_t width = depth * indent_.size();
+    while (indentation_.size() < width + 1)
+        indentation_ += indentation_.empty() ? "\n" : indent_;
+    out_.append(indentation_, 0, width + 1);
 }
 
 void Writer::before_value() {
@@ -118,8 +120,17 @@ void Writer::end_array() {
 void Writer::key(std::string_view key) {
     before_value();
     last_key_.assign(key);
-    escaped(key);
-    out_ += layout_ == Layout::Pretty ? ": " : ":";
+    const std::string_view separator = layout_ == Layout::Pretty ? "\": " : "\":";
+    const auto* text = reinterpret_cast<const unsigned char*>(key.data());
+    if (plain_ascii_run(text, text + key.size()) == key.size()) {
+        // The usual key, a plain name: one append for all of it.
+        out_.push_back('"');
+        out_.append(key);
+        out_.append(separator);
+    } else {
+        escaped(key);
+        out_.append(separator.substr(1));
+    }
     after_key_ = true;
 }
 

@@ -12,7 +12,8 @@
 namespace vorlinth_storage {
 
 // Reads a whole file, refusing one longer than `limit` bytes with
-// `FileTooLarge` naming `entity`. Never reserves more than 1 MiB up front and
+// `FileTooLarge` naming `entity`. Reserves a regular file's size (already
+// checked against the limit) up front, anything else at most 1 MiB, and
 // never reads more than limit + 1 bytes, so a file that grows during the read
 // is caught too. `entity` must be a string literal.
 std::expected<std::string, StorageError> read_file_limited(const std::filesystem::path& path, std::uint64_t limit,

@@ -10,13 +10,18 @@
 
 namespace vorlinth_storage {
 
-// The handle through which the data file is used: its path and a recovery
-// slot that tells whether a load had to fall back to the backup. Cheap to
-// copy; every copy shares the same slot. Building one touches nothing on disk.
+namespace detail {
+class ParsedCopy;
+}
+
+// The handle through which the data file is used: its path, a recovery slot
+// that tells whether a load had to fall back to the backup, and the data set
+// last read or written, reused while the file has provably not changed.
+// Cheap to copy; every copy shares the same slot and data set. Building one
+// touches nothing on disk.
 class VaultHandle {
 public:
-    explicit VaultHandle(std::filesystem::path path)
-        : path_(std::move(path)), slot_(std::make_shared<RecoverySlot>()) {}
+    explicit VaultHandle(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -32,6 +37,8 @@ public:
         slot_->notice = std::move(notice);
     }
 
+    detail::ParsedCopy& parsed_copy() const { return *parsed_; }
+
 private:
     struct RecoverySlot {
         std::mutex mutex;
@@ -39,6 +46,7 @@ private:
     };
     std::filesystem::path path_;
     std::shared_ptr<RecoverySlot> slot_;
+    std::shared_ptr<detail::ParsedCopy> parsed_;
 };
 
 }  // namespace vorlinth_storage

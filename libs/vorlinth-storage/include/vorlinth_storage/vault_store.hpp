@@ -44,12 +44,14 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle);
 StorageResult<vorlinth_domain::AppData> load_vault(const VaultHandle& handle);
 
 // Writes the data set: refuses what the next load would reject (the save
-// check, then every load check), then copies the current file to the backup
-// and replaces the file atomically. The caller holds the vault lock.
+// check, then every load check), then makes the current file the backup (a
+// hard link, or a copy where the folder takes none) and replaces the file
+// atomically. The data set is serialised once. The caller holds the vault
+// lock.
 StorageResult<void> save_vault(const VaultHandle& handle, const vorlinth_domain::AppData& data);
 
-// `save_vault`, then the new file is copied over the backup too, so removed
-// data does not survive there.
+// `save_vault`, then the same bytes replace the backup too, so removed data
+// does not survive there.
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const vorlinth_domain::AppData& data);
 
 // The data file's bytes: two-space indentation, no final newline.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "posix/fs_ops.hpp"
+#include "posix/observed_read.hpp"
 #include "posix/unique_fd.hpp"
 #include "storage_errors.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
@@ -17,36 +18,15 @@
 namespace vorlinth_storage {
 namespace {
 
-constexpr std::size_t kMaxUpFrontReserve = 1024 * 1024;
 constexpr std::size_t kCopyChunk = 1024 * 1024;
 
 }  // namespace
 
 std::expected<std::string, StorageError> read_file_limited(const std::filesystem::path& path, std::uint64_t limit,
                                                            std::string_view entity) {
-    detail::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return std::unexpected(detail::io_error(errno));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::unexpected(detail::io_error(errno));
-    const auto length = static_cast<std::uint64_t>(st.st_size);
-    if (length > limit) return std::unexpected(detail::too_large(entity, length, limit));
-
-    const std::uint64_t cap = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxUpFrontReserve)));
-    std::vector<char> chunk(64 * 1024);
-    while (bytes.size() < cap) {
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), cap - bytes.size()));
-        ssize_t n = ::read(fd.get(), chunk.data(), want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(detail::io_error(errno));
-        }
-        if (n == 0) break;
-        bytes.append(chunk.data(), static_cast<std::size_t>(n));
-    }
-    if (bytes.size() > limit) return std::unexpected(detail::too_large(entity, bytes.size(), limit));
-    return bytes;
+    auto read = detail::read_file_observed(path, limit, entity);
+    if (!read) return std::unexpected(std::move(read.error()));
+    return std::move(read->bytes);
 }
 
 namespace {

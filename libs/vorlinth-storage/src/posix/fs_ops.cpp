@@ -5,9 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include <cerrno>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -80,6 +79,41 @@ bool write_all(int fd, const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+std::expected<bool, StorageError> link_atomic(const std::filesystem::path& source,
+                                              const std::filesystem::path& destination) {
+    // The content must be on the device before a second name relies on it:
+    // the file may come from a program that never flushed it.
+    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) return std::unexpected(io_error(errno));
+    if (::fsync(in.get()) != 0 && errno != EINVAL) return std::unexpected(io_error(errno));
+    // Renaming a link over another name of the same file would leave both.
+    struct stat from {};
+    struct stat to {};
+    if (::fstat(in.get(), &from) == 0 && ::stat(destination.c_str(), &to) == 0 && from.st_dev == to.st_dev &&
+        from.st_ino == to.st_ino) {
+        return true;
+    }
+    const std::filesystem::path folder = destination.parent_path();
+    for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
+        // A temporary file's name: a crash before the rename leaves a link
+        // that the clean-up of abandoned temporary files removes.
+        const std::filesystem::path temp = folder / random_temp_name();
+        if (::link(source.c_str(), temp.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            if (errno == EPERM || errno == EXDEV || errno == ENOTSUP || errno == EMLINK) return false;
+            return std::unexpected(io_error(errno));
+        }
+        if (::rename(temp.c_str(), destination.c_str()) != 0) {
+            const int rename_errno = errno;
+            ::unlink(temp.c_str());
+            return std::unexpected(io_error(rename_errno));
+        }
+        if (auto synced = sync_folder(folder); !synced) return std::unexpected(synced.error());
+        return true;
+    }
+    return std::unexpected(io_error_text("too many temporary files exist"));
 }
 
 std::expected<TempFile, StorageError> TempFile::create(const std::filesystem::path& folder) {

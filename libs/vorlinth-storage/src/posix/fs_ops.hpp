@@ -23,6 +23,13 @@ bool write_all(int fd, const char* data, std::size_t size);
 // letters or digits.
 bool is_temp_file_name(std::string_view name);
 
+// Makes `destination` a further name of the file `source` names, replacing
+// what stood there atomically (a link under a temporary name renamed over
+// it), with the file's content and the folder flushed. False, with nothing
+// changed, where the folder takes no hard links (some network and FAT mounts).
+std::expected<bool, StorageError> link_atomic(const std::filesystem::path& source,
+                                              const std::filesystem::path& destination);
+
 // Whether a commit may replace an existing target.
 enum class Replace : bool { Never, Existing };
 
@@ -44,8 +51,7 @@ public:
     // Flushes the content to the device, renames the file over `target`,
     // closes it and flushes the folder. With `Replace::Never` an existing
     // target fails the commit with `Io` (file exists) and stays as it was.
-    std::expected<void, StorageError> commit(const std::filesystem::path& target,
-                                             Replace replace = Replace::Existing);
+    std::expected<void, StorageError> commit(const std::filesystem::path& target, Replace replace = Replace::Existing);
 
 private:
     TempFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}

@@ -50,6 +50,8 @@ private:
     std::string& out_;
     Layout layout_;
     std::string indent_;
+    // A line feed and the indentation of the deepest level so far.
+    std::string indentation_;
     std::vector<Level> stack_;
     bool after_key_ = false;
     std::string last_key_;

@@ -1,0 +1,168 @@
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_storage/entity_writers.hpp"
+#include "vorlinth_storage/vault_store.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+
+// A large inventory: 10,000 hosts in 200 groups (three levels deep), about
+// 10 MB of data file. Every
+// operation reads the whole file, so these are what a click costs there.
+namespace {
+
+using namespace vorlinth_domain;
+using namespace vorlinth_vault_service;
+
+constexpr int kGroups = 200;
+constexpr int kHosts = 10000;
+
+double peak_rss_mib() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB.
+double status_mib(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return 0;
+}
+
+struct Inventory {
+    test_support::TempDir dir;
+    VaultService service = VaultService::open(dir / "vault.json");
+    Uuid vault_id;
+
+    Inventory() {
+        AppData data;
+        Vault vault;
+        vault.id = vault_id = Uuid::new_v4();
+        vault.name = "Personal";
+        data.vaults.push_back(vault);
+        for (int i = 0; i < kGroups; ++i) {
+            Group group;
+            group.id = Uuid::new_v4();
+            group.vault_id = vault.id;
+            group.name = "site-" + std::to_string(i);
+            if (i >= 20) group.parent_id = data.groups[static_cast<std::size_t>(i % 20 + (i >= 100 ? 20 : 0))].id;
+            group.tags = {"rack" + std::to_string(i)};
+            data.groups.push_back(std::move(group));
+        }
+        for (int i = 0; i < kHosts; ++i) {
+            Host host;
+            host.id = Uuid::new_v4();
+            host.vault_id = vault.id;
+            host.group_id = data.groups[static_cast<std::size_t>(i % kGroups)].id;
+            host.name = "app-" + std::to_string(i);
+            host.address =
+                "10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256);
+            host.username = "deploy";
+            host.tags = {"prod", "web"};
+            host.inherit_tags = true;
+            data.hosts.push_back(std::move(host));
+        }
+        if (!vorlinth_storage::save_vault(service.handle(), data)) std::abort();
+    }
+
+    void report(benchmark::State& state) const {
+        const auto bytes = std::filesystem::file_size(service.handle().path());
+        state.counters["file_mib"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+        state.counters["peak_rss_mib"] = peak_rss_mib();
+    }
+};
+
+void BM_InventoryLoad(benchmark::State& state) {
+    Inventory inventory;
+    for (auto _ : state) {
+        auto loaded = vorlinth_storage::load_vault(inventory.service.handle());
+        if (!loaded) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(loaded);
+    }
+    inventory.report(state);
+}
+BENCHMARK(BM_InventoryLoad)->Unit(benchmark::kMillisecond);
+
+// A load through a new handle each time, as after another program's save.
+void BM_InventoryLoadFromFile(benchmark::State& state) {
+    Inventory inventory;
+    for (auto _ : state) {
+        const vorlinth_storage::VaultHandle handle(inventory.service.handle().path());
+        auto loaded = vorlinth_storage::load_vault(handle);
+        if (!loaded) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(loaded);
+    }
+    inventory.report(state);
+}
+BENCHMARK(BM_InventoryLoadFromFile)->Unit(benchmark::kMillisecond);
+
+// The memory one load takes at its peak beyond what the process held before
+// (the high-water mark is reset first), as a multiple of the file's size.
+void BM_InventoryLoadPeakMemory(benchmark::State& state) {
+    Inventory inventory;
+    const double file_mib =
+        static_cast<double>(std::filesystem::file_size(inventory.service.handle().path())) / (1024.0 * 1024.0);
+    double peak = 0;
+    for (auto _ : state) {
+        const vorlinth_storage::VaultHandle handle(inventory.service.handle().path());
+        ::malloc_trim(0);
+        const double before = status_mib("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        {
+            auto loaded = vorlinth_storage::load_vault(handle);
+            if (!loaded) state.SkipWithError("load failed");
+            benchmark::DoNotOptimize(loaded);
+            peak = std::max(peak, status_mib("VmHWM") - before);
+        }
+    }
+    state.counters["load_peak_mib"] = peak;
+    state.counters["load_peak_per_file_size"] = peak / file_mib;
+}
+BENCHMARK(BM_InventoryLoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A needle no host matches on its own fields: every host walks its groups.
+void BM_InventorySearch(benchmark::State& state) {
+    Inventory inventory;
+    for (auto _ : state) {
+        auto found = inventory.service.search_hosts(std::string_view("rack17"));
+        if (!found) state.SkipWithError("search failed");
+        benchmark::DoNotOptimize(found);
+    }
+    inventory.report(state);
+}
+BENCHMARK(BM_InventorySearch)->Unit(benchmark::kMillisecond);
+
+void BM_InventoryInsertHost(benchmark::State& state) {
+    Inventory inventory;
+    int n = 0;
+    for (auto _ : state) {
+        auto host = inventory.service.create_host(inventory.vault_id, "new-" + std::to_string(n++), "192.0.2.1", 22,
+                                                  "root", std::nullopt, true);
+        if (!host) state.SkipWithError("insert failed");
+    }
+    inventory.report(state);
+}
+BENCHMARK(BM_InventoryInsertHost)->Unit(benchmark::kMillisecond);
+
+void BM_InventoryEditHost(benchmark::State& state) {
+    Inventory inventory;
+    bool on = false;
+    for (auto _ : state) {
+        auto host = inventory.service.set_host_favorite("app-5000", on = !on);
+        if (!host) state.SkipWithError("edit failed");
+    }
+    inventory.report(state);
+}
+BENCHMARK(BM_InventoryEditHost)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "posix/observed_read.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <limits>
+
+#include "posix/unique_fd.hpp"
+#include "storage_errors.hpp"
+
+namespace vorlinth_storage::detail {
+namespace {
+
+constexpr std::size_t kMaxUpFrontReserve = 1024 * 1024;
+constexpr std::size_t kReadChunk = 1024 * 1024;
+
+bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+}  // namespace
+
+FileIdentity FileIdentity::of(const struct stat& st) {
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino),
+                        static_cast<std::uint64_t>(st.st_size),
+                        st.st_mtim.tv_sec,
+                        st.st_mtim.tv_nsec,
+                        st.st_ctim.tv_sec,
+                        st.st_ctim.tv_nsec};
+}
+
+std::optional<FileIdentity> current_identity(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity::of(st);
+}
+
+std::expected<ObservedRead, StorageError> read_file_observed(const std::filesystem::path& path, std::uint64_t limit,
+                                                             std::string_view entity) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return std::unexpected(io_error(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno));
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (length > limit) return std::unexpected(too_large(entity, length, limit));
+    // File times come from the coarse real-time clock.
+    timespec started{};
+    const bool clock_read = ::clock_gettime(CLOCK_REALTIME_COARSE, &started) == 0;
+
+    // Never more than limit + 1 bytes, so a file that grows meanwhile is caught.
+    const std::uint64_t cap = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
+    ObservedRead read;
+    std::string& bytes = read.bytes;
+    // A regular file's size is known: read it straight into place, and reserve
+    // no more than a little for anything else.
+    const bool regular = S_ISREG(st.st_mode);
+    bytes.reserve(static_cast<std::size_t>(regular ? length + 1 : std::min<std::uint64_t>(length, kMaxUpFrontReserve)));
+    while (bytes.size() < cap) {
+        if (bytes.capacity() == bytes.size()) bytes.reserve(bytes.size() + std::max(bytes.size(), kReadChunk));
+        const std::size_t room = bytes.capacity() - bytes.size();
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(room, cap - bytes.size()));
+        const std::size_t old_size = bytes.size();
+        bytes.resize(old_size + want);
+        const ssize_t n = ::read(fd.get(), bytes.data() + old_size, want);
+        if (n < 0) {
+            bytes.resize(old_size);
+            if (errno == EINTR) continue;
+            return std::unexpected(io_error(errno));
+        }
+        bytes.resize(old_size + static_cast<std::size_t>(n));
+        if (n == 0) break;
+    }
+    if (bytes.size() > limit) return std::unexpected(too_large(entity, bytes.size(), limit));
+
+    struct stat after {};
+    if (regular && ::fstat(fd.get(), &after) == 0) {
+        const FileIdentity first = FileIdentity::of(st);
+        if (FileIdentity::of(after) == first && first.size == bytes.size()) {
+            read.identity = first;
+            read.settled = clock_read && before(st.st_ctim, started);
+        }
+    }
+    return read;
+}
+
+}  // namespace vorlinth_storage::detail

@@ -1,0 +1,12 @@
+#include "vorlinth_storage/vault_handle.hpp"
+
+#include "parsed_copy.hpp"
+
+namespace vorlinth_storage {
+
+VaultHandle::VaultHandle(std::filesystem::path path)
+    : path_(std::move(path)),
+      slot_(std::make_shared<RecoverySlot>()),
+      parsed_(std::make_shared<detail::ParsedCopy>()) {}
+
+}  // namespace vorlinth_storage
