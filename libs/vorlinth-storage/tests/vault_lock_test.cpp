@@ -46,7 +46,9 @@ TEST(VaultLock, ExcludesOtherThreadsAndNestsOnTheHoldingThread) {
     EXPECT_EQ(try_from_other_thread(data, 60ms), kLockedText) << "the outer guard still holds the lock";
 
     outer.reset();
-    EXPECT_EQ(try_from_other_thread(data, 0ms), "taken");
+    // The two timed-out takes above leave their kernel waits behind, and one of
+    // them may hold the lock for an instant after the release: a waiter gets it.
+    EXPECT_EQ(try_from_other_thread(data, 5s), "taken");
     EXPECT_TRUE(std::filesystem::exists(dir / "vault.json.lock")) << "the lock file is never deleted";
 }
 
