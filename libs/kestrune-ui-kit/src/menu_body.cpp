@@ -112,7 +112,40 @@ void scrolling(ui_toolkit::Ui& ui, MenuScrollMemory& mem, float limit,
     mem.scrolling = true;
 }
 
+const Id focus_first_id = Id::from("kestrune_ui_kit::menu::focus_first");
+const Id widgets_id = Id::from("kestrune_ui_kit::menu::widgets");
+
+struct MenuWidgets {
+    std::uint64_t frame = 0;
+    std::vector<Id> current{};
+    std::vector<Id> previous{};
+};
+
+// Remembers an entry of the open menu; the first entry takes a pending
+// focus-first request.
+void register_menu_widget(ui_toolkit::Ui& ui, Id id, bool first) {
+    auto& w = ui.memory().get_or_default<MenuWidgets>(widgets_id);
+    if (w.frame != ui.frame()) {
+        w.previous = std::exchange(w.current, {});
+        w.frame = ui.frame();
+    }
+    w.current.push_back(id);
+    if (first && ui.memory().take<Id>(focus_first_id)) ui.request_focus(id);
+}
+
 }  // namespace
+
+void request_focus_first(ui_toolkit::Context& ctx, Id owner, std::uint8_t) {
+    ctx.memory().insert(focus_first_id, owner);
+}
+
+std::vector<Id> menu_widgets(ui_toolkit::Ui& ui) {
+    auto* w = ui.memory().get<MenuWidgets>(widgets_id);
+    if (!w) return {};
+    std::vector<Id> out = w->current;
+    out.insert(out.end(), w->previous.begin(), w->previous.end());
+    return out;
+}
 
 std::vector<Rect> begin_fit_collect(ui_toolkit::Context& ctx) {
     return std::exchange(ctx.memory().get_or_default<std::vector<Rect>>(fit_collect_id), {});
@@ -127,6 +160,7 @@ ui_toolkit::Response item(ui_toolkit::Ui& ui, std::string_view text, const KitCo
     const Rect r = ui.allocate({ui.available().width(), height});
     ui.ctx().memory().get_or_default<std::vector<Rect>>(fit_collect_id).push_back(r);
     auto resp = ui.interact(r, ui.make_id(text), ui_toolkit::Sense::focusable());
+    register_menu_widget(ui, resp.id, ui.ctx().memory().get_or_default<std::vector<Rect>>(fit_collect_id).size() == 1);
     auto p = ui.painter();
     if (resp.hovered || resp.has_focus) p.rect(r, 4, colors.slots[2]);
     ui_toolkit::TextFormat f;

@@ -121,3 +121,136 @@ TEST(MenuBody, ThumbPaintsAndDragsAndShortMenusDoNotScroll) {
 
 }  // namespace
 }  // namespace kestrune_ui_kit
+
+namespace kestrune_ui_kit {
+namespace {
+
+using ui_toolkit::Key;
+using ui_toolkit::Rect;
+using ui_toolkit::Vec2;
+
+// A separate bar over an editor field that holds the keyboard focus; each
+// menu lists three entries named after it.
+struct BarFixture {
+    ui_toolkit::testing::Harness h;
+    const ui_toolkit::Id bar_id = ui_toolkit::Id::from("ssh-menu-bar");
+    const ui_toolkit::Id editor = ui_toolkit::Id::from("editor");
+    std::vector<std::string> titles = {"File", "Edit", "View", "Help"};
+    float width = 800;
+    menu::BarResult result;
+    ui_toolkit::FrameOutput out;
+
+    void frame() {
+        out = h.frame([&](ui_toolkit::Ui& ui) {
+            ui.child(Rect{{0, 0}, {width, 600}}, ui_toolkit::Id::from("window"), [&](ui_toolkit::Ui& ui) {
+                result = menu::bar(ui, bar_id, titles, to_kit_colors(builtin_light_palette()), true,
+                                   menu::Placement::Separate, [&](ui_toolkit::Ui& ui, std::size_t i) {
+                                       for (int k = 0; k < 3; ++k)
+                                           menu::item(ui, titles[i] + " " + std::to_string(k),
+                                                      to_kit_colors(builtin_light_palette()));
+                                   });
+                ui.interact(Rect{{0, 300}, {200, 330}}, editor, ui_toolkit::Sense::focusable());
+            });
+        });
+    }
+    std::vector<std::string> labels(ui_toolkit::AccessRole role) const {
+        std::vector<std::string> out_labels;
+        for (const auto& a : out.access)
+            if (a.role == role) out_labels.push_back(a.label);
+        return out_labels;
+    }
+    Vec2 title_centre(std::size_t i) const { return result.titles.at(i).rect.center(); }
+    bool focused(ui_toolkit::Id id) const { return h.window.focus.has_focus(id); }
+};
+
+TEST(MenuBar, OverflowCollapsesIntoEllipsisMenu) {
+    BarFixture f;
+    // The fake text is 8 points per byte: 50 per title, 42 for "…"; one title fits before it.
+    f.width = 16 + 50 + 2 + 42 + 10;
+    f.frame();
+    EXPECT_EQ(f.labels(ui_toolkit::AccessRole::Menu), (std::vector<std::string>{"File", "\u2026"}));
+    f.frame();
+    f.h.click(f.title_centre(1));
+    f.frame();
+    f.frame();
+    EXPECT_EQ(f.result.open, 1u);
+    EXPECT_EQ(f.labels(ui_toolkit::AccessRole::MenuItem), (std::vector<std::string>{"Edit", "View", "Help"}));
+
+    f.width = 60;  // not even one title and "…"
+    f.h.click(f.title_centre(1));
+    f.frame();
+    f.frame();
+    EXPECT_EQ(f.labels(ui_toolkit::AccessRole::Menu), (std::vector<std::string>{"\u2026"}));
+    EXPECT_FALSE(f.result.open) << "a stored index beyond the titles counts as closed";
+
+    BarFixture none;
+    none.titles.clear();
+    none.h.key(Key::F10);
+    none.frame();
+    EXPECT_TRUE(none.result.titles.empty());
+    EXPECT_FALSE(menu::highlighted_title(none.h.ctx, none.bar_id));
+}
+
+TEST(MenuBar, PointerSwitchesOpenMenusOnlyWhenMoving) {
+    BarFixture f;
+    f.frame();
+    f.h.move(f.title_centre(1));
+    f.frame();
+    EXPECT_FALSE(f.result.open) << "hover alone opens nothing";
+    f.h.click(f.title_centre(0));
+    f.frame();
+    EXPECT_EQ(f.result.open, 0u);
+    f.frame();
+    EXPECT_EQ(f.result.open, 0u) << "a resting pointer switches nothing";
+    f.h.move(f.title_centre(2));
+    f.frame();
+    EXPECT_EQ(f.result.open, 2u);
+    f.frame();
+    EXPECT_EQ(f.labels(ui_toolkit::AccessRole::MenuItem).front(), "View 0");
+    f.h.click(f.title_centre(3));
+    f.frame();
+    EXPECT_EQ(f.result.open, 3u) << "a click on another title switches";
+    f.h.click(f.title_centre(3));
+    f.frame();
+    EXPECT_FALSE(f.result.open) << "a click on the open title closes";
+    EXPECT_FALSE(f.focused(ui_toolkit::Id::from("x")));
+}
+
+TEST(MenuBar, KeyboardOpensFocusedFirstEntryAndReturnsFocus) {
+    BarFixture f;
+    f.frame();
+    f.h.click({100, 315});
+    f.frame();
+    ASSERT_TRUE(f.focused(f.editor));
+    f.h.key(Key::F10);
+    f.frame();
+    EXPECT_EQ(menu::highlighted_title(f.h.ctx, f.bar_id), 0u);
+    f.h.key(Key::ArrowRight);
+    f.frame();
+    f.h.key(Key::Enter);
+    f.frame();
+    EXPECT_EQ(f.result.open, 1u);
+    f.frame();
+    const auto focused = f.h.window.focus.focused();
+    ASSERT_TRUE(focused);
+    const auto* first = [&]() -> const ui_toolkit::AccessNode* {
+        for (const auto& a : f.out.access)
+            if (a.label == "Edit 0") return &a;
+        return nullptr;
+    }();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*focused, first->id) << "opened from the keyboard: the first entry has the focus";
+    f.h.key(Key::Escape);
+    f.frame();
+    EXPECT_FALSE(f.result.open);
+    EXPECT_TRUE(f.focused(f.editor)) << "the focus goes back where it was";
+
+    // A menu opened by the mouse leaves the focus alone.
+    f.h.click(f.title_centre(0));
+    f.frame();
+    f.frame();
+    EXPECT_TRUE(f.focused(f.editor));
+}
+
+}  // namespace
+}  // namespace kestrune_ui_kit

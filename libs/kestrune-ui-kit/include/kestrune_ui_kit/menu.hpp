@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,5 +55,43 @@ ui_toolkit::Id scroll_memory_id(ui_toolkit::Id popup);
 // the room down to the bottom limit shows whole rows that scroll by rows
 // with the wheel and a thumb at its right edge.
 void popup_body(ui_toolkit::Ui& ui, ui_toolkit::Id popup, const std::function<void(ui_toolkit::Ui&)>& content);
+
+// Asks the menu of `owner` to focus its first entry when next drawn.
+void request_focus_first(ui_toolkit::Context& ctx, ui_toolkit::Id owner, std::uint8_t mode);
+// The entries the open menu registered in this frame, else in the previous one.
+std::vector<ui_toolkit::Id> menu_widgets(ui_toolkit::Ui& ui);
+
+// The menu bar.
+enum class Placement : std::uint8_t { Header, Separate };
+
+struct MenuBarState {
+    std::optional<std::size_t> open{};
+    std::optional<std::size_t> keyboard_focus{};
+    std::uint64_t return_focus = 0;  // widget id; 0 for none
+    // Owned by the keyboard navigation: [0] the open menu came from the keyboard.
+    std::array<bool, 2> keyboard_flags{};
+};
+
+struct BarResult {
+    std::optional<std::size_t> open{};
+    std::vector<ui_toolkit::Response> titles{};
+};
+
+// Fills the popup of menu `index`.
+using MenuContent = std::function<void(ui_toolkit::Ui&, std::size_t index)>;
+
+inline constexpr std::string_view overflow_title = "\u2026";
+
+// Sum of (text width at 13 points + 18) plus 2 between titles.
+float titles_width(ui_toolkit::Ui& ui, std::span<const std::string> titles);
+// (false, n) when all fit; else (true, k): the most titles that fit followed by "…".
+std::pair<bool, std::size_t> fit_titles(ui_toolkit::Ui& ui, std::span<const std::string> titles, float width);
+// The open menu, else the keyboard-focused title.
+std::optional<std::size_t> highlighted_title(ui_toolkit::Context& ctx, ui_toolkit::Id bar);
+// Applies this frame's menu keys; true when it has just opened a menu.
+bool keyboard_nav(ui_toolkit::Ui& ui, ui_toolkit::Id bar, MenuBarState& state, std::size_t count);
+
+BarResult bar(ui_toolkit::Ui& ui, ui_toolkit::Id id, std::span<const std::string> titles, const KitColors& colors,
+              bool keyboard, Placement placement, const MenuContent& content);
 
 }  // namespace kestrune_ui_kit::menu

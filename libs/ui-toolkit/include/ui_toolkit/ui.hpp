@@ -176,6 +176,7 @@ public:
 
     // Focus
     bool has_focus(Id id) const { return state_.focus.has_focus(id); }
+    std::optional<Id> focused() const { return state_.focus.focused(); }
     void request_focus(Id id) { state_.focus.request(id); }
     void surrender_focus(Id id) { state_.focus.surrender(id); }
     std::optional<Rect> focused_rect() const { return state_.focus.focused_rect(); }
