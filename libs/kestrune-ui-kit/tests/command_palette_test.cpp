@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
+#include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -271,6 +272,42 @@ TEST(PaletteWidget, PointerSelectsOnlyWhenMovedAndClicksChoose) {
     f.frame();
     EXPECT_FALSE(f.state.open);
     EXPECT_FALSE(f.chosen);
+}
+
+// Real text and pixels: the dark window sits 56 points from the top, centred,
+// 560 wide, over an undrawn scrim.
+TEST(PaletteWidget, HeadlessRenderPlacesTheWindow) {
+    auto app = ui_toolkit::Application::create({.headless = true});
+    ASSERT_TRUE(app);
+    double now = 50;
+    (*app)->context().set_clock([&] { return now; });
+    PaletteState<int> state;
+    std::vector<PaletteItem<int>> items(3);
+    for (int i = 0; i < 3; ++i) {
+        items[i].title = "명령 " + std::to_string(i);
+        items[i].command = i;
+    }
+    const KitColors dark = to_kit_colors(builtin_dark_palette());
+    state.open_palette();
+    auto w = (*app)->open_window({.title = "palette", .size = {1000, 700}}, [&](ui_toolkit::Ui& ui) {
+        pal::show(state, ui, std::span<const PaletteItem<int>>(items), dark, PaletteTexts{.title = "명령 팔레트"}, {});
+    });
+    (*app)->step(true);
+    now += 1;
+    (*app)->context().repaint().request();
+    (*app)->step(true);
+    auto img = (*app)->screenshot(w, 1);
+    ASSERT_TRUE(img);
+    const Color surface = dark.slots[0];
+    auto is_surface = [&](int x, int y) {
+        const Color c = img->pixel(x, y);
+        return c.r == surface.r && c.g == surface.g && c.b == surface.b;
+    };
+    EXPECT_TRUE(is_surface(500, 60));
+    EXPECT_TRUE(is_surface(500 - 280 + 4, 60));
+    EXPECT_FALSE(is_surface(500 - 280 - 4, 60)) << "left of the window";
+    EXPECT_FALSE(is_surface(500, 50)) << "above the window";
+    EXPECT_EQ(img->pixel(5, 650), Color::rgb(255, 255, 255)) << "the scrim draws nothing";
 }
 
 }  // namespace
