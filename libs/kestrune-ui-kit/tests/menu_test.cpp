@@ -252,5 +252,20 @@ TEST(MenuBar, KeyboardOpensFocusedFirstEntryAndReturnsFocus) {
     EXPECT_TRUE(f.focused(f.editor));
 }
 
+TEST(MenuBar, HeaderPlacementCentresOnTheHeaderLine) {
+    ui_toolkit::testing::Harness h;
+    h.ctx.memory().insert(ui_toolkit::Id::from("kestrune-header-menu-center"), 20.0f);
+    const std::vector<std::string> titles = {"File", "Edit"};
+    menu::BarResult result;
+    h.frame([&](ui_toolkit::Ui& ui) {
+        result = menu::bar(ui, ui_toolkit::Id::from("bar"), titles, to_kit_colors(builtin_light_palette()), true,
+                           menu::Placement::Header, [](ui_toolkit::Ui&, std::size_t) {});
+    });
+    ASSERT_EQ(result.titles.size(), 2u);
+    EXPECT_FLOAT_EQ(result.titles[0].rect.min.y, 6);
+    EXPECT_FLOAT_EQ(result.titles[0].rect.height(), 28);
+    EXPECT_FLOAT_EQ(result.titles[1].rect.min.x, result.titles[0].rect.max.x + 2);
+}
+
 }  // namespace
 }  // namespace kestrune_ui_kit
