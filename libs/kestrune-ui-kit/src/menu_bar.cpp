@@ -46,8 +46,9 @@ void content_dispatch(ui_toolkit::Ui& ui, Id bar, std::pair<bool, std::size_t> f
         }
         const std::size_t* shown = ui.memory().get<std::size_t>(sub);
         if (shown && *shown == i)
-            ui.popup(sub, {r.rect.max.x, r.rect.min.y},
-                     [&](ui_toolkit::Ui& ui) { popup_body(ui, sub, [&](ui_toolkit::Ui& ui) { content(ui, i); }); });
+            ui.popup(
+                sub, {r.rect.max.x, r.rect.min.y},
+                [&](ui_toolkit::Ui& ui) { popup_body(ui, sub, [&](ui_toolkit::Ui& ui) { content(ui, i); }); }, false);
     }
 }
 
@@ -195,13 +196,16 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
         if (!ui.is_popup_open(popup)) ui.open_popup(popup);
         const Rect anchor = result.titles[*s.open].rect;
         const std::size_t open = *s.open;
-        const bool shown = ui.popup(popup, {anchor.min.x, anchor.max.y}, [&](ui_toolkit::Ui& ui) {
-            paint_popup_frame(ui, popup, colors);
-            popup_body(ui, popup, [&](ui_toolkit::Ui& ui) {
-                ui.allocate({160, 0});
-                content_dispatch(ui, id, fit, all_titles, colors, content, open);
-            });
-        });
+        const bool shown = ui.popup(
+            popup, {anchor.min.x, anchor.max.y},
+            [&](ui_toolkit::Ui& ui) {
+                paint_popup_frame(ui, popup, colors);
+                popup_body(ui, popup, [&](ui_toolkit::Ui& ui) {
+                    ui.allocate({160, 0});
+                    content_dispatch(ui, id, fit, all_titles, colors, content, open);
+                });
+            },
+            false);
         if (!shown || !ui.is_popup_open(popup)) s.open.reset();
     }
     if (!s.open && !s.keyboard_focus && s.return_focus != 0) {

@@ -252,6 +252,36 @@ TEST(MenuBar, KeyboardOpensFocusedFirstEntryAndReturnsFocus) {
     EXPECT_TRUE(f.focused(f.editor));
 }
 
+TEST(MenuBar, TallMenuStaysAtItsTitleAndScrolls) {
+    BarFixture f;
+    f.titles = {"Long"};
+    f.frame();
+    f.h.click(f.title_centre(0));
+    f.frame();
+    // Entries come from the title's name: give the one menu 30 of them.
+    for (int i = 0; i < 3; ++i) {
+        f.out = f.h.frame([&](ui_toolkit::Ui& ui) {
+            ui.child(Rect{{0, 0}, {800, 600}}, ui_toolkit::Id::from("window"), [&](ui_toolkit::Ui& ui) {
+                f.result = menu::bar(ui, f.bar_id, f.titles, to_kit_colors(builtin_light_palette()), true,
+                                     menu::Placement::Separate, [&](ui_toolkit::Ui& ui, std::size_t) {
+                                         for (int k = 0; k < 30; ++k)
+                                             menu::item(ui, "entry " + std::to_string(k),
+                                                        to_kit_colors(builtin_light_palette()));
+                                     });
+            });
+        });
+    }
+    ASSERT_EQ(f.result.open, 0u);
+    const ui_toolkit::Id popup = f.bar_id.with("popup");
+    const auto area = f.h.window.layers.last_rect(popup);
+    ASSERT_TRUE(area);
+    EXPECT_FLOAT_EQ(area->min.y, f.result.titles[0].rect.max.y);
+    const auto* mem = f.h.ctx.memory().get<menu::MenuScrollMemory>(menu::scroll_memory_id(popup));
+    ASSERT_TRUE(mem);
+    EXPECT_TRUE(mem->scrolling);
+    EXPECT_LE(mem->viewport.max.y, 600 - 9 + 0.5f);
+}
+
 TEST(MenuBar, HeaderPlacementCentresOnTheHeaderLine) {
     ui_toolkit::testing::Harness h;
     h.ctx.memory().insert(ui_toolkit::Id::from("kestrune-header-menu-center"), 20.0f);
