@@ -214,13 +214,14 @@ bool Ui::is_popup_open(Id id) const {
     return std::find(stack.begin(), stack.end(), id) != stack.end();
 }
 
-bool Ui::popup(Id id, Vec2 pos, const std::function<void(Ui&)>& body) {
+bool Ui::popup(Id id, Vec2 pos, const std::function<void(Ui&)>& body, bool constrain) {
     if (!is_popup_open(id)) return false;
     if (state_.interaction.popups.back() == id && consume_key({}, Key::Escape)) {
         close_popup(id);
         return false;
     }
-    popup_rects_.push_back(area({.id = id, .order = Order::Foreground, .fixed_pos = pos}, body));
+    popup_rects_.push_back(
+        area({.id = id, .order = Order::Foreground, .fixed_pos = pos, .constrain = constrain}, body));
     return true;
 }
 

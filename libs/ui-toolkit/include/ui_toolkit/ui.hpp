@@ -176,6 +176,7 @@ public:
 
     // Focus
     bool has_focus(Id id) const { return state_.focus.has_focus(id); }
+    std::optional<Id> focused() const { return state_.focus.focused(); }
     void request_focus(Id id) { state_.focus.request(id); }
     void surrender_focus(Id id) { state_.focus.surrender(id); }
     std::optional<Rect> focused_rect() const { return state_.focus.focused_rect(); }
@@ -199,7 +200,9 @@ public:
     void close_all_popups() { state_.interaction.popups.clear(); }
     bool is_popup_open(Id id) const;
     const std::vector<Id>& open_popups() const { return state_.interaction.popups; }
-    bool popup(Id id, Vec2 pos, const std::function<void(Ui&)>& body);
+    // `constrain` keeps it inside the window; a menu that limits its own
+    // height turns it off so it stays at its anchor.
+    bool popup(Id id, Vec2 pos, const std::function<void(Ui&)>& body, bool constrain = true);
     void tooltip(Id id, Vec2 pos, const std::function<void(Ui&)>& body);
 
     // Scrolling: content moves by the wheel while the pointer is over `rect`.

@@ -1,0 +1,138 @@
+#include "kestrune_ui_kit/toasts.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../../ui-toolkit/tests/fake_text.hpp"
+
+namespace kestrune_ui_kit {
+namespace {
+
+using ui_toolkit::Vec2;
+
+struct ToastFixture {
+    ui_toolkit::testing::Harness h;
+    Toasts toasts;
+    std::uint8_t last = no_toast_action;
+    ui_toolkit::Rect stack{};
+
+    ToastFixture() { h.now = 100.0 - 1.0 / 60; }
+    // One frame at time `t`.
+    std::uint8_t frame_at(double t, float extra_bottom = 0) {
+        h.now = t - 1.0 / 60;
+        h.frame([&](ui_toolkit::Ui& ui) { last = toasts.show(ui, extra_bottom); });
+        stack = h.window.layers.last_rect(ui_toolkit::Id::from("kestrune_ui_kit::toasts")).value_or(ui_toolkit::Rect{});
+        return last;
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const Toast& t : toasts.items())
+            out.push_back(t.message);
+        return out;
+    }
+};
+
+TEST(Toasts, PushRefreshesDuplicatesAndEvictsTheLowestLevel) {
+    Toasts t;
+    t.push(ToastLevel::Info, "saved", "a");
+    t.push(ToastLevel::Error, "failed", "");
+    t.push(ToastLevel::Info, "saved", "a");
+    ASSERT_EQ(t.items().size(), 2u);
+    EXPECT_EQ(t.items().back().message, "saved");
+    EXPECT_EQ(t.items().back().id, 0u) << "a repeat keeps its id";
+    t.push(ToastLevel::Error, "saved", "a");  // the level is part of the identity
+    EXPECT_EQ(t.items().size(), 3u);
+
+    Toasts errors;
+    for (int i = 0; i < 4; ++i)
+        errors.push(ToastLevel::Error, "e" + std::to_string(i), "");
+    errors.push(ToastLevel::Info, "new info", "");
+    ASSERT_EQ(errors.items().size(), 4u);
+    EXPECT_EQ(errors.items().front().message, "e0");
+    EXPECT_EQ(errors.items().back().message, "e3") << "the new information toast evicts itself";
+    errors.push(ToastLevel::Error, "e4", "");
+    EXPECT_EQ(errors.items().front().message, "e1") << "a fifth error evicts the oldest";
+
+    Toasts mixed;
+    mixed.push(ToastLevel::Info, "i1", "");
+    mixed.push(ToastLevel::Success, "s", "");
+    mixed.push(ToastLevel::Info, "i2", "");
+    mixed.push(ToastLevel::Warning, "w", "");
+    mixed.push(ToastLevel::Warning, "w2", "");
+    std::vector<std::string> left;
+    for (const Toast& x : mixed.items())
+        left.push_back(x.message);
+    EXPECT_EQ(left, (std::vector<std::string>{"s", "i2", "w", "w2"}));
+
+    Toasts actions;
+    actions.push_action(ToastLevel::Info, "m", "", "Undo", 1);
+    actions.push_action(ToastLevel::Info, "m", "", "Undo", 2);
+    actions.push(ToastLevel::Info, "m", "", "Undo", toast_action::Text{"x"});
+    actions.push(ToastLevel::Info, "m", "", "Undo", toast_action::Text{"x"});
+    EXPECT_EQ(actions.items().size(), 3u) << "actions compare by kind and value";
+}
+
+TEST(Toasts, InformationExpiresUnlessHoveredErrorsStay) {
+    ToastFixture f;
+    f.toasts.push(ToastLevel::Success, "done", "");
+    f.toasts.push(ToastLevel::Error, "broken", "");
+    f.frame_at(100.0);
+    EXPECT_EQ(f.toasts.items().front().shown_at, 100.0);
+    f.frame_at(103.9);
+    EXPECT_EQ(f.messages().size(), 2u);
+    f.frame_at(104.0);
+    EXPECT_EQ(f.messages(), std::vector<std::string>{"broken"});
+    f.frame_at(700.0);
+    EXPECT_EQ(f.messages(), std::vector<std::string>{"broken"}) << "errors stay";
+
+    // A repeat pushed while shown restarts from its next frame.
+    f.toasts.push(ToastLevel::Info, "copied", "");
+    f.frame_at(701.0);
+    f.frame_at(703.0);
+    f.toasts.push(ToastLevel::Info, "copied", "");
+    f.frame_at(704.0);
+    f.frame_at(707.5);
+    EXPECT_EQ(f.messages().back(), "copied");
+    f.frame_at(708.0);
+    EXPECT_EQ(f.messages(), std::vector<std::string>{"broken"});
+
+    // The pointer resting on the card holds its countdown.
+    f.toasts.push(ToastLevel::Info, "held", "");
+    f.frame_at(800.0);
+    f.frame_at(800.5);
+    ASSERT_EQ(f.toasts.items().back().message, "held");
+    f.h.move(f.stack.max - Vec2{40, 10});  // inside the newest (bottom) card
+    for (double t = 801; t <= 812; t += 1)
+        f.frame_at(t);
+    EXPECT_EQ(f.messages().back(), "held");
+    f.h.move({5, 5});
+    f.frame_at(813);
+    f.frame_at(817.5);
+    EXPECT_EQ(f.messages(), std::vector<std::string>{"broken"});
+}
+
+TEST(Toasts, ActionCodeCloseButtonAndPlacement) {
+    ToastFixture f;
+    f.frame_at(10.0, -20);
+    f.toasts.push_action(ToastLevel::Warning, "update ready", "", "Restart", 7);
+    f.frame_at(10.1, -20);
+    // No status panel: 34 + 8 above the bottom edge, 12 from the right.
+    EXPECT_FLOAT_EQ(f.stack.max.y, 600 - 42);
+    EXPECT_FLOAT_EQ(f.stack.max.x, 800 - 12);
+    f.frame_at(10.2, -20);
+    const ui_toolkit::Rect card = f.stack;
+    // The action button sits in the bottom-right corner of the card.
+    f.h.click(card.max - Vec2{20, 20});
+    EXPECT_EQ(f.frame_at(10.3, -20), 7);
+    EXPECT_TRUE(f.toasts.items().empty());
+    EXPECT_EQ(f.frame_at(10.4, -20), no_toast_action);
+
+    f.toasts.push(ToastLevel::Error, "lost", "details");
+    f.frame_at(11.0);
+    f.frame_at(11.1);
+    f.h.click({f.stack.max.x - 22, f.stack.min.y + 20});  // the close button, top right
+    EXPECT_EQ(f.frame_at(11.2), no_toast_action);
+    EXPECT_TRUE(f.toasts.items().empty());
+}
+
+}  // namespace
+}  // namespace kestrune_ui_kit
