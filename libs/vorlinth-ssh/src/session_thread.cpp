@@ -128,6 +128,21 @@ void disconnect(ssh_session session) {
     ::close(fd);
 }
 
+// libssh writes a packet at once only when the socket has polled writable
+// since its last write; otherwise it queues it for the next poll, and a
+// disconnect drops that queue, its own message included (right after the
+// handshake, or after a step's packets, the server would see the connection
+// end without a reason). So the queue goes out first, and the socket is
+// polled once more with nothing queued. Bounded: a peer that stopped reading
+// costs at most a few short polls.
+void settle_output(ssh_event event, ssh_session session) {
+    for (int i = 0; i < 8 && ssh_is_connected(session) != 0; ++i) {
+        const bool pending = (ssh_get_poll_flags(session) & SSH_WRITE_PENDING) != 0;
+        ssh_event_dopoll(event, pending ? 50 : 0);
+        if (!pending) return;
+    }
+}
+
 // How long the loop may sleep when nothing happens: commands that are not
 // event driven are stepped every 20 ms; otherwise the nearest deadline (or a
 // second) bounds the sleep.
@@ -513,8 +528,10 @@ void SessionLoop::serve(ssh_session session) {
             description = close_description_.value_or("session closed");
         }
         ssh_session_set_disconnect_message(session, description.c_str());
+        settle_output(event, session);
         disconnect(session);
     } else if (ssh_is_connected(session) != 0) {
+        settle_output(event, session);
         disconnect(session);
     }
     const SshError failure = ended.value_or(SshError::of(SshErrorKind::Cancelled));

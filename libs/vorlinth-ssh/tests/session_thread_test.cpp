@@ -91,6 +91,32 @@ TEST_F(SessionThread, CommandsFinishFailAtTheirDeadlineOrWhenCancelled) {
     EXPECT_EQ(after.error().kind, K::Cancelled);
 }
 
+// A close asked for before the loop has polled the socket since the
+// handshake's last packet (libssh only queues a packet then, and a disconnect
+// drops its queue) still reaches the server with its reason.
+TEST_F(SessionThread, ACloseRightAfterTheHandshakeStillSendsItsReason) {
+    auto options = target(sshd_->port());
+    auto setup = vs::build_client_config(options, dir_ / "kh", vs::HostKeyPolicy::AcceptNew,
+                                         vs::new_accept_once_flag(vs::HostKeyPolicy::AcceptNew));
+    std::promise<bool> handshake;
+    // The close is asked for on the session thread before its loop starts.
+    vs::detail::SessionLoop* loop = nullptr;
+    std::promise<void> ready;
+    auto ready_future = ready.get_future();
+    auto thread = std::make_shared<vs::detail::SessionThread>(
+        test_support::connect_loopback(sshd_->port()), setup, "", std::nullopt, vs::CancellationToken(),
+        [&](std::expected<vs::detail::HandshakeInfo, vs::SshError> result) {
+            ready_future.wait();
+            loop->request_close("session closed");
+            handshake.set_value(result.has_value());
+        });
+    loop = &thread->loop();
+    ready.set_value();
+    ASSERT_TRUE(handshake.get_future().get());
+    thread->close("session closed");
+    EXPECT_TRUE(sshd_->wait_for_log(":11: session closed", 15s)) << sshd_->log();
+}
+
 TEST_F(SessionThread, UnansweredKeepAlivesEndTheSession) {
     if (!ts::find_program("socat")) GTEST_SKIP() << "socat missing";
     const auto relay_port = ts::free_loopback_port();

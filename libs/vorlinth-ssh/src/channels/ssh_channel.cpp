@@ -54,6 +54,10 @@ struct ChannelCore {
     std::string sending;
     std::size_t sending_at = 0;
     ssh_channel_callbacks_struct callbacks{};
+    // Requests sent and not yet answered. A server may answer one and close
+    // the channel in the same read (a command that ends at once); the closed
+    // channel is kept until the request has collected its answer.
+    int requests_pending = 0;
 
     void notify() {
         std::function<void()> read;
@@ -222,8 +226,8 @@ struct ChannelCore {
             if (!stdout_eof) changed = true;
             stdout_eof = true;
         }
-        if (drained && ssh_channel_is_closed(channel) != 0 && ssh_channel_poll(channel, 0) <= 0 &&
-            ssh_channel_poll(channel, 1) <= 0) {
+        if (drained && requests_pending == 0 && ssh_channel_is_closed(channel) != 0 &&
+            ssh_channel_poll(channel, 0) <= 0 && ssh_channel_poll(channel, 1) <= 0) {
             {
                 std::lock_guard lock(mutex);
                 stdout_eof = true;
@@ -258,6 +262,11 @@ asio::awaitable<bool> wait_once(std::shared_ptr<ChannelCore> core, bool write_si
 
 void wake(const SshCommandHandle& handle) {
     if (auto thread = handle.session.lock()) thread->wake();
+}
+
+SshError closed_before_answer() {
+    return SshError::connection(
+        {ProtocolErrorClass::Other, "the channel closed before the request was answered", std::nullopt});
 }
 
 SshError closed_session() {
@@ -394,12 +403,11 @@ asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std
     command.operation = operation;
     command.event_driven = true;
     auto refusal = std::make_shared<bool>(false);
-    command.step = [core, kind, a, b, columns, rows,
-                    refusal](ssh_session session) -> std::optional<std::expected<void, SshError>> {
-        if (core->channel == nullptr) {
-            return std::unexpected(SshError::connection(
-                {ProtocolErrorClass::Other, "the channel closed before the request was answered", std::nullopt}));
-        }
+    auto sent = std::make_shared<bool>(false);
+    command.step = [core, kind, a, b, columns, rows, refusal,
+                    sent](ssh_session session) -> std::optional<std::expected<void, SshError>> {
+        if (core->channel == nullptr) return std::unexpected(detail::closed_before_answer());
+        if (!std::exchange(*sent, true)) ++core->requests_pending;
         int rc = SSH_ERROR;
         switch (kind) {
             case Exec:
@@ -424,20 +432,28 @@ asio::awaitable<std::expected<void, SshError>> SshChannel::request(int kind, std
             default:
                 break;
         }
-        if (rc == SSH_AGAIN) return std::nullopt;
+        if (rc == SSH_AGAIN) {
+            // Nothing comes on a channel after its close.
+            if (ssh_channel_is_closed(core->channel) != 0) return std::unexpected(detail::closed_before_answer());
+            return std::nullopt;
+        }
         if (rc == SSH_OK) return std::expected<void, SshError>{};
         if (ssh_is_connected(session) != 0 && core->channel != nullptr && ssh_channel_is_open(core->channel) != 0) {
             *refusal = true;
         }
-        const char* what = kind == Exec    ? "the server refused the remote command"
-                           : kind == Pty   ? "the server refused the pseudo-terminal"
-                           : kind == Shell ? "the server refused to start a shell"
-                           : kind == Env   ? "the server refused the environment variable"
+        const char* what = kind == Exec        ? "the server refused the remote command"
+                           : kind == Pty       ? "the server refused the pseudo-terminal"
+                           : kind == Shell     ? "the server refused to start a shell"
+                           : kind == Env       ? "the server refused the environment variable"
                            : kind == Subsystem ? "the server refused the subsystem"
-                                           : "the agent forwarding request could not be sent";
+                                               : "the agent forwarding request could not be sent";
         return std::unexpected(SshError::connection({ProtocolErrorClass::Other, what, std::nullopt}));
     };
-    command.done = [](std::expected<void, SshError>) {};
+    // The pump may be holding a closed channel for this answer: it lets go at
+    // its next pass.
+    command.done = [core, loop = &thread->loop(), sent](std::expected<void, SshError>) {
+        if (*sent && --core->requests_pending == 0) loop->wake();
+    };
     auto result = co_await detail::run_command(*thread, std::move(command));
     thread.reset();
     if (refused != nullptr) *refused = *refusal;
@@ -481,8 +497,7 @@ asio::awaitable<std::expected<bool, SshError>> SshChannel::try_request_pty(std::
     co_return std::unexpected(result.error());
 }
 
-asio::awaitable<std::expected<void, SshError>> SshChannel::request_subsystem(std::string name,
-                                                                             std::string operation) {
+asio::awaitable<std::expected<void, SshError>> SshChannel::request_subsystem(std::string name, std::string operation) {
     std::string unused;
     return request(Subsystem, std::move(name), std::move(unused), 0, 0, std::move(operation), nullptr);
 }

@@ -11,6 +11,7 @@
 #include <asio/use_future.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -174,8 +175,11 @@ protected:
                               asio::use_future);
     }
 
+    // A terminal that already ended has closed its end: that fails the test
+    // here, where a SIGPIPE would end the whole test program.
     void type(std::string_view text) const {
-        ASSERT_EQ(::write(keyboard_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ASSERT_EQ(::send(keyboard_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()))
+            << std::strerror(errno);
     }
     void end_input() const { ::shutdown(keyboard_, SHUT_WR); }
 

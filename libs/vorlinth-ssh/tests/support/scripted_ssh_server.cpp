@@ -4,6 +4,7 @@
 #include <libssh/libssh.h>
 #include <libssh/server.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -51,6 +52,7 @@ struct ScriptedServerState {
     KeyboardInteractiveScript script;
     bool accept_public_keys = false;
     bool hold_channel_opens = false;
+    bool exec_ends_at_once = false;
     std::size_t held_opens = 0;
     std::optional<std::string> accept_held;  // bytes to send on each held open once accepted
     bool stop = false;
@@ -216,6 +218,10 @@ private:
             public_key(message);
             return;
         }
+        if (state_->exec_ends_at_once && answer_session(message)) {
+            ssh_message_free(message);
+            return;
+        }
         if (ssh_message_type(message) == SSH_REQUEST_CHANNEL_OPEN) {
             std::lock_guard lock(state_->mutex);
             if (state_->hold_channel_opens) {
@@ -227,6 +233,34 @@ private:
         }
         ssh_message_reply_default(message);
         ssh_message_free(message);
+    }
+
+    // Session channels and their "exec" requests (exec_ends_at_once). The
+    // channels stay known to libssh until the session ends, which frees them.
+    bool answer_session(ssh_message message) {
+        if (ssh_message_type(message) == SSH_REQUEST_CHANNEL_OPEN &&
+            ssh_message_subtype(message) == SSH_CHANNEL_SESSION) {
+            return ssh_message_channel_request_open_reply_accept(message) != nullptr;
+        }
+        if (ssh_message_type(message) != SSH_REQUEST_CHANNEL ||
+            ssh_message_subtype(message) != SSH_CHANNEL_REQUEST_EXEC) {
+            return false;
+        }
+        ssh_channel channel = ssh_message_channel_request_channel(message);
+        // Corked, the four messages leave together once it is undone. libssh
+        // writes only the first at once and the rest when the socket next
+        // polls writable, so the cork stays on until all are written.
+        const int fd = ssh_get_fd(session_);
+        int cork = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+        ssh_message_channel_request_reply_success(message);
+        ssh_channel_request_send_exit_status(channel, 0);
+        ssh_channel_send_eof(channel);
+        ssh_channel_close(channel);
+        ssh_blocking_flush(session_, 5000);
+        cork = 0;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
+        return true;
     }
 
     void accept_held_opens() {
@@ -571,6 +605,7 @@ ScriptedSshServer::ScriptedSshServer(ScriptedServerOptions options)
     state_->script = std::move(options.script);
     state_->accept_public_keys = options.accept_public_keys;
     state_->hold_channel_opens = options.hold_channel_opens;
+    state_->exec_ends_at_once = options.exec_ends_at_once;
     state_->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
     ssh_key key = nullptr;

@@ -80,6 +80,11 @@ struct ScriptedServerOptions {
     // Leave every channel the client opens unanswered (until
     // accept_held_channel_opens), as a stalled server would.
     bool hold_channel_opens = false;
+    // Accept the session channels the client opens, and answer an "exec" on
+    // one with success, an "exit-status" 0, EOF and close, all in one TCP
+    // segment: a command that ends at once, seen by a client that was slow to
+    // read.
+    bool exec_ends_at_once = false;
 };
 
 // Channel types the server can open toward an authenticated client.
