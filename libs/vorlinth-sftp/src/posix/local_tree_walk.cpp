@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <asio/co_spawn.hpp>
-#include <asio/thread_pool.hpp>
-#include <asio/use_awaitable.hpp>
 #include <cerrno>
 #include <deque>
 #include <memory>
 
+#include "local_pool.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 #include "vorlinth_sftp/tree_listing.hpp"
@@ -114,21 +112,18 @@ std::expected<TreeListing, SftpError> walk_blocking(const fs::path& root, const 
     return listing;
 }
 
-// Local file-system work never runs on the asynchronous workers.
-asio::thread_pool& tree_walk_pool() {
+}  // namespace
+
+asio::thread_pool& detail::local_walk_pool() {
     static asio::thread_pool pool(2);
     return pool;
 }
 
-}  // namespace
-
 asio::awaitable<std::expected<TreeListing, SftpError>> walk_local_tree(fs::path root, CancelFlag cancel,
                                                                        TreeLimits limits) {
-    auto job = [root = std::move(root), cancel = std::move(cancel),
-                limits]() -> asio::awaitable<std::expected<TreeListing, SftpError>> {
-        co_return walk_blocking(root, cancel, limits);
-    };
-    co_return co_await asio::co_spawn(tree_walk_pool(), std::move(job), asio::use_awaitable);
+    // A named job: g++ 12 destroys some temporaries of a co_await expression twice.
+    auto job = [root, cancel, limits] { return walk_blocking(root, cancel, limits); };
+    co_return co_await detail::run_local_blocking(std::move(job));
 }
 
 }  // namespace vorlinth_sftp
