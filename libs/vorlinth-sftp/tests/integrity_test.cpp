@@ -125,6 +125,20 @@ TEST(TreeDigestRecords, EmptyTreeAndTheDocsExample) {
     EXPECT_EQ(sorted->files[0].path, "B.txt");
 }
 
+TEST(IntegrityCounters, TotalsAndOverflow) {
+    EXPECT_EQ(kind_of(verification_byte_total(std::uint64_t{1} << 63)), "DirectorySizeOverflow");
+    EXPECT_EQ(*verification_byte_total((std::uint64_t{1} << 63) - 1), UINT64_MAX - 1);
+    VerificationCounter counter;
+    start_progress(counter, 10, 1);
+    ASSERT_TRUE(add_byte_count(counter, UINT64_MAX - 1));
+    EXPECT_EQ(kind_of(add_byte_count(counter, 2)), "DirectorySizeOverflow");
+    EXPECT_EQ(counter.bytes_done, UINT64_MAX - 1);
+    advance_progress(counter);
+    advance_progress(counter);
+    EXPECT_EQ(counter.files_done, 1u);
+    EXPECT_EQ(sha256_hex(sha256_of("")), EMPTY_SHA256);
+}
+
 TEST_F(Integrity, SameTreeSameDigestOnEverySide) {
     const std::vector<std::pair<std::string, std::string>> files{{"docs/a.txt", "abc"}};
     make_tree(local_.path() / "t", files);
@@ -141,6 +155,19 @@ TEST_F(Integrity, SameTreeSameDigestOnEverySide) {
     auto copied = wait(verify_remote_tree_integrity(*session_, "t", *session_, "copy", CancelFlag()));
     ASSERT_TRUE(copied) << copied.error().message();
     EXPECT_EQ(copied->sha256, docs);
+
+    // Walk orders differ (bytes locally, lower-cased names remotely); the
+    // digest does not.
+    const std::vector<std::pair<std::string, std::string>> mixed{
+        {"b.txt", "1"}, {"A.txt", "22"}, {"a/B", "333"}, {"Z/y", ""}, {"a-b", "4"}};
+    make_tree(local_.path() / "m", mixed, {"empty"});
+    make_tree(root_ / "m", mixed, {"empty"});
+    auto up = tree("m", "m", true);
+    auto down = tree("m", "m", false);
+    ASSERT_TRUE(up && down);
+    EXPECT_EQ(up->sha256, down->sha256);
+    EXPECT_EQ(up->file_count, 5u);
+    EXPECT_EQ(up->byte_count, 7u);
 
     make_tree(local_.path() / "e", {});
     make_tree(root_ / "e", {});
