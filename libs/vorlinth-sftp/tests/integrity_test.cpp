@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sftp_test_support.hpp"
+#include "vorlinth_sftp/protocol/wire.hpp"
 #include "vorlinth_sftp/tree_digest.hpp"
 
 namespace vorlinth_sftp {
@@ -209,6 +210,87 @@ TEST_F(Integrity, TreeMismatchesNameTheFirstDifference) {
     CancelFlag cancel;
     cancel.cancel();
     EXPECT_EQ(kind_of(tree("bytes", "bytes", true, cancel)), "Cancelled");
+}
+
+// A scripted server: the folder /home/f holds one file "f" whose listing has
+// permission bits only (no size, no time), reads give "abc", and closing the
+// file fails while closing the folder works.
+class SparseServer : public testing::RuntimeTest {
+protected:
+    using PacketType = protocol::PacketType;
+    using FakeSftpServer = testing::FakeSftpServer;
+
+    static std::string attrs(std::optional<std::uint32_t> permissions) {
+        protocol::FileAttributes attributes;
+        attributes.permissions = permissions;
+        protocol::WireWriter out;
+        protocol::write_attributes(out, attributes);
+        return out.body();
+    }
+    static std::string first_string(const testing::FakeRequest& r) {
+        protocol::WireReader in(r.body);
+        return in.string().value_or("");
+    }
+    static std::vector<std::string> answer(const testing::FakeRequest& r, int& readdirs) {
+        switch (static_cast<PacketType>(r.type)) {
+            case PacketType::Realpath:
+                return {FakeSftpServer::name(r.id, {{"/home/f", attrs(std::nullopt)}})};
+            case PacketType::Lstat: {
+                const std::string path = first_string(r);
+                std::optional<std::uint32_t> permissions = path == "/home/f" ? 040755 : 0100644;
+                if (path == "/home/f/bare") permissions.reset();
+                return {FakeSftpServer::raw(static_cast<std::uint8_t>(PacketType::Attrs),
+                                            protocol::WireWriter().u32(r.id).body() + attrs(permissions))};
+            }
+            case PacketType::Opendir:
+                return {FakeSftpServer::handle(r.id, "D")};
+            case PacketType::Readdir:
+                if (readdirs++ > 0) return {FakeSftpServer::status(r.id, 1, "end")};
+                return {FakeSftpServer::name(r.id, {{"f", attrs(0100644)}})};
+            case PacketType::Open:
+                return {FakeSftpServer::handle(r.id, "F")};
+            case PacketType::Read: {
+                protocol::WireReader in(r.body);
+                (void)in.string();
+                if (in.u64().value_or(1) != 0) return {FakeSftpServer::status(r.id, 1, "end")};
+                return {FakeSftpServer::raw(static_cast<std::uint8_t>(PacketType::Data),
+                                            protocol::WireWriter().u32(r.id).string("abc").body())};
+            }
+            case PacketType::Close:
+                return {FakeSftpServer::status(r.id, first_string(r) == "F" ? 4 : 0, "close failed")};
+            default:
+                return {FakeSftpServer::status(r.id, 8, "no")};
+        }
+    }
+    std::expected<SftpRootSession, SftpError> open() {
+        auto pair = testing::make_stream_pair(runtime_, writes_);
+        server_ = std::make_unique<FakeSftpServer>(
+            pair.peer, std::vector<std::pair<std::string, std::string>>{},
+            [readdirs = std::make_shared<int>(0)](const testing::FakeRequest& r) { return answer(r, *readdirs); });
+        return wait(SftpRootSession::open_stream(std::move(pair.client)));
+    }
+
+    std::unique_ptr<FakeSftpServer> server_;
+};
+
+TEST_F(SparseServer, MissingAttributesAndAFailedClose) {
+    auto session = open();
+    ASSERT_TRUE(session) << session.error().message();
+    auto bare = wait(walk_remote_tree(*session, "/home/f/bare", CancelFlag()));
+    ASSERT_EQ(kind_of(bare), "SourceNotDirectory");
+
+    auto listing = wait(walk_remote_tree(*session, "/home/f", CancelFlag()));
+    ASSERT_TRUE(listing) << listing.error().message();
+    ASSERT_EQ(listing->files.size(), 1u);
+    EXPECT_EQ(listing->files[0].size, 0u);
+    EXPECT_FALSE(listing->files[0].modified);
+    EXPECT_EQ(kind_of(tree_resume_fingerprint("", *listing)), "ResumeMetadataUnavailable");
+    EXPECT_EQ(*wait(remote_file_size(*session, "/home/f/f")), 0u);
+
+    VerificationCounter counter;
+    auto hashed = wait(hash_remote_file(*session, "/home/f/f", counter, CancelFlag()));
+    ASSERT_EQ(kind_of(hashed), "Io");
+    EXPECT_EQ(counter.bytes_done, 3u);
 }
 
 }  // namespace
