@@ -1,0 +1,99 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "../posix/local_pool.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_sftp/integrity.hpp"
+#include "vorlinth_sftp/remote_paths.hpp"
+#include "vorlinth_sftp/root_session.hpp"
+
+namespace vorlinth_sftp {
+
+namespace {
+
+// The size of a local regular file, a final link not followed.
+std::expected<std::uint64_t, SftpError> local_file_size(const std::filesystem::path& path, const std::string& text) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::unexpected(SftpError::from_io(IoError::from_errno(errno)));
+    if (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)) {
+        return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, text));
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+}  // namespace
+
+asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_file_integrity(const SftpRootSession& session,
+                                                                                 std::filesystem::path local,
+                                                                                 std::string remote,
+                                                                                 bool source_is_local,
+                                                                                 CancelFlag cancel) {
+    const std::string local_text = vorlinth_domain::lossy_utf8(local.native());
+    if (local.empty()) co_return std::unexpected(SftpError::invalid_path(local_text));
+    if (auto checked = check_path_text(remote); !checked) co_return std::unexpected(checked.error());
+    const std::string& source = source_is_local ? local_text : remote;
+    const std::string& destination = source_is_local ? remote : local_text;
+
+    auto size_job = [&] { return local_file_size(local, local_text); };
+    auto local_size = co_await detail::run_local_blocking(std::move(size_job));
+    if (!local_size) co_return std::unexpected(local_size.error());
+    auto remote_size = co_await remote_file_size(session, remote);
+    if (!remote_size) co_return std::unexpected(remote_size.error());
+    const std::uint64_t source_size = source_is_local ? *local_size : *remote_size;
+    const std::uint64_t destination_size = source_is_local ? *remote_size : *local_size;
+    if (auto same = check_integrity_size(source, destination, source_size, destination_size); !same) {
+        co_return std::unexpected(same.error());
+    }
+    auto total = verification_byte_total(source_size);
+    if (!total) co_return std::unexpected(total.error());
+    VerificationCounter counter;
+    start_progress(counter, *total, 1);
+
+    auto first = source_is_local ? co_await hash_local_file(local, counter, cancel)
+                                 : co_await hash_remote_file(session, remote, counter, cancel);
+    if (!first) co_return std::unexpected(first.error());
+    auto second = source_is_local ? co_await hash_remote_file(session, remote, counter, cancel)
+                                  : co_await hash_local_file(local, counter, cancel);
+    if (!second) co_return std::unexpected(second.error());
+    if (auto same = check_integrity_digest(source, destination, *first, *second); !same) {
+        co_return std::unexpected(same.error());
+    }
+    advance_progress(counter);
+    co_return IntegrityReport::of(*first, 1, source_size);
+}
+
+asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_remote_file_integrity(
+    const SftpRootSession& source_session, std::string source, const SftpRootSession& destination_session,
+    std::string destination, CancelFlag cancel) {
+    auto source_path = co_await source_session.resolve_existing(std::move(source));
+    if (!source_path) co_return std::unexpected(source_path.error());
+    auto destination_path = co_await destination_session.resolve_existing(std::move(destination));
+    if (!destination_path) co_return std::unexpected(destination_path.error());
+    for (const std::string* text : {&*source_path, &*destination_path}) {
+        if (auto checked = check_path_text(*text); !checked) co_return std::unexpected(checked.error());
+    }
+    auto source_size = co_await remote_file_size(source_session, *source_path);
+    if (!source_size) co_return std::unexpected(source_size.error());
+    auto destination_size = co_await remote_file_size(destination_session, *destination_path);
+    if (!destination_size) co_return std::unexpected(destination_size.error());
+    if (auto same = check_integrity_size(*source_path, *destination_path, *source_size, *destination_size); !same) {
+        co_return std::unexpected(same.error());
+    }
+    auto total = verification_byte_total(*source_size);
+    if (!total) co_return std::unexpected(total.error());
+    VerificationCounter counter;
+    start_progress(counter, *total, 1);
+
+    auto first = co_await hash_remote_file(source_session, *source_path, counter, cancel);
+    if (!first) co_return std::unexpected(first.error());
+    auto second = co_await hash_remote_file(destination_session, *destination_path, counter, cancel);
+    if (!second) co_return std::unexpected(second.error());
+    if (auto same = check_integrity_digest(*source_path, *destination_path, *first, *second); !same) {
+        co_return std::unexpected(same.error());
+    }
+    advance_progress(counter);
+    co_return IntegrityReport::of(*first, 1, *source_size);
+}
+
+}  // namespace vorlinth_sftp
