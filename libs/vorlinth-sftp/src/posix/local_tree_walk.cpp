@@ -114,11 +114,6 @@ std::expected<TreeListing, SftpError> walk_blocking(const fs::path& root, const 
 
 }  // namespace
 
-asio::thread_pool& detail::local_walk_pool() {
-    static asio::thread_pool pool(2);
-    return pool;
-}
-
 asio::awaitable<std::expected<TreeListing, SftpError>> walk_local_tree(fs::path root, CancelFlag cancel,
                                                                        TreeLimits limits) {
     // A named job: g++ 12 destroys some temporaries of a co_await expression twice.
