@@ -42,7 +42,7 @@ bool is_empty_folder(const fs::path& folder) {
 
 TEST_F(CliRun, HelpTouchesNothingUnderHome) {
     fs::remove_all(home / "data");
-    for (const std::vector<std::string> args : {std::vector<std::string>{"--help"}, {"vaults", "--help"}}) {
+    for (const auto& args : {std::vector<std::string>{"--help"}, {"vaults", "--help"}}) {
         const auto result = run(args, false);
         EXPECT_EQ(result.exit_code, 0);
         EXPECT_EQ(result.err, "");
@@ -188,6 +188,14 @@ TEST_F(CliReports, FailedSubcommandQueuesOneReportOfItsFamily) {
     EXPECT_EQ(sftp.exit_code, 1);
     EXPECT_EQ(queued(), 2u);
     EXPECT_NE(queued_text().find("VLTH_SFTP_OPERATION_FAILED"), std::string::npos);
+}
+
+TEST_F(CliRun, OutputThatCannotBeWrittenIsAFailure) {
+    const auto result = test_support::run_process(
+        {"/bin/sh", "-c", std::string("exec \"$0\" --data-file \"$1\" vaults --json > /dev/full"), VORLINTH_CLI_PROGRAM,
+         data_file.string()});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err.rfind("Error: cannot write to standard output: ", 0), 0u) << result.err;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,6 +103,12 @@ TerminalModeGuard::~TerminalModeGuard() {
     if (!active_) return;
     restore_held();
     g_terminal.held.store(false);
+}
+
+void restore_terminal_and_exit(int status) {
+    restore_held();
+    std::fflush(stderr);
+    ::_exit(status);
 }
 
 void make_raw(termios& mode) {

@@ -38,6 +38,10 @@ private:
     bool active_ = false;
 };
 
+// Puts a held terminal back and ends the process at once with `status`,
+// without running destructors that other threads may still need.
+[[noreturn]] void restore_terminal_and_exit(int status);
+
 // Raw input for terminal sessions: no line editing, no echo, no signals from
 // keys, no flow control and no CR translation; output processing stays so
 // our own status lines keep their line ends.

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 #include "run/command_family.hpp"
@@ -69,7 +71,9 @@ CommandResult run_command(const Cli& cli) {
     const RunContext context{*vault, folder / "keys", folder / "known_hosts", cli.json};
     auto result = dispatch(context, cli.command);
     if (!result) return result;
-    std::fflush(stdout);
+    // Output that never arrived (a full disk, a closed pipe) is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return std::unexpected(CommandError(fmt::format("cannot write to standard output: {}", std::strerror(errno))));
     warn_about_recovery(*vault);
     return {};
 }
