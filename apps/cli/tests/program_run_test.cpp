@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
@@ -24,12 +25,17 @@ protected:
     test_support::TempDir home{"vorlinth-cli-home"};
     fs::path data_file = home / "data" / "vault.json";
 
-    test_support::ProcessResult run(std::vector<std::string> args, bool with_data_file = true) {
+    test_support::ProcessResult run(std::vector<std::string> args, bool with_data_file = true,
+                                    std::map<std::string, std::string> extra_env = {}) {
         if (with_data_file) args.insert(args.begin(), {"--data-file", data_file.string()});
         args.insert(args.begin(), VORLINTH_CLI_PROGRAM);
         test_support::ProcessOptions options;
         options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}};
         options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA"};
+        for (auto& [name, value] : extra_env) {
+            options.env[name] = value;
+            std::erase(options.unset_env, name);
+        }
         return test_support::run_process(args, std::chrono::seconds(60), options);
     }
 
@@ -188,6 +194,19 @@ TEST_F(CliReports, FailedSubcommandQueuesOneReportOfItsFamily) {
     EXPECT_EQ(sftp.exit_code, 1);
     EXPECT_EQ(queued(), 2u);
     EXPECT_NE(queued_text().find("VLTH_SFTP_OPERATION_FAILED"), std::string::npos);
+}
+
+TEST_F(CliRun, LogEventsFollowDebugAndTheEnvironmentFilter) {
+    const std::string event = "debug data file " + data_file.string() + "\n";
+    const auto plain = run({"vaults"});
+    EXPECT_EQ(plain.out, "");
+    const auto debug = run({"--debug", "vaults"});
+    EXPECT_EQ(debug.out, event);
+    EXPECT_EQ(debug.err, "");
+    EXPECT_EQ(run({"vaults"}, true, {{"SPDLOG_LEVEL", "debug"}}).out, event);
+    EXPECT_EQ(run({"--debug", "vaults"}, true, {{"SPDLOG_LEVEL", "off"}}).out, "");
+    // Directives it cannot read leave the level that "--debug" chose.
+    EXPECT_EQ(run({"--debug", "vaults"}, true, {{"SPDLOG_LEVEL", "loud"}, {"NO_COLOR", "1"}}).out, event);
 }
 
 TEST_F(CliRun, OutputThatCannotBeWrittenIsAFailure) {

@@ -1,6 +1,7 @@
 #include "run/dispatch.hpp"
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -65,6 +66,7 @@ CommandResult run_command(const Cli& cli) {
     install_log_output(cli.debug);
     auto vault = open_vault_service(cli);
     if (!vault) return std::unexpected(vault.error());
+    spdlog::debug("data file {}", vault->vault_path().string());
     const auto folder = data_folder_of(vault->vault_path());
     // The subcommand gets its own handle; this one reads the shared recovery
     // slot afterwards.
