@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "test_support/process.hpp"
@@ -33,7 +34,8 @@ protected:
     // Runs `stty -a` in the pane into a file and gives what it wrote.
     std::string stty_in(test_support::TmuxSession& terminal, const std::string& name) {
         const auto file = home / name;
-        terminal.type("stty -a > " + file.string() + "; echo saved-" + name);
+        // The quotes keep the typed line itself from matching the marker.
+        terminal.type("stty -a > " + file.string() + "; echo saved-'" + name + "'");
         EXPECT_TRUE(terminal.wait_for_text("saved-" + name + "\n"));
         return test_support::read_file(file);
     }
@@ -44,7 +46,8 @@ protected:
         return std::make_unique<test_support::TmuxSession>(
             std::vector<std::pair<std::string, std::string>>{{"HOME", home.path().string()},
                                                              {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"},
-                                                             {"XDG_DATA_HOME", (home / "share").string()}});
+                                                             {"XDG_DATA_HOME", (home / "share").string()}},
+            250, 30);
     }
 };
 
@@ -54,7 +57,12 @@ TEST_F(CliPrompt, HiddenPromptShowsLabelEchoesNothingAndRestoresTheTerminal) {
     pane->type(password_set() + "; echo status=$?");
     ASSERT_TRUE(pane->wait_for_text("SSH password:"));
     pane->type("hunter2-secret");
-    const auto screen = pane->wait_for_text("status=");
+    // The typed line holds "status=$?"; the shell's answer has digits.
+    const auto screen = pane->wait_for([](const std::string& text) {
+        for (auto at = text.find("status="); at != std::string::npos; at = text.find("status=", at + 1))
+            if (at + 7 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 7]))) return true;
+        return false;
+    });
     ASSERT_TRUE(screen) << pane->capture();
     EXPECT_EQ(screen->find("hunter2-secret"), std::string::npos) << *screen;
     EXPECT_EQ(screen->find("status=0"), std::string::npos) << *screen;
