@@ -5,6 +5,7 @@
 
 #include "run/exit_status.hpp"
 #include "run/interrupt_watch.hpp"
+#include "run/prompt_sequences.hpp"
 
 namespace {
 
@@ -61,6 +62,83 @@ TEST(CliInterruptDeathTest, SecondInterruptDuringTheStopEndsWith130) {
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(130), "");
+}
+
+}  // namespace
+
+namespace {
+
+using vorlinth_cli::PromptAnswer;
+using vorlinth_secrets::SecretBuffer;
+
+// Answers questions from a script and records the labels asked.
+struct ScriptedConsole {
+    explicit ScriptedConsole(std::vector<std::string> script) : answers(std::move(script)) {}
+
+    std::vector<std::string> answers;
+    std::vector<std::string> asked;
+    std::size_t next = 0;
+
+    vorlinth_cli::HiddenPrompt prompt() {
+        return [this](std::string_view label) -> PromptAnswer {
+            asked.emplace_back(label);
+            if (next >= answers.size()) return std::unexpected(std::string("cannot read from the console: gone"));
+            return SecretBuffer(answers[next++]);
+        };
+    }
+};
+
+TEST(CliPromptSequences, NewKeyPassphraseAsksAgainUntilBothAgree) {
+    ScriptedConsole console({"one", "two", "three", "four", "five", "six", "same", "same"});
+    ::testing::internal::CaptureStderr();
+    const auto answer = vorlinth_cli::prompt_new_key_passphrase(console.prompt());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->view(), "same");
+    EXPECT_EQ(err,
+              "Passphrases did not match. Try again.\nPassphrases did not match. Try again.\n"
+              "Passphrases did not match. Try again.\n");
+    EXPECT_EQ(console.asked.size(), 8u);
+    EXPECT_EQ(console.asked[6], "New key passphrase: ");
+    EXPECT_EQ(console.asked[7], "Confirm key passphrase: ");
+
+    ScriptedConsole empty({""});
+    EXPECT_EQ(vorlinth_cli::prompt_new_key_passphrase(empty.prompt()).error(), "key passphrase must not be empty");
+    EXPECT_EQ(empty.asked.size(), 1u);
+}
+
+TEST(CliPromptSequences, ExportAndExistingPassphrases) {
+    ScriptedConsole differ({"first-passphrase", "second-passphrase", "never"});
+    EXPECT_EQ(vorlinth_cli::prompt_export_passphrase(differ.prompt()).error(), "export passphrases do not match");
+    EXPECT_EQ(differ.asked,
+              (std::vector<std::string>{"New export passphrase (12+ characters): ", "Confirm export passphrase: "}));
+
+    ScriptedConsole gone({"only-one"});
+    EXPECT_EQ(vorlinth_cli::prompt_export_passphrase(gone.prompt()).error(), "cannot read from the console: gone");
+
+    ScriptedConsole existing({""});
+    EXPECT_EQ(vorlinth_cli::prompt_existing_key_passphrase(existing.prompt()).error(),
+              "key passphrase must not be empty");
+    ScriptedConsole sync({"a long sync passphrase"});
+    EXPECT_EQ(vorlinth_cli::prompt_sync_passphrase(sync.prompt())->view(), "a long sync passphrase");
+    EXPECT_EQ(sync.asked.front(), "Sync passphrase (12+ characters): ");
+}
+
+TEST(CliTerminalText, ControlCharactersBecomeReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text", "plain text"},
+        {"tab\tand\nline", "tab\tand\nline"},
+        {"\x1b]52;c;aGk=\x07", r + "]52;c;aGk=" + r},
+        {"cr\rdel\x7f", "cr" + r + "del" + r},
+        {"c1 \xC2\x9B"
+         "31m and \xC2\x80",
+         "c1 " + r + "31m and " + r},
+        {"\xC2\xA0 nbsp and \xED\x95\x9C", "\xC2\xA0 nbsp and \xED\x95\x9C"},
+        {std::string("nul\0end", 7), "nul" + r + "end"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(vorlinth_cli::sanitize_terminal_text(text), expected);
 }
 
 }  // namespace
