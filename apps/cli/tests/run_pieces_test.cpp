@@ -5,6 +5,7 @@
 
 #include "run/exit_status.hpp"
 #include "run/interrupt_watch.hpp"
+#include "run/keyboard_interactive.hpp"
 #include "run/prompt_sequences.hpp"
 
 namespace {
@@ -139,6 +140,67 @@ TEST(CliTerminalText, ControlCharactersBecomeReplacementCharacters) {
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(vorlinth_cli::sanitize_terminal_text(text), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A FILE over a string, for the standard streams of the responder.
+struct MemoryFile {
+    std::FILE* file;
+    explicit MemoryFile(const std::string& text) : file(::fmemopen(nullptr, text.size() + 1, "w+")) {
+        std::fputs(text.c_str(), file);
+        std::rewind(file);
+    }
+    MemoryFile() : file(::tmpfile()) {}
+    ~MemoryFile() { std::fclose(file); }
+    std::string text() {
+        std::fflush(file);
+        std::rewind(file);
+        std::string all;
+        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+            all += static_cast<char>(c);
+        return all;
+    }
+};
+
+TEST(CliKeyboardInteractive, ShowsSafeTextAndAnswersEachPrompt) {
+    MemoryFile input("visible answer\r\n");
+    MemoryFile output;
+    ScriptedConsole console({"hidden answer"});
+    vorlinth_cli::CliKeyboardInteractiveResponder responder(console.prompt(), input.file, output.file);
+    const auto answers =
+        responder.respond("Duo\x1b[2J", "Enter\tcodes\nnow", {{"Code: ", true}, {"Password\x07: ", false}});
+    ASSERT_TRUE(answers);
+    ASSERT_EQ(answers->size(), 2u);
+    EXPECT_EQ((*answers)[0].view(), "visible answer");
+    EXPECT_EQ((*answers)[1].view(), "hidden answer");
+    EXPECT_EQ(console.asked, std::vector<std::string>{"Password\xEF\xBF\xBD: "});
+    EXPECT_EQ(output.text(), "MFA challenge 1: Duo\xEF\xBF\xBD[2J\nEnter\tcodes\nnow\nCode: ");
+
+    // No name, no instructions, no prompts: nothing shown, nothing read.
+    MemoryFile quiet;
+    vorlinth_cli::CliKeyboardInteractiveResponder silent(console.prompt(), input.file, quiet.file);
+    const auto none = silent.respond("", "", {});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    EXPECT_EQ(quiet.text(), "");
+}
+
+TEST(CliKeyboardInteractive, EndOfInputIsAnEmptyAnswerAndConsoleFailureEndsTheChallenge) {
+    MemoryFile input("");
+    MemoryFile output;
+    ScriptedConsole console({});
+    vorlinth_cli::CliKeyboardInteractiveResponder responder(console.prompt(), input.file, output.file);
+    const auto answers = responder.respond("second", "", {{"Code: ", true}});
+    ASSERT_TRUE(answers);
+    EXPECT_EQ((*answers)[0].view(), "");
+    const auto failed = responder.respond("third", "", {{"Code: ", true}, {"Secret: ", false}});
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(failed.error().cancelled);
+    EXPECT_EQ(failed.error().text, "cannot read from the console: gone");
+    EXPECT_NE(output.text().find("MFA challenge 2: third\n"), std::string::npos);
 }
 
 }  // namespace
