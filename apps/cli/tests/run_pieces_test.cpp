@@ -7,6 +7,7 @@
 #include "run/interrupt_watch.hpp"
 #include "run/keyboard_interactive.hpp"
 #include "run/prompt_sequences.hpp"
+#include "run/secret_runners.hpp"
 
 namespace {
 
@@ -201,6 +202,19 @@ TEST(CliKeyboardInteractive, EndOfInputIsAnEmptyAnswerAndConsoleFailureEndsTheCh
     EXPECT_FALSE(failed.error().cancelled);
     EXPECT_EQ(failed.error().text, "cannot read from the console: gone");
     EXPECT_NE(output.text().find("MFA challenge 2: third\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CliSecretValue, OneTo4096BytesWithoutNul) {
+    EXPECT_FALSE(vorlinth_cli::validate_secret_value(""));
+    EXPECT_TRUE(vorlinth_cli::validate_secret_value("x"));
+    EXPECT_TRUE(vorlinth_cli::validate_secret_value(std::string(4096, 'a')));
+    EXPECT_FALSE(vorlinth_cli::validate_secret_value(std::string(4097, 'a')));
+    EXPECT_FALSE(vorlinth_cli::validate_secret_value(std::string("a\0b", 3)));
+    EXPECT_TRUE(vorlinth_cli::validate_secret_value("\xED\x95\x9C\xEA\xB8\x80"));
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 
 namespace vorlinth_cli {
 
+bool validate_secret_value(std::string_view value) {
+    return !value.empty() && value.size() <= 4096 && value.find('\0') == std::string_view::npos;
+}
+
 CommandResult run_password_set(const RunContext& context, const PasswordSet& command) {
     auto host = context.vault.resolve_host(command.host);
     if (!host) return std::unexpected(CommandError(host.error()));
