@@ -8,24 +8,13 @@
 
 #include "kestrune_paths/app_dirs.hpp"
 #include "vorlinth_cli/parser_thread.hpp"
-
-namespace {
-
-int run(const vorlinth_cli::Cli& cli) {
-    // The command runners arrive with their own changes; until then an
-    // accepted command says plainly that it cannot run.
-    fmt::print(stderr, "Error: the {} command is not available yet\n", vorlinth_cli::command_path(cli.command));
-    return 1;
-}
-
-}  // namespace
+#include "vorlinth_cli/run.hpp"
 
 int main(int argc, char** argv) {
     // Notes of the one-time move of earlier versions' folders, shown as this
     // program shows its notes: one line each on standard error.
-    kestrune_paths::set_migration_message_sink([](std::string_view message) {
-        fmt::print(stderr, "vorlinth: settings folder: {}\n", message);
-    });
+    kestrune_paths::set_migration_message_sink(
+        [](std::string_view message) { fmt::print(stderr, "vorlinth: settings folder: {}\n", message); });
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         auto parsed = vorlinth_cli::parse_on_parser_thread(args);
@@ -34,7 +23,7 @@ int main(int argc, char** argv) {
             std::fputs(exit->err.c_str(), stderr);
             return exit->status;
         }
-        return run(std::get<vorlinth_cli::Cli>(parsed));
+        return vorlinth_cli::run_and_report(std::get<vorlinth_cli::Cli>(parsed));
     } catch (const std::exception& failure) {
         fmt::print(stderr, "Error: {}\n", failure.what());
         return 1;

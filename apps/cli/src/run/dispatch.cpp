@@ -1,0 +1,93 @@
+#include "run/dispatch.hpp"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "run/command_family.hpp"
+#include "run/failure_report.hpp"
+#include "run/inventory_runners.hpp"
+#include "run/log_output.hpp"
+#include "run/secret_runners.hpp"
+
+namespace vorlinth_cli {
+
+namespace {
+
+std::expected<vorlinth_vault_service::VaultService, CommandError> open_vault_service(const Cli& cli) {
+    if (cli.data_file) return vorlinth_vault_service::VaultService::open(*cli.data_file);
+    auto service = vorlinth_vault_service::VaultService::vault_file_path();
+    if (!service) return std::unexpected(CommandError(service.error()));
+    return std::move(*service);
+}
+
+CommandResult dispatch(const RunContext& context, const CliCommand& command) {
+    return std::visit(
+        [&]<typename R>(const R& record) -> CommandResult {
+            if constexpr (std::is_same_v<R, Vaults>)
+                return run_vaults(context, record);
+            else if constexpr (std::is_same_v<R, TagAdd>)
+                return run_tag_add(context, record);
+            else if constexpr (std::is_same_v<R, HostFavorite>)
+                return run_host_favorite(context, record);
+            else if constexpr (std::is_same_v<R, PasswordSet>)
+                return run_password_set(context, record);
+            else
+                // The remaining runners arrive with their own changes; until
+                // then an accepted command says plainly that it cannot run.
+                return std::unexpected(
+                    CommandError(fmt::format("the {} command is not available yet", command_path(command))));
+        },
+        command);
+}
+
+void warn_about_recovery(const vorlinth_vault_service::VaultService& vault) {
+    const auto notice = vault.take_recovery_notice();
+    if (!notice) return;
+    const auto& kept = notice->corrupt_path.empty() ? notice->data_path : notice->corrupt_path;
+    fmt::print(stderr,
+               "Warning: local metadata was recovered from a validated backup. The damaged file was preserved at "
+               "{}.\n",
+               kept.string());
+}
+
+}  // namespace
+
+std::filesystem::path data_folder_of(const std::filesystem::path& data_file) {
+    if (data_file.empty() || data_file == data_file.root_path()) return ".";
+    return data_file.parent_path();
+}
+
+CommandResult run_command(const Cli& cli) {
+    install_log_output(cli.debug);
+    auto vault = open_vault_service(cli);
+    if (!vault) return std::unexpected(vault.error());
+    spdlog::debug("data file {}", vault->vault_path().string());
+    const auto folder = data_folder_of(vault->vault_path());
+    // The subcommand gets its own handle; this one reads the shared recovery
+    // slot afterwards.
+    const RunContext context{*vault, folder / "keys", folder / "known_hosts", cli.json};
+    auto result = dispatch(context, cli.command);
+    if (!result) return result;
+    // Output that never arrived (a full disk, a closed pipe) is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return std::unexpected(CommandError(fmt::format("cannot write to standard output: {}", std::strerror(errno))));
+    warn_about_recovery(*vault);
+    return {};
+}
+
+int run_and_report(const Cli& cli) {
+    const auto family = command_family(cli.command);
+    auto result = run_command(cli);
+    if (result) return 0;
+    std::fflush(stdout);
+    queue_command_failure_report(family);
+    fmt::print(stderr, "Error: {}\n", result.error().text());
+    return result.error().exit_status();
+}
+
+}  // namespace vorlinth_cli
