@@ -81,6 +81,17 @@ TEST_F(CliPrompt, TerminalIsRestoredWhenKilledMidPrompt) {
     EXPECT_EQ(stty_in(*pane, "after"), before);
 }
 
+TEST_F(CliPrompt, AnEmptyPasswordIsRefusedBeforeTheStoreIsTouched) {
+    auto pane = terminal();
+    pane->type(password_set() + "; echo status=$?");
+    ASSERT_TRUE(pane->wait_for_text("SSH password:"));
+    pane->type("");
+    ASSERT_TRUE(pane->wait_for_text("status=1")) << pane->capture();
+    EXPECT_NE(pane->capture().find("Error: the password must be 1 to 4096 bytes and contain no NUL byte"),
+              std::string::npos)
+        << pane->capture();
+}
+
 TEST(CliPromptWithoutConsole, FailsWithTheConsoleError) {
     test_support::TempDir home{"vorlinth-cli-noconsole"};
     const auto data_file = home / "vault.json";

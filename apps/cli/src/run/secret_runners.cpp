@@ -17,6 +17,10 @@ CommandResult run_password_set(const RunContext& context, const PasswordSet& com
     if (!host) return std::unexpected(CommandError(host.error()));
     auto password = prompt_hidden("SSH password: ");
     if (!password) return std::unexpected(CommandError(password.error()));
+    // An empty or oversized secret would be stored and then offered at every
+    // login; refuse it before the credential store is touched.
+    if (!validate_secret_value(password->view()))
+        return std::unexpected(CommandError("the password must be 1 to 4096 bytes and contain no NUL byte"));
     vorlinth_secrets::OsSecretStore store;
     auto written = store.write_secret(vorlinth_secrets::host_password_account(host->id), password->view());
     if (!written) return std::unexpected(CommandError(written.error().message()));
