@@ -2,9 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli_run_fixture.hpp"
+#include "test_support/https_server.hpp"
+#include "vorlinth_diagnostics/privacy_scan.hpp"
 #include "vorlinth_diagnostics/records.hpp"
 #include "vorlinth_diagnostics/report_queue.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
@@ -90,6 +95,167 @@ TEST_F(CliDiagnostics, AnEndpointThatIsNotAReportAddressOverHttpsIsRefused) {
         EXPECT_EQ(result.err, "Error: cannot use this report endpoint: diagnostics_endpoint_invalid\n") << bad;
         EXPECT_EQ(saved(), (diag::TelemetrySettings{true, false, endpoint})) << bad;
     }
+}
+
+// A report service on loopback: it accepts every report, or answers 503 while
+// the file "failing" exists; each posted body is one line of "requests.log".
+constexpr const char* kReportService = R"PY(
+import http.server, json, os, ssl, sys
+port, key, cert, folder = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    def log_message(self, *args):
+        pass
+    def do_POST(self):
+        raw = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        with open(os.path.join(folder, "requests.log"), "a") as f:
+            f.write(raw.decode() + "\n")
+        if os.path.exists(os.path.join(folder, "failing")):
+            status, body = 503, b""
+        else:
+            status = 202
+            body = json.dumps({"accepted": True, "duplicate": False,
+                               "reportId": json.loads(raw)["reportId"]}).encode()
+        self.send_response(status)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+server.daemon_threads = True
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+server.serve_forever()
+)PY";
+
+class CliReportUpload : public CliDiagnostics {
+protected:
+    test_support::HttpsServer service{kReportService};
+
+    void SetUp() override {
+        CliDiagnostics::SetUp();
+        const auto result = run({"diagnostics", "configure", "--enable", "--endpoint", endpoint()});
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+    }
+
+    std::string endpoint() const { return service.address() + "/api/telemetry/v2/reports"; }
+    test_support::ProcessResult run_diagnostics(const std::string& subcommand) {
+        return run({"diagnostics", subcommand}, true, {{"VORLINTH_REPORT_CA_FILE", service.cert_pem().string()}});
+    }
+    void set_failing(bool failing) {
+        const auto flag = service.folder() / "failing";
+        if (failing)
+            test_support::write_file(flag, "");
+        else
+            fs::remove(flag);
+    }
+    std::vector<nlohmann::json> posted() const {
+        std::vector<nlohmann::json> bodies;
+        const auto log = service.folder() / "requests.log";
+        if (!fs::exists(log)) return bodies;
+        std::istringstream lines(test_support::read_file(log));
+        for (std::string line; std::getline(lines, line);)
+            bodies.push_back(nlohmann::json::parse(line));
+        return bodies;
+    }
+};
+
+// Every text of the report passes the privacy scan, and none names this
+// machine's user, home or the report service.
+void expect_nothing_private(const nlohmann::json& value, const std::string& home) {
+    if (value.is_string()) {
+        const auto text = value.get<std::string>();
+        EXPECT_FALSE(diag::is_sensitive_text(text)) << text;
+        EXPECT_EQ(text.find(home), std::string::npos) << text;
+        EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << text;
+        if (const char* user = std::getenv("USER"); user != nullptr && std::string(user).size() > 2)
+            EXPECT_EQ(text.find(user), std::string::npos) << text;
+    }
+    for (const auto& item : value.is_structured() ? value : nlohmann::json::array())
+        expect_nothing_private(item, home);
+}
+
+TEST_F(CliReportUpload, PreviewShowsTheManualReportAndQueuesNothing) {
+    const auto result = run_diagnostics("preview");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    ASSERT_TRUE(result.out.ends_with("}\n")) << result.out;
+    const auto report = nlohmann::json::parse(result.out);
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1);  // compact, one line
+    EXPECT_EQ(report.at("errorCode"), "VLTH_MANUAL_DIAGNOSTIC");
+    expect_nothing_private(report, home.path().string());
+    EXPECT_EQ(queued(), 0u);
+    EXPECT_TRUE(posted().empty());
+
+    // What send then delivers differs only in its id and time.
+    ASSERT_EQ(run_diagnostics("send").exit_code, 0);
+    ASSERT_EQ(posted().size(), 1u);
+    auto sent = posted()[0];
+    auto shown = report;
+    for (auto* fields : {&sent, &shown}) {
+        fields->erase("reportId");
+        fields->erase("occurredAt");
+    }
+    EXPECT_EQ(shown, sent);
+}
+
+TEST_F(CliReportUpload, SendAndFlushDeliverAndEmptyTheQueue) {
+    auto result = run_diagnostics("send");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "diagnostics_send_outcomes=1\n");
+    EXPECT_EQ(queued(), 0u);
+    ASSERT_EQ(posted().size(), 1u);
+    EXPECT_EQ(posted()[0].at("errorCode"), "VLTH_MANUAL_DIAGNOSTIC");
+    expect_nothing_private(posted()[0], home.path().string());
+
+    // A report left by a failed command goes out with the next flush.
+    ASSERT_EQ(run({"diagnostics", "configure", "--enable", "--automatic"}).exit_code, 0);
+    EXPECT_EQ(run({"host-favorite", "nowhere"}).exit_code, 3);
+    ASSERT_EQ(queued(), 1u);
+    result = run_diagnostics("flush");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "diagnostics_flush_outcomes=1\n");
+    EXPECT_EQ(queued(), 0u);
+    ASSERT_EQ(posted().size(), 2u);
+    EXPECT_EQ(posted()[1].at("errorCode"), "VLTH_CLI_OPERATION_FAILED");
+
+    EXPECT_EQ(run_diagnostics("flush").out, "diagnostics_flush_outcomes=0\n");
+}
+
+TEST_F(CliReportUpload, AFailingServiceKeepsTheQueue) {
+    set_failing(true);
+    auto result = run_diagnostics("send");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "diagnostics_send_outcomes=1\n");
+    EXPECT_EQ(queued(), 1u);
+    EXPECT_EQ(posted().size(), 1u);
+    // The report waits for its next attempt; an unreachable service is no error either.
+    EXPECT_EQ(run_diagnostics("flush").out, "diagnostics_flush_outcomes=0\n");
+    service.stop();
+    result = run_diagnostics("send");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "diagnostics_send_outcomes=1\n");
+    EXPECT_EQ(queued(), 2u);
+    // Without the service's certificate nothing is delivered either.
+    service.start();
+    set_failing(false);
+    ASSERT_EQ(run({"diagnostics", "configure", "--enable", "--endpoint", endpoint()}).exit_code, 0);
+    EXPECT_EQ(run({"diagnostics", "send"}).out, "diagnostics_send_outcomes=1\n");
+    EXPECT_EQ(queued(), 3u);
+}
+
+TEST_F(CliReportUpload, SendWhileDisabledQueuesNothingAndPreviewIsRefused) {
+    ASSERT_EQ(run({"diagnostics", "configure", "--disable"}).exit_code, 0);
+    auto result = run_diagnostics("send");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "diagnostics_send_outcomes=0\n");
+    EXPECT_EQ(queued(), 0u);
+    EXPECT_TRUE(posted().empty());
+    result = run_diagnostics("preview");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "Error: cannot preview a diagnostic report: diagnostics_disabled\n");
 }
 
 }  // namespace
