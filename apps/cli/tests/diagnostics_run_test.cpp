@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli_run_fixture.hpp"
-#include "test_support/https_server.hpp"
+#include "test_support/report_service.hpp"
 #include "vorlinth_diagnostics/privacy_scan.hpp"
 #include "vorlinth_diagnostics/records.hpp"
 #include "vorlinth_diagnostics/report_queue.hpp"
@@ -97,67 +97,29 @@ TEST_F(CliDiagnostics, AnEndpointThatIsNotAReportAddressOverHttpsIsRefused) {
     }
 }
 
-// A report service on loopback: it accepts every report, or answers 503 while
-// the file "failing" exists; each posted body is one line of "requests.log".
-constexpr const char* kReportService = R"PY(
-import http.server, json, os, ssl, sys
-port, key, cert, folder = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-    def log_message(self, *args):
-        pass
-    def do_POST(self):
-        raw = self.rfile.read(int(self.headers.get("Content-Length", "0")))
-        with open(os.path.join(folder, "requests.log"), "a") as f:
-            f.write(raw.decode() + "\n")
-        if os.path.exists(os.path.join(folder, "failing")):
-            status, body = 503, b""
-        else:
-            status = 202
-            body = json.dumps({"accepted": True, "duplicate": False,
-                               "reportId": json.loads(raw)["reportId"]}).encode()
-        self.send_response(status)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
-server.daemon_threads = True
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(cert, key)
-server.socket = context.wrap_socket(server.socket, server_side=True)
-server.serve_forever()
-)PY";
-
 class CliReportUpload : public CliDiagnostics {
 protected:
-    test_support::HttpsServer service{kReportService};
+    test_support::ReportService service;
 
     void SetUp() override {
         CliDiagnostics::SetUp();
-        const auto result = run({"diagnostics", "configure", "--enable", "--endpoint", endpoint()});
+        set_failing(false);
+        const auto result = run({"diagnostics", "configure", "--enable", "--endpoint", service.endpoint()});
         ASSERT_EQ(result.exit_code, 0) << result.err;
     }
 
-    std::string endpoint() const { return service.address() + "/api/telemetry/v2/reports"; }
     test_support::ProcessResult run_diagnostics(const std::string& subcommand) {
-        return run({"diagnostics", subcommand}, true, {{"VORLINTH_REPORT_CA_FILE", service.cert_pem().string()}});
+        return run({"diagnostics", subcommand}, true, {{"VORLINTH_REPORT_CA_FILE", service.ca_file().string()}});
     }
+    // The service accepts every report, or answers 503 while failing.
     void set_failing(bool failing) {
-        const auto flag = service.folder() / "failing";
-        if (failing)
-            test_support::write_file(flag, "");
-        else
-            fs::remove(flag);
+        service.answer(failing ? nlohmann::json{{"mode", "plain"}, {"status", 503}}
+                               : nlohmann::json{{"mode", "accept"}});
     }
     std::vector<nlohmann::json> posted() const {
         std::vector<nlohmann::json> bodies;
-        const auto log = service.folder() / "requests.log";
-        if (!fs::exists(log)) return bodies;
-        std::istringstream lines(test_support::read_file(log));
-        for (std::string line; std::getline(lines, line);)
-            bodies.push_back(nlohmann::json::parse(line));
+        for (const auto& request : service.requests())
+            bodies.push_back(nlohmann::json::parse(request.at("body").get<std::string>()));
         return bodies;
     }
 };
@@ -170,8 +132,9 @@ void expect_nothing_private(const nlohmann::json& value, const std::string& home
         EXPECT_FALSE(diag::is_sensitive_text(text)) << text;
         EXPECT_EQ(text.find(home), std::string::npos) << text;
         EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << text;
-        if (const char* user = std::getenv("USER"); user != nullptr && std::string(user).size() > 2)
+        if (const char* user = std::getenv("USER"); user != nullptr && std::string(user).size() > 2) {
             EXPECT_EQ(text.find(user), std::string::npos) << text;
+        }
     }
     for (const auto& item : value.is_structured() ? value : nlohmann::json::array())
         expect_nothing_private(item, home);
@@ -241,7 +204,7 @@ TEST_F(CliReportUpload, AFailingServiceKeepsTheQueue) {
     // Without the service's certificate nothing is delivered either.
     service.start();
     set_failing(false);
-    ASSERT_EQ(run({"diagnostics", "configure", "--enable", "--endpoint", endpoint()}).exit_code, 0);
+    ASSERT_EQ(run({"diagnostics", "configure", "--enable", "--endpoint", service.endpoint()}).exit_code, 0);
     EXPECT_EQ(run({"diagnostics", "send"}).out, "diagnostics_send_outcomes=1\n");
     EXPECT_EQ(queued(), 3u);
 }
