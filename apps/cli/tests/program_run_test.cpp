@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "cli_run_fixture.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_diagnostics/report_queue.hpp"
@@ -18,29 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A person's home of their own: HOME and the data folder in a fresh folder.
-class CliRun : public ::testing::Test {
-protected:
-    test_support::TempDir home{"vorlinth-cli-home"};
-    fs::path data_file = home / "data" / "vault.json";
-
-    test_support::ProcessResult run(std::vector<std::string> args, bool with_data_file = true,
-                                    std::map<std::string, std::string> extra_env = {}) {
-        if (with_data_file) args.insert(args.begin(), {"--data-file", data_file.string()});
-        args.insert(args.begin(), VORLINTH_CLI_PROGRAM);
-        test_support::ProcessOptions options;
-        options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}};
-        options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA"};
-        for (auto& [name, value] : extra_env) {
-            options.env[name] = value;
-            std::erase(options.unset_env, name);
-        }
-        return test_support::run_process(args, std::chrono::seconds(60), options);
-    }
-
-    void SetUp() override { fs::create_directories(data_file.parent_path()); }
-};
+using vorlinth_cli::testing::CliRun;
 
 bool is_empty_folder(const fs::path& folder) {
     return fs::is_empty(folder);
@@ -186,7 +165,7 @@ TEST_F(CliReports, FailedSubcommandQueuesOneReportOfItsFamily) {
     EXPECT_EQ(queued(), 1u);
     EXPECT_NE(queued_text().find("VLTH_CLI_OPERATION_FAILED"), std::string::npos) << queued_text();
 
-    const auto diagnostics = run({"diagnostics", "status"});
+    const auto diagnostics = run({"diagnostics", "configure"});
     EXPECT_EQ(diagnostics.exit_code, 1);
     EXPECT_EQ(queued(), 1u);
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "report_fixtures.hpp"
-#include "report_service_fixture.hpp"
 #include "test_support/ports.hpp"
+#include "test_support/report_service.hpp"
 #include "vorlinth_diagnostics/report_queue.hpp"
 #include "vorlinth_diagnostics/report_upload.hpp"
 
@@ -49,7 +49,7 @@ TEST(RetryAfter, OnlyWholeSeconds) {
 
 class Flush : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { service_ = new vd::testing::ReportService(); }
+    static void SetUpTestSuite() { service_ = new test_support::ReportService(); }
     static void TearDownTestSuite() {
         delete service_;
         service_ = nullptr;
@@ -93,12 +93,12 @@ protected:
         return result;
     }
 
-    static vd::testing::ReportService* service_;
+    static test_support::ReportService* service_;
     test_support::TempDir dir_;
     int round_ = 0;
 };
 
-vd::testing::ReportService* Flush::service_ = nullptr;
+test_support::ReportService* Flush::service_ = nullptr;
 
 TEST_F(Flush, AcceptedWithTheSameIdDeliversAndDeletes) {
     auto result = flush_one({{"mode", "accept"}});

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "run/command_family.hpp"
+#include "run/diagnostics_runners.hpp"
 #include "run/failure_report.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/log_output.hpp"
@@ -28,7 +29,9 @@ std::expected<vorlinth_vault_service::VaultService, CommandError> open_vault_ser
 CommandResult dispatch(const RunContext& context, const CliCommand& command) {
     return std::visit(
         [&]<typename R>(const R& record) -> CommandResult {
-            if constexpr (std::is_same_v<R, Vaults>)
+            if constexpr (std::is_same_v<R, Diagnostics>)
+                return run_diagnostics(context, record);
+            else if constexpr (std::is_same_v<R, Vaults>)
                 return run_vaults(context, record);
             else if constexpr (std::is_same_v<R, TagAdd>)
                 return run_tag_add(context, record);

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support/https_server.hpp"
 #include "test_support/temp_dir.hpp"
 
-namespace vorlinth_diagnostics::testing {
+namespace test_support {
 
-// A stand-in for the report service on loopback HTTPS. The test writes the
+// A stand-in for the error-report service on loopback HTTPS. The test writes the
 // next answers into "answer.json" before each flush: {"mode": ..., "status":
 // ..., "headers": {...}, "body": "...", "size": n}. Modes: "accept" answers
 // with an Accepted record for the posted report id, "other-id" with one for
@@ -19,17 +22,19 @@ class ReportService {
 public:
     ReportService() : server_(script) {}
 
+    // Stops the server, or starts it again on a fresh port.
+    void stop() { server_.stop(); }
+    void start() { server_.start(); }
+
     std::string endpoint() const { return server_.address() + "/api/telemetry/v2/reports"; }
     std::filesystem::path ca_file() const { return server_.cert_pem(); }
 
-    void answer(const nlohmann::json& answer) {
-        test_support::write_file(server_.folder() / "answer.json", answer.dump());
-    }
+    void answer(const nlohmann::json& answer) { write_file(server_.folder() / "answer.json", answer.dump()); }
     std::vector<nlohmann::json> requests() const {
         std::vector<nlohmann::json> out;
         const auto log = server_.folder() / "requests.log";
         if (!std::filesystem::exists(log)) return out;
-        std::istringstream lines(test_support::read_file(log));
+        std::istringstream lines(read_file(log));
         for (std::string line; std::getline(lines, line);)
             out.push_back(nlohmann::json::parse(line));
         return out;
@@ -87,7 +92,7 @@ server.socket = context.wrap_socket(server.socket, server_side=True)
 server.serve_forever()
 )PY";
 
-    test_support::HttpsServer server_;
+    HttpsServer server_;
 };
 
-}  // namespace vorlinth_diagnostics::testing
+}  // namespace test_support

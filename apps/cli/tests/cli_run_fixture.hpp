@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace vorlinth_cli::testing {
+
+// A person's home of their own: HOME and the data folder in a fresh folder.
+class CliRun : public ::testing::Test {
+protected:
+    test_support::TempDir home{"vorlinth-cli-home"};
+    std::filesystem::path data_file = home / "data" / "vault.json";
+
+    test_support::ProcessResult run(std::vector<std::string> args, bool with_data_file = true,
+                                    std::map<std::string, std::string> extra_env = {}) {
+        if (with_data_file) args.insert(args.begin(), {"--data-file", data_file.string()});
+        args.insert(args.begin(), VORLINTH_CLI_PROGRAM);
+        test_support::ProcessOptions options;
+        options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}};
+        options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA"};
+        for (auto& [name, value] : extra_env) {
+            options.env[name] = value;
+            std::erase(options.unset_env, name);
+        }
+        return test_support::run_process(args, std::chrono::seconds(60), options);
+    }
+
+    void SetUp() override { std::filesystem::create_directories(data_file.parent_path()); }
+};
+
+}  // namespace vorlinth_cli::testing
