@@ -13,6 +13,7 @@
 #include "vorlinth_diagnostics/report_queue.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_diagnostics/utc_time.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 // The built program's subcommand runs: output forms, the failure report, exit
 // statuses and the recovery warning.
@@ -112,13 +113,13 @@ TEST_F(CliRun, RecoveredDataFileWarnsOnceAfterSuccessOnly) {
 TEST_F(CliRun, ChangeWhileAnotherProgramHoldsTheLockExitsFour) {
     ASSERT_EQ(run({"tag-add", "one"}).exit_code, 0);
     const std::string lock_path = data_file.string() + ".lock";
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    vorlinth_domain::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(lock.valid());
+    ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
     const auto started = std::chrono::steady_clock::now();
     const auto locked = run({"tag-add", "two"});
     const auto waited = std::chrono::steady_clock::now() - started;
-    ::close(fd);
+    lock.reset();
     EXPECT_EQ(locked.exit_code, 4);
     EXPECT_EQ(locked.out, "");
     EXPECT_EQ(locked.err, "Error: the vault is being changed by another program; try again\n");

@@ -32,7 +32,7 @@ protected:
         socket_.assign(asio::local::stream_protocol(), ends[0]);
         helper_.emplace(ends[1]);
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-        keyboard_ = vorlinth_local::UniqueFd(ends[0]);
+        keyboard_ = vorlinth_domain::UniqueFd(ends[0]);
         input_ = std::make_unique<local_testing::SocketInput>(runtime_.io().get_executor(), ends[1]);
     }
 
@@ -55,7 +55,7 @@ protected:
     vorlinth_ssh::Runtime runtime_;
     HelperSocket socket_{runtime_.io()};
     std::optional<testing::FrameEnd> helper_;
-    vorlinth_local::UniqueFd keyboard_;
+    vorlinth_domain::UniqueFd keyboard_;
     std::unique_ptr<local_testing::SocketInput> input_;
     local_testing::PrintedText printed_;
     local_testing::CollectingOutput output_{printed_};

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_elevation/helper_frame.hpp"
-#include "vorlinth_local/unique_fd.hpp"
 
 namespace vorlinth_elevation::testing {
 
@@ -85,7 +85,7 @@ private:
         return true;
     }
 
-    vorlinth_local::UniqueFd fd_;
+    vorlinth_domain::UniqueFd fd_;
 };
 
 inline std::string text_of(const HelperFrame& frame) {

@@ -67,9 +67,9 @@ TEST(HelperArgsTest, TheTokenArrivesOnStandardInput) {
     for (const auto& [text, valid] : cases) {
         int ends[2];
         ASSERT_EQ(::pipe(ends), 0);
-        vorlinth_local::UniqueFd reading(ends[0]);
+        vorlinth_domain::UniqueFd reading(ends[0]);
         {
-            vorlinth_local::UniqueFd writing(ends[1]);
+            vorlinth_domain::UniqueFd writing(ends[1]);
             ASSERT_EQ(::write(writing.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
         }
         EXPECT_EQ(read_launch_token(reading.get()), valid ? std::optional(token) : std::nullopt) << text;
@@ -79,7 +79,7 @@ TEST(HelperArgsTest, TheTokenArrivesOnStandardInput) {
 TEST(HelperArgsTest, PeersAndImages) {
     int ends[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    vorlinth_local::UniqueFd a(ends[0]), b(ends[1]);
+    vorlinth_domain::UniqueFd a(ends[0]), b(ends[1]);
     const auto peer = socket_peer(a.get());
     ASSERT_TRUE(peer);
     EXPECT_EQ(peer->pid, ::getpid());
@@ -163,7 +163,7 @@ TEST_F(OpenHelperTest, TheAdministratorTerminalRunsAsRoot) {
 
     int ends[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    vorlinth_local::UniqueFd keyboard(ends[0]);
+    vorlinth_domain::UniqueFd keyboard(ends[0]);
     local_testing::SocketInput input(runtime_.io().get_executor(), ends[1]);
     local_testing::PrintedText printed;
     local_testing::CollectingOutput output(printed);

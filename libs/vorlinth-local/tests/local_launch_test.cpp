@@ -10,6 +10,7 @@
 
 #include "terminal_support.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_local/local_shell.hpp"
 #include "vorlinth_secrets/encoding.hpp"
 
@@ -195,10 +196,11 @@ TEST_F(LocalPtyShellTest, SizeAndTerminalVariables) {
 TEST_F(LocalPtyShellTest, StartsInTheFolderAndInheritsNoDescriptor) {
     test_support::TempDir dir;
     // A descriptor this program left open without close-on-exec.
-    const int leaked = ::fcntl(STDERR_FILENO, F_DUPFD, 60);
+    vorlinth_domain::UniqueFd leaked_fd(::fcntl(STDERR_FILENO, F_DUPFD, 60));
+    const int leaked = leaked_fd.get();
     ASSERT_GE(leaked, 60);
     auto shell = launch(dir.path().string());
-    ::close(leaked);
+    leaked_fd.reset();
     type(shell,
          "r=CLEAN; test -e /proc/$$/fd/" + std::to_string(leaked) + " && r=LEAK; echo \"D\"\"=$PWD R\"\"=$r\"\n");
     // A leak prints R=LEAK, and the wait runs out.

@@ -60,7 +60,7 @@ protected:
         }
         int ends[2];
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-        keyboard_ = UniqueFd(ends[0]);
+        keyboard_ = vorlinth_domain::UniqueFd(ends[0]);
         input_ = std::make_unique<testing::SocketInput>(runtime_.io().get_executor(), ends[1]);
         output_ = std::make_unique<testing::CollectingOutput>(printed_, refuse_output);
         return asio::co_spawn(runtime_.io(),
@@ -72,7 +72,7 @@ protected:
 
     vorlinth_ssh::Runtime runtime_;
     testing::PrintedText printed_;
-    UniqueFd keyboard_;
+    vorlinth_domain::UniqueFd keyboard_;
     std::unique_ptr<testing::SocketInput> input_;
     std::unique_ptr<testing::CollectingOutput> output_;
     std::pair<vorlinth_ssh::TerminalSizeSender, vorlinth_ssh::TerminalSizeReceiver> sizes_ =
@@ -178,7 +178,7 @@ TEST_F(LocalSessionTest, InputAfterTheShellsInputBrokeEndsTheSession) {
     auto launched = build_local_shell_command({LocalShellProfile::Posix, std::nullopt, false}, 80, 24);
     ASSERT_TRUE(launched);
     // A way in that refuses every write.
-    launched->writer = UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    launched->writer = vorlinth_domain::UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     auto running = start(false, &*launched);
     // The first input breaks the way in; one after it ends the session.
     for (int i = 0; i < 300 && running.wait_for(100ms) != std::future_status::ready; ++i)

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "vorlinth_local/unique_fd.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/channels/terminal_io.hpp"
 
 namespace vorlinth_local::testing {
@@ -104,7 +104,7 @@ T result_of(std::future<T>& running) {
     return running.get();
 }
 
-inline void type_text(const UniqueFd& keyboard, std::string_view text) {
+inline void type_text(const vorlinth_domain::UniqueFd& keyboard, std::string_view text) {
     while (!text.empty()) {
         const auto n = ::write(keyboard.get(), text.data(), text.size());
         if (n <= 0) return;

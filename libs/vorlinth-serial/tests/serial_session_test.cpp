@@ -52,7 +52,7 @@ protected:
     std::future<Outcome> start(SerialSettings settings, SerialPortOpener opener = open_serial_port) {
         int ends[2];
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-        keyboard_ = vorlinth_local::UniqueFd(ends[0]);
+        keyboard_ = vorlinth_domain::UniqueFd(ends[0]);
         input_ = std::make_unique<testing_::SocketInput>(runtime_.io().get_executor(), ends[1]);
         output_ = std::make_unique<testing_::CollectingOutput>(printed_);
         return asio::co_spawn(runtime_.io(),
@@ -63,10 +63,10 @@ protected:
 
     test_support::TempDir dir_;
     std::unique_ptr<test_support::ChildProcess> socat_;
-    vorlinth_local::UniqueFd device_;
+    vorlinth_domain::UniqueFd device_;
     vorlinth_ssh::Runtime runtime_;
     testing_::PrintedText printed_;
-    vorlinth_local::UniqueFd keyboard_;
+    vorlinth_domain::UniqueFd keyboard_;
     std::unique_ptr<testing_::SocketInput> input_;
     std::unique_ptr<testing_::CollectingOutput> output_;
     vorlinth_ssh::CancellationToken cancel_;
@@ -192,9 +192,10 @@ TEST_F(SerialSessionTest, SettingsPortAndWorkerFailures) {
     EXPECT_EQ(result.error().kind(), SerialError::Kind::Port);
     EXPECT_EQ(result.error().port_error()->kind, SerialPortError::Kind::NoDevice);
 
-    running = start(port_settings(), [](const SerialSettings&) -> std::expected<UniqueFd, SerialPortError> {
-        throw std::runtime_error("boom");
-    });
+    running =
+        start(port_settings(), [](const SerialSettings&) -> std::expected<vorlinth_domain::UniqueFd, SerialPortError> {
+            throw std::runtime_error("boom");
+        });
     result = testing_::result_of(running);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "Serial worker failed: boom");

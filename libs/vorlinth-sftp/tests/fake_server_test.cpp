@@ -47,7 +47,7 @@ protected:
                std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         auto pair = testing::make_stream_pair(runtime_, writes_);
         server_ = std::make_unique<FakeSftpServer>(
-            pair.peer, std::move(extensions), [script = std::move(script)](const FakeRequest& r) {
+            std::move(pair.peer), std::move(extensions), [script = std::move(script)](const FakeRequest& r) {
                 if (r.type == type_of(PacketType::Realpath)) {
                     return std::vector<std::string>{FakeSftpServer::name(r.id, {{"/home/f", attrs({})}})};
                 }
@@ -96,7 +96,7 @@ TEST_F(FakeServerTest, NoVersionReplyTimesOutTheStart) {
     protocol::ClientOptions options;
     options.request_timeout = 200ms;
     auto opened = wait(SftpRootSession::open_stream(std::move(pair.client), options));
-    ::close(pair.peer);
+    pair.peer.reset();
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message(), "SFTP operation failed: Timeout");
 }
@@ -198,7 +198,7 @@ TEST_F(FakeServerTest, AHandleThatComesAfterItsTimeOutIsClosed) {
 
 TEST_F(FakeServerTest, ARootThatIsNotAbsoluteIsAnInvalidPath) {
     auto pair = testing::make_stream_pair(runtime_, writes_);
-    FakeSftpServer server(pair.peer, {}, [](const FakeRequest& r) {
+    FakeSftpServer server(std::move(pair.peer), {}, [](const FakeRequest& r) {
         return std::vector<std::string>{FakeSftpServer::name(r.id, {{"home/f", attrs({})}})};
     });
     auto opened = wait(SftpRootSession::open_stream(std::move(pair.client)));
@@ -279,7 +279,7 @@ TEST_F(FakeServerTest, AMalformedPacketEndsTheSession) {
 
 TEST_F(FakeServerTest, AnotherProtocolVersionFailsTheStart) {
     auto pair = testing::make_stream_pair(runtime_, writes_);
-    std::thread peer([fd = pair.peer] {
+    std::thread peer([fd = pair.peer.get()] {
         char init[9];
         (void)::read(fd, init, sizeof init);
         protocol::WireWriter version;
@@ -289,7 +289,7 @@ TEST_F(FakeServerTest, AnotherProtocolVersionFailsTheStart) {
     });
     auto opened = wait(SftpRootSession::open_stream(std::move(pair.client)));
     peer.join();
-    ::close(pair.peer);
+    pair.peer.reset();
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message(), "SFTP operation failed: the server speaks SFTP version 6");
 }

@@ -265,7 +265,7 @@ protected:
     std::expected<SftpRootSession, SftpError> open() {
         auto pair = testing::make_stream_pair(runtime_, writes_);
         server_ = std::make_unique<FakeSftpServer>(
-            pair.peer, std::vector<std::pair<std::string, std::string>>{},
+            std::move(pair.peer), std::vector<std::pair<std::string, std::string>>{},
             [readdirs = std::make_shared<int>(0)](const testing::FakeRequest& r) { return answer(r, *readdirs); });
         return wait(SftpRootSession::open_stream(std::move(pair.client)));
     }

@@ -22,7 +22,7 @@ StreamPair make_stream_pair(vorlinth_ssh::Runtime& runtime, std::shared_ptr<std:
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) throw std::runtime_error("socketpair");
     asio::local::stream_protocol::socket socket(runtime.io(), asio::local::stream_protocol(), fds[0]);
     auto local = std::make_unique<vorlinth_ssh::LocalByteChannel>(std::move(socket));
-    return {std::make_unique<CountingStream>(std::move(local), std::move(writes)), fds[1]};
+    return {std::make_unique<CountingStream>(std::move(local), std::move(writes)), vorlinth_domain::UniqueFd(fds[1])};
 }
 
 void SftpServerTest::SetUp() {
@@ -53,11 +53,11 @@ void SftpServerTest::start_server(bool one_handle, const std::string& folder) {
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pair.peer, 0);
-    posix_spawn_file_actions_adddup2(&actions, pair.peer, 1);
+    posix_spawn_file_actions_adddup2(&actions, pair.peer.get(), 0);
+    posix_spawn_file_actions_adddup2(&actions, pair.peer.get(), 1);
     const int spawned = ::posix_spawn(&server_, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pair.peer);
+    pair.peer.reset();
     ASSERT_EQ(spawned, 0) << "cannot start " << args[0];
     stream_ = std::move(pair.client);
 }
@@ -96,13 +96,13 @@ void write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-FakeSftpServer::FakeSftpServer(int fd, std::vector<std::pair<std::string, std::string>> extensions, Script script)
-    : fd_(fd), extensions_(std::move(extensions)), script_(std::move(script)), thread_([this] { run(); }) {}
+FakeSftpServer::FakeSftpServer(vorlinth_domain::UniqueFd fd,
+                               std::vector<std::pair<std::string, std::string>> extensions, Script script)
+    : fd_(std::move(fd)), extensions_(std::move(extensions)), script_(std::move(script)), thread_([this] { run(); }) {}
 
 FakeSftpServer::~FakeSftpServer() {
-    ::shutdown(fd_, SHUT_RDWR);
+    ::shutdown(fd_.get(), SHUT_RDWR);
     thread_.join();
-    ::close(fd_);
 }
 
 std::vector<FakeRequest> FakeSftpServer::requests() const {
@@ -113,10 +113,10 @@ std::vector<FakeRequest> FakeSftpServer::requests() const {
 void FakeSftpServer::run() {
     for (;;) {
         char length_bytes[4];
-        if (!read_exact(fd_, length_bytes, 4)) return;
+        if (!read_exact(fd_.get(), length_bytes, 4)) return;
         WireReader length_reader(std::string_view(length_bytes, 4));
         std::string packet(*length_reader.u32(), '\0');
-        if (!read_exact(fd_, packet.data(), packet.size())) return;
+        if (!read_exact(fd_.get(), packet.data(), packet.size())) return;
         WireReader in(packet);
         FakeRequest request;
         request.type = in.u8().value_or(0);
@@ -125,7 +125,7 @@ void FakeSftpServer::run() {
             version.u32(3);
             for (const auto& [name, data] : extensions_)
                 version.string(name).string(data);
-            write_all(fd_, raw(static_cast<std::uint8_t>(protocol::PacketType::Version), version.body()));
+            write_all(fd_.get(), raw(static_cast<std::uint8_t>(protocol::PacketType::Version), version.body()));
             continue;
         }
         request.id = in.u32().value_or(0);
@@ -135,7 +135,7 @@ void FakeSftpServer::run() {
             requests_.push_back(request);
         }
         for (const auto& frame : script_(request))
-            write_all(fd_, frame);
+            write_all(fd_.get(), frame);
     }
 }
 

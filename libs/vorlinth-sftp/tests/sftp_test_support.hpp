@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_sftp/protocol/wire.hpp"
 #include "vorlinth_sftp/root_session.hpp"
 #include "vorlinth_ssh/runtime.hpp"
@@ -47,7 +48,7 @@ private:
 // One end of a socket pair as the client's stream; the other end is `peer`.
 struct StreamPair {
     std::unique_ptr<vorlinth_ssh::ByteChannel> client;
-    int peer = -1;
+    vorlinth_domain::UniqueFd peer;
 };
 StreamPair make_stream_pair(vorlinth_ssh::Runtime& runtime, std::shared_ptr<std::atomic<std::size_t>> writes);
 
@@ -97,7 +98,8 @@ class FakeSftpServer {
 public:
     using Script = std::function<std::vector<std::string>(const FakeRequest&)>;
 
-    FakeSftpServer(int fd, std::vector<std::pair<std::string, std::string>> extensions, Script script);
+    FakeSftpServer(vorlinth_domain::UniqueFd fd, std::vector<std::pair<std::string, std::string>> extensions,
+                   Script script);
     ~FakeSftpServer();
 
     std::vector<FakeRequest> requests() const;
@@ -111,7 +113,7 @@ public:
 private:
     void run();
 
-    int fd_;
+    vorlinth_domain::UniqueFd fd_;
     std::vector<std::pair<std::string, std::string>> extensions_;
     Script script_;
     mutable std::mutex mutex_;

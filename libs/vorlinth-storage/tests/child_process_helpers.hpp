@@ -11,7 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "vorlinth_domain/unique_fd.hpp"
+
 namespace storage_tests {
+
+// Both ends of a pipe between the test and a forked child.
+struct OwnedPipe {
+    vorlinth_domain::UniqueFd read_end;
+    vorlinth_domain::UniqueFd write_end;
+};
+
+// Invalid ends when the pipe cannot be made.
+inline OwnedPipe open_pipe() {
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    return {vorlinth_domain::UniqueFd(ends[0]), vorlinth_domain::UniqueFd(ends[1])};
+}
 
 // Runs `body` in a forked child and returns its exit code (-1 when it did not
 // exit normally). The child leaves with _exit, skipping the test framework.

@@ -9,6 +9,7 @@
 
 #include "child_process_helpers.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 
 namespace vorlinth_storage {
@@ -80,10 +81,9 @@ TEST(ReadFileLimited, CatchesAFileThatGrowsPastTheLimitWhileBeingRead) {
     const auto fifo = dir / "growing";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] {
-        int fd = ::open(fifo.c_str(), O_WRONLY);
+        const vorlinth_domain::UniqueFd fd(::open(fifo.c_str(), O_WRONLY));
         const std::string bytes(64, 'y');
-        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), 64);
-        ::close(fd);
+        EXPECT_EQ(::write(fd.get(), bytes.data(), bytes.size()), 64);
     });
     auto read = read_file_limited(fifo, 10, "settings");
     writer.join();

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_process_helpers.hpp"
 #include "vault_fixtures.hpp"
 #include "vorlinth_storage/vault_lock.hpp"
 #include "vorlinth_storage/vault_store.hpp"
@@ -33,8 +34,8 @@ TEST(VaultLockFairness, AWaiterGetsTheLockFromAWriterThatComesStraightBack) {
     const auto data = data_with_hosts(3000);
     ASSERT_TRUE(save_vault(VaultHandle(path), data).has_value());
 
-    int started[2];
-    ASSERT_EQ(::pipe(started), 0);
+    const auto started = storage_tests::open_pipe();
+    ASSERT_TRUE(started.read_end.valid());
     Writer writer;
     writer.pid = ::fork();
     if (writer.pid == 0) {
@@ -42,15 +43,13 @@ TEST(VaultLockFairness, AWaiterGetsTheLockFromAWriterThatComesStraightBack) {
         for (int save = 0; save < 20000; ++save) {
             auto guard = acquire_vault_lock(handle);
             if (!guard) ::_exit(2);
-            if (save == 0) (void)!::write(started[1], "s", 1);
+            if (save == 0) (void)!::write(started.write_end.get(), "s", 1);
             if (!save_vault(handle, data)) ::_exit(3);
         }
         ::_exit(0);
     }
     char byte = 0;
-    ASSERT_EQ(::read(started[0], &byte, 1), 1);
-    ::close(started[0]);
-    ::close(started[1]);
+    ASSERT_EQ(::read(started.read_end.get(), &byte, 1), 1);
 
     for (int take = 0; take < 3; ++take) {
         auto guard = lock_vault_file(path, kVaultLockTimeout);

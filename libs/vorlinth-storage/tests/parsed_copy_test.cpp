@@ -8,6 +8,7 @@
 
 #include "child_process_helpers.hpp"
 #include "vault_fixtures.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_storage/entity_writers.hpp"
 #include "vorlinth_storage/file_safety.hpp"
 #include "vorlinth_storage/vault_store.hpp"
@@ -34,10 +35,9 @@ std::string renamed_first_host(const std::filesystem::path& file) {
 
 // Overwrites the file in place, as an editor that does not replace files does.
 int write_in_place(const std::filesystem::path& file, const std::string& bytes) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return 1;
-    const bool whole = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
+    const vorlinth_domain::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd) return 1;
+    const bool whole = ::pwrite(fd.get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
     return whole ? 0 : 2;
 }
 

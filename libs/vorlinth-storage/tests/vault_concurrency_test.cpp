@@ -139,23 +139,21 @@ TEST(VaultConcurrency, KillingASaveAtAnyMomentLosesNeitherTheFileNorTheBackup) {
         // The child inherits the latest data set, so it starts saving at once,
         // and reports each finished save so that every kill lands somewhere
         // inside a later one.
-        int saved[2];
-        ASSERT_EQ(::pipe(saved), 0);
+        const auto saved = storage_tests::open_pipe();
+        ASSERT_TRUE(saved.read_end.valid());
         pid_t child = fork_child([&] {
             VaultHandle handle(path);
             for (;;) {
                 latest.hosts.push_back(make_host(latest.vaults[0].id, "n" + std::to_string(latest.hosts.size())));
                 if (!save_vault(handle, latest)) return 2;
-                (void)!::write(saved[1], "s", 1);
+                (void)!::write(saved.write_end.get(), "s", 1);
             }
         });
         char byte = 0;
-        EXPECT_EQ(::read(saved[0], &byte, 1), 1);
+        EXPECT_EQ(::read(saved.read_end.get(), &byte, 1), 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
         ::kill(child, SIGKILL);
         EXPECT_EQ(wait_exit_code(child), -1) << "the saver stopped on its own";
-        ::close(saved[0]);
-        ::close(saved[1]);
 
         auto current = parse_and_migrate_vault(read_file(path));
         ASSERT_TRUE(current.has_value()) << "after kill " << kill << ": " << current.error().message();

@@ -65,20 +65,20 @@ TEST(VaultLock, NestingIsCountedPerFile) {
 TEST(VaultLock, AWaiterGetsTheLockSoonAfterAnotherProcessFreesIt) {
     TempDir dir;
     const auto data = dir / "vault.json";
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
+    const auto ready = storage_tests::open_pipe();
+    const auto release = storage_tests::open_pipe();
+    ASSERT_TRUE(ready.read_end.valid());
+    ASSERT_TRUE(release.read_end.valid());
     pid_t pid = ::fork();
     if (pid == 0) {
         auto guard = lock_vault_file(data, 0ms);
         char byte = guard ? 'y' : 'n';
-        (void)!::write(ready[1], &byte, 1);
-        (void)!::read(release[0], &byte, 1);
+        (void)!::write(ready.write_end.get(), &byte, 1);
+        (void)!::read(release.read_end.get(), &byte, 1);
         ::_exit(0);  // the kernel frees the lock with the process
     }
     char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(::read(ready.read_end.get(), &byte, 1), 1);
     ASSERT_EQ(byte, 'y');
 
     auto short_wait = lock_vault_file(data, 100ms);
@@ -86,13 +86,11 @@ TEST(VaultLock, AWaiterGetsTheLockSoonAfterAnotherProcessFreesIt) {
     EXPECT_EQ(short_wait.error().message(), kLockedText);
 
     // The other process ends while this one waits.
-    ASSERT_EQ(::write(release[1], "x", 1), 1);
+    ASSERT_EQ(::write(release.write_end.get(), "x", 1), 1);
     auto long_wait = lock_vault_file(data, 30000ms);
     EXPECT_TRUE(long_wait.has_value());
     int status = 0;
     ::waitpid(pid, &status, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
 }
 
 TEST(VaultLock, ProgramsStartedWhileTheLockIsHeldDoNotKeepIt) {

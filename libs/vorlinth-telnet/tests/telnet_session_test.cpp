@@ -23,7 +23,7 @@ namespace vorlinth_telnet {
 namespace {
 
 using Outcome = std::expected<void, TelnetError>;
-using vorlinth_local::UniqueFd;
+using vorlinth_domain::UniqueFd;
 using vorlinth_ssh::TerminalSize;
 namespace testing_ = vorlinth_local::testing;
 

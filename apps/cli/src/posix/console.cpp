@@ -8,27 +8,16 @@
 #include <cstring>
 
 #include "posix/terminal_mode.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_cli {
 
 namespace {
 
-// One owned descriptor of the console device.
-class ConsoleDevice {
-public:
-    ConsoleDevice() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
-    ~ConsoleDevice() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ConsoleDevice(const ConsoleDevice&) = delete;
-    ConsoleDevice& operator=(const ConsoleDevice&) = delete;
-
-    int fd() const { return fd_; }
-    bool open() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
+// The console device itself, whatever the standard streams were sent to.
+vorlinth_domain::UniqueFd open_console_device() {
+    return vorlinth_domain::UniqueFd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+}
 
 std::string console_error(std::string_view what, int error) {
     return std::string(what) + ": " + std::strerror(error);
@@ -74,25 +63,25 @@ bool size_of(int fd, ConsoleSize& size) {
 }  // namespace
 
 std::expected<vorlinth_secrets::SecretBuffer, std::string> prompt_hidden(std::string_view label) {
-    const ConsoleDevice console;
-    if (!console.open()) return std::unexpected(console_error("cannot open the console", errno));
-    if (!write_all(console.fd(), label)) return std::unexpected(console_error("cannot write to the console", errno));
+    const auto console = open_console_device();
+    if (!console.valid()) return std::unexpected(console_error("cannot open the console", errno));
+    if (!write_all(console.get(), label)) return std::unexpected(console_error("cannot write to the console", errno));
     auto line = [&]() -> std::expected<vorlinth_secrets::SecretBuffer, std::string> {
         auto hidden = posix::TerminalModeGuard::apply(
-            console.fd(), [](termios& mode) { mode.c_lflag &= ~static_cast<tcflag_t>(ECHO); });
+            console.get(), [](termios& mode) { mode.c_lflag &= ~static_cast<tcflag_t>(ECHO); });
         if (!hidden) return std::unexpected("cannot switch the console's echo off: " + hidden.error());
-        return read_line(console.fd());
+        return read_line(console.get());
     }();
     // The typed line ending was not echoed.
-    write_all(console.fd(), "\n");
+    write_all(console.get(), "\n");
     return line;
 }
 
 ConsoleSize console_size() {
     ConsoleSize size;
     if (size_of(STDOUT_FILENO, size) || size_of(STDIN_FILENO, size)) return size;
-    const ConsoleDevice console;
-    if (console.open()) size_of(console.fd(), size);
+    const auto console = open_console_device();
+    if (console.valid()) size_of(console.get(), size);
     return size;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "vorlinth_domain/unique_fd.hpp"
+
 namespace kestrune_paths {
 
 std::error_code rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -23,14 +25,14 @@ bool remove_empty_dir(const std::filesystem::path& path) {
 }
 
 void append_lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
+    const vorlinth_domain::UniqueFd fd(
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd) return;
     for (const auto& line : lines) {
         // One write per line keeps each line whole; a short or failed write is
         // left as it is and the next line is tried.
-        [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+        [[maybe_unused]] const ssize_t written = ::write(fd.get(), line.data(), line.size());
     }
-    ::close(fd);
 }
 
 }  // namespace kestrune_paths

@@ -14,17 +14,17 @@
 #include <limits>
 #include <thread>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_elevation/helper_frame.hpp"
 #include "vorlinth_elevation/helper_launch.hpp"
 #include "vorlinth_elevation/host_session.hpp"
-#include "vorlinth_local/unique_fd.hpp"
 #include "vorlinth_ssh/runtime.hpp"
 
 namespace vorlinth_elevation {
 
 namespace {
 
-using vorlinth_local::UniqueFd;
+using vorlinth_domain::UniqueFd;
 
 // The socket's folder must be the desktop user's own and closed to everyone
 // else, and no link: this process runs as root.

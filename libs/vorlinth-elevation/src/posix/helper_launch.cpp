@@ -31,8 +31,8 @@ namespace vorlinth_elevation {
 
 namespace {
 
+using vorlinth_domain::UniqueFd;
 using vorlinth_local::LocalChild;
-using vorlinth_local::UniqueFd;
 
 std::string system_text(int error_number) {
     return std::error_code(error_number, std::generic_category()).message();

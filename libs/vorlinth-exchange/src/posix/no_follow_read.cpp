@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "vorlinth_domain/io_error.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_exchange/previews.hpp"
 
 namespace vorlinth_exchange {
@@ -18,14 +19,12 @@ namespace {
 using File = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
 
 ExchangeResult<File> open_no_follow(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::unexpected(vorlinth_domain::IoError::last_os_error());
-    File file(::fdopen(fd, "rb"), &std::fclose);
-    if (!file) {
-        const auto error = vorlinth_domain::IoError::last_os_error();
-        ::close(fd);
-        return std::unexpected(error);
-    }
+    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return std::unexpected(vorlinth_domain::IoError::last_os_error());
+    File file(::fdopen(fd.get(), "rb"), &std::fclose);
+    if (!file) return std::unexpected(vorlinth_domain::IoError::last_os_error());
+    // The stream closes the descriptor from here on.
+    (void)fd.release();
     // No stdio buffer, so no copy of the bytes is left behind unwiped.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     return file;

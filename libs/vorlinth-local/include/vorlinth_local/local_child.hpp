@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "vorlinth_domain/io_error.hpp"
-#include "vorlinth_local/unique_fd.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_local {
 
@@ -17,7 +17,7 @@ namespace vorlinth_local {
 // the shell runs ends the shell's process group and reaps it.
 class LocalChild {
 public:
-    LocalChild(pid_t pid, UniqueFd pidfd) : pid_(pid), pidfd_(std::move(pidfd)) {}
+    LocalChild(pid_t pid, vorlinth_domain::UniqueFd pidfd) : pid_(pid), pidfd_(std::move(pidfd)) {}
     ~LocalChild();
     LocalChild(LocalChild&& other) noexcept;
     LocalChild& operator=(LocalChild&& other) noexcept;
@@ -43,7 +43,7 @@ private:
     void end_unreaped();
 
     pid_t pid_ = -1;
-    UniqueFd pidfd_;
+    vorlinth_domain::UniqueFd pidfd_;
     std::optional<std::uint32_t> exit_code_;
 };
 

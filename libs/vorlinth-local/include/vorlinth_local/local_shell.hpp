@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_local/local_child.hpp"
 #include "vorlinth_local/local_terminal_error.hpp"
 #include "vorlinth_local/local_terminal_spec.hpp"
-#include "vorlinth_local/unique_fd.hpp"
 
 namespace vorlinth_local {
 
@@ -21,10 +21,10 @@ namespace vorlinth_local {
 // takes the last three out once; an empty one has been taken already. No copy
 // of the slave side remains in this process.
 struct SpawnedLocalShell {
-    UniqueFd master;
+    vorlinth_domain::UniqueFd master;
     std::optional<LocalChild> child;
-    UniqueFd reader;
-    UniqueFd writer;
+    vorlinth_domain::UniqueFd reader;
+    vorlinth_domain::UniqueFd writer;
 };
 
 // The command a profile starts: the program and its arguments (without the
@@ -44,7 +44,7 @@ std::expected<SpawnedLocalShell, LocalTerminalError> build_local_shell_command(c
 
 // Sets a new size (0 in either is InvalidDimensions); the shell's foreground
 // job gets SIGWINCH. A refusal is Pty with the system's text.
-std::expected<void, LocalTerminalError> resize_local_pty(const UniqueFd& master, std::uint16_t columns,
+std::expected<void, LocalTerminalError> resize_local_pty(const vorlinth_domain::UniqueFd& master, std::uint16_t columns,
                                                          std::uint16_t rows);
 
 // A size from outside: 1 to 65535, else InvalidDimensions.

@@ -4,8 +4,8 @@
 #include <expected>
 #include <optional>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_local/local_shell.hpp"
-#include "vorlinth_local/unique_fd.hpp"
 #include "vorlinth_ssh/mosh/mosh_client_launch.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
 
@@ -19,10 +19,10 @@ public:
     explicit MoshClientProcess(SpawnedLocalShell spawned) : spawned_(std::move(spawned)) {}
 
     // The second take of either is MoshClientPty.
-    std::expected<UniqueFd, vorlinth_ssh::SshError> take_reader();
-    std::expected<UniqueFd, vorlinth_ssh::SshError> take_writer();
+    std::expected<vorlinth_domain::UniqueFd, vorlinth_ssh::SshError> take_reader();
+    std::expected<vorlinth_domain::UniqueFd, vorlinth_ssh::SshError> take_writer();
 
-    const UniqueFd& master() const { return spawned_.master; }
+    const vorlinth_domain::UniqueFd& master() const { return spawned_.master; }
     LocalChild& child() { return *spawned_.child; }
 
 private:

@@ -29,7 +29,7 @@ std::expected<SpawnedLocalShell, LocalTerminalError> build_local_shell_command(c
     return detail::spawn_on_pty(command, directory, columns, rows);
 }
 
-std::expected<void, LocalTerminalError> resize_local_pty(const UniqueFd& master, std::uint16_t columns,
+std::expected<void, LocalTerminalError> resize_local_pty(const vorlinth_domain::UniqueFd& master, std::uint16_t columns,
                                                          std::uint16_t rows) {
     if (columns == 0 || rows == 0)
         return std::unexpected(LocalTerminalError::of(LocalTerminalError::Kind::InvalidDimensions));

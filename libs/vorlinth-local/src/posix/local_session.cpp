@@ -165,7 +165,7 @@ asio::awaitable<void> pump_input(std::shared_ptr<SessionState> state, stream_des
 }
 
 asio::awaitable<void> pump_sizes(std::shared_ptr<SessionState> state, vorlinth_ssh::TerminalSizeReceiver& sizes,
-                                 const UniqueFd& master, vorlinth_ssh::CancellationToken stop) {
+                                 const vorlinth_domain::UniqueFd& master, vorlinth_ssh::CancellationToken stop) {
     while (true) {
         auto size = co_await sizes.changed(stop);
         // No size source any more: the terminal keeps its last size.

@@ -19,12 +19,12 @@ std::string failure_text(const LocalTerminalError& error) {
 
 }  // namespace
 
-std::expected<UniqueFd, SshError> MoshClientProcess::take_reader() {
+std::expected<vorlinth_domain::UniqueFd, SshError> MoshClientProcess::take_reader() {
     if (!spawned_.reader.valid()) return std::unexpected(pty_error("PTY reader has already been taken"));
     return std::move(spawned_.reader);
 }
 
-std::expected<UniqueFd, SshError> MoshClientProcess::take_writer() {
+std::expected<vorlinth_domain::UniqueFd, SshError> MoshClientProcess::take_writer() {
     if (!spawned_.writer.valid()) return std::unexpected(pty_error("PTY writer has already been taken"));
     return std::move(spawned_.writer);
 }

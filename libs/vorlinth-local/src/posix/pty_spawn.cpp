@@ -90,8 +90,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return out;
 }
 
-UniqueFd duplicate(const UniqueFd& fd) {
-    return UniqueFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+vorlinth_domain::UniqueFd duplicate(const vorlinth_domain::UniqueFd& fd) {
+    return vorlinth_domain::UniqueFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
 }
 
 [[noreturn]] void child_fails(int report, ChildFailure::Stage stage) {
@@ -136,14 +136,14 @@ std::expected<SpawnedLocalShell, LocalTerminalError> spawn_on_pty(
     const LocalShellCommand& command, const std::optional<std::filesystem::path>& working_directory,
     std::uint16_t columns, std::uint16_t rows, const PtyEnvironment& extra) {
     SpawnedLocalShell shell;
-    shell.master = UniqueFd(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    shell.master = vorlinth_domain::UniqueFd(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!shell.master.valid()) return std::unexpected(pty_failure("opening a pseudo terminal", errno));
     if (::grantpt(shell.master.get()) < 0 || ::unlockpt(shell.master.get()) < 0)
         return std::unexpected(pty_failure("unlocking the pseudo terminal", errno));
     std::array<char, 128> name{};
     if (int failed = ::ptsname_r(shell.master.get(), name.data(), name.size()); failed != 0)
         return std::unexpected(pty_failure("naming the pseudo terminal", failed));
-    UniqueFd slave(::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    vorlinth_domain::UniqueFd slave(::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!slave.valid()) return std::unexpected(pty_failure("opening the pseudo terminal's slave", errno));
 
     const winsize size{rows, columns, 0, 0};
@@ -164,8 +164,8 @@ std::expected<SpawnedLocalShell, LocalTerminalError> spawn_on_pty(
 
     std::array<int, 2> pipe_ends{};
     if (::pipe2(pipe_ends.data(), O_CLOEXEC) < 0) return std::unexpected(pty_failure("starting the shell", errno));
-    UniqueFd report_read(pipe_ends[0]);
-    UniqueFd report_write(pipe_ends[1]);
+    vorlinth_domain::UniqueFd report_read(pipe_ends[0]);
+    vorlinth_domain::UniqueFd report_write(pipe_ends[1]);
 
     // Everything the child needs is built before the fork.
     std::vector<std::string> arguments{command.program.string()};
@@ -205,7 +205,7 @@ std::expected<SpawnedLocalShell, LocalTerminalError> spawn_on_pty(
 
     // glibc 2.36 declares pidfd_open without C linkage for C++; the system
     // call itself is the same.
-    UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U)));
+    vorlinth_domain::UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U)));
     const int pidfd_error = errno;
     LocalChild child(pid, std::move(pidfd));
     if (child.pidfd() < 0) return std::unexpected(pty_failure("watching the shell", pidfd_error));

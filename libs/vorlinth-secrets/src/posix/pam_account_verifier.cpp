@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_secrets/app_lock_recovery.hpp"
 
 namespace vorlinth_secrets {
@@ -129,19 +130,19 @@ std::expected<void, AppLockError> PamAccountVerifier::verify() {
     std::optional<SecretBuffer> password = prompt_();
     if (!password || Clock::now() >= deadline) return std::unexpected(refused());
 
-    const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null_fd < 0) return std::unexpected(refused());
+    vorlinth_domain::UniqueFd null_fd(open("/dev/null", O_RDWR | O_CLOEXEC));
+    if (!null_fd) return std::unexpected(refused());
     const pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);
-        dup2(null_fd, STDIN_FILENO);
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
+        dup2(null_fd.get(), STDIN_FILENO);
+        dup2(null_fd.get(), STDOUT_FILENO);
+        dup2(null_fd.get(), STDERR_FILENO);
         const int code = run_pam_check(*user, *password);
         password->clear();
         _exit(code);
     }
-    close(null_fd);
+    null_fd.reset();
     password->clear();
     if (child < 0) return std::unexpected(refused());
     // Also set here, so a kill at the deadline reaches helpers the modules

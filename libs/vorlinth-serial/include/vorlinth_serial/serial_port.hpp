@@ -6,20 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "vorlinth_local/unique_fd.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_serial/serial_error.hpp"
 #include "vorlinth_serial/serial_settings.hpp"
 
 namespace vorlinth_serial {
-
-using vorlinth_local::UniqueFd;
 
 // Opens the port without waiting for a carrier and without making it this
 // program's controlling terminal, takes it for this program alone where the
 // driver allows, and sets it up raw with the settings' line format, speed
 // (any rate the driver takes), flow control and DTR. The descriptor is
 // non-blocking. Blocking only as long as the driver's open is.
-std::expected<UniqueFd, SerialPortError> open_serial_port(const SerialSettings& settings);
+std::expected<vorlinth_domain::UniqueFd, SerialPortError> open_serial_port(const SerialSettings& settings);
 
 // The port's current output speed in bits per second.
 std::expected<std::uint32_t, SerialPortError> serial_port_baud_rate(int port);

@@ -17,7 +17,8 @@ namespace vorlinth_serial {
 inline constexpr std::byte kSerialEscapeByte{0x1D};
 
 // Opens a port (blocking); open_serial_port unless a test stands in.
-using SerialPortOpener = std::function<std::expected<UniqueFd, SerialPortError>(const SerialSettings&)>;
+using SerialPortOpener =
+    std::function<std::expected<vorlinth_domain::UniqueFd, SerialPortError>(const SerialSettings&)>;
 
 // A serial terminal: checks the settings (InvalidSettings), opens the port on
 // the blocking executor under the settings' open time-out, raced against the

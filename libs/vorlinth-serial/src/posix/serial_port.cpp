@@ -76,10 +76,10 @@ void apply_line_format(termios& modes, const SerialSettings& settings) {
 
 }  // namespace
 
-std::expected<UniqueFd, SerialPortError> open_serial_port(const SerialSettings& settings) {
+std::expected<vorlinth_domain::UniqueFd, SerialPortError> open_serial_port(const SerialSettings& settings) {
     const auto& name = settings.port_name;
     // Non-blocking, so a port without carrier opens at once.
-    UniqueFd port(::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    vorlinth_domain::UniqueFd port(::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!port.valid()) return std::unexpected(failure(name, "cannot open", errno));
     // Another program writing to the same port would garble both sessions.
     ::ioctl(port.get(), TIOCEXCL);

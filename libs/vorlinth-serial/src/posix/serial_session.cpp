@@ -25,7 +25,7 @@ namespace vorlinth_serial {
 namespace {
 
 using Outcome = std::expected<void, SerialError>;
-using Opened = std::expected<UniqueFd, SerialError>;
+using Opened = std::expected<vorlinth_domain::UniqueFd, SerialError>;
 using asio::posix::stream_descriptor;
 
 constexpr std::size_t kChunkBytes = 8192;
@@ -151,7 +151,7 @@ asio::awaitable<void> input_to_port(std::shared_ptr<RelayState> state, stream_de
     }
 }
 
-asio::awaitable<Outcome> relay(UniqueFd opened, vorlinth_ssh::TerminalInput& input,
+asio::awaitable<Outcome> relay(vorlinth_domain::UniqueFd opened, vorlinth_ssh::TerminalInput& input,
                                vorlinth_ssh::TerminalOutput& output, vorlinth_ssh::CancellationToken cancel) {
     auto executor = co_await asio::this_coro::executor;
     stream_descriptor port(executor, opened.release());

@@ -133,7 +133,7 @@ struct DownloadPipe : detail::PipeBase {
 };
 
 struct LocalPartial {
-    detail::UniqueFd fd;
+    vorlinth_domain::UniqueFd fd;
     std::uint64_t offset = 0;
 };
 

@@ -15,39 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_sftp/sftp_error.hpp"
 
 // Local file work of the transfers. Every call here blocks: the transfers
 // run them through run_blocking, never on the asynchronous workers.
 namespace vorlinth_sftp::detail {
-
-// Owns one file descriptor and closes it when it goes away.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 template <class T>
 using Local = std::expected<T, SftpError>;
@@ -84,7 +57,7 @@ Local<void> rename_replacing(const std::filesystem::path& from, const std::files
 Local<void> remove_if_present(const std::filesystem::path& path);
 
 struct LocalSource {
-    UniqueFd fd;
+    vorlinth_domain::UniqueFd fd;
     std::uint64_t size = 0;
     std::int64_t mtime_seconds = 0;
     std::uint32_t mode = 0;
@@ -94,11 +67,11 @@ struct LocalSource {
 Local<LocalSource> open_local_source(const std::filesystem::path& path, const std::string& display);
 
 // A new file (never an existing entry, nor through a link), mode 0600.
-Local<UniqueFd> create_partial(const std::filesystem::path& path);
+Local<vorlinth_domain::UniqueFd> create_partial(const std::filesystem::path& path);
 // The outcome of opening a kept partial: absent, refused, or open.
 struct KeptPartial {
     bool present = false;
-    UniqueFd fd;
+    vorlinth_domain::UniqueFd fd;
     std::uint64_t size = 0;
 };
 // Opens a kept partial for writing without following a link, and checks it

@@ -11,8 +11,8 @@
 
 #include "posix/fs_ops.hpp"
 #include "posix/observed_read.hpp"
-#include "posix/unique_fd.hpp"
 #include "storage_errors.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 
 namespace vorlinth_storage {
@@ -53,7 +53,7 @@ std::expected<void, StorageError> write_new_file_atomic(const std::filesystem::p
 
 std::expected<void, StorageError> copy_file_atomic(const std::filesystem::path& source,
                                                    const std::filesystem::path& destination) {
-    detail::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    vorlinth_domain::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) return std::unexpected(detail::io_error(errno));
     const std::filesystem::path folder = containing_folder(destination);
     if (auto made = detail::create_folders(folder); !made) return made;

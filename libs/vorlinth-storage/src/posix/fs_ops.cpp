@@ -62,7 +62,7 @@ std::expected<void, StorageError> create_folders(const std::filesystem::path& fo
 }
 
 std::expected<void, StorageError> sync_folder(const std::filesystem::path& folder) {
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    vorlinth_domain::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid()) return std::unexpected(io_error(errno));
     if (::fsync(fd.get()) != 0 && errno != EINVAL) return std::unexpected(io_error(errno));
     return {};
@@ -85,7 +85,7 @@ std::expected<bool, StorageError> link_atomic(const std::filesystem::path& sourc
                                               const std::filesystem::path& destination) {
     // The content must be on the device before a second name relies on it:
     // the file may come from a program that never flushed it.
-    UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    vorlinth_domain::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) return std::unexpected(io_error(errno));
     if (::fsync(in.get()) != 0 && errno != EINVAL) return std::unexpected(io_error(errno));
     // Renaming a link over another name of the same file would leave both.
@@ -119,7 +119,8 @@ std::expected<bool, StorageError> link_atomic(const std::filesystem::path& sourc
 std::expected<TempFile, StorageError> TempFile::create(const std::filesystem::path& folder) {
     for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
         std::filesystem::path candidate = folder / random_temp_name();
-        UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        vorlinth_domain::UniqueFd fd(
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!fd.valid()) {
             if (errno != EEXIST) return std::unexpected(io_error(errno));
             continue;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "posix/unique_fd.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_storage/storage_error.hpp"
 
 // Small POSIX building blocks shared by the storage primitives.
@@ -54,8 +54,8 @@ public:
     std::expected<void, StorageError> commit(const std::filesystem::path& target, Replace replace = Replace::Existing);
 
 private:
-    TempFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
-    UniqueFd fd_;
+    TempFile(vorlinth_domain::UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+    vorlinth_domain::UniqueFd fd_;
     std::filesystem::path path_;
     bool committed_ = false;
 };

@@ -76,12 +76,12 @@ bool take_waiting(int fd, GiveUp give_up) {
 
 // Gives up a place in line. Done explicitly rather than left to the close: a
 // child forked meanwhile may share the descriptor.
-std::nullopt_t leave_line(const UniqueFd& fd) {
+std::nullopt_t leave_line(const vorlinth_domain::UniqueFd& fd) {
     open_gate(fd.get());
     return std::nullopt;
 }
 
-std::optional<UniqueFd> poll_until(UniqueFd fd, Clock::time_point deadline) {
+std::optional<vorlinth_domain::UniqueFd> poll_until(vorlinth_domain::UniqueFd fd, Clock::time_point deadline) {
     while (!take_now(fd.get())) {
         if (Clock::now() >= deadline) return leave_line(fd);
         std::this_thread::sleep_for(kRetryPause);
@@ -96,7 +96,7 @@ std::optional<UniqueFd> poll_until(UniqueFd fd, Clock::time_point deadline) {
 struct Handover {
     std::mutex mutex;
     std::condition_variable ready;
-    UniqueFd fd;
+    vorlinth_domain::UniqueFd fd;
     bool taken = false;
     bool abandoned = false;
 };
@@ -124,7 +124,7 @@ void wait_in_kernel(const std::shared_ptr<Handover>& handover) {
 
 }  // namespace
 
-std::optional<UniqueFd> take_file_lock(UniqueFd fd, Clock::time_point deadline) {
+std::optional<vorlinth_domain::UniqueFd> take_file_lock(vorlinth_domain::UniqueFd fd, Clock::time_point deadline) {
     if (take_now(fd.get())) return fd;
     if (Clock::now() >= deadline) return leave_line(fd);
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "posix/unique_fd.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_storage::detail {
 
@@ -11,6 +11,7 @@ namespace vorlinth_storage::detail {
 // kernel until `deadline` at the latest: the moment the holder frees it, the
 // first waiter in line gets it. Gives the descriptor back holding the lock, or
 // nothing (with the descriptor closed) when the deadline passed first.
-std::optional<UniqueFd> take_file_lock(UniqueFd fd, std::chrono::steady_clock::time_point deadline);
+std::optional<vorlinth_domain::UniqueFd> take_file_lock(vorlinth_domain::UniqueFd fd,
+                                                        std::chrono::steady_clock::time_point deadline);
 
 }  // namespace vorlinth_storage::detail

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <limits>
 
-#include "posix/unique_fd.hpp"
 #include "storage_errors.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_storage::detail {
 namespace {
@@ -41,7 +41,7 @@ std::optional<FileIdentity> current_identity(const std::filesystem::path& path) 
 
 std::expected<ObservedRead, StorageError> read_file_observed(const std::filesystem::path& path, std::uint64_t limit,
                                                              std::string_view entity) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) return std::unexpected(io_error(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "posix/fs_ops.hpp"
-#include "posix/unique_fd.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 #include "vorlinth_storage/vault_lock.hpp"
 
@@ -45,7 +45,7 @@ std::vector<std::filesystem::path> old_temp_files(const std::filesystem::path& f
 // Removes the file only while holding its lock, and only if the name still
 // stands for the file that was checked.
 void remove_if_abandoned(const std::filesystem::path& path, std::time_t cutoff) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) return;
     struct stat opened {};
     if (::fstat(fd.get(), &opened) != 0 || !changed_before(opened, cutoff)) return;

@@ -13,8 +13,8 @@
 #include "data_file_target.hpp"
 #include "posix/fs_ops.hpp"
 #include "posix/lock_wait.hpp"
-#include "posix/unique_fd.hpp"
 #include "storage_errors.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 
 namespace vorlinth_storage {
@@ -26,7 +26,7 @@ namespace detail {
 struct LockEntry {
     std::thread::id owner;
     std::string key;
-    UniqueFd fd;
+    vorlinth_domain::UniqueFd fd;
     unsigned depth = 0;
 };
 
@@ -71,7 +71,7 @@ std::expected<VaultLockGuard, StorageError> lock_vault_file(const std::filesyste
 
     // O_CLOEXEC keeps the lock from leaking into programs we start (ssh,
     // scripts): an inherited descriptor would hold the lock after we free it.
-    detail::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    vorlinth_domain::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.valid()) return std::unexpected(detail::io_error(errno));
 
     // flock locks belong to the open file, so a second thread of this process

@@ -44,7 +44,7 @@ Local<LocalSource> open_local_source(const std::filesystem::path& path, const st
     // Non-blocking, so that a FIFO at the name cannot hold the open; the
     // descriptor is checked before anything is read.
     LocalSource source;
-    source.fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    source.fd = vorlinth_domain::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!source.fd.valid()) {
         if (errno == EISDIR) return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, display));
         return std::unexpected(io_error_now());
@@ -58,8 +58,8 @@ Local<LocalSource> open_local_source(const std::filesystem::path& path, const st
     return source;
 }
 
-Local<UniqueFd> create_partial(const std::filesystem::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+Local<vorlinth_domain::UniqueFd> create_partial(const std::filesystem::path& path) {
+    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.valid()) return std::unexpected(io_error_now());
     return fd;
 }
@@ -69,7 +69,7 @@ Local<KeptPartial> open_kept_partial(const std::filesystem::path& path, std::uin
         return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, path.string()));
     };
     KeptPartial kept;
-    kept.fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    kept.fd = vorlinth_domain::UniqueFd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!kept.fd.valid()) {
         if (errno == ENOENT) return kept;
         if (errno == ELOOP || errno == EISDIR) return refused();

@@ -4,9 +4,11 @@
 
 #include <utility>
 
-namespace vorlinth_local {
+namespace vorlinth_domain {
 
-// Owns one file descriptor and closes it when it goes away.
+// Owns one POSIX file descriptor and closes it when it goes away. Every
+// library that opens a descriptor keeps it in one of these, so no path
+// (early return, error, exception) leaks it or closes it twice.
 class UniqueFd {
 public:
     UniqueFd() = default;
@@ -14,10 +16,7 @@ public:
     ~UniqueFd() { reset(); }
     UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
+        if (this != &other) reset(std::exchange(other.fd_, -1));
         return *this;
     }
     UniqueFd(const UniqueFd&) = delete;
@@ -25,15 +24,17 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    // Hands the descriptor to a new owner (an Asio descriptor object).
+    explicit operator bool() const { return valid(); }
+    // Hands the descriptor to a new owner (an Asio descriptor object, a child).
     [[nodiscard]] int release() { return std::exchange(fd_, -1); }
-    void reset() {
+    // Closes the descriptor held now and takes `fd` (none by default).
+    void reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        fd_ = fd;
     }
 
 private:
     int fd_ = -1;
 };
 
-}  // namespace vorlinth_local
+}  // namespace vorlinth_domain
