@@ -11,6 +11,7 @@
 #include "run/command_family.hpp"
 #include "run/failure_report.hpp"
 #include "run/inventory_runners.hpp"
+#include "run/listing_runners.hpp"
 #include "run/log_output.hpp"
 #include "run/secret_runners.hpp"
 
@@ -30,6 +31,12 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
         [&]<typename R>(const R& record) -> CommandResult {
             if constexpr (std::is_same_v<R, Vaults>)
                 return run_vaults(context, record);
+            else if constexpr (std::is_same_v<R, Groups>)
+                return run_groups(context, record);
+            else if constexpr (std::is_same_v<R, Tags>)
+                return run_tags(context, record);
+            else if constexpr (std::is_same_v<R, Hosts>)
+                return run_hosts(context, record);
             else if constexpr (std::is_same_v<R, TagAdd>)
                 return run_tag_add(context, record);
             else if constexpr (std::is_same_v<R, HostFavorite>)
