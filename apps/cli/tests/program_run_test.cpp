@@ -249,8 +249,11 @@ protected:
 };
 
 TEST_F(CliListings, EmptyDataFileListsNothing) {
-    for (const std::string key : {"groups", "tags", "hosts"}) {
-        EXPECT_EQ(listed({key}), "") << key;
+    EXPECT_EQ(listed({"recents"}), "No successful recent connections\n");
+    for (const std::string key : {"groups", "tags", "hosts", "recents"}) {
+        if (key != "recents") {
+            EXPECT_EQ(listed({key}), "") << key;
+        }
         EXPECT_EQ(listed({key, "--json"}),
                   "{\n  \"format\": \"vorlinth-cli\",\n  \"" + key + "\": [],\n  \"version\": 1\n}\n");
     }
@@ -296,6 +299,25 @@ TEST_F(CliListings, GroupsAndTagsInBothForms) {
                                               tag_id +
                                               "\",\n      \"name\": \"prod\"\n    }\n  ],\n"
                                               "  \"version\": 1\n}\n");
+}
+
+TEST_F(CliListings, RecentsLeaveOutRemovedHostsAndShowStoredSettings) {
+    prepare();
+    using vorlinth_domain::RecentConnectionProtocol;
+    const auto beta = *vorlinth_domain::Uuid::parse(plain_id);
+    const auto alpha = *vorlinth_domain::Uuid::parse(inheriting_id);
+    ASSERT_TRUE(vault.record_recent_host(beta, 1700000000000, RecentConnectionProtocol::Mosh));
+    ASSERT_TRUE(vault.record_recent_host(alpha, 1700000000500, RecentConnectionProtocol::Ssh));
+    // The stored user name and port, not the ones inherited from the group.
+    EXPECT_EQ(listed({"recents"}),
+              "1700000000500\tSsh\talpha\troot@10.0.0.1:22\n1700000000000\tMosh\tBeta\tadmin@beta.example:2200\n");
+    ASSERT_TRUE(vault.delete_host(inheriting_id));
+    EXPECT_EQ(listed({"recents"}), "1700000000000\tMosh\tBeta\tadmin@beta.example:2200\n");
+    ASSERT_TRUE(vault.record_recent_host(beta, 1700000000900, RecentConnectionProtocol::Telnet));
+    EXPECT_EQ(listed({"recents", "--json"}),
+              "{\n  \"format\": \"vorlinth-cli\",\n  \"recents\": [\n    {\n      \"host_id\": \"" + plain_id +
+                  "\",\n      \"last_connected_at_ms\": 1700000000900,\n      \"name\": \"Beta\",\n"
+                  "      \"protocol\": \"Telnet\"\n    }\n  ],\n  \"version\": 1\n}\n");
 }
 
 // An imported name may hold terminal control sequences: text shows them

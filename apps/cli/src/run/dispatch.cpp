@@ -37,6 +37,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_tags(context, record);
             else if constexpr (std::is_same_v<R, Hosts>)
                 return run_hosts(context, record);
+            else if constexpr (std::is_same_v<R, Recents>)
+                return run_recents(context, record);
             else if constexpr (std::is_same_v<R, TagAdd>)
                 return run_tag_add(context, record);
             else if constexpr (std::is_same_v<R, HostFavorite>)

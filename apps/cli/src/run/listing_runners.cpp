@@ -163,4 +163,35 @@ CommandResult run_hosts(const RunContext& context, const Hosts& command) {
     return {};
 }
 
+CommandResult run_recents(const RunContext& context, const Recents&) {
+    auto recents = context.vault.list_recent_hosts();
+    if (!recents) return std::unexpected(CommandError(recents.error()));
+    if (recents->empty() && !context.json) {
+        fmt::print("No successful recent connections\n");
+        return {};
+    }
+    auto list = json::array();
+    for (const auto& recent : *recents) {
+        auto host = context.vault.find_host_by_reference(recent.host_id.hyphenated());
+        if (!host) {
+            // A host removed since its connection is left out silently.
+            const auto* storage = host.error().storage();
+            if (storage && storage->kind() == vorlinth_storage::StorageError::Kind::NotFound) continue;
+            return std::unexpected(CommandError(host.error()));
+        }
+        const auto protocol = display_name(kProtocolNames, recent.protocol);
+        if (context.json) {
+            list.push_back({{"host_id", recent.host_id.hyphenated()},
+                            {"last_connected_at_ms", recent.last_connected_at_ms},
+                            {"name", host->name},
+                            {"protocol", protocol}});
+            continue;
+        }
+        fmt::print("{}\t{}\t{}\t{}@{}:{}\n", recent.last_connected_at_ms, protocol, escape_controls(host->name),
+                   escape_controls(host->username), escape_controls(host->address), host->port);
+    }
+    if (context.json) print_json(json_envelope("recents", std::move(list)));
+    return {};
+}
+
 }  // namespace vorlinth_cli

@@ -10,5 +10,6 @@ namespace vorlinth_cli {
 CommandResult run_groups(const RunContext& context, const Groups& command);
 CommandResult run_tags(const RunContext& context, const Tags& command);
 CommandResult run_hosts(const RunContext& context, const Hosts& command);
+CommandResult run_recents(const RunContext& context, const Recents& command);
 
 }  // namespace vorlinth_cli
