@@ -320,6 +320,19 @@ TEST_F(CliListings, RecentsLeaveOutRemovedHostsAndShowStoredSettings) {
                   "      \"protocol\": \"Telnet\"\n    }\n  ],\n  \"version\": 1\n}\n");
 }
 
+TEST_F(CliListings, IdentitiesAreTextEvenWithJson) {
+    EXPECT_EQ(listed({"identities"}), "");
+    auto password = vault.create_password_identity("ops", "alice");
+    ASSERT_TRUE(password) << password.error().message();
+    auto agent =
+        vault.create_agent_identity("agent", std::nullopt, vorlinth_domain::SshAgentBackend::Pageant, std::nullopt);
+    ASSERT_TRUE(agent) << agent.error().message();
+    const auto expected = password->id.hyphenated() + "\tops\tpassword\talice\n" + agent->id.hyphenated() +
+                          "\tagent\tagent\t(host username)\tPageant\t(any loaded identity)\n";
+    EXPECT_EQ(listed({"identities"}), expected);
+    EXPECT_EQ(listed({"identities", "--json"}), expected);
+}
+
 // An imported name may hold terminal control sequences: text shows them
 // escaped, JSON in its own escapes.
 TEST_F(CliListings, ControlCharactersInNamesAreShownEscaped) {

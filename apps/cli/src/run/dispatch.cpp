@@ -39,6 +39,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_hosts(context, record);
             else if constexpr (std::is_same_v<R, Recents>)
                 return run_recents(context, record);
+            else if constexpr (std::is_same_v<R, Identities>)
+                return run_identities(context, record);
             else if constexpr (std::is_same_v<R, TagAdd>)
                 return run_tag_add(context, record);
             else if constexpr (std::is_same_v<R, HostFavorite>)

@@ -23,6 +23,10 @@ using vorlinth_sftp::escape_controls;
 constexpr std::array<std::string_view, 3> kProtocolNames = {"Ssh", "Mosh", "Telnet"};
 constexpr std::array<std::string_view, 5> kThemeNames = {"Workspace", "Midnight", "Light", "HighContrast", "System"};
 constexpr std::array<std::string_view, 2> kProxyKindNames = {"HttpConnect", "Socks5"};
+constexpr std::array<std::string_view, 3> kAgentBackendNames = {"Auto", "OpenSsh", "Pageant"};
+// By the alternatives of IdentityKind, in order.
+constexpr std::array<std::string_view, 6> kIdentityKindLabels = {"password", "private-key",   "certificate",
+                                                                 "agent",    "windows-hello", "vault-certificate"};
 
 template <std::size_t N, typename E>
 std::string_view display_name(const std::array<std::string_view, N>& names, E value) {
@@ -103,6 +107,19 @@ json host_json(const vorlinth_domain::Host& stored, const vorlinth_domain::Host&
             {"port", effective.port},
             {"tags", stored.tags},
             {"username", effective.username}};
+}
+
+std::string identity_detail(const vorlinth_domain::Identity& identity) {
+    if (identity.key) {
+        return fmt::format("\t{}\t{}", escape_controls(identity.key->algorithm),
+                           escape_controls(identity.key->fingerprint));
+    }
+    if (!identity.kind.is<vorlinth_domain::IdentityKind::Agent>()) return "";
+    return fmt::format(
+        "\t{}\t{}",
+        display_name(kAgentBackendNames, identity.agent_backend.value_or(vorlinth_domain::SshAgentBackend::Auto)),
+        identity.agent_identity_fingerprint ? escape_controls(*identity.agent_identity_fingerprint)
+                                            : std::string("(any loaded identity)"));
 }
 
 }  // namespace
@@ -191,6 +208,18 @@ CommandResult run_recents(const RunContext& context, const Recents&) {
                    escape_controls(host->username), escape_controls(host->address), host->port);
     }
     if (context.json) print_json(json_envelope("recents", std::move(list)));
+    return {};
+}
+
+CommandResult run_identities(const RunContext& context, const Identities&) {
+    auto identities = context.vault.list_identities();
+    if (!identities) return std::unexpected(CommandError(identities.error()));
+    for (const auto& identity : *identities) {
+        fmt::print("{}\t{}\t{}\t{}{}\n", identity.id.hyphenated(), escape_controls(identity.name),
+                   kIdentityKindLabels.at(identity.kind.value.index()),
+                   identity.username ? escape_controls(*identity.username) : std::string("(host username)"),
+                   identity_detail(identity));
+    }
     return {};
 }
 
