@@ -12,6 +12,7 @@
 #include "vorlinth_diagnostics/report_queue.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_diagnostics/utc_time.hpp"
+#include "vorlinth_storage/entity_writers.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 // The built program's subcommand runs: output forms, the failure report, exit
@@ -331,6 +332,32 @@ TEST_F(CliListings, IdentitiesAreTextEvenWithJson) {
                           "\tagent\tagent\t(host username)\tPageant\t(any loaded identity)\n";
     EXPECT_EQ(listed({"identities"}), expected);
     EXPECT_EQ(listed({"identities", "--json"}), expected);
+}
+
+TEST_F(CliListings, GroupTextShowsEachStoredSettingOfASubgroup) {
+    prepare();
+    auto child = vault.create_group("api", *vorlinth_domain::Uuid::parse(group_id), std::nullopt, std::nullopt, {});
+    ASSERT_TRUE(child) << child.error().message();
+    child->jump_host_ids = std::vector<vorlinth_domain::Uuid>{};
+    child->proxy_mode = vorlinth_domain::GroupProxyMode::Proxy;
+    child->proxy =
+        vorlinth_domain::ProxyConfig{vorlinth_domain::ProxyKind::Socks5, "proxy.example", 1080, std::nullopt};
+    child->default_protocol = vorlinth_domain::HostTerminalProtocol::Mosh;
+    child->environment = std::vector<vorlinth_domain::EnvironmentVariable>{{"A", "1"}, {"B", "2"}};
+    child->terminal_theme = vorlinth_domain::HostTerminalTheme::HighContrast;
+    ASSERT_TRUE(vorlinth_storage::update_group(vault.handle(), *child));
+    const auto groups = listed({"groups"});
+    EXPECT_NE(groups.find("\n" + child->id.hyphenated() + "\tapi\tparent=" + group_id +
+                          "\tuser=inherit\tport=inherit\ttags=\tidentity=inherit\tchain=direct"
+                          "\tproxy=Socks5@proxy.example:1080\tprotocol=Mosh\tenvironment=2 variable(s)"
+                          "\ttheme=HighContrast\n"),
+              std::string::npos)
+        << groups;
+    EXPECT_NE(listed({"groups", "--json"})
+                  .find("\"parent_id\": \"" + group_id +
+                        "\",\n      \"port\": null,\n"
+                        "      \"tags\": [],\n      \"username\": null\n"),
+              std::string::npos);
 }
 
 // An imported name may hold terminal control sequences: text shows them
