@@ -365,7 +365,7 @@ TEST_F(CliListings, GroupTextShowsEachStoredSettingOfASubgroup) {
 TEST_F(CliListings, ControlCharactersInNamesAreShownEscaped) {
     prepare();
     auto text = test_support::read_file(data_file);
-    for (const std::string name : {"\"alpha\"", "\"web\""}) {
+    for (const std::string name : {"\"alpha\"", "\"web\"", "\"Personal\""}) {
         const auto at = text.find(name);
         ASSERT_NE(at, std::string::npos) << name;
         text.replace(at + 1, 0, "\\u001b]0;owned\\u0007");
@@ -377,6 +377,7 @@ TEST_F(CliListings, ControlCharactersInNamesAreShownEscaped) {
     const auto groups = listed({"groups"});
     EXPECT_EQ(groups.find('\x1b'), std::string::npos) << groups;
     EXPECT_NE(groups.find("\t\\u{1b}]0;owned\\u{7}web\tparent=-"), std::string::npos) << groups;
+    EXPECT_NE(listed({"vaults"}).find("\t\\u{1b}]0;owned\\u{7}Personal\n"), std::string::npos);
     EXPECT_NE(listed({"hosts", "--json"}).find("\"name\": \"\\u001b]0;owned\\u0007alpha\""), std::string::npos);
 }
 
