@@ -14,6 +14,8 @@
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_diagnostics/utc_time.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
+#include "vorlinth_storage/entity_writers.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
 
 // The built program's subcommand runs: output forms, the failure report, exit
 // statuses and the recovery warning.
@@ -195,6 +197,168 @@ TEST_F(CliRun, OutputThatCannotBeWrittenIsAFailure) {
          data_file.string()});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err.rfind("Error: cannot write to standard output: ", 0), 0u) << result.err;
+}
+
+// Listings of a data file prepared through the vault service: a group with a
+// user name, port and tag, a favourite host inheriting them, a plain host.
+class CliListings : public CliRun {
+protected:
+    vorlinth_vault_service::VaultService vault{data_file};
+    std::string group_id, inheriting_id, plain_id;
+
+    void prepare() {
+        ASSERT_TRUE(vault.create_tag("prod"));
+        auto group = vault.create_group("web", std::nullopt, "deploy", 2222, {"prod"});
+        ASSERT_TRUE(group) << group.error().message();
+        group_id = group->id.hyphenated();
+        auto inheriting = vault.create_host_in_default_vault("alpha", "10.0.0.1", 22, "root", group->id);
+        ASSERT_TRUE(inheriting) << inheriting.error().message();
+        inheriting_id = inheriting->id.hyphenated();
+        ASSERT_TRUE(vault.move_host(inheriting_id, group->id, {"prod"}, {.username = true, .port = true}));
+        ASSERT_TRUE(vault.set_host_favorite(inheriting_id, true));
+        auto plain = vault.create_host_in_default_vault("Beta", "beta.example", 2200, "admin", std::nullopt);
+        ASSERT_TRUE(plain) << plain.error().message();
+        plain_id = plain->id.hyphenated();
+    }
+
+    std::string listed(std::vector<std::string> args) {
+        const auto result = run(std::move(args));
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        return result.out;
+    }
+};
+
+TEST_F(CliListings, EmptyDataFileListsNothing) {
+    EXPECT_EQ(listed({"recents"}), "No successful recent connections\n");
+    for (const std::string key : {"groups", "tags", "hosts", "recents"}) {
+        if (key != "recents") {
+            EXPECT_EQ(listed({key}), "") << key;
+        }
+        EXPECT_EQ(listed({key, "--json"}),
+                  "{\n  \"format\": \"vorlinth-cli\",\n  \"" + key + "\": [],\n  \"version\": 1\n}\n");
+    }
+}
+
+TEST_F(CliListings, HostsShowTheEffectiveSettingsFavouritesFirst) {
+    prepare();
+    EXPECT_EQ(listed({"hosts"}), inheriting_id + "\talpha\tfavorite\tdeploy@10.0.0.1:2222\n" + plain_id +
+                                     "\tBeta\t-\tadmin@beta.example:2200\n");
+    EXPECT_EQ(listed({"hosts", "--search", "BETA"}), plain_id + "\tBeta\t-\tadmin@beta.example:2200\n");
+    EXPECT_EQ(listed({"--json", "hosts"}),
+              "{\n  \"format\": \"vorlinth-cli\",\n  \"hosts\": [\n"
+              "    {\n      \"address\": \"10.0.0.1\",\n      \"cloud\": null,\n      \"favorite\": true,\n"
+              "      \"group_id\": \"" +
+                  group_id + "\",\n      \"id\": \"" + inheriting_id +
+                  "\",\n"
+                  "      \"name\": \"alpha\",\n      \"port\": 2222,\n      \"tags\": [\n        \"prod\"\n      ],\n"
+                  "      \"username\": \"deploy\"\n    },\n"
+                  "    {\n      \"address\": \"beta.example\",\n      \"cloud\": null,\n      \"favorite\": false,\n"
+                  "      \"group_id\": null,\n      \"id\": \"" +
+                  plain_id +
+                  "\",\n      \"name\": \"Beta\",\n"
+                  "      \"port\": 2200,\n      \"tags\": [],\n      \"username\": \"admin\"\n    }\n"
+                  "  ],\n  \"version\": 1\n}\n");
+}
+
+TEST_F(CliListings, GroupsAndTagsInBothForms) {
+    prepare();
+    EXPECT_EQ(listed({"groups"}), group_id +
+                                      "\tweb\tparent=-\tuser=deploy\tport=2222\ttags=prod\tidentity=inherit"
+                                      "\tchain=inherit\tproxy=inherit\tprotocol=inherit\tenvironment=inherit"
+                                      "\ttheme=inherit\n");
+    EXPECT_EQ(listed({"groups", "--json"}),
+              "{\n  \"format\": \"vorlinth-cli\",\n  \"groups\": [\n    {\n      \"id\": \"" + group_id +
+                  "\",\n      \"name\": \"web\",\n      \"parent_id\": null,\n      \"port\": 2222,\n"
+                  "      \"tags\": [\n        \"prod\"\n      ],\n      \"username\": \"deploy\"\n    }\n"
+                  "  ],\n  \"version\": 1\n}\n");
+    const auto tags = vault.list_tags();
+    ASSERT_TRUE(tags && tags->size() == 1);
+    const auto tag_id = tags->front().id.hyphenated();
+    EXPECT_EQ(listed({"tags"}), tag_id + "\tprod\n");
+    EXPECT_EQ(listed({"tags", "--json"}), "{\n  \"format\": \"vorlinth-cli\",\n  \"tags\": [\n    {\n      \"id\": \"" +
+                                              tag_id +
+                                              "\",\n      \"name\": \"prod\"\n    }\n  ],\n"
+                                              "  \"version\": 1\n}\n");
+}
+
+TEST_F(CliListings, RecentsLeaveOutRemovedHostsAndShowStoredSettings) {
+    prepare();
+    using vorlinth_domain::RecentConnectionProtocol;
+    const auto beta = *vorlinth_domain::Uuid::parse(plain_id);
+    const auto alpha = *vorlinth_domain::Uuid::parse(inheriting_id);
+    ASSERT_TRUE(vault.record_recent_host(beta, 1700000000000, RecentConnectionProtocol::Mosh));
+    ASSERT_TRUE(vault.record_recent_host(alpha, 1700000000500, RecentConnectionProtocol::Ssh));
+    // The stored user name and port, not the ones inherited from the group.
+    EXPECT_EQ(listed({"recents"}),
+              "1700000000500\tSsh\talpha\troot@10.0.0.1:22\n1700000000000\tMosh\tBeta\tadmin@beta.example:2200\n");
+    ASSERT_TRUE(vault.delete_host(inheriting_id));
+    EXPECT_EQ(listed({"recents"}), "1700000000000\tMosh\tBeta\tadmin@beta.example:2200\n");
+    ASSERT_TRUE(vault.record_recent_host(beta, 1700000000900, RecentConnectionProtocol::Telnet));
+    EXPECT_EQ(listed({"recents", "--json"}),
+              "{\n  \"format\": \"vorlinth-cli\",\n  \"recents\": [\n    {\n      \"host_id\": \"" + plain_id +
+                  "\",\n      \"last_connected_at_ms\": 1700000000900,\n      \"name\": \"Beta\",\n"
+                  "      \"protocol\": \"Telnet\"\n    }\n  ],\n  \"version\": 1\n}\n");
+}
+
+TEST_F(CliListings, IdentitiesAreTextEvenWithJson) {
+    EXPECT_EQ(listed({"identities"}), "");
+    auto password = vault.create_password_identity("ops", "alice");
+    ASSERT_TRUE(password) << password.error().message();
+    auto agent =
+        vault.create_agent_identity("agent", std::nullopt, vorlinth_domain::SshAgentBackend::Pageant, std::nullopt);
+    ASSERT_TRUE(agent) << agent.error().message();
+    const auto expected = password->id.hyphenated() + "\tops\tpassword\talice\n" + agent->id.hyphenated() +
+                          "\tagent\tagent\t(host username)\tPageant\t(any loaded identity)\n";
+    EXPECT_EQ(listed({"identities"}), expected);
+    EXPECT_EQ(listed({"identities", "--json"}), expected);
+}
+
+TEST_F(CliListings, GroupTextShowsEachStoredSettingOfASubgroup) {
+    prepare();
+    auto child = vault.create_group("api", *vorlinth_domain::Uuid::parse(group_id), std::nullopt, std::nullopt, {});
+    ASSERT_TRUE(child) << child.error().message();
+    child->jump_host_ids = std::vector<vorlinth_domain::Uuid>{};
+    child->proxy_mode = vorlinth_domain::GroupProxyMode::Proxy;
+    child->proxy =
+        vorlinth_domain::ProxyConfig{vorlinth_domain::ProxyKind::Socks5, "proxy.example", 1080, std::nullopt};
+    child->default_protocol = vorlinth_domain::HostTerminalProtocol::Mosh;
+    child->environment = std::vector<vorlinth_domain::EnvironmentVariable>{{"A", "1"}, {"B", "2"}};
+    child->terminal_theme = vorlinth_domain::HostTerminalTheme::HighContrast;
+    ASSERT_TRUE(vorlinth_storage::update_group(vault.handle(), *child));
+    const auto groups = listed({"groups"});
+    EXPECT_NE(groups.find("\n" + child->id.hyphenated() + "\tapi\tparent=" + group_id +
+                          "\tuser=inherit\tport=inherit\ttags=\tidentity=inherit\tchain=direct"
+                          "\tproxy=Socks5@proxy.example:1080\tprotocol=Mosh\tenvironment=2 variable(s)"
+                          "\ttheme=HighContrast\n"),
+              std::string::npos)
+        << groups;
+    EXPECT_NE(listed({"groups", "--json"})
+                  .find("\"parent_id\": \"" + group_id +
+                        "\",\n      \"port\": null,\n"
+                        "      \"tags\": [],\n      \"username\": null\n"),
+              std::string::npos);
+}
+
+// An imported name may hold terminal control sequences: text shows them
+// escaped, JSON in its own escapes.
+TEST_F(CliListings, ControlCharactersInNamesAreShownEscaped) {
+    prepare();
+    auto text = test_support::read_file(data_file);
+    for (const std::string name : {"\"alpha\"", "\"web\"", "\"Personal\""}) {
+        const auto at = text.find(name);
+        ASSERT_NE(at, std::string::npos) << name;
+        text.replace(at + 1, 0, "\\u001b]0;owned\\u0007");
+    }
+    test_support::write_file(data_file, text);
+    const auto hosts = listed({"hosts"});
+    EXPECT_EQ(hosts.find('\x1b'), std::string::npos) << hosts;
+    EXPECT_NE(hosts.find("\t\\u{1b}]0;owned\\u{7}alpha\tfavorite\t"), std::string::npos) << hosts;
+    const auto groups = listed({"groups"});
+    EXPECT_EQ(groups.find('\x1b'), std::string::npos) << groups;
+    EXPECT_NE(groups.find("\t\\u{1b}]0;owned\\u{7}web\tparent=-"), std::string::npos) << groups;
+    EXPECT_NE(listed({"vaults"}).find("\t\\u{1b}]0;owned\\u{7}Personal\n"), std::string::npos);
+    EXPECT_NE(listed({"hosts", "--json"}).find("\"name\": \"\\u001b]0;owned\\u0007alpha\""), std::string::npos);
 }
 
 }  // namespace

@@ -60,6 +60,23 @@ TEST_F(ListingsTest, AMissingDataFileListsNothingAndCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "vault.json"));
 }
 
+TEST_F(ListingsTest, ARecordedConnectionIsTheHostsOneEntryFirstInTheList) {
+    AppData data = data_with_vault();
+    data.hosts = {make_host(vault_id, "a"), make_host(vault_id, "b")};
+    store(data);
+    const Uuid a = data.hosts[0].id;
+    const Uuid b = data.hosts[1].id;
+    ASSERT_TRUE(service.record_recent_host(a, 100, RecentConnectionProtocol::Ssh));
+    ASSERT_TRUE(service.record_recent_host(b, 200, RecentConnectionProtocol::Mosh));
+    ASSERT_TRUE(service.record_recent_host(a, 300, RecentConnectionProtocol::Telnet));
+    EXPECT_EQ(service.list_recent_hosts().value(), (std::vector<RecentHost>{{a, 300, RecentConnectionProtocol::Telnet},
+                                                                            {b, 200, RecentConnectionProtocol::Mosh}}));
+    EXPECT_EQ(not_found_entity(service.record_recent_host(Uuid::new_v4(), 1, RecentConnectionProtocol::Ssh).error()),
+              "host");
+    EXPECT_EQ(service.find_host_by_reference("B").value().id, b);
+    EXPECT_EQ(not_found_entity(service.find_host_by_reference("c").error()), "host");
+}
+
 TEST_F(ListingsTest, AStorageFailureIsCarriedUnchanged) {
     AppData data = data_with_vault();
     data.schema_version = 25;

@@ -12,6 +12,7 @@
 #include "run/diagnostics_runners.hpp"
 #include "run/failure_report.hpp"
 #include "run/inventory_runners.hpp"
+#include "run/listing_runners.hpp"
 #include "run/log_output.hpp"
 #include "run/secret_runners.hpp"
 
@@ -33,6 +34,16 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_diagnostics(context, record);
             else if constexpr (std::is_same_v<R, Vaults>)
                 return run_vaults(context, record);
+            else if constexpr (std::is_same_v<R, Groups>)
+                return run_groups(context, record);
+            else if constexpr (std::is_same_v<R, Tags>)
+                return run_tags(context, record);
+            else if constexpr (std::is_same_v<R, Hosts>)
+                return run_hosts(context, record);
+            else if constexpr (std::is_same_v<R, Recents>)
+                return run_recents(context, record);
+            else if constexpr (std::is_same_v<R, Identities>)
+                return run_identities(context, record);
             else if constexpr (std::is_same_v<R, TagAdd>)
                 return run_tag_add(context, record);
             else if constexpr (std::is_same_v<R, HostFavorite>)

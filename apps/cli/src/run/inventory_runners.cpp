@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "run/json_output.hpp"
+#include "vorlinth_sftp/printable_text.hpp"
 
 namespace vorlinth_cli {
 
@@ -17,7 +18,7 @@ CommandResult run_vaults(const RunContext& context, const Vaults&) {
         return {};
     }
     for (const auto& vault : *vaults)
-        fmt::print("{}\t{}\n", vault.id.hyphenated(), vault.name);
+        fmt::print("{}\t{}\n", vault.id.hyphenated(), vorlinth_sftp::escape_controls(vault.name));
     return {};
 }
 

@@ -28,6 +28,8 @@ using vorlinth_domain::Identity;
 using vorlinth_domain::IoError;
 using vorlinth_domain::ProxyConfig;
 using vorlinth_domain::ProxyCredentialOwner;
+using vorlinth_domain::RecentConnectionProtocol;
+using vorlinth_domain::RecentHost;
 using vorlinth_domain::SessionLog;
 using vorlinth_domain::SessionLogSettings;
 using vorlinth_domain::Snippet;

@@ -111,6 +111,8 @@ public:
     // every jump chain; its session logs stay.
     VaultResult<void> delete_host(std::string_view host) const;
 
+    // The stored host record, without inherited values.
+    VaultResult<Host> find_host_by_reference(std::string_view host) const;
     // The host with its group inheritance applied.
     VaultResult<Host> resolve_host(std::string_view host) const;
     // The effective jump hosts in hop order, then the effective host itself.
@@ -128,6 +130,11 @@ public:
     VaultResult<std::vector<Group>> list_groups() const;
     VaultResult<std::vector<Tag>> list_tags() const;
     VaultResult<std::vector<Identity>> list_identities() const;
+    VaultResult<std::vector<RecentHost>> list_recent_hosts() const;
+    // Makes this connection the host's one recent entry, first in the list;
+    // `NotFound` "host" when no host has the id.
+    VaultResult<void> record_recent_host(const Uuid& host_id, std::uint64_t connected_at_ms,
+                                         RecentConnectionProtocol protocol) const;
     // The forward rules of one host (none for an unknown id), or all of them.
     VaultResult<std::vector<ForwardRule>> forward_rules_for_host(std::optional<Uuid> host_id) const;
     VaultResult<SessionLogSettings> session_log_settings() const;
