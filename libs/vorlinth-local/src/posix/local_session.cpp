@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "vorlinth_local/terminal_output_writes.hpp"
+#include "vorlinth_ssh/channels/relay_tasks.hpp"
 
 namespace vorlinth_local {
 namespace {
@@ -39,23 +40,14 @@ constexpr auto kDrainTime = std::chrono::seconds(1);
 constexpr auto kChildJoinTime = std::chrono::seconds(1);
 
 // Shared by the session and its tasks; touched only on the session's strand.
-struct SessionState {
-    explicit SessionState(const asio::any_io_executor& executor) : wake(executor) {}
+struct SessionState : vorlinth_ssh::RelayTasks<Outcome> {
+    using RelayTasks::RelayTasks;
 
-    asio::steady_timer wake;
-    std::optional<Outcome> outcome;
     bool child_exited = false;
     bool output_open = true;
     // Set once the output pump is being stopped; whatever it meets after
     // that is the stop itself.
     bool stopping = false;
-    int running = 0;  // the input, output and size tasks
-
-    // The first outcome wins.
-    void end(Outcome result) {
-        if (!outcome) outcome = std::move(result);
-        wake.cancel();
-    }
     // A failed write of the shell's output also replaces an exit code while
     // the last output drains.
     void output_failed(IoError error) {

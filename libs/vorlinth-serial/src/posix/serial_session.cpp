@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "vorlinth_local/terminal_output_writes.hpp"
+#include "vorlinth_ssh/channels/relay_tasks.hpp"
 
 namespace vorlinth_serial {
 namespace {
@@ -83,17 +84,8 @@ asio::awaitable<Opened> open_port(const SerialSettings& settings, asio::any_io_e
 }
 
 // Shared by the two directions of a running session; touched on its strand.
-struct RelayState {
-    explicit RelayState(const asio::any_io_executor& executor) : wake(executor) {}
-
-    asio::steady_timer wake;
-    std::optional<Outcome> outcome;
-    int running = 0;
-
-    void end(Outcome result) {
-        if (!outcome) outcome = std::move(result);
-        wake.cancel();
-    }
+struct RelayState : vorlinth_ssh::RelayTasks<Outcome> {
+    using RelayTasks::RelayTasks;
 };
 
 asio::awaitable<void> port_to_output(std::shared_ptr<RelayState> state, stream_descriptor& port,
@@ -173,20 +165,14 @@ asio::awaitable<Outcome> relay(vorlinth_domain::UniqueFd opened, vorlinth_ssh::T
         asio::post(executor, [state] { state->end(std::unexpected(SerialError::cancelled())); });
     });
 
-    while (!state->outcome) {
-        std::error_code ignored;
-        state->wake.expires_at(asio::steady_timer::time_point::max());
-        co_await state->wake.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-    }
+    while (!state->outcome)
+        co_await state->sleep();
     registration = {};
     for (auto& signal : signals)
         signal.emit(asio::cancellation_type::terminal);
     port.cancel();
-    while (state->running > 0) {
-        std::error_code ignored;
-        state->wake.expires_at(asio::steady_timer::time_point::max());
-        co_await state->wake.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-    }
+    while (state->running > 0)
+        co_await state->sleep();
     co_return std::move(*state->outcome);
 }
 

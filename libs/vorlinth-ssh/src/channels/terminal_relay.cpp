@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "vorlinth_ssh/channels/relay_tasks.hpp"
 #include "vorlinth_ssh/channels/terminal_channel.hpp"
 
 namespace vorlinth_ssh::detail {
@@ -22,19 +23,8 @@ namespace {
 using Outcome = std::expected<RelayEnd, SshError>;
 
 // Shared by the relay and its tasks; touched only on the relay's strand.
-struct RelayState {
-    explicit RelayState(const asio::any_io_executor& executor) : wake(executor) {}
-
-    asio::steady_timer wake;
-    std::optional<Outcome> outcome;
-    int running = 0;
-
-    // The first end wins; later ones (a task noticing the same close) are
-    // dropped.
-    void end(Outcome result) {
-        if (!outcome) outcome = std::move(result);
-        wake.cancel();
-    }
+struct RelayState : RelayTasks<Outcome> {
+    using RelayTasks::RelayTasks;
 };
 
 IoError describe_exception(const std::exception_ptr& failure) {
@@ -144,11 +134,8 @@ asio::awaitable<Outcome> run_relay(SshChannel& channel, TerminalInput& input, Te
         asio::post(executor, [state] { state->end(std::unexpected(SshError::of(SshErrorKind::Cancelled))); });
     });
 
-    while (!state->outcome) {
-        std::error_code ignored;
-        state->wake.expires_at(asio::steady_timer::time_point::max());
-        co_await state->wake.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-    }
+    while (!state->outcome)
+        co_await state->sleep();
 
     // Wind the other tasks down. Closing the channel wakes a task waiting to
     // send or receive on it; the signals stop reads and writes in progress on
@@ -158,11 +145,8 @@ asio::awaitable<Outcome> run_relay(SshChannel& channel, TerminalInput& input, Te
     channel.close();
     for (auto& signal : signals)
         signal.emit(asio::cancellation_type::terminal);
-    while (state->running > 0) {
-        std::error_code ignored;
-        state->wake.expires_at(asio::steady_timer::time_point::max());
-        co_await state->wake.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-    }
+    while (state->running > 0)
+        co_await state->sleep();
     co_return std::move(*state->outcome);
 }
 
