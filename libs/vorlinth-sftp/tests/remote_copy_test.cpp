@@ -267,6 +267,7 @@ TEST_F(RemoteCopy, CopiesATreeWithinAndAcrossSessionsWithOneDigest) {
     EXPECT_EQ(fs::status(root_ / "c").permissions(), fs::perms(0750));
     const auto last = receiver.latest().first;
     EXPECT_EQ(last.bytes_done, within->bytes);
+    EXPECT_EQ(last.source, remote("t"));
     EXPECT_EQ(last.destination, remote("c"));
 
     auto& b = open_b();
@@ -387,6 +388,74 @@ TEST_F(RemoteCopy, RemovingATreeRemovesLinksWithoutFollowingThem) {
     EXPECT_EQ(limited.error().kind, SftpErrorKind::DirectoryEntryLimit);
     EXPECT_TRUE(wait(remove_remote_tree(*a_, remote("t"), 3)));
     EXPECT_FALSE(fs::exists(root_ / "t"));
+}
+
+// A server that never answers a READ: setting the flag ends the copy at once
+// (not at the request's time-out), and the partial is removed.
+class RemoteCopyOnAFakeServer : public testing::RuntimeTest {};
+
+TEST_F(RemoteCopyOnAFakeServer, TheFlagInterruptsAReadThatWaits) {
+    using protocol::PacketType;
+    using testing::FakeRequest;
+    using testing::FakeSftpServer;
+    const auto reply_attrs = [](std::uint32_t id, const protocol::FileAttributes& attributes) {
+        protocol::WireWriter out;
+        out.u32(id);
+        protocol::write_attributes(out, attributes);
+        return FakeSftpServer::raw(static_cast<std::uint8_t>(PacketType::Attrs), out.body());
+    };
+    auto pair = testing::make_stream_pair(runtime_, writes_);
+    FakeSftpServer server(std::move(pair.peer), {}, [&](const FakeRequest& r) -> std::vector<std::string> {
+        protocol::WireReader in(r.body);
+        const std::string path = in.string().value_or("");
+        protocol::FileAttributes file;
+        file.permissions = 0100644;
+        file.size = 100;
+        switch (static_cast<PacketType>(r.type)) {
+            case PacketType::Realpath:
+                return {FakeSftpServer::name(r.id, {{path == "." ? "/home/f" : path, std::string(4, '\0')}})};
+            case PacketType::Stat:
+                return {path == "/home/f" ? reply_attrs(r.id, {}) : FakeSftpServer::status(r.id, 2, "none")};
+            case PacketType::Lstat:
+            case PacketType::Fstat:
+                return {reply_attrs(r.id, file)};
+            case PacketType::Open:
+                return {FakeSftpServer::handle(r.id, "H" + std::to_string(r.id))};
+            case PacketType::Read:
+                return {};
+            default:
+                return {FakeSftpServer::status(r.id, 0)};
+        }
+    });
+    protocol::ClientOptions patient;
+    patient.request_timeout = std::chrono::minutes(10);
+    auto session = wait(SftpRootSession::open_stream(std::move(pair.client), patient));
+    ASSERT_TRUE(session) << session.error().message();
+
+    CancelFlag cancel;
+    auto copying = asio::co_spawn(
+        runtime_.io(),
+        copy_remote_file(*session, "/home/f/src", *session, "/home/f/dst", ConflictPolicy::FailIfExists, {}, cancel),
+        asio::use_future);
+    const auto has_read = [&] {
+        for (const auto& request : server.requests())
+            if (request.type == static_cast<std::uint8_t>(PacketType::Read)) return true;
+        return false;
+    };
+    for (int i = 0; i < 1000 && !has_read(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(has_read());
+    cancel.cancel();
+    auto result = copying.get();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, SftpErrorKind::Cancelled);
+    std::vector<std::string> removed;
+    for (const auto& request : server.requests()) {
+        protocol::WireReader in(request.body);
+        if (request.type == static_cast<std::uint8_t>(PacketType::Remove)) removed.push_back(*in.string());
+    }
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_TRUE(removed[0].starts_with("/home/f/dst.kestrune-remote-copy-")) << removed[0];
 }
 
 }  // namespace
