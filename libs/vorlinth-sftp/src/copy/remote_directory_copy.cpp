@@ -112,23 +112,21 @@ Awaited<TransferSummary> copy_remote_directory(const SftpRootSession& source_ses
     auto paths = co_await detail::resolve_copy_paths(source_session, std::move(source), destination_session,
                                                      std::move(destination), policy);
     if (!paths) co_return std::unexpected(paths.error());
-    auto* from = &paths->source;
-    auto* to = &paths->destination;
+    auto& [from, to] = *paths;
     if (detail::same_session(source_session, destination_session)) {
-        if (auto outside = refuse_own_subtree(*from, *to); !outside) co_return std::unexpected(outside.error());
+        if (auto outside = refuse_own_subtree(from, to); !outside) co_return std::unexpected(outside.error());
     }
-    auto listing = co_await walk_remote_tree(source_session, *from, cancel);
+    auto listing = co_await walk_remote_tree(source_session, from, cancel);
     if (!listing) co_return std::unexpected(listing.error());
-    auto refused =
-        co_await destination_session.refuse_existing_destination(*to, policy != ConflictPolicy::FailIfExists);
+    auto refused = co_await destination_session.refuse_existing_destination(to, policy != ConflictPolicy::FailIfExists);
     if (!refused) co_return std::unexpected(refused.error());
-    auto root = co_await source_session.client().lstat(*from);
+    auto root = co_await source_session.client().lstat(from);
     if (!root) co_return std::unexpected(sftp_protocol_error(std::move(root.error())));
 
     DirectoryCopy copy{source_session,
                        destination_session,
-                       std::move(*from),
-                       std::move(*to),
+                       std::move(from),
+                       std::move(to),
                        {},
                        std::move(*listing),
                        root->permissions.value_or(0755),

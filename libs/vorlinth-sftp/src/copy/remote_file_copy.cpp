@@ -169,18 +169,16 @@ Awaited<TransferSummary> copy_remote_file(const SftpRootSession& source_session,
     auto paths = co_await detail::resolve_copy_paths(source_session, std::move(source), destination_session,
                                                      std::move(destination), policy);
     if (!paths) co_return std::unexpected(paths.error());
-    auto* from = &paths->source;
-    auto* to = &paths->destination;
-    if (detail::same_session(source_session, destination_session) && *from == *to)
-        co_return std::unexpected(SftpError::invalid_path(std::move(*to)));
-    auto attributes = co_await source_session.client().lstat(*from);
+    auto& [from, to] = *paths;
+    if (detail::same_session(source_session, destination_session) && from == to)
+        co_return std::unexpected(SftpError::invalid_path(std::move(to)));
+    auto attributes = co_await source_session.client().lstat(from);
     if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
     if (!attributes->permissions || (*attributes->permissions & TYPE_BITS) != REGULAR)
-        co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, std::move(*from)));
-    auto refused =
-        co_await destination_session.refuse_existing_destination(*to, policy != ConflictPolicy::FailIfExists);
+        co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, std::move(from)));
+    auto refused = co_await destination_session.refuse_existing_destination(to, policy != ConflictPolicy::FailIfExists);
     if (!refused) co_return std::unexpected(refused.error());
-    co_return co_await run_remote_copy(source_session, std::move(*from), destination_session, std::move(*to),
+    co_return co_await run_remote_copy(source_session, std::move(from), destination_session, std::move(to),
                                        attributes->size.value_or(0), policy, std::move(progress), std::move(cancel));
 }
 
