@@ -24,6 +24,16 @@ namespace vorlinth_sftp::testing {
 
 inline constexpr const char* sftp_server_program = "/usr/lib/openssh/sftp-server";
 
+// `size` bytes that depend on `seed` only.
+std::string random_bytes(std::size_t size, unsigned seed);
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+// "ok", or the name of the error's kind.
+template <class T>
+std::string kind_of_error(const std::expected<T, SftpError>& result) {
+    return result ? "ok" : kind_name(result.error().kind);
+}
+
 // A byte stream that counts what the client wrote, so a test can tell that
 // a refusal sent nothing.
 class CountingStream final : public vorlinth_ssh::ByteChannel {
