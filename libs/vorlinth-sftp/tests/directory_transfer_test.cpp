@@ -1,13 +1,16 @@
 #include "vorlinth_sftp/directory_transfer.hpp"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <filesystem>
 #include <random>
 
+#include "channels/session_fixture.hpp"
 #include "sftp_test_support.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
 #include "vorlinth_sftp/tree_digest.hpp"
@@ -200,7 +203,7 @@ TEST_F(DirectoryTransfers, ReportsAFileEditedMidway) {
         SCOPED_TRACE(up ? "upload" : "download");
         const fs::path tree = source_side(up) / "edited";
         fs::create_directory(tree);
-        write_file(tree / "a-big", random_bytes(32 << 20, 9));
+        write_file(tree / "a-big", random_bytes(16 << 20, 9));
         write_file(tree / "z-last", "short");
         auto [sender, receiver] = progress_channel();
         on_progress(receiver, 1, [last = tree / "z-last"] { write_file(last, "longer now"); });
@@ -299,12 +302,58 @@ TEST_F(DirectoryTransfers, LocalSourceChecksAndTreeRemoval) {
     EXPECT_EQ(read_file(local_.path() / "outside"), "keep");
     EXPECT_TRUE(wait(remove_local_tree(local_dir_ / "tree")));
 
-    // A partial folder path taken by a file is refused and left alone.
+    // A partial folder path taken by a file, or by another user's folder, is
+    // refused and left alone.
     write_file(local_dir_ / "taken", "x");
     EXPECT_EQ(kind_of_error(wait(ensure_local_partial_directory(local_dir_ / "taken"))), "InvalidResumePartial");
+    fs::create_directory(local_dir_ / "foreign");
+    if (::geteuid() == 0 && ::chown((local_dir_ / "foreign").c_str(), 65534, 65534) == 0) {
+        EXPECT_EQ(kind_of_error(wait(ensure_local_partial_directory(local_dir_ / "foreign"))), "InvalidResumePartial");
+    }
+    EXPECT_TRUE(wait(ensure_local_partial_directory(local_dir_ / "made")));
+    EXPECT_EQ(fs::status(local_dir_ / "made").permissions(), fs::perms::owner_all);
+    EXPECT_TRUE(wait(ensure_local_partial_directory(local_dir_ / "made")));
     EXPECT_EQ(kind_of_error(wait(ensure_partial_directory(*session_, remote("missing/x")))), "Protocol");
     write_file(root_ / "plain-file", "x");
     EXPECT_EQ(kind_of_error(wait(ensure_partial_directory(*session_, remote("plain-file")))), "InvalidResumePartial");
+}
+
+// Over a real SSH login: a tree goes up into the login folder and comes back
+// down, and both copies verify against the source.
+class DirectoriesOverSsh : public vorlinth_ssh::testing::LoggedInSession {};
+
+TEST_F(DirectoriesOverSsh, UploadsAndDownloadsATree) {
+    vorlinth_ssh::SshSession ssh(std::move(hop_));
+    auto opened = wait(SftpRootSession::open(ssh));
+    ASSERT_TRUE(opened) << opened.error().message();
+    const fs::path home = fs::canonical(::getpwuid(::geteuid())->pw_dir);
+    // The session is confined to the login folder, so the upload lands there.
+    const fs::path remote_folder = home / (".vorlinth-sftp-tree-" + std::to_string(::getpid()));
+    struct Cleanup {
+        fs::path path;
+        ~Cleanup() { fs::remove_all(path); }
+    } cleanup{remote_folder};
+    test_support::TempDir local("vorlinth-sftp-ssh");
+    fs::create_directories(local / "tree" / "a" / "b");
+    write_file(local / "tree" / "a" / "b" / "big", testing::random_bytes(3 << 20, 4));
+    write_file(local / "tree" / "a" / "note", "note");
+    write_file(local / "tree" / "top", "");
+
+    auto up = wait(
+        upload_directory(*opened, local / "tree", remote_folder.string(), {}, {}, ConflictPolicy::FailIfExists, token));
+    ASSERT_TRUE(up) << up.error().message();
+    EXPECT_EQ(up->files, 3u);
+    EXPECT_EQ(up->directories, 3u);
+    auto down = wait(download_directory(*opened, remote_folder.string(), local / "back", {}, {},
+                                        ConflictPolicy::FailIfExists, std::nullopt));
+    ASSERT_TRUE(down) << down.error().message();
+    EXPECT_EQ(down->bytes, up->bytes);
+    auto there = wait(verify_tree_integrity(*opened, local / "tree", remote_folder.string(), true, {}));
+    ASSERT_TRUE(there) << there.error().message();
+    auto back = wait(verify_tree_integrity(*opened, local / "back", remote_folder.string(), false, {}));
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(there->sha256, back->sha256);
+    EXPECT_TRUE(wait(opened->close()));
 }
 
 }  // namespace

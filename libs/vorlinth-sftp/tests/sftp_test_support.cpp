@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <asio/local/stream_protocol.hpp>
 #include <random>
 
@@ -25,14 +24,6 @@ std::string random_bytes(std::size_t size, unsigned seed) {
     for (auto& byte : bytes)
         byte = static_cast<char>(generator());
     return bytes;
-}
-
-std::vector<std::string> names_in(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 StreamPair make_stream_pair(vorlinth_ssh::Runtime& runtime, std::shared_ptr<std::atomic<std::size_t>> writes) {
@@ -186,6 +177,14 @@ std::string FakeSftpServer::handle(std::uint32_t id, std::string_view handle) {
     WireWriter out;
     out.u32(id).string(handle);
     return raw(static_cast<std::uint8_t>(protocol::PacketType::Handle), out.body());
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace vorlinth_sftp::testing

@@ -17,12 +17,22 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::write_file;
+using testing::random_bytes;
 
 const ResumeToken token = *ResumeToken::parse("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0");
 
-using testing::kind_of_error;
-using testing::names_in;
-using testing::random_bytes;
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string kind_of_error(const std::expected<TransferSummary, SftpError>& result) {
+    return result ? "ok" : kind_name(result.error().kind);
+}
 
 TEST(TransferNames, KeepBothCandidates) {
     const std::pair<const char*, const char*> cases[] = {

@@ -22,6 +22,7 @@ struct LocalEntry {
     bool folder = false;
     bool link = false;
     bool regular = false;
+    bool owned = false;  // by the effective user
     std::uint64_t size = 0;
     std::optional<std::uint64_t> modified;
 };

@@ -45,7 +45,9 @@ DirectoryResult<void> ensure_local_partial_directory(fs::path path) {
         auto found = detail::look_at_local(path);
         if (!found) return std::unexpected(found.error());
         if (!*found) return detail::make_private_folder(path);
-        if ((*found)->folder) return {};
+        // A folder someone else made under the expected name (in a shared
+        // folder, say) is not ours to fill.
+        if ((*found)->folder && (*found)->owned) return {};
         return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, display(path)));
     };
     co_return co_await run_blocking(std::move(job));

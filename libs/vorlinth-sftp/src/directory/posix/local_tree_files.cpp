@@ -75,6 +75,7 @@ Local<std::optional<LocalEntry>> look_at_local(const std::filesystem::path& path
     entry.folder = S_ISDIR(info.st_mode);
     entry.link = S_ISLNK(info.st_mode);
     entry.regular = S_ISREG(info.st_mode);
+    entry.owned = info.st_uid == ::geteuid();
     entry.size = static_cast<std::uint64_t>(info.st_size);
     entry.modified = modified_nanoseconds(info);
     return entry;
