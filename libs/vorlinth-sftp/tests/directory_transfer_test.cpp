@@ -214,6 +214,31 @@ TEST_F(DirectoryTransfers, ReportsAFileEditedMidway) {
     }
 }
 
+// A destination made by someone else while the tree is on its way is never
+// replaced under FailIfExists: the install fails, and the partial folder
+// goes (no token) or stays for a later run (token).
+TEST_F(DirectoryTransfers, ADestinationAppearingMidwayIsKept) {
+    const std::string big = random_bytes(16 << 20, 5);
+    for (const bool up : {true, false}) {
+        fs::create_directory(source_side(up) / "tree");
+        write_file(source_side(up) / "tree" / "big", big);
+        for (const bool resumable : {false, true}) {
+            SCOPED_TRACE(std::string(up ? "upload" : "download") + (resumable ? " with token" : ""));
+            const fs::path destination = destination_side(up) / "copy";
+            auto [sender, receiver] = progress_channel();
+            on_progress(receiver, 1, [destination] { write_file(destination, "theirs"); });
+            auto result = run(up, "tree", "copy", ConflictPolicy::FailIfExists,
+                              resumable ? std::optional(token) : std::nullopt, std::move(sender));
+            EXPECT_EQ(kind_of_error(result), "DestinationExists");
+            EXPECT_EQ(read_file(destination), "theirs");
+            EXPECT_EQ(partials_in(destination_side(up)).size(), resumable ? 1u : 0u);
+            fs::remove(destination);
+            for (const auto& name : partials_in(destination_side(up)))
+                fs::remove_all(destination_side(up) / name);
+        }
+    }
+}
+
 // A resumed partial folder as an earlier run may have left it: complete
 // files are kept, a same-size file of other content is sent again, stale
 // single-file partials go and unrelated files stay; a staged file of another
