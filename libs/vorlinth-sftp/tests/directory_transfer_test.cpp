@@ -239,6 +239,19 @@ TEST_F(DirectoryTransfers, ADestinationAppearingMidwayIsKept) {
     }
 }
 
+// A small file is read with a READ and one more that meets its end, not a
+// whole window of READs answered "end of file": a tree of many small files
+// costs the server a few requests per file.
+TEST_F(DirectoryTransfers, SmallFilesCostAFewRequestsEach) {
+    fs::create_directory(root_ / "small");
+    for (int i = 0; i < 20; ++i)
+        write_file(root_ / "small" / ("f" + std::to_string(i)), "tiny");
+    const std::size_t before = *writes_;
+    auto result = run(false, "small", "copy", ConflictPolicy::FailIfExists);
+    ASSERT_TRUE(result) << result.error().message();
+    EXPECT_LT(*writes_ - before, 20u * 16u);
+}
+
 // A resumed partial folder as an earlier run may have left it: complete
 // files are kept, a same-size file of other content is sent again, stale
 // single-file partials go and unrelated files stay; a staged file of another
