@@ -1,5 +1,6 @@
 #include "vorlinth_sftp/directory_transfer.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -295,7 +296,32 @@ TEST_F(DirectoryTransfers, ResumedPartialFolderContents) {
         EXPECT_EQ(read_file(copy / "sub" / "size"), "twelve bytes");
         EXPECT_EQ(names_in(copy / "sub"), (std::vector<std::string>{"notes", "size", "wrong"}));
         EXPECT_FALSE(fs::exists(partial));
+
+        // Everything complete already: nothing is sent again.
+        fs::remove_all(copy);
+        fs::create_directories(partial / "sub");
+        for (const char* name : {"done", "sub/wrong", "sub/size"})
+            fs::copy_file(tree / name, partial / name);
+        auto complete = run(up, "staged", "copy", ConflictPolicy::FailIfExists, token);
+        ASSERT_TRUE(complete) << complete.error().message();
+        EXPECT_EQ(complete->resumed_from, complete->bytes);
+        EXPECT_EQ(read_file(copy / "sub" / "size"), "twelve bytes");
     }
+}
+
+// A file dated before 1970 has no time to name a resumable partial folder
+// by: refused with a token before anything is made, sent without one.
+TEST_F(DirectoryTransfers, FilesWithoutATimeUploadOnlyWithoutAToken) {
+    fs::create_directory(local_dir_ / "old");
+    write_file(local_dir_ / "old" / "file", "old");
+    const timespec times[2] = {{0, UTIME_OMIT}, {-86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (local_dir_ / "old" / "file").c_str(), times, 0), 0);
+    EXPECT_EQ(kind_of_error(run(true, "old", "copy", ConflictPolicy::FailIfExists, token)),
+              "ResumeMetadataUnavailable");
+    EXPECT_TRUE(names_in(root_).empty());
+    auto plain = run(true, "old", "copy", ConflictPolicy::FailIfExists);
+    ASSERT_TRUE(plain) << plain.error().message();
+    EXPECT_EQ(read_file(root_ / "copy" / "file"), "old");
 }
 
 // The local steps that decide what a directory transfer may touch.
