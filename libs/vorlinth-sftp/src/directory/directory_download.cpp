@@ -1,3 +1,6 @@
+#include <map>
+#include <memory>
+
 #include "directory_passes.hpp"
 #include "local_tree_files.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -15,17 +18,18 @@ std::string display(const fs::path& path) {
     return vorlinth_domain::lossy_utf8(path.native());
 }
 
-// Removes the stale single-file partials of a staged file (refusing folders
-// and links among them) and tells whether a staged copy of the listed size
-// is there; one of another size, a folder or a link is refused.
-Local<bool> clear_staged_file(const fs::path& local, std::uint64_t size) {
+using FolderNames = std::shared_ptr<const std::vector<std::string>>;
+
+// Removes the stale single-file partials of a staged file among the names of
+// its folder (refusing folders and links among them) and tells whether a
+// staged copy of the listed size is there; one of another size, a folder or
+// a link is refused.
+Local<bool> clear_staged_file(const fs::path& local, std::uint64_t size, const std::vector<std::string>& names) {
     const std::string name = local_final_name(local);
     if (name.empty()) return std::unexpected(SftpError::invalid_path(display(local)));
     const fs::path folder = local_parent(local);
     const std::string prefix = "." + name + ".kestrune-download-";
-    auto names = detail::local_folder_names(folder);
-    if (!names) return std::unexpected(names.error());
-    for (const auto& entry : *names) {
+    for (const auto& entry : names) {
         if (!vorlinth_domain::is_valid_utf8(entry)) continue;
         if (entry.size() < prefix.size() || !entry.starts_with(prefix) || !entry.ends_with(".part")) continue;
         const fs::path stale = folder / entry;
@@ -69,7 +73,9 @@ public:
         auto remote = join_relative_remote_path(source_, file.relative_path);
         if (!remote) co_return std::unexpected(remote.error());
         const fs::path local = partial_ / file.relative_path;
-        auto job = [local, size = file.size] { return clear_staged_file(local, size); };
+        auto names = co_await names_in(local_parent(local));
+        if (!names) co_return std::unexpected(names.error());
+        auto job = [local, size = file.size, names = *names] { return clear_staged_file(local, size, *names); };
         auto staged = co_await detail::run_blocking(std::move(job));
         if (!staged || !*staged) co_return staged;
         auto same = co_await files_have_same_content(session_, local, std::move(*remote), cancel_);
@@ -98,12 +104,26 @@ public:
     }
 
 private:
+    // The names in a folder of the partial folder, read once per run.
+    Awaited<FolderNames> names_in(const fs::path& folder) {
+        if (auto known = folders_.find(folder); known != folders_.end()) co_return known->second;
+        auto job = [folder]() -> Local<FolderNames> {
+            auto names = detail::local_folder_names(folder);
+            if (!names) return std::unexpected(names.error());
+            return std::make_shared<const std::vector<std::string>>(std::move(*names));
+        };
+        auto names = co_await detail::run_blocking(std::move(job));
+        if (names) folders_.emplace(folder, *names);
+        co_return names;
+    }
+
     const SftpRootSession& session_;
     std::string source_;
     fs::path partial_;
     fs::path destination_;
     ConflictPolicy policy_;
     CancelFlag cancel_;
+    std::map<fs::path, FolderNames> folders_;
 };
 
 }  // namespace
