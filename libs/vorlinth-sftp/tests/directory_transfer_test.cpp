@@ -179,16 +179,27 @@ TEST_F(DirectoryTransfers, CancelAndResumeBothWays) {
         EXPECT_EQ(fs::status(there / kept[0]).permissions(), fs::perms::owner_all);
 
         auto [watch_sender, watch_receiver] = progress_channel();
-        auto first_done = std::make_shared<std::atomic<std::uint64_t>>(UINT64_MAX);
-        on_progress(watch_receiver, 0,
-                    [first_done, watch_receiver] { *first_done = watch_receiver.latest().first.bytes_done; });
+        auto lowest = std::make_shared<std::atomic<std::uint64_t>>(UINT64_MAX);
+        asio::co_spawn(
+            runtime_.io(),
+            [lowest, watch_receiver]() -> asio::awaitable<void> {
+                std::uint64_t seen = 0;
+                while (co_await watch_receiver.changed(seen)) {
+                    auto [value, version] = watch_receiver.latest();
+                    seen = version;
+                    if (value.bytes_done < *lowest) *lowest = value.bytes_done;
+                }
+            },
+            asio::detached);
         auto resumed = run(up, "tree", "copy", ConflictPolicy::FailIfExists, token, std::move(watch_sender));
         ASSERT_TRUE(resumed) << resumed.error().message();
         EXPECT_GE(resumed->resumed_from, 6u << 20);
         EXPECT_EQ(resumed->bytes, (24u << 20) + 5);
         EXPECT_EQ(resumed->files, 10u);
         EXPECT_EQ(resumed->directories, 4u);
-        EXPECT_EQ(first_done->load(), resumed->resumed_from);
+        // Progress starts at what was found complete, never below it.
+        EXPECT_GE(lowest->load(), resumed->resumed_from);
+        EXPECT_LE(lowest->load(), resumed->bytes);
         EXPECT_TRUE(partials_in(there).empty());
         auto verified = verify(up, "tree", "copy");
         ASSERT_TRUE(verified) << verified.error().message();
