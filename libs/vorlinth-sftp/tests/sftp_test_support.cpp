@@ -179,4 +179,12 @@ std::string FakeSftpServer::handle(std::uint32_t id, std::string_view handle) {
     return raw(static_cast<std::uint8_t>(protocol::PacketType::Handle), out.body());
 }
 
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace vorlinth_sftp::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <atomic>
@@ -123,5 +124,13 @@ private:
     std::vector<FakeRequest> requests_;
     std::thread thread_;
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+// "ok", or the name of the error's kind.
+template <class T>
+std::string kind_of_error(const std::expected<T, SftpError>& result) {
+    return result ? "ok" : kind_name(result.error().kind);
+}
 
 }  // namespace vorlinth_sftp::testing
