@@ -370,6 +370,21 @@ TEST_F(InventoryRun, ProxyAndAuthCheckTheirOptionsInOrder) {
     EXPECT_TRUE(stored_host("web").authentication.is<vorlinth_domain::HostAuthentication::KeyboardInteractive>());
 }
 
+// A name that would drive the terminal (a title change ended by BEL) is shown
+// escaped wherever it is printed: confirmations, the review and errors.
+TEST_F(InventoryRun, NamesAreShownWithTheirControlCharactersEscaped) {
+    const std::string hostile = "ev\x1b]0;owned\x07";
+    const std::string escaped = "ev\\u{1b}]0;owned\\u{7}";
+    EXPECT_EQ(ok({"host-add", hostile, "10.0.0.1", "-u", "root"}).rfind("Added host " + escaped + " (", 0), 0u);
+    ok({"host-add", "web", "web.example", "-u", "root"});
+    fails({"host-chain", "web", "--jump", hostile, "--jump", "EV\x1b]0;owned\x07"}, 1,
+          "jump host " + escaped + " appears more than once");
+    const auto review = run({"host-add", "other", "10.0.0.1", "-u", "root"});
+    EXPECT_NE(review.err.find("\n- " + escaped + " ("), std::string::npos) << review.err;
+    EXPECT_EQ(review.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(ok({"host-favorite", hostile}), "Host " + escaped + " is a favorite\n");
+}
+
 // A data file at the limits: 32 tags on a host, 8 hops, 16 group levels, 64
 // variables; one more of each is refused.
 TEST_F(InventoryRun, ListingsAndChangesAtTheLimitsCounts) {
