@@ -32,7 +32,8 @@ CommandResult run_tag_add(const RunContext& context, const TagAdd& command) {
 CommandResult run_host_favorite(const RunContext& context, const HostFavorite& command) {
     auto host = context.vault.set_host_favorite(command.host, !command.off);
     if (!host) return std::unexpected(CommandError(host.error()));
-    fmt::print("Host {} is {}\n", vorlinth_sftp::escape_controls(host->name), host->favorite ? "a favorite" : "not a favorite");
+    fmt::print("Host {} is {}\n", vorlinth_sftp::escape_controls(host->name),
+               host->favorite ? "a favorite" : "not a favorite");
     return {};
 }
 
