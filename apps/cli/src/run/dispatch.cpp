@@ -11,6 +11,7 @@
 #include "run/command_family.hpp"
 #include "run/diagnostics_runners.hpp"
 #include "run/failure_report.hpp"
+#include "run/inventory_changes.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/listing_runners.hpp"
 #include "run/log_output.hpp"
@@ -50,6 +51,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_host_favorite(context, record);
             else if constexpr (std::is_same_v<R, PasswordSet>)
                 return run_password_set(context, record);
+            else if constexpr (requires { run_inventory_change(context, record); })
+                return run_inventory_change(context, record);
             else
                 // The remaining runners arrive with their own changes; until
                 // then an accepted command says plainly that it cannot run.
