@@ -7,11 +7,14 @@
 #include <asio/use_future.hpp>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "run/console_terminal/console_streams.hpp"
+#include "run/console_terminal/escape_key_input.hpp"
 #include "run/console_terminal/recorded_session.hpp"
 #include "run/console_terminal/run_to_end.hpp"
 #include "run/console_terminal/session_transcript.hpp"
@@ -116,6 +119,61 @@ TEST(CliConsoleSizeWatch, AnOverriddenSizeGivesWayAtTheFirstReadingAndTheWatchEn
     EXPECT_EQ(console.reads.load(), 1);
     { auto gone = std::move(receiver); }
     EXPECT_EQ(watching.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+}
+
+// Keyboard input that hands out one scripted chunk per read, then its end.
+class ScriptedKeys final : public vorlinth_ssh::TerminalInput {
+public:
+    explicit ScriptedKeys(std::vector<std::string> chunks) : chunks_(chunks.begin(), chunks.end()) {}
+
+    asio::awaitable<std::expected<std::size_t, vorlinth_ssh::IoError>> read_some(std::span<std::byte> buffer) override {
+        if (chunks_.empty()) co_return 0;
+        const std::string chunk = chunks_.front();
+        chunks_.pop_front();
+        std::memcpy(buffer.data(), chunk.data(), chunk.size());
+        co_return chunk.size();
+    }
+
+private:
+    std::deque<std::string> chunks_;
+};
+
+TEST(CliEscapeKeyInput, KeysBeforeCtrlRightBracketPassAndTheSessionEndsAtTheNextRead) {
+    vorlinth_ssh::Runtime runtime;
+    ScriptedKeys keys({"ls\r",
+                       "ab\x1d"
+                       "cd",
+                       "never read"});
+    vorlinth_ssh::CancellationToken escape;
+    EscapeKeyInput input(keys, escape);
+    std::vector<std::byte> buffer(64);
+    auto read = [&] { return run_to_end(runtime, input.read_some(buffer)); };
+    EXPECT_EQ(read(), 3u);
+    const auto before = read();
+    ASSERT_EQ(before, 2u);
+    EXPECT_EQ(std::memcmp(buffer.data(), "ab", 2), 0);
+    EXPECT_FALSE(escape.is_cancelled());
+    // The session took "ab"; its next read fires the escape and waits for
+    // the session to cancel it.
+    auto waiting = asio::co_spawn(runtime.io(), input.read_some(buffer), asio::use_future);
+    for (int i = 0; i < 1000 && !escape.is_cancelled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(escape.is_cancelled());
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+}
+
+TEST(CliEscapeKeyInput, AnEscapeAtTheStartOfAReadFiresAtOnce) {
+    vorlinth_ssh::Runtime runtime;
+    ScriptedKeys keys(
+        {"\x1d"
+         "rest"});
+    vorlinth_ssh::CancellationToken escape;
+    EscapeKeyInput input(keys, escape);
+    std::vector<std::byte> buffer(64);
+    auto waiting = asio::co_spawn(runtime.io(), input.read_some(buffer), asio::use_future);
+    for (int i = 0; i < 1000 && !escape.is_cancelled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(escape.is_cancelled());
 }
 
 class CliRecordedSession : public ::testing::Test {
