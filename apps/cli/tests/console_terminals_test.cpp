@@ -283,6 +283,21 @@ TEST_F(CliTelnet, SessionNegotiatesTypeAndSizeEndsWithZeroOnCtrlRightBracketAndI
     ASSERT_TRUE(recents && recents->size() == 1u);
 }
 
+TEST_F(CliTelnet, TheServerClosingEndsWithZeroAndReasonRemoteExit) {
+    start({"telnet", "bench", "--confirm-plaintext", "--terminal-type", "vt100"});
+    ASSERT_TRUE(pane->wait_for_text("Plaintext Telnet connected")) << pane->capture();
+    pane->type("echo T=$TERM");
+    EXPECT_TRUE(pane->wait_for_text("T=vt100")) << pane->capture();
+    pane->type("exit 5");
+    expect_status(0);
+    const auto logs = vorlinth_vault_service::VaultService::open(data_file).search_session_logs(std::nullopt);
+    ASSERT_TRUE(logs);
+    ASSERT_EQ(logs->size(), 1u);
+    EXPECT_EQ(logs->front().reason, "remoteExit");
+    EXPECT_EQ(logs->front().exit_code, 0u);
+    EXPECT_NE(logs->front().content.find("T=vt100"), std::string::npos);
+}
+
 TEST_F(CliRun, TelnetRefusalsComeBeforeAnyConnection) {
     auto vault = vorlinth_vault_service::VaultService::open(data_file);
     // Nothing listens there: a connection attempt would fail differently.
@@ -296,7 +311,13 @@ TEST_F(CliRun, TelnetRefusalsComeBeforeAnyConnection) {
         {{"telnet", "bench", "--confirm-plaintext", "--columns", "0"},
          "Error: Telnet target is invalid: terminal dimensions must be non-zero\n"},
     };
-    for (const auto& [args, error] : cases) {
+    ASSERT_TRUE(vault.create_host_in_default_vault("inner", "192.0.2.7", 23, "tester", std::nullopt));
+    ASSERT_TRUE(vault.set_host_jump_chain("inner", {"bench"}));
+    const std::pair<std::vector<std::string>, std::string> chained = {
+        {"telnet", "inner", "--confirm-plaintext"},
+        "Error: Telnet currently requires a direct TCP connection and cannot use an SSH jump chain or upstream "
+        "proxy\n"};
+    for (const auto& [args, error] : {cases[0], cases[1], cases[2], chained}) {
         const auto result = run(args);
         EXPECT_EQ(result.exit_code, 1) << args.back();
         EXPECT_EQ(result.err, error);
