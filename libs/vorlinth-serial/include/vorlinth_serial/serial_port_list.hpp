@@ -39,4 +39,12 @@ struct SerialPortInfo {
 std::expected<std::vector<SerialPortInfo>, SerialError> available_serial_ports(
     const std::filesystem::path& sysfs_root = "/sys", const std::filesystem::path& device_root = "/dev");
 
+// The readings of a device's attribute files, which a USB device fills from
+// its own descriptors: a text without control characters (its line end
+// among them), lossy UTF-8, trimmed and cut to whole characters within 128
+// bytes, none when nothing is left...
+std::optional<std::string> serial_device_text(std::string_view raw);
+// ...and a USB id: hexadecimal digits of a 16-bit value, white space around.
+std::optional<std::uint16_t> parse_usb_id(std::string_view raw);
+
 }  // namespace vorlinth_serial

@@ -1,9 +1,7 @@
 #include "vorlinth_serial/serial_port_list.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
-#include <sstream>
 
 #include "vorlinth_domain/text.hpp"
 
@@ -14,47 +12,27 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kNameMaxBytes = 260;
-constexpr std::size_t kTextMaxBytes = 128;
 // A USB serial port's tty sits a few levels below its USB device.
 constexpr int kUsbDeviceSearchDepth = 4;
 
 std::optional<std::string> read_attribute(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text(kTextMaxBytes * 4, '\0');
+    // More than any attribute a port reports; the text is cut later.
+    std::string text(4096, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
 }
 
-// The device's text without control characters (its line end among them),
-// cut to whole characters within the byte limit; none when nothing is left.
 std::optional<std::string> device_text(const fs::path& file) {
     const auto raw = read_attribute(file);
-    if (!raw) return std::nullopt;
-    const std::string text = vorlinth_domain::lossy_utf8(*raw);
-    std::string kept;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto step = vorlinth_domain::next_utf8(text, at);
-        if (!vorlinth_domain::is_control(step.scalar)) {
-            if (kept.size() + step.length > kTextMaxBytes) break;
-            kept.append(text, at, step.length);
-        }
-        at += step.length;
-    }
-    const auto trimmed = vorlinth_domain::trim_ws(kept);
-    if (trimmed.empty()) return std::nullopt;
-    return std::string(trimmed);
+    return raw ? serial_device_text(*raw) : std::nullopt;
 }
 
 std::optional<std::uint16_t> usb_id(const fs::path& file) {
-    const auto text = read_attribute(file);
-    if (!text) return std::nullopt;
-    const auto digits = vorlinth_domain::trim_ws(*text);
-    std::uint16_t id = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id, 16);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
-    return id;
+    const auto raw = read_attribute(file);
+    return raw ? parse_usb_id(*raw) : std::nullopt;
 }
 
 std::string subsystem_of(const fs::path& device) {
