@@ -36,7 +36,7 @@ asio::awaitable<void> watch_console_size(vorlinth_ssh::TerminalSizeSender sender
 
 // `watch_console_size` started as a task of its own on `executor`. Stopping
 // it (or dropping it) ends the task and waits for it, so call `stop` from
-// outside the executor's threads.
+// outside the executor's threads, and before the runtime stops.
 class ConsoleSizeWatcher {
 public:
     ConsoleSizeWatcher(const asio::any_io_executor& executor, vorlinth_ssh::TerminalSizeSender sender,
