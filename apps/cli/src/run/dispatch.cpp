@@ -14,9 +14,12 @@
 #include "run/failure_report.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/listing_runners.hpp"
+#include "run/local_runner.hpp"
 #include "run/log_output.hpp"
 #include "run/secret_runners.hpp"
+#include "run/serial_runners.hpp"
 #include "run/ssh_failure.hpp"
+#include "run/telnet_runner.hpp"
 
 namespace vorlinth_cli {
 
@@ -54,6 +57,14 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_password_set(context, record);
             else if constexpr (std::is_same_v<R, Connect>)
                 return run_connect(context, record);
+            else if constexpr (std::is_same_v<R, Local>)
+                return run_local(context, record);
+            else if constexpr (std::is_same_v<R, SerialPorts>)
+                return run_serial_ports(context, record);
+            else if constexpr (std::is_same_v<R, Serial>)
+                return run_serial(context, record);
+            else if constexpr (std::is_same_v<R, Telnet>)
+                return run_telnet(context, record);
             else
                 // The remaining runners arrive with their own changes; until
                 // then an accepted command says plainly that it cannot run.
