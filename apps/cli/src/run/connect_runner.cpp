@@ -54,16 +54,9 @@ std::optional<vorlinth_domain::SshAgentBackend> agent_backend_of(const LoginMeth
 
 std::expected<PreparedConnect, CommandError> prepare_connect(const RunContext& context, const Connect& command,
                                                              vorlinth_secrets::SecretStore& store) {
-    auto host = context.vault.resolve_host(command.host);
-    if (!host) return std::unexpected(CommandError(host.error()));
-    auto identity = resolve_host_identity(context.vault, store, *host);
-    if (!identity) return std::unexpected(identity.error());
-    auto password = stored_password(store, *host, command.connection);
-    if (!password) return std::unexpected(password.error());
-    auto login =
-        ssh_auth_from_args(command.connection, std::move(*password), host->authentication, std::move(*identity));
+    auto login = prepare_ssh_login(context, command.host, command.connection, store);
     if (!login) return std::unexpected(login.error());
-    PreparedConnect prepared{std::move(*host), std::move(*login), std::nullopt};
+    PreparedConnect prepared{std::move(login->host), std::move(login->authentication), std::nullopt};
     if (command.forward_agent) {
         prepared.forwarding = agent_backend_of(prepared.authentication);
         if (!prepared.forwarding)
@@ -130,6 +123,20 @@ CommandResult finish_without_terminal(vorlinth_ssh::Runtime& runtime, SshSession
 }
 
 }  // namespace
+
+std::expected<PreparedLogin, CommandError> prepare_ssh_login(const RunContext& context, std::string_view host_ref,
+                                                             const SshConnectionArgs& args,
+                                                             vorlinth_secrets::SecretStore& store) {
+    auto host = context.vault.resolve_host(host_ref);
+    if (!host) return std::unexpected(CommandError(host.error()));
+    auto identity = resolve_host_identity(context.vault, store, *host);
+    if (!identity) return std::unexpected(identity.error());
+    auto password = stored_password(store, *host, args);
+    if (!password) return std::unexpected(password.error());
+    auto login = ssh_auth_from_args(args, std::move(*password), host->authentication, std::move(*identity));
+    if (!login) return std::unexpected(login.error());
+    return PreparedLogin{std::move(*host), std::move(*login)};
+}
 
 CommandResult run_connect(const RunContext& context, const Connect& command) {
     vorlinth_secrets::OsSecretStore store;

@@ -12,6 +12,7 @@
 #include "run/connect_runner.hpp"
 #include "run/diagnostics_runners.hpp"
 #include "run/failure_report.hpp"
+#include "run/forward_runner.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/listing_runners.hpp"
 #include "run/local_runner.hpp"
@@ -65,6 +66,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_serial(context, record);
             else if constexpr (std::is_same_v<R, Telnet>)
                 return run_telnet(context, record);
+            else if constexpr (std::is_same_v<R, Forward>)
+                return run_forward(context, record);
             else
                 // The remaining runners arrive with their own changes; until
                 // then an accepted command says plainly that it cannot run.
