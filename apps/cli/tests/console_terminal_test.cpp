@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "run/cli_runtime.hpp"
 #include "run/console_terminal/console_streams.hpp"
 #include "run/console_terminal/escape_key_input.hpp"
 #include "run/console_terminal/recorded_session.hpp"
-#include "run/console_terminal/run_to_end.hpp"
 #include "run/console_terminal/session_transcript.hpp"
 #include "run/console_terminal/size_watch.hpp"
 #include "test_support/temp_dir.hpp"
@@ -64,14 +64,14 @@ TEST(CliRecordingStdout, RecordsExactlyTheBytesTheConsoleTook) {
     // More than the pipe holds: the write takes part of it (a blocking pipe
     // would wait for all), and only that part is recorded.
     const auto bytes = pattern(static_cast<std::size_t>(capacity) * 3);
-    auto written = run_to_end(runtime, output.write_some(bytes));
+    auto written = block_on(runtime, output.write_some(bytes));
     ASSERT_TRUE(written);
     ASSERT_GT(*written, 0u);
     ASSERT_LT(*written, bytes.size());
     EXPECT_EQ(take_transcript(*transcript).size(), *written);
 
     reader = {};
-    EXPECT_FALSE(run_to_end(runtime, output.write_some(bytes)));
+    EXPECT_FALSE(block_on(runtime, output.write_some(bytes)));
     EXPECT_EQ(take_transcript(*transcript).size(), *written);
 }
 
@@ -100,10 +100,10 @@ TEST(CliConsoleSizeWatch, SendsOnlyChangesAndSkipsFailedReadings) {
     auto [sender, receiver] = vorlinth_ssh::make_terminal_size_watch({100, 30});
     ConsoleSizeWatcher watcher(runtime.io().get_executor(), std::move(sender), {100, 30}, console.reader());
     vorlinth_ssh::CancellationToken never;
-    EXPECT_EQ(run_to_end(runtime, receiver.changed(never)), (TerminalSize{80, 24}));
-    EXPECT_EQ(run_to_end(runtime, receiver.changed(never)), (TerminalSize{90, 40}));
+    EXPECT_EQ(block_on(runtime, receiver.changed(never)), (TerminalSize{80, 24}));
+    EXPECT_EQ(block_on(runtime, receiver.changed(never)), (TerminalSize{90, 40}));
     watcher.stop();
-    EXPECT_EQ(run_to_end(runtime, receiver.changed(never)), std::nullopt);
+    EXPECT_EQ(block_on(runtime, receiver.changed(never)), std::nullopt);
 }
 
 TEST(CliConsoleSizeWatch, AnOverriddenSizeGivesWayAtTheFirstReadingAndTheWatchEndsWithItsReceiver) {
@@ -115,7 +115,7 @@ TEST(CliConsoleSizeWatch, AnOverriddenSizeGivesWayAtTheFirstReadingAndTheWatchEn
         asio::co_spawn(asio::make_strand(runtime.io()),
                        watch_console_size(std::move(sender), {200, 50}, {}, console.reader()), asio::use_future);
     vorlinth_ssh::CancellationToken never;
-    EXPECT_EQ(run_to_end(runtime, receiver.changed(never)), (TerminalSize{120, 30}));
+    EXPECT_EQ(block_on(runtime, receiver.changed(never)), (TerminalSize{120, 30}));
     EXPECT_EQ(console.reads.load(), 1);
     { auto gone = std::move(receiver); }
     EXPECT_EQ(watching.wait_for(std::chrono::seconds(30)), std::future_status::ready);
@@ -147,7 +147,7 @@ TEST(CliEscapeKeyInput, KeysBeforeCtrlRightBracketPassAndTheSessionEndsAtTheNext
     vorlinth_ssh::CancellationToken escape;
     EscapeKeyInput input(keys, escape);
     std::vector<std::byte> buffer(64);
-    auto read = [&] { return run_to_end(runtime, input.read_some(buffer)); };
+    auto read = [&] { return block_on(runtime, input.read_some(buffer)); };
     EXPECT_EQ(read(), 3u);
     const auto before = read();
     ASSERT_EQ(before, 2u);

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "run/cli_runtime.hpp"
 #include "run/connect_runner.hpp"
 #include "run/connect_to_host.hpp"
-#include "run/console_terminal/run_to_end.hpp"
 #include "run/forward_session.hpp"
 #include "vorlinth_ssh/chain/connect_chain.hpp"
 
@@ -33,7 +33,7 @@ CommandResult run_forward(const RunContext& context, const Forward& command) {
                               context.known_hosts_file,
                               std::chrono::seconds(command.connection.timeout),
                               command.connection.accept_new_host_key};
-    auto session = run_to_end(runtime, connect_to_host(runtime, std::move(request)));
+    auto session = block_on(runtime, connect_to_host(runtime, std::move(request)));
     if (!session) return std::unexpected(session.error());
     // Checked with the connection up, as the forward's own checks are.
     if (auto targets = check_forward_targets(command); !targets) return std::unexpected(targets.error());
@@ -42,7 +42,7 @@ CommandResult run_forward(const RunContext& context, const Forward& command) {
     print_line(forward_start_line(*forward));
     auto stats = watch_and_stop_forward(runtime, *forward);
     if (!stats) return std::unexpected(stats.error());
-    auto closed = run_to_end(runtime, vorlinth_ssh::close_connection_chain(*session));
+    auto closed = block_on(runtime, vorlinth_ssh::close_connection_chain(*session));
     if (!closed) return std::unexpected(CommandError(closed.error()));
     print_line(forward_summary_line(*stats));
     return {};

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "run/console_terminal/run_to_end.hpp"
+#include "run/cli_runtime.hpp"
 #include "run/interrupt_watch.hpp"
 #include "vorlinth_ssh/channels/listening_forward.hpp"
 #include "vorlinth_ssh/channels/ssh_channel.hpp"
@@ -106,9 +106,9 @@ std::expected<vorlinth_ssh::ForwardHandle, CommandError> start_forward(vorlinth_
     const auto handle = vorlinth_ssh::SshCommandHandle::of(session);
     auto started =
         spec.kind == ForwardKind::Remote
-            ? run_to_end(runtime, vorlinth_ssh::start_remote_forward(runtime, handle, spec))
-            : run_to_end(runtime, vorlinth_ssh::start_listening_forward(
-                                      runtime, std::make_shared<vorlinth_ssh::SessionChannelOpener>(handle), spec));
+            ? block_on(runtime, vorlinth_ssh::start_remote_forward(runtime, handle, spec))
+            : block_on(runtime, vorlinth_ssh::start_listening_forward(
+                                    runtime, std::make_shared<vorlinth_ssh::SessionChannelOpener>(handle), spec));
     if (!started) return std::unexpected(CommandError(started.error()));
     return std::move(*started);
 }

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "run/cli_runtime.hpp"
 #include "run/console_terminal/console_streams.hpp"
 #include "run/console_terminal/escape_key_input.hpp"
-#include "run/console_terminal/run_to_end.hpp"
 #include "run/console_terminal/session_exit.hpp"
 #include "run/console_terminal/size_watch.hpp"
 #include "vorlinth_local/local_session.hpp"
@@ -53,7 +53,7 @@ std::expected<SessionEnd, CommandError> run_shell(vorlinth_local::SpawnedLocalSh
     auto [sender, sizes] = vorlinth_ssh::make_terminal_size_watch(size);
     ConsoleSizeWatcher watcher(runtime.io().get_executor(), std::move(sender), size);
     SessionEnd ended =
-        run_to_end(runtime, vorlinth_local::run_local_session(std::move(shell), input, output, sizes, escape));
+        block_on(runtime, vorlinth_local::run_local_session(std::move(shell), input, output, sizes, escape));
     watcher.stop();
     return ended;
 }

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "run/cli_runtime.hpp"
 #include "run/console_terminal/console_streams.hpp"
 #include "run/console_terminal/escape_key_input.hpp"
-#include "run/console_terminal/run_to_end.hpp"
 #include "vorlinth_serial/serial_port_list.hpp"
 #include "vorlinth_serial/serial_session.hpp"
 
@@ -54,7 +54,7 @@ std::expected<void, CommandError> relay(vorlinth_ssh::Runtime& runtime, vorlinth
     // with the port or with Ctrl+].
     EndlessInput input(console);
     RecordingStdout output;
-    auto ended = run_to_end(runtime, vorlinth_serial::relay_serial_session(std::move(port), input, output, {}));
+    auto ended = block_on(runtime, vorlinth_serial::relay_serial_session(std::move(port), input, output, {}));
     if (!ended && ended.error().kind() != SerialError::Kind::Cancelled)
         return std::unexpected(serial_failure(ended.error()));
     return {};
@@ -79,7 +79,7 @@ CommandResult run_serial(const RunContext&, const Serial& command) {
         return std::unexpected(
             serial_failure(SerialError::invalid_settings(std::string(vorlinth_serial::kSerialSettingsOutOfBounds))));
     vorlinth_ssh::Runtime runtime;
-    auto port = run_to_end(
+    auto port = block_on(
         runtime, vorlinth_serial::open_serial_session_port(settings, runtime.blocking_pool().get_executor(), {}));
     if (!port) return std::unexpected(serial_failure(port.error()));
     fmt::print(stderr, "Serial {} at {} baud connected; press Ctrl+] to disconnect\n", settings.port_name,

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "run/cli_runtime.hpp"
 #include "run/console_terminal/console_streams.hpp"
 #include "run/console_terminal/recorded_session.hpp"
-#include "run/console_terminal/run_to_end.hpp"
 #include "run/console_terminal/size_watch.hpp"
 #include "vorlinth_telnet/telnet_session.hpp"
 
@@ -47,8 +47,8 @@ std::expected<SessionEnd, CommandError> relay(vorlinth_ssh::Runtime& runtime, as
     recorded = std::move(*started);
     ConsoleInput input(runtime.io().get_executor());
     RecordingStdout output(recorded.transcript);
-    auto outcome = run_to_end(runtime, vorlinth_telnet::run_telnet_session(std::move(connection), command.terminal_type,
-                                                                           size, std::move(sizes), input, output, {}));
+    auto outcome = block_on(runtime, vorlinth_telnet::run_telnet_session(std::move(connection), command.terminal_type,
+                                                                         size, std::move(sizes), input, output, {}));
     watcher.stop();
     return session_end(std::move(outcome));
 }
@@ -72,8 +72,8 @@ CommandResult run_telnet(const RunContext& context, const Telnet& command) {
     vorlinth_ssh::Runtime runtime;
     // The target and the size are checked before any traffic.
     auto connection =
-        run_to_end(runtime, vorlinth_telnet::connect_telnet(target, static_cast<std::uint16_t>(size.columns),
-                                                            static_cast<std::uint16_t>(size.rows), {}));
+        block_on(runtime, vorlinth_telnet::connect_telnet(target, static_cast<std::uint16_t>(size.columns),
+                                                          static_cast<std::uint16_t>(size.rows), {}));
     if (!connection) return std::unexpected(CommandError(connection.error().message()));
     record_recent_connection(context.vault, host->id, vorlinth_domain::RecentConnectionProtocol::Telnet);
     fmt::print(stderr, "Plaintext Telnet connected to {}:{}; press Ctrl+] to disconnect\n", host->address, host->port);
