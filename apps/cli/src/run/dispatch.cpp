@@ -10,6 +10,7 @@
 
 #include "run/command_family.hpp"
 #include "run/diagnostics_runners.hpp"
+#include "run/exchange_runners.hpp"
 #include "run/failure_report.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/listing_runners.hpp"
@@ -32,6 +33,10 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
         [&]<typename R>(const R& record) -> CommandResult {
             if constexpr (std::is_same_v<R, Diagnostics>)
                 return run_diagnostics(context, record);
+            else if constexpr (std::is_same_v<R, Export>)
+                return run_export(context, record);
+            else if constexpr (std::is_same_v<R, Import>)
+                return run_import(context, record);
             else if constexpr (std::is_same_v<R, Vaults>)
                 return run_vaults(context, record);
             else if constexpr (std::is_same_v<R, Groups>)
