@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_run_fixture.hpp"
+#include "pane_run.hpp"
 #include "test_support/tmux.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
@@ -154,45 +155,6 @@ TEST_F(CliExchange, RefusalsOfImportsAndExports) {
                            "\nCredentials, private-key contents, and session logs were excluded.\n");
 }
 
-// The program in a terminal of its own, its hidden prompts answered in order;
-// standard output and error go to files.
-struct PaneResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::string screen;
-};
-
-PaneResult run_in_pane(const fs::path& home, const std::vector<std::string>& args,
-                       const std::vector<std::pair<std::string, std::string>>& answers) {
-    test_support::TmuxSession pane({{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "share").string()}}, 250, 30);
-    std::string line = VORLINTH_CLI_PROGRAM;
-    for (const auto& arg : args)
-        line += " '" + arg + "'";
-    const auto out = home / "pane.out";
-    const auto err = home / "pane.err";
-    pane.type(line + " >" + out.string() + " 2>" + err.string() + "; echo status-$?");
-    for (const auto& [prompt, answer] : answers) {
-        if (!pane.wait_for_text(prompt)) return {-1, "", "", pane.capture()};
-        pane.type(answer);
-    }
-    PaneResult result;
-    // The typed line holds "status-$?"; the shell's answer has a digit.
-    const auto screen = pane.wait_for([&](const std::string& text) {
-        for (auto at = text.find("status-"); at != std::string::npos; at = text.find("status-", at + 1)) {
-            if (at + 7 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 7]))) {
-                result.status = std::stoi(text.substr(at + 7));
-                return true;
-            }
-        }
-        return false;
-    });
-    result.screen = screen.value_or(pane.capture());
-    result.out = read_file(out);
-    result.err = read_file(err);
-    return result;
-}
-
 TEST_F(CliExchange, NativeExportImportsIntoANewDataFileWithoutSessionLogs) {
     if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
     auto host = vault().create_host_in_default_vault("web", "192.0.2.1", 2200, "ops", std::nullopt);
@@ -212,14 +174,14 @@ TEST_F(CliExchange, NativeExportImportsIntoANewDataFileWithoutSessionLogs) {
     const std::string passphrase = "correct horse battery";
     const auto sealed = home / "export.vlth";
 
-    const auto mismatch = run_in_pane(
+    const auto mismatch = vorlinth_cli::testing::run_in_pane(
         home.path(), {"--data-file", data_file.string(), "export", "native", sealed.string()},
         {{"New export passphrase (12+ characters):", passphrase}, {"Confirm export passphrase:", passphrase + "x"}});
     EXPECT_EQ(mismatch.status, 1) << mismatch.screen;
     EXPECT_EQ(mismatch.err, "Error: export passphrases do not match\n");
     EXPECT_FALSE(fs::exists(sealed));
 
-    const auto exported = run_in_pane(
+    const auto exported = vorlinth_cli::testing::run_in_pane(
         home.path(), {"--data-file", data_file.string(), "export", "native", sealed.string()},
         {{"New export passphrase (12+ characters):", passphrase}, {"Confirm export passphrase:", passphrase}});
     ASSERT_EQ(exported.status, 0) << exported.screen << exported.err;
@@ -234,20 +196,23 @@ TEST_F(CliExchange, NativeExportImportsIntoANewDataFileWithoutSessionLogs) {
     ASSERT_TRUE(vorlinth_vault_service::VaultService::open(other).create_host_in_default_vault("mine", "192.0.2.9", 22,
                                                                                                "me", std::nullopt));
     const std::string other_before = read_file(other);
-    const auto wrong = run_in_pane(home.path(), {"--data-file", other.string(), "import", "native", sealed.string()},
-                                   {{"Sync passphrase (12+ characters):", "not the passphrase"}});
+    const auto wrong = vorlinth_cli::testing::run_in_pane(
+        home.path(), {"--data-file", other.string(), "import", "native", sealed.string()},
+        {{"Sync passphrase (12+ characters):", "not the passphrase"}});
     EXPECT_EQ(wrong.status, 1) << wrong.screen;
     EXPECT_EQ(wrong.err, "Error: sync data authentication failed (wrong passphrase or damaged data)\n");
     EXPECT_EQ(wrong.out, "");
-    const auto collide = run_in_pane(home.path(), {"--data-file", other.string(), "import", "native", sealed.string()},
-                                     {{"Sync passphrase (12+ characters):", passphrase}});
+    const auto collide = vorlinth_cli::testing::run_in_pane(
+        home.path(), {"--data-file", other.string(), "import", "native", sealed.string()},
+        {{"Sync passphrase (12+ characters):", passphrase}});
     EXPECT_EQ(collide.status, 1) << collide.screen;
     EXPECT_EQ(collide.err, kCollision);
     EXPECT_EQ(read_file(other), other_before);
 
     const auto fresh = home / "fresh" / "vault.json";
-    const auto imported = run_in_pane(home.path(), {"--data-file", fresh.string(), "import", "native", sealed.string()},
-                                      {{"Sync passphrase (12+ characters):", passphrase}});
+    const auto imported = vorlinth_cli::testing::run_in_pane(
+        home.path(), {"--data-file", fresh.string(), "import", "native", sealed.string()},
+        {{"Sync passphrase (12+ characters):", passphrase}});
     ASSERT_EQ(imported.status, 0) << imported.screen << imported.err;
     EXPECT_EQ(imported.out, "Encrypted metadata imported from " + sealed.string() +
                                 "\nLocal session logs and their policy were preserved.\n");
@@ -259,9 +224,9 @@ TEST_F(CliExchange, NativeExportImportsIntoANewDataFileWithoutSessionLogs) {
     EXPECT_TRUE(copy->session_logs.empty());
 
     // With --replace the fresh file's inventory is replaced.
-    const auto replaced =
-        run_in_pane(home.path(), {"--data-file", other.string(), "import", "native", sealed.string(), "--replace"},
-                    {{"Sync passphrase (12+ characters):", passphrase}});
+    const auto replaced = vorlinth_cli::testing::run_in_pane(
+        home.path(), {"--data-file", other.string(), "import", "native", sealed.string(), "--replace"},
+        {{"Sync passphrase (12+ characters):", passphrase}});
     ASSERT_EQ(replaced.status, 0) << replaced.screen << replaced.err;
     const auto hosts = vorlinth_vault_service::VaultService::open(other).search_hosts(std::nullopt);
     ASSERT_TRUE(hosts);

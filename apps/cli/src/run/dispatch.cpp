@@ -16,6 +16,7 @@
 #include "run/listing_runners.hpp"
 #include "run/log_output.hpp"
 #include "run/secret_runners.hpp"
+#include "run/sync_runners.hpp"
 
 namespace vorlinth_cli {
 
@@ -37,6 +38,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_export(context, record);
             else if constexpr (std::is_same_v<R, Import>)
                 return run_import(context, record);
+            else if constexpr (std::is_same_v<R, Sync>)
+                return run_sync(context, record);
             else if constexpr (std::is_same_v<R, Vaults>)
                 return run_vaults(context, record);
             else if constexpr (std::is_same_v<R, Groups>)
