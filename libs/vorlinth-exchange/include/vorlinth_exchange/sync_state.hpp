@@ -36,7 +36,10 @@ struct SyncStatus {
 // None when the file does not exist (or its metadata cannot be read).
 SyncResult<std::optional<SyncState>> load_sync_state(const std::filesystem::path& path);
 SyncResult<void> save_sync_state(const std::filesystem::path& path, const SyncState& state);
+// The state file's text: keys in any order, unknown keys ignored, a repeated
+// key refused; written with two-space indentation.
 SyncResult<SyncState> parse_sync_state(std::string_view text);
+SyncResult<std::string> serialize_sync_state(const SyncState& state);
 
 // Replaces `path` as a whole (missing folders made); a reader sees the old or
 // the new content, never a part.
