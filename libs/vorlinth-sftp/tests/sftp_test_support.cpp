@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <asio/local/stream_protocol.hpp>
+#include <random>
 
 #include "vorlinth_sftp/protocol/file_attributes.hpp"
 
@@ -16,6 +17,14 @@ namespace vorlinth_sftp::testing {
 
 using protocol::WireReader;
 using protocol::WireWriter;
+
+std::string random_bytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes)
+        byte = static_cast<char>(generator());
+    return bytes;
+}
 
 StreamPair make_stream_pair(vorlinth_ssh::Runtime& runtime, std::shared_ptr<std::atomic<std::size_t>> writes) {
     int fds[2];

@@ -24,6 +24,9 @@ namespace vorlinth_sftp::testing {
 
 inline constexpr const char* sftp_server_program = "/usr/lib/openssh/sftp-server";
 
+// The same bytes for the same seed.
+std::string random_bytes(std::size_t size, unsigned seed);
+
 // A byte stream that counts what the client wrote, so a test can tell that
 // a refusal sent nothing.
 class CountingStream final : public vorlinth_ssh::ByteChannel {
