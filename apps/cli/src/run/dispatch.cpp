@@ -13,6 +13,7 @@
 #include "run/diagnostics_runners.hpp"
 #include "run/exchange_runners.hpp"
 #include "run/failure_report.hpp"
+#include "run/install_key_runner.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/listing_runners.hpp"
 #include "run/local_runner.hpp"
@@ -45,6 +46,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_import(context, record);
             else if constexpr (std::is_same_v<R, Sync>)
                 return run_sync(context, record);
+            else if constexpr (std::is_same_v<R, IdentityInstallKey>)
+                return run_identity_install_key(context, record);
             else if constexpr (std::is_same_v<R, Vaults>)
                 return run_vaults(context, record);
             else if constexpr (std::is_same_v<R, Groups>)
