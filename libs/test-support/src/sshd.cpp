@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,24 @@ std::string slurp(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> strict_modes_parent() {
+    namespace fs = std::filesystem;
+    for (const fs::path& candidate : {fs::temp_directory_path(), fs::current_path(), fs::path("/run")}) {
+        bool secure = true;
+        for (fs::path at = candidate;; at = at.parent_path()) {
+            struct stat info {};
+            if (::stat(at.c_str(), &info) != 0 || (info.st_uid != 0 && info.st_uid != ::geteuid()) ||
+                (info.st_mode & 022) != 0) {
+                secure = false;
+                break;
+            }
+            if (at == at.parent_path()) break;
+        }
+        if (secure) return candidate;
+    }
+    return std::nullopt;
+}
 
 bool wait_for_banner(std::uint16_t port, std::string_view prefix, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -140,14 +140,26 @@ std::optional<ProxyConfig> proxy_from_csv_columns(const std::vector<std::string>
     return std::move(*proxy);
 }
 
-std::optional<std::string> non_blank(std::optional<std::string> text) {
+std::optional<std::string> non_blank_value(std::optional<std::string> text) {
     if (!text || trim_ws(*text).empty()) return std::nullopt;
     return text;
 }
 
-std::optional<std::string> not_none(std::optional<std::string> text) {
+std::optional<std::string> none_as_absent(std::optional<std::string> text) {
     if (text && *text == "none") return std::nullopt;
     return text;
+}
+
+std::vector<std::string> split_jump_list(std::string_view text) {
+    std::vector<std::string> hops;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view hop = trim_ws(text.substr(start, comma - start));
+        if (!hop.empty() && hop != "none") hops.emplace_back(hop);
+        start = comma + 1;
+    }
+    return hops;
 }
 
 }  // namespace vorlinth_exchange

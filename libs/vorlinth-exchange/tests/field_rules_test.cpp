@@ -47,6 +47,41 @@ TEST(ExchangeFieldRules, CredentialColumnNames) {
     }
 }
 
+TEST(ExchangeFieldRules, ImportValueHelpers) {
+    using Text = std::optional<std::string>;
+    // Blank means Unicode White_Space; what is kept is never trimmed.
+    for (const Text& blank : {Text(""), Text("   "), Text("\u3000"), Text("\t\u00a0\u2028")})
+        EXPECT_EQ(non_blank_value(blank), std::nullopt) << *blank;
+    EXPECT_EQ(non_blank_value(std::nullopt), std::nullopt);
+    EXPECT_EQ(non_blank_value(" ops "), Text(" ops "));
+
+    EXPECT_EQ(none_as_absent("none"), std::nullopt);
+    EXPECT_EQ(none_as_absent(std::nullopt), std::nullopt);
+    for (const char* kept : {"None", "NONE", "nones", " none", ""})
+        EXPECT_EQ(none_as_absent(kept), Text(kept)) << kept;
+
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"Session type", "sessiontype"},
+        {"Remote Host", "remotehost"},
+        {"API-Key", "apikey"},
+        {"[SSH2] Port", "ssh2port"},
+        {"Identity Filename V2", "identityfilenamev2"},
+        {"proxy_password", "proxypassword"},
+        {"-- [] _ !", ""},
+        {"H\u00f6st\u0130", "hst"},
+    };
+    for (const auto& [name, normalized] : names)
+        EXPECT_EQ(normalize_field_name(name), normalized) << name;
+
+    using Hops = std::vector<std::string>;
+    const std::vector<std::pair<std::string, Hops>> lists = {
+        {"bastion, none ,, web", {"bastion", "web"}}, {"none", {}}, {"", {}}, {"NONE", {"NONE"}}, {"a,b,", {"a", "b"}},
+        {" \u3000jump\t; x ", {"jump\t; x"}},
+    };
+    for (const auto& [text, hops] : lists)
+        EXPECT_EQ(split_jump_list(text), hops) << text;
+}
+
 TEST(ExchangeFieldRules, EscapedLists) {
     using List = std::optional<std::vector<std::string>>;
     EXPECT_EQ(split_escaped_list("a\\/b/c", '/'), List({"a/b", "c"}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sync_sample.hpp"
+
 using namespace vorlinth_exchange;
 using namespace vorlinth_domain;
 
@@ -17,20 +19,7 @@ std::string repeat(std::string_view piece, int times) {
 }
 
 AppData sample_data() {
-    AppData data;
-    auto vault = *Vault::create("Main");
-    data.vaults.push_back(vault);
-    auto hello = *Identity::password(vault.id, "hello", std::nullopt);
-    hello.kind.value = IdentityKind::WindowsHello{"key"};
-    data.identities.push_back(hello);
-    auto host = *Host::create(vault.id, "web", "10.0.0.1", 22, "ops");
-    host.identity_id = hello.id;
-    host.authentication.value = HostAuthentication::StoredIdentity{hello.id};
-    data.hosts.push_back(host);
-    data.recent_hosts.push_back(RecentHost{});
-    data.recent_hosts.back().host_id = host.id;
-    data.session_log_settings.enabled = true;
-    return data;
+    return samples::sample_sync_data();
 }
 
 SyncError::Kind decrypt_error(std::string_view bytes, std::string_view passphrase = kPassphrase) {

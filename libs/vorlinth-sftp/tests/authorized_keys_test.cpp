@@ -362,30 +362,11 @@ TEST_F(AuthorizedKeysFromAFakeServer, TheSizeAttributeAloneIsNotTrusted) {
     EXPECT_EQ(read.error().kind, SftpErrorKind::AuthorizedKeysTooLarge);
 }
 
-// A folder whose every ancestor passes sshd's StrictModes checks (owned by
-// root or us, writable by no one else), or nothing.
-std::optional<fs::path> strict_modes_parent() {
-    for (const fs::path& candidate : {fs::temp_directory_path(), fs::current_path(), fs::path("/run")}) {
-        bool secure = true;
-        for (fs::path at = candidate;; at = at.parent_path()) {
-            struct stat info {};
-            if (::stat(at.c_str(), &info) != 0 || (info.st_uid != 0 && info.st_uid != ::geteuid()) ||
-                (info.st_mode & 022) != 0) {
-                secure = false;
-                break;
-            }
-            if (at == at.parent_path()) break;
-        }
-        if (secure) return candidate;
-    }
-    return std::nullopt;
-}
-
 // sshd with StrictModes reading the keys of an account whose home is the
 // SFTP session's root: after the install, the new key logs in.
 TEST(AuthorizedKeysOverSsh, AnInstalledKeyLogsInUnderStrictModes) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
-    auto parent = strict_modes_parent();
+    auto parent = test_support::strict_modes_parent();
     if (!parent) GTEST_SKIP() << "no folder passes StrictModes here";
     std::string pattern = (*parent / "vorlinth-home-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "cannot make a folder in " << *parent;

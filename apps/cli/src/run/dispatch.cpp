@@ -11,8 +11,10 @@
 #include "run/command_family.hpp"
 #include "run/connect_runner.hpp"
 #include "run/diagnostics_runners.hpp"
+#include "run/exchange_runners.hpp"
 #include "run/failure_report.hpp"
 #include "run/forward_runner.hpp"
+#include "run/install_key_runner.hpp"
 #include "run/inventory_changes.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/listing_runners.hpp"
@@ -21,6 +23,7 @@
 #include "run/secret_runners.hpp"
 #include "run/serial_runners.hpp"
 #include "run/ssh_failure.hpp"
+#include "run/sync_runners.hpp"
 #include "run/telnet_runner.hpp"
 
 namespace vorlinth_cli {
@@ -39,6 +42,14 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
         [&]<typename R>(const R& record) -> CommandResult {
             if constexpr (std::is_same_v<R, Diagnostics>)
                 return run_diagnostics(context, record);
+            else if constexpr (std::is_same_v<R, Export>)
+                return run_export(context, record);
+            else if constexpr (std::is_same_v<R, Import>)
+                return run_import(context, record);
+            else if constexpr (std::is_same_v<R, Sync>)
+                return run_sync(context, record);
+            else if constexpr (std::is_same_v<R, IdentityInstallKey>)
+                return run_identity_install_key(context, record);
             else if constexpr (std::is_same_v<R, Vaults>)
                 return run_vaults(context, record);
             else if constexpr (std::is_same_v<R, Groups>)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,11 @@ namespace test_support {
 // with `prefix` ("SSH-2.0" for an SSH server), or the time-out passes.
 bool wait_for_banner(std::uint16_t port, std::string_view prefix,
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A folder whose every ancestor passes sshd's StrictModes checks (owned by
+// root or us, writable by no one else), for an account home that sshd reads
+// keys from with StrictModes on; none when this machine has no such folder.
+std::optional<std::filesystem::path> strict_modes_parent();
 
 struct SshdOptions {
     // Host key algorithm for ssh-keygen -t ("ed25519", "ecdsa", "rsa").

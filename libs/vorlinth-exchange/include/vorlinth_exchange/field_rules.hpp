@@ -62,9 +62,14 @@ std::optional<vorlinth_domain::ProxyConfig> proxy_from_csv_columns(const std::ve
                                                                    std::optional<std::size_t> user_column,
                                                                    vorlinth_domain::ProxyKind kind);
 
-// None for an optional text that is empty or only white space.
-std::optional<std::string> non_blank(std::optional<std::string> text);
-// None for the exact text "none".
-std::optional<std::string> not_none(std::optional<std::string> text);
+// None for an optional text that is empty or only Unicode white space; any
+// other text comes back untrimmed.
+std::optional<std::string> non_blank_value(std::optional<std::string> text);
+// None for exactly "none" (lower case, nothing around it); anything else
+// comes back unchanged.
+std::optional<std::string> none_as_absent(std::optional<std::string> text);
+// A comma-separated jump-host list: pieces trimmed, empty ones and those that
+// are exactly "none" dropped. Only the comma separates.
+std::vector<std::string> split_jump_list(std::string_view text);
 
 }  // namespace vorlinth_exchange

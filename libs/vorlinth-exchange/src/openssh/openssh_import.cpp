@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <ranges>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -64,7 +63,7 @@ std::string join_words(const std::vector<std::string>& words) {
 
 // The trimmed value of a path option; none for an empty value or "none".
 std::optional<std::string> path_value(std::string_view value) {
-    auto trimmed = not_none(non_blank(std::string(trim_ws(value))));
+    auto trimmed = none_as_absent(non_blank_value(std::string(trim_ws(value))));
     if (!trimmed) return std::nullopt;
     return unescape_percent(*trimmed);
 }
@@ -91,11 +90,11 @@ ExchangeResult<void> read_block_option(Block& block, std::string_view keyword, c
         block.port = *port;
     } else if (keyword == "proxyjump") {
         if (!block.hops.empty()) return {};
-        for (const std::string_view piece : std::views::split(std::string_view(value), ',') |
-                                                std::views::transform([](auto r) { return std::string_view(r); })) {
-            const std::string_view hop = trim_ws(piece);
-            if (!hop.empty() && hop != "none") block.hops.emplace_back(hop);
-        }
+        // The words are joined without a separator, so "a, b" is the list "a,b".
+        std::string list;
+        for (std::size_t i = 1; i < words.size(); ++i)
+            list += words[i];
+        block.hops = split_jump_list(list);
     } else if (keyword == "identityfile" || keyword == "certificatefile") {
         auto& slot = keyword == "identityfile" ? block.identity_file : block.certificate_file;
         if (!slot) slot = path_value(value);

@@ -47,7 +47,7 @@ struct PreviewBuilder {
         const std::uint32_t port = find_setting(session.numbers, "proxyport").value_or(0);
         std::optional<ProxyConfig> proxy;
         if (port <= 65535) {
-            proxy = proxy_from_putty_values(non_blank(find_setting(session.text, "proxyusername")), method,
+            proxy = proxy_from_putty_values(non_blank_value(find_setting(session.text, "proxyusername")), method,
                                             find_setting(session.text, "proxyhost").value_or(""),
                                             static_cast<std::uint16_t>(port));
         }
@@ -72,7 +72,7 @@ struct PreviewBuilder {
             note(session, fmt::format("PuTTY session {} has no HostName and was skipped", name));
             return std::nullopt;
         }
-        auto username = non_blank(find_setting(session.text, "username"));
+        auto username = non_blank_value(find_setting(session.text, "username"));
         if (!username) username = default_username;
         if (!username) {
             note(session, fmt::format("PuTTY session {} has no UserName and was skipped", name));

@@ -1,0 +1,44 @@
+#include <system_error>
+
+#include "vorlinth_exchange/sync_state.hpp"
+#include "vorlinth_storage/file_safety.hpp"
+
+namespace vorlinth_exchange {
+
+SyncResult<std::optional<SyncState>> load_sync_state(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return std::nullopt;
+    // The state file is small; the envelope cap bounds what is read.
+    auto bytes = vorlinth_storage::read_file_limited(path, kEnvelopeSizeLimit, "sync state file");
+    if (!bytes) {
+        if (const auto* io = bytes.error().get_if<vorlinth_storage::StorageError::Io>()) {
+            if (io->error.is_not_found()) return std::nullopt;
+            return std::unexpected(SyncError(io->error));
+        }
+        return std::unexpected(SyncError(std::move(bytes).error()));
+    }
+    return VL_TRY(parse_sync_state(*bytes));
+}
+
+SyncResult<void> write_sync_file(const std::filesystem::path& path, std::string_view bytes) {
+    auto written = vorlinth_storage::write_file_atomic(path, bytes);
+    if (written) return {};
+    if (const auto* io = written.error().get_if<vorlinth_storage::StorageError::Io>())
+        return std::unexpected(SyncError(io->error));
+    return std::unexpected(SyncError(std::move(written).error()));
+}
+
+SyncResult<void> save_sync_state(const std::filesystem::path& path, const SyncState& state) {
+    const std::string text = VL_TRY(serialize_sync_state(state));
+    return write_sync_file(path, text);
+}
+
+std::filesystem::path with_sync_extension(const std::filesystem::path& path, std::string_view extension) {
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    std::string renamed = (dot == std::string::npos || dot == 0) ? name + "." : name.substr(0, dot + 1);
+    renamed += extension;
+    return path.parent_path() / renamed;
+}
+
+}  // namespace vorlinth_exchange
