@@ -17,6 +17,7 @@
 #include "run/listing_runners.hpp"
 #include "run/local_runner.hpp"
 #include "run/log_output.hpp"
+#include "run/mosh_runner.hpp"
 #include "run/secret_runners.hpp"
 #include "run/serial_runners.hpp"
 #include "run/ssh_failure.hpp"
@@ -68,6 +69,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_serial(context, record);
             else if constexpr (std::is_same_v<R, Telnet>)
                 return run_telnet(context, record);
+            else if constexpr (std::is_same_v<R, Mosh>)
+                return run_mosh(context, record);
             else
                 // The remaining runners arrive with their own changes; until
                 // then an accepted command says plainly that it cannot run.
