@@ -432,6 +432,41 @@ TEST_F(CliMosh, UdpPortZeroFailsAfterLoggingInWithoutAServer) {
     EXPECT_TRUE(fs::exists(data_file.parent_path() / "known_hosts"));
 }
 
+// A host whose mosh-server lacks en_US.UTF-8 (a stand-in first on its
+// PATH), and a client of the user's choice that shows what it was given and
+// exits with 2.
+TEST_F(CliMosh, MissingLocaleIsRetriedAndTheClientsExitCodeEndsTheCommand) {
+    test_support::TempDir bin;
+    std::ofstream(bin / "mosh-server")
+        << "#!/bin/sh\n"
+           "case \"$*\" in *LANG=en_US.UTF-8*)\n"
+           "  echo \"The locale requested by LANG=en_US.UTF-8 isn't available here.\" >&2\n"
+           "  exit 1;;\n"
+           "esac\n"
+           "echo 'MOSH CONNECT 60123 op/02dZmbIXX+u/BBSYd+w'\n";
+    std::ofstream(bin / "client") << "#!/bin/sh\n"
+                                     "echo \"args=$1:$2 key=${#MOSH_KEY} pred=$MOSH_PREDICTION_DISPLAY term=$TERM\"\n"
+                                     "exit 2\n";
+    for (const char* name : {"mosh-server", "client"})
+        fs::permissions(bin / name, fs::perms::owner_all);
+    test_support::SshdOptions with_path;
+    with_path.replace = {"SetEnv"};
+    with_path.extra_config = {"SetEnv PATH=" + bin.path().string() + ":/usr/bin:/bin"};
+    test_support::SshdServer stand_in(with_path);
+    agent_->add(stand_in.user_key_path());
+    auto vault = vorlinth_vault_service::VaultService::open(data_file);
+    ASSERT_TRUE(vault.edit_host("web", std::nullopt, std::nullopt, stand_in.port(), std::nullopt, false));
+
+    start({"mosh", "web", "--accept-new-host-key", "--client", (bin / "client").string(), "--prediction", "never"},
+          agent_env() + "LC_ALL=C.UTF-8 ");
+    EXPECT_TRUE(
+        pane->wait_for_text("mosh-server has no en_US.UTF-8 locale on this host; starting it again with C.UTF-8"))
+        << pane->capture();
+    EXPECT_TRUE(pane->wait_for_text("args=127.0.0.1:60123 key=22 pred=never term=xterm-256color")) << pane->capture();
+    expect_status(2);
+    EXPECT_TRUE(pane->wait_for_text("Mosh session ended exit_code=2")) << pane->capture();
+}
+
 TEST_F(CliRun, MoshRefusalsComeBeforeAnyConnection) {
     auto vault = vorlinth_vault_service::VaultService::open(data_file);
     // Nothing listens there: a connection attempt would fail differently.
