@@ -1,23 +1,29 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "cli_run_fixture.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
+#include "test_support/ssh_agent.hpp"
+#include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/tmux.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 // The console terminals as a person uses them: the program in a tmux pane,
-// against a socat pty pair (serial), a local shell, and telnetd on loopback.
+// against a socat pty pair (serial), a local shell, telnetd and (for mosh)
+// sshd with mosh-server on loopback.
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,8 +73,8 @@ protected:
     }
 
     // Types the command and then the shell's report of its status.
-    void start(const std::vector<std::string>& args) {
-        std::string line = quoted(VORLINTH_CLI_PROGRAM) + " --data-file " + quoted(data_file.string());
+    void start(const std::vector<std::string>& args, const std::string& env = {}) {
+        std::string line = env + quoted(VORLINTH_CLI_PROGRAM) + " --data-file " + quoted(data_file.string());
         for (const auto& arg : args)
             line += " " + quoted(arg);
         pane->type(line + "; echo status=$((0+$?))");
@@ -331,6 +337,183 @@ TEST_F(CliRun, TelnetRefusalsComeBeforeAnyConnection) {
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_EQ(refused.err, "Error: Telnet network error: Connection refused (os error 111)\n");
     EXPECT_EQ(refused.out, "");
+}
+
+// --- mosh --------------------------------------------------------------------
+
+// One sshd and an agent holding the key it authorizes, for the suite; each
+// test asks mosh-server for a UDP port of its own, by which a server left
+// waiting for its client is found and ended.
+class CliMosh : public CliTerminal {
+protected:
+    static inline std::unique_ptr<test_support::SshdServer> server_;
+    static inline std::unique_ptr<test_support::SshAgentProcess> agent_;
+    std::uint16_t udp_port = 0;
+
+    static void SetUpTestSuite() {
+        if (!test_support::SshdServer::available() || !test_support::find_program("mosh-server") ||
+            !test_support::find_program("mosh-client"))
+            return;
+        server_ = std::make_unique<test_support::SshdServer>();
+        agent_ = std::make_unique<test_support::SshAgentProcess>();
+        agent_->add(server_->user_key_path());
+    }
+    static void TearDownTestSuite() {
+        agent_.reset();
+        server_.reset();
+    }
+
+    void SetUp() override {
+        CliTerminal::SetUp();
+        if (IsSkipped()) return;
+        if (!server_) GTEST_SKIP() << "sshd, mosh-server or mosh-client is not installed";
+        udp_port = test_support::free_loopback_port();
+        auto vault = vorlinth_vault_service::VaultService::open(data_file);
+        ASSERT_TRUE(
+            vault.create_host_in_default_vault("web", "127.0.0.1", server_->port(), server_->user(), std::nullopt));
+        ASSERT_TRUE(vault.set_host_authentication("web", *vorlinth_domain::HostAuthentication::agent(
+                                                             vorlinth_domain::SshAgentBackend::OpenSsh, std::nullopt)));
+    }
+    void TearDown() override {
+        if (udp_port == 0) return;
+        // The pid of a server still waiting for its client, by the command
+        // line that started it.
+        const auto found = test_support::run_process(
+            {"pgrep", "-f", "-x", "mosh-server new -s -c 256 -l LANG=en_US.UTF-8 -p " + std::to_string(udp_port)},
+            std::chrono::seconds(10));
+        std::istringstream pids(found.out);
+        for (pid_t pid = 0; pids >> pid;)
+            if (pid > 1) ::kill(pid, SIGTERM);
+    }
+
+    std::string agent_env() const { return "SSH_AUTH_SOCK=" + quoted(agent_->socket().string()) + " "; }
+    void start_session() {
+        start({"mosh", "web", "--accept-new-host-key", "--udp-port", std::to_string(udp_port)}, agent_env());
+        ASSERT_TRUE(pane->wait_for_text("Mosh client selected client=/usr/bin/mosh-client")) << pane->capture();
+        // Keys typed before the console turns raw are dropped: ask until the
+        // remote shell answers.
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            pane->type("echo ready-$((40+2))");
+            if (pane->wait_for_text("ready-42", 2s)) return;
+        }
+        FAIL() << "the remote shell never answered:\n" << pane->capture();
+    }
+};
+
+TEST_F(CliMosh, ReachesTheRemoteShellFollowsThePaneEndsWithZeroAndIsARecent) {
+    start_session();
+    pane->type("stty size");
+    EXPECT_TRUE(pane->wait_for_text("30 100")) << pane->capture();
+    expect_size_after_resize(90, 25);
+    pane->type("exit");
+    expect_status(0);
+    EXPECT_TRUE(pane->wait_for_text("Mosh session ended exit_code=0")) << pane->capture();
+    const auto recents = run({"recents"});
+    EXPECT_EQ(recents.exit_code, 0) << recents.err;
+    EXPECT_NE(recents.out.find("\tMosh\tweb\t"), std::string::npos) << recents.out;
+}
+
+TEST_F(CliMosh, CtrlRightBracketStopsTheClientAndFailsAsCancelled) {
+    start_session();
+    pane->send_key("C-]");
+    expect_status(1);
+    EXPECT_TRUE(pane->wait_for_text("Details: SSH session was cancelled")) << pane->capture();
+    EXPECT_EQ(pane->capture().find("Mosh session ended"), std::string::npos);
+}
+
+TEST_F(CliMosh, UdpPortZeroFailsAfterLoggingInWithoutAServer) {
+    const auto result = run({"mosh", "web", "--accept-new-host-key", "--udp-port", "0"}, true,
+                            {{"SSH_AUTH_SOCK", agent_->socket().string()}});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Details: mosh-server returned an invalid or missing startup response\n"),
+              std::string::npos)
+        << result.err;
+    // Logged in: the host key was taken.
+    EXPECT_TRUE(fs::exists(data_file.parent_path() / "known_hosts"));
+}
+
+// A host whose mosh-server lacks en_US.UTF-8 (a stand-in first on its
+// PATH), and a client of the user's choice that shows what it was given and
+// exits with 2.
+TEST_F(CliMosh, MissingLocaleIsRetriedAndTheClientsExitCodeEndsTheCommand) {
+    test_support::TempDir bin;
+    std::ofstream(bin / "mosh-server")
+        << "#!/bin/sh\n"
+           "case \"$*\" in *LANG=en_US.UTF-8*)\n"
+           "  echo \"The locale requested by LANG=en_US.UTF-8 isn't available here.\" >&2\n"
+           "  exit 1;;\n"
+           "esac\n"
+           "echo 'MOSH CONNECT 60123 op/02dZmbIXX+u/BBSYd+w'\n";
+    std::ofstream(bin / "client") << "#!/bin/sh\n"
+                                     "echo \"args=$1:$2 key=${#MOSH_KEY} pred=$MOSH_PREDICTION_DISPLAY term=$TERM\"\n"
+                                     "exit 2\n";
+    for (const char* name : {"mosh-server", "client"})
+        fs::permissions(bin / name, fs::perms::owner_all);
+    test_support::SshdOptions with_path;
+    with_path.replace = {"SetEnv"};
+    with_path.extra_config = {"SetEnv PATH=" + bin.path().string() + ":/usr/bin:/bin"};
+    test_support::SshdServer stand_in(with_path);
+    agent_->add(stand_in.user_key_path());
+    auto vault = vorlinth_vault_service::VaultService::open(data_file);
+    ASSERT_TRUE(vault.edit_host("web", std::nullopt, std::nullopt, stand_in.port(), std::nullopt, false));
+
+    start({"mosh", "web", "--accept-new-host-key", "--client", (bin / "client").string(), "--prediction", "never"},
+          agent_env() + "LC_ALL=C.UTF-8 ");
+    EXPECT_TRUE(
+        pane->wait_for_text("mosh-server has no en_US.UTF-8 locale on this host; starting it again with C.UTF-8"))
+        << pane->capture();
+    EXPECT_TRUE(pane->wait_for_text("args=127.0.0.1:60123 key=22 pred=never term=xterm-256color")) << pane->capture();
+    expect_status(2);
+    EXPECT_TRUE(pane->wait_for_text("Mosh session ended exit_code=2")) << pane->capture();
+}
+
+TEST_F(CliRun, MoshRefusalsComeBeforeAnyConnection) {
+    auto vault = vorlinth_vault_service::VaultService::open(data_file);
+    // Nothing listens there: a connection attempt would fail differently.
+    const std::uint16_t closed = test_support::free_loopback_port();
+    ASSERT_TRUE(vault.create_host_in_default_vault("bench", "127.0.0.1", closed, "tester", std::nullopt));
+    ASSERT_TRUE(vault.create_host_in_default_vault("inner", "192.0.2.7", 22, "tester", std::nullopt));
+    ASSERT_TRUE(vault.set_host_jump_chain("inner", {"bench"}));
+    const auto folder = home / "clients";
+    fs::create_directories(folder);
+    // A client planted in the working folder, reachable only through PATH
+    // entries that are empty or relative.
+    const auto planted = folder / "mosh-client";
+    const auto marker = home / "planted-client-ran";
+    std::ofstream(planted) << "#!/bin/sh\ntouch " << quoted(marker.string()) << "\n";
+    fs::permissions(planted, fs::perms::owner_all);
+
+    const std::string unavailable =
+        "Details: no usable mosh-client was found; install it natively or in a non-Docker WSL distribution\n";
+    const std::string indirect =
+        "Error: Mosh requires direct UDP reachability and cannot use an SSH jump chain or upstream proxy\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+        std::string path;  // PATH for the program
+    };
+    const Case cases[] = {
+        {{"mosh", "bench", "--client", folder.string()}, unavailable, "/usr/bin:/bin"},
+        {{"mosh", "bench", "--client", (folder / "missing").string()}, unavailable, "/usr/bin:/bin"},
+        {{"mosh", "bench"}, unavailable, "::.:../clients"},
+        // The chain is refused before the client is even looked for.
+        {{"mosh", "inner", "--client", folder.string()}, indirect, "/usr/bin:/bin"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {VORLINTH_CLI_PROGRAM, "--data-file", data_file.string()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        test_support::ProcessOptions options;
+        options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}, {"PATH", c.path}};
+        options.unset_env = {"SPDLOG_LEVEL"};
+        options.cwd = folder;
+        const auto result = test_support::run_process(argv, std::chrono::seconds(60), options);
+        EXPECT_EQ(result.exit_code, 1) << c.args.back() << "\n" << result.err;
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << c.args.back() << "\n" << result.err;
+        EXPECT_EQ(result.out, "") << c.args.back();
+    }
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(run({"mosh", "nowhere"}).exit_code, 3);
+    EXPECT_EQ(run({"mosh", "bench", "--udp-port", "65536"}).exit_code, 2);
 }
 
 }  // namespace

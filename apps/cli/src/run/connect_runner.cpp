@@ -32,20 +32,6 @@ struct PreparedConnect {
     std::optional<vorlinth_domain::SshAgentBackend> forwarding;
 };
 
-std::expected<std::optional<SecretString>, CommandError> stored_password(vorlinth_secrets::SecretStore& store,
-                                                                         const vorlinth_domain::Host& host,
-                                                                         const SshConnectionArgs& args) {
-    if (!args.stored_password) return std::nullopt;
-    const bool password_login =
-        args.auth == CliAuthMethod::Password ||
-        (args.auth == CliAuthMethod::Saved && host.authentication.is<HostAuthentication::Password>());
-    if (!password_login) return std::unexpected(CommandError("--stored-password requires password authentication"));
-    auto read = store.read_secret(vorlinth_secrets::host_password_account(host.id));
-    if (!read) return std::unexpected(CommandError(read.error().message()));
-    if (!*read) return std::unexpected(CommandError("no password is stored for this host"));
-    return SecretString(std::string((*read)->view()));
-}
-
 std::optional<vorlinth_domain::SshAgentBackend> agent_backend_of(const LoginMethod& login) {
     if (const auto* agent = std::get_if<LoginMethod::Agent>(&login.value)) return agent->backend;
     if (const auto* key = std::get_if<LoginMethod::SecurityKey>(&login.value)) return key->backend;
@@ -129,11 +115,7 @@ std::expected<PreparedLogin, CommandError> prepare_ssh_login(const RunContext& c
                                                              vorlinth_secrets::SecretStore& store) {
     auto host = context.vault.resolve_host(host_ref);
     if (!host) return std::unexpected(CommandError(host.error()));
-    auto identity = resolve_host_identity(context.vault, store, *host);
-    if (!identity) return std::unexpected(identity.error());
-    auto password = stored_password(store, *host, args);
-    if (!password) return std::unexpected(password.error());
-    auto login = ssh_auth_from_args(args, std::move(*password), host->authentication, std::move(*identity));
+    auto login = destination_login(context.vault, store, *host, args);
     if (!login) return std::unexpected(login.error());
     return PreparedLogin{std::move(*host), std::move(*login)};
 }

@@ -20,6 +20,7 @@
 #include "run/listing_runners.hpp"
 #include "run/local_runner.hpp"
 #include "run/log_output.hpp"
+#include "run/mosh_runner.hpp"
 #include "run/secret_runners.hpp"
 #include "run/serial_runners.hpp"
 #include "run/ssh_failure.hpp"
@@ -82,6 +83,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_telnet(context, record);
             else if constexpr (std::is_same_v<R, Forward>)
                 return run_forward(context, record);
+            else if constexpr (std::is_same_v<R, Mosh>)
+                return run_mosh(context, record);
             else
                 // The remaining runners arrive with their own changes; until
                 // then an accepted command says plainly that it cannot run.

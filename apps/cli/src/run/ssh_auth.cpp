@@ -323,4 +323,27 @@ std::expected<std::optional<SecretString>, CommandError> resolve_proxy_password(
     return std::move(*password);
 }
 
+std::expected<std::optional<SecretString>, CommandError> stored_password(vorlinth_secrets::SecretStore& store,
+                                                                         const vorlinth_domain::Host& host,
+                                                                         const SshConnectionArgs& args) {
+    if (!args.stored_password) return std::nullopt;
+    const bool password_login =
+        args.auth == CliAuthMethod::Password ||
+        (args.auth == CliAuthMethod::Saved && host.authentication.is<HostAuthentication::Password>());
+    if (!password_login) return std::unexpected(CommandError("--stored-password requires password authentication"));
+    auto read = store.read_secret(vorlinth_secrets::host_password_account(host.id));
+    if (!read) return std::unexpected(CommandError(read.error().message()));
+    if (!*read) return std::unexpected(CommandError("no password is stored for this host"));
+    return SecretString(std::string((*read)->view()));
+}
+
+AuthResult destination_login(const vorlinth_vault_service::VaultService& vault, vorlinth_secrets::SecretStore& store,
+                             vorlinth_domain::Host& host, const SshConnectionArgs& args) {
+    auto identity = resolve_host_identity(vault, store, host);
+    if (!identity) return std::unexpected(identity.error());
+    auto password = stored_password(store, host, args);
+    if (!password) return std::unexpected(password.error());
+    return ssh_auth_from_args(args, std::move(*password), host.authentication, std::move(*identity));
+}
+
 }  // namespace vorlinth_cli

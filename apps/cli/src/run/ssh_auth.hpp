@@ -36,6 +36,18 @@ AuthResult ssh_auth_from_args(const SshConnectionArgs& args, std::optional<Secre
                               const vorlinth_domain::HostAuthentication& saved,
                               std::optional<ResolvedIdentity> identity, const HiddenPrompt& ask = ask_hidden);
 
+// With "--stored-password", the host's password from the credential store,
+// for a login that amounts to a password one; none without the flag.
+std::expected<std::optional<SecretString>, CommandError> stored_password(vorlinth_secrets::SecretStore& store,
+                                                                         const vorlinth_domain::Host& host,
+                                                                         const SshConnectionArgs& args);
+
+// The destination's login as the SSH commands prepare it: the host's stored
+// identity (whose user name replaces the host's), the stored password with
+// "--stored-password", then the command line's choice.
+AuthResult destination_login(const vorlinth_vault_service::VaultService& vault, vorlinth_secrets::SecretStore& store,
+                             vorlinth_domain::Host& host, const SshConnectionArgs& args);
+
 // None unless the host logs in with a stored identity; then the identity
 // (whose user name replaces the host's) with its secret and issuer.
 std::expected<std::optional<ResolvedIdentity>, CommandError> resolve_host_identity(

@@ -22,6 +22,10 @@ public:
     std::expected<vorlinth_domain::UniqueFd, vorlinth_ssh::SshError> take_reader();
     std::expected<vorlinth_domain::UniqueFd, vorlinth_ssh::SshError> take_writer();
 
+    // The whole terminal, for a session that relays it (run_local_session):
+    // the reader and the writer come with it unless taken before.
+    SpawnedLocalShell into_terminal() && { return std::move(spawned_); }
+
     const vorlinth_domain::UniqueFd& master() const { return spawned_.master; }
     LocalChild& child() { return *spawned_.child; }
 
