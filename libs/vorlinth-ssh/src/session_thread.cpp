@@ -143,13 +143,19 @@ void settle_output(ssh_event event, ssh_session session) {
     }
 }
 
+// A command being run, with what wakes the loop when its token is cancelled.
+struct ActiveCommand {
+    SessionCommand command;
+    CancellationToken::Registration wake_on_cancel;
+};
+
 // How long the loop may sleep when nothing happens: commands that are not
 // event driven are stepped every 20 ms; otherwise the nearest deadline (or a
-// second) bounds the sleep.
-std::chrono::milliseconds idle_wait(const std::vector<SessionCommand>& active, Clock::time_point now) {
+// second) bounds the sleep. A cancel wakes the loop itself.
+std::chrono::milliseconds idle_wait(const std::vector<ActiveCommand>& active, Clock::time_point now) {
     auto wait = std::chrono::milliseconds(1000);
-    for (const auto& command : active) {
-        if (!command.event_driven || command.cancel) return std::chrono::milliseconds(20);
+    for (const auto& [command, registration] : active) {
+        if (!command.event_driven) return std::chrono::milliseconds(20);
         if (command.deadline) {
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*command.deadline - now) +
                                       std::chrono::milliseconds(1));
@@ -421,106 +427,145 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
     return info;
 }
 
-void SessionLoop::serve(ssh_session session) {
+// What serve() keeps from one pass to the next.
+struct SessionLoop::Serving {
+    Serving(ssh_session session, int wake_fd) : session(session), event(ssh_event_new()), wake_fd(wake_fd) {
+        ssh_set_counters(session, &counter, nullptr);
+        seen_bytes = counter.in_bytes;
+        ssh_event_add_session(event, session);
+        ssh_event_add_fd(event, wake_fd, POLLIN, drain_wake, &woken);
+    }
+    ~Serving() {
+        ssh_event_remove_fd(event, wake_fd);
+        ssh_event_remove_session(event, session);
+        ssh_event_free(event);
+    }
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+
+    ssh_session session;
+    ssh_event event;
+    int wake_fd;
     ssh_counter_struct counter{};
-    ssh_set_counters(session, &counter, nullptr);
-    ssh_event event = ssh_event_new();
-    ssh_event_add_session(event, session);
     bool woken = false;
-    ssh_event_add_fd(event, wake_fd_, POLLIN, drain_wake, &woken);
-    server_channels_->install(session, *this);
-
-    const auto& config = setup_.config;
-    std::vector<SessionCommand> active;
-    auto last_activity = Clock::now();
-    auto next_keepalive = last_activity + config.keepalive_interval;
+    std::vector<ActiveCommand> active;
+    Clock::time_point last_activity = Clock::now();
+    Clock::time_point next_keepalive;
     unsigned unanswered = 0;
-    std::uint64_t seen_bytes = counter.in_bytes;
+    std::uint64_t seen_bytes = 0;
+};
+
+void SessionLoop::serve(ssh_session session) {
+    Serving serving(session, wake_fd_);
+    serving.next_keepalive = serving.last_activity + setup_.config.keepalive_interval;
+    server_channels_->install(session, *this);
     std::optional<SshError> ended;
-
-    while (!ended) {
-        {
-            std::lock_guard guard(mutex_);
-            while (!queue_.empty()) {
-                active.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
-            if (close_description_) break;
-        }
-        if (setup_.cancel.is_cancelled()) break;
-
+    while (!ended && take_queued(serving) && !setup_.cancel.is_cancelled()) {
         const auto now = Clock::now();
-        // A step may read packets meant for a command stepped before it in
-        // this pass; such a pass is followed by another one right away.
-        const auto bytes_before_steps = counter.in_bytes;
-        woken = false;
-        for (auto it = active.begin(); it != active.end();) {
-            std::optional<std::expected<void, SshError>> result;
-            if (it->cancel && it->cancel->is_cancelled()) {
-                result = std::unexpected(SshError::of(SshErrorKind::Cancelled));
-                if (it->abandon) it->abandon();
-            } else if (it->deadline && now >= *it->deadline) {
-                result = std::unexpected(SshError::channel_timeout(it->operation));
-                if (it->abandon) it->abandon();
-            } else {
-                result = it->step(session);
-            }
-            if (result) {
-                it->done(std::move(*result));
-                it = active.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        step_active(serving, now);
+        wait_for_events(serving, now);
+        ended = check_liveness(serving);
+    }
+    shut_down(serving, std::move(ended));
+}
 
-        auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_keepalive - now);
-        wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(active, now));
-        // So is a pass during which a step swallowed a wake.
-        if (counter.in_bytes != bytes_before_steps || woken) wait = std::chrono::milliseconds(0);
-        ssh_event_dopoll(event, static_cast<int>(wait.count()));
-        if (ssh_is_connected(session) == 0) {
-            ended = SshError::connection(classify_failure(session));
-            break;
-        }
+bool SessionLoop::take_queued(Serving& serving) {
+    std::lock_guard guard(mutex_);
+    while (!queue_.empty()) {
+        ActiveCommand& taken = serving.active.emplace_back(std::move(queue_.front()));
+        queue_.pop_front();
+        if (taken.command.cancel) taken.wake_on_cancel = taken.command.cancel->on_cancel([this] { wake(); });
+    }
+    return !close_description_;
+}
 
-        const auto after = Clock::now();
-        if (counter.in_bytes != seen_bytes) {
-            seen_bytes = counter.in_bytes;
-            last_activity = after;
-            unanswered = 0;
-            next_keepalive = after + config.keepalive_interval;
-            // A re-key must not swap the server's identity under an accepted connection.
-            auto key = server_key_of(session);
-            if (key && !(*key == accepted_key_)) {
-                ended = SshError::host_key_rejected(fmt::format(
-                    "the server presented another host key ({}) after a key re-exchange; the accepted key is {}",
-                    key->fingerprint(), accepted_key_.fingerprint()));
-                ssh_session_set_disconnect_message(session, "host key changed");
-                disconnect(session);
-                break;
-            }
-        } else if (after >= next_keepalive && keepalives_enabled_.load() &&
-                   server_channels_->global_requests().keepalive_may_send()) {
-            if (unanswered >= config.keepalive_max_unanswered) {
-                ended = SshError::connection(
-                    {ProtocolErrorClass::Timeout, "the server did not answer keep-alive messages", std::nullopt});
-                break;
-            }
-            // libssh keeps one global request in flight: the call after a
-            // reply only collects that reply, so a second call sends anew.
-            const auto sent_before = counter.out_bytes;
-            ssh_send_keepalive(session);
-            if (counter.out_bytes == sent_before) ssh_send_keepalive(session);
-            server_channels_->global_requests().keepalive_sent();
-            ++unanswered;
-            next_keepalive = after + config.keepalive_interval;
+void SessionLoop::step_active(Serving& serving, Clock::time_point now) {
+    serving.woken = false;
+    auto& active = serving.active;
+    for (auto it = active.begin(); it != active.end();) {
+        auto& command = it->command;
+        std::optional<std::expected<void, SshError>> result;
+        if (command.cancel && command.cancel->is_cancelled()) {
+            result = std::unexpected(SshError::of(SshErrorKind::Cancelled));
+            if (command.abandon) command.abandon();
+        } else if (command.deadline && now >= *command.deadline) {
+            result = std::unexpected(SshError::channel_timeout(command.operation));
+            if (command.abandon) command.abandon();
+        } else {
+            result = command.step(serving.session);
         }
-        if (!ended && after - last_activity >= config.inactivity_timeout) {
-            ended = SshError::connection(
-                {ProtocolErrorClass::Timeout, "the connection was inactive for too long", std::nullopt});
+        if (result) {
+            command.done(std::move(*result));
+            it = active.erase(it);
+        } else {
+            ++it;
         }
     }
+}
 
+void SessionLoop::wait_for_events(Serving& serving, Clock::time_point now) {
+    // A step may read packets meant for a command stepped before it in this
+    // pass, or swallow a wake: such a pass is followed by another one at once.
+    const bool again = serving.counter.in_bytes != serving.seen_bytes || serving.woken;
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(serving.next_keepalive - now);
+    wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(serving.active, now));
+    if (again) wait = std::chrono::milliseconds(0);
+    ssh_event_dopoll(serving.event, static_cast<int>(wait.count()));
+}
+
+std::optional<SshError> SessionLoop::check_liveness(Serving& serving) {
+    const ssh_session session = serving.session;
+    if (ssh_is_connected(session) == 0) return SshError::connection(classify_failure(session));
+    if (std::exchange(keys_changed_, false)) {
+        if (auto failure = check_new_keys(session)) return failure;
+    }
+    const auto& config = setup_.config;
+    const auto now = Clock::now();
+    if (serving.counter.in_bytes != serving.seen_bytes) {
+        serving.seen_bytes = serving.counter.in_bytes;
+        serving.last_activity = now;
+        serving.unanswered = 0;
+        serving.next_keepalive = now + config.keepalive_interval;
+    } else if (now >= serving.next_keepalive && keepalives_enabled_.load() &&
+               server_channels_->global_requests().keepalive_may_send()) {
+        if (serving.unanswered >= config.keepalive_max_unanswered) {
+            return SshError::connection(
+                {ProtocolErrorClass::Timeout, "the server did not answer keep-alive messages", std::nullopt});
+        }
+        // libssh keeps one global request in flight: the call after a reply
+        // only collects that reply, so a second call sends anew.
+        const auto sent_before = serving.counter.out_bytes;
+        ssh_send_keepalive(session);
+        if (serving.counter.out_bytes == sent_before) ssh_send_keepalive(session);
+        server_channels_->global_requests().keepalive_sent();
+        ++serving.unanswered;
+        serving.next_keepalive = now + config.keepalive_interval;
+    }
+    if (now - serving.last_activity >= config.inactivity_timeout) {
+        return SshError::connection(
+            {ProtocolErrorClass::Timeout, "the connection was inactive for too long", std::nullopt});
+    }
+    return std::nullopt;
+}
+
+// A re-key must not swap the server's identity under an accepted connection.
+std::optional<SshError> SessionLoop::check_new_keys(ssh_session session) {
+    auto key = server_key_of(session);
+    if (!key) return std::nullopt;
+    if (!(*key == accepted_key_)) {
+        auto failure = SshError::host_key_rejected(
+            fmt::format("the server presented another host key ({}) after a key re-exchange; the accepted key is {}",
+                        key->fingerprint(), accepted_key_.fingerprint()));
+        ssh_session_set_disconnect_message(session, "host key changed");
+        disconnect(session);
+        return failure;
+    }
+    setup_.security->record(negotiated_names(session, *key));
+    return std::nullopt;
+}
+
+void SessionLoop::shut_down(Serving& serving, std::optional<SshError> ended) {
+    const ssh_session session = serving.session;
     if (!ended) {
         std::string description;
         {
@@ -528,23 +573,20 @@ void SessionLoop::serve(ssh_session session) {
             description = close_description_.value_or("session closed");
         }
         ssh_session_set_disconnect_message(session, description.c_str());
-        settle_output(event, session);
+        settle_output(serving.event, session);
         disconnect(session);
     } else if (ssh_is_connected(session) != 0) {
-        settle_output(event, session);
+        settle_output(serving.event, session);
         disconnect(session);
     }
     const SshError failure = ended.value_or(SshError::of(SshErrorKind::Cancelled));
-    for (auto& command : active)
+    for (auto& [command, registration] : serving.active)
         command.done(std::unexpected(failure));
     {
         std::lock_guard guard(mutex_);
         end_error_ = ended;
     }
     server_channels_->uninstall(session);
-    ssh_event_remove_fd(event, wake_fd_);
-    ssh_event_remove_session(event, session);
-    ssh_event_free(event);
     if (ended) {
         detail::logger()->debug("SSH session ended: {}", ended->message());
     }
