@@ -143,6 +143,9 @@ void settle_output(ssh_event event, ssh_session session) {
     }
 }
 
+// Polls of the socket in one pass of the loop while input keeps coming.
+constexpr int max_read_rounds = 16;
+
 // A command being run, with what wakes the loop when its token is cancelled.
 struct ActiveCommand {
     SessionCommand command;
@@ -510,7 +513,17 @@ void SessionLoop::wait_for_events(Serving& serving, Clock::time_point now) {
     auto wait = std::chrono::ceil<std::chrono::milliseconds>(serving.next_keepalive - now);
     wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(serving.active, now));
     if (again) wait = std::chrono::milliseconds(0);
+    const auto before = serving.counter.in_bytes;
     ssh_event_dopoll(serving.event, static_cast<int>(wait.count()));
+    // libssh takes at most a few kilobytes off the socket per poll. Input
+    // already waiting is taken before the commands run again, so they (and the
+    // channels' readers on other threads) are woken once per batch instead of
+    // once per piece.
+    for (int round = 0; round < max_read_rounds && serving.counter.in_bytes != before; ++round) {
+        const auto taken = serving.counter.in_bytes;
+        ssh_event_dopoll(serving.event, 0);
+        if (serving.counter.in_bytes == taken) break;
+    }
 }
 
 std::optional<SshError> SessionLoop::check_liveness(Serving& serving) {

@@ -36,6 +36,24 @@ void ChannelCore::finish(std::optional<std::string> why) {
     notify();
 }
 
+// Takes the data straight out of the packet, so the pump has nothing to read
+// (each read of an empty channel would poll the socket once more). Once the
+// readers' buffers are full, the bytes stay with libssh, and so do those that
+// follow, which keeps the server's window from growing.
+int ChannelCore::on_data(ssh_session, ssh_channel, void* data, std::uint32_t length, int is_stderr, void* userdata) {
+    auto* core = static_cast<ChannelCore*>(userdata);
+    std::lock_guard lock(core->mutex);
+    auto& in = is_stderr != 0 ? core->stderr_in : core->stdout_in;
+    if (core->held_back || in.size() >= channel_receive_buffer) {
+        core->held_back = true;
+        core->receive_stalled = core->receive_stalled || in.size() >= channel_receive_buffer;
+        return 0;
+    }
+    in.append(static_cast<const char*>(data), length);
+    core->received = true;
+    return static_cast<int>(length);
+}
+
 void ChannelCore::on_exit_status(ssh_session, ssh_channel, int status, void* data) {
     auto* core = static_cast<ChannelCore*>(data);
     std::lock_guard lock(core->mutex);
@@ -51,6 +69,7 @@ void ChannelCore::on_exit_signal(ssh_session, ssh_channel, const char* signal, i
 
 void ChannelCore::hook_callbacks() {
     callbacks.userdata = this;
+    callbacks.channel_data_function = &ChannelCore::on_data;
     callbacks.channel_exit_status_function = &ChannelCore::on_exit_status;
     callbacks.channel_exit_signal_function = &ChannelCore::on_exit_signal;
     ssh_callbacks_init(&callbacks);
@@ -146,6 +165,8 @@ bool ChannelCore::close_once_flushed() {
 }
 
 bool ChannelCore::receive_incoming(Pass& pass) {
+    pass.changed = std::exchange(received, false) || pass.changed;
+    if (!held_back) return false;
     for (int extended = 0; extended <= 1; ++extended) {
         char chunk[channel_packet];
         while (true) {
@@ -171,6 +192,7 @@ bool ChannelCore::receive_incoming(Pass& pass) {
             break;
         }
     }
+    if (pass.drained) held_back = false;
     return false;
 }
 

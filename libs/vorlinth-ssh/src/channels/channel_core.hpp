@@ -53,6 +53,12 @@ struct ChannelCore {
     // the channel in the same read (a command that ends at once); the closed
     // channel is kept until the request has collected its answer.
     int requests_pending = 0;
+    // Bytes came in through the data callback since the last pass.
+    bool received = false;
+    // libssh may hold received bytes the callback did not take (the readers'
+    // buffers were full, or they came before the callback was hooked): they
+    // are read out once there is room.
+    bool held_back = true;
 
     // Any thread: wakes the awaiting side's waiters to look again.
     void notify();
@@ -85,6 +91,7 @@ private:
     bool receive_incoming(Pass& pass);
     bool handle_end(Pass& pass);
 
+    static int on_data(ssh_session, ssh_channel, void* data, std::uint32_t length, int is_stderr, void* userdata);
     static void on_exit_status(ssh_session, ssh_channel, int status, void* data);
     static void on_exit_signal(ssh_session, ssh_channel, const char* signal, int, const char*, const char*, void* data);
 };
