@@ -8,6 +8,7 @@
 
 #include "crypto.hpp"
 #include "text_lines.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 
 namespace vorlinth_ssh {
@@ -21,25 +22,22 @@ std::string errno_text(int code) {
 // it from being read is a failure: a file we cannot read may still hold the
 // key that should be compared.
 std::expected<std::string, std::string> read_whole(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno == ENOENT) return std::string();
         return std::unexpected(fmt::format("cannot open {}: {}", path.string(), errno_text(errno)));
     }
     std::string content;
     char buffer[65536];
     while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            int code = errno;
-            ::close(fd);
-            return std::unexpected(fmt::format("cannot read {}: {}", path.string(), errno_text(code)));
+            return std::unexpected(fmt::format("cannot read {}: {}", path.string(), errno_text(errno)));
         }
         content.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return content;
 }
 
@@ -171,12 +169,11 @@ std::expected<void, std::string> append_known_host(const std::filesystem::path& 
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) return std::unexpected(fmt::format("cannot create {}: {}", path.parent_path().string(), ec.message()));
     }
-    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return std::unexpected(fmt::format("cannot open {}: {}", path.string(), errno_text(errno)));
+    vorlinth_domain::UniqueFd owned(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!owned) return std::unexpected(fmt::format("cannot open {}: {}", path.string(), errno_text(errno)));
+    const int fd = owned.get();
     auto fail = [&](const char* what) -> std::expected<void, std::string> {
-        int code = errno;
-        ::close(fd);
-        return std::unexpected(fmt::format("cannot {} {}: {}", what, path.string(), errno_text(code)));
+        return std::unexpected(fmt::format("cannot {} {}: {}", what, path.string(), errno_text(errno)));
     };
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail("inspect");
@@ -192,7 +189,9 @@ std::expected<void, std::string> append_known_host(const std::filesystem::path& 
         if (n <= 0) return fail("write");
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::close(fd) != 0) return std::unexpected(fmt::format("cannot write {}: {}", path.string(), errno_text(errno)));
+    if (owned.close() != 0) {
+        return std::unexpected(fmt::format("cannot write {}: {}", path.string(), errno_text(errno)));
+    }
     return {};
 }
 

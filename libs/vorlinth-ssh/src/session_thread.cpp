@@ -17,9 +17,11 @@
 
 #include "crypto.hpp"
 #include "identification_preamble.hpp"
+#include "libssh_handles.hpp"
 #include "log.hpp"
 #include "server_channels/server_channel_hub.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_ssh::detail {
 namespace {
@@ -85,14 +87,8 @@ std::optional<std::string> configure(ssh_session session, int fd, const ClientCo
 std::optional<PublicKey> server_key_of(ssh_session session) {
     ssh_key key = nullptr;
     if (ssh_get_server_publickey(session, &key) != SSH_OK || key == nullptr) return std::nullopt;
-    char* base64 = nullptr;
-    int rc = ssh_pki_export_pubkey_base64(key, &base64);
-    ssh_key_free(key);
-    if (rc != SSH_OK || base64 == nullptr) return std::nullopt;
-    auto blob = detail::base64_decode(base64);
-    ssh_string_free_char(base64);
-    if (!blob) return std::nullopt;
-    return PublicKey::from_blob(std::move(*blob));
+    const OwnedKey owned(key);
+    return public_key_of_libssh_key(key);
 }
 
 ConnectionSecurity::Negotiated negotiated_names(ssh_session session, const PublicKey& key) {
@@ -121,11 +117,11 @@ void disconnect(ssh_session session) {
     const socket_t fd = ssh_get_fd(session);
     ssh_disconnect(session);
     if (fd == SSH_INVALID_SOCKET) return;
-    ::shutdown(fd, SHUT_WR);
+    const vorlinth_domain::UniqueFd socket(fd);
+    ::shutdown(socket.get(), SHUT_WR);
     char unread[4096];
-    for (int i = 0; i < 64 && ::recv(fd, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
+    for (int i = 0; i < 64 && ::recv(socket.get(), unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
     }
-    ::close(fd);
 }
 
 // libssh writes a packet at once only when the socket has polled writable
@@ -234,9 +230,9 @@ SessionLoop::SessionLoop(int fd, ClientSetup setup, std::string user, std::optio
       deadline_(deadline),
       attempt_cancel_(std::move(attempt_cancel)),
       on_handshake_(std::move(on_handshake)),
-      fd_(fd) {
+      socket_(fd),
+      wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     server_channels_ = std::make_shared<ServerChannelHub>(setup_.agent_forwarding, setup_.cancel);
-    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     attempt_registration_ = attempt_cancel_.on_cancel([this] { wake(); });
     connection_registration_ = setup_.cancel.on_cancel([this] { wake(); });
 }
@@ -245,7 +241,6 @@ SessionLoop::~SessionLoop() {
     // A cancel running its wake on another thread is waited for here.
     attempt_registration_ = {};
     connection_registration_ = {};
-    if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
 SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
@@ -274,7 +269,7 @@ void SessionThread::close(const std::string& description) {
 
 void SessionLoop::wake() {
     std::uint64_t one = 1;
-    [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
+    [[maybe_unused]] auto n = ::write(wake_fd_.get(), &one, sizeof one);
 }
 
 bool SessionLoop::stop_requested() const {
@@ -329,22 +324,22 @@ std::optional<SshError> SessionLoop::end_error() const {
 void SessionLoop::run() {
     pthread_setname_np(pthread_self(), "vorlinth-hop");
     ensure_library_initialised();
-    ssh_session session = ssh_new();
+    OwnedSession session(ssh_new());
     std::expected<HandshakeInfo, SshError> outcome = std::unexpected(SshError::of(SshErrorKind::Cancelled));
-    if (session == nullptr) {
-        ::close(fd_);
+    if (!session) {
+        socket_.reset();
         outcome = std::unexpected(
             SshError::connection({ProtocolErrorClass::Other, "cannot create an SSH session", std::nullopt}));
     } else {
-        outcome = handshake(session);
+        outcome = handshake(session.get());
     }
     const bool connected = outcome.has_value();
     if (on_handshake_) {
         auto done = std::move(on_handshake_);
         done(std::move(outcome));
     }
-    if (session != nullptr && connected) serve(session);
-    if (session != nullptr) ssh_free(session);  // also closes the socket
+    if (session && connected) serve(session.get());
+    session.reset();  // also closes the socket
     std::vector<SessionCommand> orphans;
     {
         std::lock_guard guard(mutex_);
@@ -361,8 +356,9 @@ void SessionLoop::run() {
 
 std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session session) {
     const auto& target = setup_.handler.host_key;
-    if (auto failure = configure(session, fd_, setup_.config, target, user_)) {
-        ::close(fd_);
+    const int fd = socket_.get();
+    if (auto failure = configure(session, fd, setup_.config, target, user_)) {
+        socket_.reset();
         return std::unexpected(SshError::connection({ProtocolErrorClass::Other, *failure, std::nullopt}));
     }
     ssh_set_blocking(session, 0);
@@ -373,17 +369,19 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
     bool identified = false;
     // Until libssh has started, the socket is still this side's to close.
     auto fail = [&](SshError error) -> std::expected<HandshakeInfo, SshError> {
-        if (!identified) ::close(fd_);
+        socket_.reset();
         return std::unexpected(std::move(error));
     };
     while (true) {
         if (!identified) {
-            auto skipped = preamble.skip(fd_);
+            auto skipped = preamble.skip(fd);
             if (!skipped) {
                 return fail(
                     SshError::connection({ProtocolErrorClass::Other, std::move(skipped.error()), std::nullopt}));
             }
             identified = *skipped;
+            // From here on the session closes it.
+            if (identified) static_cast<void>(socket_.release());
         }
         if (identified) {
             const int rc = ssh_connect(session);
@@ -401,9 +399,9 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
         }
         short events = POLLIN;
         if (identified && (ssh_get_poll_flags(session) & SSH_WRITE_PENDING) != 0) events |= POLLOUT;
-        pollfd fds[2] = {{identified ? ssh_get_fd(session) : fd_, events, 0}, {wake_fd_, POLLIN, 0}};
+        pollfd fds[2] = {{identified ? ssh_get_fd(session) : fd, events, 0}, {wake_fd_.get(), POLLIN, 0}};
         if (::poll(fds, 2, static_cast<int>(wait.count())) > 0 && (fds[1].revents & POLLIN) != 0) {
-            drain_wake(wake_fd_, 0, nullptr);
+            drain_wake(wake_fd_.get(), 0, nullptr);
         }
     }
 
@@ -432,7 +430,8 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
 
 // What serve() keeps from one pass to the next.
 struct SessionLoop::Serving {
-    Serving(ssh_session session, int wake_fd) : session(session), event(ssh_event_new()), wake_fd(wake_fd) {
+    Serving(ssh_session session, int wake_fd) : session(session), owned_event(ssh_event_new()), wake_fd(wake_fd) {
+        event = owned_event.get();
         ssh_set_counters(session, &counter, nullptr);
         seen_bytes = counter.in_bytes;
         ssh_event_add_session(event, session);
@@ -441,13 +440,13 @@ struct SessionLoop::Serving {
     ~Serving() {
         ssh_event_remove_fd(event, wake_fd);
         ssh_event_remove_session(event, session);
-        ssh_event_free(event);
     }
     Serving(const Serving&) = delete;
     Serving& operator=(const Serving&) = delete;
 
     ssh_session session;
-    ssh_event event;
+    OwnedEvent owned_event;
+    ssh_event event = nullptr;
     int wake_fd;
     ssh_counter_struct counter{};
     bool woken = false;
@@ -459,7 +458,7 @@ struct SessionLoop::Serving {
 };
 
 void SessionLoop::serve(ssh_session session) {
-    Serving serving(session, wake_fd_);
+    Serving serving(session, wake_fd_.get());
     serving.next_keepalive = serving.last_activity + setup_.config.keepalive_interval;
     server_channels_->install(session, *this);
     std::optional<SshError> ended;

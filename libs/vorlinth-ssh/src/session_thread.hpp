@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/cancellation.hpp"
 #include "vorlinth_ssh/client_config.hpp"
 #include "vorlinth_ssh/host_key_check.hpp"
@@ -103,8 +104,9 @@ private:
     std::optional<Clock::time_point> deadline_;
     CancellationToken attempt_cancel_;
     HandshakeDone on_handshake_;
-    int fd_ = -1;
-    int wake_fd_ = -1;
+    // The connected socket, until libssh has started and owns it.
+    vorlinth_domain::UniqueFd socket_;
+    vorlinth_domain::UniqueFd wake_fd_;
     PublicKey accepted_key_;
     // Session thread only: a key exchange finished since the last look.
     bool keys_changed_ = false;
