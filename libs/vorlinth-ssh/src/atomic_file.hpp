@@ -11,10 +11,10 @@
 
 namespace vorlinth_ssh::detail {
 
-// Writes `bytes` to a uniquely named temporary file in the target's folder
-// (the current folder when the path has none), flushes it to disk and renames
-// it over `target`. The temporary file is removed on failure. `mode` sets the
-// new file's permissions (the old file's, when it is being replaced).
+// Replaces `target` with `bytes` through storage's atomic writer (a private
+// temporary file in the same folder, flushed and renamed over it; removed on
+// failure). `mode` sets the new file's permissions (the old file's, when it
+// is being replaced); private (0600) without it.
 std::expected<void, IoError> replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
                                                      std::optional<mode_t> mode = std::nullopt);
 

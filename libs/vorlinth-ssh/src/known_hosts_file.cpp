@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "crypto.hpp"
+#include "known_hosts_entries.hpp"
 #include "text_lines.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 
 namespace vorlinth_ssh {
@@ -15,32 +17,6 @@ namespace {
 
 std::string errno_text(int code) {
     return IoError::from_errno(code).message();
-}
-
-// The file's bytes; empty when it does not exist. Anything else that keeps
-// it from being read is a failure: a file we cannot read may still hold the
-// key that should be compared.
-std::expected<std::string, std::string> read_whole(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::string();
-        return std::unexpected(fmt::format("cannot open {}: {}", path.string(), errno_text(errno)));
-    }
-    std::string content;
-    char buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int code = errno;
-            ::close(fd);
-            return std::unexpected(fmt::format("cannot read {}: {}", path.string(), errno_text(code)));
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return content;
 }
 
 bool hashed_part_matches(std::string_view part, std::string_view name) {
@@ -53,31 +29,6 @@ bool hashed_part_matches(std::string_view part, std::string_view name) {
     if (!salt || !digest || digest->size() != 20) return false;
     auto expected = detail::hmac_sha1(*salt, name);
     return std::memcmp(expected.data(), digest->data(), 20) == 0;
-}
-
-// One host-key entry of a line (the marker, if any, already taken off).
-struct Entry {
-    std::string_view marker;
-    std::string_view hosts;
-    std::string_view algorithm;
-    std::string_view base64;
-};
-
-std::optional<Entry> entry_of(std::string_view line) {
-    auto text = detail::trim(line);
-    if (text.empty() || text.front() == '#') return std::nullopt;
-    auto fields = detail::split_fields(text);
-    Entry entry;
-    std::size_t first = 0;
-    if (fields.front().front() == '@') {
-        entry.marker = fields.front();
-        first = 1;
-    }
-    if (fields.size() < first + 3) return std::nullopt;
-    entry.hosts = fields[first];
-    entry.algorithm = fields[first + 1];
-    entry.base64 = fields[first + 2];
-    return entry;
 }
 
 std::string invalid_key_text(const std::filesystem::path& path, std::size_t line) {
@@ -103,36 +54,35 @@ bool hosts_field_matches(std::string_view hosts, std::string_view name) {
 
 std::expected<KnownHostMatch, std::string> check_known_host(const std::filesystem::path& path, std::string_view host,
                                                             std::uint16_t port, const PublicKey& key) {
-    auto content = read_whole(path);
+    auto content = detail::read_known_hosts_text(path);
     if (!content) return std::unexpected(content.error());
     const std::string name = known_hosts_lookup_name(host, port);
     std::optional<std::size_t> found, changed, revoked;
     bool other_algorithms = false;
     std::optional<std::string> failure;
-    detail::for_each_line(*content, [&](std::size_t number, std::string_view line) {
-        if (failure) return;
-        auto entry = entry_of(line);
-        if (!entry) return;
-        if (entry->marker == "@revoked") {
-            // A revoked key is refused for every host, whatever the line names.
-            auto revoked_key = PublicKey::from_openssh(entry->algorithm, entry->base64);
-            if (revoked_key && *revoked_key == key && !revoked) revoked = number;
-            return;
-        }
-        if (!entry->marker.empty() || !hosts_field_matches(entry->hosts, name)) return;
-        auto recorded = PublicKey::from_openssh(entry->algorithm, entry->base64);
-        if (!recorded) {
-            failure = invalid_key_text(path, number);
-            return;
-        }
-        if (*recorded == key) {
-            if (!found) found = number;
-        } else if (recorded->algorithm() == key.algorithm()) {
-            if (!changed) changed = number;
-        } else {
-            other_algorithms = true;
-        }
-    });
+    detail::for_each_known_hosts_entry(
+        *content, [&](std::size_t number, std::string_view, const detail::KnownHostsEntry& entry) {
+            if (failure) return;
+            if (entry.marker == "@revoked") {
+                // A revoked key is refused for every host, whatever the line names.
+                auto revoked_key = PublicKey::from_openssh(entry.algorithm, entry.base64);
+                if (revoked_key && *revoked_key == key && !revoked) revoked = number;
+                return;
+            }
+            if (!entry.marker.empty() || !hosts_field_matches(entry.hosts, name)) return;
+            auto recorded = PublicKey::from_openssh(entry.algorithm, entry.base64);
+            if (!recorded) {
+                failure = invalid_key_text(path, number);
+                return;
+            }
+            if (*recorded == key) {
+                if (!found) found = number;
+            } else if (recorded->algorithm() == key.algorithm()) {
+                if (!changed) changed = number;
+            } else {
+                other_algorithms = true;
+            }
+        });
     if (failure) return std::unexpected(*failure);
     using S = KnownHostMatch::Status;
     if (revoked) return KnownHostMatch{S::Revoked, *revoked, other_algorithms};
@@ -144,22 +94,22 @@ std::expected<KnownHostMatch, std::string> check_known_host(const std::filesyste
 std::expected<std::vector<RecordedHostKey>, std::string> list_known_host_keys(const std::filesystem::path& path,
                                                                               std::string_view host,
                                                                               std::uint16_t port) {
-    auto content = read_whole(path);
+    auto content = detail::read_known_hosts_text(path);
     if (!content) return std::unexpected(content.error());
     const std::string name = known_hosts_lookup_name(host, port);
     std::vector<RecordedHostKey> keys;
     std::optional<std::string> failure;
-    detail::for_each_line(*content, [&](std::size_t number, std::string_view line) {
-        if (failure) return;
-        auto entry = entry_of(line);
-        if (!entry || !entry->marker.empty() || !hosts_field_matches(entry->hosts, name)) return;
-        auto recorded = PublicKey::from_openssh(entry->algorithm, entry->base64);
-        if (!recorded) {
-            failure = invalid_key_text(path, number);
-            return;
-        }
-        keys.push_back({number, std::move(*recorded)});
-    });
+    detail::for_each_known_hosts_entry(*content,
+                                       [&](std::size_t number, std::string_view, const detail::KnownHostsEntry& entry) {
+                                           if (failure) return;
+                                           if (!entry.marker.empty() || !hosts_field_matches(entry.hosts, name)) return;
+                                           auto recorded = PublicKey::from_openssh(entry.algorithm, entry.base64);
+                                           if (!recorded) {
+                                               failure = invalid_key_text(path, number);
+                                               return;
+                                           }
+                                           keys.push_back({number, std::move(*recorded)});
+                                       });
     if (failure) return std::unexpected(*failure);
     return keys;
 }
@@ -171,12 +121,11 @@ std::expected<void, std::string> append_known_host(const std::filesystem::path& 
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) return std::unexpected(fmt::format("cannot create {}: {}", path.parent_path().string(), ec.message()));
     }
-    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return std::unexpected(fmt::format("cannot open {}: {}", path.string(), errno_text(errno)));
+    vorlinth_domain::UniqueFd owned(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!owned) return std::unexpected(fmt::format("cannot open {}: {}", path.string(), errno_text(errno)));
+    const int fd = owned.get();
     auto fail = [&](const char* what) -> std::expected<void, std::string> {
-        int code = errno;
-        ::close(fd);
-        return std::unexpected(fmt::format("cannot {} {}: {}", what, path.string(), errno_text(code)));
+        return std::unexpected(fmt::format("cannot {} {}: {}", what, path.string(), errno_text(errno)));
     };
     struct stat info {};
     if (::fstat(fd, &info) != 0) return fail("inspect");
@@ -192,7 +141,9 @@ std::expected<void, std::string> append_known_host(const std::filesystem::path& 
         if (n <= 0) return fail("write");
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::close(fd) != 0) return std::unexpected(fmt::format("cannot write {}: {}", path.string(), errno_text(errno)));
+    if (owned.close() != 0) {
+        return std::unexpected(fmt::format("cannot write {}: {}", path.string(), errno_text(errno)));
+    }
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "crypto.hpp"
+#include "known_hosts_entries.hpp"
 #include "text_lines.hpp"
 #include "vorlinth_domain/debug_form.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
@@ -112,18 +113,47 @@ std::expected<std::string, KnownHostsError> read_known_hosts_file(const std::fil
     return content;
 }
 
+namespace detail {
+
+std::optional<KnownHostsEntry> known_hosts_entry(std::string_view line) {
+    auto text = trim(line);
+    if (text.empty() || text.front() == '#') return std::nullopt;
+    auto fields = split_fields(text);
+    KnownHostsEntry entry;
+    std::size_t first = 0;
+    if (fields.front().front() == '@') {
+        entry.marker = fields.front();
+        first = 1;
+    }
+    if (fields.size() < first + 3) return std::nullopt;
+    entry.hosts = fields[first];
+    entry.algorithm = fields[first + 1];
+    entry.base64 = fields[first + 2];
+    return entry;
+}
+
+std::expected<std::string, std::string> read_known_hosts_text(const std::filesystem::path& path) {
+    auto content = read_known_hosts_file(path);
+    if (content) return std::move(*content);
+    if (content.error().kind == KnownHostsError::Kind::Io) {
+        return std::unexpected(fmt::format("cannot read {}: {}", path.string(), content.error().io_text));
+    }
+    return std::unexpected(content.error().message());
+}
+
+}  // namespace detail
+
 std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, std::string_view raw_line) {
     if (!detail::is_valid_utf8(raw_line)) return std::nullopt;
-    auto text = detail::trim(raw_line);
-    if (text.empty() || text.front() == '#' || text.front() == '@') return std::nullopt;
-    auto fields = detail::split_fields(text);
-    if (fields.size() < 3) return std::nullopt;
-    auto key = PublicKey::from_openssh(fields[1], fields[2]);
+    // Marked lines (revoked keys, certificate authorities) are no records.
+    auto entry = detail::known_hosts_entry(raw_line);
+    if (!entry || !entry->marker.empty()) return std::nullopt;
+    auto key = PublicKey::from_openssh(entry->algorithm, entry->base64);
     if (!key) return std::nullopt;
     KnownHostRecord record;
     record.id = known_host_record_id(line_number, raw_line);
-    record.hosts = std::string(fields[0]);
-    record.key_type = std::string(fields[1]);
+    record.hosts = std::string(entry->hosts);
+    record.key_type = std::string(entry->algorithm);
     record.fingerprint = key->fingerprint();
     record.hashed = has_hashed_host(record.hosts);
     return record;

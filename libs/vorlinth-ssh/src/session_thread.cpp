@@ -17,9 +17,11 @@
 
 #include "crypto.hpp"
 #include "identification_preamble.hpp"
+#include "libssh_handles.hpp"
 #include "log.hpp"
 #include "server_channels/server_channel_hub.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_ssh::detail {
 namespace {
@@ -85,14 +87,8 @@ std::optional<std::string> configure(ssh_session session, int fd, const ClientCo
 std::optional<PublicKey> server_key_of(ssh_session session) {
     ssh_key key = nullptr;
     if (ssh_get_server_publickey(session, &key) != SSH_OK || key == nullptr) return std::nullopt;
-    char* base64 = nullptr;
-    int rc = ssh_pki_export_pubkey_base64(key, &base64);
-    ssh_key_free(key);
-    if (rc != SSH_OK || base64 == nullptr) return std::nullopt;
-    auto blob = detail::base64_decode(base64);
-    ssh_string_free_char(base64);
-    if (!blob) return std::nullopt;
-    return PublicKey::from_blob(std::move(*blob));
+    const OwnedKey owned(key);
+    return public_key_of_libssh_key(key);
 }
 
 ConnectionSecurity::Negotiated negotiated_names(ssh_session session, const PublicKey& key) {
@@ -121,11 +117,11 @@ void disconnect(ssh_session session) {
     const socket_t fd = ssh_get_fd(session);
     ssh_disconnect(session);
     if (fd == SSH_INVALID_SOCKET) return;
-    ::shutdown(fd, SHUT_WR);
+    const vorlinth_domain::UniqueFd socket(fd);
+    ::shutdown(socket.get(), SHUT_WR);
     char unread[4096];
-    for (int i = 0; i < 64 && ::recv(fd, unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
+    for (int i = 0; i < 64 && ::recv(socket.get(), unread, sizeof unread, MSG_DONTWAIT) > 0; ++i) {
     }
-    ::close(fd);
 }
 
 // libssh writes a packet at once only when the socket has polled writable
@@ -143,13 +139,22 @@ void settle_output(ssh_event event, ssh_session session) {
     }
 }
 
+// Polls of the socket in one pass of the loop while input keeps coming.
+constexpr int max_read_rounds = 16;
+
+// A command being run, with what wakes the loop when its token is cancelled.
+struct ActiveCommand {
+    SessionCommand command;
+    CancellationToken::Registration wake_on_cancel;
+};
+
 // How long the loop may sleep when nothing happens: commands that are not
 // event driven are stepped every 20 ms; otherwise the nearest deadline (or a
-// second) bounds the sleep.
-std::chrono::milliseconds idle_wait(const std::vector<SessionCommand>& active, Clock::time_point now) {
+// second) bounds the sleep. A cancel wakes the loop itself.
+std::chrono::milliseconds idle_wait(const std::vector<ActiveCommand>& active, Clock::time_point now) {
     auto wait = std::chrono::milliseconds(1000);
-    for (const auto& command : active) {
-        if (!command.event_driven || command.cancel) return std::chrono::milliseconds(20);
+    for (const auto& [command, registration] : active) {
+        if (!command.event_driven) return std::chrono::milliseconds(20);
         if (command.deadline) {
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*command.deadline - now) +
                                       std::chrono::milliseconds(1));
@@ -225,9 +230,9 @@ SessionLoop::SessionLoop(int fd, ClientSetup setup, std::string user, std::optio
       deadline_(deadline),
       attempt_cancel_(std::move(attempt_cancel)),
       on_handshake_(std::move(on_handshake)),
-      fd_(fd) {
+      socket_(fd),
+      wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     server_channels_ = std::make_shared<ServerChannelHub>(setup_.agent_forwarding, setup_.cancel);
-    wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     attempt_registration_ = attempt_cancel_.on_cancel([this] { wake(); });
     connection_registration_ = setup_.cancel.on_cancel([this] { wake(); });
 }
@@ -236,7 +241,6 @@ SessionLoop::~SessionLoop() {
     // A cancel running its wake on another thread is waited for here.
     attempt_registration_ = {};
     connection_registration_ = {};
-    if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
 SessionThread::SessionThread(int fd, ClientSetup setup, std::string user, std::optional<Clock::time_point> deadline,
@@ -265,7 +269,7 @@ void SessionThread::close(const std::string& description) {
 
 void SessionLoop::wake() {
     std::uint64_t one = 1;
-    [[maybe_unused]] auto n = ::write(wake_fd_, &one, sizeof one);
+    [[maybe_unused]] auto n = ::write(wake_fd_.get(), &one, sizeof one);
 }
 
 bool SessionLoop::stop_requested() const {
@@ -320,22 +324,22 @@ std::optional<SshError> SessionLoop::end_error() const {
 void SessionLoop::run() {
     pthread_setname_np(pthread_self(), "vorlinth-hop");
     ensure_library_initialised();
-    ssh_session session = ssh_new();
+    OwnedSession session(ssh_new());
     std::expected<HandshakeInfo, SshError> outcome = std::unexpected(SshError::of(SshErrorKind::Cancelled));
-    if (session == nullptr) {
-        ::close(fd_);
+    if (!session) {
+        socket_.reset();
         outcome = std::unexpected(
             SshError::connection({ProtocolErrorClass::Other, "cannot create an SSH session", std::nullopt}));
     } else {
-        outcome = handshake(session);
+        outcome = handshake(session.get());
     }
     const bool connected = outcome.has_value();
     if (on_handshake_) {
         auto done = std::move(on_handshake_);
         done(std::move(outcome));
     }
-    if (session != nullptr && connected) serve(session);
-    if (session != nullptr) ssh_free(session);  // also closes the socket
+    if (session && connected) serve(session.get());
+    session.reset();  // also closes the socket
     std::vector<SessionCommand> orphans;
     {
         std::lock_guard guard(mutex_);
@@ -352,8 +356,9 @@ void SessionLoop::run() {
 
 std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session session) {
     const auto& target = setup_.handler.host_key;
-    if (auto failure = configure(session, fd_, setup_.config, target, user_)) {
-        ::close(fd_);
+    const int fd = socket_.get();
+    if (auto failure = configure(session, fd, setup_.config, target, user_)) {
+        socket_.reset();
         return std::unexpected(SshError::connection({ProtocolErrorClass::Other, *failure, std::nullopt}));
     }
     ssh_set_blocking(session, 0);
@@ -364,17 +369,19 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
     bool identified = false;
     // Until libssh has started, the socket is still this side's to close.
     auto fail = [&](SshError error) -> std::expected<HandshakeInfo, SshError> {
-        if (!identified) ::close(fd_);
+        socket_.reset();
         return std::unexpected(std::move(error));
     };
     while (true) {
         if (!identified) {
-            auto skipped = preamble.skip(fd_);
+            auto skipped = preamble.skip(fd);
             if (!skipped) {
                 return fail(
                     SshError::connection({ProtocolErrorClass::Other, std::move(skipped.error()), std::nullopt}));
             }
             identified = *skipped;
+            // From here on the session closes it.
+            if (identified) static_cast<void>(socket_.release());
         }
         if (identified) {
             const int rc = ssh_connect(session);
@@ -392,9 +399,9 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
         }
         short events = POLLIN;
         if (identified && (ssh_get_poll_flags(session) & SSH_WRITE_PENDING) != 0) events |= POLLOUT;
-        pollfd fds[2] = {{identified ? ssh_get_fd(session) : fd_, events, 0}, {wake_fd_, POLLIN, 0}};
+        pollfd fds[2] = {{identified ? ssh_get_fd(session) : fd, events, 0}, {wake_fd_.get(), POLLIN, 0}};
         if (::poll(fds, 2, static_cast<int>(wait.count())) > 0 && (fds[1].revents & POLLIN) != 0) {
-            drain_wake(wake_fd_, 0, nullptr);
+            drain_wake(wake_fd_.get(), 0, nullptr);
         }
     }
 
@@ -421,106 +428,156 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
     return info;
 }
 
-void SessionLoop::serve(ssh_session session) {
+// What serve() keeps from one pass to the next.
+struct SessionLoop::Serving {
+    Serving(ssh_session session, int wake_fd) : session(session), owned_event(ssh_event_new()), wake_fd(wake_fd) {
+        event = owned_event.get();
+        ssh_set_counters(session, &counter, nullptr);
+        seen_bytes = counter.in_bytes;
+        ssh_event_add_session(event, session);
+        ssh_event_add_fd(event, wake_fd, POLLIN, drain_wake, &woken);
+    }
+    ~Serving() {
+        ssh_event_remove_fd(event, wake_fd);
+        ssh_event_remove_session(event, session);
+    }
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+
+    ssh_session session;
+    OwnedEvent owned_event;
+    ssh_event event = nullptr;
+    int wake_fd;
     ssh_counter_struct counter{};
-    ssh_set_counters(session, &counter, nullptr);
-    ssh_event event = ssh_event_new();
-    ssh_event_add_session(event, session);
     bool woken = false;
-    ssh_event_add_fd(event, wake_fd_, POLLIN, drain_wake, &woken);
-    server_channels_->install(session, *this);
-
-    const auto& config = setup_.config;
-    std::vector<SessionCommand> active;
-    auto last_activity = Clock::now();
-    auto next_keepalive = last_activity + config.keepalive_interval;
+    std::vector<ActiveCommand> active;
+    Clock::time_point last_activity = Clock::now();
+    Clock::time_point next_keepalive;
     unsigned unanswered = 0;
-    std::uint64_t seen_bytes = counter.in_bytes;
+    std::uint64_t seen_bytes = 0;
+};
+
+void SessionLoop::serve(ssh_session session) {
+    Serving serving(session, wake_fd_.get());
+    serving.next_keepalive = serving.last_activity + setup_.config.keepalive_interval;
+    server_channels_->install(session, *this);
     std::optional<SshError> ended;
-
-    while (!ended) {
-        {
-            std::lock_guard guard(mutex_);
-            while (!queue_.empty()) {
-                active.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
-            if (close_description_) break;
-        }
-        if (setup_.cancel.is_cancelled()) break;
-
+    while (!ended && take_queued(serving) && !setup_.cancel.is_cancelled()) {
         const auto now = Clock::now();
-        // A step may read packets meant for a command stepped before it in
-        // this pass; such a pass is followed by another one right away.
-        const auto bytes_before_steps = counter.in_bytes;
-        woken = false;
-        for (auto it = active.begin(); it != active.end();) {
-            std::optional<std::expected<void, SshError>> result;
-            if (it->cancel && it->cancel->is_cancelled()) {
-                result = std::unexpected(SshError::of(SshErrorKind::Cancelled));
-                if (it->abandon) it->abandon();
-            } else if (it->deadline && now >= *it->deadline) {
-                result = std::unexpected(SshError::channel_timeout(it->operation));
-                if (it->abandon) it->abandon();
-            } else {
-                result = it->step(session);
-            }
-            if (result) {
-                it->done(std::move(*result));
-                it = active.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        step_active(serving, now);
+        wait_for_events(serving, now);
+        ended = check_liveness(serving);
+    }
+    shut_down(serving, std::move(ended));
+}
 
-        auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_keepalive - now);
-        wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(active, now));
-        // So is a pass during which a step swallowed a wake.
-        if (counter.in_bytes != bytes_before_steps || woken) wait = std::chrono::milliseconds(0);
-        ssh_event_dopoll(event, static_cast<int>(wait.count()));
-        if (ssh_is_connected(session) == 0) {
-            ended = SshError::connection(classify_failure(session));
-            break;
-        }
+bool SessionLoop::take_queued(Serving& serving) {
+    std::lock_guard guard(mutex_);
+    while (!queue_.empty()) {
+        ActiveCommand& taken = serving.active.emplace_back(std::move(queue_.front()));
+        queue_.pop_front();
+        if (taken.command.cancel) taken.wake_on_cancel = taken.command.cancel->on_cancel([this] { wake(); });
+    }
+    return !close_description_;
+}
 
-        const auto after = Clock::now();
-        if (counter.in_bytes != seen_bytes) {
-            seen_bytes = counter.in_bytes;
-            last_activity = after;
-            unanswered = 0;
-            next_keepalive = after + config.keepalive_interval;
-            // A re-key must not swap the server's identity under an accepted connection.
-            auto key = server_key_of(session);
-            if (key && !(*key == accepted_key_)) {
-                ended = SshError::host_key_rejected(fmt::format(
-                    "the server presented another host key ({}) after a key re-exchange; the accepted key is {}",
-                    key->fingerprint(), accepted_key_.fingerprint()));
-                ssh_session_set_disconnect_message(session, "host key changed");
-                disconnect(session);
-                break;
-            }
-        } else if (after >= next_keepalive && keepalives_enabled_.load() &&
-                   server_channels_->global_requests().keepalive_may_send()) {
-            if (unanswered >= config.keepalive_max_unanswered) {
-                ended = SshError::connection(
-                    {ProtocolErrorClass::Timeout, "the server did not answer keep-alive messages", std::nullopt});
-                break;
-            }
-            // libssh keeps one global request in flight: the call after a
-            // reply only collects that reply, so a second call sends anew.
-            const auto sent_before = counter.out_bytes;
-            ssh_send_keepalive(session);
-            if (counter.out_bytes == sent_before) ssh_send_keepalive(session);
-            server_channels_->global_requests().keepalive_sent();
-            ++unanswered;
-            next_keepalive = after + config.keepalive_interval;
+void SessionLoop::step_active(Serving& serving, Clock::time_point now) {
+    serving.woken = false;
+    auto& active = serving.active;
+    for (auto it = active.begin(); it != active.end();) {
+        auto& command = it->command;
+        std::optional<std::expected<void, SshError>> result;
+        if (command.cancel && command.cancel->is_cancelled()) {
+            result = std::unexpected(SshError::of(SshErrorKind::Cancelled));
+            if (command.abandon) command.abandon();
+        } else if (command.deadline && now >= *command.deadline) {
+            result = std::unexpected(SshError::channel_timeout(command.operation));
+            if (command.abandon) command.abandon();
+        } else {
+            result = command.step(serving.session);
         }
-        if (!ended && after - last_activity >= config.inactivity_timeout) {
-            ended = SshError::connection(
-                {ProtocolErrorClass::Timeout, "the connection was inactive for too long", std::nullopt});
+        if (result) {
+            command.done(std::move(*result));
+            it = active.erase(it);
+        } else {
+            ++it;
         }
     }
+}
 
+void SessionLoop::wait_for_events(Serving& serving, Clock::time_point now) {
+    // A step may read packets meant for a command stepped before it in this
+    // pass, or swallow a wake: such a pass is followed by another one at once.
+    const bool again = serving.counter.in_bytes != serving.seen_bytes || serving.woken;
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(serving.next_keepalive - now);
+    wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(serving.active, now));
+    if (again) wait = std::chrono::milliseconds(0);
+    const auto before = serving.counter.in_bytes;
+    ssh_event_dopoll(serving.event, static_cast<int>(wait.count()));
+    // libssh takes at most a few kilobytes off the socket per poll. Input
+    // already waiting is taken before the commands run again, so they (and the
+    // channels' readers on other threads) are woken once per batch instead of
+    // once per piece.
+    for (int round = 0; round < max_read_rounds && serving.counter.in_bytes != before; ++round) {
+        const auto taken = serving.counter.in_bytes;
+        ssh_event_dopoll(serving.event, 0);
+        if (serving.counter.in_bytes == taken) break;
+    }
+}
+
+std::optional<SshError> SessionLoop::check_liveness(Serving& serving) {
+    const ssh_session session = serving.session;
+    if (ssh_is_connected(session) == 0) return SshError::connection(classify_failure(session));
+    if (std::exchange(keys_changed_, false)) {
+        if (auto failure = check_new_keys(session)) return failure;
+    }
+    const auto& config = setup_.config;
+    const auto now = Clock::now();
+    if (serving.counter.in_bytes != serving.seen_bytes) {
+        serving.seen_bytes = serving.counter.in_bytes;
+        serving.last_activity = now;
+        serving.unanswered = 0;
+        serving.next_keepalive = now + config.keepalive_interval;
+    } else if (now >= serving.next_keepalive && keepalives_enabled_.load() &&
+               server_channels_->global_requests().keepalive_may_send()) {
+        if (serving.unanswered >= config.keepalive_max_unanswered) {
+            return SshError::connection(
+                {ProtocolErrorClass::Timeout, "the server did not answer keep-alive messages", std::nullopt});
+        }
+        // libssh keeps one global request in flight: the call after a reply
+        // only collects that reply, so a second call sends anew.
+        const auto sent_before = serving.counter.out_bytes;
+        ssh_send_keepalive(session);
+        if (serving.counter.out_bytes == sent_before) ssh_send_keepalive(session);
+        server_channels_->global_requests().keepalive_sent();
+        ++serving.unanswered;
+        serving.next_keepalive = now + config.keepalive_interval;
+    }
+    if (now - serving.last_activity >= config.inactivity_timeout) {
+        return SshError::connection(
+            {ProtocolErrorClass::Timeout, "the connection was inactive for too long", std::nullopt});
+    }
+    return std::nullopt;
+}
+
+// A re-key must not swap the server's identity under an accepted connection.
+std::optional<SshError> SessionLoop::check_new_keys(ssh_session session) {
+    auto key = server_key_of(session);
+    if (!key) return std::nullopt;
+    if (!(*key == accepted_key_)) {
+        auto failure = SshError::host_key_rejected(
+            fmt::format("the server presented another host key ({}) after a key re-exchange; the accepted key is {}",
+                        key->fingerprint(), accepted_key_.fingerprint()));
+        ssh_session_set_disconnect_message(session, "host key changed");
+        disconnect(session);
+        return failure;
+    }
+    setup_.security->record(negotiated_names(session, *key));
+    return std::nullopt;
+}
+
+void SessionLoop::shut_down(Serving& serving, std::optional<SshError> ended) {
+    const ssh_session session = serving.session;
     if (!ended) {
         std::string description;
         {
@@ -528,23 +585,20 @@ void SessionLoop::serve(ssh_session session) {
             description = close_description_.value_or("session closed");
         }
         ssh_session_set_disconnect_message(session, description.c_str());
-        settle_output(event, session);
+        settle_output(serving.event, session);
         disconnect(session);
     } else if (ssh_is_connected(session) != 0) {
-        settle_output(event, session);
+        settle_output(serving.event, session);
         disconnect(session);
     }
     const SshError failure = ended.value_or(SshError::of(SshErrorKind::Cancelled));
-    for (auto& command : active)
+    for (auto& [command, registration] : serving.active)
         command.done(std::unexpected(failure));
     {
         std::lock_guard guard(mutex_);
         end_error_ = ended;
     }
     server_channels_->uninstall(session);
-    ssh_event_remove_fd(event, wake_fd_);
-    ssh_event_remove_session(event, session);
-    ssh_event_free(event);
     if (ended) {
         detail::logger()->debug("SSH session ended: {}", ended->message());
     }

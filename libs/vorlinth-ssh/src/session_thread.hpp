@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/cancellation.hpp"
 #include "vorlinth_ssh/client_config.hpp"
 #include "vorlinth_ssh/host_key_check.hpp"
@@ -37,7 +38,7 @@ struct HandshakeInfo {
 // with the libssh session (non-blocking) after each pass of its event loop
 // until it returns a result; then `done` gets the result, also on that thread.
 // The command fails with ChannelTimeout(operation) at its deadline and with
-// Cancelled when its token is cancelled.
+// Cancelled when its token is cancelled (the cancel wakes the loop).
 struct SessionCommand {
     std::move_only_function<std::optional<std::expected<void, SshError>>(ssh_session)> step;
     std::move_only_function<void(std::expected<void, SshError>)> done;
@@ -80,10 +81,22 @@ public:
     void wake();
     std::optional<SshError> end_error() const;
     const std::shared_ptr<ServerChannelHub>& server_channels() const { return server_channels_; }
+    // Session thread: the protocol library finished a key exchange (a re-key
+    // once serving started).
+    void key_exchange_finished() { keys_changed_ = true; }
 
 private:
+    struct Serving;
+
     std::expected<HandshakeInfo, SshError> handshake(ssh_session session);
     void serve(ssh_session session);
+    // The parts of one pass of serve(). False once a close was asked for.
+    bool take_queued(Serving& serving);
+    void step_active(Serving& serving, Clock::time_point now);
+    void wait_for_events(Serving& serving, Clock::time_point now);
+    std::optional<SshError> check_liveness(Serving& serving);
+    std::optional<SshError> check_new_keys(ssh_session session);
+    void shut_down(Serving& serving, std::optional<SshError> ended);
     bool stop_requested() const;
 
     ClientSetup setup_;
@@ -91,9 +104,12 @@ private:
     std::optional<Clock::time_point> deadline_;
     CancellationToken attempt_cancel_;
     HandshakeDone on_handshake_;
-    int fd_ = -1;
-    int wake_fd_ = -1;
+    // The connected socket, until libssh has started and owns it.
+    vorlinth_domain::UniqueFd socket_;
+    vorlinth_domain::UniqueFd wake_fd_;
     PublicKey accepted_key_;
+    // Session thread only: a key exchange finished since the last look.
+    bool keys_changed_ = false;
     std::atomic<bool> keepalives_enabled_{false};
     std::shared_ptr<ServerChannelHub> server_channels_;
 

@@ -91,6 +91,15 @@ TEST(KnownHostsCheck, OnlyAMissingFileCountsAsEmpty) {
     ts::write_file(dir / "kh", "h ssh-ed25519 AAAA####\nother ssh-ed25519 AAAA####\n");
     EXPECT_FALSE(vs::check_known_host(dir / "kh", "h", 22, key));
     EXPECT_TRUE(vs::check_known_host(dir / "kh", "x", 22, key));
+
+    // Checking and listing read under the same size limit as loading; the
+    // key at the end of an oversized file is never reached.
+    std::string big(4 * 1024 * 1024, '#');
+    big.back() = '\n';
+    ts::write_file(dir / "big", big + line("h", key));
+    const std::string too_large = "known_hosts exceeds the 4 MiB safety limit";
+    EXPECT_EQ(vs::check_known_host(dir / "big", "h", 22, key).error(), too_large);
+    EXPECT_EQ(vs::list_known_host_keys(dir / "big", "h", 22).error(), too_large);
 }
 
 TEST(KnownHostsCheck, HashedNamesFromSshKeygenStillMatch) {

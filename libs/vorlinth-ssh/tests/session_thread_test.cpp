@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <future>
 
 #include "connect_support.hpp"
@@ -15,6 +16,8 @@
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_ssh/auth/user_auth.hpp"
+#include "vorlinth_ssh/channels/remote_command.hpp"
 #include "vorlinth_ssh/error_summary.hpp"
 
 namespace vs = vorlinth_ssh;
@@ -89,6 +92,63 @@ TEST_F(SessionThread, CommandsFinishFailAtTheirDeadlineOrWhenCancelled) {
     auto after = run(hop, never());
     ASSERT_FALSE(after);
     EXPECT_EQ(after.error().kind, K::Cancelled);
+}
+
+// An event-driven command with a token is not stepped on a timer: the loop
+// sleeps until the cancel wakes it.
+TEST_F(SessionThread, ACancelWakesTheLoopThatSleepsOnAnEventDrivenCommand) {
+    auto session = vs::testing::connect(runtime_, dir_ / "kh", target(sshd_->port()), vs::HostKeyPolicy::AcceptNew);
+    ASSERT_TRUE(session) << session.error().message();
+    auto steps = std::make_shared<std::atomic<int>>(0);
+    vs::CancellationToken token;
+    vs::detail::SessionCommand waiting;
+    waiting.event_driven = true;
+    waiting.cancel = token;
+    waiting.step = [steps](ssh_session) -> std::optional<std::expected<void, vs::SshError>> {
+        ++*steps;
+        return std::nullopt;
+    };
+    auto pending = asio::co_spawn(runtime_.io(), vs::detail::run_command((*session)->thread(), std::move(waiting)),
+                                  asio::use_future);
+    // Stepped every few milliseconds, it would have run dozens of times.
+    std::this_thread::sleep_for(400ms);
+    EXPECT_LE(steps->load(), 4);
+    token.cancel();
+    ASSERT_EQ(pending.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(pending.get().error().kind, K::Cancelled);
+}
+
+// The server re-keys every few kilobytes: each exchange is recorded, the
+// unchanged host key passes, and the traffic goes on.
+TEST_F(SessionThread, ReKeysWithTheSameHostKeyKeepTheSessionAndAreCounted) {
+    ts::SshdOptions options;
+    options.extra_config = {"RekeyLimit 32K"};
+    ts::SshdServer sshd(options);
+    auto connect_options = target(sshd.port());
+    connect_options.host.username = sshd.user();
+    auto session = vs::testing::connect(runtime_, dir_ / "kh", connect_options, vs::HostKeyPolicy::AcceptNew);
+    ASSERT_TRUE(session) << session.error().message();
+    auto& hop = **session;
+    ASSERT_EQ((*session)->security()->exchanges, 1u);
+    vs::LoginMethod login{vs::LoginMethod::PrivateKey{sshd.user_key_path(), std::nullopt}};
+    auto logged_in =
+        asio::co_spawn(runtime_.io(), vs::authenticate_session(hop, sshd.user(), login, vs::AgentEndpoints{}),
+                       asio::use_future)
+            .get();
+    ASSERT_TRUE(logged_in) << logged_in.error().message();
+
+    const auto handle = vs::SshCommandHandle::of(hop, 20s);
+    for (int round = 0; round < 2; ++round) {
+        auto output =
+            asio::co_spawn(runtime_.io(),
+                           vs::run_remote_command(handle, "head -c 300000 /dev/zero", 1 << 20, vs::CancellationToken()),
+                           asio::use_future)
+                .get();
+        ASSERT_TRUE(output) << output.error().message();
+        EXPECT_EQ(output->stdout_bytes.size(), 300000u);
+    }
+    EXPECT_FALSE(hop.is_closed());
+    EXPECT_GE(hop.security()->exchanges, 3u);
 }
 
 // A close asked for before the loop has polled the socket since the

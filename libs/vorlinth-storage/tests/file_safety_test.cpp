@@ -102,6 +102,18 @@ TEST(WriteFileAtomic, CreatesMissingFoldersAndReplacesPrivately) {
     EXPECT_EQ(folder_names(target.parent_path()), std::vector<std::string>{"vault.json"});
 }
 
+TEST(WriteFileAtomic, TheModeFormGivesTheNewFileItsPermissions) {
+    TempDir dir;
+    const auto target = dir / "known_hosts";
+    write_file(target, "old\n");
+    for (const unsigned mode : {0644u, 0640u}) {
+        ASSERT_TRUE(write_file_atomic(target, "new\n", mode).has_value());
+        EXPECT_EQ(mode_of(target), mode);
+    }
+    EXPECT_EQ(read_file(target), "new\n");
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"known_hosts"});
+}
+
 TEST(WriteFileAtomic, TheNewFileFormNeverReplaces) {
     TempDir dir;
     const auto target = dir / "a" / "export.csv";

@@ -27,6 +27,9 @@ public:
     explicit operator bool() const { return valid(); }
     // Hands the descriptor to a new owner (an Asio descriptor object, a child).
     [[nodiscard]] int release() { return std::exchange(fd_, -1); }
+    // Closes the descriptor now and gives close()'s result (0, or -1 with
+    // errno set): a failed close of a written file can mean lost bytes.
+    int close() { return fd_ >= 0 ? ::close(std::exchange(fd_, -1)) : 0; }
     // Closes the descriptor held now and takes `fd` (none by default).
     void reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);

@@ -86,13 +86,14 @@ std::optional<std::string> ecdsa_der(std::string_view ssh_signature) {
     auto s = reader.string();
     if (!r || !s || !reader.at_end()) return std::nullopt;
     std::unique_ptr<ECDSA_SIG, EcdsaSigFree> sig(ECDSA_SIG_new());
-    BIGNUM* bn_r = BN_bin2bn(reinterpret_cast<const unsigned char*>(r->data()), static_cast<int>(r->size()), nullptr);
-    BIGNUM* bn_s = BN_bin2bn(reinterpret_cast<const unsigned char*>(s->data()), static_cast<int>(s->size()), nullptr);
-    if (!sig || !bn_r || !bn_s || ECDSA_SIG_set0(sig.get(), bn_r, bn_s) != 1) {
-        BN_free(bn_r);
-        BN_free(bn_s);
-        return std::nullopt;
-    }
+    std::unique_ptr<BIGNUM, BnFree> bn_r(
+        BN_bin2bn(reinterpret_cast<const unsigned char*>(r->data()), static_cast<int>(r->size()), nullptr));
+    std::unique_ptr<BIGNUM, BnFree> bn_s(
+        BN_bin2bn(reinterpret_cast<const unsigned char*>(s->data()), static_cast<int>(s->size()), nullptr));
+    if (!sig || !bn_r || !bn_s || ECDSA_SIG_set0(sig.get(), bn_r.get(), bn_s.get()) != 1) return std::nullopt;
+    // The signature owns both numbers now.
+    static_cast<void>(bn_r.release());
+    static_cast<void>(bn_s.release());
     int length = i2d_ECDSA_SIG(sig.get(), nullptr);
     if (length <= 0) return std::nullopt;
     std::string der(static_cast<std::size_t>(length), '\0');

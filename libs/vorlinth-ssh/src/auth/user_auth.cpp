@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "crypto.hpp"
+#include "libssh_handles.hpp"
 #include "session_commands.hpp"
 #include "session_thread.hpp"
 #include "vorlinth_ssh/auth/libssh_agent_login.hpp"
@@ -21,9 +22,6 @@ namespace {
 
 using Step = std::move_only_function<std::optional<std::expected<void, SshError>>(ssh_session)>;
 
-struct KeyFree {
-    void operator()(ssh_key key) const { ssh_key_free(key); }
-};
 using Key = std::shared_ptr<std::remove_pointer_t<ssh_key>>;
 
 SshError private_key_error(std::string text) {
@@ -47,20 +45,16 @@ std::expected<Key, SshError> load_private_key(const std::filesystem::path& path,
             private_key_error(passphrase ? path.string() + ": the key could not be read or the passphrase is wrong"
                                          : path.string() + ": the key could not be read or needs a passphrase"));
     }
-    return Key(raw, KeyFree{});
+    return Key(raw, detail::LibsshFree{});
 }
 
 std::expected<PublicKey, SshError> public_key_of(const Key& key) {
-    ssh_key pub = nullptr;
-    char* base64 = nullptr;
-    std::optional<std::string> blob;
-    if (ssh_pki_export_privkey_to_pubkey(key.get(), &pub) == SSH_OK &&
-        ssh_pki_export_pubkey_base64(pub, &base64) == SSH_OK)
-        blob = detail::base64_decode(base64);
-    ssh_string_free_char(base64);
-    ssh_key_free(pub);
+    ssh_key public_part = nullptr;
     std::optional<PublicKey> parsed;
-    if (blob) parsed = PublicKey::from_blob(std::move(*blob));
+    if (ssh_pki_export_privkey_to_pubkey(key.get(), &public_part) == SSH_OK) {
+        const detail::OwnedKey owned(public_part);
+        parsed = detail::public_key_of_libssh_key(public_part);
+    }
     if (!parsed) return std::unexpected(private_key_error("the public key could not be derived from the private key"));
     return std::move(*parsed);
 }
@@ -69,14 +63,13 @@ std::expected<PublicKey, SshError> public_key_of(const Key& key) {
 std::expected<void, SshError> attach_certificate(const Key& key, const OpenSshCertificate& certificate) {
     ssh_key cert = nullptr;
     std::string base64 = detail::base64_encode(certificate.blob());
-    if (ssh_pki_import_cert_base64(base64.c_str(), ssh_key_type_from_name(certificate.algorithm().c_str()), &cert) !=
-            SSH_OK ||
-        ssh_pki_copy_cert_to_privkey(cert, key.get()) != SSH_OK) {
-        ssh_key_free(cert);
+    const int imported =
+        ssh_pki_import_cert_base64(base64.c_str(), ssh_key_type_from_name(certificate.algorithm().c_str()), &cert);
+    const detail::OwnedKey owned(cert);
+    if (imported != SSH_OK || ssh_pki_copy_cert_to_privkey(cert, key.get()) != SSH_OK) {
         return std::unexpected(
             SshError::of(SshErrorKind::Certificate, "the certificate could not be attached to the key"));
     }
-    ssh_key_free(cert);
     return {};
 }
 

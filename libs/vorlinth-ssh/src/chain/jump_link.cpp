@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "../log.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/channels/relay.hpp"
 
 namespace vorlinth_ssh::detail {
@@ -40,12 +41,15 @@ std::expected<JumpLink::Started, SshError> JumpLink::start(asio::any_io_executor
     }
     asio::local::stream_protocol::socket near(relay_executor);
     asio::local::stream_protocol::socket hop_end(hop_executor);
+    vorlinth_domain::UniqueFd near_fd(fds[0]);
+    vorlinth_domain::UniqueFd hop_fd(fds[1]);
     std::error_code near_error;
     std::error_code hop_error;
-    near.assign(asio::local::stream_protocol(), fds[0], near_error);
-    if (near_error) ::close(fds[0]);
-    hop_end.assign(asio::local::stream_protocol(), fds[1], hop_error);
-    if (hop_error) ::close(fds[1]);
+    // Each socket owns its descriptor once it took it.
+    near.assign(asio::local::stream_protocol(), near_fd.get(), near_error);
+    if (!near_error) static_cast<void>(near_fd.release());
+    hop_end.assign(asio::local::stream_protocol(), hop_fd.get(), hop_error);
+    if (!hop_error) static_cast<void>(hop_fd.release());
     if (near_error || hop_error) {
         return std::unexpected(SshError::io_failure(IoError::from_code(near_error ? near_error : hop_error)));
     }

@@ -40,6 +40,8 @@ asio::awaitable<ConnectionFate> wait_for_connection_end(const SshCommandHandle& 
     wait.deadline = detail::Clock::now() + connection_end_grace;
     wait.operation = "waiting for the connection to end";
     wait.cancel = cancel;
+    // Only the session's end, the deadline or the cancel finishes the wait.
+    wait.event_driven = true;
     wait.step = [](ssh_session) -> std::optional<std::expected<void, SshError>> { return std::nullopt; };
     wait.done = [](std::expected<void, SshError>) {};
     auto ended = co_await detail::run_command(*thread, std::move(wait));

@@ -100,16 +100,15 @@ asio::awaitable<void> serve_agent_channel(Runtime& runtime, SshAgentBackend back
     }
     auto executor = co_await asio::this_coro::executor;
     asio::local::stream_protocol::socket socket(executor);
-    const int fd = ::fcntl(agent->fd(), F_DUPFD_CLOEXEC, 0);
+    vorlinth_domain::UniqueFd fd(agent->release());
     std::error_code ec;
-    if (fd >= 0) socket.assign(asio::local::stream_protocol(), fd, ec);
-    if (fd < 0 || ec) {
-        if (fd >= 0) ::close(fd);
-        logger()->debug("agent forwarding relay ended with an I/O error error={}",
-                        fd < 0 ? std::string("the agent connection could not be used") : ec.message());
+    socket.assign(asio::local::stream_protocol(), fd.get(), ec);
+    if (ec) {
+        logger()->debug("agent forwarding relay ended with an I/O error error={}", ec.message());
         channel->close();
         co_return;
     }
+    static_cast<void>(fd.release());  // the socket owns it now
     LocalByteChannel agent_channel(std::move(socket));
     auto relayed = co_await relay_filtered_agent(*channel, agent_channel, connection);
     if (!relayed) {

@@ -5,6 +5,7 @@
 #include "channels/adopted_channel.hpp"
 #include "log.hpp"
 #include "server_channels/agent_channel_task.hpp"
+#include "session_thread.hpp"
 
 namespace vorlinth_ssh::detail {
 
@@ -47,11 +48,19 @@ void ServerChannelHub::install(ssh_session session, SessionLoop& loop) {
     callbacks_.userdata = this;
     callbacks_.channel_open_request_auth_agent_function = &ServerChannelHub::on_agent_open;
     callbacks_.channel_open_request_x11_function = &ServerChannelHub::on_x11_open;
+    callbacks_.connect_status_function = &ServerChannelHub::on_connect_status;
     ssh_callbacks_init(&callbacks_);
     ssh_set_callbacks(session, &callbacks_);
     // Every other channel open, and any request nothing else answered, comes
     // here; without it libssh would keep such messages unanswered for ever.
     ssh_set_message_callback(session, &ServerChannelHub::on_message, this);
+}
+
+// A session has one set of callbacks, and libssh reports the progress of a
+// re-key only there: a finished exchange goes on to the loop.
+void ServerChannelHub::on_connect_status(void* data, float status) {
+    auto* hub = static_cast<ServerChannelHub*>(data);
+    if (status >= 1.0F && hub->loop_ != nullptr) hub->loop_->key_exchange_finished();
 }
 
 void ServerChannelHub::uninstall(ssh_session session) {

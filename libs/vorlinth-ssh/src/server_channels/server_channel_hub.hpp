@@ -122,6 +122,7 @@ private:
     static ssh_channel on_agent_open(ssh_session session, void* data);
     static ssh_channel on_x11_open(ssh_session session, const char* originator, int port, void* data);
     static int on_message(ssh_session session, ssh_message message, void* data);
+    static void on_connect_status(void* data, float status);
 
     ssh_channel open_agent_channel(ssh_session session);
     bool open_forwarded_channel(ssh_message message);

@@ -135,8 +135,12 @@ TEST_F(WindowsHelloLoginTest, ASlowConfirmationTimesOutAndACancelDoesNotWaitForI
     ASSERT_FALSE(cancelled);
     EXPECT_EQ(cancelled.error().kind, SshErrorKind::Cancelled);
     EXPECT_EQ(store->sign_calls, 2);
-    // The abandoned confirmations finish on their own threads, which keep the store.
+    // The abandoned confirmations finish on their own threads, which keep the
+    // store (and its keys) until then.
     store->confirmation.release();
+    for (int i = 0; i < 2000 && store.use_count() > 1; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(store.use_count(), 1);
 }
 
 TEST_F(WindowsHelloLoginTest, AnIssuedCertificateForTheStoresKeyLogsIn) {

@@ -7,6 +7,7 @@
 
 #include "session_fixture.hpp"
 #include "vorlinth_ssh/channels/remote_command.hpp"
+#include "vorlinth_ssh/channels/ssh_channel.hpp"
 
 namespace vorlinth_ssh {
 namespace {
@@ -57,6 +58,38 @@ TEST_F(RemoteCommandSession, OutputLimitCountsBothStreams) {
     auto bounded = run("head -c 2000000 /dev/zero", max_remote_command_output);
     ASSERT_FALSE(bounded);
     EXPECT_EQ(bounded.error().kind, SshErrorKind::RemoteCommandOutputLimit);
+}
+
+// A reader that does not read while more than its buffer arrives: the rest
+// waits with the protocol library and comes after, in order, on each stream.
+TEST_F(RemoteCommandSession, OutputThatArrivesWhileNobodyReadsComesInOrderLater) {
+    const auto marker = dir_ / "written";
+    auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
+    ASSERT_TRUE(channel) << channel.error().message();
+    // About 800 kB: more than the reader's buffer, less than the window.
+    const std::string command = fmt::format("seq 1 120000; seq 1 2000 >&2; touch '{}'", marker.string());
+    ASSERT_TRUE(wait((*channel)->request_exec(command, "starting a test command")));
+    for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(std::filesystem::exists(marker));
+
+    std::string out;
+    std::string err;
+    while (true) {
+        auto chunk = wait((*channel)->read_chunk(CancellationToken()));
+        ASSERT_TRUE(chunk) << chunk.error().message();
+        if (!*chunk) break;
+        ((*chunk)->extended ? err : out) += (*chunk)->bytes;
+    }
+    const auto numbers = [](int last) {
+        std::string text;
+        for (int i = 1; i <= last; ++i)
+            text += fmt::format("{}\n", i);
+        return text;
+    };
+    EXPECT_TRUE(out == numbers(120000)) << out.size() << " bytes";
+    EXPECT_EQ(err, numbers(2000));
+    EXPECT_EQ((*channel)->exit_status(), 0u);
 }
 
 TEST_F(RemoteCommandSession, CancellingALongCommandIsPromptAndTheSessionStaysUsable) {

@@ -25,6 +25,10 @@ std::expected<std::string, StorageError> read_file_limited(const std::filesystem
 // after the rename. Missing folders are created (mode 0700). On failure the
 // temporary file is removed and the target keeps its old content.
 std::expected<void, StorageError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+// The same, giving the new file the permission bits `mode` (0644, or the
+// replaced file's own) instead of the private default.
+std::expected<void, StorageError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                                                    unsigned mode);
 
 // As `write_file_atomic`, but the rename never replaces: when `path` exists
 // (or appears meanwhile) the call fails with `Io` holding "file exists",

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "posix/fs_ops.hpp"
@@ -32,11 +33,13 @@ std::expected<std::string, StorageError> read_file_limited(const std::filesystem
 namespace {
 
 std::expected<void, StorageError> write_through_temp(const std::filesystem::path& path, std::string_view bytes,
-                                                     detail::Replace replace) {
+                                                     detail::Replace replace,
+                                                     std::optional<mode_t> mode = std::nullopt) {
     const std::filesystem::path folder = containing_folder(path);
     if (auto made = detail::create_folders(folder); !made) return made;
     auto temp = detail::TempFile::create(folder);
     if (!temp) return std::unexpected(temp.error());
+    if (mode && ::fchmod(temp->fd(), *mode) != 0) return std::unexpected(detail::io_error(errno));
     if (!detail::write_all(temp->fd(), bytes.data(), bytes.size())) return std::unexpected(detail::io_error(errno));
     return temp->commit(path, replace);
 }
@@ -45,6 +48,11 @@ std::expected<void, StorageError> write_through_temp(const std::filesystem::path
 
 std::expected<void, StorageError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
     return write_through_temp(path, bytes, detail::Replace::Existing);
+}
+
+std::expected<void, StorageError> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                                                    unsigned mode) {
+    return write_through_temp(path, bytes, detail::Replace::Existing, static_cast<mode_t>(mode));
 }
 
 std::expected<void, StorageError> write_new_file_atomic(const std::filesystem::path& path, std::string_view bytes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vorlinth_domain/records/enums.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
 
 namespace vorlinth_ssh {
@@ -62,12 +63,6 @@ inline constexpr std::uint32_t agent_rsa_sha2_512 = 4;
 // sign). Errors are the texts of this client.
 class AgentClient {
 public:
-    AgentClient(AgentClient&& other) noexcept;
-    AgentClient& operator=(AgentClient&& other) noexcept;
-    AgentClient(const AgentClient&) = delete;
-    AgentClient& operator=(const AgentClient&) = delete;
-    ~AgentClient();
-
     // Connects to the agent's Unix socket, retrying a full backlog every
     // 50 ms, until `timeout` has passed.
     static std::expected<AgentClient, std::string> connect(const std::filesystem::path& socket,
@@ -79,10 +74,10 @@ public:
     std::expected<std::string, std::string> sign(std::string_view key_blob, std::string_view data, std::uint32_t flags);
 
 private:
-    explicit AgentClient(int fd) : fd_(fd) {}
+    explicit AgentClient(vorlinth_domain::UniqueFd fd) : fd_(std::move(fd)) {}
     std::expected<std::string, std::string> request(std::string_view message);
 
-    int fd_ = -1;
+    vorlinth_domain::UniqueFd fd_;
 };
 
 // Connects to one backend's agent within 3 seconds. Failures are

@@ -5,6 +5,7 @@
 #include <expected>
 #include <utility>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/auth/agent_client.hpp"
 #include "vorlinth_ssh/runtime.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
@@ -15,14 +16,13 @@ namespace vorlinth_ssh {
 class LocalAgentStream {
 public:
     LocalAgentStream() = default;
-    explicit LocalAgentStream(int fd) : fd_(fd) {}
-    LocalAgentStream(LocalAgentStream&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    LocalAgentStream& operator=(LocalAgentStream&& other) noexcept;
-    ~LocalAgentStream();
-    int fd() const { return fd_; }
+    explicit LocalAgentStream(vorlinth_domain::UniqueFd fd) : fd_(std::move(fd)) {}
+    int fd() const { return fd_.get(); }
+    // Hands the descriptor to a new owner (an Asio socket).
+    [[nodiscard]] int release() { return fd_.release(); }
 
 private:
-    int fd_ = -1;
+    vorlinth_domain::UniqueFd fd_;
 };
 
 // Reaches the local agent for a forwarded agent channel. The attempt runs on

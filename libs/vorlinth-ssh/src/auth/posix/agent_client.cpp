@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "auth/agent_answers.hpp"
+#include "auth/agent_socket.hpp"
 #include "ssh_wire.hpp"
 
 namespace vorlinth_ssh {
@@ -53,22 +54,10 @@ std::expected<void, std::string> read_exact(int fd, char* out, std::size_t size)
 
 }  // namespace
 
-AgentClient::AgentClient(AgentClient&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+namespace detail {
 
-AgentClient& AgentClient::operator=(AgentClient&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-AgentClient::~AgentClient() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::expected<AgentClient, std::string> AgentClient::connect(const std::filesystem::path& socket_path,
-                                                             std::chrono::milliseconds timeout) {
+std::expected<vorlinth_domain::UniqueFd, std::string> connect_agent_socket(const std::filesystem::path& socket_path,
+                                                                           std::chrono::milliseconds timeout) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string& path = socket_path.native();
@@ -78,14 +67,14 @@ std::expected<AgentClient, std::string> AgentClient::connect(const std::filesyst
 
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) return std::unexpected(error_text(errno));
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-            return AgentClient(fd);
+        vorlinth_domain::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (!fd) return std::unexpected(error_text(errno));
+        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+            return fd;
         }
         int code = errno;
-        ::close(fd);
+        fd.reset();
         // A full listen backlog is the Unix form of a busy agent: wait for room.
         if (code != EAGAIN) return std::unexpected(fmt::format("{}: {}", path, error_text(code)));
         auto now = std::chrono::steady_clock::now();
@@ -97,18 +86,27 @@ std::expected<AgentClient, std::string> AgentClient::connect(const std::filesyst
     }
 }
 
+}  // namespace detail
+
+std::expected<AgentClient, std::string> AgentClient::connect(const std::filesystem::path& socket_path,
+                                                             std::chrono::milliseconds timeout) {
+    auto fd = detail::connect_agent_socket(socket_path, timeout);
+    if (!fd) return std::unexpected(std::move(fd.error()));
+    return AgentClient(std::move(*fd));
+}
+
 std::expected<std::string, std::string> AgentClient::request(std::string_view message) {
     std::string framed;
     detail::put_string(framed, message);
-    if (auto written = write_all(fd_, framed); !written) return std::unexpected(written.error());
+    if (auto written = write_all(fd_.get(), framed); !written) return std::unexpected(written.error());
     char header[4];
-    if (auto read = read_exact(fd_, header, 4); !read) return std::unexpected(read.error());
+    if (auto read = read_exact(fd_.get(), header, 4); !read) return std::unexpected(read.error());
     std::uint32_t length = *detail::WireReader(std::string_view(header, 4)).u32();
     if (length == 0) return std::unexpected("agent sent an empty message");
     if (length > agent_message_max_bytes)
         return std::unexpected(fmt::format("agent message exceeds {} bytes", agent_message_max_bytes));
     std::string reply(length, '\0');
-    if (auto read = read_exact(fd_, reply.data(), length); !read) return std::unexpected(read.error());
+    if (auto read = read_exact(fd_.get(), reply.data(), length); !read) return std::unexpected(read.error());
     return reply;
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ssh_wire.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 namespace vorlinth_ssh {
 
@@ -26,19 +27,22 @@ public:
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
             return std::unexpected(std::strerror(errno));
         ssh_set_agent_socket(session, fds[1]);
-        return std::unique_ptr<AgentShim>(new AgentShim(session, fds[0], fds[1]));
+        return std::unique_ptr<AgentShim>(new AgentShim(session, vorlinth_domain::UniqueFd(fds[0]), fds[1]));
     }
 
     // libssh keeps the agent socket it was given and closes it when the
     // session is freed, so it gets /dev/null in place of ours (reads end at
     // once, writes raise no SIGPIPE) and ours is closed here.
     ~AgentShim() {
-        int placeholder = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (placeholder >= 0) ssh_set_agent_socket(session_, placeholder);
-        ::shutdown(fd_, SHUT_RDWR);
+        vorlinth_domain::UniqueFd placeholder(::open("/dev/null", O_RDWR | O_CLOEXEC));
+        vorlinth_domain::UniqueFd libssh_end;
+        if (placeholder) {
+            ssh_set_agent_socket(session_, placeholder.release());
+            libssh_end.reset(libssh_fd_);
+        }
+        ::shutdown(fd_.get(), SHUT_RDWR);
         thread_.join();
-        ::close(fd_);
-        if (placeholder >= 0) ::close(libssh_fd_);
+        fd_.reset();
     }
 
     // What the next listing shows and who signs; nothing shows an empty agent.
@@ -55,12 +59,12 @@ public:
     }
 
 private:
-    AgentShim(ssh_session session, int fd, int libssh_fd)
-        : session_(session), fd_(fd), libssh_fd_(libssh_fd), thread_([this] { serve(); }) {}
+    AgentShim(ssh_session session, vorlinth_domain::UniqueFd fd, int libssh_fd)
+        : session_(session), fd_(std::move(fd)), libssh_fd_(libssh_fd), thread_([this] { serve(); }) {}
 
     bool read_exact(char* out, std::size_t size) {
         while (size > 0) {
-            ssize_t n = ::read(fd_, out, size);
+            ssize_t n = ::read(fd_.get(), out, size);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
             out += n;
@@ -71,7 +75,7 @@ private:
 
     bool write_all(std::string_view bytes) {
         while (!bytes.empty()) {
-            ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            ssize_t n = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
             bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -130,7 +134,8 @@ private:
     }
 
     ssh_session session_;
-    int fd_;
+    vorlinth_domain::UniqueFd fd_;
+    // The other end: libssh's, closed with its session (unless swapped out).
     int libssh_fd_;
     std::mutex mutex_;
     const std::vector<AgentIdentity>* identities_ = nullptr;

@@ -6,31 +6,11 @@
 
 #include <cerrno>
 
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/keys/managed_key_files.hpp"
 
 namespace vorlinth_ssh {
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { close(); }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // The result of close(2): 0, or -1 with errno set.
-    int close() {
-        int result = 0;
-        if (fd_ >= 0) result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
 
 ManagedKeyError last_io_error() {
     return ManagedKeyError::io_failure(IoError::last_os_error());
@@ -43,7 +23,7 @@ namespace key_files {
 std::expected<std::string, ManagedKeyError> read_key_file(const std::filesystem::path& path, std::uint64_t limit) {
     // Non-blocking, so that a named pipe cannot stall the open; it is refused
     // below as not being a regular file.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    vorlinth_domain::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.valid()) return std::unexpected(last_io_error());
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return std::unexpected(last_io_error());
@@ -101,7 +81,7 @@ std::expected<void, ManagedKeyError> write_new_key_file(const std::filesystem::p
                                                         KeyFileAccess access) {
     const mode_t mode = access == KeyFileAccess::OwnerOnly ? 0600 : 0644;
     // O_EXCL also refuses a symbolic link at the path, even a dangling one.
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    vorlinth_domain::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!file.valid()) {
         if (errno == EEXIST) return std::unexpected(ManagedKeyError::destination_exists(path));
         return std::unexpected(last_io_error());

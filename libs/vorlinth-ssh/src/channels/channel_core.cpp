@@ -1,0 +1,235 @@
+#include "channels/channel_core.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "session_thread.hpp"
+
+namespace vorlinth_ssh::detail {
+
+void ChannelCore::notify() {
+    std::function<void()> read;
+    std::function<void()> write;
+    {
+        std::lock_guard lock(mutex);
+        read = std::exchange(read_waiter, nullptr);
+        write = std::exchange(write_waiter, nullptr);
+    }
+    if (read) read();
+    if (write) write();
+}
+
+void ChannelCore::free_channel() {
+    if (channel == nullptr) return;
+    ssh_remove_channel_callbacks(channel, &callbacks);
+    ssh_channel_free(channel);
+    channel = nullptr;
+}
+
+void ChannelCore::finish(std::optional<std::string> why) {
+    {
+        std::lock_guard lock(mutex);
+        if (why && !closed && !failure) failure = std::move(why);
+        closed = true;
+    }
+    free_channel();
+    notify();
+}
+
+// Takes the data straight out of the packet, so the pump has nothing to read
+// (each read of an empty channel would poll the socket once more). Once the
+// readers' buffers are full, the bytes stay with libssh, and so do those that
+// follow, which keeps the server's window from growing.
+int ChannelCore::on_data(ssh_session, ssh_channel, void* data, std::uint32_t length, int is_stderr, void* userdata) {
+    auto* core = static_cast<ChannelCore*>(userdata);
+    std::lock_guard lock(core->mutex);
+    auto& in = is_stderr != 0 ? core->stderr_in : core->stdout_in;
+    if (core->held_back || in.size() >= channel_receive_buffer) {
+        core->held_back = true;
+        core->receive_stalled = core->receive_stalled || in.size() >= channel_receive_buffer;
+        return 0;
+    }
+    in.append(static_cast<const char*>(data), length);
+    core->received = true;
+    return static_cast<int>(length);
+}
+
+void ChannelCore::on_exit_status(ssh_session, ssh_channel, int status, void* data) {
+    auto* core = static_cast<ChannelCore*>(data);
+    std::lock_guard lock(core->mutex);
+    core->exit_status = static_cast<std::uint32_t>(status);
+}
+
+void ChannelCore::on_exit_signal(ssh_session, ssh_channel, const char* signal, int, const char*, const char*,
+                                 void* data) {
+    auto* core = static_cast<ChannelCore*>(data);
+    std::lock_guard lock(core->mutex);
+    core->exit_signal = signal != nullptr ? std::string(signal) : std::string();
+}
+
+void ChannelCore::hook_callbacks() {
+    callbacks.userdata = this;
+    callbacks.channel_data_function = &ChannelCore::on_data;
+    callbacks.channel_exit_status_function = &ChannelCore::on_exit_status;
+    callbacks.channel_exit_signal_function = &ChannelCore::on_exit_signal;
+    ssh_callbacks_init(&callbacks);
+    ssh_add_channel_callbacks(channel, &callbacks);
+}
+
+bool ChannelCore::attach(ssh_session session) {
+    channel = ssh_channel_new(session);
+    if (channel == nullptr) return false;
+    hook_callbacks();
+    return true;
+}
+
+void ChannelCore::adopt(ssh_channel existing) {
+    channel = existing;
+    hook_callbacks();
+}
+
+bool ChannelCore::pump() {
+    if (channel == nullptr) return true;
+    bool want_eof = false;
+    bool want_close = false;
+    {
+        std::lock_guard lock(mutex);
+        want_close = close_requested;
+        want_eof = eof_requested;
+    }
+    // A writer that ended its side before closing still gets its last bytes
+    // out (a relay drops the channel right after the last write); any other
+    // close drops what waits.
+    if (want_close && !want_eof) {
+        ssh_channel_close(channel);
+        finish(std::nullopt);
+        return true;
+    }
+    Pass pass;
+    if (send_outgoing(pass)) return true;
+    if (want_eof) send_eof_once_flushed();
+    if (want_close) return close_once_flushed();
+    if (receive_incoming(pass) || handle_end(pass)) return true;
+    if (pass.changed) notify();
+    return false;
+}
+
+bool ChannelCore::send_outgoing(Pass& pass) {
+    while (true) {
+        // The writer's bytes are taken whole once the previous batch is out,
+        // so a window-limited channel copies nothing on each pass.
+        if (sending_at == sending.size()) {
+            std::lock_guard lock(mutex);
+            if (out.empty()) return false;
+            sending.clear();
+            sending_at = 0;
+            sending.swap(out);
+            pass.changed = true;
+        }
+        while (sending_at < sending.size()) {
+            const auto window = static_cast<std::size_t>(ssh_channel_window_size(channel));
+            const auto length = std::min({sending.size() - sending_at, window, channel_packet});
+            if (length == 0) break;
+            const int rc = ssh_channel_write(channel, sending.data() + sending_at, static_cast<std::uint32_t>(length));
+            if (rc == SSH_ERROR) {
+                finish(std::string("the channel could not be written"));
+                return true;
+            }
+            if (rc <= 0) break;
+            sending_at += static_cast<std::size_t>(rc);
+        }
+        if (sending_at < sending.size()) return false;  // the window is full
+    }
+}
+
+void ChannelCore::send_eof_once_flushed() {
+    bool due = false;
+    {
+        std::lock_guard lock(mutex);
+        due = sending_at == sending.size() && out.empty() && !eof_sent;
+        if (due) eof_sent = true;
+    }
+    if (due) ssh_channel_send_eof(channel);
+}
+
+bool ChannelCore::close_once_flushed() {
+    bool flushed = false;
+    {
+        std::lock_guard lock(mutex);
+        flushed = out.empty() && sending_at == sending.size();
+    }
+    if (!flushed && ssh_channel_is_closed(channel) == 0) return false;
+    ssh_channel_close(channel);
+    finish(std::nullopt);
+    return true;
+}
+
+bool ChannelCore::receive_incoming(Pass& pass) {
+    pass.changed = std::exchange(received, false) || pass.changed;
+    if (!held_back) return false;
+    for (int extended = 0; extended <= 1; ++extended) {
+        char chunk[channel_packet];
+        while (true) {
+            {
+                std::lock_guard lock(mutex);
+                if ((extended != 0 ? stderr_in : stdout_in).size() >= channel_receive_buffer) {
+                    receive_stalled = true;
+                    pass.drained = false;
+                    break;
+                }
+            }
+            const int rc = ssh_channel_read_nonblocking(channel, chunk, sizeof chunk, extended);
+            if (rc > 0) {
+                std::lock_guard lock(mutex);
+                (extended != 0 ? stderr_in : stdout_in).append(chunk, static_cast<std::size_t>(rc));
+                pass.changed = true;
+                continue;
+            }
+            if (rc == SSH_ERROR && ssh_channel_is_closed(channel) == 0) {
+                finish(std::string("the channel could not be read"));
+                return true;
+            }
+            break;
+        }
+    }
+    if (pass.drained) held_back = false;
+    return false;
+}
+
+bool ChannelCore::handle_end(Pass& pass) {
+    if (!pass.drained) return false;
+    if (ssh_channel_is_eof(channel) != 0 && ssh_channel_poll(channel, 0) <= 0) {
+        std::lock_guard lock(mutex);
+        if (!stdout_eof) pass.changed = true;
+        stdout_eof = true;
+    }
+    if (requests_pending != 0 || ssh_channel_is_closed(channel) == 0 || ssh_channel_poll(channel, 0) > 0 ||
+        ssh_channel_poll(channel, 1) > 0) {
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex);
+        stdout_eof = true;
+    }
+    finish(std::nullopt);
+    return true;
+}
+
+void start_pump(SessionLoop& loop, std::shared_ptr<ChannelCore> core) {
+    SessionCommand pump;
+    pump.event_driven = true;
+    pump.step = [core](ssh_session) -> std::optional<std::expected<void, SshError>> {
+        if (core->pump()) return std::expected<void, SshError>{};
+        return std::nullopt;
+    };
+    pump.done = [core](std::expected<void, SshError> result) {
+        if (!result) {
+            // The session has ended and its disconnect freed every channel.
+            core->channel = nullptr;
+            core->finish(result.error().message());
+        }
+    };
+    loop.submit(std::move(pump));
+}
+
+}  // namespace vorlinth_ssh::detail
