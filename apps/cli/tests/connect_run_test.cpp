@@ -260,10 +260,16 @@ TEST_F(CliConnect, RefusedSettingsFailBeforeAnyConnection) {
         EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(result.err, c.error);
     }
-    // A reference that parses as an id but matches none is still a name.
+    // An id that names no host is a missing record of the data file.
     const auto unknown = connect({"--accept-new-host-key", "00000000-0000-4000-8000-000000000000"});
     EXPECT_EQ(unknown.exit_code, 3) << unknown.err;
     EXPECT_EQ(server_->log().size(), logged);
+
+    // A security key is an agent login, so forwarding is allowed; the agent
+    // here has none, which fails the login itself, after one attempt.
+    const auto fido2 = connect({"--accept-new-host-key", "--forward-agent", "--auth", "fido2", "web"});
+    EXPECT_EQ(fido2.exit_code, 1);
+    EXPECT_NE(fido2.err.find("Phase/category: authenticate/agent\n"), std::string::npos) << fido2.err;
 }
 
 // A jump host and a destination, each with its own sshd and host key, both
