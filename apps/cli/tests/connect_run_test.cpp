@@ -219,6 +219,25 @@ TEST_F(CliConnect, InputFromAFileRunsRemotelyAndTheSessionIsLoggedWithItsStatus)
     EXPECT_NE(log.content.find("marker-42"), std::string::npos);
 }
 
+TEST_F(CliConnect, ShellEndingWithoutAnExitStatusIsAFailureAndLoggedAsSuch) {
+    test_support::SshdOptions options;
+    options.extra_config = {"ForceCommand kill -9 $$"};
+    test_support::SshdServer killed(options);
+    agent_->add(killed.user_key_path());
+    add_host("killed", killed.port());
+    ASSERT_TRUE(vault.set_session_log_settings(true, 30, 100, 0));
+
+    const auto result = connect({"--accept-new-host-key", "killed"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Phase/category: terminal/unexpectedClose\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Details: remote shell closed without an SSH exit status\n"), std::string::npos);
+    auto logs = vault.search_session_logs(std::nullopt);
+    ASSERT_TRUE(logs);
+    ASSERT_EQ(logs->size(), 1u);
+    EXPECT_EQ(logs->front().reason, "error");
+    EXPECT_FALSE(logs->front().exit_code);
+}
+
 TEST_F(CliConnect, ForwardedAgentServesTheRemoteSide) {
     add_host("web", server_->port());
     const auto listed = test_support::run_process({"ssh-keygen", "-lf", server_->user_key_path().string()});
