@@ -13,6 +13,7 @@
 #include "test_support/secret_service.hpp"
 #include "test_support/ssh_agent.hpp"
 #include "test_support/sshd.hpp"
+#include "test_support/tmux.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 namespace {
@@ -71,11 +72,30 @@ protected:
     // without the folder look-up this process made once for all tests.
     fs::path app_data() const { return home / "app-data"; }
 
-    test_support::ProcessResult connect(std::vector<std::string> args) {
-        args.insert(args.begin(), "connect");
-        return run(std::move(args), true,
-                   {{"SSH_AUTH_SOCK", agent_->socket().string()}, {"KESTRUNE_DATA_HOME", app_data().string()}});
+    // "connect" with standard input redirected from a regular file.
+    test_support::ProcessResult connect_reading(const std::string& input, std::vector<std::string> args) {
+        const auto file = home / "input.txt";
+        std::ofstream(file) << input;
+        std::vector<std::string> argv{"sh",
+                                      "-c",
+                                      "exec \"$0\" \"$@\" < \"$CONNECT_INPUT\"",
+                                      VORLINTH_CLI_PROGRAM,
+                                      "--data-file",
+                                      data_file.string(),
+                                      "connect"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        test_support::ProcessOptions options;
+        options.env = {{"HOME", home.path().string()},
+                       {"XDG_DATA_HOME", (home / "share").string()},
+                       {"SSH_AUTH_SOCK", agent_->socket().string()},
+                       {"CONNECT_INPUT", file.string()},
+                       {"KESTRUNE_DATA_HOME", app_data().string()}};
+        options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA"};
+        return test_support::run_process(argv, std::chrono::seconds(60), options);
     }
+
+    // A session that ends as soon as it starts.
+    test_support::ProcessResult connect(std::vector<std::string> args) { return connect_reading("exit\n", args); }
 
     // Automatic error reports on; gives the queue's folder.
     fs::path enable_reports() {
@@ -175,6 +195,71 @@ TEST_F(CliConnect, ClosedPortIsRetriedWithGrowingDelaysUnlessNewKeysAreAccepted)
     }
 }
 
+TEST_F(CliConnect, InputFromAFileRunsRemotelyAndTheSessionIsLoggedWithItsStatus) {
+    const auto web = add_host("web", server_->port());
+    ASSERT_TRUE(vault.set_session_log_settings(true, 30, 100, 0));
+    // More output than the transcript keeps, then a marker it must keep.
+    const auto result = connect_reading("head -c 3000000 /dev/zero | tr '\\0' x; echo; echo marker-$((6*7))\nexit 3\n",
+                                        {"--accept-new-host-key", "web"});
+    EXPECT_EQ(result.exit_code, 3) << result.err;
+    EXPECT_NE(result.out.find("marker-42"), std::string::npos);
+    EXPECT_NE(result.out.find("SSH session ended exit_code=3"), std::string::npos);
+    EXPECT_GE(occurrences(result.out, "x"), 3000000u);
+
+    auto logs = vault.search_session_logs(std::nullopt);
+    ASSERT_TRUE(logs);
+    ASSERT_EQ(logs->size(), 1u);
+    const auto& log = logs->front();
+    EXPECT_EQ(log.host_id, web.id);
+    EXPECT_EQ(log.reason, "remoteExit");
+    EXPECT_EQ(log.exit_code, 3u);
+    EXPECT_LE(log.started_at_ms, log.ended_at_ms);
+    EXPECT_LE(log.content.size(), 2'097'152u);
+    EXPECT_GT(log.content.size(), 1'000'000u);
+    EXPECT_NE(log.content.find("marker-42"), std::string::npos);
+}
+
+TEST_F(CliConnect, ShellEndingWithoutAnExitStatusIsAFailureAndLoggedAsSuch) {
+    test_support::SshdOptions options;
+    options.extra_config = {"ForceCommand kill -9 $$"};
+    test_support::SshdServer killed(options);
+    agent_->add(killed.user_key_path());
+    add_host("killed", killed.port());
+    ASSERT_TRUE(vault.set_session_log_settings(true, 30, 100, 0));
+
+    const auto result = connect({"--accept-new-host-key", "killed"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Phase/category: terminal/unexpectedClose\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Details: remote shell closed without an SSH exit status\n"), std::string::npos);
+    auto logs = vault.search_session_logs(std::nullopt);
+    ASSERT_TRUE(logs);
+    ASSERT_EQ(logs->size(), 1u);
+    EXPECT_EQ(logs->front().reason, "error");
+    EXPECT_FALSE(logs->front().exit_code);
+}
+
+TEST_F(CliConnect, ForwardedAgentServesTheRemoteSide) {
+    add_host("web", server_->port());
+    const auto listed = test_support::run_process({"ssh-keygen", "-lf", server_->user_key_path().string()});
+    ASSERT_TRUE(listed.ok());
+    const auto fingerprint = listed.out.substr(listed.out.find("SHA256:"), 50);
+
+    const auto result = connect_reading("ssh-add -l\nexit\n", {"--accept-new-host-key", "--forward-agent", "--auth",
+                                                               "agent", "--agent-backend", "open-ssh", "web"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find("SSH agent forwarding is enabled for this session only; the remote host can request "
+                              "signatures from your local agent\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.find(fingerprint), std::string::npos) << result.out;
+
+    // Without the flag the remote side has no agent.
+    const auto plain = connect_reading("ssh-add -l; echo agent-status=$?\nexit\n", {"web"});
+    EXPECT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_EQ(plain.out.find(fingerprint), std::string::npos);
+    EXPECT_NE(plain.out.find("agent-status=2"), std::string::npos) << plain.out;
+}
+
 TEST_F(CliConnect, RefusedSettingsFailBeforeAnyConnection) {
     add_host("web", server_->port());
     struct Case {
@@ -194,10 +279,16 @@ TEST_F(CliConnect, RefusedSettingsFailBeforeAnyConnection) {
         EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(result.err, c.error);
     }
-    // A reference that parses as an id but matches none is still a name.
+    // An id that names no host is a missing record of the data file.
     const auto unknown = connect({"--accept-new-host-key", "00000000-0000-4000-8000-000000000000"});
     EXPECT_EQ(unknown.exit_code, 3) << unknown.err;
     EXPECT_EQ(server_->log().size(), logged);
+
+    // A security key is an agent login, so forwarding is allowed; the agent
+    // here has none, which fails the login itself, after one attempt.
+    const auto fido2 = connect({"--accept-new-host-key", "--forward-agent", "--auth", "fido2", "web"});
+    EXPECT_EQ(fido2.exit_code, 1);
+    EXPECT_NE(fido2.err.find("Phase/category: authenticate/agent\n"), std::string::npos) << fido2.err;
 }
 
 // A jump host and a destination, each with its own sshd and host key, both
@@ -256,6 +347,48 @@ TEST_F(CliJumpChain, JumpHostWithoutItsStoredPasswordFailsBeforeAnyTraffic) {
               "Error: no password is stored for jump host bastion; run password-set " + bastion.id.hyphenated() + "\n");
     EXPECT_EQ(jump_server_->log().size(), jump_logged);
     EXPECT_EQ(server_->log().size(), destination_logged);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliConnect, TerminalFollowsTheConsoleAndHandsOnTheExitStatus) {
+    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    add_host("web", server_->port());
+    const auto before = home / "stty-before";
+    const auto after = home / "stty-after";
+    test_support::TmuxSession tmux({{"HOME", home.path().string()},
+                                    {"XDG_DATA_HOME", (home / "share").string()},
+                                    {"SSH_AUTH_SOCK", agent_->socket().string()}},
+                                   100, 30);
+    tmux.type("stty -a > " + before.string() + "; " + VORLINTH_CLI_PROGRAM + " --data-file " + data_file.string() +
+              " connect --accept-new-host-key web; echo status=$?; stty -a > " + after.string());
+    ASSERT_TRUE(tmux.wait_for_text("SSH security:")) << tmux.capture();
+
+    tmux.type("clear; stty size");
+    ASSERT_TRUE(tmux.wait_for_text("30 100")) << tmux.capture();
+    // The watcher polls the console's size, so ask until the change is in.
+    tmux.resize(80, 24);
+    bool resized = false;
+    for (int attempt = 0; attempt < 20 && !resized; ++attempt) {
+        tmux.type("clear; stty size");
+        resized = tmux.wait_for_text("24 80", std::chrono::seconds(1)).has_value();
+    }
+    ASSERT_TRUE(resized) << tmux.capture();
+
+    // Ctrl+] is an ordinary key here: it reaches the remote side.
+    tmux.type("clear; read -r key; printf '%s' \"$key\" | od -An -tx1");
+    tmux.send_key("C-]");
+    tmux.send_key("Enter");
+    ASSERT_TRUE(tmux.wait_for_text(" 1d")) << tmux.capture();
+
+    // Back to the first size, so the settings compare whole.
+    tmux.resize(100, 30);
+    tmux.type("exit 3");
+    ASSERT_TRUE(tmux.wait_for_text("status=3")) << tmux.capture();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return fs::exists(after) && fs::file_size(after) > 0; }));
+    EXPECT_EQ(read_text(after), read_text(before));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_keys.hpp"
+#include "vorlinth_ssh/auth/agent_client.hpp"
 #include "vorlinth_ssh/connection_security.hpp"
 
 namespace vs = vorlinth_ssh;
@@ -199,4 +200,28 @@ TEST(ConnectionSecurityLine, NamesEveryValueInOrder) {
     const auto line = vs::format_connection_security(plain);
     EXPECT_TRUE(line.starts_with("KEX=curve25519-sha256; post-quantum-hybrid=no;")) << line;
     EXPECT_NE(line.find("MAC c->s=integrated (AEAD), s->c=hmac-sha2-256; exchanges=3;"), std::string::npos) << line;
+}
+
+TEST(AgentIdentitySummaryComment, IsCutAndMadeSafeToPrint) {
+    const auto key = vs::testing::ed25519_key();
+    std::string long_comment;
+    for (int i = 0; i < 300; ++i)
+        long_comment += "\xC3\xA9";  // é, two bytes each
+    struct Case {
+        std::string comment;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {"ops\tkey\x1B[31m\r\n", "ops key [31m  "},
+        {"c1 \xC2\x9B control", "c1   control"},
+        {"broken \xFF utf-8", "broken \xEF\xBF\xBD utf-8"},
+        {long_comment, long_comment.substr(0, 512)},
+    };
+    for (const auto& c : cases) {
+        const auto summary = vs::summarize_agent_identity({key.blob(), c.comment});
+        EXPECT_EQ(summary.comment, c.shown);
+        EXPECT_EQ(summary.algorithm, "ssh-ed25519");
+        EXPECT_FALSE(summary.certificate);
+        EXPECT_EQ(summary.fingerprint, key.fingerprint());
+    }
 }

@@ -8,12 +8,13 @@
 #include <optional>
 #include <thread>
 
-#include "run/cli_runtime.hpp"
 #include "run/connect_to_host.hpp"
+#include "run/console_terminal/recorded_session.hpp"
+#include "run/cli_runtime.hpp"
 #include "run/ssh_auth.hpp"
 #include "run/ssh_failure.hpp"
+#include "run/ssh_terminal.hpp"
 #include "vorlinth_secrets/accounts.hpp"
-#include "vorlinth_ssh/chain/connect_chain.hpp"
 #include "vorlinth_ssh/connection_security.hpp"
 #include "vorlinth_ssh/server_channels/agent_forwarding.hpp"
 
@@ -91,23 +92,6 @@ void report_security(const SshSession& session) {
         fmt::print(stderr, "SSH security: negotiation details unavailable\n");
 }
 
-void record_recent(const RunContext& context, const vorlinth_domain::Host& host) {
-    const auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    auto recorded = context.vault.record_recent_host(host.id, static_cast<std::uint64_t>(now),
-                                                     vorlinth_domain::RecentConnectionProtocol::Ssh);
-    if (!recorded)
-        fmt::print(stderr, "Warning: recent connection could not be saved: {}\n", recorded.error().message());
-}
-
-// Stands in for the interactive terminal until it exists: the connection
-// is closed in order and the command ends successfully.
-CommandResult finish_without_terminal(vorlinth_ssh::Runtime& runtime, SshSession& session) {
-    (void)block_on(runtime, vorlinth_ssh::close_connection_chain(session));
-    return {};
-}
-
 }  // namespace
 
 std::expected<PreparedLogin, CommandError> prepare_ssh_login(const RunContext& context, std::string_view host_ref,
@@ -136,8 +120,8 @@ CommandResult run_connect(const RunContext& context, const Connect& command) {
     }
     spdlog::info("SSH authentication succeeded host={}", sanitize_terminal_text(prepared->host.name));
     report_security(*session);
-    record_recent(context, prepared->host);
-    return finish_without_terminal(runtime, *session);
+    record_recent_connection(context.vault, prepared->host.id, vorlinth_domain::RecentConnectionProtocol::Ssh);
+    return run_ssh_terminal(context, command, runtime, std::move(*session), prepared->host);
 }
 
 }  // namespace vorlinth_cli

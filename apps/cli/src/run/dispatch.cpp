@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "run/agent_identities_runner.hpp"
 #include "run/command_family.hpp"
 #include "run/connect_runner.hpp"
 #include "run/diagnostics_runners.hpp"
@@ -73,6 +74,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_inventory_change(context, record);
             else if constexpr (std::is_same_v<R, Connect>)
                 return run_connect(context, record);
+            else if constexpr (std::is_same_v<R, AgentIdentities>)
+                return run_agent_identities(context, record);
             else if constexpr (std::is_same_v<R, Local>)
                 return run_local(context, record);
             else if constexpr (std::is_same_v<R, SerialPorts>)

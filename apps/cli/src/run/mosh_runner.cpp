@@ -11,7 +11,7 @@
 #include "run/console_terminal/console_streams.hpp"
 #include "run/console_terminal/escape_key_input.hpp"
 #include "run/console_terminal/recorded_session.hpp"
-#include "run/console_terminal/run_to_end.hpp"
+#include "run/cli_runtime.hpp"
 #include "run/console_terminal/session_exit.hpp"
 #include "run/console_terminal/size_watch.hpp"
 #include "run/ssh_auth.hpp"
@@ -136,7 +136,7 @@ std::expected<std::uint32_t, CommandError> relay(vorlinth_ssh::Runtime& runtime,
     if (!raw) return std::unexpected(CommandError(raw.error()));
     auto [sender, sizes] = vorlinth_ssh::make_terminal_size_watch(size);
     ConsoleSizeWatcher watcher(runtime.io().get_executor(), std::move(sender), size);
-    auto ended = run_to_end(
+    auto ended = block_on(
         runtime, vorlinth_local::run_local_session(std::move(client).into_terminal(), input, output, sizes, escape));
     watcher.stop();
     if (!ended) return std::unexpected(CommandError(session_error(ended.error())));

@@ -1,10 +1,32 @@
 #include <cstdlib>
 
 #include "ssh_wire.hpp"
+#include "vorlinth_domain/text.hpp"
 #include "vorlinth_ssh/auth/agent_client.hpp"
 #include "vorlinth_ssh/auth/openssh_certificate.hpp"
 
 namespace vorlinth_ssh {
+
+namespace {
+
+constexpr std::size_t kCommentMaxChars = 256;
+
+std::string printable_comment(std::string_view comment) {
+    const std::string text = vorlinth_domain::lossy_utf8(comment);
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t pos = 0; pos < text.size() && chars < kCommentMaxChars; ++chars) {
+        const auto step = vorlinth_domain::next_utf8(text, pos);
+        if (vorlinth_domain::is_control(step.scalar))
+            out += ' ';
+        else
+            out.append(text, pos, step.length);
+        pos += step.length;
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string_view agent_backend_label(SshAgentBackend backend) {
     switch (backend) {
@@ -49,7 +71,25 @@ AgentIdentitySummary summarize_agent_identity(const AgentIdentity& identity) {
     summary.fingerprint = key->fingerprint();
     summary.security_key =
         key->algorithm() == "sk-ecdsa-sha2-nistp256@openssh.com" || key->algorithm() == "sk-ssh-ed25519@openssh.com";
+    summary.algorithm = identity.algorithm();
+    summary.comment = printable_comment(identity.comment);
+    summary.certificate = identity.is_certificate();
     return summary;
+}
+
+std::expected<std::vector<AgentIdentitySummary>, SshError> list_agent_identities(SshAgentBackend backend,
+                                                                                 const AgentEndpoints& endpoints) {
+    auto client = connect_agent_with_timeout(backend, endpoints);
+    if (!client) return std::unexpected(std::move(client.error()));
+    auto identities = client->list_identities();
+    if (!identities)
+        return std::unexpected(
+            SshError::agent_unavailable(std::string(agent_backend_label(backend)), identities.error()));
+    std::vector<AgentIdentitySummary> summaries;
+    summaries.reserve(identities->size());
+    for (const auto& identity : *identities)
+        summaries.push_back(summarize_agent_identity(identity));
+    return summaries;
 }
 
 }  // namespace vorlinth_ssh

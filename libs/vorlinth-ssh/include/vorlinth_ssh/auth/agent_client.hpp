@@ -51,9 +51,21 @@ struct AgentIdentitySummary {
     std::string fingerprint;
     // A FIDO/U2F key ("sk-ecdsa-sha2-nistp256@openssh.com", "sk-ssh-ed25519@openssh.com").
     bool security_key = false;
+    // The blob's own type name (a certificate's "...-cert-v01@openssh.com").
+    std::string algorithm;
+    // The agent's comment, safe to print: its first 256 characters, control
+    // characters as spaces, invalid UTF-8 as U+FFFD.
+    std::string comment;
+    bool certificate = false;
 };
 
 AgentIdentitySummary summarize_agent_identity(const AgentIdentity& identity);
+
+// The identities one agent offers, in its order. Every failure (no agent,
+// the 3-second connect limit, a broken answer) is AgentUnavailable naming
+// the backend.
+std::expected<std::vector<AgentIdentitySummary>, SshError> list_agent_identities(
+    SshAgentBackend backend, const AgentEndpoints& endpoints = AgentEndpoints::from_environment());
 
 // Signature flags of the sign request for RSA keys.
 inline constexpr std::uint32_t agent_rsa_sha2_256 = 2;
