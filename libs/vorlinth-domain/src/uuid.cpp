@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "vorlinth_domain/text.hpp"
 
@@ -73,6 +74,24 @@ std::expected<Uuid, std::string> parse_digits(std::string_view text, bool hyphen
     return id;
 }
 
+// The hyphenated form with every character in place, as the data file holds
+// thousands of them; anything else (or any fault) is left to parse_digits.
+std::optional<Uuid> parse_plain_hyphenated(std::string_view text) {
+    Uuid id;
+    std::size_t digit = 0;
+    for (std::size_t i = 0; i < 36; ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-') return std::nullopt;
+            continue;
+        }
+        const int value = hex_value(text[i]);
+        if (value < 0) return std::nullopt;
+        id.bytes[digit / 2] = static_cast<std::uint8_t>(id.bytes[digit / 2] | (value << (digit % 2 == 0 ? 4 : 0)));
+        ++digit;
+    }
+    return id;
+}
+
 }  // namespace
 
 Uuid Uuid::new_v4() {
@@ -96,7 +115,10 @@ Uuid Uuid::new_v4() {
 
 std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
     if (text.size() == 32) return parse_digits(text, false, 0);
-    if (text.size() == 36) return parse_digits(text, true, 0);
+    if (text.size() == 36) {
+        if (auto id = parse_plain_hyphenated(text)) return *id;
+        return parse_digits(text, true, 0);
+    }
     if (text.starts_with('{')) {
         if (!text.ends_with('}') || text.size() < 2) {
             return std::unexpected(std::string("invalid format: a `{` must be closed by a `}`"));

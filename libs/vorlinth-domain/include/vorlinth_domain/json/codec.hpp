@@ -118,11 +118,9 @@ struct Codec<std::vector<T>> {
         if (VL_JSON_TRY(c.peek()) != ValueKind::Array) return std::unexpected(c.invalid_type("a sequence"));
         VL_JSON_CHECK(c.begin_array());
         out.clear();
-        while (VL_JSON_TRY(c.next_element())) {
-            T value{};
-            VL_JSON_CHECK(Codec<T>::read(c, value));
-            out.push_back(std::move(value));
-        }
+        // Read in place: a host is large, and a moved copy is still a copy.
+        while (VL_JSON_TRY(c.next_element()))
+            VL_JSON_CHECK(Codec<T>::read(c, out.emplace_back()));
         return {};
     }
     static void write(Writer& w, const std::vector<T>& values) {
