@@ -127,7 +127,7 @@ StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const
         const bool proven = read->identity && read->settled;
         const auto made_from =
             proven ? detail::ParsedCopy::Bytes::unhashed(read->bytes) : detail::ParsedCopy::Bytes::of(read->bytes);
-        read->bytes = std::string();
+        read->bytes = detail::PageBuffer();
         if (migrated) {
             if (migrated->changed) {
                 if (!may_write) return std::nullopt;

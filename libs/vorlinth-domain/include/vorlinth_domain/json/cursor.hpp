@@ -87,6 +87,8 @@ public:
     // Members or elements of the container about to be read, when known in
     // advance (parsed values only).
     virtual std::optional<std::size_t> peek_size() const = 0;
+    // The bytes of text not read yet (text only).
+    virtual std::optional<std::size_t> bytes_left() const { return std::nullopt; }
     // The open object must end here: its closing brace is consumed. Anything
     // else fails with "expected value".
     virtual Result<void> end_object_here() = 0;

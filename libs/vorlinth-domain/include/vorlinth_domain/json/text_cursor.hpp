@@ -38,6 +38,7 @@ public:
     Result<bool> next_element() override;
     Result<void> skip_value() override;
     std::optional<std::size_t> peek_size() const override { return std::nullopt; }
+    std::optional<std::size_t> bytes_left() const override { return static_cast<std::size_t>(end_ - p_); }
     Result<void> end_object_here() override;
     Position position() const override { return mark_; }
 
