@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sys/random.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,7 @@ constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr std::string_view kUrnPrefix = "urn:uuid:";
 constexpr std::array<std::size_t, 5> kGroupLengths = {8, 4, 4, 4, 12};
 
-int hex_value(char c) {
+constexpr int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -74,20 +75,27 @@ std::expected<Uuid, std::string> parse_digits(std::string_view text, bool hyphen
     return id;
 }
 
+// The value of each byte as a hex digit, or -1.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(hex_value(static_cast<char>(c)));
+    return values;
+}();
+
 // The hyphenated form with every character in place, as the data file holds
 // thousands of them; anything else (or any fault) is left to parse_digits.
 std::optional<Uuid> parse_plain_hyphenated(std::string_view text) {
+    if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
     Uuid id;
-    std::size_t digit = 0;
-    for (std::size_t i = 0; i < 36; ++i) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-') return std::nullopt;
-            continue;
-        }
-        const int value = hex_value(text[i]);
-        if (value < 0) return std::nullopt;
-        id.bytes[digit / 2] = static_cast<std::uint8_t>(id.bytes[digit / 2] | (value << (digit % 2 == 0 ? 4 : 0)));
-        ++digit;
+    std::size_t at = 0;
+    for (std::uint8_t& byte : id.bytes) {
+        if (at == 8 || at == 13 || at == 18 || at == 23) ++at;
+        const int high = kHexValues[static_cast<unsigned char>(text[at])];
+        const int low = kHexValues[static_cast<unsigned char>(text[at + 1])];
+        if ((high | low) < 0) return std::nullopt;
+        byte = static_cast<std::uint8_t>(high << 4 | low);
+        at += 2;
     }
     return id;
 }
