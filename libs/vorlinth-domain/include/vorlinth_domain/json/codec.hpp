@@ -126,8 +126,8 @@ inline constexpr std::size_t kEstimateAfter = 512;
 template <class T>
 void reserve_by_estimate(std::vector<T>& out, std::size_t left_at_start, std::size_t left_now) {
     const std::size_t per_element = std::max<std::size_t>((left_at_start - left_now) / out.size(), 1);
-    // Never more than the text could hold at 64 bytes a record.
-    const std::size_t more = std::min(left_now / per_element, left_now / 64);
+    // Never more memory than twice the text left, whatever follows the list.
+    const std::size_t more = std::min(left_now / per_element, 2 * left_now / sizeof(T));
     out.reserve(out.size() + more + more / 16);
 }
 
