@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <sys/random.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "vorlinth_domain/text.hpp"
 
@@ -16,7 +18,7 @@ constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr std::string_view kUrnPrefix = "urn:uuid:";
 constexpr std::array<std::size_t, 5> kGroupLengths = {8, 4, 4, 4, 12};
 
-int hex_value(char c) {
+constexpr int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -73,6 +75,31 @@ std::expected<Uuid, std::string> parse_digits(std::string_view text, bool hyphen
     return id;
 }
 
+// The value of each byte as a hex digit, or -1.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(hex_value(static_cast<char>(c)));
+    return values;
+}();
+
+// The hyphenated form with every character in place, as the data file holds
+// thousands of them; anything else (or any fault) is left to parse_digits.
+std::optional<Uuid> parse_plain_hyphenated(std::string_view text) {
+    if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
+    Uuid id;
+    std::size_t at = 0;
+    for (std::uint8_t& byte : id.bytes) {
+        if (at == 8 || at == 13 || at == 18 || at == 23) ++at;
+        const int high = kHexValues[static_cast<unsigned char>(text[at])];
+        const int low = kHexValues[static_cast<unsigned char>(text[at + 1])];
+        if ((high | low) < 0) return std::nullopt;
+        byte = static_cast<std::uint8_t>(high << 4 | low);
+        at += 2;
+    }
+    return id;
+}
+
 }  // namespace
 
 Uuid Uuid::new_v4() {
@@ -96,7 +123,10 @@ Uuid Uuid::new_v4() {
 
 std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
     if (text.size() == 32) return parse_digits(text, false, 0);
-    if (text.size() == 36) return parse_digits(text, true, 0);
+    if (text.size() == 36) {
+        if (auto id = parse_plain_hyphenated(text)) return *id;
+        return parse_digits(text, true, 0);
+    }
     if (text.starts_with('{')) {
         if (!text.ends_with('}') || text.size() < 2) {
             return std::unexpected(std::string("invalid format: a `{` must be closed by a `}`"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "vault_save.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
 namespace vorlinth_storage {
@@ -20,7 +21,7 @@ StorageResult<void> transact(const VaultHandle& handle, Change&& change) {
     auto data = load_vault(handle);
     if (!data) return std::unexpected(data.error());
     if (auto changed = change(*data); !changed) return changed;
-    return save_vault(handle, *data);
+    return detail::save_vault_taking(handle, std::move(*data));
 }
 
 template <class Record>

@@ -22,6 +22,10 @@ std::shared_ptr<const AppData> ParsedCopy::if_unchanged(const FileIdentity& now)
 }
 
 std::shared_ptr<const AppData> ParsedCopy::if_same_bytes(const ObservedRead& read) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!entry_ || !entry_->made_from.taken || entry_->made_from.size != read.bytes.size()) return nullptr;
+    }
     const Bytes read_bytes = Bytes::of(read.bytes);
     std::lock_guard lock(mutex_);
     if (!entry_ || !read_bytes.taken || entry_->made_from != read_bytes) return nullptr;

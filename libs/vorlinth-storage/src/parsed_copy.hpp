@@ -24,7 +24,8 @@ public:
     std::shared_ptr<const vorlinth_domain::AppData> if_unchanged(const FileIdentity& now) const;
 
     // The copy, when `read` holds exactly the bytes it was made from; the
-    // read's identity then becomes the copy's.
+    // read's identity then becomes the copy's. The bytes are hashed only when
+    // a copy of their size is kept.
     std::shared_ptr<const vorlinth_domain::AppData> if_same_bytes(const ObservedRead& read);
 
     // What tells the bytes a copy was made from apart from others: their
@@ -35,6 +36,10 @@ public:
         // False when the digest could not be taken: such bytes match nothing.
         bool taken = false;
         static Bytes of(std::string_view bytes);
+        // Only the size: such bytes match nothing. Enough for a copy whose
+        // settled identity proves it, since hashing a large file costs as
+        // much as a good part of parsing it.
+        static Bytes unhashed(std::string_view bytes) { return {bytes.size(), {}, false}; }
         friend bool operator==(const Bytes&, const Bytes&) = default;
     };
 

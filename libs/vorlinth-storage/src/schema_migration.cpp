@@ -61,6 +61,7 @@ bool same_recent(const RecentHost& a, const RecentHost& b) {
 // Newest first, one entry per existing host, at most 20. Returns whether the
 // list changed.
 bool tidy_recent_hosts(AppData& data) {
+    if (data.recent_hosts.empty()) return false;
     const std::vector<RecentHost> as_read = data.recent_hosts;
     std::vector<RecentHost> sorted = data.recent_hosts;
     std::stable_sort(sorted.begin(), sorted.end(), [](const RecentHost& a, const RecentHost& b) {

@@ -14,6 +14,7 @@
 #include "stale_temp_files.hpp"
 #include "storage_errors.hpp"
 #include "vault_json.hpp"
+#include "vault_save.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 #include "vorlinth_storage/file_safety.hpp"
@@ -121,8 +122,12 @@ StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const
         if (!data_missing && failure->kind() == StorageError::Kind::Io) return std::unexpected(std::move(*failure));
     } else {
         auto migrated = parse_and_migrate_vault(read->bytes);
-        const auto made_from = detail::ParsedCopy::Bytes::of(read->bytes);
-        read->bytes = std::string();
+        // A settled identity proves the file unchanged on its own; only
+        // without one must the next load compare the bytes.
+        const bool proven = read->identity && read->settled;
+        const auto made_from =
+            proven ? detail::ParsedCopy::Bytes::unhashed(read->bytes) : detail::ParsedCopy::Bytes::of(read->bytes);
+        read->bytes = detail::PageBuffer();
         if (migrated) {
             if (migrated->changed) {
                 if (!may_write) return std::nullopt;
@@ -206,7 +211,9 @@ enum class Backup { PreviousFile, SameBytes };
 
 // Checks and serialises the data set once. The backup receives the previous
 // file before the write, and with `SameBytes` the new bytes after it too.
-StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, Backup backup) {
+// `given`, when there, is `data` itself, which the caller gives up.
+StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, Backup backup,
+                                AppData* given = nullptr) {
     if (auto checked = check_before_save(data); !checked) return checked;
     // Whatever happens next, the file may no longer hold the kept copy.
     detail::ParsedCopy& copy = handle.parsed_copy();
@@ -237,11 +244,15 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     // clock tick of the rename, so the next load compares the bytes once.
     const auto made_from = detail::ParsedCopy::Bytes::of(*bytes);
     *bytes = std::string();
-    copy.remember(made_from, std::nullopt, false, data);
+    copy.remember(made_from, std::nullopt, false, given != nullptr ? std::move(*given) : AppData(data));
     return {};
 }
 
 }  // namespace
+
+StorageResult<void> detail::save_vault_taking(const VaultHandle& handle, AppData&& data) {
+    return write_vault(handle, data, Backup::PreviousFile, &data);
+}
 
 StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
     return write_vault(handle, data, Backup::PreviousFile);

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "service_support.hpp"
+#include "vorlinth_domain/field_rules.hpp"
+#include "vorlinth_domain/limits.hpp"
 #include "vorlinth_vault_service/host_resolution.hpp"
 
 namespace vorlinth_vault_service {
@@ -30,6 +35,102 @@ std::optional<std::string> canonical_ip(const std::string& text) {
     }
     return std::nullopt;
 }
+
+// What the review compares of a stored host: its effective port and user
+// name. A host failing to resolve fails the review exactly as a full
+// resolution would (the group chain, then the tags, then the environment),
+// but what the hosts share is worked out once: the chain of each group, the
+// check of each group's tags and environment, and the check of each tag name.
+class ComparedSettings {
+public:
+    explicit ComparedSettings(const AppData& data) : data_(data) {}
+
+    struct Settings {
+        std::uint16_t port;
+        const std::string* username;
+    };
+
+    VaultResult<Settings> of(const Host& host) {
+        const Chain& chain = *VL_TRY(chain_of(host));
+        VL_TRY_VOID(check_tags(host.tags));
+        if (host.inherit_tags) {
+            for (const Group* group : chain)
+                VL_TRY_VOID(remembered(group_tags_, group, [&] { return check_tags(group->tags); }));
+        }
+        VL_TRY_VOID(check_environment(host, chain));
+        Settings settings{host.port, &host.username};
+        for (const Group* group : std::views::reverse(chain)) {
+            if (host.inherit_port && group->port) {
+                settings.port = *group->port;
+                break;
+            }
+        }
+        for (const Group* group : std::views::reverse(chain)) {
+            if (host.inherit_username && group->username) {
+                settings.username = &*group->username;
+                break;
+            }
+        }
+        return settings;
+    }
+
+private:
+    using Chain = std::vector<const Group*>;
+
+    template <typename Value, typename Key, typename Make>
+    static const VaultResult<Value>& remembered(std::unordered_map<Key, VaultResult<Value>>& memo, const Key& key,
+                                                Make make) {
+        auto found = memo.find(key);
+        if (found == memo.end()) found = memo.emplace(key, make()).first;
+        return found->second;
+    }
+
+    VaultResult<const Chain*> chain_of(const Host& host) {
+        static const Chain no_group;
+        if (!host.group_id) return &no_group;
+        const auto& chain = remembered(chains_, *host.group_id,
+                                       [&] { return walk_group_parents(data_, host.vault_id, host.group_id); });
+        if (!chain) return std::unexpected(chain.error());
+        return &*chain;
+    }
+
+    // The failure `normalize_tag_names` would give, without its result.
+    VaultResult<void> check_tags(const std::vector<std::string>& names) {
+        if (names.size() > vorlinth_domain::limits::kMaxTagsPerEntity) {
+            return std::unexpected(VaultError(ValidationError(ValidationError::Kind::TooManyTags)));
+        }
+        for (const std::string& name : names) {
+            VL_TRY_VOID(remembered(tag_names_, std::string_view(name), [&]() -> VaultResult<void> {
+                auto checked = validate_tag_name(name);
+                if (!checked) return std::unexpected(VaultError(std::move(checked).error()));
+                return {};
+            }));
+        }
+        return {};
+    }
+
+    VaultResult<void> check_environment(const Host& host, const Chain& chain) {
+        if (host.inherit_environment) {
+            for (const Group* group : std::views::reverse(chain)) {
+                if (!group->environment) continue;
+                return remembered(group_environments_, group, [&] { return checked_environment(*group->environment); });
+            }
+        }
+        return checked_environment(host.environment);
+    }
+
+    static VaultResult<void> checked_environment(const std::vector<EnvironmentVariable>& variables) {
+        auto checked = validate_environment(variables);
+        if (!checked) return std::unexpected(VaultError(std::move(checked).error()));
+        return {};
+    }
+
+    const AppData& data_;
+    std::unordered_map<Uuid, VaultResult<Chain>> chains_;
+    std::unordered_map<const Group*, VaultResult<void>> group_tags_;
+    std::unordered_map<const Group*, VaultResult<void>> group_environments_;
+    std::unordered_map<std::string_view, VaultResult<void>> tag_names_;
+};
 
 }  // namespace
 
@@ -71,22 +172,23 @@ VaultResult<std::vector<DuplicateHostCandidate>> find_duplicate_hosts(const AppD
                                                                       const std::optional<Uuid>& leave_out) {
     const std::string planned_key = duplicate_address_key(planned.address);
     std::vector<DuplicateHostCandidate> candidates;
-    for (const Host& stored : data.hosts) {
-        if (stored.vault_id != planned.vault_id || (leave_out && stored.id == *leave_out)) {
+    ComparedSettings compared(data);
+    for (const Host& host : data.hosts) {
+        if (host.vault_id != planned.vault_id || (leave_out && host.id == *leave_out)) {
             continue;
         }
-        Host host = VL_TRY(resolve_effective_host(data, stored));
+        const auto settings = VL_TRY(compared.of(host));
         std::vector<DuplicateHostReason> reasons;
-        if (host.port == planned.port && duplicate_address_key(host.address) == planned_key) {
-            reasons.push_back(host.username == planned.username ? DuplicateHostReason::SameSshTarget
-                                                                : DuplicateHostReason::SameAddressAndPort);
+        if (settings.port == planned.port && duplicate_address_key(host.address) == planned_key) {
+            reasons.push_back(*settings.username == planned.username ? DuplicateHostReason::SameSshTarget
+                                                                     : DuplicateHostReason::SameAddressAndPort);
         }
         if (ascii_iequal(host.name, planned.name)) {
             reasons.push_back(DuplicateHostReason::SameDisplayName);
         }
         if (!reasons.empty()) {
-            candidates.push_back({std::move(host.name), std::move(host.address), std::move(host.username),
-                                  std::move(reasons), host.id, host.port});
+            candidates.push_back(
+                {host.name, host.address, *settings.username, std::move(reasons), host.id, settings.port});
         }
     }
     // Sorted by strength, then the lower-cased name as bytes, then the id.

@@ -121,6 +121,70 @@ TEST_F(DuplicateReviewTest, ComparesWithInheritedPortAndUserName) {
     EXPECT_EQ((*on_group_port)[0].username, "ops");
 }
 
+// Hosts of one group share its chain, but each takes the group's values
+// only where its own flags say so.
+TEST_F(DuplicateReviewTest, HostsOfOneGroupInheritByTheirOwnFlags) {
+    AppData data = data_with_vault();
+    Group group = make_group(vault_id, "ops");
+    group.port = 2200;
+    group.username = "ops";
+    data.groups.push_back(group);
+    Host inheriting = make_host(vault_id, "a", "db.example.net", group.id);
+    inheriting.inherit_port = true;
+    inheriting.inherit_username = true;
+    Host own = make_host(vault_id, "b", "db.example.net", group.id);
+    data.hosts.push_back(inheriting);
+    data.hosts.push_back(own);
+    store(data);
+
+    const auto on_group_port =
+        service.review_duplicate_hosts(vault_id, "x", "db.example.net", 2200, "ops", std::nullopt);
+    ASSERT_TRUE(on_group_port.has_value());
+    ASSERT_EQ(on_group_port->size(), 1u);
+    EXPECT_EQ((*on_group_port)[0].host_id, inheriting.id);
+    EXPECT_EQ((*on_group_port)[0].username, "ops");
+
+    const auto on_own_port =
+        service.review_duplicate_hosts(vault_id, "x", "db.example.net", own.port, own.username, std::nullopt);
+    ASSERT_TRUE(on_own_port.has_value());
+    ASSERT_EQ(on_own_port->size(), 1u);
+    EXPECT_EQ((*on_own_port)[0].host_id, own.id);
+    EXPECT_EQ((*on_own_port)[0].reasons, std::vector{Reason::SameSshTarget});
+}
+
+// A stored tag name the rules refuse fails the review where the host takes
+// it: on the host itself, or on its group when the host inherits tags.
+TEST_F(DuplicateReviewTest, ARefusedTagNameFailsTheReviewWhereTheHostTakesIt) {
+    struct TagCase {
+        const char* name;
+        bool on_group;
+        bool inherit_tags;
+        bool fails;
+    };
+    const TagCase cases[] = {
+        {"own tag", false, false, true},
+        {"group tag, inherited", true, true, true},
+        {"group tag, not inherited", true, false, false},
+    };
+    for (const TagCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppData data = data_with_vault();
+        Group group = make_group(vault_id, "ops");
+        Host host = make_host(vault_id, "a", "db.example.net", group.id);
+        host.inherit_tags = c.inherit_tags;
+        (c.on_group ? group.tags : host.tags).push_back("bad\ttag");
+        data.groups.push_back(group);
+        data.hosts.push_back(host);
+        // Two hosts share the group: the first one's outcome must not hide the second's.
+        data.hosts.push_back(make_host(vault_id, "b", "other.example.net", group.id));
+        store(data);
+        const auto review = service.review_duplicate_hosts(vault_id, "x", "y", 22, "u", std::nullopt);
+        const std::optional<VaultError::Kind> failure =
+            c.fails ? std::optional(VaultError::Kind::Validation) : std::nullopt;
+        EXPECT_EQ(kind_of(review), failure);
+    }
+}
+
 TEST_F(DuplicateReviewTest, AHostWithABrokenGroupChainFailsTheReview) {
     AppData data = data_with_vault();
     data.hosts.push_back(make_host(vault_id, "unrelated", "far.example", Uuid::new_v4()));

@@ -1,3 +1,4 @@
+#include <span>
 #include <string>
 
 #include "vorlinth_domain/json/data_file.hpp"
@@ -9,8 +10,8 @@ namespace vorlinth_domain::json {
 Result<void> Codec<Uuid>::read(Cursor& c, Uuid& out) {
     if (VL_JSON_TRY(c.peek()) != ValueKind::String) return std::unexpected(c.invalid_type("a formatted UUID string"));
     JsonError at = c.error("");
-    std::string text;
-    VL_JSON_CHECK(c.read_string(text));
+    std::string scratch;
+    const std::string_view text = VL_JSON_TRY(c.read_string_view(scratch));
     auto parsed = Uuid::parse(text);
     if (!parsed) {
         at.description = messages::uuid_parsing_failed(parsed.error());
@@ -144,6 +145,21 @@ constexpr Field<SshSessionMode::Tmux> kTmuxFields[] = {
 }  // namespace
 
 Result<void> Codec<HostAuthentication>::read(Cursor& c, HostAuthentication& out) {
+    // The common case, {"kind": "password"}, needs no buffering.
+    const auto unit_names = std::span(HostAuthentication::kind_names).first(3);
+    switch (c.take_lone_member("kind", unit_names).value_or(unit_names.size())) {
+        case 0:
+            out.value = HostAuthentication::Password{};
+            return {};
+        case 1:
+            out.value = HostAuthentication::AskPassword{};
+            return {};
+        case 2:
+            out.value = HostAuthentication::KeyboardInteractive{};
+            return {};
+        default:
+            break;
+    }
     Node node = VL_JSON_TRY(buffer_tagged(c, "internally tagged enum HostAuthentication"));
     Tagged tagged = VL_JSON_TRY(split_tag(node));
     switch (VL_JSON_TRY(tag_index(*tagged.tag, HostAuthentication::kind_names))) {
@@ -206,6 +222,10 @@ void Codec<HostAuthentication>::write(Writer& w, const HostAuthentication& value
 }
 
 Result<void> Codec<SshSessionMode>::read(Cursor& c, SshSessionMode& out) {
+    if (c.take_lone_member("kind", std::span(SshSessionMode::kind_names).first(1))) {
+        out.value = SshSessionMode::Standard{};
+        return {};
+    }
     Node node = VL_JSON_TRY(buffer_tagged(c, "internally tagged enum SshSessionMode"));
     Tagged tagged = VL_JSON_TRY(split_tag(node));
     if (VL_JSON_TRY(tag_index(*tagged.tag, SshSessionMode::kind_names)) == 0) {

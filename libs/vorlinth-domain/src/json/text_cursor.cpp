@@ -240,6 +240,58 @@ Result<void> TextCursor::read_string(std::string& out) {
     return scan_string(&out);
 }
 
+std::optional<std::string_view> TextCursor::plain_string() {
+    if (p_ == end_ || *p_ != '"') return std::nullopt;
+    const unsigned char* text = p_ + 1;
+    const std::size_t length = plain_ascii_run(text, end_);
+    if (text + length == end_ || text[length] != '"') return std::nullopt;
+    p_ = text + length + 1;
+    return std::string_view(reinterpret_cast<const char*>(text), length);
+}
+
+Result<std::string_view> TextCursor::read_string_view(std::string& scratch) {
+    VL_JSON_CHECK(peek());
+    if (auto text = plain_string()) return *text;
+    VL_JSON_CHECK(read_string(scratch));
+    return std::string_view(scratch);
+}
+
+std::optional<std::size_t> TextCursor::take_lone_member(std::string_view key,
+                                                        std::span<const std::string_view> values) {
+    // Deeper than a container may open, the full read reports the limit.
+    if (stack_.size() + 1 >= kMaxDepth) return std::nullopt;
+    const unsigned char* const start = p_;
+    const unsigned char* const start_line = line_start_;
+    const std::uint64_t start_line_number = line_;
+    const Position start_mark = mark_;
+    auto taken = [&]() -> std::optional<std::size_t> {
+        skip_ws();
+        if (p_ == end_ || *p_ != '{') return std::nullopt;
+        ++p_;
+        skip_ws();
+        if (plain_string() != key) return std::nullopt;
+        skip_ws();
+        if (p_ == end_ || *p_ != ':') return std::nullopt;
+        ++p_;
+        skip_ws();
+        const auto value = plain_string();
+        if (!value) return std::nullopt;
+        skip_ws();
+        if (p_ == end_ || *p_ != '}') return std::nullopt;
+        ++p_;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (values[i] == *value) return i;
+        return std::nullopt;
+    }();
+    if (!taken) {
+        p_ = start;
+        line_start_ = start_line;
+        line_ = start_line_number;
+        mark_ = start_mark;
+    }
+    return taken;
+}
+
 Result<void> TextCursor::scan_escape(std::string* out) {
     // p_ is just after the backslash.
     if (p_ == end_) return std::unexpected(error_here(messages::eof_string));
@@ -383,10 +435,14 @@ Result<bool> TextCursor::next_key(std::string_view& key) {
     }
     if (*p_ != '"') return std::unexpected(error_here("key must be a string"));
     frame.first = false;
-    key_.clear();
-    VL_JSON_CHECK(scan_string(&key_));
+    if (auto plain = plain_string()) {
+        key = *plain;
+    } else {
+        key_.clear();
+        VL_JSON_CHECK(scan_string(&key_));
+        key = key_;
+    }
     VL_JSON_CHECK(object_colon());
-    key = key_;
     return true;
 }
 

@@ -42,14 +42,32 @@ VaultScopedIds vault_scoped_ids(const std::vector<Record>& records) {
     return ids;
 }
 
+// The ids of a large list are gathered only once a reference needs them:
+// most data sets have thousands of hosts and not one jump list.
+template <typename Record>
+class LazyScopedIds {
+public:
+    explicit LazyScopedIds(const std::vector<Record>& records) : records_(records) {}
+    bool contains(const Uuid& id, const Uuid& vault_id) {
+        if (!ids_) ids_ = vault_scoped_ids(records_);
+        return ids_->contains({id, vault_id});
+    }
+
+private:
+    const std::vector<Record>& records_;
+    std::optional<VaultScopedIds> ids_;
+};
+
+using HostIds = LazyScopedIds<Host>;
+
 // At most 8 hosts of the same vault, none twice, and never `self`.
 bool jump_list_is_valid(const std::vector<Uuid>& jump_host_ids, const Uuid& vault_id, const Uuid* self,
-                        const VaultScopedIds& hosts) {
+                        HostIds& hosts) {
     if (jump_host_ids.size() > limits::kMaxJumpHosts) return false;
     for (auto it = jump_host_ids.begin(); it != jump_host_ids.end(); ++it) {
         if (std::find(jump_host_ids.begin(), it, *it) != it) return false;
         if (self != nullptr && *it == *self) return false;
-        if (!hosts.contains({*it, vault_id})) return false;
+        if (!hosts.contains(*it, vault_id)) return false;
     }
     return true;
 }
@@ -91,8 +109,8 @@ std::expected<void, ValidationError> validate_identity_kind(const Identity& iden
     return {};
 }
 
-std::expected<void, ValidationError> validate_group_settings(const Group& group, const VaultScopedIds& identities) {
-    if (group.identity_id && !identities.contains({*group.identity_id, group.vault_id})) {
+std::expected<void, ValidationError> validate_group_settings(const Group& group, LazyScopedIds<Identity>& identities) {
+    if (group.identity_id && !identities.contains(*group.identity_id, group.vault_id)) {
         return fail(Kind::InvalidIdentityProfile);
     }
     if (group.proxy.has_value() != (group.proxy_mode == GroupProxyMode::Proxy)) return fail(Kind::InvalidGroupProxy);
@@ -101,7 +119,7 @@ std::expected<void, ValidationError> validate_group_settings(const Group& group,
     return {};
 }
 
-std::expected<void, ValidationError> validate_host_settings(const Host& host, const VaultScopedIds& hosts) {
+std::expected<void, ValidationError> validate_host_settings(const Host& host, HostIds& hosts) {
     VL_TRY_VOID(validate_environment(host.environment));
     VL_TRY_VOID(validate_tmux_session_name(host.ssh_session_mode));
     if (host.proxy) VL_TRY_VOID(validate_proxy_config(*host.proxy));
@@ -198,11 +216,11 @@ std::expected<void, ValidationError> validate_data_records(const AppData& data) 
     for (const auto& identity : data.identities)
         VL_TRY_VOID(validate_identity(identity));
 
-    const VaultScopedIds identities = vault_scoped_ids(data.identities);
+    LazyScopedIds<Identity> identities(data.identities);
     for (const auto& group : data.groups)
         VL_TRY_VOID(validate_group_settings(group, identities));
 
-    const VaultScopedIds hosts = vault_scoped_ids(data.hosts);
+    HostIds hosts(data.hosts);
     for (const auto& group : data.groups) {
         if (group.jump_host_ids && !jump_list_is_valid(*group.jump_host_ids, group.vault_id, nullptr, hosts)) {
             return fail(Kind::InvalidJumpChain);

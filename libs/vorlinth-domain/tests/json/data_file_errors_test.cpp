@@ -249,6 +249,23 @@ TEST(DataFileJsonErrors, TaggedHostAuthenticationAndSessionMode) {
          "invalid type: integer `1`, expected a string at line 1 column 31"},
         {text_message<SshSessionMode>, "5",
          "invalid type: integer `5`, expected internally tagged enum SshSessionMode at line 1 column 1"},
+        // A lone unit tag reads without buffering; anything more takes the full read.
+        {text_message<HostAuthentication>, " {\n \"kind\" :\n \"keyboardInteractive\" } ", "ok"},
+        {text_message<HostAuthentication>, "{\"kind\":\"pass\\u0077ord\"}", "ok"},
+        {text_message<HostAuthentication>, "{\"kind\":\"password\",\"note\":1}", "ok"},
+        {text_message<HostAuthentication>, "{\"kind\":\"password\",\"kind\":\"password\"}",
+         "duplicate field `kind` at line 1 column 20"},
+        {text_message<HostAuthentication>, "{\"kind\":\"password\",}", "trailing comma at line 1 column 20"},
+        {text_message<HostAuthentication>, "{\"kind\":\"password\"", "EOF while parsing an object at line 1 column 19"},
+        {text_message<HostAuthentication>, "{\"kind\":\"passwordx\"}",
+         "unknown variant `passwordx`, expected one of `password`, `askPassword`, `keyboardInteractive`, `agent`, "
+         "`securityKey`, `identity` at line 1 column 9"},
+        {text_message<SshSessionMode>, "{\"kind\":\"standard\"}", "ok"},
+        {text_message<SshSessionMode>, "{\"kind\":\"tmux\"}", "ok"},
+        {text_message<SshSessionMode>, "{\"kind\":\"standard\"} x", "trailing characters at line 1 column 21"},
+        // After a shortcut over several lines, later places still count them.
+        {text_message<Host>, HOST_START ",\"authentication\":{\n\"kind\":\n\"password\"\n},\"favorite\":\"x\"}",
+         "invalid type: string \"x\", expected a boolean at line 4 column 14"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.read(c.text), c.message) << c.text;

@@ -73,6 +73,27 @@ TEST(DataFileJson, FullDataSetRoundTripsByteForByte) {
     EXPECT_EQ(from_value<AppData>(*tree), data);
 }
 
+// Long lists of large records are reserved by an estimate from the text
+// left: one that falls short (long records first) or runs far over (a long
+// text after the list) still reads every record as written.
+TEST(DataFileJson, LongListsReadWholeWhateverTheEstimate) {
+    AppData data;
+    for (int i = 0; i < 1500; ++i) {
+        Host host;
+        host.id = Uuid::new_v4();
+        host.name = std::string(i < 600 ? 3000 : 1, 'h') + std::to_string(i);
+        data.hosts.push_back(std::move(host));
+    }
+    SessionLog log;
+    log.id = Uuid::new_v4();
+    log.content = std::string(1 << 20, 'x');
+    data.session_logs.push_back(std::move(log));
+    const std::string text = written(data, Layout::Compact);
+    auto back = read_app_data(text);
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(*back, data);
+}
+
 TEST(DataFileJson, AbsentOptionalValuesAreNullOrLeftOutPerKey) {
     const AppData data = full_data_set();
     auto tree = nlohmann::ordered_json::parse(written(data, Layout::Compact));

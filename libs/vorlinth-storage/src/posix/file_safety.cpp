@@ -27,7 +27,7 @@ std::expected<std::string, StorageError> read_file_limited(const std::filesystem
                                                            std::string_view entity) {
     auto read = detail::read_file_observed(path, limit, entity);
     if (!read) return std::unexpected(std::move(read.error()));
-    return std::move(read->bytes);
+    return std::string(read->bytes.view());
 }
 
 namespace {

@@ -54,25 +54,26 @@ std::expected<ObservedRead, StorageError> read_file_observed(const std::filesyst
     // Never more than limit + 1 bytes, so a file that grows meanwhile is caught.
     const std::uint64_t cap = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
     ObservedRead read;
-    std::string& bytes = read.bytes;
+    PageBuffer& bytes = read.bytes;
     // A regular file's size is known: read it straight into place, and reserve
     // no more than a little for anything else.
     const bool regular = S_ISREG(st.st_mode);
-    bytes.reserve(static_cast<std::size_t>(regular ? length + 1 : std::min<std::uint64_t>(length, kMaxUpFrontReserve)));
+    const auto up_front =
+        static_cast<std::size_t>(regular ? length + 1 : std::min<std::uint64_t>(length, kMaxUpFrontReserve));
+    if (!bytes.reserve(std::max<std::size_t>(up_front, 1))) return std::unexpected(io_error(ENOMEM));
     while (bytes.size() < cap) {
-        if (bytes.capacity() == bytes.size()) bytes.reserve(bytes.size() + std::max(bytes.size(), kReadChunk));
+        if (bytes.capacity() == bytes.size() && !bytes.reserve(bytes.size() + std::max(bytes.size(), kReadChunk))) {
+            return std::unexpected(io_error(ENOMEM));
+        }
         const std::size_t room = bytes.capacity() - bytes.size();
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(room, cap - bytes.size()));
-        const std::size_t old_size = bytes.size();
-        bytes.resize(old_size + want);
-        const ssize_t n = ::read(fd.get(), bytes.data() + old_size, want);
+        const ssize_t n = ::read(fd.get(), bytes.data() + bytes.size(), want);
         if (n < 0) {
-            bytes.resize(old_size);
             if (errno == EINTR) continue;
             return std::unexpected(io_error(errno));
         }
-        bytes.resize(old_size + static_cast<std::size_t>(n));
         if (n == 0) break;
+        bytes.set_size(bytes.size() + static_cast<std::size_t>(n));
     }
     if (bytes.size() > limit) return std::unexpected(too_large(entity, bytes.size(), limit));
 

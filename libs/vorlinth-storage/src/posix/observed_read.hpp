@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "posix/page_buffer.hpp"
 #include "vorlinth_storage/storage_error.hpp"
 
 namespace vorlinth_storage::detail {
@@ -37,7 +38,7 @@ std::optional<FileIdentity> current_identity(const std::filesystem::path& path);
 // A whole file read as `read_file_limited` reads it, with what proves later
 // that the file still holds these bytes.
 struct ObservedRead {
-    std::string bytes;
+    PageBuffer bytes;
     // Set when the file looked the same before and after the read.
     std::optional<FileIdentity> identity;
     // Whether the file's last change came before the read began, by the same

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <concepts>
@@ -112,16 +113,40 @@ struct Codec<std::optional<T>> {
     }
 };
 
+namespace detail {
+
+// A long list of large records (thousands of hosts) grows once, by an
+// estimate from the text still to read, instead of by doubling: each doubling
+// leaves the previous block behind, together as large as the list itself,
+// while the estimate's unused part is never touched. Short lists and small
+// values grow as usual.
+inline constexpr std::size_t kLargeRecordBytes = 256;
+inline constexpr std::size_t kEstimateAfter = 512;
+
+template <class T>
+void reserve_by_estimate(std::vector<T>& out, std::size_t left_at_start, std::size_t left_now) {
+    const std::size_t per_element = std::max<std::size_t>((left_at_start - left_now) / out.size(), 1);
+    // Never more memory than twice the text left, whatever follows the list.
+    const std::size_t more = std::min(left_now / per_element, 2 * left_now / sizeof(T));
+    out.reserve(out.size() + more + more / 16);
+}
+
+}  // namespace detail
+
 template <class T>
 struct Codec<std::vector<T>> {
     static Result<void> read(Cursor& c, std::vector<T>& out) {
         if (VL_JSON_TRY(c.peek()) != ValueKind::Array) return std::unexpected(c.invalid_type("a sequence"));
         VL_JSON_CHECK(c.begin_array());
         out.clear();
+        const std::optional<std::size_t> left_at_start = c.bytes_left();
         while (VL_JSON_TRY(c.next_element())) {
-            T value{};
-            VL_JSON_CHECK(Codec<T>::read(c, value));
-            out.push_back(std::move(value));
+            if constexpr (sizeof(T) >= detail::kLargeRecordBytes) {
+                if (out.size() == detail::kEstimateAfter && left_at_start)
+                    detail::reserve_by_estimate(out, *left_at_start, *c.bytes_left());
+            }
+            // Read in place: a host is large, and a moved copy is still a copy.
+            VL_JSON_CHECK(Codec<T>::read(c, out.emplace_back()));
         }
         return {};
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,22 @@ public:
     virtual Result<Number> read_number() = 0;
     // Replaces `out` with the string's text, escapes resolved.
     virtual Result<void> read_string(std::string& out) = 0;
+    // The string's text, escapes resolved: a view of the input where it
+    // holds the text as it is, else of `scratch`. Valid until the next call.
+    virtual Result<std::string_view> read_string_view(std::string& scratch) {
+        VL_JSON_CHECK(read_string(scratch));
+        return std::string_view(scratch);
+    }
+    // When the next value is an object whose one member is `key` with one of
+    // `values` as a plain string, consumes it and gives that value's index;
+    // otherwise consumes nothing. A shortcut past buffering a tagged value
+    // that could only have read the same.
+    virtual std::optional<std::size_t> take_lone_member(std::string_view key,
+                                                        std::span<const std::string_view> values) {
+        (void)key;
+        (void)values;
+        return std::nullopt;
+    }
 
     virtual Result<void> begin_object() = 0;
     // The next key of the open object (valid until the next call on the
@@ -70,6 +87,8 @@ public:
     // Members or elements of the container about to be read, when known in
     // advance (parsed values only).
     virtual std::optional<std::size_t> peek_size() const = 0;
+    // The bytes of text not read yet (text only).
+    virtual std::optional<std::size_t> bytes_left() const { return std::nullopt; }
     // The open object must end here: its closing brace is consumed. Anything
     // else fails with "expected value".
     virtual Result<void> end_object_here() = 0;

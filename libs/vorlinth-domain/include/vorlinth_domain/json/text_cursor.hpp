@@ -29,12 +29,16 @@ public:
     Result<bool> read_bool() override;
     Result<Number> read_number() override;
     Result<void> read_string(std::string& out) override;
+    Result<std::string_view> read_string_view(std::string& scratch) override;
+    std::optional<std::size_t> take_lone_member(std::string_view key,
+                                                std::span<const std::string_view> values) override;
     Result<void> begin_object() override;
     Result<bool> next_key(std::string_view& key) override;
     Result<void> begin_array() override;
     Result<bool> next_element() override;
     Result<void> skip_value() override;
     std::optional<std::size_t> peek_size() const override { return std::nullopt; }
+    std::optional<std::size_t> bytes_left() const override { return static_cast<std::size_t>(end_ - p_); }
     Result<void> end_object_here() override;
     Position position() const override { return mark_; }
 
@@ -50,6 +54,9 @@ private:
     JsonError error_here(std::string_view description) const;
     Result<void> literal(std::string_view rest);
     Result<void> scan_string(std::string* out);
+    // The text of the string at p_ when it needs no unescaping (p_ then
+    // stands after it); else nothing, and p_ stays.
+    std::optional<std::string_view> plain_string();
     Result<void> scan_escape(std::string* out);
     Result<Number> scan_number(bool convert);
     Result<void> open(char bracket, bool object);
