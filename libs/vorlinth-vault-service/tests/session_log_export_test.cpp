@@ -46,8 +46,9 @@ TEST(SessionLogText, StripsSequencesAndControlsAsTheExportDoes) {
          "keep\ttabx"},  // two-byte escape; lone ESC at the end
         {"\xc2\x9b"
          "31mC1\x7f\x01",
-         "31mC1"},                    // C1 CSI, DEL and C0 dropped
-        {"before\x1b[12", "before"},  // unterminated sequence
+         "31mC1"},                     // C1 CSI, DEL and C0 dropped
+        {"before\x1b[12", "before"},   // unterminated sequence
+        {"x\x1b\xe2\x82\xacy", "xy"},  // the escaped character goes whole
         {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
     };
     for (const auto& c : cases)
