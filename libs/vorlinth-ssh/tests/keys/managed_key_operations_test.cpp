@@ -51,6 +51,18 @@ TEST(GenerateManagedKeyTest, WritesAPairThatOpenSshOpensWithThePassphrase) {
     EXPECT_EQ(read_file(path), before);
 }
 
+TEST(GenerateManagedKeyTest, TheRsaFlagGivesA4096BitKey) {
+    TempDir dir;
+    const auto path = dir / "rsa";
+    auto info = generate_managed_key(path, KeyAlgorithm::Rsa4096, "r", std::nullopt);
+    ASSERT_TRUE(info.has_value()) << info.error().message();
+    EXPECT_EQ(info->algorithm, "ssh-rsa");
+    EXPECT_FALSE(info->encrypted);
+    const auto listed = ssh_keygen({"-l", "-f", path.string()});
+    ASSERT_TRUE(listed.ok()) << listed.err;
+    EXPECT_TRUE(listed.out.starts_with("4096 " + info->fingerprint + " r (RSA)")) << listed.out;
+}
+
 TEST(ImportManagedKeyTest, EncryptedSourceNeedsItsPassphraseAndKeepsIt) {
     TempDir dir;
     const auto source = keygen_key(dir.path(), "src", {"-t", "ed25519"}, "old secret");
