@@ -148,6 +148,16 @@ TEST_F(IdentityCommands, UnencryptedKeysAskNothingAndStoreNoSecret) {
     ASSERT_EQ(run({"identity-remove", "c"}).exit_code, 0);
     EXPECT_TRUE(fs::exists(source));
     EXPECT_EQ(key_files(), 4u);
+
+    // A key marked managed but lying elsewhere is never deleted: the identity
+    // is gone, the file stays and the error says why.
+    auto metadata = vorlinth_domain::SshKeyMetadata::create("ssh-ed25519", "SHA256:x", "ssh-ed25519 AAAA", false, true);
+    ASSERT_TRUE(vault().create_private_key_identity("stray", std::nullopt, source.string(), *metadata).has_value());
+    const auto stray = run({"identity-remove", "stray"});
+    EXPECT_EQ(stray.exit_code, 1);
+    EXPECT_EQ(stray.err, "Error: managed key path is outside the configured key directory: " + source.string() + "\n");
+    EXPECT_TRUE(fs::exists(source));
+    EXPECT_EQ(identities().size(), 2u);
 }
 
 // A credential store that refuses the write leaves neither an identity nor a
