@@ -131,6 +131,9 @@ TEST_F(LogCommands, ExportRemoveAndClear) {
     const std::string exported = test_support::read_file(destination);
     EXPECT_TRUE(exported.starts_with("VORLINTH session log\nHost: web\n"));
     EXPECT_TRUE(exported.ends_with("\n--- terminal output ---\nred\nplain\n"));
+    const auto no_folder = (out / "no" / "log.txt").string();
+    EXPECT_EQ(failure({"logs", "export", id(0), no_folder}),
+              "Error: cannot write " + no_folder + ": No such file or directory (os error 2)\n");
     test_support::write_file(destination, "mine");
     EXPECT_EQ(failure({"logs", "export", id(0), destination}),
               "Error: session log export destination already exists\n");

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 
 #include "service_support.hpp"
 #include "vorlinth_storage/file_safety.hpp"
@@ -35,6 +36,15 @@ VaultResult<void> VaultService::export_session_log(const Uuid& log_id, const std
     const auto type = std::filesystem::symlink_status(destination, lookup).type();
     if (!overwrite && !lookup && type != std::filesystem::file_type::not_found)
         return std::unexpected(VaultError(VaultError::Kind::SessionLogExportExists));
+    // The export goes into an existing folder; it never creates one.
+    const auto folder = destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".");
+    const auto folder_type = std::filesystem::status(folder, lookup).type();
+    if (folder_type != std::filesystem::file_type::directory) {
+        const int cause = lookup                                                 ? lookup.value()
+                          : folder_type == std::filesystem::file_type::not_found ? ENOENT
+                                                                                 : ENOTDIR;
+        return std::unexpected(VaultError(IoError::from_errno(cause)));
+    }
     const SessionLog log = VL_TRY(find_session_log(log_id));
     const std::string text = render_session_log_export(log);
     auto written = overwrite ? vorlinth_storage::write_file_atomic(destination, text)

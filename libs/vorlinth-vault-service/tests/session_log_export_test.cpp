@@ -117,6 +117,10 @@ TEST_F(Logs, ExportOfAnUnknownLogCreatesNoFile) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().message(), "session log was not found");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), 0);
+    // Nor is a missing folder made for it.
+    auto no_folder = vault.service().export_session_log(data.session_logs[0].id, out / "sub" / "log.txt", false);
+    ASSERT_FALSE(no_folder.has_value());
+    EXPECT_FALSE(std::filesystem::exists(out / "sub"));
 }
 
 TEST_F(Logs, ClearRemovesEveryLogFromFileAndBackupAndCounts) {

@@ -89,8 +89,11 @@ CommandResult run(const RunContext& context, const logs::Review& command) {
 }
 
 CommandResult run(const RunContext& context, const logs::Export& command) {
-    if (auto exported = context.vault.export_session_log(command.id, command.destination, command.overwrite); !exported)
-        return std::unexpected(CommandError(exported.error()));
+    auto exported = context.vault.export_session_log(command.id, command.destination, command.overwrite);
+    if (!exported && exported.error().kind() == vorlinth_vault_service::VaultError::Kind::Io)
+        return std::unexpected(CommandError(exported.error())
+                                   .wrapped(fmt::format("cannot write {}", printable(command.destination.string()))));
+    if (!exported) return std::unexpected(CommandError(exported.error()));
     fmt::print("Exported session log {} to {}\n", command.id.hyphenated(), printable(command.destination.string()));
     return {};
 }
