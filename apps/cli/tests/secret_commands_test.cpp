@@ -210,5 +210,27 @@ TEST_F(SecretCommands, AnEmptySecretIsRefusedAndTheStoredOneStays) {
     }
 }
 
+// The terminal keeps 4095 bytes of a line and silently drops the rest, so an
+// answer that long is refused rather than stored cut short.
+TEST_F(SecretCommands, AnOverlongTypedSecretIsRefusedNotCut) {
+    const auto account = vorlinth_secrets::host_password_account(data.hosts[0].id);
+    auto pane = terminal();
+    for (std::size_t length : {4097u, 4095u}) {
+        pane->type("clear");
+        pane->type(command_line({"password-set", "web"}));
+        ASSERT_TRUE(pane->wait_for_text("SSH password:"));
+        pane->type(std::string(length, 'x'));
+        ASSERT_EQ(status_of(*pane), 1) << pane->capture();
+        EXPECT_NE(pane->capture().find("may have been cut"), std::string::npos) << pane->capture();
+        EXPECT_EQ(stored_secret(account), std::nullopt);
+    }
+    pane->type("clear");
+    pane->type(command_line({"password-set", "web"}));
+    ASSERT_TRUE(pane->wait_for_text("SSH password:"));
+    pane->type(std::string(4094, 'x'));
+    ASSERT_EQ(status_of(*pane), 0) << pane->capture();
+    EXPECT_EQ(stored_secret(account), std::string(4094, 'x'));
+}
+
 }  // namespace
 }  // namespace vorlinth_cli::testing
