@@ -1,14 +1,16 @@
-// Single-file transfer throughput next to OpenSSH's own client, in one run:
-// our download and upload of one large file (1 GiB by default; the variable
+// Transfer throughput next to OpenSSH's own client, in one run: our download
+// and upload of one large file (1 GiB by default; the variable
 // VORLINTH_SFTP_BENCH_MIB sets another size) and "sftp -D" doing the same,
-// each against a fresh OpenSSH sftp-server over pipes rooted in a folder on
-// /dev/shm, so neither the disk nor a cipher is measured, only the clients
-// and the one server they share. After the runs it prints each direction's
+// then whole trees both ways (10,000 files of 4 KiB in 100 folders, and 10
+// files of 64 MiB) against "sftp -r". Each run talks to a fresh OpenSSH
+// sftp-server over pipes rooted in a folder on /dev/shm, so neither the disk
+// nor a cipher is measured, only the clients and the one server they share. After the runs it prints each direction's
 // throughput, the ratio ours/OpenSSH, and the processor time per megabyte of
 // client and server together. With VORLINTH_SFTP_BENCH_DELAY_MS set, every
 // byte between client and server passes a relay that holds it that long in
 // each direction, as a distant server would.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -35,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/root_session.hpp"
 #include "vorlinth_ssh/channels/byte_channel.hpp"
 #include "vorlinth_ssh/runtime.hpp"
@@ -169,6 +172,21 @@ std::vector<std::string> server_command(const fs::path& folder) {
     return {sftp_server, "-e", "-l", "ERROR", "-d", folder.string()};
 }
 
+enum class Job { FileDown, FileUp, TreeDown, TreeUp };
+
+// Random bytes from a fixed seed.
+void write_random(const fs::path& path, std::uint64_t bytes, std::uint64_t seed) {
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937_64 generator(seed);
+    std::vector<std::uint64_t> block(1 << 17);
+    for (std::uint64_t written = 0; written < bytes; written += block.size() * 8) {
+        for (auto& word : block)
+            word = generator();
+        out.write(reinterpret_cast<const char*>(block.data()),
+                  static_cast<std::streamsize>(std::min<std::uint64_t>(block.size() * 8, bytes - written)));
+    }
+}
+
 struct Setup {
     vorlinth_ssh::Runtime runtime{2, 2};
     fs::path root;
@@ -180,22 +198,18 @@ struct Setup {
         local = root / "local";
         fs::create_directories(root / "served");
         fs::create_directories(local);
-        std::ofstream out(root / "served" / "big", std::ios::binary);
-        std::mt19937_64 generator(7);
-        std::vector<std::uint64_t> block(1 << 17);
-        for (std::uint64_t written = 0; written < bytes; written += block.size() * 8) {
-            for (auto& word : block)
-                word = generator();
-            out.write(reinterpret_cast<const char*>(block.data()),
-                      static_cast<std::streamsize>(std::min<std::uint64_t>(block.size() * 8, bytes - written)));
-        }
-        out.close();
+        write_random(root / "served" / "big", bytes, 7);
         fs::copy_file(root / "served" / "big", local / "big");
     }
     ~Setup() { fs::remove_all(root); }
 
     // One transfer by our client; processor seconds of client and server.
-    double ours(bool download) {
+    double ours(bool download) { return ours_run(download ? Job::FileDown : Job::FileUp, "big", "got", "put"); }
+
+    // A transfer of `what` on a fresh session: `source` names the source on
+    // either side, `got` a download's local destination and `put` an upload's
+    // remote one. Throws when it fails.
+    double ours_run(Job what, std::string source, std::string got, std::string put) {
         int fds[2];
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
         const pid_t server_pid = spawn(server_command(root / "served"), fds[1], fds[1]);
@@ -207,30 +221,51 @@ struct Setup {
                 std::make_unique<vorlinth_ssh::LocalByteChannel>(std::move(socket)));
             if (!session) co_return std::unexpected(session.error());
             // Named arguments: GCC 12 mishandles class temporaries inside co_await.
-            std::string remote = download ? "big" : "put";
-            fs::path file = local / (download ? "got" : "big");
+            const bool down = what == Job::FileDown || what == Job::TreeDown;
+            std::string remote = down ? source : put;
+            fs::path file = local / (down ? got : source);
             CancelFlag cancel;
+            std::optional<ProgressSender> progress;
+            std::optional<ResumeToken> token;
             std::expected<TransferSummary, SftpError> result;
-            if (download)
-                result = co_await session->download_file(remote, file, ConflictPolicy::Overwrite, std::nullopt, cancel);
-            else
-                result = co_await session->upload_file(file, remote, ConflictPolicy::Overwrite, std::nullopt, cancel);
+            switch (what) {
+                case Job::FileDown:
+                    result = co_await session->download_file(remote, file, ConflictPolicy::Overwrite,
+                                                             std::move(progress), cancel);
+                    break;
+                case Job::FileUp:
+                    result = co_await session->upload_file(file, remote, ConflictPolicy::Overwrite, std::move(progress),
+                                                           cancel);
+                    break;
+                case Job::TreeDown:
+                    result = co_await download_directory(*session, remote, file, std::move(progress), cancel,
+                                                         ConflictPolicy::Overwrite, token);
+                    break;
+                case Job::TreeUp:
+                    result = co_await upload_directory(*session, file, remote, std::move(progress), cancel,
+                                                       ConflictPolicy::Overwrite, token);
+                    break;
+            }
             co_await session->close();
             co_return result;
         };
         auto result = asio::co_spawn(runtime.io(), run(), asio::use_future).get();
         const double client = self_cpu() - before;
         const double server = reap(server_pid);
-        if (!result || result->bytes != bytes) throw std::runtime_error("our transfer failed");
+        if (!result) throw std::runtime_error("our transfer failed: " + result.error().message());
         return client + server;
     }
 
     // The same by "sftp -D"; the processor seconds of sftp and its server.
     double openssh(bool download) {
+        return openssh_run(download ? "get big " + (local / "got").string()
+                                    : "put " + (local / "big").string() + " put");
+    }
+
+    // One batch command by "sftp -D".
+    double openssh_run(const std::string& command_line) {
         const fs::path batch = root / "batch";
-        std::ofstream(batch) << (download ? "get big " + (local / "got").string()
-                                          : "put " + (local / "big").string() + " put")
-                             << "\n";
+        std::ofstream(batch) << command_line << "\n";
         std::string command;
         for (const auto& word : server_command(root / "served"))
             command += (command.empty() ? "" : " ") + word;
@@ -283,13 +318,117 @@ BENCHMARK_CAPTURE(BM_Download, openssh, false)->Iterations(3)->UseRealTime()->Un
 BENCHMARK_CAPTURE(BM_Upload, vorlinth, true)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Upload, openssh, false)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The two trees, made once on both sides.
+struct Tree {
+    const char* name;
+    std::uint64_t bytes;
+    std::uint64_t files;
+};
+constexpr Tree small_tree{"small-files", 10000 * 4096ULL, 10000};
+constexpr Tree large_tree{"large-files", 10 * (64ULL << 20), 10};
+
+void make_trees(Setup& s) {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    for (const fs::path& side : {s.root / "served", s.local}) {
+        for (int folder = 0; folder < 100; ++folder) {
+            const fs::path at = side / small_tree.name / fmt::format("d{}", folder);
+            fs::create_directories(at);
+            for (int file = 0; file < 100; ++file)
+                write_random(at / fmt::format("f{}", file), 4096, folder * 100 + file);
+        }
+        fs::create_directories(side / large_tree.name);
+        for (int file = 0; file < 10; ++file)
+            write_random(side / large_tree.name / fmt::format("big{}", file), 64ULL << 20, 1000 + file);
+    }
+}
+
+// The bytes of the files below a folder.
+std::uint64_t tree_bytes(const fs::path& folder) {
+    std::uint64_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) total += entry.file_size();
+    return total;
+}
+
+void measure_tree(benchmark::State& state, const Tree& tree, bool download, bool ours) {
+    auto& s = setup();
+    make_trees(s);
+    const std::string kind = std::string(tree.name) + (download ? " get" : " put");
+    const std::string side = ours ? "vorlinth" : "openssh";
+    const fs::path landed = download ? s.local / "got" : s.root / "served" / "put";
+    double cpu = 0, seconds = 0;
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        fs::remove_all(landed);
+        const auto started = Clock::now();
+        if (ours) {
+            cpu += s.ours_run(download ? Job::TreeDown : Job::TreeUp, tree.name, "got", "put");
+        } else {
+            cpu += s.openssh_run(download ? "get -r " + std::string(tree.name) + " " + landed.string()
+                                          : "put -r " + (s.local / tree.name).string() + " put");
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - started).count();
+        if (tree_bytes(landed) != tree.bytes) state.SkipWithError("the copy is incomplete");
+        bytes += tree.bytes;
+    }
+    fs::remove_all(landed);
+    const double megabytes = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.counters["files_per_s"] = static_cast<double>(tree.files) * state.iterations() / seconds;
+    throughput[kind][side] = megabytes / seconds;
+    cpu_per_megabyte[kind][side] = cpu * 1000 / megabytes;
+    state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side];
+}
+
+void BM_TreeDownload(benchmark::State& state, const Tree* tree, bool ours) {
+    measure_tree(state, *tree, true, ours);
+}
+void BM_TreeUpload(benchmark::State& state, const Tree* tree, bool ours) {
+    measure_tree(state, *tree, false, ours);
+}
+
+BENCHMARK_CAPTURE(BM_TreeDownload, small_vorlinth, &small_tree, true)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreeDownload, small_openssh, &small_tree, false)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreeUpload, small_vorlinth, &small_tree, true)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreeUpload, small_openssh, &small_tree, false)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreeDownload, large_vorlinth, &large_tree, true)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreeDownload, large_openssh, &large_tree, false)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreeUpload, large_vorlinth, &large_tree, true)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreeUpload, large_openssh, &large_tree, false)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 void print_table(const char* title, const std::map<std::string, std::map<std::string, double>>& table) {
-    std::printf("\n%-12s %14s %14s %8s\n", title, "vorlinth", "openssh", "ratio");
+    std::printf("\n%-18s %14s %14s %8s\n", title, "vorlinth", "openssh", "ratio");
     for (const auto& [kind, sides] : table) {
         const auto ours = sides.find("vorlinth");
         const auto theirs = sides.find("openssh");
         if (ours == sides.end() || theirs == sides.end()) continue;
-        std::printf("%-12s %14.2f %14.2f %8.2f\n", kind.c_str(), ours->second, theirs->second,
+        std::printf("%-18s %14.2f %14.2f %8.2f\n", kind.c_str(), ours->second, theirs->second,
                     ours->second / theirs->second);
     }
 }

@@ -44,7 +44,8 @@ const char* kind_name(SftpErrorKind kind) {
                                             "AuthorizedKeysTooLarge",
                                             "InvalidAuthorizedKeysEncoding",
                                             "UnsafeAuthorizedKeysPath",
-                                            "UnsafeSshDirectory"};
+                                            "UnsafeSshDirectory",
+                                            "AuthorizedKeysChanged"};
     return names[static_cast<std::size_t>(kind)];
 }
 
@@ -195,6 +196,10 @@ std::string SftpError::message() const {
             return "refusing unsafe symbolic-link or non-regular authorized_keys path: " + t;
         case K::UnsafeSshDirectory:
             return "refusing unsafe symbolic-link or non-directory SSH path: " + t;
+        case K::AuthorizedKeysChanged:
+            return "remote authorized_keys changed while the key was being installed; nothing was replaced, "
+                   "try again: " +
+                   t;
     }
     return t;
 }

@@ -64,13 +64,15 @@ TEST(SftpErrorText, EveryVariantDisplaysItsText) {
          "refusing unsafe symbolic-link or non-regular authorized_keys path: /k"},
         {SftpError::of(K::UnsafeSshDirectory, "/.ssh"),
          "refusing unsafe symbolic-link or non-directory SSH path: /.ssh"},
+        {SftpError::of(K::AuthorizedKeysChanged, "/k"),
+         "remote authorized_keys changed while the key was being installed; nothing was replaced, try again: /k"},
     };
     std::set<K> seen;
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.message(), c.text) << kind_name(c.error.kind);
         seen.insert(c.error.kind);
     }
-    EXPECT_EQ(seen.size(), 34u);
+    EXPECT_EQ(seen.size(), 35u);
 }
 
 TEST(SftpErrorText, ServerTextsAreShownWithControlsEscaped) {

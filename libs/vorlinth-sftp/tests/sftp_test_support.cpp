@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <asio/local/stream_protocol.hpp>
+#include <random>
 
 #include "vorlinth_sftp/protocol/file_attributes.hpp"
 
@@ -16,6 +17,14 @@ namespace vorlinth_sftp::testing {
 
 using protocol::WireReader;
 using protocol::WireWriter;
+
+std::string random_bytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes)
+        byte = static_cast<char>(generator());
+    return bytes;
+}
 
 StreamPair make_stream_pair(vorlinth_ssh::Runtime& runtime, std::shared_ptr<std::atomic<std::size_t>> writes) {
     int fds[2];
@@ -168,6 +177,14 @@ std::string FakeSftpServer::handle(std::uint32_t id, std::string_view handle) {
     WireWriter out;
     out.u32(id).string(handle);
     return raw(static_cast<std::uint8_t>(protocol::PacketType::Handle), out.body());
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace vorlinth_sftp::testing

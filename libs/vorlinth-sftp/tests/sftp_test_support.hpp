@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <atomic>
@@ -23,6 +24,9 @@
 namespace vorlinth_sftp::testing {
 
 inline constexpr const char* sftp_server_program = "/usr/lib/openssh/sftp-server";
+
+// The same bytes for the same seed.
+std::string random_bytes(std::size_t size, unsigned seed);
 
 // A byte stream that counts what the client wrote, so a test can tell that
 // a refusal sent nothing.
@@ -120,5 +124,13 @@ private:
     std::vector<FakeRequest> requests_;
     std::thread thread_;
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+// "ok", or the name of the error's kind.
+template <class T>
+std::string kind_of_error(const std::expected<T, SftpError>& result) {
+    return result ? "ok" : kind_name(result.error().kind);
+}
 
 }  // namespace vorlinth_sftp::testing

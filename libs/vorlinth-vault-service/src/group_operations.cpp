@@ -6,6 +6,7 @@
 #include "vorlinth_domain/field_rules.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_storage/entity_writers.hpp"
+#include "vorlinth_storage/vault_store.hpp"
 #include "vorlinth_vault_service/host_resolution.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
@@ -68,13 +69,7 @@ VaultResult<Group> create_group_locked(const vorlinth_storage::VaultHandle& hand
 // `changed` takes its place: this catches a move that would push a
 // descendant below the deepest level.
 VaultResult<void> check_vault_tree_after(const AppData& data, const Group& changed) {
-    AppData after = data;
-    for (Group& group : after.groups) {
-        if (group.id == changed.id) {
-            group = changed;
-            break;
-        }
-    }
+    const AppData after = group_rules::with_group_replaced(data, changed);
     for (const Group& group : after.groups) {
         if (group.vault_id == changed.vault_id) {
             VL_TRY_VOID(walk_group_parents(after, changed.vault_id, group.id));
@@ -169,6 +164,30 @@ VaultResult<void> VaultService::delete_group(std::string_view reference) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
     const Group group = VL_TRY(find_group(reference));
     return service_support::write(vorlinth_storage::delete_group, handle_, group.id);
+}
+
+VaultResult<Group> VaultService::delete_group_detaching(std::string_view reference) const {
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
+    const Group removed = VL_TRY(find_group_ref(data, reference));
+    // Outside every group a host inherits nothing, so all its flags go off.
+    for (Host& host : data.hosts) {
+        if (host.group_id != removed.id) {
+            continue;
+        }
+        host.group_id.reset();
+        host.inherit_username = host.inherit_port = host.inherit_tags = host.inherit_startup = false;
+        host.inherit_sftp_start_path = host.inherit_identity = host.inherit_jump_chain = host.inherit_proxy = false;
+        host.inherit_protocol = host.inherit_environment = host.inherit_terminal_theme = false;
+    }
+    for (Group& group : data.groups) {
+        if (group.parent_id == removed.id) {
+            group.parent_id.reset();
+        }
+    }
+    std::erase_if(data.groups, [&](const Group& group) { return group.id == removed.id; });
+    VL_TRY_VOID(service_support::write(vorlinth_storage::save_vault, handle_, data));
+    return removed;
 }
 
 }  // namespace vorlinth_vault_service

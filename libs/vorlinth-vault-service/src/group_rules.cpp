@@ -26,6 +26,17 @@ VaultResult<Group> find_group_ref(const AppData& data, std::string_view referenc
     return *group;
 }
 
+AppData with_group_replaced(const AppData& data, const Group& changed) {
+    AppData after = data;
+    for (Group& group : after.groups) {
+        if (group.id == changed.id) {
+            group = changed;
+            break;
+        }
+    }
+    return after;
+}
+
 std::optional<std::string> normalize_optional_text(std::optional<std::string> text) {
     if (!text) {
         return std::nullopt;

@@ -14,20 +14,7 @@ namespace {
 
 namespace support = service_support;
 
-template <typename T>
-VaultResult<T> checked(std::expected<T, ValidationError> value) {
-    if (!value) {
-        return std::unexpected(VaultError(std::move(value).error()));
-    }
-    return std::move(*value);
-}
-
-VaultResult<void> checked(std::expected<void, ValidationError> value) {
-    if (!value) {
-        return std::unexpected(VaultError(std::move(value).error()));
-    }
-    return {};
-}
+using service_support::checked;
 
 // The common tail of both creates, on data loaded under the lock: the vault
 // must exist and the group chain must resolve within it.
@@ -37,6 +24,23 @@ VaultResult<Host> store_new_host(const vorlinth_storage::VaultHandle& handle, co
     VL_TRY(walk_group_parents(data, host.vault_id, group_id));
     host.group_id = group_id;
     VL_TRY_VOID(support::write(vorlinth_storage::insert_host, handle, host));
+    return host;
+}
+
+// Checks the given ones of name, address, port and user name as a new host's
+// and stores the host with them; called under the lock of the loaded data.
+VaultResult<Host> store_host_details(const vorlinth_storage::VaultHandle& handle, Host host,
+                                     std::optional<std::string> name, std::optional<std::string> address,
+                                     std::optional<std::uint16_t> port, std::optional<std::string> username) {
+    const Host edited = VL_TRY(checked(
+        Host::create(host.vault_id, name ? std::move(*name) : host.name, address ? std::move(*address) : host.address,
+                     port.value_or(host.port), username ? std::move(*username) : host.username)));
+    // Only the four edited values change, as the checks left them.
+    host.name = edited.name;
+    host.address = edited.address;
+    host.port = edited.port;
+    host.username = edited.username;
+    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle, host));
     return host;
 }
 
@@ -74,16 +78,31 @@ VaultResult<Host> VaultService::update_host_details(std::string_view host_ref, s
     const auto guard = VL_TRY(support::lock(handle_));
     const AppData data = VL_TRY(support::load(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    const Host edited = VL_TRY(checked(
-        Host::create(host.vault_id, name ? std::move(*name) : host.name, address ? std::move(*address) : host.address,
-                     port.value_or(host.port), username ? std::move(*username) : host.username)));
-    // Only the four edited values change, as the checks left them.
-    host.name = edited.name;
-    host.address = edited.address;
-    host.port = edited.port;
-    host.username = edited.username;
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
-    return host;
+    return store_host_details(handle_, std::move(host), std::move(name), std::move(address), port, std::move(username));
+}
+
+VaultResult<Host> VaultService::edit_host(std::string_view reference, std::optional<std::string> name,
+                                          std::optional<std::string> address, std::optional<std::uint16_t> port,
+                                          std::optional<std::string> username, bool duplicates_reviewed) const {
+    // The review and the write happen under one lock: a host added meanwhile
+    // by another program cannot slip past the review.
+    const auto lock = VL_TRY(support::lock(handle_));
+    const AppData data = VL_TRY(support::load(handle_));
+    const Host stored = VL_TRY(support::find_host_ref(data, reference));
+    const Host effective = VL_TRY(resolve_effective_host(data, stored));
+
+    // What the host will look like, with the inherited port and user name
+    // where it inherits them.
+    Host planned = stored;
+    planned.name = name.value_or(stored.name);
+    planned.address = address.value_or(stored.address);
+    planned.port = stored.inherit_port ? effective.port : port.value_or(stored.port);
+    planned.username = stored.inherit_username ? effective.username : username.value_or(stored.username);
+    const auto candidates = VL_TRY(find_duplicate_hosts(data, planned, stored.id));
+    if (!candidates.empty() && !duplicates_reviewed) {
+        return std::unexpected(VaultError::duplicate_host_review_required(candidates.size()));
+    }
+    return store_host_details(handle_, stored, std::move(name), std::move(address), port, std::move(username));
 }
 
 VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::optional<Uuid> group_id,

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,20 @@ VaultResult<void> write(Writer&& writer, const vorlinth_storage::VaultHandle& ha
         return std::unexpected(VaultError(std::move(written).error()));
     }
     return {};
+}
+
+// A lower layer's result with its error (validation, workspace, storage)
+// carried as the service's.
+template <typename T, typename E>
+VaultResult<T> checked(std::expected<T, E> value) {
+    if (!value) {
+        return std::unexpected(VaultError(std::move(value).error()));
+    }
+    if constexpr (std::is_void_v<T>) {
+        return {};
+    } else {
+        return std::move(*value);
+    }
 }
 
 // `Storage` holding `NotFound` for `entity` (a static text such as "host").

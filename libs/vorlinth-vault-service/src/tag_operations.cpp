@@ -5,6 +5,7 @@
 #include "vorlinth_domain/field_rules.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_storage/entity_writers.hpp"
+#include "vorlinth_storage/vault_store.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_vault_service {
@@ -27,6 +28,47 @@ VaultResult<Tag> create_tag_locked(const vorlinth_storage::VaultHandle& handle, 
     return tag;
 }
 
+VaultResult<Tag*> find_tag_ref(AppData& data, std::string_view reference) {
+    const auto id = service_support::reference_id(reference);
+    for (Tag& tag : data.tags) {
+        if (service_support::reference_matches(id, reference, tag.id, tag.name)) {
+            return &tag;
+        }
+    }
+    return std::unexpected(service_support::not_found("tag"));
+}
+
+// Applies `change` to the tag list of every group and host of the vault: it
+// gets each entry equal to `old_name` (ASCII case ignored) and says whether
+// the entry stays. Later repeats that a rename creates are dropped.
+template <typename Change>
+void rewrite_tag_lists(AppData& data, const Uuid& vault_id, std::string_view old_name, Change change) {
+    const auto rewrite = [&](std::vector<std::string>& tags) {
+        std::vector<std::string> kept;
+        for (std::string& entry : tags) {
+            if (ascii_iequal(entry, old_name) && !change(entry)) {
+                continue;
+            }
+            const bool repeat =
+                std::ranges::any_of(kept, [&](const std::string& earlier) { return ascii_iequal(earlier, entry); });
+            if (!repeat) {
+                kept.push_back(std::move(entry));
+            }
+        }
+        tags = std::move(kept);
+    };
+    for (Group& group : data.groups) {
+        if (group.vault_id == vault_id) {
+            rewrite(group.tags);
+        }
+    }
+    for (Host& host : data.hosts) {
+        if (host.vault_id == vault_id) {
+            rewrite(host.tags);
+        }
+    }
+}
+
 }  // namespace
 
 VaultResult<Tag> VaultService::create_tag(std::string name) const {
@@ -40,6 +82,38 @@ VaultResult<Tag> VaultService::create_tag_in_vault(const Uuid& vault_id, std::st
     const auto lock = VL_TRY(service_support::lock(handle_));
     const AppData data = VL_TRY(service_support::load(handle_));
     return create_tag_locked(handle_, data, vault_id, std::move(name));
+}
+
+// Both changes read the tags under the lock their save holds, so the name
+// check and the rewrite of the tag lists see what the save replaces.
+VaultResult<Tag> VaultService::rename_tag(std::string_view reference, std::string name) const {
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
+    Tag* tag = VL_TRY(find_tag_ref(data, reference));
+    std::string trimmed = VL_TRY(validate_tag_name(std::move(name)));
+    const bool taken = std::ranges::any_of(data.tags, [&](const Tag& other) {
+        return other.id != tag->id && other.vault_id == tag->vault_id && ascii_iequal(other.name, trimmed);
+    });
+    if (taken) {
+        return std::unexpected(VaultError::duplicate_tag(std::move(trimmed)));
+    }
+    const std::string old_name = std::exchange(tag->name, trimmed);
+    const Tag renamed = *tag;
+    rewrite_tag_lists(data, renamed.vault_id, old_name, [&](std::string& entry) {
+        entry = trimmed;
+        return true;
+    });
+    VL_TRY_VOID(service_support::write(vorlinth_storage::save_vault, handle_, data));
+    return renamed;
+}
+
+VaultResult<void> VaultService::delete_tag(std::string_view reference) const {
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
+    const Tag removed = *VL_TRY(find_tag_ref(data, reference));
+    std::erase_if(data.tags, [&](const Tag& tag) { return tag.id == removed.id; });
+    rewrite_tag_lists(data, removed.vault_id, removed.name, [](const std::string&) { return false; });
+    return service_support::write(vorlinth_storage::save_vault, handle_, data);
 }
 
 }  // namespace vorlinth_vault_service

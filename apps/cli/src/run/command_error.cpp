@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vorlinth_sftp/printable_text.hpp"
+
 namespace vorlinth_cli {
 
 namespace {
@@ -27,9 +29,10 @@ int exit_status_for_error(const vorlinth_vault_service::VaultError& error) {
 }
 
 // A vault error's message already carries the text of the error it wraps, so
-// it is one link of the chain.
+// it is one link of the chain. Names from the data file appear in it, so its
+// control characters are escaped.
 CommandError::CommandError(const vorlinth_vault_service::VaultError& error)
-    : texts_{error.message()}, status_(exit_status_for_error(error)) {}
+    : texts_{vorlinth_sftp::escape_controls(error.message())}, status_(exit_status_for_error(error)) {}
 
 CommandError CommandError::wrapped(std::string message) const {
     CommandError outer = *this;

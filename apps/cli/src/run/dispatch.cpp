@@ -12,6 +12,7 @@
 #include "run/diagnostics_runners.hpp"
 #include "run/failure_report.hpp"
 #include "run/identity_runners.hpp"
+#include "run/inventory_changes.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/listing_runners.hpp"
 #include "run/log_output.hpp"
@@ -87,6 +88,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_snippets(context, record);
             else if constexpr (std::is_same_v<R, Logs>)
                 return run_logs(context, record);
+            else if constexpr (requires { run_inventory_change(context, record); })
+                return run_inventory_change(context, record);
             else
                 // The remaining runners arrive with their own changes; until
                 // then an accepted command says plainly that it cannot run.

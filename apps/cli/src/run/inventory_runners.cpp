@@ -25,14 +25,15 @@ CommandResult run_vaults(const RunContext& context, const Vaults&) {
 CommandResult run_tag_add(const RunContext& context, const TagAdd& command) {
     auto tag = context.vault.create_tag(command.name);
     if (!tag) return std::unexpected(CommandError(tag.error()));
-    fmt::print("Added tag {} ({})\n", tag->name, tag->id.hyphenated());
+    fmt::print("Added tag {} ({})\n", vorlinth_sftp::escape_controls(tag->name), tag->id.hyphenated());
     return {};
 }
 
 CommandResult run_host_favorite(const RunContext& context, const HostFavorite& command) {
     auto host = context.vault.set_host_favorite(command.host, !command.off);
     if (!host) return std::unexpected(CommandError(host.error()));
-    fmt::print("Host {} is {}\n", host->name, host->favorite ? "a favorite" : "not a favorite");
+    fmt::print("Host {} is {}\n", vorlinth_sftp::escape_controls(host->name),
+               host->favorite ? "a favorite" : "not a favorite");
     return {};
 }
 

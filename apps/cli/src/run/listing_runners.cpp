@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/display_names.hpp"
 #include "run/json_output.hpp"
 #include "vorlinth_sftp/printable_text.hpp"
 
@@ -19,19 +20,9 @@ namespace {
 using nlohmann::json;
 using vorlinth_sftp::escape_controls;
 
-// Display names in the listings, in declaration order of their enumerations.
-constexpr std::array<std::string_view, 3> kProtocolNames = {"Ssh", "Mosh", "Telnet"};
-constexpr std::array<std::string_view, 5> kThemeNames = {"Workspace", "Midnight", "Light", "HighContrast", "System"};
-constexpr std::array<std::string_view, 2> kProxyKindNames = {"HttpConnect", "Socks5"};
-constexpr std::array<std::string_view, 3> kAgentBackendNames = {"Auto", "OpenSsh", "Pageant"};
 // By the alternatives of IdentityKind, in order.
 constexpr std::array<std::string_view, 6> kIdentityKindLabels = {"password", "private-key",   "certificate",
                                                                  "agent",    "windows-hello", "vault-certificate"};
-
-template <std::size_t N, typename E>
-std::string_view display_name(const std::array<std::string_view, N>& names, E value) {
-    return names.at(static_cast<std::size_t>(value));
-}
 
 template <typename T, typename Show>
 std::string or_inherit(const std::optional<T>& value, Show show) {

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "vorlinth_sftp/cancel_flag.hpp"
 #include "vorlinth_sftp/sftp_error.hpp"
+#include "vorlinth_sftp/verification_progress.hpp"
 
 // SHA-256 verification that a destination holds exactly the bytes of its
 // source: the streaming hashes of local and remote files, the size and
@@ -40,8 +42,11 @@ struct IntegrityReport {
 };
 
 // A verification's running count: both sides' bytes hashed so far against
-// twice the source's size, and the files whose digests matched.
+// twice the source's size, and the files whose digests matched. Every change
+// is published on the sender, when there is one, with bytes_done shown no
+// higher than bytes_total (a file growing while it is read counts on).
 struct VerificationCounter {
+    std::optional<VerificationSender> sender;
     std::uint64_t bytes_done = 0;
     std::uint64_t bytes_total = 0;
     std::uint64_t files_done = 0;
@@ -50,7 +55,9 @@ struct VerificationCounter {
 
 // Twice the source's size; DirectorySizeOverflow from 2^63 bytes on.
 std::expected<std::uint64_t, SftpError> verification_byte_total(std::uint64_t source_bytes);
-void start_progress(VerificationCounter& counter, std::uint64_t bytes_total, std::uint64_t files_total);
+// Resets the counter, takes over the sender and publishes the start.
+void start_progress(VerificationCounter& counter, std::uint64_t bytes_total, std::uint64_t files_total,
+                    std::optional<VerificationSender> sender = std::nullopt);
 // DirectorySizeOverflow (counter unchanged) when the sum leaves 64 bits.
 std::expected<void, SftpError> add_byte_count(VerificationCounter& counter, std::uint64_t bytes);
 // One more matching file, never beyond files_total.
@@ -85,15 +92,13 @@ asio::awaitable<std::expected<std::uint64_t, SftpError>> remote_file_size(const 
 // root. `source_is_local` after an upload, false after a download: it picks
 // which side is hashed first and named first in errors, and whose size is
 // reported. Sizes are compared before anything is read.
-asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_file_integrity(const SftpRootSession& session,
-                                                                                 std::filesystem::path local,
-                                                                                 std::string remote,
-                                                                                 bool source_is_local,
-                                                                                 CancelFlag cancel);
+asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_file_integrity(
+    const SftpRootSession& session, std::filesystem::path local, std::string remote, bool source_is_local,
+    CancelFlag cancel, std::optional<VerificationSender> progress = std::nullopt);
 // A remote file against another on the same or another session; both
 // paths are resolved here.
 asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_remote_file_integrity(
     const SftpRootSession& source_session, std::string source, const SftpRootSession& destination_session,
-    std::string destination, CancelFlag cancel);
+    std::string destination, CancelFlag cancel, std::optional<VerificationSender> progress = std::nullopt);
 
 }  // namespace vorlinth_sftp

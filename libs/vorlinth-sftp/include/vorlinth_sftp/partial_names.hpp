@@ -35,6 +35,15 @@ std::expected<std::filesystem::path, SftpError> local_resumable_partial_path(con
                                                                              const ResumeToken& token,
                                                                              std::uint64_t size, std::uint64_t mtime);
 
+// "<path>.kestrune-<operation>-<token>-<fingerprint, 16 hex digits>.part":
+// a resumable partial folder, named after the tree it is made from.
+std::string resumable_directory_partial_name(std::string_view path, std::string_view operation,
+                                             const ResumeToken& token, std::uint64_t fingerprint);
+// ".<name>.kestrune-<operation>-<token>-<fingerprint>.part" in the folder.
+std::expected<std::filesystem::path, SftpError> local_resumable_directory_partial_path(
+    const std::filesystem::path& destination, std::string_view operation, const ResumeToken& token,
+    std::uint64_t fingerprint);
+
 // "report (1).pdf", "archive.tar (1).gz", ".profile (1)", "README (1)".
 std::string keep_both_candidate_name(std::string_view name, std::uint32_t n);
 

@@ -50,6 +50,8 @@ enum class SftpErrorKind {
     InvalidAuthorizedKeysEncoding,
     UnsafeAuthorizedKeysPath,
     UnsafeSshDirectory,
+    // authorized_keys changed between reading it and replacing it.
+    AuthorizedKeysChanged,
 };
 
 // The name of a kind as written in code ("PathOutsideRoot").

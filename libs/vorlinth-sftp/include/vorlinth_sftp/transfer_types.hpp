@@ -88,6 +88,9 @@ public:
     ProgressSender& operator=(const ProgressSender&) = delete;
 
     void publish(TransferState state) const;
+    // Another sender on the same channel; the receiver sees the senders gone
+    // only once every one of them is.
+    ProgressSender clone() const;
 
 private:
     std::shared_ptr<detail::ProgressChannel> channel_;

@@ -68,15 +68,13 @@ private:
 // root: both walked and compared before any content is read, then every
 // file hashed on both sides (the source first), stopping at the first
 // difference. The report carries the tree digest.
-asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_tree_integrity(const SftpRootSession& session,
-                                                                                 std::filesystem::path local_root,
-                                                                                 std::string remote_root,
-                                                                                 bool source_is_local,
-                                                                                 CancelFlag cancel);
+asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_tree_integrity(
+    const SftpRootSession& session, std::filesystem::path local_root, std::string remote_root, bool source_is_local,
+    CancelFlag cancel, std::optional<VerificationSender> progress = std::nullopt);
 // A remote tree against another on the same or another session; the roots
 // are resolved here.
 asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_remote_tree_integrity(
     const SftpRootSession& source_session, std::string source_root, const SftpRootSession& destination_session,
-    std::string destination_root, CancelFlag cancel);
+    std::string destination_root, CancelFlag cancel, std::optional<VerificationSender> progress = std::nullopt);
 
 }  // namespace vorlinth_sftp

@@ -24,11 +24,9 @@ std::expected<std::uint64_t, SftpError> local_file_size(const std::filesystem::p
 
 }  // namespace
 
-asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_file_integrity(const SftpRootSession& session,
-                                                                                 std::filesystem::path local,
-                                                                                 std::string remote,
-                                                                                 bool source_is_local,
-                                                                                 CancelFlag cancel) {
+asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_file_integrity(
+    const SftpRootSession& session, std::filesystem::path local, std::string remote, bool source_is_local,
+    CancelFlag cancel, std::optional<VerificationSender> progress) {
     const std::string local_text = vorlinth_domain::lossy_utf8(local.native());
     if (local.empty()) co_return std::unexpected(SftpError::invalid_path(local_text));
     if (auto checked = check_path_text(remote); !checked) co_return std::unexpected(checked.error());
@@ -48,7 +46,7 @@ asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_file_integrity
     auto total = verification_byte_total(source_size);
     if (!total) co_return std::unexpected(total.error());
     VerificationCounter counter;
-    start_progress(counter, *total, 1);
+    start_progress(counter, *total, 1, std::move(progress));
 
     auto first = source_is_local ? co_await hash_local_file(local, counter, cancel)
                                  : co_await hash_remote_file(session, remote, counter, cancel);
@@ -65,7 +63,7 @@ asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_file_integrity
 
 asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_remote_file_integrity(
     const SftpRootSession& source_session, std::string source, const SftpRootSession& destination_session,
-    std::string destination, CancelFlag cancel) {
+    std::string destination, CancelFlag cancel, std::optional<VerificationSender> progress) {
     auto source_path = co_await source_session.resolve_existing(std::move(source));
     if (!source_path) co_return std::unexpected(source_path.error());
     auto destination_path = co_await destination_session.resolve_existing(std::move(destination));
@@ -83,7 +81,7 @@ asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_remote_file_in
     auto total = verification_byte_total(*source_size);
     if (!total) co_return std::unexpected(total.error());
     VerificationCounter counter;
-    start_progress(counter, *total, 1);
+    start_progress(counter, *total, 1, std::move(progress));
 
     auto first = co_await hash_remote_file(source_session, *source_path, counter, cancel);
     if (!first) co_return std::unexpected(first.error());

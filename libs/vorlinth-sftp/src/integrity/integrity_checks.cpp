@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 
 #include "sha256.hpp"
@@ -33,8 +34,20 @@ std::expected<std::uint64_t, SftpError> verification_byte_total(std::uint64_t so
     return source_bytes * 2;
 }
 
-void start_progress(VerificationCounter& counter, std::uint64_t bytes_total, std::uint64_t files_total) {
-    counter = VerificationCounter{0, bytes_total, 0, files_total};
+namespace {
+
+void publish(const VerificationCounter& counter) {
+    if (!counter.sender) return;
+    counter.sender->publish(TransferProgress{std::min(counter.bytes_done, counter.bytes_total), counter.bytes_total,
+                                             counter.files_done, counter.files_total});
+}
+
+}  // namespace
+
+void start_progress(VerificationCounter& counter, std::uint64_t bytes_total, std::uint64_t files_total,
+                    std::optional<VerificationSender> sender) {
+    counter = VerificationCounter{std::move(sender), 0, bytes_total, 0, files_total};
+    publish(counter);
 }
 
 std::expected<void, SftpError> add_byte_count(VerificationCounter& counter, std::uint64_t bytes) {
@@ -42,11 +55,13 @@ std::expected<void, SftpError> add_byte_count(VerificationCounter& counter, std:
         return std::unexpected(SftpError::of(SftpErrorKind::DirectorySizeOverflow));
     }
     counter.bytes_done += bytes;
+    publish(counter);
     return {};
 }
 
 void advance_progress(VerificationCounter& counter) {
     if (counter.files_done < counter.files_total) ++counter.files_done;
+    publish(counter);
 }
 
 std::expected<void, SftpError> check_integrity_size(std::string source, std::string destination,

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 
+#include "../directory/local_tree_files.hpp"
 #include "local_pool.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
@@ -35,16 +36,6 @@ SftpError io_error(int error_number) {
 
 std::string display(const fs::path& path) {
     return vorlinth_domain::lossy_utf8(path.native());
-}
-
-// Nanoseconds since 1970; none before 1970 or beyond 64 bits.
-std::optional<std::uint64_t> modified_nanoseconds(const struct stat& info) {
-    if (info.st_mtim.tv_sec < 0) return std::nullopt;
-    constexpr std::uint64_t per_second = 1000000000ULL;
-    const auto seconds = static_cast<std::uint64_t>(info.st_mtim.tv_sec);
-    const auto nanos = static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
-    if (seconds > (UINT64_MAX - nanos) / per_second) return std::nullopt;
-    return seconds * per_second + nanos;
 }
 
 // Every name of a folder but "." and "..", in byte order.
@@ -84,7 +75,7 @@ std::expected<void, SftpError> take_entry(const LocalFolder& folder, const std::
         return std::unexpected(SftpError::of(SftpErrorKind::UnsupportedRecursiveEntry, display(full)));
     }
     return count_tree_entry(listing, std::move(relative), static_cast<std::uint64_t>(info.st_size),
-                            modified_nanoseconds(info), limits.entries);
+                            detail::modified_nanoseconds(info), limits.entries);
 }
 
 std::expected<TreeListing, SftpError> walk_blocking(const fs::path& root, const CancelFlag& cancel,

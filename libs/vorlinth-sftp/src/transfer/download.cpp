@@ -30,6 +30,11 @@ struct DownloadPipe : detail::PipeBase {
     int fd = -1;
     std::uint32_t chunk = 0;
     std::uint64_t next_request = 0;
+    // The size the source had when it was opened: READs up to it (and one
+    // past it, to see the end) travel together; beyond it the file grew, and
+    // one READ at a time follows it, so a small file costs two READs, not a
+    // whole window of them answered with "end of file".
+    std::uint64_t expected_size = 0;
     std::deque<std::pair<std::uint64_t, std::uint32_t>> refills;
     std::size_t in_flight = 0;
     std::map<std::uint64_t, std::string> arrived;
@@ -98,7 +103,8 @@ struct DownloadPipe : detail::PipeBase {
                 range = refills.front();
                 refills.pop_front();
             } else if ((!end || next_request < *end) &&
-                       next_request < written + 2 * detail::REQUESTS_IN_FLIGHT * chunk) {
+                       next_request < written + 2 * detail::REQUESTS_IN_FLIGHT * chunk &&
+                       (next_request <= expected_size || in_flight == 0)) {
                 range = {next_request, chunk};
                 next_request += chunk;
             } else {
@@ -204,6 +210,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     pipe->fd = local->fd.get();
     pipe->chunk = static_cast<std::uint32_t>(detail::request_size(client_->max_read_length()));
     pipe->next_request = pipe->received = pipe->written = offset;
+    pipe->expected_size = size;
     pipe->progressed = [sender, &source_text, &destination_text, size](std::uint64_t done) {
         publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, done, size);
     };

@@ -52,6 +52,10 @@ std::string resumable_suffix(std::string_view operation, const ResumeToken& toke
     return fmt::format(".kestrune-{}-{}-{}-{}.part", operation, token.hyphenated(), size, mtime);
 }
 
+std::string directory_suffix(std::string_view operation, const ResumeToken& token, std::uint64_t fingerprint) {
+    return fmt::format(".kestrune-{}-{}-{:016x}.part", operation, token.hyphenated(), fingerprint);
+}
+
 }  // namespace
 
 std::string partial_file_name(std::string_view path, std::string_view operation) {
@@ -73,6 +77,17 @@ std::expected<std::filesystem::path, SftpError> local_resumable_partial_path(con
                                                                              const ResumeToken& token,
                                                                              std::uint64_t size, std::uint64_t mtime) {
     return fitted_local(destination, resumable_suffix(operation, token, size, mtime));
+}
+
+std::string resumable_directory_partial_name(std::string_view path, std::string_view operation,
+                                             const ResumeToken& token, std::uint64_t fingerprint) {
+    return fitted_remote(path, directory_suffix(operation, token, fingerprint));
+}
+
+std::expected<std::filesystem::path, SftpError> local_resumable_directory_partial_path(
+    const std::filesystem::path& destination, std::string_view operation, const ResumeToken& token,
+    std::uint64_t fingerprint) {
+    return fitted_local(destination, directory_suffix(operation, token, fingerprint));
 }
 
 std::string keep_both_candidate_name(std::string_view name, std::uint32_t n) {

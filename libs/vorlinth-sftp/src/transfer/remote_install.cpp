@@ -1,3 +1,5 @@
+#include "remote_install.hpp"
+
 #include "vorlinth_sftp/partial_names.hpp"
 #include "vorlinth_sftp/root_session.hpp"
 #include "vorlinth_sftp/transfer_steps.hpp"
@@ -28,21 +30,26 @@ SftpRootSession::Result<std::string> SftpRootSession::find_keep_both_remote_path
     co_return std::unexpected(SftpError::of(SftpErrorKind::KeepBothExhausted, std::move(destination)));
 }
 
-SftpRootSession::Result<std::optional<std::string>> SftpRootSession::install_remote_partial(
-    std::string partial, std::string destination, ConflictPolicy policy) const {
+namespace detail {
+
+Awaited<std::optional<std::string>> install_remote_partial_as(const SftpRootSession& session, std::string partial,
+                                                              std::string destination, ConflictPolicy policy,
+                                                              std::string_view backup_operation,
+                                                              BackupRemover remove_backup) {
     using Installed = std::optional<std::string>;
+    auto& client = session.client();
     if (policy != ConflictPolicy::KeepBoth) {
-        auto exists = co_await remote_exists(destination);
+        auto exists = co_await session.remote_exists(destination);
         if (!exists) co_return std::unexpected(exists.error());
         if (*exists && policy == ConflictPolicy::FailIfExists)
             co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, std::move(destination)));
         if (*exists) {
-            std::string backup = partial_file_name(destination, "backup");
-            auto aside = co_await client_->rename(destination, backup);
+            std::string backup = partial_file_name(destination, backup_operation);
+            auto aside = co_await client.rename(destination, backup);
             if (!aside) co_return std::unexpected(sftp_protocol_error(std::move(aside.error())));
-            auto placed = co_await client_->rename(partial, destination);
+            auto placed = co_await client.rename(partial, destination);
             if (!placed) {
-                auto restored = co_await client_->rename(backup, destination);
+                auto restored = co_await client.rename(backup, destination);
                 if (!restored)
                     co_return std::unexpected(
                         SftpError::cleanup_failed(sftp_protocol_error(placed.error()).message(),
@@ -51,14 +58,32 @@ SftpRootSession::Result<std::optional<std::string>> SftpRootSession::install_rem
             }
             // The new content is in place: a backup left behind is the
             // caller's to mention, not a failed transfer.
-            auto removed = co_await client_->remove(backup);
+            auto removed = co_await remove_backup(session, backup);
             if (!removed) co_return Installed(std::move(backup));
             co_return Installed();
         }
     }
-    auto placed = co_await client_->rename(std::move(partial), std::move(destination));
+    auto placed = co_await client.rename(std::move(partial), std::move(destination));
     if (!placed) co_return std::unexpected(sftp_protocol_error(std::move(placed.error())));
     co_return Installed();
+}
+
+}  // namespace detail
+
+namespace {
+
+Awaited<void> remove_backup_file(const SftpRootSession& session, std::string backup) {
+    auto removed = co_await session.client().remove(std::move(backup));
+    if (!removed) co_return std::unexpected(sftp_protocol_error(std::move(removed.error())));
+    co_return Checked{};
+}
+
+}  // namespace
+
+SftpRootSession::Result<std::optional<std::string>> SftpRootSession::install_remote_partial(
+    std::string partial, std::string destination, ConflictPolicy policy) const {
+    co_return co_await detail::install_remote_partial_as(*this, std::move(partial), std::move(destination), policy,
+                                                         "backup", remove_backup_file);
 }
 
 SftpRootSession::Result<void> SftpRootSession::refuse_existing_destination(std::string path,

@@ -31,6 +31,7 @@ struct ProgressChannel {
     TransferState value;
     std::uint64_t version = 0;
     bool sender_gone = false;
+    std::size_t senders = 1;
     std::vector<std::function<void()>> wakers;
 
     void wake_all(std::unique_lock<std::mutex>& lock) {
@@ -49,8 +50,15 @@ ProgressSender::ProgressSender(std::shared_ptr<detail::ProgressChannel> channel)
 ProgressSender::~ProgressSender() {
     if (!channel_) return;
     std::unique_lock lock(channel_->mutex);
+    if (--channel_->senders > 0) return;
     channel_->sender_gone = true;
     channel_->wake_all(lock);
+}
+
+ProgressSender ProgressSender::clone() const {
+    std::lock_guard lock(channel_->mutex);
+    ++channel_->senders;
+    return ProgressSender(channel_);
 }
 
 void ProgressSender::publish(TransferState state) const {

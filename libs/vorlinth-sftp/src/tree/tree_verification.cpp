@@ -37,14 +37,15 @@ Async<SortedTreeListing> sorted_remote(const SftpRootSession& session, std::stri
 // and digests the source tree.
 Async<IntegrityReport> verify_sorted(std::string source_root, std::string destination_root,
                                      const SortedTreeListing& source, const SortedTreeListing& destination,
-                                     const CancelFlag& cancel, const PairHasher& hash_pair) {
+                                     const CancelFlag& cancel, const PairHasher& hash_pair,
+                                     std::optional<VerificationSender> progress) {
     if (auto same = compare_tree_listings(source_root, destination_root, source, destination); !same) {
         co_return std::unexpected(same.error());
     }
     auto total = verification_byte_total(source.total_bytes);
     if (!total) co_return std::unexpected(total.error());
     VerificationCounter counter;
-    start_progress(counter, *total, source.files.size());
+    start_progress(counter, *total, source.files.size(), std::move(progress));
     TreeDigest digest(source.directories);
     for (const auto& file : source.files) {
         if (auto go = check_cancelled(cancel); !go) co_return std::unexpected(go.error());
@@ -64,7 +65,8 @@ Async<IntegrityReport> verify_sorted(std::string source_root, std::string destin
 }  // namespace
 
 Async<IntegrityReport> verify_tree_integrity(const SftpRootSession& session, std::filesystem::path local_root,
-                                             std::string remote_root, bool source_is_local, CancelFlag cancel) {
+                                             std::string remote_root, bool source_is_local, CancelFlag cancel,
+                                             std::optional<VerificationSender> progress) {
     auto local = co_await sorted_local(local_root, cancel);
     if (!local) co_return std::unexpected(local.error());
     auto remote = co_await sorted_remote(session, remote_root, cancel);
@@ -87,12 +89,14 @@ Async<IntegrityReport> verify_tree_integrity(const SftpRootSession& session, std
     };
     const auto& source = source_is_local ? *local : *remote;
     const auto& destination = source_is_local ? *remote : *local;
-    co_return co_await verify_sorted(source_root, destination_root, source, destination, cancel, hash_pair);
+    co_return co_await verify_sorted(source_root, destination_root, source, destination, cancel, hash_pair,
+                                     std::move(progress));
 }
 
 Async<IntegrityReport> verify_remote_tree_integrity(const SftpRootSession& source_session, std::string source_root,
                                                     const SftpRootSession& destination_session,
-                                                    std::string destination_root, CancelFlag cancel) {
+                                                    std::string destination_root, CancelFlag cancel,
+                                                    std::optional<VerificationSender> progress) {
     auto source_path = co_await source_session.resolve_existing(std::move(source_root));
     if (!source_path) co_return std::unexpected(source_path.error());
     auto destination_path = co_await destination_session.resolve_existing(std::move(destination_root));
@@ -113,7 +117,8 @@ Async<IntegrityReport> verify_remote_tree_integrity(const SftpRootSession& sourc
         if (!second) co_return std::unexpected(second.error());
         co_return HashedPair{std::move(*source_file), std::move(*destination_file), *first, *second};
     };
-    co_return co_await verify_sorted(*source_path, *destination_path, *source, *destination, cancel, hash_pair);
+    co_return co_await verify_sorted(*source_path, *destination_path, *source, *destination, cancel, hash_pair,
+                                     std::move(progress));
 }
 
 }  // namespace vorlinth_sftp

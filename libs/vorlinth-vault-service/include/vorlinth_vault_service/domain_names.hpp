@@ -18,6 +18,7 @@ using vorlinth_domain::ErrorCause;
 using vorlinth_domain::ForwardRule;
 using vorlinth_domain::ForwardRuleKind;
 using vorlinth_domain::Group;
+using vorlinth_domain::GroupProxyMode;
 using vorlinth_domain::Host;
 using vorlinth_domain::HostAuthentication;
 using vorlinth_domain::HostColor;
@@ -44,5 +45,6 @@ using vorlinth_domain::ValidationError;
 using vorlinth_domain::Vault;
 using vorlinth_domain::VaultIssuer;
 using vorlinth_domain::WorkspaceError;
+using vorlinth_domain::WorkspaceStartup;
 
 }  // namespace vorlinth_vault_service

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "vorlinth_domain/records/app_data.hpp"
@@ -26,6 +27,14 @@ VaultResult<Host> resolve_effective_host(const AppData& data, const Host& host);
 // vault or repeats. The first failing hop in order decides the error.
 VaultResult<void> validate_jump_hosts(const AppData& data, const Uuid& vault_id, const std::optional<Uuid>& own_host_id,
                                       const std::vector<Uuid>& jump_host_ids);
+
+// The ids of the hosts that the references name (first stored match across
+// all vaults), in the order given, checked as a chain of `vault_id`: more
+// than 8 fail before any look-up; a reference naming no host gives
+// `NotFound` "jump host".
+VaultResult<std::vector<Uuid>> resolve_jump_host_references(const AppData& data, const Uuid& vault_id,
+                                                            const std::optional<Uuid>& host_id,
+                                                            const std::vector<std::string>& references);
 
 // The longest jump chain a host may have.
 inline constexpr std::size_t kMaxJumpHosts = 8;

@@ -110,6 +110,19 @@ public:
     // Removes the host, its forward rules, its recent entries and its place in
     // every jump chain; its session logs stay.
     VaultResult<void> delete_host(std::string_view host) const;
+    // Changes the given ones of name, address, port and user name after the
+    // duplicate review of the host's vault (itself left out, with the port and
+    // user name it inherits): candidates without `duplicates_reviewed` give
+    // `DuplicateHostReviewRequired` and nothing written.
+    VaultResult<Host> edit_host(std::string_view host, std::optional<std::string> name,
+                                std::optional<std::string> address, std::optional<std::uint16_t> port,
+                                std::optional<std::string> username, bool duplicates_reviewed) const;
+    // The host's own start-up action or SFTP start folder (absent clears); the
+    // inherit flag is stored on only for a host in a group.
+    VaultResult<Host> set_host_startup(std::string_view host, std::optional<WorkspaceStartup> startup,
+                                       bool inherit) const;
+    VaultResult<Host> set_host_sftp_start_path(std::string_view host, std::optional<std::string> path,
+                                               bool inherit) const;
 
     // The stored host record, without inherited values.
     VaultResult<Host> find_host_by_reference(std::string_view host) const;
@@ -123,6 +136,11 @@ public:
 
     // The default vault: the first stored vault, or a new vault "Personal".
     VaultResult<Vault> ensure_personal_vault() const;
+    // Vault names are unique ignoring ASCII case. A vault is removed only
+    // while it holds no record and is not the last one.
+    VaultResult<Vault> create_vault(std::string name) const;
+    VaultResult<Vault> rename_vault(std::string_view vault, std::string name) const;
+    VaultResult<void> delete_vault(std::string_view vault) const;
 
     // All vaults by lower-cased name, then id.
     VaultResult<std::vector<Vault>> list_vaults() const;
@@ -157,10 +175,32 @@ public:
     VaultResult<Group> set_group_color(std::string_view reference, std::optional<HostColor> color) const;
     // Refused while a host or a child group names the group.
     VaultResult<void> delete_group(std::string_view reference) const;
+    // Removes the group with its members left in place: its hosts leave it
+    // (and stop inheriting), its child groups become top-level groups. Gives
+    // what was removed.
+    VaultResult<Group> delete_group_detaching(std::string_view reference) const;
+    // One group default at a time, replaced by exactly the value given: an
+    // absent value clears it, so the group inherits it from its parent. A jump
+    // chain is given as host references; an empty one means direct.
+    VaultResult<Group> set_group_proxy(std::string_view reference, GroupProxyMode mode,
+                                       std::optional<ProxyConfig> proxy) const;
+    VaultResult<Group> set_group_startup(std::string_view reference, std::optional<WorkspaceStartup> startup) const;
+    VaultResult<Group> set_group_identity(std::string_view reference, std::optional<Uuid> identity_id) const;
+    VaultResult<Group> set_group_jump_chain(std::string_view reference,
+                                            std::optional<std::vector<std::string>> jump_hosts) const;
+    VaultResult<Group> set_group_terminal_settings(std::string_view reference,
+                                                   std::optional<HostTerminalProtocol> protocol,
+                                                   std::optional<std::vector<EnvironmentVariable>> environment,
+                                                   std::optional<HostTerminalTheme> terminal_theme) const;
+    VaultResult<Group> set_group_sftp_start_path(std::string_view reference, std::optional<std::string> path) const;
 
     // Tags, registered in the default vault.
     VaultResult<Tag> create_tag(std::string name) const;
     VaultResult<Tag> create_tag_in_vault(const Uuid& vault_id, std::string name) const;
+    // Renaming or removing a tag rewrites the tag lists of the groups and
+    // hosts of its vault, entries matched ignoring ASCII case.
+    VaultResult<Tag> rename_tag(std::string_view reference, std::string name) const;
+    VaultResult<void> delete_tag(std::string_view reference) const;
 
     // Identities, created in the default vault.
     VaultResult<Identity> find_identity(std::string_view reference) const;

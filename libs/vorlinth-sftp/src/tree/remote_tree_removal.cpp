@@ -1,0 +1,114 @@
+#include "vorlinth_sftp/remote_tree_removal.hpp"
+
+#include <deque>
+#include <vector>
+
+#include "vorlinth_sftp/partial_names.hpp"
+#include "vorlinth_sftp/remote_paths.hpp"
+
+namespace vorlinth_sftp {
+
+using protocol::StatusCode;
+
+namespace {
+
+template <class T>
+using Async = asio::awaitable<std::expected<T, SftpError>>;
+
+constexpr std::uint32_t TYPE_BITS = 0170000;
+constexpr std::uint32_t FOLDER = 0040000;
+constexpr std::uint32_t REGULAR = 0100000;
+constexpr std::uint32_t LINK = 0120000;
+
+std::uint32_t type_of(const protocol::FileAttributes& attributes) {
+    return attributes.permissions.value_or(0) & TYPE_BITS;
+}
+
+// Empties the folder tree at `root` and removes it, deepest folders first.
+Async<void> remove_folder_tree(protocol::SftpClient& client, std::string root, std::size_t entry_limit) {
+    std::deque<std::string> queue{std::move(root)};
+    std::vector<std::string> met;
+    std::size_t entries = 0;
+    while (!queue.empty()) {
+        met.push_back(std::move(queue.front()));
+        queue.pop_front();
+        const std::string& folder = met.back();
+        auto listed = co_await client.read_dir(folder);
+        if (!listed) co_return std::unexpected(sftp_protocol_error(std::move(listed.error())));
+        for (const auto& entry : *listed) {
+            if (++entries > entry_limit) co_return std::unexpected(SftpError::of(SftpErrorKind::DirectoryEntryLimit));
+            if (auto valid = validate_entry_name(entry.filename); !valid) co_return std::unexpected(valid.error());
+            std::string child = join_remote_entry_path(folder, entry.filename);
+            const auto type = type_of(entry.attributes);
+            if (type == FOLDER) {
+                queue.push_back(std::move(child));
+            } else if (type == LINK || type == REGULAR) {
+                auto removed = co_await client.remove(child);
+                if (!removed) co_return std::unexpected(sftp_protocol_error(std::move(removed.error())));
+            } else {
+                co_return std::unexpected(SftpError::of(SftpErrorKind::UnsupportedRecursiveEntry, std::move(child)));
+            }
+        }
+    }
+    for (auto folder = met.rbegin(); folder != met.rend(); ++folder) {
+        auto removed = co_await client.rmdir(*folder);
+        if (!removed) co_return std::unexpected(sftp_protocol_error(std::move(removed.error())));
+    }
+    co_return Checked{};
+}
+
+}  // namespace
+
+Async<void> remove_remote_tree(const SftpRootSession& session, std::string path, std::size_t entry_limit) {
+    auto& client = session.client();
+    auto attributes = co_await client.lstat(path);
+    if (!attributes) {
+        if (attributes.error().is_status(StatusCode::NoSuchFile)) co_return Checked{};
+        co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
+    }
+    if (type_of(*attributes) == FOLDER) co_return co_await remove_folder_tree(client, std::move(path), entry_limit);
+    auto removed = co_await client.remove(std::move(path));
+    if (!removed) co_return std::unexpected(sftp_protocol_error(std::move(removed.error())));
+    co_return Checked{};
+}
+
+asio::awaitable<SftpError> remove_remote_partial_tree(const SftpRootSession& session, std::string partial,
+                                                      SftpError failure) {
+    auto removed = co_await remove_remote_tree(session, std::move(partial));
+    if (removed) co_return failure;
+    co_return SftpError::cleanup_failed(failure.message(), removed.error().message());
+}
+
+Async<std::optional<std::string>> install_remote_partial_directory(const SftpRootSession& session, std::string partial,
+                                                                   std::string destination, ConflictPolicy policy) {
+    using Installed = std::optional<std::string>;
+    auto& client = session.client();
+    if (policy != ConflictPolicy::KeepBoth) {
+        auto exists = co_await session.remote_exists(destination);
+        if (!exists) co_return std::unexpected(exists.error());
+        if (*exists && policy == ConflictPolicy::FailIfExists)
+            co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, std::move(destination)));
+        if (*exists) {
+            std::string backup = partial_file_name(destination, "directory-backup");
+            auto aside = co_await client.rename(destination, backup);
+            if (!aside) co_return std::unexpected(sftp_protocol_error(std::move(aside.error())));
+            auto placed = co_await client.rename(partial, destination);
+            if (!placed) {
+                auto restored = co_await client.rename(backup, destination);
+                if (!restored)
+                    co_return std::unexpected(
+                        SftpError::cleanup_failed(sftp_protocol_error(placed.error()).message(),
+                                                  sftp_protocol_error(std::move(restored.error())).message()));
+                co_return std::unexpected(sftp_protocol_error(std::move(placed.error())));
+            }
+            auto removed = co_await remove_remote_tree(session, backup);
+            if (!removed) co_return Installed(std::move(backup));
+            co_return Installed();
+        }
+    }
+    auto placed = co_await client.rename(std::move(partial), std::move(destination));
+    if (!placed) co_return std::unexpected(sftp_protocol_error(std::move(placed.error())));
+    co_return Installed();
+}
+
+}  // namespace vorlinth_sftp
