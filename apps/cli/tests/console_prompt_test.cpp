@@ -87,7 +87,7 @@ TEST_F(CliPrompt, AnEmptyPasswordIsRefusedBeforeTheStoreIsTouched) {
     ASSERT_TRUE(pane->wait_for_text("SSH password:"));
     pane->type("");
     ASSERT_TRUE(pane->wait_for_text("status=1")) << pane->capture();
-    EXPECT_NE(pane->capture().find("Error: the password must be 1 to 4096 bytes and contain no NUL byte"),
+    EXPECT_NE(pane->capture().find("Error: password must contain 1 to 4096 bytes without NUL characters"),
               std::string::npos)
         << pane->capture();
 }

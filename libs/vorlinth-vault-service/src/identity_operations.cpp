@@ -74,6 +74,16 @@ VaultResult<Identity> VaultService::create_private_key_identity(std::string name
                            });
 }
 
+VaultResult<Identity> VaultService::create_certificate_identity(std::string name, std::optional<std::string> username,
+                                                                std::string key_path,
+                                                                std::string certificate_path) const {
+    return create_identity(handle_, name, VaultCheck::Required,
+                           [&](const AppData&, const Uuid& vault_id) -> VaultResult<Identity> {
+                               return VL_TRY(Identity::certificate(vault_id, name, std::move(username),
+                                                                   std::move(key_path), std::move(certificate_path)));
+                           });
+}
+
 VaultResult<Identity> VaultService::create_windows_hello_identity(std::string name, std::optional<std::string> username,
                                                                   std::string key_name, SshKeyMetadata key) const {
     return create_identity(

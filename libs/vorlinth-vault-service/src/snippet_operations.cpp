@@ -11,12 +11,16 @@ using namespace vorlinth_domain;
 
 namespace {
 
-// Every rule of a snippet runs before the data file is read. The variables
-// always come from the script, so an update never carries stale kinds,
-// labels or defaults over from the earlier version.
+// Every rule of a snippet runs before the data file is read. Without
+// declared variables they come from the script, so an update never carries
+// stale kinds, labels or defaults over from the earlier version; declared
+// ones must match the script's placeholders.
 VaultResult<std::vector<SnippetVariable>> trial_build(const std::string& name, const std::string& description,
-                                                      const std::string& script, const std::optional<Uuid>& package) {
-    Snippet trial = VL_TRY(Snippet::with_placeholder_variables(Uuid{}, name, description, script, package));
+                                                      const std::string& script, const std::optional<Uuid>& package,
+                                                      std::optional<std::vector<SnippetVariable>> variables) {
+    Snippet trial =
+        VL_TRY(variables ? Snippet::create(Uuid{}, name, description, script, package, std::move(*variables))
+                         : Snippet::with_placeholder_variables(Uuid{}, name, description, script, package));
     return std::move(trial.variables);
 }
 
@@ -86,8 +90,10 @@ VaultResult<SnippetPackage> VaultService::find_snippet_package_by_reference(std:
 }
 
 VaultResult<Snippet> VaultService::create_snippet(std::string name, std::string description, std::string script,
-                                                  std::optional<Uuid> package) const {
-    std::vector<SnippetVariable> variables = VL_TRY(trial_build(name, description, script, package));
+                                                  std::optional<Uuid> package,
+                                                  std::optional<std::vector<SnippetVariable>> declared) const {
+    std::vector<SnippetVariable> variables =
+        VL_TRY(trial_build(name, description, script, package, std::move(declared)));
     const auto lock = VL_TRY(service_support::lock(handle_));
     AppData data = VL_TRY(service_support::load(handle_));
     const Vault vault = VL_TRY(service_support::ensure_default_vault(handle_, data));
@@ -103,8 +109,10 @@ VaultResult<Snippet> VaultService::create_snippet(std::string name, std::string 
 }
 
 VaultResult<Snippet> VaultService::update_snippet(std::string_view reference, std::string name, std::string description,
-                                                  std::string script, std::optional<Uuid> package) const {
-    std::vector<SnippetVariable> variables = VL_TRY(trial_build(name, description, script, package));
+                                                  std::string script, std::optional<Uuid> package,
+                                                  std::optional<std::vector<SnippetVariable>> declared) const {
+    std::vector<SnippetVariable> variables =
+        VL_TRY(trial_build(name, description, script, package, std::move(declared)));
     const auto lock = VL_TRY(service_support::lock(handle_));
     const AppData data = VL_TRY(service_support::load(handle_));
     const Snippet current = VL_TRY(find_snippet_ref(data, reference));

@@ -60,6 +60,7 @@ TEST(IdentityCreate, EveryKindIsStoredInTheDefaultVaultAsReturned) {
                                                     " SHA256:" + std::string(43, 'A') + " "));
     created.push_back(
         service.create_vault_certificate_identity("cert", std::nullopt, issuer_for(seed.deploy_key().id)));
+    created.push_back(service.create_certificate_identity("file cert", std::nullopt, "/k/id", "/k/id-cert.pub"));
 
     const AppData after = vault.load();
     ASSERT_EQ(after.identities.size(), seed.data.identities.size() + created.size());
@@ -70,6 +71,16 @@ TEST(IdentityCreate, EveryKindIsStoredInTheDefaultVaultAsReturned) {
     }
     EXPECT_EQ(created[0]->name, "db");
     EXPECT_EQ(created[3]->agent_identity_fingerprint, "SHA256:" + std::string(43, 'A'));
+    EXPECT_EQ(created[5]->kind, (IdentityKind{IdentityKind::Certificate{"/k/id", "/k/id-cert.pub"}}));
+
+    // Both paths are required; nothing is stored without them.
+    auto no_key = service.create_certificate_identity("c2", std::nullopt, " ", "/k/c");
+    ASSERT_FALSE(no_key.has_value());
+    EXPECT_EQ(no_key.error().message(), ValidationError::empty("private key path").message());
+    auto no_cert = service.create_certificate_identity("c2", std::nullopt, "/k/c", "");
+    ASSERT_FALSE(no_cert.has_value());
+    EXPECT_EQ(no_cert.error().message(), ValidationError::empty("certificate path").message());
+    EXPECT_EQ(vault.load().identities.size(), after.identities.size());
 }
 
 TEST(IdentityCreate, NameIsUniquePerVaultIgnoringAsciiCaseOnly) {

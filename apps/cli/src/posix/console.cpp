@@ -14,6 +14,10 @@ namespace vorlinth_cli {
 
 namespace {
 
+// The terminal's line editor keeps at most this many bytes of a line and drops
+// the rest without a word; a line that long may have been cut.
+constexpr std::size_t kConsoleLineLimit = 4095;
+
 // The console device itself, whatever the standard streams were sent to.
 vorlinth_domain::UniqueFd open_console_device() {
     return vorlinth_domain::UniqueFd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
@@ -74,6 +78,8 @@ std::expected<vorlinth_secrets::SecretBuffer, std::string> prompt_hidden(std::st
     }();
     // The typed line ending was not echoed.
     write_all(console.get(), "\n");
+    if (line && line->size() >= kConsoleLineLimit)
+        return std::unexpected("the typed answer filled the console's line of 4095 bytes and may have been cut");
     return line;
 }
 

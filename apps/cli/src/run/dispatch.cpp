@@ -15,15 +15,18 @@
 #include "run/exchange_runners.hpp"
 #include "run/failure_report.hpp"
 #include "run/forward_runner.hpp"
+#include "run/identity_runners.hpp"
 #include "run/install_key_runner.hpp"
 #include "run/inventory_changes.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/listing_runners.hpp"
 #include "run/local_runner.hpp"
 #include "run/log_output.hpp"
+#include "run/log_runners.hpp"
 #include "run/mosh_runner.hpp"
 #include "run/secret_runners.hpp"
 #include "run/serial_runners.hpp"
+#include "run/snippet_runners.hpp"
 #include "run/ssh_failure.hpp"
 #include "run/sync_runners.hpp"
 #include "run/telnet_runner.hpp"
@@ -70,6 +73,40 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_host_favorite(context, record);
             else if constexpr (std::is_same_v<R, PasswordSet>)
                 return run_password_set(context, record);
+            else if constexpr (std::is_same_v<R, PasswordDelete>)
+                return run_password_delete(context, record);
+            else if constexpr (std::is_same_v<R, IdentityAddPassword>)
+                return run_identity_add_password(context, record);
+            else if constexpr (std::is_same_v<R, IdentityAddAgent>)
+                return run_identity_add_agent(context, record);
+            else if constexpr (std::is_same_v<R, IdentityAddCertificate>)
+                return run_identity_add_certificate(context, record);
+            else if constexpr (std::is_same_v<R, IdentityGenerateKey>)
+                return run_identity_generate_key(context, record);
+            else if constexpr (std::is_same_v<R, IdentityImportKey>)
+                return run_identity_import_key(context, record);
+            else if constexpr (std::is_same_v<R, IdentityRemove>)
+                return run_identity_remove(context, record);
+            else if constexpr (std::is_same_v<R, IdentityPassphraseSet>)
+                return run_identity_passphrase_set(context, record);
+            else if constexpr (std::is_same_v<R, IdentityPassphraseDelete>)
+                return run_identity_passphrase_delete(context, record);
+            else if constexpr (std::is_same_v<R, IdentityPasswordSet>)
+                return run_identity_password_set(context, record);
+            else if constexpr (std::is_same_v<R, IdentityPasswordDelete>)
+                return run_identity_password_delete(context, record);
+            else if constexpr (std::is_same_v<R, ProxyPasswordSet>)
+                return run_proxy_password_set(context, record);
+            else if constexpr (std::is_same_v<R, ProxyPasswordDelete>)
+                return run_proxy_password_delete(context, record);
+            else if constexpr (std::is_same_v<R, GroupProxyPasswordSet>)
+                return run_group_proxy_password_set(context, record);
+            else if constexpr (std::is_same_v<R, GroupProxyPasswordDelete>)
+                return run_group_proxy_password_delete(context, record);
+            else if constexpr (std::is_same_v<R, Snippets>)
+                return run_snippets(context, record);
+            else if constexpr (std::is_same_v<R, Logs>)
+                return run_logs(context, record);
             else if constexpr (requires { run_inventory_change(context, record); })
                 return run_inventory_change(context, record);
             else if constexpr (std::is_same_v<R, Connect>)

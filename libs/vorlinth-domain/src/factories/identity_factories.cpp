@@ -83,6 +83,16 @@ std::expected<Identity, ValidationError> Identity::private_key(Uuid vault_id, st
     return identity;
 }
 
+std::expected<Identity, ValidationError> Identity::certificate(Uuid vault_id, std::string name,
+                                                               std::optional<std::string> username,
+                                                               std::string key_path, std::string certificate_path) {
+    Identity identity = VL_TRY(identity_base(vault_id, std::move(name), std::move(username)));
+    std::string key = VL_TRY(require_non_empty(std::move(key_path), labels::kPrivateKeyPath));
+    std::string certificate = VL_TRY(require_non_empty(std::move(certificate_path), labels::kCertificatePath));
+    identity.kind = IdentityKind{IdentityKind::Certificate{std::move(key), std::move(certificate)}};
+    return identity;
+}
+
 std::expected<Identity, ValidationError> Identity::windows_hello(Uuid vault_id, std::string name,
                                                                  std::optional<std::string> username,
                                                                  std::string key_name, SshKeyMetadata key) {

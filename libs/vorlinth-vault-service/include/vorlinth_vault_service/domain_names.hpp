@@ -35,6 +35,7 @@ using vorlinth_domain::SessionLog;
 using vorlinth_domain::SessionLogSettings;
 using vorlinth_domain::Snippet;
 using vorlinth_domain::SnippetPackage;
+using vorlinth_domain::SnippetVariable;
 using vorlinth_domain::SshAgentBackend;
 using vorlinth_domain::SshKeyMetadata;
 using vorlinth_domain::SshSessionMode;

@@ -84,4 +84,17 @@ void apply_session_log_retention(std::vector<SessionLog>& logs, std::uint64_t re
 // name, content, reason or comment, or in "bookmarked" for a bookmarked log.
 bool session_log_matches(const SessionLog& log, std::string_view lower_needle);
 
+// Recorded terminal output as plain text: operating-system commands, control
+// sequences and other escapes are dropped with their parameters, and so is
+// every control character but tab and line feed (carriage returns included).
+// An unterminated sequence at the end drops everything after its start.
+std::string strip_terminal_sequences(std::string_view output);
+
+// The text with every C0 control, DEL and C1 control removed.
+std::string remove_control_characters(std::string_view text);
+
+// The text file a log is exported as: a heading with the log's facts, a blank
+// line, "--- terminal output ---" and the stripped output.
+std::string render_session_log_export(const SessionLog& log);
+
 }  // namespace vorlinth_vault_service

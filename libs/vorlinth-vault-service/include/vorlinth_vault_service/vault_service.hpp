@@ -207,6 +207,9 @@ public:
     VaultResult<Identity> create_password_identity(std::string name, std::optional<std::string> username) const;
     VaultResult<Identity> create_private_key_identity(std::string name, std::optional<std::string> username,
                                                       std::string private_key_path, SshKeyMetadata key) const;
+    // The key and certificate files are named, never opened.
+    VaultResult<Identity> create_certificate_identity(std::string name, std::optional<std::string> username,
+                                                      std::string key_path, std::string certificate_path) const;
     VaultResult<Identity> create_windows_hello_identity(std::string name, std::optional<std::string> username,
                                                         std::string key_name, SshKeyMetadata key) const;
     VaultResult<Identity> create_agent_identity(std::string name, std::optional<std::string> username,
@@ -234,18 +237,29 @@ public:
                                                  bool allow_non_loopback) const;
     VaultResult<void> delete_forward_rule(const Uuid& rule_id) const;
 
-    // Snippets. Their variables always come from the script's placeholders.
+    // Snippets. Without declared variables they come from the script's
+    // placeholders; declared ones must match the placeholders in order.
     // All snippets of every vault (or of one package), sorted by lower-cased name.
     VaultResult<std::vector<Snippet>> list_snippets(std::optional<Uuid> package = std::nullopt) const;
     VaultResult<Snippet> find_snippet_by_reference(std::string_view reference) const;
     VaultResult<SnippetPackage> find_snippet_package_by_reference(std::string_view reference) const;
     // A new snippet in the default vault.
     VaultResult<Snippet> create_snippet(std::string name, std::string description, std::string script,
-                                        std::optional<Uuid> package) const;
+                                        std::optional<Uuid> package,
+                                        std::optional<std::vector<SnippetVariable>> variables = std::nullopt) const;
     // Keeps the snippet's id and vault; replaces everything else.
     VaultResult<Snippet> update_snippet(std::string_view reference, std::string name, std::string description,
-                                        std::string script, std::optional<Uuid> package) const;
+                                        std::string script, std::optional<Uuid> package,
+                                        std::optional<std::vector<SnippetVariable>> variables = std::nullopt) const;
     VaultResult<void> delete_snippet(std::string_view reference) const;
+
+    // Snippet packages of every vault, by lower-cased name (ties keep their order).
+    VaultResult<std::vector<SnippetPackage>> list_snippet_packages() const;
+    // A new package in the default vault; names are unique per vault, ASCII case ignored.
+    VaultResult<SnippetPackage> create_snippet_package(std::string name) const;
+    VaultResult<SnippetPackage> rename_snippet_package(std::string_view reference, std::string name) const;
+    // The package's snippets stay, without a package.
+    VaultResult<void> delete_snippet_package(std::string_view reference) const;
 
     // Session logs. Each change holds the vault lock from its load to its save.
     // The new log, or none when recording is off.
@@ -258,6 +272,15 @@ public:
     // are skipped. One lock, one load and one save for the whole batch.
     VaultResult<std::vector<AppendedSessionLog>> append_session_logs(std::span<const FinishedSession> sessions) const;
     VaultResult<void> delete_session_log(const Uuid& log_id) const;
+    // `NotFound` "session log" when no stored log has the id.
+    VaultResult<SessionLog> find_session_log(const Uuid& log_id) const;
+    // Removes every log (from the backup too); gives how many there were.
+    VaultResult<std::size_t> clear_session_logs() const;
+    // The log's export text written to `destination` through a temporary file
+    // beside it. An existing destination is refused before anything is read
+    // unless `overwrite`; the destination is never left half-written.
+    VaultResult<void> export_session_log(const Uuid& log_id, const std::filesystem::path& destination,
+                                         bool overwrite) const;
     VaultResult<SessionLog> annotate_session_log(const Uuid& log_id, bool bookmarked, std::string comment) const;
     // New policy, then the stored logs are pruned against `now_ms`.
     VaultResult<SessionLogSettings> set_session_log_settings(bool enabled, std::uint16_t retention_days,

@@ -145,6 +145,10 @@ struct Identity {
     static std::expected<Identity, ValidationError> private_key(Uuid vault_id, std::string name,
                                                                 std::optional<std::string> username,
                                                                 std::string private_key_path, SshKeyMetadata key);
+    // A key file and its certificate, named by path; neither file is read.
+    static std::expected<Identity, ValidationError> certificate(Uuid vault_id, std::string name,
+                                                                std::optional<std::string> username,
+                                                                std::string key_path, std::string certificate_path);
     static std::expected<Identity, ValidationError> windows_hello(Uuid vault_id, std::string name,
                                                                   std::optional<std::string> username,
                                                                   std::string key_name, SshKeyMetadata key);

@@ -78,3 +78,30 @@ ManagedKeyError private_key_error(const std::optional<SecretString>& passphrase,
                                   const KeyFormatError& error);
 
 }  // namespace vorlinth_ssh
+
+namespace vorlinth_ssh {
+
+// A new key pair of `algorithm` written at `path` (see write_managed_key_pair),
+// its comment made from `name` by managed_key_comment. A given but empty
+// passphrase fails before anything is generated.
+std::expected<ManagedKeyInfo, ManagedKeyError> generate_managed_key(const std::filesystem::path& path,
+                                                                    KeyAlgorithm algorithm, std::string_view name,
+                                                                    const std::optional<SecretString>& passphrase);
+
+// The private key at `source`, opened with `passphrase` when it is encrypted,
+// written again at `path` with the comment made from `name` and encrypted
+// with that same passphrase when one is given. An encrypted source without a
+// passphrase fails with PassphraseRequired and writes nothing.
+std::expected<ManagedKeyInfo, ManagedKeyError> import_managed_key(const std::filesystem::path& source,
+                                                                  const std::filesystem::path& path,
+                                                                  std::string_view name,
+                                                                  const std::optional<SecretString>& passphrase);
+
+// Deletes a managed key and its ".pub" file; missing files count as deleted.
+// The key must lie directly in `keys_dir` (compared after resolving links);
+// anywhere else, a sub-folder included, is OutsideKeyDirectory and nothing is
+// deleted.
+std::expected<void, ManagedKeyError> remove_managed_key_files(const std::filesystem::path& keys_dir,
+                                                              const std::filesystem::path& path);
+
+}  // namespace vorlinth_ssh

@@ -1,0 +1,162 @@
+#include "run/identity_runners.hpp"
+
+#include <fmt/format.h>
+
+#include "run/managed_key_identity.hpp"
+#include "run/prompt_sequences.hpp"
+#include "run/runner_support.hpp"
+#include "run/secret_runners.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
+
+namespace vorlinth_cli {
+
+namespace {
+
+using vorlinth_ssh::SecretString;
+using OptionalPassphrase = std::optional<SecretString>;
+
+// A path as the data file stores it: text, with bytes that are not UTF-8
+// replaced.
+std::string path_text(const std::filesystem::path& path) {
+    return vorlinth_domain::lossy_utf8(path.native());
+}
+
+// Only a regular file (or a link to one) counts; a folder is as missing as
+// nothing at all.
+CommandResult require_file(const std::filesystem::path& path, std::string_view what) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) return {};
+    return std::unexpected(CommandError(fmt::format("{} file does not exist: {}", what, printable(path.string()))));
+}
+
+// A typed passphrase, checked like every stored secret.
+std::expected<SecretString, CommandError> passphrase_from(PromptAnswer answer) {
+    if (!answer) return std::unexpected(CommandError(answer.error()));
+    if (auto checked = check_secret_value(answer->view(), "passphrase"); !checked)
+        return std::unexpected(checked.error());
+    return SecretString(std::string(answer->view()));
+}
+
+// A fresh file name in the managed keys folder; the stored path is absolute
+// so that it keeps naming the key whatever folder the program runs in.
+std::filesystem::path new_managed_key_path(const RunContext& context) {
+    std::error_code ignored;
+    auto folder = std::filesystem::absolute(context.keys_dir, ignored);
+    if (folder.empty()) folder = context.keys_dir;
+    return folder / vorlinth_domain::Uuid::new_v4().hyphenated();
+}
+
+vorlinth_ssh::KeyAlgorithm ssh_algorithm(KeyAlgorithm algorithm) {
+    return algorithm == KeyAlgorithm::Rsa4096 ? vorlinth_ssh::KeyAlgorithm::Rsa4096
+                                              : vorlinth_ssh::KeyAlgorithm::Ed25519;
+}
+
+CommandError key_error(const vorlinth_ssh::ManagedKeyError& error) {
+    return CommandError(error.message());
+}
+
+CommandResult register_and_report(const RunContext& context, ManagedKeyRegistration key,
+                                  const OptionalPassphrase& passphrase, std::string_view verb) {
+    vorlinth_secrets::OsSecretStore store;
+    auto identity = register_managed_key_identity(context.vault, store, context.keys_dir, std::move(key), passphrase);
+    if (!identity) return std::unexpected(identity.error());
+    fmt::print("{} private-key identity {} ({})\n", verb, printable(identity->name), identity->id.hyphenated());
+    return {};
+}
+
+}  // namespace
+
+CommandResult run_identity_add_password(const RunContext& context, const IdentityAddPassword& command) {
+    auto password = ask_hidden("Identity password: ");
+    if (!password) return std::unexpected(CommandError(password.error()));
+    if (auto checked = check_secret_value(password->view(), "password"); !checked) return checked;
+    auto identity = context.vault.create_password_identity(command.name, command.username);
+    if (!identity) return std::unexpected(CommandError(identity.error()));
+    vorlinth_secrets::OsSecretStore store;
+    auto written = store.write_secret(vorlinth_secrets::identity_password_account(identity->id), password->view());
+    if (!written) {
+        // No identity may be left that claims a secret it does not have.
+        (void)context.vault.delete_identity(identity->id.hyphenated());
+        return std::unexpected(CommandError(written.error().message()));
+    }
+    fmt::print("Added password identity {} ({}) with its secret in the OS credential store\n",
+               printable(identity->name), identity->id.hyphenated());
+    return {};
+}
+
+CommandResult run_identity_add_agent(const RunContext& context, const IdentityAddAgent& command) {
+    auto identity = context.vault.create_agent_identity(command.name, command.username, command.agent_backend,
+                                                        command.agent_identity);
+    if (!identity) return std::unexpected(CommandError(identity.error()));
+    fmt::print("Added agent identity {} ({})\n", printable(identity->name), identity->id.hyphenated());
+    return {};
+}
+
+CommandResult run_identity_add_certificate(const RunContext& context, const IdentityAddCertificate& command) {
+    if (auto found = require_file(command.key, "private key"); !found) return found;
+    if (auto found = require_file(command.certificate, "certificate"); !found) return found;
+    auto identity = context.vault.create_certificate_identity(command.name, command.username, path_text(command.key),
+                                                              path_text(command.certificate));
+    if (!identity) return std::unexpected(CommandError(identity.error()));
+    fmt::print("Added certificate identity {} ({})\n", printable(identity->name), identity->id.hyphenated());
+    return {};
+}
+
+CommandResult run_identity_generate_key(const RunContext& context, const IdentityGenerateKey& command) {
+    OptionalPassphrase passphrase;
+    if (!command.unencrypted) {
+        auto typed = passphrase_from(prompt_new_key_passphrase());
+        if (!typed) return std::unexpected(typed.error());
+        passphrase = std::move(*typed);
+    }
+    const auto path = new_managed_key_path(context);
+    auto info = vorlinth_ssh::generate_managed_key(path, ssh_algorithm(command.algorithm), command.name, passphrase);
+    if (!info) return std::unexpected(key_error(info.error()));
+    return register_and_report(context, {command.name, command.username, path, std::move(*info)}, passphrase,
+                               "Generated");
+}
+
+CommandResult run_identity_import_key(const RunContext& context, const IdentityImportKey& command) {
+    if (auto found = require_file(command.key, "private key"); !found) return found;
+    const auto path = new_managed_key_path(context);
+    OptionalPassphrase passphrase;
+    if (command.encrypt) {
+        auto typed = passphrase_from(prompt_new_key_passphrase());
+        if (!typed) return std::unexpected(typed.error());
+        passphrase = std::move(*typed);
+    }
+    auto info = vorlinth_ssh::import_managed_key(command.key, path, command.name, passphrase);
+    // An encrypted source is asked about once; the copy keeps its passphrase.
+    if (!info && !passphrase && info.error().kind == vorlinth_ssh::ManagedKeyErrorKind::PassphraseRequired) {
+        auto typed = passphrase_from(prompt_existing_key_passphrase());
+        if (!typed) return std::unexpected(typed.error());
+        passphrase = std::move(*typed);
+        info = vorlinth_ssh::import_managed_key(command.key, path, command.name, passphrase);
+    }
+    if (!info) return std::unexpected(key_error(info.error()));
+    return register_and_report(context, {command.name, command.username, path, std::move(*info)}, passphrase,
+                               "Imported");
+}
+
+CommandResult run_identity_remove(const RunContext& context, const IdentityRemove& command) {
+    auto identity = context.vault.delete_identity(command.identity);
+    if (!identity) return std::unexpected(CommandError(identity.error()));
+    vorlinth_secrets::OsSecretStore store;
+    for (const auto& account : {vorlinth_secrets::identity_passphrase_account(identity->id),
+                                vorlinth_secrets::identity_password_account(identity->id)}) {
+        if (auto deleted = store.delete_secret(account); !deleted)
+            return std::unexpected(CommandError(deleted.error().message()));
+    }
+    // Only keys that the program wrote itself are ever deleted.
+    const auto* key = identity->kind.get_if<vorlinth_domain::IdentityKind::PrivateKey>();
+    if (key != nullptr && identity->key && identity->key->managed) {
+        if (auto removed = vorlinth_ssh::remove_managed_key_files(context.keys_dir, key->path); !removed)
+            return std::unexpected(key_error(removed.error()));
+    }
+    fmt::print("Removed identity {}\n", printable(identity->name));
+    return {};
+}
+
+}  // namespace vorlinth_cli

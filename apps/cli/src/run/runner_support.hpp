@@ -1,0 +1,26 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "run/command_error.hpp"
+#include "vorlinth_sftp/printable_text.hpp"
+#include "vorlinth_vault_service/vault_result.hpp"
+
+// Small pieces that the record commands' runners share.
+namespace vorlinth_cli {
+
+// A vault result with its error as the command's error.
+template <typename T>
+std::expected<T, CommandError> checked(vorlinth_vault_service::VaultResult<T> result) {
+    if (!result) return std::unexpected(CommandError(result.error()));
+    return std::move(*result);
+}
+
+// Text from the data file or the user, shown and never obeyed by the terminal.
+inline std::string printable(std::string_view text) {
+    return vorlinth_sftp::escape_controls(text);
+}
+
+}  // namespace vorlinth_cli
