@@ -52,6 +52,10 @@ TmuxSession::~TmuxSession() {
     }
 }
 
+void TmuxSession::resize(unsigned columns, unsigned rows) {
+    tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 std::string TmuxSession::tmux(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"tmux", "-L", socket_};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -421,3 +421,34 @@ SshError reject_host_key(std::string failure_text) {
 }
 
 }  // namespace vorlinth_ssh
+
+namespace vorlinth_ssh {
+
+bool SshError::is_transient() const {
+    const SshError* error = this;
+    while (const auto* inner = error->hop_source())
+        error = inner;
+    switch (error->kind) {
+        case SshErrorKind::Timeout:
+        case SshErrorKind::ChannelTimeout:
+        case SshErrorKind::Network:
+        case SshErrorKind::DnsResolution:
+            return true;
+        case SshErrorKind::Connection:
+            if (!error->protocol) return false;
+            switch (error->protocol->error_class) {
+                case ProtocolErrorClass::Disconnect:
+                case ProtocolErrorClass::Timeout:
+                case ProtocolErrorClass::Io:
+                    return true;
+                case ProtocolErrorClass::Algorithm:
+                case ProtocolErrorClass::Other:
+                    return false;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace vorlinth_ssh

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_keys.hpp"
+#include "vorlinth_ssh/connection_security.hpp"
 
 namespace vs = vorlinth_ssh;
 using K = vs::SshErrorKind;
@@ -145,4 +146,57 @@ TEST(HostKeyChallenge, NamesAlgorithmAndFingerprintOfItsKey) {
     EXPECT_EQ(vs::host_key_fingerprint(challenge()), vs::testing::ed25519_fingerprint);
     EXPECT_FALSE(vs::PublicKey::from_openssh("ssh-rsa", vs::testing::ed25519_base64));
     EXPECT_FALSE(vs::PublicKey::from_openssh("ssh-ed25519", "AAAA!!"));
+}
+
+TEST(SshErrorTransient, OnlyFailuresThatMayPassOnASecondAttempt) {
+    const auto refused = vs::IoError::custom(std::errc::connection_refused, "Connection refused");
+    const auto protocol = [](vs::ProtocolErrorClass error_class) {
+        return vs::SshError::connection(vs::ProtocolError{error_class, "libssh text", std::nullopt});
+    };
+    struct Case {
+        const char* name;
+        vs::SshError error;
+        bool transient;
+    };
+    const std::vector<Case> cases{
+        {"timeout", vs::SshError::timeout("h", 22), true},
+        {"channel timeout", vs::SshError::channel_timeout("opening a terminal channel"), true},
+        {"network", vs::SshError::network(refused), true},
+        {"dns", vs::SshError::dns_resolution("h", refused), true},
+        {"peer hung up", protocol(vs::ProtocolErrorClass::Disconnect), true},
+        {"transport time-out", protocol(vs::ProtocolErrorClass::Timeout), true},
+        {"transport I/O", protocol(vs::ProtocolErrorClass::Io), true},
+        {"no common algorithm", protocol(vs::ProtocolErrorClass::Algorithm), false},
+        {"malformed packet", protocol(vs::ProtocolErrorClass::Other), false},
+        {"authentication time-out", vs::SshError::authentication_timeout("h", 22), false},
+        {"authentication", vs::SshError::of(K::AuthenticationFailed), false},
+        {"unknown key", vs::SshError::unknown_host_key("SHA256:x"), false},
+        {"changed key", vs::SshError::host_key_rejected("changed"), false},
+        {"agent", vs::SshError::agent_unavailable("OpenSSH agent", "gone"), false},
+        {"proxy", vs::SshError::proxy_connection("refused"), false},
+        {"forward", vs::SshError::of(K::ForwardTask, "x"), false},
+        {"mosh", vs::SshError::of(K::InvalidMoshBootstrap), false},
+        {"cancelled", vs::SshError::of(K::Cancelled), false},
+        {"hop timing out", vs::SshError::chain_hop(2, "b", vs::SshError::timeout("b", 22)), true},
+        {"hop refusing the login", vs::SshError::chain_hop(1, "a", vs::SshError::of(K::AuthenticationFailed)), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.error.is_transient(), c.transient) << c.name;
+}
+
+TEST(ConnectionSecurityLine, NamesEveryValueInOrder) {
+    vs::ConnectionSecurity hybrid = vs::ConnectionSecurity::from_negotiated(
+        {"mlkem768x25519-sha256", "ssh-ed25519", "aes256-gcm@openssh.com", "none", "none", true}, 1);
+    EXPECT_EQ(vs::format_connection_security(hybrid),
+              "KEX=mlkem768x25519-sha256 (strict); post-quantum-hybrid=yes; host-key=ssh-ed25519; "
+              "cipher c->s=aes256-gcm@openssh.com, s->c=aes256-gcm@openssh.com; MAC c->s=integrated (AEAD), "
+              "s->c=integrated (AEAD); exchanges=1; keepalive=30s/3 unanswered; rekey write=1073741824 bytes, "
+              "read=1073741824 bytes, time=3600s");
+
+    // libssh's own names for AEAD integrity, and a plain MAC, without strict kex.
+    vs::ConnectionSecurity plain = vs::ConnectionSecurity::from_negotiated(
+        {"curve25519-sha256", "ssh-rsa", "aes128-ctr", "aead-poly1305", "hmac-sha2-256", false}, 3);
+    const auto line = vs::format_connection_security(plain);
+    EXPECT_TRUE(line.starts_with("KEX=curve25519-sha256; post-quantum-hybrid=no;")) << line;
+    EXPECT_NE(line.find("MAC c->s=integrated (AEAD), s->c=hmac-sha2-256; exchanges=3;"), std::string::npos) << line;
 }

@@ -77,12 +77,16 @@ std::expected<vorlinth_secrets::SecretBuffer, std::string> prompt_hidden(std::st
     return line;
 }
 
-ConsoleSize console_size() {
+std::optional<ConsoleSize> read_console_size() {
     ConsoleSize size;
     if (size_of(STDOUT_FILENO, size) || size_of(STDIN_FILENO, size)) return size;
     const auto console = open_console_device();
-    if (console.valid()) size_of(console.get(), size);
-    return size;
+    if (console.valid() && size_of(console.get(), size)) return size;
+    return std::nullopt;
+}
+
+ConsoleSize console_size() {
+    return read_console_size().value_or(ConsoleSize{});
 }
 
 }  // namespace vorlinth_cli

@@ -34,6 +34,9 @@ int exit_status_for_error(const vorlinth_vault_service::VaultError& error) {
 CommandError::CommandError(const vorlinth_vault_service::VaultError& error)
     : texts_{vorlinth_sftp::escape_controls(error.message())}, status_(exit_status_for_error(error)) {}
 
+CommandError::CommandError(vorlinth_ssh::SshError error)
+    : texts_{error.message()}, ssh_(std::make_shared<const vorlinth_ssh::SshError>(std::move(error))) {}
+
 CommandError CommandError::wrapped(std::string message) const {
     CommandError outer = *this;
     outer.texts_.insert(outer.texts_.begin(), std::move(message));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,7 @@ struct ConsoleSize {
 // The console's size from standard output, standard input or the console
 // device, in that order; 120 x 30 when none is a terminal.
 ConsoleSize console_size();
+// The same reading without the fallback: none when no stream is a terminal.
+std::optional<ConsoleSize> read_console_size();
 
 }  // namespace vorlinth_cli

@@ -9,13 +9,18 @@
 #include <type_traits>
 
 #include "run/command_family.hpp"
+#include "run/connect_runner.hpp"
 #include "run/diagnostics_runners.hpp"
 #include "run/failure_report.hpp"
 #include "run/inventory_changes.hpp"
 #include "run/inventory_runners.hpp"
 #include "run/listing_runners.hpp"
+#include "run/local_runner.hpp"
 #include "run/log_output.hpp"
 #include "run/secret_runners.hpp"
+#include "run/serial_runners.hpp"
+#include "run/ssh_failure.hpp"
+#include "run/telnet_runner.hpp"
 
 namespace vorlinth_cli {
 
@@ -53,6 +58,16 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_password_set(context, record);
             else if constexpr (requires { run_inventory_change(context, record); })
                 return run_inventory_change(context, record);
+            else if constexpr (std::is_same_v<R, Connect>)
+                return run_connect(context, record);
+            else if constexpr (std::is_same_v<R, Local>)
+                return run_local(context, record);
+            else if constexpr (std::is_same_v<R, SerialPorts>)
+                return run_serial_ports(context, record);
+            else if constexpr (std::is_same_v<R, Serial>)
+                return run_serial(context, record);
+            else if constexpr (std::is_same_v<R, Telnet>)
+                return run_telnet(context, record);
             else
                 // The remaining runners arrive with their own changes; until
                 // then an accepted command says plainly that it cannot run.
@@ -102,6 +117,11 @@ int run_and_report(const Cli& cli) {
     auto result = run_command(cli);
     if (result) return 0;
     std::fflush(stdout);
+    if (const auto* ssh = result.error().ssh_error()) {
+        queue_ssh_failure_report(*ssh);
+        print_ssh_failure_report(*ssh);
+        return result.error().exit_status();
+    }
     queue_command_failure_report(family);
     fmt::print(stderr, "Error: {}\n", result.error().text());
     return result.error().exit_status();

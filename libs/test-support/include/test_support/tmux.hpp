@@ -36,6 +36,9 @@ public:
     // Waits until the screen contains `text` (trailing blanks of a line never show).
     std::optional<std::string> wait_for_text(const std::string& text,
                                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Gives the window (and its one pane) a new size, as a person resizing
+    // the terminal does; the programs in it get SIGWINCH.
+    void resize(unsigned columns, unsigned rows);
     // The pane's shell and its direct children (a command it runs).
     pid_t shell_pid();
     std::vector<pid_t> shell_children();

@@ -34,4 +34,15 @@ asio::awaitable<std::expected<void, SerialError>> run_serial_session(SerialSetti
                                                                      vorlinth_ssh::CancellationToken cancel,
                                                                      SerialPortOpener opener = open_serial_port);
 
+// The two steps of `run_serial_session` apart, for a caller that announces
+// the open port before the relay starts: the checks and the opening race...
+asio::awaitable<std::expected<vorlinth_domain::UniqueFd, SerialError>> open_serial_session_port(
+    SerialSettings settings, asio::any_io_executor blocking, vorlinth_ssh::CancellationToken cancel,
+    SerialPortOpener opener = open_serial_port);
+// ...and the relay over the port it opened.
+asio::awaitable<std::expected<void, SerialError>> relay_serial_session(vorlinth_domain::UniqueFd port,
+                                                                       vorlinth_ssh::TerminalInput& input,
+                                                                       vorlinth_ssh::TerminalOutput& output,
+                                                                       vorlinth_ssh::CancellationToken cancel);
+
 }  // namespace vorlinth_serial

@@ -176,12 +176,17 @@ asio::awaitable<Outcome> relay(vorlinth_domain::UniqueFd opened, vorlinth_ssh::T
     co_return std::move(*state->outcome);
 }
 
-asio::awaitable<Outcome> run_session(SerialSettings settings, asio::any_io_executor blocking,
-                                     vorlinth_ssh::TerminalInput& input, vorlinth_ssh::TerminalOutput& output,
+asio::awaitable<Opened> checked_open(SerialSettings settings, asio::any_io_executor blocking,
                                      vorlinth_ssh::CancellationToken cancel, SerialPortOpener opener) {
     if (!serial_settings_valid(settings))
         co_return std::unexpected(SerialError::invalid_settings(std::string(kSerialSettingsOutOfBounds)));
-    auto opened = co_await open_port(settings, std::move(blocking), cancel, std::move(opener));
+    co_return co_await open_port(settings, std::move(blocking), std::move(cancel), std::move(opener));
+}
+
+asio::awaitable<Outcome> run_session(SerialSettings settings, asio::any_io_executor blocking,
+                                     vorlinth_ssh::TerminalInput& input, vorlinth_ssh::TerminalOutput& output,
+                                     vorlinth_ssh::CancellationToken cancel, SerialPortOpener opener) {
+    auto opened = co_await checked_open(std::move(settings), std::move(blocking), cancel, std::move(opener));
     if (!opened) co_return std::unexpected(std::move(opened).error());
     co_return co_await relay(std::move(*opened), input, output, std::move(cancel));
 }
@@ -196,6 +201,24 @@ asio::awaitable<std::expected<void, SerialError>> run_serial_session(
         strand,
         run_session(std::move(settings), std::move(blocking), input, output, std::move(cancel), std::move(opener)),
         asio::use_awaitable);
+}
+
+asio::awaitable<std::expected<vorlinth_domain::UniqueFd, SerialError>> open_serial_session_port(
+    SerialSettings settings, asio::any_io_executor blocking, vorlinth_ssh::CancellationToken cancel,
+    SerialPortOpener opener) {
+    auto strand = asio::make_strand(co_await asio::this_coro::executor);
+    co_return co_await asio::co_spawn(
+        strand, checked_open(std::move(settings), std::move(blocking), std::move(cancel), std::move(opener)),
+        asio::use_awaitable);
+}
+
+asio::awaitable<std::expected<void, SerialError>> relay_serial_session(vorlinth_domain::UniqueFd port,
+                                                                       vorlinth_ssh::TerminalInput& input,
+                                                                       vorlinth_ssh::TerminalOutput& output,
+                                                                       vorlinth_ssh::CancellationToken cancel) {
+    auto strand = asio::make_strand(co_await asio::this_coro::executor);
+    co_return co_await asio::co_spawn(strand, relay(std::move(port), input, output, std::move(cancel)),
+                                      asio::use_awaitable);
 }
 
 }  // namespace vorlinth_serial

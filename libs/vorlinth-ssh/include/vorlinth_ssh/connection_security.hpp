@@ -40,6 +40,12 @@ struct ConnectionSecurity {
     friend bool operator==(const ConnectionSecurity&, const ConnectionSecurity&) = default;
 };
 
+// One line naming every negotiated value and limit, as
+// "KEX=curve25519-sha256 (strict); post-quantum-hybrid=no; host-key=...". A
+// MAC of "none", or the pseudo names of an authenticated-encryption cipher,
+// reads "integrated (AEAD)".
+std::string format_connection_security(const ConnectionSecurity& security);
+
 // The snapshot shared between a connection's session thread and its owner.
 class SecuritySlot {
 public:

@@ -167,6 +167,12 @@ struct SshError {
     const ProtocolError* protocol_source() const { return kind == SshErrorKind::Connection ? &*protocol : nullptr; }
     const IoError* io_source() const { return io ? &*io : nullptr; }
     const SshError* hop_source() const { return kind == SshErrorKind::ChainHop ? source.get() : nullptr; }
+
+    // Whether a new attempt may get through: time-outs, network and name
+    // failures, and a transport that hung up, timed out or failed to read or
+    // write. A hop failure is judged by its own error. Authentication,
+    // host-key, agent, proxy and forwarding failures never are.
+    bool is_transient() const;
 };
 
 // Turns a failure of the known-hosts file functions into HostKeyRejected

@@ -1,42 +1,9 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <memory>
-#include <thread>
-
-#include "test_support/process.hpp"
-#include "test_support/temp_dir.hpp"
+#include "test_support/ssh_agent.hpp"
 
 namespace vorlinth_ssh::testing {
 
-// OpenSSH's ssh-agent in the foreground on a socket of its own.
-class SshAgentProcess {
-public:
-    SshAgentProcess() {
-        process_ = std::make_unique<test_support::ChildProcess>(
-            std::vector<std::string>{"ssh-agent", "-D", "-a", socket().string()}, dir_ / "agent.log");
-        for (int i = 0; i < 200 && !std::filesystem::exists(socket()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-
-    std::filesystem::path socket() const { return dir_ / "agent.sock"; }
-
-    void add(const std::filesystem::path& key, std::vector<std::string> options_first = {}) {
-        test_support::ProcessOptions options;
-        options.env["SSH_AUTH_SOCK"] = socket().string();
-        std::vector<std::string> argv = {"ssh-add", "-q"};
-        argv.insert(argv.end(), options_first.begin(), options_first.end());
-        argv.push_back(key.string());
-        auto result = test_support::run_process(argv, std::chrono::seconds(10), options);
-        ASSERT_TRUE(result.ok()) << result.err;
-    }
-
-private:
-    test_support::TempDir dir_{"vorlinth-agent"};
-    std::unique_ptr<test_support::ChildProcess> process_;
-};
+using SshAgentProcess = test_support::SshAgentProcess;
 
 }  // namespace vorlinth_ssh::testing

@@ -61,6 +61,8 @@ public:
     TerminalSizeSender& operator=(const TerminalSizeSender&) = delete;
 
     void send(TerminalSize size) const;
+    // False once the receiver is gone: nobody takes sizes any more.
+    bool has_receiver() const { return state_ && state_.use_count() > 1; }
 
 private:
     void hang_up();

@@ -1,0 +1,261 @@
+// "connect" run as a person runs it, against sshd and ssh-agent on loopback.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli_run_fixture.hpp"
+#include "test_support/ports.hpp"
+#include "test_support/secret_service.hpp"
+#include "test_support/ssh_agent.hpp"
+#include "test_support/sshd.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vd = vorlinth_domain;
+
+std::size_t occurrences(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// One sshd and an agent holding the key it authorizes, shared by the suite;
+// each test has a home, data file and known_hosts of its own.
+class CliConnect : public vorlinth_cli::testing::CliRun {
+protected:
+    static inline std::unique_ptr<test_support::SshdServer> server_;
+    static inline std::unique_ptr<test_support::SshAgentProcess> agent_;
+
+    static void SetUpTestSuite() {
+        if (!test_support::SshdServer::available()) return;
+        server_ = std::make_unique<test_support::SshdServer>();
+        agent_ = std::make_unique<test_support::SshAgentProcess>();
+        agent_->add(server_->user_key_path());
+    }
+    static void TearDownTestSuite() {
+        agent_.reset();
+        server_.reset();
+    }
+
+    vorlinth_vault_service::VaultService vault{data_file};
+
+    void SetUp() override {
+        CliRun::SetUp();
+        if (!server_) GTEST_SKIP() << "sshd is not installed";
+    }
+
+    fs::path known_hosts() const { return data_file.parent_path() / "known_hosts"; }
+
+    vd::Host add_host(const std::string& name, std::uint16_t port) {
+        auto host = vault.create_host_in_default_vault(name, "127.0.0.1", port, server_->user(), std::nullopt);
+        EXPECT_TRUE(host);
+        EXPECT_TRUE(vault.set_host_authentication(
+            name, *vd::HostAuthentication::agent(vd::SshAgentBackend::OpenSsh, std::nullopt)));
+        return *host;
+    }
+
+    // The program's own folder named outright, so the report queue is found
+    // without the folder look-up this process made once for all tests.
+    fs::path app_data() const { return home / "app-data"; }
+
+    test_support::ProcessResult connect(std::vector<std::string> args) {
+        args.insert(args.begin(), "connect");
+        return run(std::move(args), true,
+                   {{"SSH_AUTH_SOCK", agent_->socket().string()}, {"KESTRUNE_DATA_HOME", app_data().string()}});
+    }
+
+    // Automatic error reports on; gives the queue's folder.
+    fs::path enable_reports() {
+        EXPECT_EQ(run({"diagnostics", "configure", "--enable", "--automatic", "--endpoint",
+                       "https://127.0.0.1:9/api/telemetry/v2/reports"},
+                      true, {{"KESTRUNE_DATA_HOME", app_data().string()}})
+                      .exit_code,
+                  0);
+        return app_data() / "kestrune" / "ssh" / "diagnostics-v2" / "queue";
+    }
+    // How a queued report's payload (JSON inside a JSON string) holds its code.
+    static std::string coded(const std::string& code) { return "\\\"errorCode\\\":\\\"" + code + "\\\""; }
+    static std::string queued_reports(const fs::path& queue) {
+        std::string all;
+        if (!fs::exists(queue)) return all;
+        for (const auto& entry : fs::directory_iterator(queue))
+            if (entry.path().extension() == ".json") all += read_text(entry.path());
+        return all;
+    }
+};
+
+TEST_F(CliConnect, HostKeysAreNeverAskedAboutAndOnlyUnknownOnesAreAccepted) {
+    const auto queue = enable_reports();
+    add_host("web", server_->port());
+
+    auto result = connect({"web"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
+              "Error: Unknown host key\n"
+              "Phase/category: hostKey/unknownHostKey\n"
+              "Next step: Verify the SHA-256 fingerprint through an independent channel before trusting "
+              "it.\n"
+              "Details: host key is unknown: " +
+                  server_->host_key_fingerprint() +
+                  "; reconnect with --accept-new-host-key after independently verifying it\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(queued_reports(queue).find(coded("VLTH_HOST_KEY_UNKNOWN")), std::string::npos) << queued_reports(queue);
+    EXPECT_EQ(run({"recents"}).out, "No successful recent connections\n");
+
+    result = connect({"--accept-new-host-key", "web"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("SSH authentication succeeded host=web"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("Automatic retries are disabled while --accept-new-host-key is active so one "
+                              "approval cannot trust keys across multiple attempts\n"),
+              std::string::npos);
+    EXPECT_NE(result.err.find("\nSSH security: KEX="), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("; keepalive=30s/3 unanswered; rekey write=1073741824 bytes, read=1073741824 bytes, "
+                              "time=3600s\n"),
+              std::string::npos)
+        << result.err;
+    const auto recorded = read_text(known_hosts());
+    EXPECT_NE(recorded.find(server_->host_public_key()), std::string::npos) << recorded;
+    EXPECT_NE(run({"recents"}).out.find("\tSsh\tweb\t"), std::string::npos) << run({"recents"}).out;
+
+    // Known now: no flag needed, and no retry note without one.
+    result = connect({"web"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err.find("Automatic retries"), std::string::npos);
+
+    // A changed key is refused even with the flag, and the record stays.
+    server_->restart(true);
+    result = connect({"--accept-new-host-key", "web"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Phase/category: hostKey/hostKeyRejected\n"), std::string::npos) << result.err;
+    EXPECT_EQ(read_text(known_hosts()), recorded);
+    EXPECT_NE(queued_reports(queue).find(coded("VLTH_HOST_KEY_REJECTED")), std::string::npos);
+}
+
+TEST_F(CliConnect, ClosedPortIsRetriedWithGrowingDelaysUnlessNewKeysAreAccepted) {
+    const auto queue = enable_reports();
+    add_host("closed", test_support::free_loopback_port());
+
+    auto result = connect({"closed"});
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string first = "Transient connection failure; retrying in 750 ms (1/2)\n";
+    const std::string second = "Transient connection failure; retrying in 1500 ms (2/2)\n";
+    EXPECT_EQ(result.err.find(first + second +
+                              "Error: SSH connection could not be established\n"
+                              "Phase/category: connect/network\n"),
+              0u)
+        << result.err;
+    EXPECT_NE(queued_reports(queue).find(coded("VLTH_NETWORK_FAILED")), std::string::npos) << queued_reports(queue);
+
+    // Three retries: the third waits the cap.
+    result = connect({"--retries", "3", "closed"});
+    EXPECT_NE(result.err.find("retrying in 3000 ms (3/3)\n"), std::string::npos) << result.err;
+    EXPECT_EQ(occurrences(result.err, "Transient connection failure"), 3u);
+
+    for (const auto& args : {std::vector<std::string>{"--accept-new-host-key", "closed"},
+                             {"--retries", "0", "closed"},
+                             {"--retries", "0", "--accept-new-host-key", "closed"}}) {
+        result = connect(args);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(occurrences(result.err, "Transient connection failure"), 0u) << result.err;
+        EXPECT_EQ(occurrences(result.err, "Automatic retries are disabled"), args.size() == 2 ? 1u : 0u) << result.err;
+        EXPECT_NE(result.err.find("Phase/category: connect/network\n"), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(CliConnect, RefusedSettingsFailBeforeAnyConnection) {
+    add_host("web", server_->port());
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"--forward-agent", "--auth", "keyboard-interactive", "web"},
+         "Error: --forward-agent requires agent or security-key authentication so the local agent backend is "
+         "explicit\n"},
+        {{"--stored-password", "web"}, "Error: --stored-password requires password authentication\n"},
+        {{"--auth", "key", "web"}, "Error: --key is required when --auth key is used\n"},
+    };
+    const auto logged = server_->log().size();
+    for (const auto& c : cases) {
+        const auto result = connect(c.args);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, c.error);
+    }
+    // A reference that parses as an id but matches none is still a name.
+    const auto unknown = connect({"--accept-new-host-key", "00000000-0000-4000-8000-000000000000"});
+    EXPECT_EQ(unknown.exit_code, 3) << unknown.err;
+    EXPECT_EQ(server_->log().size(), logged);
+}
+
+// A jump host and a destination, each with its own sshd and host key, both
+// recorded in known_hosts beforehand: a new key is accepted only once per
+// attempt, so a chain meets only keys it knows.
+class CliJumpChain : public CliConnect {
+protected:
+    static inline std::unique_ptr<test_support::SshdServer> jump_server_;
+
+    static void SetUpTestSuite() {
+        CliConnect::SetUpTestSuite();
+        if (!server_) return;
+        jump_server_ = std::make_unique<test_support::SshdServer>();
+        agent_->add(jump_server_->user_key_path());
+    }
+    static void TearDownTestSuite() {
+        jump_server_.reset();
+        CliConnect::TearDownTestSuite();
+    }
+
+    void SetUp() override {
+        CliConnect::SetUp();
+        if (IsSkipped()) return;
+        std::ofstream out(known_hosts());
+        for (const auto* server : {server_.get(), jump_server_.get()})
+            out << "[127.0.0.1]:" << server->port() << ' ' << server->host_public_key() << '\n';
+    }
+};
+
+TEST_F(CliJumpChain, DestinationIsReachedThroughItsJumpHost) {
+    add_host("bastion", jump_server_->port());
+    add_host("web", server_->port());
+    ASSERT_TRUE(vault.set_host_jump_chain("web", {"bastion"}));
+
+    const auto result = connect({"web"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("SSH authentication succeeded host=web"), std::string::npos);
+    // The jump host forwarded the destination's connection.
+    EXPECT_TRUE(jump_server_->wait_for_log("direct-tcpip")) << jump_server_->log();
+    EXPECT_TRUE(server_->wait_for_log("Accepted publickey"));
+}
+
+TEST_F(CliJumpChain, JumpHostWithoutItsStoredPasswordFailsBeforeAnyTraffic) {
+    auto& secrets = test_support::SecretServiceSession::shared();
+    ASSERT_TRUE(secrets.ok()) << secrets.error();
+    const auto bastion = add_host("bastion", jump_server_->port());
+    add_host("web", server_->port());
+    ASSERT_TRUE(vault.set_host_jump_chain("web", {"bastion"}));
+    ASSERT_TRUE(vault.set_host_authentication("bastion", vd::HostAuthentication{vd::HostAuthentication::Password{}}));
+
+    const auto jump_logged = jump_server_->log().size();
+    const auto destination_logged = server_->log().size();
+    const auto result = connect({"web"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
+              "Error: no password is stored for jump host bastion; run password-set " + bastion.id.hyphenated() + "\n");
+    EXPECT_EQ(jump_server_->log().size(), jump_logged);
+    EXPECT_EQ(server_->log().size(), destination_logged);
+}
+
+}  // namespace
