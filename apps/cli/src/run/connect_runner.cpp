@@ -56,12 +56,7 @@ std::expected<PreparedConnect, CommandError> prepare_connect(const RunContext& c
                                                              vorlinth_secrets::SecretStore& store) {
     auto host = context.vault.resolve_host(command.host);
     if (!host) return std::unexpected(CommandError(host.error()));
-    auto identity = resolve_host_identity(context.vault, store, *host);
-    if (!identity) return std::unexpected(identity.error());
-    auto password = stored_password(store, *host, command.connection);
-    if (!password) return std::unexpected(password.error());
-    auto login =
-        ssh_auth_from_args(command.connection, std::move(*password), host->authentication, std::move(*identity));
+    auto login = host_login(context, store, *host, command.connection);
     if (!login) return std::unexpected(login.error());
     PreparedConnect prepared{std::move(*host), std::move(*login), std::nullopt};
     if (command.forward_agent) {
@@ -130,6 +125,15 @@ CommandResult finish_without_terminal(vorlinth_ssh::Runtime& runtime, SshSession
 }
 
 }  // namespace
+
+AuthResult host_login(const RunContext& context, vorlinth_secrets::SecretStore& store, vorlinth_domain::Host& host,
+                      const SshConnectionArgs& args) {
+    auto identity = resolve_host_identity(context.vault, store, host);
+    if (!identity) return std::unexpected(identity.error());
+    auto password = stored_password(store, host, args);
+    if (!password) return std::unexpected(password.error());
+    return ssh_auth_from_args(args, std::move(*password), host.authentication, std::move(*identity));
+}
 
 CommandResult run_connect(const RunContext& context, const Connect& command) {
     vorlinth_secrets::OsSecretStore store;

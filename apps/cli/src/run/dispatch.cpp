@@ -19,6 +19,7 @@
 #include "run/log_output.hpp"
 #include "run/secret_runners.hpp"
 #include "run/serial_runners.hpp"
+#include "run/sftp_runner.hpp"
 #include "run/ssh_failure.hpp"
 #include "run/telnet_runner.hpp"
 
@@ -68,6 +69,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_serial(context, record);
             else if constexpr (std::is_same_v<R, Telnet>)
                 return run_telnet(context, record);
+            else if constexpr (std::is_same_v<R, Sftp>)
+                return run_sftp(context, record);
             else
                 // The remaining runners arrive with their own changes; until
                 // then an accepted command says plainly that it cannot run.
