@@ -254,6 +254,33 @@ TEST_F(CliSftp, PutAndGetVerifyTheirDigestAndNameWhatTheyWrote) {
         << result.err;
 }
 
+TEST_F(CliSftp, RecursiveTransfersVerifyTheTreeDigestBothWays) {
+    const auto folder = remote_folder("trees");
+    const auto tree = local / "tree";
+    fs::create_directories(tree / "a" / "b");
+    test_support::write_file(tree / "top.txt", "top");
+    test_support::write_file(tree / "a" / "b" / "deep.txt", "deep");
+
+    auto result = sftp({"put", "-r", "--verify-sha256", tree.string(), "trees/up"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::regex uploaded(
+        "Verifying SHA-256 integrity...\nVerified SHA-256 ([0-9a-f]{64})\nUploaded 7 bytes in 2 "
+        "file\\(s\\) and [0-9]+ directories to " +
+        (folder / "up").string() + "\n");
+    std::smatch put_match;
+    ASSERT_TRUE(std::regex_match(result.err, put_match, uploaded)) << result.err;
+    EXPECT_EQ(test_support::read_file(folder / "up" / "a" / "b" / "deep.txt"), "deep");
+    const std::string digest = put_match[1].str();
+
+    result = sftp({"get", "-r", "--verify-sha256", "trees/up", (local / "down").string()});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    // The same tree gives the same digest in either direction.
+    EXPECT_NE(result.err.find("Verified SHA-256 " + digest + "\nDownloaded 7 bytes in 2 file(s)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(test_support::read_file(local / "down" / "top.txt"), "top");
+}
+
 TEST_F(CliSftp, InterruptedGetPrintsItsTokenFirstAndResumesFromTheKeptBytes) {
     if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
     const auto folder = remote_folder("resume");
