@@ -173,7 +173,7 @@ TEST_F(CliReports, FailedSubcommandQueuesOneReportOfItsFamily) {
     EXPECT_EQ(queued(), 1u);
 
     const auto sftp = run({"sftp", "web", "list"});
-    EXPECT_EQ(sftp.exit_code, 1);
+    EXPECT_EQ(sftp.exit_code, 3);
     EXPECT_EQ(queued(), 2u);
     EXPECT_NE(queued_text().find("VLTH_SFTP_OPERATION_FAILED"), std::string::npos);
 }

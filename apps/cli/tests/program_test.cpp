@@ -64,9 +64,9 @@ TEST(CliProgram, RefusalsAndAcceptedCommands) {
     EXPECT_NE(refused.err.find("--auth"), std::string::npos) << refused.err;
 
     const auto accepted = run_cli({"--json", "sftp", "web", "--auth", "key", "list"});
-    EXPECT_EQ(accepted.exit_code, 1);
+    EXPECT_EQ(accepted.exit_code, 3);
     EXPECT_EQ(accepted.out, "");
-    EXPECT_EQ(accepted.err, "Error: the sftp list command is not available yet\n");
+    EXPECT_EQ(accepted.err, "Error: host was not found\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "run/run_context.hpp"
+#include "run/ssh_auth.hpp"
 #include "vorlinth_cli/records/terminals.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_ssh/auth/login_method.hpp"

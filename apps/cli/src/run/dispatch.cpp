@@ -26,6 +26,7 @@
 #include "run/mosh_runner.hpp"
 #include "run/secret_runners.hpp"
 #include "run/serial_runners.hpp"
+#include "run/sftp_runner.hpp"
 #include "run/snippet_runners.hpp"
 #include "run/ssh_failure.hpp"
 #include "run/sync_runners.hpp"
@@ -125,6 +126,8 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
                 return run_forward(context, record);
             else if constexpr (std::is_same_v<R, Mosh>)
                 return run_mosh(context, record);
+            else if constexpr (std::is_same_v<R, Sftp>)
+                return run_sftp(context, record);
             else
                 // The remaining runners arrive with their own changes; until
                 // then an accepted command says plainly that it cannot run.

@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "directory_passes.hpp"
-#include "remote_partial_tree.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
+#include "vorlinth_sftp/remote_tree_removal.hpp"
 
 namespace vorlinth_sftp {
 
@@ -76,7 +76,7 @@ public:
     }
 
     Awaited<std::optional<std::string>> install() override {
-        co_return co_await detail::install_remote_partial_directory(session_, partial_, destination_, policy_);
+        co_return co_await install_remote_partial_directory(session_, partial_, destination_, policy_);
     }
 
 private:
@@ -158,7 +158,7 @@ DirectoryResult<TransferSummary> upload_directory(const SftpRootSession& session
     auto summary = co_await detail::run_directory_transfer(direction, job);
     if (summary || token) co_return summary;
     co_return std::unexpected(
-        co_await detail::remove_remote_partial_tree(session, std::move(partial), std::move(summary.error())));
+        co_await remove_remote_partial_tree(session, std::move(partial), std::move(summary.error())));
 }
 
 }  // namespace vorlinth_sftp

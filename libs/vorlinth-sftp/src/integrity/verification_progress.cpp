@@ -1,31 +1,12 @@
 #include "vorlinth_sftp/verification_progress.hpp"
 
-#include <asio/this_coro.hpp>
-#include <functional>
-#include <mutex>
-#include <vector>
-
-#include "../transfer/signal.hpp"
+#include "../transfer/latest_value_channel.hpp"
 
 namespace vorlinth_sftp {
 
 namespace detail {
 
-struct VerificationChannel {
-    std::mutex mutex;
-    TransferProgress value;
-    std::uint64_t version = 0;
-    bool sender_gone = false;
-    std::vector<std::function<void()>> wakers;
-
-    // Runs the wakers outside the lock.
-    void wake_all(std::unique_lock<std::mutex>& lock) {
-        auto now = std::exchange(wakers, {});
-        lock.unlock();
-        for (auto& wake : now)
-            wake();
-    }
-};
+struct VerificationChannel : LatestValueChannel<TransferProgress> {};
 
 }  // namespace detail
 
@@ -45,37 +26,19 @@ VerificationSender& VerificationSender::operator=(VerificationSender&& other) no
 }
 
 void VerificationSender::close() {
-    if (!channel_) return;
-    std::unique_lock lock(channel_->mutex);
-    channel_->sender_gone = true;
-    channel_->wake_all(lock);
+    if (channel_) channel_->sender_left();
 }
 
 void VerificationSender::publish(const TransferProgress& progress) const {
-    std::unique_lock lock(channel_->mutex);
-    channel_->value = progress;
-    ++channel_->version;
-    channel_->wake_all(lock);
+    channel_->publish(progress);
 }
 
 std::pair<TransferProgress, std::uint64_t> VerificationReceiver::latest() const {
-    std::lock_guard lock(channel_->mutex);
-    return {channel_->value, channel_->version};
+    return channel_->latest();
 }
 
 asio::awaitable<bool> VerificationReceiver::changed(std::uint64_t seen, CancelFlag stop) const {
-    auto signal = std::make_shared<detail::Signal>(co_await asio::this_coro::executor);
-    auto registration = stop.on_cancel([signal] { signal->raise(); });
-    for (;;) {
-        if (stop.is_cancelled()) co_return false;
-        {
-            std::lock_guard lock(channel_->mutex);
-            if (channel_->version > seen) co_return true;
-            if (channel_->sender_gone) co_return false;
-            channel_->wakers.push_back([signal] { signal->raise(); });
-        }
-        co_await signal->wait();
-    }
+    co_return co_await channel_->changed(seen, std::move(stop));
 }
 
 std::pair<VerificationSender, VerificationReceiver> verification_channel() {

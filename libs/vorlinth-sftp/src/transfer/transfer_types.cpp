@@ -3,12 +3,9 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/this_coro.hpp>
-#include <functional>
 #include <limits>
-#include <mutex>
-#include <vector>
 
-#include "signal.hpp"
+#include "latest_value_channel.hpp"
 
 namespace vorlinth_sftp {
 
@@ -26,66 +23,31 @@ std::expected<void, SftpError> check_cancelled(const CancelFlag& flag) {
 
 namespace detail {
 
-struct ProgressChannel {
-    std::mutex mutex;
-    TransferState value;
-    std::uint64_t version = 0;
-    bool sender_gone = false;
-    std::size_t senders = 1;
-    std::vector<std::function<void()>> wakers;
-
-    void wake_all(std::unique_lock<std::mutex>& lock) {
-        auto wakers_now = std::move(wakers);
-        wakers.clear();
-        lock.unlock();
-        for (auto& wake : wakers_now)
-            wake();
-    }
-};
+struct ProgressChannel : LatestValueChannel<TransferState> {};
 
 }  // namespace detail
 
 ProgressSender::ProgressSender(std::shared_ptr<detail::ProgressChannel> channel) : channel_(std::move(channel)) {}
 
 ProgressSender::~ProgressSender() {
-    if (!channel_) return;
-    std::unique_lock lock(channel_->mutex);
-    if (--channel_->senders > 0) return;
-    channel_->sender_gone = true;
-    channel_->wake_all(lock);
+    if (channel_) channel_->sender_left();
 }
 
 ProgressSender ProgressSender::clone() const {
-    std::lock_guard lock(channel_->mutex);
-    ++channel_->senders;
+    channel_->add_sender();
     return ProgressSender(channel_);
 }
 
 void ProgressSender::publish(TransferState state) const {
-    std::unique_lock lock(channel_->mutex);
-    channel_->value = std::move(state);
-    ++channel_->version;
-    channel_->wake_all(lock);
+    channel_->publish(std::move(state));
 }
 
 std::pair<TransferState, std::uint64_t> ProgressReceiver::latest() const {
-    std::lock_guard lock(channel_->mutex);
-    return {channel_->value, channel_->version};
+    return channel_->latest();
 }
 
 asio::awaitable<bool> ProgressReceiver::changed(std::uint64_t seen, CancelFlag stop) const {
-    auto signal = std::make_shared<detail::Signal>(co_await asio::this_coro::executor);
-    auto registration = stop.on_cancel([signal] { signal->raise(); });
-    for (;;) {
-        if (stop.is_cancelled()) co_return false;
-        {
-            std::lock_guard lock(channel_->mutex);
-            if (channel_->version > seen) co_return true;
-            if (channel_->sender_gone) co_return false;
-            channel_->wakers.push_back([signal] { signal->raise(); });
-        }
-        co_await signal->wait();
-    }
+    co_return co_await channel_->changed(seen, std::move(stop));
 }
 
 std::pair<ProgressSender, ProgressReceiver> progress_channel(TransferState initial) {

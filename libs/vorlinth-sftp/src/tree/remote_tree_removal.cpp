@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "vorlinth_sftp/partial_names.hpp"
+#include "../transfer/remote_install.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 
 namespace vorlinth_sftp {
@@ -72,6 +72,14 @@ Async<void> remove_remote_tree(const SftpRootSession& session, std::string path,
     co_return Checked{};
 }
 
+namespace {
+
+Async<void> remove_backup_tree(const SftpRootSession& session, std::string backup) {
+    co_return co_await remove_remote_tree(session, std::move(backup));
+}
+
+}  // namespace
+
 asio::awaitable<SftpError> remove_remote_partial_tree(const SftpRootSession& session, std::string partial,
                                                       SftpError failure) {
     auto removed = co_await remove_remote_tree(session, std::move(partial));
@@ -81,34 +89,8 @@ asio::awaitable<SftpError> remove_remote_partial_tree(const SftpRootSession& ses
 
 Async<std::optional<std::string>> install_remote_partial_directory(const SftpRootSession& session, std::string partial,
                                                                    std::string destination, ConflictPolicy policy) {
-    using Installed = std::optional<std::string>;
-    auto& client = session.client();
-    if (policy != ConflictPolicy::KeepBoth) {
-        auto exists = co_await session.remote_exists(destination);
-        if (!exists) co_return std::unexpected(exists.error());
-        if (*exists && policy == ConflictPolicy::FailIfExists)
-            co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, std::move(destination)));
-        if (*exists) {
-            std::string backup = partial_file_name(destination, "directory-backup");
-            auto aside = co_await client.rename(destination, backup);
-            if (!aside) co_return std::unexpected(sftp_protocol_error(std::move(aside.error())));
-            auto placed = co_await client.rename(partial, destination);
-            if (!placed) {
-                auto restored = co_await client.rename(backup, destination);
-                if (!restored)
-                    co_return std::unexpected(
-                        SftpError::cleanup_failed(sftp_protocol_error(placed.error()).message(),
-                                                  sftp_protocol_error(std::move(restored.error())).message()));
-                co_return std::unexpected(sftp_protocol_error(std::move(placed.error())));
-            }
-            auto removed = co_await remove_remote_tree(session, backup);
-            if (!removed) co_return Installed(std::move(backup));
-            co_return Installed();
-        }
-    }
-    auto placed = co_await client.rename(std::move(partial), std::move(destination));
-    if (!placed) co_return std::unexpected(sftp_protocol_error(std::move(placed.error())));
-    co_return Installed();
+    co_return co_await detail::install_remote_partial_as(session, std::move(partial), std::move(destination), policy,
+                                                         "directory-backup", remove_backup_tree);
 }
 
 }  // namespace vorlinth_sftp

@@ -1,0 +1,95 @@
+#include "vorlinth_sftp/remote_edits.hpp"
+
+#include "vorlinth_sftp/remote_paths.hpp"
+
+namespace vorlinth_sftp {
+
+namespace {
+
+constexpr std::uint32_t TYPE_BITS = 0170000;
+constexpr std::uint32_t LINK_TYPE = 0120000;
+constexpr std::uint32_t MODE_BITS = 07777;
+
+// A path resolved for a change that is not the root (also when a ".."
+// on the way leads back to it).
+EditResult<std::string> resolve_for_change(const SftpRootSession& session, std::string path) {
+    auto resolved = co_await session.resolve_destination(std::move(path));
+    if (!resolved) co_return resolved;
+    if (auto not_root = ensure_not_session_root(session, *resolved); !not_root)
+        co_return std::unexpected(not_root.error());
+    co_return resolved;
+}
+
+// The server's answer to one request, its refusal as Protocol.
+EditResult<void> sent(protocol::SftpClient::Result<void> request) {
+    auto answer = co_await std::move(request);
+    if (!answer) co_return std::unexpected(sftp_protocol_error(std::move(answer.error())));
+    co_return Checked{};
+}
+
+}  // namespace
+
+EditResult<void> create_directory(const SftpRootSession& session, std::string path) {
+    auto resolved = co_await resolve_for_change(session, std::move(path));
+    if (!resolved) co_return std::unexpected(resolved.error());
+    co_return co_await sent(session.client().mkdir(*resolved));
+}
+
+EditResult<void> remove_file(const SftpRootSession& session, std::string path) {
+    auto resolved = co_await resolve_for_change(session, std::move(path));
+    if (!resolved) co_return std::unexpected(resolved.error());
+    co_return co_await sent(session.client().remove(*resolved));
+}
+
+EditResult<void> remove_directory(const SftpRootSession& session, std::string path) {
+    auto resolved = co_await resolve_for_change(session, std::move(path));
+    if (!resolved) co_return std::unexpected(resolved.error());
+    co_return co_await sent(session.client().rmdir(*resolved));
+}
+
+EditResult<void> rename_entry(const SftpRootSession& session, std::string source, std::string destination) {
+    auto from = co_await resolve_for_change(session, std::move(source));
+    if (!from) co_return std::unexpected(from.error());
+    auto to = co_await resolve_for_change(session, std::move(destination));
+    if (!to) co_return std::unexpected(to.error());
+    co_return co_await sent(session.client().rename(*from, *to));
+}
+
+EditResult<std::string> read_link(const SftpRootSession& session, std::string path) {
+    auto resolved = co_await session.resolve_destination(std::move(path));
+    if (!resolved) co_return std::unexpected(resolved.error());
+    auto attributes = co_await session.client().lstat(*resolved);
+    if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
+    if ((attributes->permissions.value_or(0) & TYPE_BITS) != LINK_TYPE)
+        co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotSymlink, std::move(*resolved)));
+    auto target = co_await session.client().readlink(*resolved);
+    if (!target) co_return std::unexpected(sftp_protocol_error(std::move(target.error())));
+    if (auto valid = validate_symlink_target(*target); !valid) co_return std::unexpected(valid.error());
+    co_return std::move(*target);
+}
+
+EditResult<void> create_symlink(const SftpRootSession& session, std::string link, std::string target) {
+    auto resolved = co_await resolve_for_change(session, std::move(link));
+    if (!resolved) co_return std::unexpected(resolved.error());
+    if (auto valid = validate_symlink_target(target); !valid) co_return std::unexpected(valid.error());
+    auto existing = co_await session.client().lstat(*resolved);
+    if (existing) co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, std::move(*resolved)));
+    if (!existing.error().is_status(protocol::StatusCode::NoSuchFile))
+        co_return std::unexpected(sftp_protocol_error(std::move(existing.error())));
+    co_return co_await sent(session.client().symlink(std::move(target), *resolved));
+}
+
+EditResult<void> change_permissions(const SftpRootSession& session, std::string path, std::uint32_t mode) {
+    auto resolved = co_await resolve_for_change(session, std::move(path));
+    if (!resolved) co_return std::unexpected(resolved.error());
+    if (mode > MODE_BITS) co_return std::unexpected(SftpError::invalid_permissions(mode));
+    auto current = co_await session.client().lstat(*resolved);
+    if (!current) co_return std::unexpected(sftp_protocol_error(std::move(current.error())));
+    const std::uint32_t type = current->permissions.value_or(0) & TYPE_BITS;
+    if (type == LINK_TYPE) co_return std::unexpected(SftpError::of(SftpErrorKind::SymlinkPermissions, *resolved));
+    protocol::FileAttributes change;
+    change.permissions = current->permissions ? (mode | type) : mode;
+    co_return co_await sent(session.client().setstat(*resolved, std::move(change)));
+}
+
+}  // namespace vorlinth_sftp
