@@ -2,7 +2,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "sftp_test_support.hpp"
@@ -415,6 +418,109 @@ TEST_F(FakeServerTest, AResumableDownloadNeedsTheSourcesTime) {
     for (const auto& request : server_->requests())
         EXPECT_NE(request.type, type_of(PacketType::Open));
     EXPECT_TRUE(std::filesystem::is_empty(local.path()));
+}
+
+// A small file costs few round trips: requests whose answers the next one
+// does not need go out together. The server here holds back the answer of
+// the first of each such pair until the second arrives, so a client that
+// waited in between would time out.
+TEST_F(FakeServerTest, ASmallFileSendsIndependentRequestsTogether) {
+    struct Run {
+        std::string name;
+        std::set<std::size_t> held;          // positions whose answer waits for the next request
+        std::set<std::size_t> either_order;  // positions sent in either order with the next
+        std::vector<PacketType> sent;
+    };
+    const std::vector<Run> runs = {
+        {"download",
+         {3},
+         {0},
+         {PacketType::Realpath, PacketType::Stat, PacketType::Open, PacketType::Read, PacketType::Read,
+          PacketType::Close}},
+        {"upload",
+         {4, 6},
+         {6},
+         {PacketType::Realpath, PacketType::Stat, PacketType::Open, PacketType::Write, PacketType::Fsetstat,
+          PacketType::Extended, PacketType::Close, PacketType::Stat, PacketType::Rename}},
+    };
+    test_support::TempDir local("vorlinth-sftp-local");
+    test_support::write_file(local.path() / "source", "abc");
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        struct State {
+            std::mutex mutex;
+            std::optional<std::size_t> first;  // the transfer's first request, once it starts
+            std::vector<std::string> held;
+        };
+        auto state = std::make_shared<State>();
+        start(
+            [&run, state](const FakeRequest& r) -> std::vector<std::string> {
+                std::vector<std::string> replies;
+                protocol::WireReader in(r.body);
+                const std::string first = in.string().value_or("");
+                protocol::WireWriter id;
+                id.u32(r.id);
+                if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
+                    FileAttributes file;
+                    file.permissions = 0100644;
+                    file.size = 3;
+                    replies.push_back(FakeSftpServer::raw(type_of(PacketType::Attrs), id.body() + attrs(file)));
+                } else if (r.type == type_of(PacketType::Stat)) {
+                    replies.push_back(FakeSftpServer::status(r.id, 2, "absent"));
+                } else if (r.type == type_of(PacketType::Open)) {
+                    replies.push_back(FakeSftpServer::handle(r.id, "H"));
+                } else if (r.type == type_of(PacketType::Read)) {
+                    if (in.u64().value_or(1) == 0) {
+                        protocol::WireWriter data;
+                        data.u32(r.id).string("abc");
+                        replies.push_back(FakeSftpServer::raw(type_of(PacketType::Data), data.body()));
+                    } else {
+                        replies.push_back(FakeSftpServer::status(r.id, 1, "end"));
+                    }
+                } else {
+                    replies.push_back(FakeSftpServer::status(r.id, 0, ""));
+                }
+                std::lock_guard lock(state->mutex);
+                if (!state->first) return replies;
+                const std::size_t position = r.id - *state->first;
+                if (run.held.contains(position)) {
+                    state->held = std::move(replies);
+                    return {};
+                }
+                replies.insert(replies.end(), state->held.begin(), state->held.end());
+                state->held.clear();
+                return replies;
+            },
+            {{"fsync@openssh.com", "1"}}, answer_within);
+        auto session = open();
+        ASSERT_TRUE(session);
+        const std::size_t before = server_->requests().size();
+        {
+            std::lock_guard lock(state->mutex);
+            state->first = before == 0 ? 1 : server_->requests().back().id + 1;
+        }
+        const auto result = run.name == "download"
+                                ? wait(session->download_file("/home/f", local.path() / "got",
+                                                              ConflictPolicy::Overwrite, std::nullopt, CancelFlag()))
+                                : wait(session->upload_file(local.path() / "source", "/home/f/t",
+                                                            ConflictPolicy::FailIfExists, std::nullopt, CancelFlag()));
+        EXPECT_EQ(testing::kind_of_error(result), "ok");
+        std::vector<std::uint8_t> sent;
+        const auto requests = server_->requests();
+        for (std::size_t i = before; i < requests.size(); ++i)
+            sent.push_back(requests[i].type);
+        std::vector<std::uint8_t> expected;
+        for (const auto type : run.sent)
+            expected.push_back(type_of(type));
+        for (const auto at : run.either_order) {
+            if (sent.size() < at + 2) continue;
+            std::sort(sent.begin() + at, sent.begin() + at + 2);
+            std::sort(expected.begin() + at, expected.begin() + at + 2);
+        }
+        EXPECT_EQ(sent, expected);
+        server_.reset();
+    }
+    EXPECT_EQ(test_support::read_file(local.path() / "got"), "abc");
 }
 
 }  // namespace

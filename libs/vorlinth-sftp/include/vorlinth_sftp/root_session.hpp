@@ -58,9 +58,12 @@ public:
     // Moves a complete partial into place by the policy; Overwrite moves an
     // existing destination aside first and restores it when the move into
     // place fails. The result names a backup that could not be removed
-    // afterwards (the new content is in place all the same).
+    // afterwards (the new content is in place all the same). A caller that
+    // asked whether the destination exists alongside earlier requests passes
+    // the answer, which saves asking again.
     Result<std::optional<std::string>> install_remote_partial(std::string partial, std::string destination,
-                                                              ConflictPolicy policy) const;
+                                                              ConflictPolicy policy,
+                                                              std::optional<bool> destination_exists = {}) const;
     // DestinationExists when `path` exists and existing ones are not allowed.
     Result<void> refuse_existing_destination(std::string path, bool allow_existing) const;
 

@@ -1,5 +1,6 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <deque>
@@ -14,6 +15,8 @@
 #include "vorlinth_sftp/transfer_steps.hpp"
 
 namespace vorlinth_sftp {
+
+using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
@@ -33,7 +36,8 @@ struct DownloadPipe : detail::PipeBase {
     // The size the source had when it was opened: READs up to it (and one
     // past it, to see the end) travel together; beyond it the file grew, and
     // one READ at a time follows it, so a small file costs two READs, not a
-    // whole window of them answered with "end of file".
+    // whole window of them answered with "end of file". A READ stops at this
+    // size, so the one that sees the end goes out with it, not after it.
     std::uint64_t expected_size = 0;
     std::deque<std::pair<std::uint64_t, std::uint32_t>> refills;
     std::size_t in_flight = 0;
@@ -105,8 +109,11 @@ struct DownloadPipe : detail::PipeBase {
             } else if ((!end || next_request < *end) &&
                        next_request < written + 2 * detail::REQUESTS_IN_FLIGHT * chunk &&
                        (next_request <= expected_size || in_flight == 0)) {
-                range = {next_request, chunk};
-                next_request += chunk;
+                std::uint32_t length = chunk;
+                if (next_request < expected_size)
+                    length = static_cast<std::uint32_t>(std::min<std::uint64_t>(chunk, expected_size - next_request));
+                range = {next_request, length};
+                next_request += length;
             } else {
                 return;
             }
@@ -164,7 +171,20 @@ asio::awaitable<std::expected<LocalPartial, SftpError>> open_local_partial(std::
 SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     std::string source, std::filesystem::path destination, ConflictPolicy policy,
     std::optional<ProgressSender> progress, CancelFlag cancel, std::optional<ResumeToken> resume) const {
-    auto resolved = co_await resolve_existing(std::move(source));
+    auto checked = check_path_text(source);
+    if (!checked) co_return std::unexpected(checked.error());
+    // A path in its plain form names, for STAT, the file its REALPATH names,
+    // so the STAT goes out with the REALPATH; its answer counts only once the
+    // path proved to lie inside the root. Other paths are stated once resolved.
+    std::optional<std::expected<protocol::FileAttributes, protocol::SftpClientError>> stated;
+    std::expected<std::string, SftpError> resolved;
+    if (auto plain = normalize_remote_path(source); plain && *plain == source) {
+        auto [inside, attributes] = co_await (resolve_inside(source) && client_->stat(source));
+        resolved = std::move(inside);
+        stated = std::move(attributes);
+    } else {
+        resolved = co_await resolve_inside(std::move(source));
+    }
     if (!resolved) co_return std::unexpected(resolved.error());
     const std::string source_text = std::move(*resolved);
     auto valid = require_valid_path(destination);
@@ -180,7 +200,8 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
         if (*exists) co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, destination.string()));
     }
     const std::string destination_text = destination.string();
-    auto attributes = co_await client_->stat(source_text);
+    if (!stated) stated = co_await client_->stat(source_text);
+    auto attributes = std::move(*stated);
     if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
     if (!attributes->permissions || (*attributes->permissions & 0170000) != 0100000)
         co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, source_text));
@@ -222,17 +243,17 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
 
     std::optional<SftpError> failure = pipe->failure;
     if (!failure) {
+        // The remote CLOSE travels while the local file is made durable.
         auto job = [fd = local->fd.get(), mode = *attributes->permissions & 0777] {
             auto moded = detail::set_mode(fd, mode);
             if (!moded) return moded;
             return detail::sync_file(fd);
         };
-        auto synced = co_await detail::run_blocking(std::move(job));
-        if (!synced) failure = std::move(synced.error());
-    }
-    if (!failure) {
-        auto closed = co_await client_->close(std::move(*remote));
-        if (!closed) failure = detail::copy_io_error(closed.error());
+        auto [synced, closed] = co_await (detail::run_blocking(std::move(job)) && client_->close(std::move(*remote)));
+        if (!synced)
+            failure = std::move(synced.error());
+        else if (!closed)
+            failure = detail::copy_io_error(closed.error());
     }
     local->fd.reset();
     if (!failure) {

@@ -35,11 +35,13 @@ namespace detail {
 Awaited<std::optional<std::string>> install_remote_partial_as(const SftpRootSession& session, std::string partial,
                                                               std::string destination, ConflictPolicy policy,
                                                               std::string_view backup_operation,
-                                                              BackupRemover remove_backup) {
+                                                              BackupRemover remove_backup,
+                                                              std::optional<bool> destination_exists) {
     using Installed = std::optional<std::string>;
     auto& client = session.client();
     if (policy != ConflictPolicy::KeepBoth) {
-        auto exists = co_await session.remote_exists(destination);
+        std::expected<bool, SftpError> exists = destination_exists.value_or(false);
+        if (!destination_exists) exists = co_await session.remote_exists(destination);
         if (!exists) co_return std::unexpected(exists.error());
         if (*exists && policy == ConflictPolicy::FailIfExists)
             co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, std::move(destination)));
@@ -81,9 +83,9 @@ Awaited<void> remove_backup_file(const SftpRootSession& session, std::string bac
 }  // namespace
 
 SftpRootSession::Result<std::optional<std::string>> SftpRootSession::install_remote_partial(
-    std::string partial, std::string destination, ConflictPolicy policy) const {
+    std::string partial, std::string destination, ConflictPolicy policy, std::optional<bool> destination_exists) const {
     co_return co_await detail::install_remote_partial_as(*this, std::move(partial), std::move(destination), policy,
-                                                         "backup", remove_backup_file);
+                                                         "backup", remove_backup_file, destination_exists);
 }
 
 SftpRootSession::Result<void> SftpRootSession::refuse_existing_destination(std::string path,

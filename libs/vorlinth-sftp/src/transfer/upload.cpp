@@ -1,5 +1,6 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <map>
@@ -15,6 +16,7 @@ namespace vorlinth_sftp {
 
 using protocol::FileAttributes;
 using protocol::StatusCode;
+using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
@@ -166,6 +168,24 @@ asio::awaitable<std::optional<SftpError>> keep_partial(protocol::SftpClient& cli
     co_return std::nullopt;
 }
 
+// Gives a fully written partial the source's mode and, where the server
+// can, makes it durable. Both requests go out together: the server takes
+// them in order, so the FSYNC still follows the mode change.
+asio::awaitable<std::optional<SftpError>> finish_partial(protocol::SftpClient& client,
+                                                         const protocol::RemoteHandle& handle, std::uint32_t mode) {
+    FileAttributes installed_mode;
+    installed_mode.permissions = mode;
+    if (!client.extensions().fsync) {
+        auto moded = co_await client.fsetstat(handle, installed_mode);
+        if (!moded) co_return detail::copy_io_error(moded.error());
+        co_return std::nullopt;
+    }
+    auto [moded, synced] = co_await (client.fsetstat(handle, installed_mode) && client.fsync(handle));
+    if (!moded) co_return detail::copy_io_error(moded.error());
+    if (!synced) co_return detail::copy_io_error(synced.error());
+    co_return std::nullopt;
+}
+
 }  // namespace
 
 SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesystem::path source,
@@ -224,14 +244,10 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
 
     std::optional<SftpError> failure = pipe->failure;
     if (!failure) {
-        FileAttributes installed_mode;
-        installed_mode.permissions = local->mode & 0777;
-        auto moded = co_await client_->fsetstat(opened->handle, installed_mode);
-        if (!moded) failure = detail::copy_io_error(moded.error());
-    }
-    if (!failure && client_->extensions().fsync) {
-        auto synced = co_await client_->fsync(opened->handle);
-        if (!synced) failure = detail::copy_io_error(synced.error());
+        // On a strand of its own, so its two requests leave in the order written.
+        failure =
+            co_await asio::co_spawn(asio::make_strand(co_await asio::this_coro::executor),
+                                    finish_partial(*client_, opened->handle, local->mode & 0777), asio::use_awaitable);
     }
     if (failure) {
         if (resume) {
@@ -242,11 +258,21 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
         opened->handle = {};
         co_return std::unexpected(co_await remove_remote_partial_file(*this, partial, std::move(*failure)));
     }
-    auto closed = co_await client_->close(std::move(opened->handle));
+    // The installation asks whether the destination exists; the question
+    // travels with the CLOSE rather than one round trip after it.
+    std::optional<bool> destination_exists;
+    std::expected<void, protocol::SftpClientError> closed;
+    if (policy == ConflictPolicy::KeepBoth) {
+        closed = co_await client_->close(std::move(opened->handle));
+    } else {
+        auto [closing, exists] = co_await (client_->close(std::move(opened->handle)) && remote_exists(target));
+        closed = std::move(closing);
+        if (exists) destination_exists = *exists;
+    }
     std::expected<std::optional<std::string>, SftpError> installed;
     if (!closed) installed = std::unexpected(detail::copy_io_error(closed.error()));
     if (auto live = check_cancelled(cancel); installed && !live) installed = std::unexpected(live.error());
-    if (installed) installed = co_await install_remote_partial(partial, target, policy);
+    if (installed) installed = co_await install_remote_partial(partial, target, policy, destination_exists);
     if (!installed) {
         if (resume) co_return std::unexpected(installed.error());
         co_return std::unexpected(co_await remove_remote_partial_file(*this, partial, std::move(installed.error())));
