@@ -129,10 +129,9 @@ CommandResult dispatch(const RunContext& context, const CliCommand& command) {
             else if constexpr (std::is_same_v<R, Sftp>)
                 return run_sftp(context, record);
             else
-                // The remaining runners arrive with their own changes; until
-                // then an accepted command says plainly that it cannot run.
-                return std::unexpected(
-                    CommandError(fmt::format("the {} command is not available yet", command_path(command))));
+                // A command added to the tree without its runner fails the
+                // build rather than a user's run.
+                static_assert(sizeof(R) == 0, "every command needs its runner");
         },
         command);
 }
