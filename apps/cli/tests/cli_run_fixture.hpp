@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support/process.hpp"
@@ -20,12 +21,13 @@ protected:
     std::filesystem::path data_file = home / "data" / "vault.json";
 
     test_support::ProcessResult run(std::vector<std::string> args, bool with_data_file = true,
-                                    std::map<std::string, std::string> extra_env = {}) {
+                                    std::map<std::string, std::string> extra_env = {}, std::string stdin_data = {}) {
         if (with_data_file) args.insert(args.begin(), {"--data-file", data_file.string()});
         args.insert(args.begin(), VORLINTH_CLI_PROGRAM);
         test_support::ProcessOptions options;
         options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}};
         options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA"};
+        options.stdin_data = std::move(stdin_data);
         for (auto& [name, value] : extra_env) {
             options.env[name] = value;
             std::erase(options.unset_env, name);

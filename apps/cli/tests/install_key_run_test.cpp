@@ -121,11 +121,13 @@ TEST_F(CliInstallKey, PreviewInstallLoginAndAKeyAlreadyPresent) {
     EXPECT_EQ((fs::status(authorized_keys()).permissions() & fs::perms::all), fs::perms(0600));
 
     // The host now logs in with the installed key alone: no agent, no password.
+    // The remote shell is told to leave, as a person at the terminal would.
     agent_.reset();
     const auto connected = run({"connect", "web"}, true,
                                {{"SSH_AUTH_SOCK", (home / "no-agent").string()},
                                 {"DBUS_SESSION_BUS_ADDRESS", secrets.bus_address()},
-                                {"KESTRUNE_DATA_HOME", (home / "app-data").string()}});
+                                {"KESTRUNE_DATA_HOME", (home / "app-data").string()}},
+                               "exit\n");
     EXPECT_EQ(connected.exit_code, 0) << connected.err << sshd_->log();
     EXPECT_TRUE(sshd_->wait_for_log("Accepted publickey")) << sshd_->log();
     EXPECT_NE(sshd_->log().find(fingerprint), std::string::npos) << sshd_->log();
