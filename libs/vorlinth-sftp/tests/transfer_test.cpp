@@ -119,6 +119,16 @@ TEST_F(ProgressRelay, FoldsAFilesBytesIntoTheWholeAndEndsWithTheFile) {
     EXPECT_LE(outer_values(second_receiver).size(), 1u);
 }
 
+TEST_F(ProgressRelay, ASenderReplacedByAssignmentLeavesItsChannel) {
+    auto [first, first_receiver] = progress_channel();
+    auto [second, second_receiver] = progress_channel();
+    first = std::move(second);
+    // The first channel has no sender left: a watcher sees it end at once.
+    EXPECT_TRUE(outer_values(first_receiver).empty());
+    first.publish({TransferKind::Upload, "f", "g", 1, 2});
+    EXPECT_EQ(second_receiver.latest().first.bytes_done, 1u);
+}
+
 class Transfers : public testing::SftpServerTest {
 protected:
     void SetUp() override {

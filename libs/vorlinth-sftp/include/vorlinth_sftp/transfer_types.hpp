@@ -83,7 +83,8 @@ public:
     explicit ProgressSender(std::shared_ptr<detail::ProgressChannel> channel);
     ~ProgressSender();
     ProgressSender(ProgressSender&&) noexcept = default;
-    ProgressSender& operator=(ProgressSender&&) noexcept = default;
+    // The sender it replaces leaves its channel, as a destroyed one would.
+    ProgressSender& operator=(ProgressSender&& other) noexcept;
     ProgressSender(const ProgressSender&) = delete;
     ProgressSender& operator=(const ProgressSender&) = delete;
 

@@ -33,6 +33,14 @@ ProgressSender::~ProgressSender() {
     if (channel_) channel_->sender_left();
 }
 
+ProgressSender& ProgressSender::operator=(ProgressSender&& other) noexcept {
+    if (this != &other) {
+        if (channel_) channel_->sender_left();
+        channel_ = std::move(other.channel_);
+    }
+    return *this;
+}
+
 ProgressSender ProgressSender::clone() const {
     channel_->add_sender();
     return ProgressSender(channel_);
