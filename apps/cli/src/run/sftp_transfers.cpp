@@ -35,6 +35,14 @@ std::string resumed_suffix(const vs::TransferSummary& summary) {
     return fmt::format(" (resumed from byte {})", summary.resumed_from);
 }
 
+// The transfer succeeded, but the earlier destination moved aside under a
+// backup name could not be removed: the user should know it is still there.
+void note_leftover(const vs::TransferSummary& summary) {
+    if (summary.leftover)
+        fmt::print(stderr, "Note: the replaced destination's backup could not be removed and remains at {}\n",
+                   shown(*summary.leftover));
+}
+
 // Prints the digest that matched, or hands back the failure.
 CommandResult report_verification(const Verified& verified) {
     if (!verified) return std::unexpected(sftp_failure(verified.error()));
@@ -92,6 +100,7 @@ asio::awaitable<CommandResult> run_sftp_transfer(const sftp::Get& command, const
     }
     fmt::print(stderr, "Downloaded {} bytes in {} file(s) and {} directories to {}{}\n", summary->bytes, summary->files,
                summary->directories, shown(summary->destination), resumed_suffix(*summary));
+    note_leftover(*summary);
     co_return CommandResult{};
 }
 
@@ -110,6 +119,7 @@ asio::awaitable<CommandResult> run_sftp_transfer(const sftp::Put& command, const
     }
     fmt::print(stderr, "Uploaded {} bytes in {} file(s) and {} directories to {}{}\n", summary->bytes, summary->files,
                summary->directories, shown(summary->destination), resumed_suffix(*summary));
+    note_leftover(*summary);
     co_return CommandResult{};
 }
 
@@ -138,6 +148,7 @@ asio::awaitable<CommandResult> run_sftp_transfer(const sftp::Copy& command, cons
     if (!summary) co_return std::unexpected(summary.error());
     fmt::print(stderr, "Copied {} bytes in {} file(s) and {} directories to {}\n", summary->bytes, summary->files,
                summary->directories, shown(summary->destination));
+    note_leftover(*summary);
     co_return CommandResult{};
 }
 
