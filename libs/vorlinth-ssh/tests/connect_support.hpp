@@ -38,4 +38,15 @@ inline std::size_t open_descriptors() {
     return count;
 }
 
+// What each open descriptor of this process refers to, for failure messages.
+inline std::string describe_open_descriptors() {
+    std::string listing;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        listing += entry.path().filename().string() + " -> " +
+                   std::filesystem::read_symlink(entry.path(), error).string() + "\n";
+    }
+    return listing;
+}
+
 }  // namespace vorlinth_ssh::testing

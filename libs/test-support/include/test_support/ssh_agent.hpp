@@ -1,6 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,7 +23,9 @@ public:
     SshAgentProcess() {
         process_ = std::make_unique<ChildProcess>(std::vector<std::string>{"ssh-agent", "-D", "-a", socket().string()},
                                                   dir_ / "agent.log");
-        for (int i = 0; i < 200 && !std::filesystem::exists(socket()); ++i)
+        // The socket file appears at bind(), before the agent listens: wait
+        // until a connection is taken.
+        for (int i = 0; i < 1000 && !accepting(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
@@ -37,6 +42,19 @@ public:
     }
 
 private:
+    bool accepting() const {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const auto path = socket().string();
+        if (path.size() >= sizeof address.sun_path) return false;
+        path.copy(address.sun_path, path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return connected;
+    }
+
     TempDir dir_{"vorlinth-agent"};
     std::unique_ptr<ChildProcess> process_;
 };

@@ -96,7 +96,9 @@ TEST(IdentificationPreamble, UpTo1024LinesBeforeTheServersIdentificationAreSkipp
             EXPECT_EQ(connected.error().message(),
                       "SSH connection failed: the server sent more than 1024 lines before its identification");
         }
-        EXPECT_TRUE(descriptors_return_to(descriptors));
+        EXPECT_TRUE(descriptors_return_to(descriptors))
+            << lines << " lines: expected " << descriptors << " descriptors, have:\n"
+            << testing::describe_open_descriptors();
     }
 }
 
