@@ -1,7 +1,6 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -10,55 +9,10 @@
 #include "crypto.hpp"
 #include "known_hosts_entries.hpp"
 #include "text_lines.hpp"
-#include "vorlinth_domain/debug_form.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 #include "vorlinth_ssh/observation_history.hpp"
 
 namespace vorlinth_ssh {
-
-std::string KnownHostsError::message() const {
-    switch (kind) {
-        case Kind::Io:
-            return "known_hosts I/O failed: " + io_text;
-        case Kind::TooLarge:
-            return "known_hosts exceeds the 4 MiB safety limit";
-        case Kind::TooManyRecords:
-            return "known_hosts contains more than 10000 records";
-        case Kind::NotFound:
-            return "known host entry is stale or no longer exists";
-        case Kind::InvalidReplacementKey:
-            return "replacement public key must be one valid OpenSSH public-key line";
-        case Kind::UnchangedReplacement:
-            return "replacement public key is identical to the currently trusted key";
-        case Kind::ReplacementReviewMismatch:
-            return "known host replacement review is stale or does not match the submitted key";
-        case Kind::ObservationHistoryTooLarge:
-            return "known host observation history exceeds the 2 MiB safety limit";
-        case Kind::ObservationHistoryInvalid:
-            return "known host observation history is invalid or unsupported";
-        case Kind::ObservationRecordAmbiguous:
-            return "the verified host key does not identify exactly one trusted record";
-    }
-    return "known_hosts failed";
-}
-
-std::string KnownHostsError::debug(bool alternate) const {
-    static constexpr std::array<std::string_view, 10> names = {
-        "Io",
-        "TooLarge",
-        "TooManyRecords",
-        "NotFound",
-        "InvalidReplacementKey",
-        "UnchangedReplacement",
-        "ReplacementReviewMismatch",
-        "ObservationHistoryTooLarge",
-        "ObservationHistoryInvalid",
-        "ObservationRecordAmbiguous",
-    };
-    const std::string_view name = names.at(static_cast<std::size_t>(kind));
-    if (kind == Kind::Io) return vorlinth_domain::debug_form::Tuple(name, alternate).field(io_text).finish();
-    return std::string(name);
-}
 
 std::string known_host_record_id(std::size_t line_number, std::string_view raw_line) {
     std::string input(8, '\0');
@@ -130,15 +84,6 @@ std::optional<KnownHostsEntry> known_hosts_entry(std::string_view line) {
     entry.algorithm = fields[first + 1];
     entry.base64 = fields[first + 2];
     return entry;
-}
-
-std::expected<std::string, std::string> read_known_hosts_text(const std::filesystem::path& path) {
-    auto content = read_known_hosts_file(path);
-    if (content) return std::move(*content);
-    if (content.error().kind == KnownHostsError::Kind::Io) {
-        return std::unexpected(fmt::format("cannot read {}: {}", path.string(), content.error().io_text));
-    }
-    return std::unexpected(content.error().message());
 }
 
 }  // namespace detail
