@@ -88,11 +88,13 @@ std::optional<KnownHostsEntry> known_hosts_entry(std::string_view line) {
 
 }  // namespace detail
 
-std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, std::string_view raw_line) {
-    if (!detail::is_valid_utf8(raw_line)) return std::nullopt;
-    // Marked lines (revoked keys, certificate authorities) are no records.
-    auto entry = detail::known_hosts_entry(raw_line);
-    if (!entry || !entry->marker.empty()) return std::nullopt;
+namespace {
+
+// The record of a line already split into its entry (null when it holds
+// none). Marked lines (revoked keys, certificate authorities) are no records.
+std::optional<KnownHostRecord> record_of(std::size_t line_number, std::string_view raw_line,
+                                         const detail::KnownHostsEntry* entry) {
+    if (entry == nullptr || !entry->marker.empty() || !detail::is_valid_utf8(raw_line)) return std::nullopt;
     auto key = PublicKey::from_openssh(entry->algorithm, entry->base64);
     if (!key) return std::nullopt;
     KnownHostRecord record;
@@ -104,28 +106,36 @@ std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, s
     return record;
 }
 
+}  // namespace
+
+std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, std::string_view raw_line) {
+    auto entry = detail::known_hosts_entry(raw_line);
+    return record_of(line_number, raw_line, entry ? &*entry : nullptr);
+}
+
 std::expected<KnownHostsSnapshot, KnownHostsError> load_known_hosts(const std::filesystem::path& path) {
     auto content = read_known_hosts_file(path);
     if (!content) return std::unexpected(content.error());
     KnownHostsSnapshot snapshot;
     std::optional<KnownHostsError> failure;
-    detail::for_each_line(*content, [&](std::size_t number, std::string_view line) {
-        if (failure) return;
-        if (detail::is_valid_utf8(line)) {
-            auto text = detail::trim(line);
-            if (text.empty() || text.front() == '#') return;
-        }
-        auto record = parse_known_hosts_line(number, line);
-        if (!record) {
-            ++snapshot.skipped_lines;
-            return;
-        }
-        if (snapshot.records.size() >= known_hosts_record_limit) {
-            failure = KnownHostsError::of(KnownHostsError::Kind::TooManyRecords);
-            return;
-        }
-        snapshot.records.push_back(std::move(*record));
-    });
+    detail::for_each_known_hosts_line(
+        *content, [&](std::size_t number, std::string_view line, const detail::KnownHostsEntry* entry) {
+            if (failure) return;
+            if (entry == nullptr && detail::is_valid_utf8(line)) {
+                auto text = detail::trim(line);
+                if (text.empty() || text.front() == '#') return;
+            }
+            auto record = record_of(number, line, entry);
+            if (!record) {
+                ++snapshot.skipped_lines;
+                return;
+            }
+            if (snapshot.records.size() >= known_hosts_record_limit) {
+                failure = KnownHostsError::of(KnownHostsError::Kind::TooManyRecords);
+                return;
+            }
+            snapshot.records.push_back(std::move(*record));
+        });
     if (failure) return std::unexpected(*failure);
     auto history = load_observation_history(path);
     if (!history) {
