@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the known_hosts readers: as single lines, and as a
-// whole file checked, listed and loaded for a few host names. Besides finding
-// crashes it checks that a record read from a line carries a fingerprint and
-// that every line a check decides on is a line of the file.
+// whole file checked, listed, loaded and rewritten without a host's entries
+// for a few host names. Besides finding crashes it checks that a record read
+// from a line carries a fingerprint, that every line a check decides on is a
+// line of the file, and that the rewritten content holds none of the host's
+// entries and is no longer than the file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "known_hosts_entries.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 
 using namespace vorlinth_ssh;
@@ -71,6 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const auto& key : *keys)
                 if (key.line == 0 || key.line > lines) __builtin_trap();
         }
+        const std::string name = known_hosts_lookup_name(host, port);
+        const std::string kept = detail::without_host_entries(text, name);
+        if (kept.size() > text.size()) __builtin_trap();
+        detail::for_each_known_hosts_entry(kept,
+                                           [&](std::size_t, std::string_view, const detail::KnownHostsEntry& entry) {
+                                               if (detail::records_key_for(entry, name)) __builtin_trap();
+                                           });
     }
     (void)load_known_hosts(scratch_file());
     return 0;

@@ -3,14 +3,11 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <fstream>
-#include <set>
-#include <sstream>
+#include <optional>
+#include <string_view>
 
 #include "atomic_file.hpp"
-#include "log.hpp"
-#include "text_lines.hpp"
+#include "known_hosts_entries.hpp"
 #include "vorlinth_ssh/file_lock.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 #include "vorlinth_ssh/observation_history.hpp"
@@ -20,7 +17,7 @@ namespace {
 
 SshError challenge_for(const HostKeyCheckContext& context, const PublicKey& key) {
     auto recorded = list_known_host_keys(context.known_hosts_path, context.host, context.port);
-    if (!recorded) return SshError::host_key_rejected(recorded.error());
+    if (!recorded) return SshError::host_key_rejected(recorded.error().message());
     HostKeyChallenge challenge{context.host, context.port, key, context.known_hosts_path, {}};
     for (const auto& entry : *recorded)
         challenge.replaces.push_back(entry.key.fingerprint());
@@ -31,6 +28,14 @@ std::string changed_text(const HostKeyCheckContext& context, const PublicKey& ke
     return fmt::format("the {} key of {} ({}) differs from the key recorded on line {} of {}", key.algorithm(),
                        known_hosts_lookup_name(context.host, context.port), key.fingerprint(), line,
                        context.known_hosts_path.string());
+}
+
+// Replaces the file whole, keeping its permissions.
+std::expected<void, IoError> rewrite_known_hosts(const std::filesystem::path& path, std::string_view bytes) {
+    struct stat info {};
+    std::optional<mode_t> mode;
+    if (::stat(path.c_str(), &info) == 0) mode = info.st_mode & 07777;
+    return detail::replace_file_atomically(path, bytes, mode);
 }
 
 }  // namespace
@@ -45,7 +50,7 @@ std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckCo
     std::lock_guard guard(*lock);
     const std::string fingerprint = key.fingerprint();
     auto match = check_known_host(context.known_hosts_path, context.host, context.port, key);
-    if (!match) return std::unexpected(SshError::host_key_rejected(match.error()));
+    if (!match) return std::unexpected(SshError::host_key_rejected(match.error().message()));
 
     using S = KnownHostMatch::Status;
     switch (match->status) {
@@ -73,7 +78,7 @@ std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckCo
     if (context.policy == HostKeyPolicy::AcceptNew && context.accept_new_key_once &&
         context.accept_new_key_once->exchange(false)) {
         auto appended = append_known_host(context.known_hosts_path, context.host, context.port, key);
-        if (!appended) return std::unexpected(reject_host_key(appended.error()));
+        if (!appended) return std::unexpected(reject_host_key(appended.error().message()));
         record_host_key_observation(context.known_hosts_path, context.host, context.port, key);
         return HostKeyAcceptance::AcceptedNew;
     }
@@ -83,15 +88,20 @@ std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckCo
 std::expected<void, SshError> confirm_host_key(const HostKeyChallenge& challenge) {
     auto lock = file_lock_for_path(challenge.known_hosts);
     std::lock_guard guard(*lock);
-    auto match = check_known_host(challenge.known_hosts, challenge.host, challenge.port, challenge.key);
-    if (!match) return std::unexpected(SshError::host_key_rejected(match.error()));
+    // One reading of the file decides whether the key is on record, which
+    // keys it replaces and what the rewritten file keeps.
+    auto content = detail::read_known_hosts_for_lookup(challenge.known_hosts);
+    if (!content) return std::unexpected(SshError::host_key_rejected(content.error().message()));
+    const std::string name = known_hosts_lookup_name(challenge.host, challenge.port);
+    auto match = detail::match_known_host(*content, challenge.known_hosts, name, challenge.key);
+    if (!match) return std::unexpected(SshError::host_key_rejected(match.error().message()));
     if (match->status == KnownHostMatch::Status::Found) return {};
     if (match->status == KnownHostMatch::Status::Revoked) {
         return std::unexpected(SshError::host_key_rejected(
             fmt::format("the key is revoked on line {} of {}", match->line, challenge.known_hosts.string())));
     }
-    auto recorded = list_known_host_keys(challenge.known_hosts, challenge.host, challenge.port);
-    if (!recorded) return std::unexpected(SshError::host_key_rejected(recorded.error()));
+    auto recorded = detail::recorded_host_keys(*content, challenge.known_hosts, name);
+    if (!recorded) return std::unexpected(SshError::host_key_rejected(recorded.error().message()));
     bool same = recorded->size() == challenge.replaces.size();
     for (std::size_t i = 0; same && i < recorded->size(); ++i) {
         same = (*recorded)[i].key.fingerprint() == challenge.replaces[i];
@@ -100,34 +110,11 @@ std::expected<void, SshError> confirm_host_key(const HostKeyChallenge& challenge
         return std::unexpected(SshError::host_key_rejected("known_hosts changed while the key was being confirmed"));
 
     if (!challenge.replaces.empty()) {
-        std::set<std::size_t> drop;
-        for (const auto& entry : *recorded)
-            drop.insert(entry.line);
-        std::ifstream in(challenge.known_hosts, std::ios::binary);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (!in && !in.eof()) {
-            return std::unexpected(SshError::host_key_rejected(IoError::from_errno(errno).message()));
-        }
-        const std::string content = buffer.str();
-        std::string kept;
-        kept.reserve(content.size());
-        std::size_t number = 0;
-        std::size_t pos = 0;
-        while (pos < content.size()) {
-            auto end = content.find('\n', pos);
-            std::size_t next = end == std::string::npos ? content.size() : end + 1;
-            if (!drop.contains(++number)) kept.append(content, pos, next - pos);
-            pos = next;
-        }
-        struct stat info {};
-        std::optional<mode_t> mode;
-        if (::stat(challenge.known_hosts.c_str(), &info) == 0) mode = info.st_mode & 07777;
-        auto written = detail::replace_file_atomically(challenge.known_hosts, kept, mode);
+        auto written = rewrite_known_hosts(challenge.known_hosts, detail::without_host_entries(*content, name));
         if (!written) return std::unexpected(SshError::host_key_rejected(written.error().message()));
     }
     auto appended = append_known_host(challenge.known_hosts, challenge.host, challenge.port, challenge.key);
-    if (!appended) return std::unexpected(reject_host_key(appended.error()));
+    if (!appended) return std::unexpected(reject_host_key(appended.error().message()));
     return {};
 }
 

@@ -1,7 +1,6 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -10,55 +9,10 @@
 #include "crypto.hpp"
 #include "known_hosts_entries.hpp"
 #include "text_lines.hpp"
-#include "vorlinth_domain/debug_form.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 #include "vorlinth_ssh/observation_history.hpp"
 
 namespace vorlinth_ssh {
-
-std::string KnownHostsError::message() const {
-    switch (kind) {
-        case Kind::Io:
-            return "known_hosts I/O failed: " + io_text;
-        case Kind::TooLarge:
-            return "known_hosts exceeds the 4 MiB safety limit";
-        case Kind::TooManyRecords:
-            return "known_hosts contains more than 10000 records";
-        case Kind::NotFound:
-            return "known host entry is stale or no longer exists";
-        case Kind::InvalidReplacementKey:
-            return "replacement public key must be one valid OpenSSH public-key line";
-        case Kind::UnchangedReplacement:
-            return "replacement public key is identical to the currently trusted key";
-        case Kind::ReplacementReviewMismatch:
-            return "known host replacement review is stale or does not match the submitted key";
-        case Kind::ObservationHistoryTooLarge:
-            return "known host observation history exceeds the 2 MiB safety limit";
-        case Kind::ObservationHistoryInvalid:
-            return "known host observation history is invalid or unsupported";
-        case Kind::ObservationRecordAmbiguous:
-            return "the verified host key does not identify exactly one trusted record";
-    }
-    return "known_hosts failed";
-}
-
-std::string KnownHostsError::debug(bool alternate) const {
-    static constexpr std::array<std::string_view, 10> names = {
-        "Io",
-        "TooLarge",
-        "TooManyRecords",
-        "NotFound",
-        "InvalidReplacementKey",
-        "UnchangedReplacement",
-        "ReplacementReviewMismatch",
-        "ObservationHistoryTooLarge",
-        "ObservationHistoryInvalid",
-        "ObservationRecordAmbiguous",
-    };
-    const std::string_view name = names.at(static_cast<std::size_t>(kind));
-    if (kind == Kind::Io) return vorlinth_domain::debug_form::Tuple(name, alternate).field(io_text).finish();
-    return std::string(name);
-}
 
 std::string known_host_record_id(std::size_t line_number, std::string_view raw_line) {
     std::string input(8, '\0');
@@ -132,22 +86,15 @@ std::optional<KnownHostsEntry> known_hosts_entry(std::string_view line) {
     return entry;
 }
 
-std::expected<std::string, std::string> read_known_hosts_text(const std::filesystem::path& path) {
-    auto content = read_known_hosts_file(path);
-    if (content) return std::move(*content);
-    if (content.error().kind == KnownHostsError::Kind::Io) {
-        return std::unexpected(fmt::format("cannot read {}: {}", path.string(), content.error().io_text));
-    }
-    return std::unexpected(content.error().message());
-}
-
 }  // namespace detail
 
-std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, std::string_view raw_line) {
-    if (!detail::is_valid_utf8(raw_line)) return std::nullopt;
-    // Marked lines (revoked keys, certificate authorities) are no records.
-    auto entry = detail::known_hosts_entry(raw_line);
-    if (!entry || !entry->marker.empty()) return std::nullopt;
+namespace {
+
+// The record of a line already split into its entry (null when it holds
+// none). Marked lines (revoked keys, certificate authorities) are no records.
+std::optional<KnownHostRecord> record_of(std::size_t line_number, std::string_view raw_line,
+                                         const detail::KnownHostsEntry* entry) {
+    if (entry == nullptr || !entry->marker.empty() || !detail::is_valid_utf8(raw_line)) return std::nullopt;
     auto key = PublicKey::from_openssh(entry->algorithm, entry->base64);
     if (!key) return std::nullopt;
     KnownHostRecord record;
@@ -159,28 +106,36 @@ std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, s
     return record;
 }
 
+}  // namespace
+
+std::optional<KnownHostRecord> parse_known_hosts_line(std::size_t line_number, std::string_view raw_line) {
+    auto entry = detail::known_hosts_entry(raw_line);
+    return record_of(line_number, raw_line, entry ? &*entry : nullptr);
+}
+
 std::expected<KnownHostsSnapshot, KnownHostsError> load_known_hosts(const std::filesystem::path& path) {
     auto content = read_known_hosts_file(path);
     if (!content) return std::unexpected(content.error());
     KnownHostsSnapshot snapshot;
     std::optional<KnownHostsError> failure;
-    detail::for_each_line(*content, [&](std::size_t number, std::string_view line) {
-        if (failure) return;
-        if (detail::is_valid_utf8(line)) {
-            auto text = detail::trim(line);
-            if (text.empty() || text.front() == '#') return;
-        }
-        auto record = parse_known_hosts_line(number, line);
-        if (!record) {
-            ++snapshot.skipped_lines;
-            return;
-        }
-        if (snapshot.records.size() >= known_hosts_record_limit) {
-            failure = KnownHostsError::of(KnownHostsError::Kind::TooManyRecords);
-            return;
-        }
-        snapshot.records.push_back(std::move(*record));
-    });
+    detail::for_each_known_hosts_line(
+        *content, [&](std::size_t number, std::string_view line, const detail::KnownHostsEntry* entry) {
+            if (failure) return;
+            if (entry == nullptr && detail::is_valid_utf8(line)) {
+                auto text = detail::trim(line);
+                if (text.empty() || text.front() == '#') return;
+            }
+            auto record = record_of(number, line, entry);
+            if (!record) {
+                ++snapshot.skipped_lines;
+                return;
+            }
+            if (snapshot.records.size() >= known_hosts_record_limit) {
+                failure = KnownHostsError::of(KnownHostsError::Kind::TooManyRecords);
+                return;
+            }
+            snapshot.records.push_back(std::move(*record));
+        });
     if (failure) return std::unexpected(*failure);
     auto history = load_observation_history(path);
     if (!history) {

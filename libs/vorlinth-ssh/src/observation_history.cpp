@@ -77,7 +77,7 @@ std::expected<void, KnownHostsError> update_history(const std::filesystem::path&
                                                     const std::string& host, std::uint16_t port, const PublicKey& key,
                                                     std::uint64_t now) {
     auto check = check_known_host(known_hosts_path, host, port, key);
-    if (!check) return std::unexpected(KnownHostsError::io(check.error()));
+    if (!check) return std::unexpected(KnownHostsError::io(check.error().message()));
     if (check->status != KnownHostMatch::Status::Found) {
         return std::unexpected(KnownHostsError::of(Kind::ObservationRecordAmbiguous));
     }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <set>
+
 #include "test_keys.hpp"
 #include "test_support/error_texts.hpp"
 #include "test_support/process.hpp"
@@ -68,7 +71,7 @@ TEST(KnownHostsCheck, ReportsFoundChangedRevokedAndOtherAlgorithms) {
     };
     for (const auto& c : cases) {
         auto result = vs::check_known_host(path, c.host, c.port, c.key);
-        ASSERT_TRUE(result) << result.error();
+        ASSERT_TRUE(result) << result.error().message();
         EXPECT_EQ(result->status, c.status) << c.host << ":" << c.port;
         EXPECT_EQ(result->line, c.line) << c.host << ":" << c.port;
         EXPECT_EQ(result->other_algorithms_recorded, c.other_algorithms) << c.host << ":" << c.port;
@@ -81,25 +84,164 @@ TEST(KnownHostsCheck, OnlyAMissingFileCountsAsEmpty) {
     auto missing = vs::check_known_host(dir / "nope", "h", 22, key);
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, S::NotFound);
+    auto listed = vs::list_known_host_keys(dir / "nope", "h", 22);
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->empty());
+    // An undecodable entry for another host is no concern of this one.
+    ts::write_file(dir / "kh", "other ssh-ed25519 AAAA####\n");
+    EXPECT_TRUE(vs::check_known_host(dir / "kh", "h", 22, key));
+}
 
-    // A folder in the file's place cannot be read: that is an error, not "no keys".
-    std::filesystem::create_directory(dir / "folder");
-    EXPECT_FALSE(vs::check_known_host(dir / "folder", "h", 22, key));
-    EXPECT_FALSE(vs::list_known_host_keys(dir / "folder", "h", 22));
+// Each failure has one kind and one text whichever reading meets it: the
+// check, the listing, the replacement (through confirm_host_key) and, for
+// the file itself, the loading of records.
+TEST(KnownHostsCheck, FailuresHaveOneKindForCheckListLoadAndReplace) {
+    ts::TempDir dir;
+    using E = vs::KnownHostsError;
+    const auto key = fake_key("ssh-ed25519", 'a');
+    const auto folder = dir / "folder";  // cannot be read as a file
+    std::filesystem::create_directory(folder);
+    const auto broken = dir / "broken";  // an entry for the host that does not decode
+    ts::write_file(broken, "# first\nh ssh-ed25519 AAAA####\n");
+    const auto big = dir / "big";  // the key at its end is never reached
+    std::string filler(vs::known_hosts_size_limit, '#');
+    filler.back() = '\n';
+    ts::write_file(big, filler + line("h", key));
+    struct Case {
+        std::filesystem::path path;
+        E::Kind kind;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {folder, E::Kind::FileAccess,
+         "cannot read " + folder.string() + ": " + vs::IoError::from_errno(EISDIR).message()},
+        {broken, E::Kind::UndecodableKey, broken.string() + " line 2 holds a key that cannot be decoded"},
+        {big, E::Kind::TooLarge, "known_hosts exceeds the 4 MiB safety limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        auto checked = vs::check_known_host(c.path, "h", 22, key);
+        auto listed = vs::list_known_host_keys(c.path, "h", 22);
+        ASSERT_FALSE(checked);
+        ASSERT_FALSE(listed);
+        EXPECT_EQ(checked.error().kind, c.kind);
+        EXPECT_EQ(listed.error().kind, c.kind);
+        EXPECT_EQ(checked.error().message(), c.text);
+        EXPECT_EQ(listed.error().message(), c.text);
+        const std::string before = c.kind == E::Kind::FileAccess ? "" : ts::read_file(c.path);
+        auto confirmed = vs::confirm_host_key({"h", 22, fake_key("ssh-ed25519", 'n'), c.path, {}});
+        ASSERT_FALSE(confirmed);
+        EXPECT_EQ(confirmed.error().message(), "host key changed or known_hosts is invalid: " + c.text);
+        if (c.kind != E::Kind::FileAccess) {
+            EXPECT_EQ(ts::read_file(c.path), before);
+        }
+    }
+    // Loading keeps its own cases: an unreadable file is Io, a broken entry a skipped line.
+    EXPECT_EQ(vs::load_known_hosts(folder).error().kind, E::Kind::Io);
+    EXPECT_EQ(vs::load_known_hosts(big).error().kind, E::Kind::TooLarge);
+    EXPECT_EQ(vs::load_known_hosts(broken)->skipped_lines, 1u);
 
-    // A matching entry whose key does not decode is an error; one for another host is not.
-    ts::write_file(dir / "kh", "h ssh-ed25519 AAAA####\nother ssh-ed25519 AAAA####\n");
-    EXPECT_FALSE(vs::check_known_host(dir / "kh", "h", 22, key));
-    EXPECT_TRUE(vs::check_known_host(dir / "kh", "x", 22, key));
+    // Appending names what it could not do and where.
+    const auto file_as_folder = dir / "plain";
+    ts::write_file(file_as_folder, "");
+    auto no_folder = vs::append_known_host(file_as_folder / "kh", "h", 22, key);
+    ASSERT_FALSE(no_folder);
+    EXPECT_EQ(no_folder.error().kind, E::Kind::FileAccess);
+    EXPECT_EQ(no_folder.error().access, E::Access::Create);
+    EXPECT_EQ(no_folder.error().path, file_as_folder);
+    EXPECT_TRUE(no_folder.error().message().starts_with("cannot create " + file_as_folder.string() + ": "));
+    auto no_file = vs::append_known_host(folder, "h", 22, key);
+    ASSERT_FALSE(no_file);
+    EXPECT_EQ(no_file.error().access, E::Access::Open);
+    EXPECT_EQ(no_file.error().message(),
+              "cannot open " + folder.string() + ": " + vs::IoError::from_errno(EISDIR).message());
+}
 
-    // Checking and listing read under the same size limit as loading; the
-    // key at the end of an oversized file is never reached.
-    std::string big(4 * 1024 * 1024, '#');
-    big.back() = '\n';
-    ts::write_file(dir / "big", big + line("h", key));
-    const std::string too_large = "known_hosts exceeds the 4 MiB safety limit";
-    EXPECT_EQ(vs::check_known_host(dir / "big", "h", 22, key).error(), too_large);
-    EXPECT_EQ(vs::list_known_host_keys(dir / "big", "h", 22).error(), too_large);
+// Checking, listing, loading and replacing agree on which lines are the
+// entries of a host, over the lines that trip up line readers.
+TEST(KnownHostsReaders, AgreeOnTheEntriesOfAHost) {
+    ts::TempDir dir;
+    struct Line {
+        std::string before;  // the text before the key
+        std::optional<vs::PublicKey> key;
+        std::string after;
+        bool of_port_2222 = false;  // an entry of "[h]:2222"
+        bool of_port_22 = false;    // an entry of "h"
+        std::string text() const { return before + (key ? key->to_openssh() : "") + after; }
+    };
+    auto row = [](std::string before, std::optional<vs::PublicKey> key = {}, std::string after = {},
+                  bool of_port_2222 = false, bool of_port_22 = false) {
+        return Line{std::move(before), std::move(key), std::move(after), of_port_2222, of_port_22};
+    };
+    auto ed = [](char seed) { return fake_key("ssh-ed25519", seed); };
+    const std::string hashed_salt = "|1|AAECAwQFBgcICQoLDA0ODxAREhM=|";
+    const std::vector<Line> lines{
+        row("# [h]:2222 ", ed('a')),
+        row(""),
+        row("[h]:2222 ", ed('b'), " a comment", true),
+        row("h,[h]:2222 ", fake_key("ssh-rsa", 'c'), "\r", true, true),
+        row("@cert-authority [h]:2222 ", ed('d')),
+        row("@revoked [h]:2222 ", ed('e')),
+        row(hashed_salt + "Avm5UpIGgve3xVXVINJ50c+pB5g= ", ed('f'), "", true),         // "[h]:2222" hashed
+        row(hashed_salt + "P52femGmyhHsNXzeKdYpm86Fs/c= ", ed('g'), "", false, true),  // "h" hashed
+        row("[h]:2222 ssh-ed25519"),
+        row("[h]:22222 ", ed('i')),
+        row("*,h.example ", ed('j')),
+        row(" \t[h]:2222  ", fake_key("ecdsa-sha2-nistp256", 'k'), "  \r", true),
+        row("h ", ed('l'), "", false, true),
+        row("other ", ed('m')),  // the last line, without a line feed
+    };
+    auto file_of = [&](auto keep) {
+        std::string content;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (keep(i + 1)) content += lines[i].text() + (i + 1 < lines.size() ? "\n" : "");
+        return content;
+    };
+
+    for (std::uint16_t port : {std::uint16_t{2222}, std::uint16_t{22}}) {
+        SCOPED_TRACE(port);
+        const auto path = dir / ("kh" + std::to_string(port));
+        ts::write_file(path, file_of([](std::size_t) { return true; }));
+        std::set<std::size_t> entries;  // 1-based line numbers
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (port == 22 ? lines[i].of_port_22 : lines[i].of_port_2222) entries.insert(i + 1);
+
+        auto listed = vs::list_known_host_keys(path, "h", port);
+        ASSERT_TRUE(listed) << listed.error().message();
+        std::set<std::size_t> listed_lines;
+        std::vector<std::string> fingerprints;
+        for (const auto& recorded : *listed) {
+            listed_lines.insert(recorded.line);
+            fingerprints.push_back(recorded.key.fingerprint());
+        }
+        EXPECT_EQ(listed_lines, entries);
+
+        auto loaded = vs::load_known_hosts(path);
+        ASSERT_TRUE(loaded);
+        std::set<std::size_t> loaded_lines;
+        for (const auto& record : loaded->records) {
+            if (!vs::hosts_field_matches(record.hosts, vs::known_hosts_lookup_name("h", port))) continue;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (record.id == vs::known_host_record_id(i + 1, lines[i].text())) loaded_lines.insert(i + 1);
+        }
+        EXPECT_EQ(loaded_lines, entries);
+
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!lines[i].key) continue;
+            auto checked = vs::check_known_host(path, "h", port, *lines[i].key);
+            ASSERT_TRUE(checked) << checked.error().message();
+            EXPECT_EQ(checked->status == S::Found, entries.contains(i + 1)) << "line " << i + 1;
+            if (entries.contains(i + 1)) {
+                EXPECT_EQ(checked->line, i + 1);
+            }
+        }
+
+        const auto fresh = ed('z');
+        ASSERT_TRUE(vs::confirm_host_key({"h", port, fresh, path, fingerprints}));
+        const std::string kept = file_of([&](std::size_t number) { return !entries.contains(number); });
+        EXPECT_EQ(ts::read_file(path),
+                  kept + "\n" + vs::known_hosts_lookup_name("h", port) + " " + fresh.to_openssh() + "\n");
+    }
 }
 
 TEST(KnownHostsCheck, HashedNamesFromSshKeygenStillMatch) {
@@ -265,11 +407,18 @@ TEST(KnownHostsErrorTest, EveryCaseHasATextAndADebugForm) {
     std::vector<E> one_of_each;
     for (int i = 0; i <= static_cast<int>(E::Kind::ObservationRecordAmbiguous); ++i)
         one_of_each.push_back(E::of(static_cast<E::Kind>(i)));
-    ts::expect_every_case_has_a_text(one_of_each, 10);
+    one_of_each.push_back(E::file_access(E::Access::Write, "/k/known_hosts", "No space left on device"));
+    one_of_each.push_back(E::undecodable_key("/k/known_hosts", 3));
+    ts::expect_every_case_has_a_text(one_of_each, 12);
     ts::expect_error_texts<E>({
         {E::io("Permission denied \"x\""), "known_hosts I/O failed: Permission denied \"x\"",
          R"(Io("Permission denied \"x\""))", "Io(\n    \"Permission denied \\\"x\\\"\",\n)"},
         {E::of(E::Kind::TooLarge), "known_hosts exceeds the 4 MiB safety limit", "TooLarge"},
+        {E::file_access(E::Access::Create, "/k", "Not a directory"), "cannot create /k: Not a directory",
+         R"(FileAccess { access: Create, path: "/k", text: "Not a directory" })"},
+        {E::undecodable_key("/k/known_hosts", 3), "/k/known_hosts line 3 holds a key that cannot be decoded",
+         R"(UndecodableKey { path: "/k/known_hosts", line: 3 })",
+         "UndecodableKey {\n    path: \"/k/known_hosts\",\n    line: 3,\n}"},
         {E::of(E::Kind::ObservationRecordAmbiguous),
          "the verified host key does not identify exactly one trusted record", "ObservationRecordAmbiguous"},
     });

@@ -80,6 +80,11 @@ TEST(LoadKnownHosts, EnforcesSizeAndRecordLimits) {
     EXPECT_EQ(full->records.size(), 10000u);
     ts::write_file(dir / "over", many + one);
     EXPECT_EQ(vs::load_known_hosts(dir / "over").error().message(), "known_hosts contains more than 10000 records");
+    // The record limit is the loader's alone: a connection is still checked
+    // against every entry.
+    EXPECT_EQ(vs::check_known_host(dir / "over", "h", 22, fake_key("ssh-ed25519", 'a'))->status,
+              vs::KnownHostMatch::Status::Found);
+    EXPECT_EQ(vs::list_known_host_keys(dir / "over", "h", 22)->size(), 10001u);
 
     std::string exact(4 * 1024 * 1024, '#');
     exact.back() = '\n';

@@ -17,7 +17,8 @@ namespace vorlinth_ssh {
 inline constexpr std::size_t known_hosts_size_limit = 4 * 1024 * 1024;
 inline constexpr std::size_t known_hosts_record_limit = 10000;
 
-// Failures of this library's own known_hosts and history file handling.
+// Failures of this library's own known_hosts and history file handling, and
+// of the checks, listings and appends that a connection makes.
 struct KnownHostsError {
     enum class Kind {
         Io,
@@ -30,14 +31,24 @@ struct KnownHostsError {
         ObservationHistoryTooLarge,
         ObservationHistoryInvalid,
         ObservationRecordAmbiguous,
+        FileAccess,      // a connection's look-up or append could not use the file
+        UndecodableKey,  // an entry for the host holds a key that does not decode
     };
+    // What FileAccess could not do.
+    enum class Access { Read, Open, Inspect, Write, Create };
     Kind kind = Kind::Io;
-    std::string io_text;  // for Io
+    std::string io_text;           // Io and FileAccess: the I/O failure's text
+    std::filesystem::path path;    // FileAccess (the folder for Create) and UndecodableKey
+    Access access = Access::Read;  // FileAccess
+    std::size_t line = 0;          // UndecodableKey: 1-based
 
-    static KnownHostsError io(std::string text) { return {Kind::Io, std::move(text)}; }
-    static KnownHostsError of(Kind kind) { return {kind, {}}; }
+    static KnownHostsError io(std::string text);
+    static KnownHostsError of(Kind kind);
+    static KnownHostsError file_access(Access access, std::filesystem::path path, std::string text);
+    static KnownHostsError undecodable_key(std::filesystem::path path, std::size_t line);
     std::string message() const;
-    // `Io("...")` with the I/O failure's text, the case's name otherwise.
+    // `Io("...")` with the I/O failure's text, `Name { field: value }` for
+    // the cases with more data, the case's name otherwise.
     std::string debug(bool alternate = false) const;
 };
 
@@ -98,18 +109,21 @@ struct RecordedHostKey {
     PublicKey key;
 };
 
-// A missing file holds no keys; a file that exists but cannot be read, or a
-// matching entry whose key does not decode, is a failure (its text).
-std::expected<KnownHostMatch, std::string> check_known_host(const std::filesystem::path& path, std::string_view host,
-                                                            std::uint16_t port, const PublicKey& key);
-// The keys recorded for host and port, in file order.
-std::expected<std::vector<RecordedHostKey>, std::string> list_known_host_keys(const std::filesystem::path& path,
-                                                                              std::string_view host,
-                                                                              std::uint16_t port);
+// A missing file holds no keys; a file that exists but cannot be read is
+// FileAccess, one over the size limit TooLarge, and an entry for the host
+// whose key does not decode UndecodableKey.
+std::expected<KnownHostMatch, KnownHostsError> check_known_host(const std::filesystem::path& path,
+                                                                std::string_view host, std::uint16_t port,
+                                                                const PublicKey& key);
+// The keys recorded for host and port, in file order; failures as for
+// check_known_host.
+std::expected<std::vector<RecordedHostKey>, KnownHostsError> list_known_host_keys(const std::filesystem::path& path,
+                                                                                  std::string_view host,
+                                                                                  std::uint16_t port);
 // Appends "lookup-name algorithm base64" as a new line, creating the folder
 // and file as needed; a line feed goes first unless the file already ends
-// with one.
-std::expected<void, std::string> append_known_host(const std::filesystem::path& path, std::string_view host,
-                                                   std::uint16_t port, const PublicKey& key);
+// with one. Failures are FileAccess.
+std::expected<void, KnownHostsError> append_known_host(const std::filesystem::path& path, std::string_view host,
+                                                       std::uint16_t port, const PublicKey& key);
 
 }  // namespace vorlinth_ssh
