@@ -77,12 +77,34 @@ bool descriptors_return_to(std::size_t expected) {
     return false;
 }
 
+std::size_t open_sockets() {
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        count += std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:") ? 1 : 0;
+    return count;
+}
+
 TEST(IdentificationPreamble, UpTo1024LinesBeforeTheServersIdentificationAreSkipped) {
     testing::ScriptedSshServer server;
     test_support::TempDir dir;
     Runtime runtime;
+    // The runtime's reactor and libssh open descriptors of their own at the
+    // first connection and keep them; a count taken right after a connection
+    // may still hold its sockets. So: one connection first, then count once
+    // its sockets are gone.
+    const auto sockets = open_sockets();
+    {
+        PreambleRelay relay(server.port(), 0);
+        auto connected = testing::connect(runtime, dir / "known_hosts", testing::target(relay.port()),
+                                          HostKeyPolicy::AcceptNew);
+        ASSERT_TRUE(connected) << connected.error().message();
+        (*connected)->close();
+    }
+    for (int i = 0; i < 2000 && open_sockets() != sockets; ++i)
+        std::this_thread::sleep_for(10ms);
+    const auto descriptors = testing::open_descriptors();
     for (const int lines : {0, 1024, 1025}) {
-        const auto descriptors = testing::open_descriptors();
         {
             PreambleRelay relay(server.port(), lines);
             auto connected = testing::connect(runtime, dir / "known_hosts", testing::target(relay.port()),
@@ -90,11 +112,11 @@ TEST(IdentificationPreamble, UpTo1024LinesBeforeTheServersIdentificationAreSkipp
             if (lines <= 1024) {
                 ASSERT_TRUE(connected) << lines << ": " << connected.error().message();
                 (*connected)->close();
-                continue;
+            } else {
+                ASSERT_FALSE(connected) << lines;
+                EXPECT_EQ(connected.error().message(),
+                          "SSH connection failed: the server sent more than 1024 lines before its identification");
             }
-            ASSERT_FALSE(connected) << lines;
-            EXPECT_EQ(connected.error().message(),
-                      "SSH connection failed: the server sent more than 1024 lines before its identification");
         }
         EXPECT_TRUE(descriptors_return_to(descriptors))
             << lines << " lines: expected " << descriptors << " descriptors, have:\n"
