@@ -19,11 +19,29 @@ asio::awaitable<std::expected<std::size_t, IoError>> read_from(Socket& socket, s
     co_return read;
 }
 
+// A socket with room takes the bytes at once. Writing them here, without
+// waiting, spares a completion handed through the scheduler for each chunk
+// (often waking another of its threads); only what the socket cannot take
+// yet waits for it to drain.
+template <class Socket>
+std::size_t write_now(Socket& socket, std::span<const std::byte> bytes, std::error_code& ec) {
+    if (!socket.non_blocking()) socket.non_blocking(true, ec);
+    if (ec) return 0;
+    const auto written = socket.write_some(asio::buffer(bytes.data(), bytes.size()), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) ec.clear();
+    return ec ? 0 : written;
+}
+
 template <class Socket>
 asio::awaitable<std::expected<void, IoError>> write_to(Socket& socket, std::span<const std::byte> bytes) {
-    auto [ec, written] = co_await asio::async_write(socket, asio::buffer(bytes.data(), bytes.size()), as_tuple);
+    std::error_code ec;
+    const auto now = write_now(socket, bytes, ec);
     if (ec) co_return std::unexpected(IoError::from_code(ec));
-    if (written != bytes.size()) {
+    if (now == bytes.size()) co_return std::expected<void, IoError>{};
+    const auto rest = bytes.subspan(now);
+    auto [failure, written] = co_await asio::async_write(socket, asio::buffer(rest.data(), rest.size()), as_tuple);
+    if (failure) co_return std::unexpected(IoError::from_code(failure));
+    if (written != rest.size()) {
         co_return std::unexpected(IoError::custom(std::errc::io_error, "failed to write whole buffer"));
     }
     co_return std::expected<void, IoError>{};
