@@ -512,16 +512,15 @@ void SessionLoop::wait_for_events(Serving& serving, Clock::time_point now) {
     auto wait = std::chrono::ceil<std::chrono::milliseconds>(serving.next_keepalive - now);
     wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(serving.active, now));
     if (again) wait = std::chrono::milliseconds(0);
-    const auto before = serving.counter.in_bytes;
-    ssh_event_dopoll(serving.event, static_cast<int>(wait.count()));
-    // libssh takes at most a few kilobytes off the socket per poll. Input
-    // already waiting is taken before the commands run again, so they (and the
-    // channels' readers on other threads) are woken once per batch instead of
-    // once per piece.
-    for (int round = 0; round < max_read_rounds && serving.counter.in_bytes != before; ++round) {
-        const auto taken = serving.counter.in_bytes;
-        ssh_event_dopoll(serving.event, 0);
-        if (serving.counter.in_bytes == taken) break;
+    if (ssh_event_dopoll(serving.event, static_cast<int>(wait.count())) != SSH_OK) return;
+    // libssh takes at most a few kilobytes off the socket per poll, less than
+    // a full packet. Input already waiting is taken before the commands run
+    // again, so they (and the channels' readers on other threads) are woken
+    // once per batch instead of once per piece. A poll that finds nothing
+    // ready ends the batch: the packet counter alone would end it at the
+    // first read that leaves a packet incomplete.
+    for (int round = 0; round < max_read_rounds; ++round) {
+        if (ssh_event_dopoll(serving.event, 0) != SSH_OK) break;
     }
 }
 

@@ -10,20 +10,48 @@ namespace vorlinth_ssh {
 namespace {
 constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
-// Both socket kinds behave alike as byte channels.
+// Both socket kinds behave alike as byte channels. Bytes already waiting are
+// read at once, as writes go out at once below: only an empty socket is
+// waited for, so a busy stream costs no completion handed through the
+// scheduler per chunk.
 template <class Socket>
 asio::awaitable<std::expected<std::size_t, IoError>> read_from(Socket& socket, std::span<std::byte> buffer) {
-    auto [ec, read] = co_await socket.async_read_some(asio::buffer(buffer.data(), buffer.size()), as_tuple);
+    std::error_code ec;
+    if (!socket.non_blocking()) socket.non_blocking(true, ec);
+    while (!ec) {
+        const auto read = socket.read_some(asio::buffer(buffer.data(), buffer.size()), ec);
+        if (!ec) co_return read;
+        if (ec != asio::error::would_block && ec != asio::error::try_again) break;
+        auto [waited] = co_await socket.async_wait(Socket::wait_read, as_tuple);
+        ec = waited;
+    }
     if (ec == asio::error::eof) co_return std::size_t{0};
-    if (ec) co_return std::unexpected(IoError::from_code(ec));
-    co_return read;
+    co_return std::unexpected(IoError::from_code(ec));
+}
+
+// A socket with room takes the bytes at once. Writing them here, without
+// waiting, spares a completion handed through the scheduler for each chunk
+// (which often woke another of its threads); only what the socket cannot
+// take yet waits for it to drain.
+template <class Socket>
+std::size_t write_now(Socket& socket, std::span<const std::byte> bytes, std::error_code& ec) {
+    if (!socket.non_blocking()) socket.non_blocking(true, ec);
+    if (ec) return 0;
+    const auto written = socket.write_some(asio::buffer(bytes.data(), bytes.size()), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) ec.clear();
+    return ec ? 0 : written;
 }
 
 template <class Socket>
 asio::awaitable<std::expected<void, IoError>> write_to(Socket& socket, std::span<const std::byte> bytes) {
-    auto [ec, written] = co_await asio::async_write(socket, asio::buffer(bytes.data(), bytes.size()), as_tuple);
+    std::error_code ec;
+    const auto now = write_now(socket, bytes, ec);
     if (ec) co_return std::unexpected(IoError::from_code(ec));
-    if (written != bytes.size()) {
+    if (now == bytes.size()) co_return std::expected<void, IoError>{};
+    const auto rest = bytes.subspan(now);
+    auto [failure, written] = co_await asio::async_write(socket, asio::buffer(rest.data(), rest.size()), as_tuple);
+    if (failure) co_return std::unexpected(IoError::from_code(failure));
+    if (written != rest.size()) {
         co_return std::unexpected(IoError::custom(std::errc::io_error, "failed to write whole buffer"));
     }
     co_return std::expected<void, IoError>{};

@@ -66,8 +66,10 @@ private:
 // A blocking loopback socket with a receive time-out, for raw protocol cases.
 class RawClient {
 public:
-    explicit RawClient(std::uint16_t port) {
+    // A `receive_window` (bytes) keeps the client's receive buffer that small.
+    explicit RawClient(std::uint16_t port, int receive_window = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receive_window > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_window, sizeof receive_window);
         timeval timeout{5, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         sockaddr_in address{};

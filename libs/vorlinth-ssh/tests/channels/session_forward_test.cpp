@@ -103,6 +103,29 @@ TEST_F(SessionForward, LocalForwardDeliversAFileByteIdenticalAndCountsEveryByte)
     EXPECT_FALSE(stats.last_error.has_value());
 }
 
+// A client with a tiny receive window takes the relay's chunks a few
+// kilobytes at a time, so most writes toward it are partial or find the
+// socket full: the rest must follow in order, while the session holds the
+// file back.
+TEST_F(SessionForward, ASmallReceiveWindowStillGetsTheFileByteIdentical) {
+    auto forward = testing::start(runtime_, opener_, local_spec(http_port_));
+    ASSERT_TRUE(forward.has_value()) << forward.error().message();
+
+    std::string response;
+    {
+        RawClient client(forward->port(), 4096);
+        ASSERT_TRUE(client.connected());
+        client.send("GET /payload.bin HTTP/1.0\r\n\r\n");
+        response = client.receive_all();
+    }  // its close ends the other direction
+    const auto head_end = response.find("\r\n\r\n");
+    ASSERT_NE(head_end, std::string::npos) << "received " << response.size() << " bytes";
+    EXPECT_EQ(response.size() - head_end - 4, payload_.size());
+    EXPECT_TRUE(response.compare(head_end + 4, std::string::npos, payload_) == 0) << "the body differs from the file";
+    ASSERT_TRUE(eventually([&] { return forward->stats()->active.load() == 0; }));
+    EXPECT_EQ(forward_error(*forward).failed, 0u);
+}
+
 TEST_F(SessionForward, SeveralConnectionsShareTheSessionWithoutMixingTheirBytes) {
     auto forward = testing::start(runtime_, opener_, local_spec(http_port_));
     ASSERT_TRUE(forward.has_value()) << forward.error().message();
@@ -168,8 +191,8 @@ TEST_F(SessionForward, DynamicForwardServesCurlAndRefusedTargetsGetTheRefusedRep
     RawClient client(forward->port());
     client.send(hex("05 01 00"));
     EXPECT_EQ(client.receive(2), hex("05 00"));
-    client.send(hex("05 01 00 01 7f 00 00 01") + std::string{static_cast<char>(closed_port >> 8),
-                                                             static_cast<char>(closed_port & 0xff)});
+    client.send(hex("05 01 00 01 7f 00 00 01") +
+                std::string{static_cast<char>(closed_port >> 8), static_cast<char>(closed_port & 0xff)});
     EXPECT_EQ(client.receive_all(), hex("05 05 00 01 00 00 00 00 00 00"));
 
     ASSERT_TRUE(eventually([&] { return forward->stats()->active.load() == 0; }));
