@@ -1,6 +1,6 @@
 #include "parsed_copy.hpp"
 
-#include <openssl/evp.h>
+#include <xxhash.h>
 
 #include <utility>
 
@@ -9,10 +9,29 @@ namespace vorlinth_storage::detail {
 using vorlinth_domain::AppData;
 
 ParsedCopy::Bytes ParsedCopy::Bytes::of(std::string_view bytes) {
-    Bytes made_from{bytes.size(), {}, false};
-    made_from.taken =
-        ::EVP_Digest(bytes.data(), bytes.size(), made_from.digest.data(), nullptr, ::EVP_sha256(), nullptr) == 1;
-    return made_from;
+    const XXH128_hash_t hash = ::XXH3_128bits(bytes.data(), bytes.size());
+    return {bytes.size(), {hash.low64, hash.high64}, true};
+}
+
+ParsedCopy::Fingerprint::Fingerprint() : state_(::XXH3_createState()) {
+    if (state_) ::XXH3_128bits_reset(static_cast<XXH3_state_t*>(state_.get()));
+}
+
+void ParsedCopy::Fingerprint::FreeState::operator()(void* state) const {
+    ::XXH3_freeState(static_cast<XXH3_state_t*>(state));
+}
+
+void ParsedCopy::Fingerprint::add(std::string_view piece) {
+    size_ += piece.size();
+    if (state_) ::XXH3_128bits_update(static_cast<XXH3_state_t*>(state_.get()), piece.data(), piece.size());
+}
+
+ParsedCopy::Bytes ParsedCopy::Fingerprint::bytes() const {
+    // Without a state (out of memory) the bytes match nothing, which only
+    // costs the next load a parse.
+    if (!state_) return {size_, {}, false};
+    const XXH128_hash_t hash = ::XXH3_128bits_digest(static_cast<const XXH3_state_t*>(state_.get()));
+    return {size_, {hash.low64, hash.high64}, true};
 }
 
 std::shared_ptr<const AppData> ParsedCopy::if_unchanged(const FileIdentity& now) const {

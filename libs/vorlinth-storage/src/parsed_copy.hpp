@@ -29,18 +29,34 @@ public:
     std::shared_ptr<const vorlinth_domain::AppData> if_same_bytes(const ObservedRead& read);
 
     // What tells the bytes a copy was made from apart from others: their
-    // size and SHA-256 digest.
+    // size and 128-bit XXH3 hash. The hash guards against accidents (another
+    // program's write that keeps the size and lands within a clock tick), not
+    // against a forger, who could write the file anyway.
     struct Bytes {
         std::uint64_t size = 0;
-        std::array<unsigned char, 32> digest{};
-        // False when the digest could not be taken: such bytes match nothing.
+        std::array<std::uint64_t, 2> digest{};
+        // False for bytes known only by their size: they match nothing.
         bool taken = false;
         static Bytes of(std::string_view bytes);
         // Only the size: such bytes match nothing. Enough for a copy whose
-        // settled identity proves it, since hashing a large file costs as
-        // much as a good part of parsing it.
+        // settled identity proves it.
         static Bytes unhashed(std::string_view bytes) { return {bytes.size(), {}, false}; }
         friend bool operator==(const Bytes&, const Bytes&) = default;
+    };
+
+    // `Bytes::of` for bytes that come in pieces, such as a file being written.
+    class Fingerprint {
+    public:
+        Fingerprint();
+        void add(std::string_view piece);
+        Bytes bytes() const;
+
+    private:
+        struct FreeState {
+            void operator()(void* state) const;
+        };
+        std::unique_ptr<void, FreeState> state_;
+        std::uint64_t size_ = 0;
     };
 
     // Keeps `data` as the parsed form of the bytes `made_from`, found in a

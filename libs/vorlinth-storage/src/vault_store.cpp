@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <vector>
 
 #include "data_file_target.hpp"
 #include "kestrune_paths/app_dirs.hpp"
@@ -14,7 +16,6 @@
 #include "stale_temp_files.hpp"
 #include "storage_errors.hpp"
 #include "vault_json.hpp"
-#include "vault_save.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 #include "vorlinth_storage/file_safety.hpp"
@@ -209,9 +210,57 @@ namespace {
 
 enum class Backup { PreviousFile, SameBytes };
 
-// Checks and serialises the data set once. The backup receives the previous
-// file before the write, and with `SameBytes` the new bytes after it too.
-// `given`, when there, is `data` itself, which the caller gives up.
+// Serialised text goes to the temporary files in pieces of this size.
+constexpr std::size_t kSavePiece = std::size_t{1} << 20;
+
+// The new content of the data file, written beside it into temporary files
+// (a second one receives the same bytes for the backup) as it is serialised,
+// so that the text never sits whole in memory and is written once.
+struct NewContent {
+    std::vector<detail::TempFile> files;
+    detail::ParsedCopy::Bytes bytes;
+};
+
+StorageResult<NewContent> write_new_content(const AppData& data, const std::filesystem::path& file, int copies) {
+    NewContent content;
+    detail::ParsedCopy::Fingerprint fingerprint;
+    std::uint64_t size = 0;
+    std::optional<StorageError> failure;
+    const auto drain = [&](std::string& piece) {
+        size += piece.size();
+        // Past the limit only the size is still counted, for the message.
+        if (!failure && size <= kVaultSizeLimit) {
+            if (content.files.empty()) {
+                const std::filesystem::path folder = containing_folder(file);
+                if (auto made = detail::create_folders(folder); !made) failure = std::move(made.error());
+                for (int i = 0; i < copies && !failure; ++i) {
+                    auto temp = detail::TempFile::create(folder);
+                    if (temp)
+                        content.files.push_back(std::move(*temp));
+                    else
+                        failure = std::move(temp.error());
+                }
+            }
+            for (const detail::TempFile& temp : content.files) {
+                if (failure) break;
+                if (!detail::write_all(temp.fd(), piece.data(), piece.size())) failure = detail::io_error(errno);
+            }
+            fingerprint.add(piece);
+        }
+        piece.clear();
+    };
+    auto written = detail::write_app_data_pretty(data, kSavePiece, drain);
+    if (!written) return std::unexpected(StorageError(std::move(written.error())));
+    if (size > kVaultSizeLimit) return std::unexpected(detail::too_large(kVaultEntity, size, kVaultSizeLimit));
+    if (failure) return std::unexpected(std::move(*failure));
+    content.bytes = fingerprint.bytes();
+    return content;
+}
+
+// Checks and serialises the data set once, straight into the new file. The
+// backup receives the previous file before the new one replaces it, and with
+// `SameBytes` the new bytes after that too. `given`, when there, is `data`
+// itself, which the caller gives up.
 StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, Backup backup,
                                 AppData* given = nullptr) {
     if (auto checked = check_before_save(data); !checked) return checked;
@@ -222,8 +271,8 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     std::uint64_t on_disk = 0;
     auto state = file_state(file, &on_disk);
     if (!state) return std::unexpected(state.error());
-    auto bytes = serialize_capped(data, std::min(on_disk, kVaultSizeLimit));
-    if (!bytes) return std::unexpected(bytes.error());
+    auto content = write_new_content(data, file, backup == Backup::SameBytes ? 2 : 1);
+    if (!content) return std::unexpected(content.error());
 
     if (*state == FileState::Present) {
         if (on_disk > kVaultSizeLimit)
@@ -236,23 +285,17 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
             if (auto copied = copy_file_atomic(file, backup_path(file)); !copied) return copied;
         }
     }
-    if (auto written = write_file_atomic(file, *bytes); !written) return written;
+    if (auto written = content->files[0].commit(file); !written) return written;
     if (backup == Backup::SameBytes) {
-        if (auto written = write_file_atomic(backup_path(file), *bytes); !written) return written;
+        if (auto written = content->files[1].commit(backup_path(file)); !written) return written;
     }
     // Known only by its bytes: another program may write the file within the
     // clock tick of the rename, so the next load compares the bytes once.
-    const auto made_from = detail::ParsedCopy::Bytes::of(*bytes);
-    *bytes = std::string();
-    copy.remember(made_from, std::nullopt, false, given != nullptr ? std::move(*given) : AppData(data));
+    copy.remember(content->bytes, std::nullopt, false, given != nullptr ? std::move(*given) : AppData(data));
     return {};
 }
 
 }  // namespace
-
-StorageResult<void> detail::save_vault_taking(const VaultHandle& handle, AppData&& data) {
-    return write_vault(handle, data, Backup::PreviousFile, &data);
-}
 
 StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
     return write_vault(handle, data, Backup::PreviousFile);
@@ -260,6 +303,14 @@ StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
 
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const AppData& data) {
     return write_vault(handle, data, Backup::SameBytes);
+}
+
+StorageResult<void> save_vault(const VaultHandle& handle, AppData&& data) {
+    return write_vault(handle, data, Backup::PreviousFile, &data);
+}
+
+StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, AppData&& data) {
+    return write_vault(handle, data, Backup::SameBytes, &data);
 }
 
 vorlinth_domain::json::Result<std::string> to_pretty_json(const AppData& data) {

@@ -17,6 +17,14 @@ VaultResult<AppData> load(const vorlinth_storage::VaultHandle& handle) {
     return std::move(*data);
 }
 
+VaultResult<void> save(const vorlinth_storage::VaultHandle& handle, AppData&& data) {
+    auto saved = vorlinth_storage::save_vault(handle, std::move(data));
+    if (!saved) {
+        return std::unexpected(VaultError(std::move(saved).error()));
+    }
+    return {};
+}
+
 VaultResult<vorlinth_storage::VaultLockGuard> lock(const vorlinth_storage::VaultHandle& handle) {
     auto guard = vorlinth_storage::acquire_vault_lock(handle);
     if (!guard) {

@@ -10,6 +10,7 @@
 #include "vorlinth_domain/records/app_data.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_storage/entity_changes.hpp"
 #include "vorlinth_storage/vault_lock.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
@@ -37,6 +38,23 @@ VaultResult<void> write(Writer&& writer, const vorlinth_storage::VaultHandle& ha
         return std::unexpected(VaultError(std::move(written).error()));
     }
     return {};
+}
+
+// Saves data loaded and changed under the held vault lock; the caller gives
+// the data up, and it becomes the handle's kept data set without a copy.
+VaultResult<void> save(const vorlinth_storage::VaultHandle& handle, AppData&& data);
+
+// Makes one of storage's record changes (`vorlinth_storage::changes`) on data
+// loaded under the held vault lock and saves that data, which the caller
+// gives up: the operation reads the file once, for its checks and its write.
+template <typename Change, typename... Args>
+VaultResult<void> save_change(const vorlinth_storage::VaultHandle& handle, AppData&& data, Change&& change,
+                              Args&&... args) {
+    auto changed = std::forward<Change>(change)(data, std::forward<Args>(args)...);
+    if (!changed) {
+        return std::unexpected(VaultError(std::move(changed).error()));
+    }
+    return save(handle, std::move(data));
 }
 
 // A lower layer's result with its error (validation, workspace, storage)

@@ -44,7 +44,7 @@ VaultResult<std::optional<AppendedSessionLog>> VaultService::append_session_log(
     data.session_logs.push_back(log);
     apply_session_log_retention(data.session_logs, ended_at_ms, data.session_log_settings);
     const bool kept = still_listed(data, log.id);
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, std::move(data)));
     return AppendedSessionLog{std::move(log), kept};
 }
 
@@ -82,7 +82,7 @@ VaultResult<std::vector<AppendedSessionLog>> VaultService::append_session_logs(
     for (AppendedSessionLog& entry : built) {
         entry.kept = still_listed(data, entry.log.id);
     }
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, std::move(data)));
     return built;
 }
 
@@ -94,7 +94,7 @@ VaultResult<void> VaultService::delete_session_log(const Uuid& log_id) const {
         return std::unexpected(StorageError(StorageError::NotFound{"session log"}));
     }
     // The backup is refreshed too, so a deleted log does not live on there.
-    VL_TRY_VOID(vorlinth_storage::save_vault_and_refresh_backup(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault_and_refresh_backup(handle_, std::move(data)));
     return {};
 }
 
@@ -109,7 +109,7 @@ VaultResult<SessionLog> VaultService::annotate_session_log(const Uuid& log_id, b
     }
     VL_TRY_VOID(annotate_session_log_record(*it, bookmarked, std::move(comment)));
     SessionLog updated = *it;
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, std::move(data)));
     return updated;
 }
 
@@ -121,7 +121,7 @@ VaultResult<SessionLogSettings> VaultService::set_session_log_settings(bool enab
     AppData data = VL_TRY(service_support::load(handle_));
     data.session_log_settings = settings;
     apply_session_log_retention(data.session_logs, now_ms, settings);
-    VL_TRY_VOID(vorlinth_storage::save_vault_and_refresh_backup(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault_and_refresh_backup(handle_, std::move(data)));
     return settings;
 }
 

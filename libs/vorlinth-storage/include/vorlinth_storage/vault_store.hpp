@@ -54,6 +54,11 @@ StorageResult<void> save_vault(const VaultHandle& handle, const vorlinth_domain:
 // does not survive there.
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const vorlinth_domain::AppData& data);
 
+// The same saves of a data set the caller gives up: it becomes the handle's
+// kept data set as it is, where the saves above have to copy it.
+StorageResult<void> save_vault(const VaultHandle& handle, vorlinth_domain::AppData&& data);
+StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, vorlinth_domain::AppData&& data);
+
 // The data file's bytes: two-space indentation, no final newline.
 vorlinth_domain::json::Result<std::string> to_pretty_json(const vorlinth_domain::AppData& data);
 
