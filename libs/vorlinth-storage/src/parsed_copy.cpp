@@ -40,16 +40,21 @@ std::shared_ptr<const AppData> ParsedCopy::if_unchanged(const FileIdentity& now)
     return entry_->data;
 }
 
-std::shared_ptr<const AppData> ParsedCopy::if_same_bytes(const ObservedRead& read) {
+std::shared_ptr<const AppData> ParsedCopy::if_file_holds_same_bytes(const std::filesystem::path& path) {
+    Bytes kept;
     {
         std::lock_guard lock(mutex_);
-        if (!entry_ || !entry_->made_from.taken || entry_->made_from.size != read.bytes.size()) return nullptr;
+        if (!entry_ || !entry_->made_from.taken) return nullptr;
+        kept = entry_->made_from;
     }
-    const Bytes read_bytes = Bytes::of(read.bytes);
+    Fingerprint fingerprint;
+    auto read = read_file_in_pieces_observed(path, kept.size, [&](std::string_view piece) { fingerprint.add(piece); });
+    if (!read || read->size != kept.size) return nullptr;
+    const Bytes bytes = fingerprint.bytes();
     std::lock_guard lock(mutex_);
-    if (!entry_ || !read_bytes.taken || entry_->made_from != read_bytes) return nullptr;
-    entry_->identity = read.identity;
-    entry_->settled = read.identity && read.settled;
+    if (!entry_ || !bytes.taken || entry_->made_from != bytes) return nullptr;
+    entry_->identity = read->identity;
+    entry_->settled = read->identity && read->settled;
     return entry_->data;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,10 +24,11 @@ public:
     // settled.
     std::shared_ptr<const vorlinth_domain::AppData> if_unchanged(const FileIdentity& now) const;
 
-    // The copy, when `read` holds exactly the bytes it was made from; the
-    // read's identity then becomes the copy's. The bytes are hashed only when
-    // a copy of their size is kept.
-    std::shared_ptr<const vorlinth_domain::AppData> if_same_bytes(const ObservedRead& read);
+    // The copy, when the file at `path` holds exactly the bytes it was made
+    // from, read in pieces and fingerprinted (never whole in memory); the
+    // read's identity then becomes the copy's. The file is read only when a
+    // copy of its size is kept.
+    std::shared_ptr<const vorlinth_domain::AppData> if_file_holds_same_bytes(const std::filesystem::path& path);
 
     // What tells the bytes a copy was made from apart from others: their
     // size and 128-bit XXH3 hash. The hash guards against accidents (another

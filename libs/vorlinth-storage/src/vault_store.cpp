@@ -87,7 +87,8 @@ bool backup_usable(const std::filesystem::path& file) {
 }
 
 // The parsed copy of the handle, when the file provably still holds what it
-// was made from; else the file's bytes, read once.
+// was made from (by its identity, else by its bytes read in pieces); else the
+// file's bytes, read whole.
 struct FreshRead {
     std::optional<AppData> kept;
     StorageResult<detail::ObservedRead> read;
@@ -98,11 +99,8 @@ FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& 
     if (auto now = detail::current_identity(path)) {
         if (auto kept = copy.if_unchanged(*now)) return {AppData(*kept), {}};
     }
-    auto read = detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity);
-    if (read) {
-        if (auto kept = copy.if_same_bytes(*read)) return {AppData(*kept), {}};
-    }
-    return {std::nullopt, std::move(read)};
+    if (auto kept = copy.if_file_holds_same_bytes(path)) return {AppData(*kept), {}};
+    return {std::nullopt, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity)};
 }
 
 // One pass of the load. When `may_write` is false and the load would have to
