@@ -36,7 +36,7 @@ ParsedCopy::Bytes ParsedCopy::Fingerprint::bytes() const {
 
 std::shared_ptr<const AppData> ParsedCopy::if_unchanged(const FileIdentity& now) const {
     std::lock_guard lock(mutex_);
-    if (!entry_ || !entry_->settled || entry_->identity != now) return nullptr;
+    if (!entry_ || !entry_->data || !entry_->settled || entry_->identity != now) return nullptr;
     return entry_->data;
 }
 
@@ -44,7 +44,7 @@ std::shared_ptr<const AppData> ParsedCopy::if_file_holds_same_bytes(const std::f
     Bytes kept;
     {
         std::lock_guard lock(mutex_);
-        if (!entry_ || !entry_->made_from.taken) return nullptr;
+        if (!entry_ || !entry_->data || !entry_->made_from.taken) return nullptr;
         kept = entry_->made_from;
     }
     Fingerprint fingerprint;
@@ -52,14 +52,14 @@ std::shared_ptr<const AppData> ParsedCopy::if_file_holds_same_bytes(const std::f
     if (!read || read->size != kept.size) return nullptr;
     const Bytes bytes = fingerprint.bytes();
     std::lock_guard lock(mutex_);
-    if (!entry_ || !bytes.taken || entry_->made_from != bytes) return nullptr;
+    if (!entry_ || !entry_->data || !bytes.taken || entry_->made_from != bytes) return nullptr;
     entry_->identity = read->identity;
     entry_->settled = read->identity && read->settled;
     return entry_->data;
 }
 
 void ParsedCopy::remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled, AppData data) {
-    Entry entry{identity, identity && settled, made_from, std::make_shared<const AppData>(std::move(data))};
+    Entry entry{identity, identity && settled, made_from, std::make_shared<AppData>(std::move(data))};
     std::lock_guard lock(mutex_);
     entry_ = std::move(entry);
 }
@@ -67,6 +67,29 @@ void ParsedCopy::remember(Bytes made_from, const std::optional<FileIdentity>& id
 void ParsedCopy::forget() {
     std::lock_guard lock(mutex_);
     entry_.reset();
+}
+
+AppData ParsedCopy::hand_over(std::shared_ptr<const AppData> kept) {
+    std::unique_lock lock(mutex_);
+    // Held by the entry and `kept` alone: no reader has it, and none can get
+    // it while the mutex is held.
+    if (entry_ && entry_->data && entry_->data == kept && kept.use_count() == 2) {
+        kept.reset();
+        AppData data = std::move(*entry_->data);
+        entry_->data.reset();
+        entry_->handed_over = true;
+        return data;
+    }
+    lock.unlock();
+    return AppData(*kept);
+}
+
+void ParsedCopy::give_back(AppData data) {
+    auto returned = std::make_shared<AppData>(std::move(data));
+    std::lock_guard lock(mutex_);
+    if (!entry_ || !entry_->handed_over) return;
+    entry_->data = std::move(returned);
+    entry_->handed_over = false;
 }
 
 }  // namespace vorlinth_storage::detail

@@ -68,12 +68,22 @@ public:
 
     void forget();
 
+    // The data set `kept` (handed out by this copy) for a change: moved out
+    // when nothing else holds it, and then the copy keeps no data set until
+    // `give_back` or the next `remember`; else a copy of it.
+    vorlinth_domain::AppData hand_over(std::shared_ptr<const vorlinth_domain::AppData> kept);
+    // Takes back a data set handed over and left unchanged, unless the copy
+    // has been replaced or forgotten meanwhile.
+    void give_back(vorlinth_domain::AppData data);
+
 private:
     struct Entry {
         std::optional<FileIdentity> identity;
         bool settled = false;
         Bytes made_from;
-        std::shared_ptr<const vorlinth_domain::AppData> data;
+        // None while handed over for a change.
+        std::shared_ptr<vorlinth_domain::AppData> data;
+        bool handed_over = false;
     };
     mutable std::mutex mutex_;
     std::optional<Entry> entry_;

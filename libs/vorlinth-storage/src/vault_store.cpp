@@ -94,12 +94,19 @@ struct FreshRead {
     StorageResult<detail::ObservedRead> read;
 };
 
-FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& path) {
+// Reuse::HandOver takes the kept data set itself where it can (see
+// `ParsedCopy::hand_over`).
+enum class Reuse { Copy, HandOver };
+
+FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& path, Reuse reuse) {
     detail::ParsedCopy& copy = handle.parsed_copy();
+    const auto reused = [&](std::shared_ptr<const AppData> kept) {
+        return reuse == Reuse::HandOver ? copy.hand_over(std::move(kept)) : AppData(*kept);
+    };
     if (auto now = detail::current_identity(path)) {
-        if (auto kept = copy.if_unchanged(*now)) return {AppData(*kept), {}};
+        if (auto kept = copy.if_unchanged(*now)) return {reused(std::move(kept)), {}};
     }
-    if (auto kept = copy.if_file_holds_same_bytes(path)) return {AppData(*kept), {}};
+    if (auto kept = copy.if_file_holds_same_bytes(path)) return {reused(std::move(kept)), {}};
     return {std::nullopt, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity)};
 }
 
@@ -108,8 +115,8 @@ FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& 
 // lock and run the pass again on a fresh read. A fall-back that cannot succeed
 // is decided without the lock, so a failing load changes nothing on disk.
 StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const std::filesystem::path& path,
-                                                bool may_write) {
-    auto fresh = read_or_reuse(handle, path);
+                                                bool may_write, Reuse reuse) {
+    auto fresh = read_or_reuse(handle, path, reuse);
     if (fresh.kept) return std::move(fresh.kept);
     auto& read = fresh.read;
     std::optional<StorageError> failure;
@@ -188,10 +195,12 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle) {
     return lock_vault_file(handle.path(), kVaultLockTimeout);
 }
 
-StorageResult<AppData> load_vault(const VaultHandle& handle) {
+namespace {
+
+StorageResult<AppData> load(const VaultHandle& handle, Reuse reuse) {
     const std::filesystem::path file = detail::data_file_target(handle.path());
     detail::remove_stale_temp_files(file);
-    auto unlocked = load_pass(handle, file, false);
+    auto unlocked = load_pass(handle, file, false, reuse);
     if (!unlocked) return std::unexpected(unlocked.error());
     if (*unlocked) return std::move(**unlocked);
 
@@ -199,9 +208,25 @@ StorageResult<AppData> load_vault(const VaultHandle& handle) {
     // write builds on what another program may have saved in the meantime.
     auto guard = acquire_vault_lock(handle);
     if (!guard) return std::unexpected(guard.error());
-    auto locked = load_pass(handle, file, true);
+    auto locked = load_pass(handle, file, true, reuse);
     if (!locked) return std::unexpected(locked.error());
     return std::move(**locked);
+}
+
+}  // namespace
+
+StorageResult<AppData> load_vault(const VaultHandle& handle) {
+    return load(handle, Reuse::Copy);
+}
+
+StorageResult<BorrowedData> load_vault_borrowed(const VaultHandle& handle) {
+    auto data = load(handle, Reuse::HandOver);
+    if (!data) return std::unexpected(data.error());
+    return BorrowedData(handle, std::move(*data));
+}
+
+BorrowedData::~BorrowedData() {
+    if (!saved_) handle_.parsed_copy().give_back(std::move(data_));
 }
 
 namespace {

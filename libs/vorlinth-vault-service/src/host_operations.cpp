@@ -18,19 +18,20 @@ using service_support::checked;
 
 // The common tail of both creates, on data loaded under the lock: the vault
 // must exist and the group chain must resolve within it.
-VaultResult<Host> store_new_host(const vorlinth_storage::VaultHandle& handle, AppData&& data, Host host,
+template <typename Loaded>
+VaultResult<Host> store_new_host(const vorlinth_storage::VaultHandle& handle, Loaded&& data, Host host,
                                  const std::optional<Uuid>& group_id) {
     VL_TRY_VOID(support::require_vault(data, host.vault_id));
     VL_TRY(walk_group_parents(data, host.vault_id, group_id));
     host.group_id = group_id;
-    VL_TRY_VOID(support::save_change(handle, std::move(data), vorlinth_storage::changes::insert_host, host));
+    VL_TRY_VOID(support::save_change(handle, std::forward<Loaded>(data), vorlinth_storage::changes::insert_host, host));
     return host;
 }
 
 // Checks the given ones of name, address, port and user name as a new host's
 // and stores the host with them; called under the lock of the loaded data.
-VaultResult<Host> store_host_details(const vorlinth_storage::VaultHandle& handle, AppData&& data, Host host,
-                                     std::optional<std::string> name, std::optional<std::string> address,
+VaultResult<Host> store_host_details(const vorlinth_storage::VaultHandle& handle, vorlinth_storage::BorrowedData&& data,
+                                     Host host, std::optional<std::string> name, std::optional<std::string> address,
                                      std::optional<std::uint16_t> port, std::optional<std::string> username) {
     const Host edited = VL_TRY(checked(
         Host::create(host.vault_id, name ? std::move(*name) : host.name, address ? std::move(*address) : host.address,
@@ -51,7 +52,7 @@ VaultResult<Host> VaultService::create_host(const Uuid& vault_id, std::string na
                                             bool duplicates_reviewed) const {
     Host host = VL_TRY(checked(Host::create(vault_id, std::move(name), std::move(address), port, std::move(username))));
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     VL_TRY_VOID(support::require_vault(data, vault_id));
     const auto candidates = VL_TRY(find_duplicate_hosts(data, host, std::nullopt));
     if (!candidates.empty() && !duplicates_reviewed) {
@@ -76,7 +77,7 @@ VaultResult<Host> VaultService::update_host_details(std::string_view host_ref, s
                                                     std::optional<std::uint16_t> port,
                                                     std::optional<std::string> username) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     return store_host_details(handle_, std::move(data), std::move(host), std::move(name), std::move(address), port,
                               std::move(username));
@@ -88,7 +89,7 @@ VaultResult<Host> VaultService::edit_host(std::string_view reference, std::optio
     // The review and the write happen under one lock: a host added meanwhile
     // by another program cannot slip past the review.
     const auto lock = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     const Host stored = VL_TRY(support::find_host_ref(data, reference));
     const Host effective = VL_TRY(resolve_effective_host(data, stored));
 
@@ -110,7 +111,7 @@ VaultResult<Host> VaultService::edit_host(std::string_view reference, std::optio
 VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::optional<Uuid> group_id,
                                           std::vector<std::string> tags, HostInheritance inheritance) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     VL_TRY(walk_group_parents(data, host.vault_id, group_id));
     host.group_id = group_id;
@@ -146,7 +147,7 @@ VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::option
 
 VaultResult<Host> VaultService::set_host_favorite(std::string_view host_ref, bool favorite) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     host.favorite = favorite;
     VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
@@ -155,7 +156,7 @@ VaultResult<Host> VaultService::set_host_favorite(std::string_view host_ref, boo
 
 VaultResult<Host> VaultService::set_host_appearance(std::string_view host_ref, HostIcon icon, HostColor color) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     host.appearance = HostAppearance{icon, color};
     VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
@@ -165,7 +166,7 @@ VaultResult<Host> VaultService::set_host_appearance(std::string_view host_ref, H
 VaultResult<Host> VaultService::set_host_authentication(std::string_view host_ref,
                                                         HostAuthentication authentication) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
 
     std::optional<Uuid> identity_id;
@@ -176,7 +177,7 @@ VaultResult<Host> VaultService::set_host_authentication(std::string_view host_re
     } else if (const auto* stored = authentication.get_if<HostAuthentication::StoredIdentity>()) {
         // Looked up by id only: a record named like this id's text must not
         // stand in for the identity.
-        const Identity* identity = support::find_by_id(data.identities, stored->identity_id);
+        const Identity* identity = support::find_by_id(data->identities, stored->identity_id);
         if (identity == nullptr) {
             return std::unexpected(support::not_found("identity"));
         }
@@ -195,7 +196,7 @@ VaultResult<Host> VaultService::set_host_authentication(std::string_view host_re
 VaultResult<Host> VaultService::set_host_session_mode(std::string_view host_ref, SshSessionMode mode) const {
     VL_TRY_VOID(checked(validate_tmux_session_name(mode)));
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     host.ssh_session_mode = std::move(mode);
     VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
@@ -204,7 +205,7 @@ VaultResult<Host> VaultService::set_host_session_mode(std::string_view host_ref,
 
 VaultResult<Host> VaultService::set_host_proxy(std::string_view host_ref, std::optional<ProxyConfig> proxy) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     if (proxy) {
         VL_TRY_VOID(checked(validate_proxy_config(*proxy)));
@@ -221,7 +222,7 @@ VaultResult<Host> VaultService::set_host_jump_chain(std::string_view host_ref,
         return std::unexpected(VaultError::too_many_jump_hosts(jump_hosts.size(), kMaxJumpHosts));
     }
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     std::vector<Uuid> ids;
     for (const std::string& reference : jump_hosts) {
@@ -249,7 +250,7 @@ VaultResult<Host> VaultService::set_host_terminal_settings(std::string_view host
                                                            TerminalInheritance inheritance) const {
     VL_TRY_VOID(checked(validate_environment(environment)));
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     host.default_protocol = protocol;
     host.environment = std::move(environment);
@@ -264,7 +265,7 @@ VaultResult<Host> VaultService::set_host_terminal_settings(std::string_view host
 
 VaultResult<void> VaultService::delete_host(std::string_view host_ref) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     const Host host = VL_TRY(support::find_host_ref(data, host_ref));
     return support::save_change(handle_, std::move(data), vorlinth_storage::changes::delete_host, host.id);
 }

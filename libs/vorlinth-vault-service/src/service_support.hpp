@@ -12,6 +12,7 @@
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_storage/entity_changes.hpp"
 #include "vorlinth_storage/vault_lock.hpp"
+#include "vorlinth_storage/vault_store.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 // Plumbing shared by the operations of the vault service.
@@ -55,6 +56,24 @@ VaultResult<void> save_change(const vorlinth_storage::VaultHandle& handle, AppDa
         return std::unexpected(VaultError(std::move(changed).error()));
     }
     return save(handle, std::move(data));
+}
+
+// The data set for one operation without a copy where the handle's kept one
+// can be lent (see `vorlinth_storage::BorrowedData`). Read only: a change is
+// made by `save_change` under the held vault lock.
+VaultResult<vorlinth_storage::BorrowedData> load_borrowed(const vorlinth_storage::VaultHandle& handle);
+
+// `save_change` for data loaded by `load_borrowed` (through whose handle
+// it saves).
+template <typename Change, typename... Args>
+VaultResult<void> save_change(const vorlinth_storage::VaultHandle&, vorlinth_storage::BorrowedData&& loaded,
+                              Change&& change, Args&&... args) {
+    auto saved =
+        std::move(loaded).save_with([&](AppData& data) { return std::forward<Change>(change)(data, args...); });
+    if (!saved) {
+        return std::unexpected(VaultError(std::move(saved).error()));
+    }
+    return {};
 }
 
 // A lower layer's result with its error (validation, workspace, storage)

@@ -124,10 +124,13 @@ TEST_F(ConcurrencyTest, AChangeByAnotherProgramBetweenTwoOperationsIsSeen) {
     const auto reads = [](const VaultService& own) {
         return own.search_hosts(std::nullopt).has_value() && own.search_hosts(std::nullopt).has_value();
     };
+    // Refused after its load: the data set it took goes back to the handle.
+    const auto refused = [](const VaultService& own) { return !own.set_host_favorite("nobody", true).has_value(); };
     const Case cases[] = {
         {"after a change, same size", changes, false, true},
         {"after a change, times set back", changes, true, true},
         {"after two reads, times set back", reads, true, false},
+        {"after a refused change, times set back", refused, true, false},
     };
     const auto path = dir / "vault.json";
     for (const Case& c : cases) {
