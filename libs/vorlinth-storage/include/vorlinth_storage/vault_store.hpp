@@ -86,6 +86,13 @@ public:
         saved_ = true;
         return save_vault(handle_, std::move(data_));
     }
+    // The same with `save_vault_and_refresh_backup`.
+    template <typename Change>
+    StorageResult<void> save_refreshing_backup_with(Change&& change) && {
+        if (auto changed = std::forward<Change>(change)(data_); !changed) return changed;
+        saved_ = true;
+        return save_vault_and_refresh_backup(handle_, std::move(data_));
+    }
 
 private:
     VaultHandle handle_;
