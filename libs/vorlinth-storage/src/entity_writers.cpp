@@ -18,10 +18,10 @@ template <class Change, class Argument>
 StorageResult<void> transact(const VaultHandle& handle, Change change, Argument&& argument) {
     auto guard = acquire_vault_lock(handle);
     if (!guard) return std::unexpected(guard.error());
-    auto data = load_vault(handle);
+    auto data = load_vault_borrowed(handle);
     if (!data) return std::unexpected(data.error());
-    if (auto changed = change(*data, std::forward<Argument>(argument)); !changed) return changed;
-    return save_vault(handle, std::move(*data));
+    return std::move(*data).save_with(
+        [&](AppData& borrowed) { return change(borrowed, std::forward<Argument>(argument)); });
 }
 
 template <class Record>
