@@ -134,15 +134,16 @@ VaultResult<SessionLogSettings> VaultService::set_session_log_settings(bool enab
 
 VaultResult<std::vector<SessionLog>> VaultService::search_session_logs(std::optional<std::string_view> query) const {
     const std::string_view trimmed = query ? trim_ws(*query) : std::string_view{};
-    AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const AppData& data = loaded;
     std::vector<SessionLog> found;
     if (trimmed.empty()) {
-        found = std::move(data.session_logs);
+        found = data.session_logs;
     } else {
         const std::string needle = unicode_lower(trimmed);
-        for (SessionLog& log : data.session_logs) {
+        for (const SessionLog& log : data.session_logs) {
             if (session_log_matches(log, needle)) {
-                found.push_back(std::move(log));
+                found.push_back(log);
             }
         }
     }
