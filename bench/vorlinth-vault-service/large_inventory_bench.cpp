@@ -154,6 +154,29 @@ void BM_InventoryInsertHost(benchmark::State& state) {
 }
 BENCHMARK(BM_InventoryInsertHost)->Unit(benchmark::kMillisecond);
 
+// The memory one host insert takes at its peak beyond what the process held
+// before (the handle's kept data set included), as a multiple of the file's
+// size; the insert follows an earlier one, as clicks do.
+void BM_InventoryInsertPeakMemory(benchmark::State& state) {
+    Inventory inventory;
+    const double file_mib =
+        static_cast<double>(std::filesystem::file_size(inventory.service.handle().path())) / (1024.0 * 1024.0);
+    double peak = 0;
+    int n = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        const double before = status_mib("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        auto host = inventory.service.create_host(inventory.vault_id, "peak-" + std::to_string(n++), "192.0.2.1", 22,
+                                                  "root", std::nullopt, true);
+        if (!host) state.SkipWithError("insert failed");
+        peak = std::max(peak, status_mib("VmHWM") - before);
+    }
+    state.counters["insert_peak_mib"] = peak;
+    state.counters["insert_peak_per_file_size"] = peak / file_mib;
+}
+BENCHMARK(BM_InventoryInsertPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 void BM_InventoryEditHost(benchmark::State& state) {
     Inventory inventory;
     bool on = false;

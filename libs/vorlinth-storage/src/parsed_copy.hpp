@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,24 +24,41 @@ public:
     // settled.
     std::shared_ptr<const vorlinth_domain::AppData> if_unchanged(const FileIdentity& now) const;
 
-    // The copy, when `read` holds exactly the bytes it was made from; the
-    // read's identity then becomes the copy's. The bytes are hashed only when
-    // a copy of their size is kept.
-    std::shared_ptr<const vorlinth_domain::AppData> if_same_bytes(const ObservedRead& read);
+    // The copy, when the file at `path` holds exactly the bytes it was made
+    // from, read in pieces and fingerprinted (never whole in memory); the
+    // read's identity then becomes the copy's. The file is read only when a
+    // copy of its size is kept.
+    std::shared_ptr<const vorlinth_domain::AppData> if_file_holds_same_bytes(const std::filesystem::path& path);
 
     // What tells the bytes a copy was made from apart from others: their
-    // size and SHA-256 digest.
+    // size and 128-bit XXH3 hash. The hash guards against accidents (another
+    // program's write that keeps the size and lands within a clock tick), not
+    // against a forger, who could write the file anyway.
     struct Bytes {
         std::uint64_t size = 0;
-        std::array<unsigned char, 32> digest{};
-        // False when the digest could not be taken: such bytes match nothing.
+        std::array<std::uint64_t, 2> digest{};
+        // False for bytes known only by their size: they match nothing.
         bool taken = false;
         static Bytes of(std::string_view bytes);
         // Only the size: such bytes match nothing. Enough for a copy whose
-        // settled identity proves it, since hashing a large file costs as
-        // much as a good part of parsing it.
+        // settled identity proves it.
         static Bytes unhashed(std::string_view bytes) { return {bytes.size(), {}, false}; }
         friend bool operator==(const Bytes&, const Bytes&) = default;
+    };
+
+    // `Bytes::of` for bytes that come in pieces, such as a file being written.
+    class Fingerprint {
+    public:
+        Fingerprint();
+        void add(std::string_view piece);
+        Bytes bytes() const;
+
+    private:
+        struct FreeState {
+            void operator()(void* state) const;
+        };
+        std::unique_ptr<void, FreeState> state_;
+        std::uint64_t size_ = 0;
     };
 
     // Keeps `data` as the parsed form of the bytes `made_from`, found in a
@@ -50,12 +68,22 @@ public:
 
     void forget();
 
+    // The data set `kept` (handed out by this copy) for a change: moved out
+    // when nothing else holds it, and then the copy keeps no data set until
+    // `give_back` or the next `remember`; else a copy of it.
+    vorlinth_domain::AppData hand_over(std::shared_ptr<const vorlinth_domain::AppData> kept);
+    // Takes back a data set handed over and left unchanged, unless the copy
+    // has been replaced or forgotten meanwhile.
+    void give_back(vorlinth_domain::AppData data);
+
 private:
     struct Entry {
         std::optional<FileIdentity> identity;
         bool settled = false;
         Bytes made_from;
-        std::shared_ptr<const vorlinth_domain::AppData> data;
+        // None while handed over for a change.
+        std::shared_ptr<vorlinth_domain::AppData> data;
+        bool handed_over = false;
     };
     mutable std::mutex mutex_;
     std::optional<Entry> entry_;

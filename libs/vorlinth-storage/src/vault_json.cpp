@@ -17,4 +17,16 @@ vorlinth_domain::json::Result<std::string> write_app_data_pretty(const vorlinth_
     return out;
 }
 
+vorlinth_domain::json::Result<void> write_app_data_pretty(const vorlinth_domain::AppData& data, std::size_t piece,
+                                                          const std::function<void(std::string&)>& drain) {
+    std::string out;
+    // Room for a whole piece and the value that completes it.
+    out.reserve(piece + piece / 4);
+    auto written =
+        vorlinth_domain::json::write_app_data(data, out, vorlinth_domain::json::Layout::Pretty, piece, drain);
+    if (!written) return written;
+    drain(out);
+    return {};
+}
+
 }  // namespace vorlinth_storage::detail

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <vector>
 
 #include "data_file_target.hpp"
 #include "kestrune_paths/app_dirs.hpp"
@@ -14,7 +16,6 @@
 #include "stale_temp_files.hpp"
 #include "storage_errors.hpp"
 #include "vault_json.hpp"
-#include "vault_save.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 #include "vorlinth_storage/file_safety.hpp"
@@ -86,22 +87,27 @@ bool backup_usable(const std::filesystem::path& file) {
 }
 
 // The parsed copy of the handle, when the file provably still holds what it
-// was made from; else the file's bytes, read once.
+// was made from (by its identity, else by its bytes read in pieces); else the
+// file's bytes, read whole.
 struct FreshRead {
     std::optional<AppData> kept;
     StorageResult<detail::ObservedRead> read;
 };
 
-FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& path) {
+// Reuse::HandOver takes the kept data set itself where it can (see
+// `ParsedCopy::hand_over`).
+enum class Reuse { Copy, HandOver };
+
+FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& path, Reuse reuse) {
     detail::ParsedCopy& copy = handle.parsed_copy();
+    const auto reused = [&](std::shared_ptr<const AppData> kept) {
+        return reuse == Reuse::HandOver ? copy.hand_over(std::move(kept)) : AppData(*kept);
+    };
     if (auto now = detail::current_identity(path)) {
-        if (auto kept = copy.if_unchanged(*now)) return {AppData(*kept), {}};
+        if (auto kept = copy.if_unchanged(*now)) return {reused(std::move(kept)), {}};
     }
-    auto read = detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity);
-    if (read) {
-        if (auto kept = copy.if_same_bytes(*read)) return {AppData(*kept), {}};
-    }
-    return {std::nullopt, std::move(read)};
+    if (auto kept = copy.if_file_holds_same_bytes(path)) return {reused(std::move(kept)), {}};
+    return {std::nullopt, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity)};
 }
 
 // One pass of the load. When `may_write` is false and the load would have to
@@ -109,8 +115,8 @@ FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& 
 // lock and run the pass again on a fresh read. A fall-back that cannot succeed
 // is decided without the lock, so a failing load changes nothing on disk.
 StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const std::filesystem::path& path,
-                                                bool may_write) {
-    auto fresh = read_or_reuse(handle, path);
+                                                bool may_write, Reuse reuse) {
+    auto fresh = read_or_reuse(handle, path, reuse);
     if (fresh.kept) return std::move(fresh.kept);
     auto& read = fresh.read;
     std::optional<StorageError> failure;
@@ -189,10 +195,12 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle) {
     return lock_vault_file(handle.path(), kVaultLockTimeout);
 }
 
-StorageResult<AppData> load_vault(const VaultHandle& handle) {
+namespace {
+
+StorageResult<AppData> load(const VaultHandle& handle, Reuse reuse) {
     const std::filesystem::path file = detail::data_file_target(handle.path());
     detail::remove_stale_temp_files(file);
-    auto unlocked = load_pass(handle, file, false);
+    auto unlocked = load_pass(handle, file, false, reuse);
     if (!unlocked) return std::unexpected(unlocked.error());
     if (*unlocked) return std::move(**unlocked);
 
@@ -200,18 +208,82 @@ StorageResult<AppData> load_vault(const VaultHandle& handle) {
     // write builds on what another program may have saved in the meantime.
     auto guard = acquire_vault_lock(handle);
     if (!guard) return std::unexpected(guard.error());
-    auto locked = load_pass(handle, file, true);
+    auto locked = load_pass(handle, file, true, reuse);
     if (!locked) return std::unexpected(locked.error());
     return std::move(**locked);
+}
+
+}  // namespace
+
+StorageResult<AppData> load_vault(const VaultHandle& handle) {
+    return load(handle, Reuse::Copy);
+}
+
+StorageResult<BorrowedData> load_vault_borrowed(const VaultHandle& handle) {
+    auto data = load(handle, Reuse::HandOver);
+    if (!data) return std::unexpected(data.error());
+    return BorrowedData(handle, std::move(*data));
+}
+
+BorrowedData::~BorrowedData() {
+    if (!saved_) handle_.parsed_copy().give_back(std::move(data_));
 }
 
 namespace {
 
 enum class Backup { PreviousFile, SameBytes };
 
-// Checks and serialises the data set once. The backup receives the previous
-// file before the write, and with `SameBytes` the new bytes after it too.
-// `given`, when there, is `data` itself, which the caller gives up.
+// Serialised text goes to the temporary files in pieces of this size.
+constexpr std::size_t kSavePiece = std::size_t{1} << 20;
+
+// The new content of the data file, written beside it into temporary files
+// (a second one receives the same bytes for the backup) as it is serialised,
+// so that the text never sits whole in memory and is written once.
+struct NewContent {
+    std::vector<detail::TempFile> files;
+    detail::ParsedCopy::Bytes bytes;
+};
+
+StorageResult<NewContent> write_new_content(const AppData& data, const std::filesystem::path& file, int copies) {
+    NewContent content;
+    detail::ParsedCopy::Fingerprint fingerprint;
+    std::uint64_t size = 0;
+    std::optional<StorageError> failure;
+    const auto drain = [&](std::string& piece) {
+        size += piece.size();
+        // Past the limit only the size is still counted, for the message.
+        if (!failure && size <= kVaultSizeLimit) {
+            if (content.files.empty()) {
+                const std::filesystem::path folder = containing_folder(file);
+                if (auto made = detail::create_folders(folder); !made) failure = std::move(made.error());
+                for (int i = 0; i < copies && !failure; ++i) {
+                    auto temp = detail::TempFile::create(folder);
+                    if (temp)
+                        content.files.push_back(std::move(*temp));
+                    else
+                        failure = std::move(temp.error());
+                }
+            }
+            for (const detail::TempFile& temp : content.files) {
+                if (failure) break;
+                if (!detail::write_all(temp.fd(), piece.data(), piece.size())) failure = detail::io_error(errno);
+            }
+            fingerprint.add(piece);
+        }
+        piece.clear();
+    };
+    auto written = detail::write_app_data_pretty(data, kSavePiece, drain);
+    if (!written) return std::unexpected(StorageError(std::move(written.error())));
+    if (size > kVaultSizeLimit) return std::unexpected(detail::too_large(kVaultEntity, size, kVaultSizeLimit));
+    if (failure) return std::unexpected(std::move(*failure));
+    content.bytes = fingerprint.bytes();
+    return content;
+}
+
+// Checks and serialises the data set once, straight into the new file. The
+// backup receives the previous file before the new one replaces it, and with
+// `SameBytes` the new bytes after that too. `given`, when there, is `data`
+// itself, which the caller gives up.
 StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, Backup backup,
                                 AppData* given = nullptr) {
     if (auto checked = check_before_save(data); !checked) return checked;
@@ -222,8 +294,8 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     std::uint64_t on_disk = 0;
     auto state = file_state(file, &on_disk);
     if (!state) return std::unexpected(state.error());
-    auto bytes = serialize_capped(data, std::min(on_disk, kVaultSizeLimit));
-    if (!bytes) return std::unexpected(bytes.error());
+    auto content = write_new_content(data, file, backup == Backup::SameBytes ? 2 : 1);
+    if (!content) return std::unexpected(content.error());
 
     if (*state == FileState::Present) {
         if (on_disk > kVaultSizeLimit)
@@ -236,23 +308,17 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
             if (auto copied = copy_file_atomic(file, backup_path(file)); !copied) return copied;
         }
     }
-    if (auto written = write_file_atomic(file, *bytes); !written) return written;
+    if (auto written = content->files[0].commit(file); !written) return written;
     if (backup == Backup::SameBytes) {
-        if (auto written = write_file_atomic(backup_path(file), *bytes); !written) return written;
+        if (auto written = content->files[1].commit(backup_path(file)); !written) return written;
     }
     // Known only by its bytes: another program may write the file within the
     // clock tick of the rename, so the next load compares the bytes once.
-    const auto made_from = detail::ParsedCopy::Bytes::of(*bytes);
-    *bytes = std::string();
-    copy.remember(made_from, std::nullopt, false, given != nullptr ? std::move(*given) : AppData(data));
+    copy.remember(content->bytes, std::nullopt, false, given != nullptr ? std::move(*given) : AppData(data));
     return {};
 }
 
 }  // namespace
-
-StorageResult<void> detail::save_vault_taking(const VaultHandle& handle, AppData&& data) {
-    return write_vault(handle, data, Backup::PreviousFile, &data);
-}
 
 StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
     return write_vault(handle, data, Backup::PreviousFile);
@@ -260,6 +326,14 @@ StorageResult<void> save_vault(const VaultHandle& handle, const AppData& data) {
 
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const AppData& data) {
     return write_vault(handle, data, Backup::SameBytes);
+}
+
+StorageResult<void> save_vault(const VaultHandle& handle, AppData&& data) {
+    return write_vault(handle, data, Backup::PreviousFile, &data);
+}
+
+StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, AppData&& data) {
+    return write_vault(handle, data, Backup::SameBytes, &data);
 }
 
 vorlinth_domain::json::Result<std::string> to_pretty_json(const AppData& data) {

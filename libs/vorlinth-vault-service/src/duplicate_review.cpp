@@ -26,12 +26,15 @@ namespace {
 // ever serves equality.
 std::optional<std::string> canonical_ip(const std::string& text) {
     std::array<unsigned char, 16> bytes{};
+    // glibc takes IPv4 only as four decimal parts without leading zeros, so
+    // what it takes is already the text it would write back.
+    if (inet_pton(AF_INET, text.c_str(), bytes.data()) == 1) {
+        return text;
+    }
     std::array<char, INET6_ADDRSTRLEN> out{};
-    for (const int family : {AF_INET, AF_INET6}) {
-        if (inet_pton(family, text.c_str(), bytes.data()) == 1 &&
-            inet_ntop(family, bytes.data(), out.data(), out.size()) != nullptr) {
-            return std::string(out.data());
-        }
+    if (inet_pton(AF_INET6, text.c_str(), bytes.data()) == 1 &&
+        inet_ntop(AF_INET6, bytes.data(), out.data(), out.size()) != nullptr) {
+        return std::string(out.data());
     }
     return std::nullopt;
 }

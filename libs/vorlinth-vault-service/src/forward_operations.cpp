@@ -15,13 +15,14 @@ VaultResult<ForwardRule> VaultService::create_forward_rule(const Uuid& host_id, 
                                                            std::optional<std::uint16_t> target_port, bool auto_start,
                                                            bool allow_non_loopback) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const AppData data = VL_TRY(service_support::load(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
     if (service_support::find_by_id(data.hosts, host_id) == nullptr) {
         return std::unexpected(service_support::not_found("host"));
     }
     ForwardRule rule = VL_TRY(ForwardRule::create(host_id, std::move(name), kind, std::move(bind_host), bind_port,
                                                   std::move(target_host), target_port, auto_start, allow_non_loopback));
-    VL_TRY_VOID(service_support::write(vorlinth_storage::insert_forward_rule, handle_, rule));
+    VL_TRY_VOID(
+        service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::insert_forward_rule, rule));
     return rule;
 }
 
@@ -31,7 +32,7 @@ VaultResult<ForwardRule> VaultService::update_forward_rule(const Uuid& rule_id, 
                                                            std::optional<std::uint16_t> target_port, bool auto_start,
                                                            bool allow_non_loopback) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const AppData data = VL_TRY(service_support::load(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
     const ForwardRule* current = service_support::find_by_id(data.forwards, rule_id);
     if (current == nullptr) {
         return std::unexpected(service_support::not_found("forward"));
@@ -40,7 +41,8 @@ VaultResult<ForwardRule> VaultService::update_forward_rule(const Uuid& rule_id, 
         VL_TRY(ForwardRule::create(current->host_id, std::move(name), kind, std::move(bind_host), bind_port,
                                    std::move(target_host), target_port, auto_start, allow_non_loopback));
     rule.id = current->id;
-    VL_TRY_VOID(service_support::write(vorlinth_storage::update_forward_rule, handle_, rule));
+    VL_TRY_VOID(
+        service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_forward_rule, rule));
     return rule;
 }
 

@@ -44,7 +44,7 @@ VaultResult<void> require_valid_port(const std::optional<std::uint16_t>& port) {
 }
 
 // The create itself, on data loaded under the vault lock.
-VaultResult<Group> create_group_locked(const vorlinth_storage::VaultHandle& handle, const AppData& data,
+VaultResult<Group> create_group_locked(const vorlinth_storage::VaultHandle& handle, AppData&& data,
                                        const Uuid& vault_id, std::string name, std::optional<Uuid> parent,
                                        std::optional<std::string> username, std::optional<std::uint16_t> port,
                                        std::vector<std::string> tag_names) {
@@ -61,7 +61,7 @@ VaultResult<Group> create_group_locked(const vorlinth_storage::VaultHandle& hand
     group.parent_id = parent;
     group.port = port;
     group.tags = std::move(tags);
-    VL_TRY_VOID(service_support::write(vorlinth_storage::insert_group, handle, group));
+    VL_TRY_VOID(service_support::save_change(handle, std::move(data), vorlinth_storage::changes::insert_group, group));
     return group;
 }
 
@@ -91,7 +91,7 @@ VaultResult<Group> VaultService::create_group(std::string name, std::optional<Uu
     const auto lock = VL_TRY(service_support::lock(handle_));
     AppData data = VL_TRY(service_support::load(handle_));
     const Vault vault = VL_TRY(service_support::ensure_default_vault(handle_, data));
-    return create_group_locked(handle_, data, vault.id, std::move(name), parent, std::move(username), port,
+    return create_group_locked(handle_, std::move(data), vault.id, std::move(name), parent, std::move(username), port,
                                std::move(tag_names));
 }
 
@@ -100,8 +100,8 @@ VaultResult<Group> VaultService::create_group_in_vault(const Uuid& vault_id, std
                                                        std::optional<std::uint16_t> port,
                                                        std::vector<std::string> tag_names) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const AppData data = VL_TRY(service_support::load(handle_));
-    return create_group_locked(handle_, data, vault_id, std::move(name), parent, std::move(username), port,
+    AppData data = VL_TRY(service_support::load(handle_));
+    return create_group_locked(handle_, std::move(data), vault_id, std::move(name), parent, std::move(username), port,
                                std::move(tag_names));
 }
 
@@ -110,7 +110,7 @@ VaultResult<Group> VaultService::update_group_details(std::string_view reference
                                                       std::optional<std::uint16_t> port,
                                                       std::vector<std::string> tag_names) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const AppData data = VL_TRY(service_support::load(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
     Group group = VL_TRY(find_group_ref(data, reference));
     const auto parent_chain = VL_TRY(walk_group_parents(data, group.vault_id, parent));
     const bool below_itself = std::any_of(parent_chain.begin(), parent_chain.end(),
@@ -133,13 +133,13 @@ VaultResult<Group> VaultService::update_group_details(std::string_view reference
     group.port = port;
     group.tags = std::move(tags);
     VL_TRY_VOID(check_vault_tree_after(data, group));
-    VL_TRY_VOID(service_support::write(vorlinth_storage::update_group, handle_, group));
+    VL_TRY_VOID(service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_group, group));
     return group;
 }
 
 VaultResult<Group> VaultService::duplicate_group(std::string_view reference, std::string name) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const AppData data = VL_TRY(service_support::load(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
     Group copy = VL_TRY(find_group_ref(data, reference));
     std::string trimmed = VL_TRY(require_non_empty(std::move(name), labels::kGroupName));
     // The source itself counts: a copy may not share its name either.
@@ -148,22 +148,24 @@ VaultResult<Group> VaultService::duplicate_group(std::string_view reference, std
     }
     copy.id = Uuid::new_v4();
     copy.name = std::move(trimmed);
-    VL_TRY_VOID(service_support::write(vorlinth_storage::insert_group, handle_, copy));
+    VL_TRY_VOID(service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::insert_group, copy));
     return copy;
 }
 
 VaultResult<Group> VaultService::set_group_color(std::string_view reference, std::optional<HostColor> color) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    Group group = VL_TRY(find_group(reference));
+    AppData data = VL_TRY(service_support::load(handle_));
+    Group group = VL_TRY(find_group_ref(data, reference));
     group.color = color;
-    VL_TRY_VOID(service_support::write(vorlinth_storage::update_group, handle_, group));
+    VL_TRY_VOID(service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_group, group));
     return group;
 }
 
 VaultResult<void> VaultService::delete_group(std::string_view reference) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const Group group = VL_TRY(find_group(reference));
-    return service_support::write(vorlinth_storage::delete_group, handle_, group.id);
+    AppData data = VL_TRY(service_support::load(handle_));
+    const Group group = VL_TRY(find_group_ref(data, reference));
+    return service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::delete_group, group.id);
 }
 
 VaultResult<Group> VaultService::delete_group_detaching(std::string_view reference) const {
@@ -186,7 +188,7 @@ VaultResult<Group> VaultService::delete_group_detaching(std::string_view referen
         }
     }
     std::erase_if(data.groups, [&](const Group& group) { return group.id == removed.id; });
-    VL_TRY_VOID(service_support::write(vorlinth_storage::save_vault, handle_, data));
+    VL_TRY_VOID(service_support::save(handle_, std::move(data)));
     return removed;
 }
 

@@ -26,10 +26,10 @@ template <typename Change>
 VaultResult<Group> change_group(const vorlinth_storage::VaultHandle& handle, std::string_view reference,
                                 Change change) {
     const auto lock = VL_TRY(support::lock(handle));
-    const AppData data = VL_TRY(support::load(handle));
+    AppData data = VL_TRY(support::load(handle));
     Group group = VL_TRY(group_rules::find_group_ref(data, reference));
     VL_TRY_VOID(change(data, group));
-    VL_TRY_VOID(support::write(vorlinth_storage::update_group, handle, group));
+    VL_TRY_VOID(support::save_change(handle, std::move(data), vorlinth_storage::changes::update_group, group));
     return group;
 }
 

@@ -18,19 +18,20 @@ using service_support::checked;
 
 // The common tail of both creates, on data loaded under the lock: the vault
 // must exist and the group chain must resolve within it.
-VaultResult<Host> store_new_host(const vorlinth_storage::VaultHandle& handle, const AppData& data, Host host,
+template <typename Loaded>
+VaultResult<Host> store_new_host(const vorlinth_storage::VaultHandle& handle, Loaded&& data, Host host,
                                  const std::optional<Uuid>& group_id) {
     VL_TRY_VOID(support::require_vault(data, host.vault_id));
     VL_TRY(walk_group_parents(data, host.vault_id, group_id));
     host.group_id = group_id;
-    VL_TRY_VOID(support::write(vorlinth_storage::insert_host, handle, host));
+    VL_TRY_VOID(support::save_change(handle, std::forward<Loaded>(data), vorlinth_storage::changes::insert_host, host));
     return host;
 }
 
 // Checks the given ones of name, address, port and user name as a new host's
 // and stores the host with them; called under the lock of the loaded data.
-VaultResult<Host> store_host_details(const vorlinth_storage::VaultHandle& handle, Host host,
-                                     std::optional<std::string> name, std::optional<std::string> address,
+VaultResult<Host> store_host_details(const vorlinth_storage::VaultHandle& handle, vorlinth_storage::BorrowedData&& data,
+                                     Host host, std::optional<std::string> name, std::optional<std::string> address,
                                      std::optional<std::uint16_t> port, std::optional<std::string> username) {
     const Host edited = VL_TRY(checked(
         Host::create(host.vault_id, name ? std::move(*name) : host.name, address ? std::move(*address) : host.address,
@@ -40,7 +41,7 @@ VaultResult<Host> store_host_details(const vorlinth_storage::VaultHandle& handle
     host.address = edited.address;
     host.port = edited.port;
     host.username = edited.username;
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle, host));
+    VL_TRY_VOID(support::save_change(handle, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 
@@ -51,13 +52,13 @@ VaultResult<Host> VaultService::create_host(const Uuid& vault_id, std::string na
                                             bool duplicates_reviewed) const {
     Host host = VL_TRY(checked(Host::create(vault_id, std::move(name), std::move(address), port, std::move(username))));
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     VL_TRY_VOID(support::require_vault(data, vault_id));
     const auto candidates = VL_TRY(find_duplicate_hosts(data, host, std::nullopt));
     if (!candidates.empty() && !duplicates_reviewed) {
         return std::unexpected(VaultError::duplicate_host_review_required(candidates.size()));
     }
-    return store_new_host(handle_, data, std::move(host), group_id);
+    return store_new_host(handle_, std::move(data), std::move(host), group_id);
 }
 
 VaultResult<Host> VaultService::create_host_in_default_vault(std::string name, std::string address, std::uint16_t port,
@@ -68,7 +69,7 @@ VaultResult<Host> VaultService::create_host_in_default_vault(std::string name, s
     VL_TRY_VOID(support::require_vault(data, vault.id));
     VL_TRY(walk_group_parents(data, vault.id, group_id));
     Host host = VL_TRY(checked(Host::create(vault.id, std::move(name), std::move(address), port, std::move(username))));
-    return store_new_host(handle_, data, std::move(host), group_id);
+    return store_new_host(handle_, std::move(data), std::move(host), group_id);
 }
 
 VaultResult<Host> VaultService::update_host_details(std::string_view host_ref, std::optional<std::string> name,
@@ -76,9 +77,10 @@ VaultResult<Host> VaultService::update_host_details(std::string_view host_ref, s
                                                     std::optional<std::uint16_t> port,
                                                     std::optional<std::string> username) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    return store_host_details(handle_, std::move(host), std::move(name), std::move(address), port, std::move(username));
+    return store_host_details(handle_, std::move(data), std::move(host), std::move(name), std::move(address), port,
+                              std::move(username));
 }
 
 VaultResult<Host> VaultService::edit_host(std::string_view reference, std::optional<std::string> name,
@@ -87,7 +89,7 @@ VaultResult<Host> VaultService::edit_host(std::string_view reference, std::optio
     // The review and the write happen under one lock: a host added meanwhile
     // by another program cannot slip past the review.
     const auto lock = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     const Host stored = VL_TRY(support::find_host_ref(data, reference));
     const Host effective = VL_TRY(resolve_effective_host(data, stored));
 
@@ -102,13 +104,14 @@ VaultResult<Host> VaultService::edit_host(std::string_view reference, std::optio
     if (!candidates.empty() && !duplicates_reviewed) {
         return std::unexpected(VaultError::duplicate_host_review_required(candidates.size()));
     }
-    return store_host_details(handle_, stored, std::move(name), std::move(address), port, std::move(username));
+    return store_host_details(handle_, std::move(data), stored, std::move(name), std::move(address), port,
+                              std::move(username));
 }
 
 VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::optional<Uuid> group_id,
                                           std::vector<std::string> tags, HostInheritance inheritance) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     VL_TRY(walk_group_parents(data, host.vault_id, group_id));
     host.group_id = group_id;
@@ -138,32 +141,32 @@ VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::option
     VL_TRY_VOID(validate_jump_hosts(data, host.vault_id, host.id, effective.jump_host_ids));
     // The stored host keeps its own values; the inherited ones are computed
     // on every use.
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 
 VaultResult<Host> VaultService::set_host_favorite(std::string_view host_ref, bool favorite) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     host.favorite = favorite;
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 
 VaultResult<Host> VaultService::set_host_appearance(std::string_view host_ref, HostIcon icon, HostColor color) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     host.appearance = HostAppearance{icon, color};
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 
 VaultResult<Host> VaultService::set_host_authentication(std::string_view host_ref,
                                                         HostAuthentication authentication) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
 
     std::optional<Uuid> identity_id;
@@ -174,7 +177,7 @@ VaultResult<Host> VaultService::set_host_authentication(std::string_view host_re
     } else if (const auto* stored = authentication.get_if<HostAuthentication::StoredIdentity>()) {
         // Looked up by id only: a record named like this id's text must not
         // stand in for the identity.
-        const Identity* identity = support::find_by_id(data.identities, stored->identity_id);
+        const Identity* identity = support::find_by_id(data->identities, stored->identity_id);
         if (identity == nullptr) {
             return std::unexpected(support::not_found("identity"));
         }
@@ -186,30 +189,30 @@ VaultResult<Host> VaultService::set_host_authentication(std::string_view host_re
     host.authentication = std::move(authentication);
     host.identity_id = identity_id;
     host.inherit_identity = false;
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 
 VaultResult<Host> VaultService::set_host_session_mode(std::string_view host_ref, SshSessionMode mode) const {
     VL_TRY_VOID(checked(validate_tmux_session_name(mode)));
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     host.ssh_session_mode = std::move(mode);
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 
 VaultResult<Host> VaultService::set_host_proxy(std::string_view host_ref, std::optional<ProxyConfig> proxy) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     if (proxy) {
         VL_TRY_VOID(checked(validate_proxy_config(*proxy)));
     }
     host.proxy = std::move(proxy);
     host.inherit_proxy = false;
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 
@@ -219,7 +222,7 @@ VaultResult<Host> VaultService::set_host_jump_chain(std::string_view host_ref,
         return std::unexpected(VaultError::too_many_jump_hosts(jump_hosts.size(), kMaxJumpHosts));
     }
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     std::vector<Uuid> ids;
     for (const std::string& reference : jump_hosts) {
@@ -237,7 +240,7 @@ VaultResult<Host> VaultService::set_host_jump_chain(std::string_view host_ref,
     }
     host.jump_host_ids = std::move(ids);
     host.inherit_jump_chain = false;
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 
@@ -247,7 +250,7 @@ VaultResult<Host> VaultService::set_host_terminal_settings(std::string_view host
                                                            TerminalInheritance inheritance) const {
     VL_TRY_VOID(checked(validate_environment(environment)));
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     Host host = VL_TRY(support::find_host_ref(data, host_ref));
     host.default_protocol = protocol;
     host.environment = std::move(environment);
@@ -256,15 +259,15 @@ VaultResult<Host> VaultService::set_host_terminal_settings(std::string_view host
     host.inherit_protocol = in_group && inheritance.protocol;
     host.inherit_environment = in_group && inheritance.environment;
     host.inherit_terminal_theme = in_group && inheritance.terminal_theme;
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle_, host));
+    VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 
 VaultResult<void> VaultService::delete_host(std::string_view host_ref) const {
     const auto guard = VL_TRY(support::lock(handle_));
-    const AppData data = VL_TRY(support::load(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
     const Host host = VL_TRY(support::find_host_ref(data, host_ref));
-    return support::write(vorlinth_storage::delete_host, handle_, host.id);
+    return support::save_change(handle_, std::move(data), vorlinth_storage::changes::delete_host, host.id);
 }
 
 VaultResult<Host> VaultService::resolve_host(std::string_view host_ref) const {

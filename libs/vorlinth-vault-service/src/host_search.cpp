@@ -84,12 +84,13 @@ VaultResult<std::vector<Host>> VaultService::search_hosts(std::optional<std::str
         needle = unicode_lower(trimmed);
     }
 
-    AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const AppData& data = loaded;
     std::vector<Host> found;
     ChainMatches chains(data, needle);
-    for (Host& host : data.hosts) {
+    for (const Host& host : data.hosts) {
         if (needle.empty() || VL_TRY(host_matches(host, needle, chains))) {
-            found.push_back(std::move(host));
+            found.push_back(host);
         }
     }
 

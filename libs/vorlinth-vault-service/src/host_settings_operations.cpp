@@ -18,10 +18,10 @@ namespace support = service_support;
 template <typename Change>
 VaultResult<Host> change_host(const vorlinth_storage::VaultHandle& handle, std::string_view reference, Change change) {
     const auto lock = VL_TRY(support::lock(handle));
-    const AppData data = VL_TRY(support::load(handle));
+    auto data = VL_TRY(support::load_borrowed(handle));
     Host host = VL_TRY(support::find_host_ref(data, reference));
     VL_TRY_VOID(change(host));
-    VL_TRY_VOID(support::write(vorlinth_storage::update_host, handle, host));
+    VL_TRY_VOID(support::save_change(handle, std::move(data), vorlinth_storage::changes::update_host, host));
     return host;
 }
 

@@ -45,7 +45,8 @@ VaultResult<Identity> create_identity(const vorlinth_storage::VaultHandle& handl
         return std::unexpected(VaultError::duplicate_identity(name));
     }
     Identity identity = VL_TRY(std::forward<Build>(build)(data, vault.id));
-    VL_TRY_VOID(service_support::write(vorlinth_storage::insert_identity, handle, identity));
+    VL_TRY_VOID(
+        service_support::save_change(handle, std::move(data), vorlinth_storage::changes::insert_identity, identity));
     return identity;
 }
 
@@ -125,7 +126,7 @@ VaultResult<Identity> VaultService::create_vault_certificate_identity(std::strin
 VaultResult<Identity> VaultService::update_identity(std::string_view reference, std::string name,
                                                     std::optional<std::string> username) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const AppData data = VL_TRY(service_support::load(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
     Identity identity = VL_TRY(find_identity_ref(data, reference));
     // The password constructor applies the name and user name rules that
     // every kind shares; only those two fields are taken from it.
@@ -135,14 +136,17 @@ VaultResult<Identity> VaultService::update_identity(std::string_view reference, 
     }
     identity.name = std::move(checked.name);
     identity.username = std::move(checked.username);
-    VL_TRY_VOID(service_support::write(vorlinth_storage::update_identity, handle_, identity));
+    VL_TRY_VOID(
+        service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_identity, identity));
     return identity;
 }
 
 VaultResult<Identity> VaultService::delete_identity(std::string_view reference) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    Identity identity = VL_TRY(find_identity(reference));
-    VL_TRY_VOID(service_support::write(vorlinth_storage::delete_identity, handle_, identity.id));
+    AppData data = VL_TRY(service_support::load(handle_));
+    Identity identity = VL_TRY(find_identity_ref(data, reference));
+    VL_TRY_VOID(service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::delete_identity,
+                                             identity.id));
     return identity;
 }
 

@@ -27,7 +27,7 @@ VaultResult<void> VaultService::record_recent_host(const Uuid& host_id, std::uin
     }
     std::erase_if(data.recent_hosts, [&](const RecentHost& entry) { return entry.host_id == host_id; });
     data.recent_hosts.insert(data.recent_hosts.begin(), RecentHost{host_id, connected_at_ms, protocol});
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, std::move(data)));
     return {};
 }
 

@@ -17,6 +17,22 @@ VaultResult<AppData> load(const vorlinth_storage::VaultHandle& handle) {
     return std::move(*data);
 }
 
+VaultResult<vorlinth_storage::BorrowedData> load_borrowed(const vorlinth_storage::VaultHandle& handle) {
+    auto data = vorlinth_storage::load_vault_borrowed(handle);
+    if (!data) {
+        return std::unexpected(VaultError(std::move(data).error()));
+    }
+    return std::move(*data);
+}
+
+VaultResult<void> save(const vorlinth_storage::VaultHandle& handle, AppData&& data) {
+    auto saved = vorlinth_storage::save_vault(handle, std::move(data));
+    if (!saved) {
+        return std::unexpected(VaultError(std::move(saved).error()));
+    }
+    return {};
+}
+
 VaultResult<vorlinth_storage::VaultLockGuard> lock(const vorlinth_storage::VaultHandle& handle) {
     auto guard = vorlinth_storage::acquire_vault_lock(handle);
     if (!guard) {

@@ -10,7 +10,9 @@
 #include "vorlinth_domain/records/app_data.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_storage/entity_changes.hpp"
 #include "vorlinth_storage/vault_lock.hpp"
+#include "vorlinth_storage/vault_store.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 // Plumbing shared by the operations of the vault service.
@@ -35,6 +37,41 @@ VaultResult<void> write(Writer&& writer, const vorlinth_storage::VaultHandle& ha
     auto written = std::forward<Writer>(writer)(handle, std::forward<Args>(args)...);
     if (!written) {
         return std::unexpected(VaultError(std::move(written).error()));
+    }
+    return {};
+}
+
+// Saves data loaded and changed under the held vault lock; the caller gives
+// the data up, and it becomes the handle's kept data set without a copy.
+VaultResult<void> save(const vorlinth_storage::VaultHandle& handle, AppData&& data);
+
+// Makes one of storage's record changes (`vorlinth_storage::changes`) on data
+// loaded under the held vault lock and saves that data, which the caller
+// gives up: the operation reads the file once, for its checks and its write.
+template <typename Change, typename... Args>
+VaultResult<void> save_change(const vorlinth_storage::VaultHandle& handle, AppData&& data, Change&& change,
+                              Args&&... args) {
+    auto changed = std::forward<Change>(change)(data, std::forward<Args>(args)...);
+    if (!changed) {
+        return std::unexpected(VaultError(std::move(changed).error()));
+    }
+    return save(handle, std::move(data));
+}
+
+// The data set for one operation without a copy where the handle's kept one
+// can be lent (see `vorlinth_storage::BorrowedData`). Read only: a change is
+// made by `save_change` under the held vault lock.
+VaultResult<vorlinth_storage::BorrowedData> load_borrowed(const vorlinth_storage::VaultHandle& handle);
+
+// `save_change` for data loaded by `load_borrowed` (through whose handle
+// it saves).
+template <typename Change, typename... Args>
+VaultResult<void> save_change(const vorlinth_storage::VaultHandle&, vorlinth_storage::BorrowedData&& loaded,
+                              Change&& change, Args&&... args) {
+    auto saved =
+        std::move(loaded).save_with([&](AppData& data) { return std::forward<Change>(change)(data, args...); });
+    if (!saved) {
+        return std::unexpected(VaultError(std::move(saved).error()));
     }
     return {};
 }

@@ -24,7 +24,7 @@ VaultResult<std::size_t> VaultService::clear_session_logs() const {
     const std::size_t removed = data.session_logs.size();
     data.session_logs.clear();
     // The backup is refreshed too, so cleared logs do not live on there.
-    VL_TRY_VOID(vorlinth_storage::save_vault_and_refresh_backup(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault_and_refresh_backup(handle_, std::move(data)));
     return removed;
 }
 

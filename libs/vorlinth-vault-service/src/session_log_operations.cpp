@@ -31,20 +31,24 @@ VaultResult<std::optional<AppendedSessionLog>> VaultService::append_session_log(
     const Uuid& host_id, std::uint64_t started_at_ms, std::uint64_t ended_at_ms, std::optional<std::uint32_t> exit_code,
     std::string reason, std::string_view output) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    AppData data = VL_TRY(service_support::load(handle_));
-    if (!data.session_log_settings.enabled) {
+    auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    if (!loaded->session_log_settings.enabled) {
         return std::nullopt;
     }
-    const Host* host = find_host_by_id(data, host_id);
+    const Host* host = find_host_by_id(loaded, host_id);
     if (host == nullptr) {
         return std::unexpected(StorageError(StorageError::NotFound{"host"}));
     }
     SessionLog log = VL_TRY(make_session_log(host->vault_id, host_id, host->name, started_at_ms, ended_at_ms, exit_code,
                                              std::move(reason), output));
-    data.session_logs.push_back(log);
-    apply_session_log_retention(data.session_logs, ended_at_ms, data.session_log_settings);
-    const bool kept = still_listed(data, log.id);
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    bool kept = false;
+    VL_TRY_VOID(service_support::save_change(
+        handle_, std::move(loaded), [&](AppData& data) -> vorlinth_storage::StorageResult<void> {
+            data.session_logs.push_back(log);
+            apply_session_log_retention(data.session_logs, ended_at_ms, data.session_log_settings);
+            kept = still_listed(data, log.id);
+            return {};
+        }));
     return AppendedSessionLog{std::move(log), kept};
 }
 
@@ -82,20 +86,23 @@ VaultResult<std::vector<AppendedSessionLog>> VaultService::append_session_logs(
     for (AppendedSessionLog& entry : built) {
         entry.kept = still_listed(data, entry.log.id);
     }
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, std::move(data)));
     return built;
 }
 
 VaultResult<void> VaultService::delete_session_log(const Uuid& log_id) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    AppData data = VL_TRY(service_support::load(handle_));
-    const auto removed = std::erase_if(data.session_logs, [&](const SessionLog& log) { return log.id == log_id; });
-    if (removed == 0) {
+    auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    if (!still_listed(loaded, log_id)) {
         return std::unexpected(StorageError(StorageError::NotFound{"session log"}));
     }
     // The backup is refreshed too, so a deleted log does not live on there.
-    VL_TRY_VOID(vorlinth_storage::save_vault_and_refresh_backup(handle_, data));
-    return {};
+    auto saved =
+        std::move(loaded).save_refreshing_backup_with([&](AppData& data) -> vorlinth_storage::StorageResult<void> {
+            std::erase_if(data.session_logs, [&](const SessionLog& log) { return log.id == log_id; });
+            return {};
+        });
+    return service_support::checked(std::move(saved));
 }
 
 VaultResult<SessionLog> VaultService::annotate_session_log(const Uuid& log_id, bool bookmarked,
@@ -109,7 +116,7 @@ VaultResult<SessionLog> VaultService::annotate_session_log(const Uuid& log_id, b
     }
     VL_TRY_VOID(annotate_session_log_record(*it, bookmarked, std::move(comment)));
     SessionLog updated = *it;
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, std::move(data)));
     return updated;
 }
 
@@ -121,21 +128,22 @@ VaultResult<SessionLogSettings> VaultService::set_session_log_settings(bool enab
     AppData data = VL_TRY(service_support::load(handle_));
     data.session_log_settings = settings;
     apply_session_log_retention(data.session_logs, now_ms, settings);
-    VL_TRY_VOID(vorlinth_storage::save_vault_and_refresh_backup(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault_and_refresh_backup(handle_, std::move(data)));
     return settings;
 }
 
 VaultResult<std::vector<SessionLog>> VaultService::search_session_logs(std::optional<std::string_view> query) const {
     const std::string_view trimmed = query ? trim_ws(*query) : std::string_view{};
-    AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const AppData& data = loaded;
     std::vector<SessionLog> found;
     if (trimmed.empty()) {
-        found = std::move(data.session_logs);
+        found = data.session_logs;
     } else {
         const std::string needle = unicode_lower(trimmed);
-        for (SessionLog& log : data.session_logs) {
+        for (const SessionLog& log : data.session_logs) {
             if (session_log_matches(log, needle)) {
-                found.push_back(std::move(log));
+                found.push_back(log);
             }
         }
     }

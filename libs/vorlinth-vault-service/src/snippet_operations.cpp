@@ -104,7 +104,8 @@ VaultResult<Snippet> VaultService::create_snippet(std::string name, std::string 
     VL_TRY_VOID(check_snippet_package(data, package, vault.id));
     Snippet snippet = VL_TRY(Snippet::create(vault.id, std::move(name), std::move(description), std::move(script),
                                              package, std::move(variables)));
-    VL_TRY_VOID(service_support::write(vorlinth_storage::insert_snippet, handle_, snippet));
+    VL_TRY_VOID(
+        service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::insert_snippet, snippet));
     return snippet;
 }
 
@@ -114,7 +115,7 @@ VaultResult<Snippet> VaultService::update_snippet(std::string_view reference, st
     std::vector<SnippetVariable> variables =
         VL_TRY(trial_build(name, description, script, package, std::move(declared)));
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const AppData data = VL_TRY(service_support::load(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
     const Snippet current = VL_TRY(find_snippet_ref(data, reference));
     if (vault_has_snippet_named(data, current.vault_id, name, &current.id)) {
         return std::unexpected(VaultError::duplicate_snippet(std::move(name)));
@@ -123,14 +124,17 @@ VaultResult<Snippet> VaultService::update_snippet(std::string_view reference, st
     Snippet snippet = VL_TRY(Snippet::create(current.vault_id, std::move(name), std::move(description),
                                              std::move(script), package, std::move(variables)));
     snippet.id = current.id;
-    VL_TRY_VOID(service_support::write(vorlinth_storage::update_snippet, handle_, snippet));
+    VL_TRY_VOID(
+        service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_snippet, snippet));
     return snippet;
 }
 
 VaultResult<void> VaultService::delete_snippet(std::string_view reference) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const Snippet snippet = VL_TRY(find_snippet_by_reference(reference));
-    return service_support::write(vorlinth_storage::delete_snippet, handle_, snippet.id);
+    AppData data = VL_TRY(service_support::load(handle_));
+    const Snippet snippet = VL_TRY(find_snippet_ref(data, reference));
+    return service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::delete_snippet,
+                                        snippet.id);
 }
 
 }  // namespace vorlinth_vault_service

@@ -53,7 +53,7 @@ VaultResult<SnippetPackage> VaultService::create_snippet_package(std::string nam
         return std::unexpected(VaultError::duplicate_snippet_package(std::move(name)));
     SnippetPackage package = VL_TRY(SnippetPackage::create(vault.id, std::move(name)));
     data.snippet_packages.push_back(package);
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, std::move(data)));
     return package;
 }
 
@@ -66,7 +66,7 @@ VaultResult<SnippetPackage> VaultService::rename_snippet_package(std::string_vie
     const SnippetPackage checked = VL_TRY(SnippetPackage::create(package->vault_id, std::move(name)));
     package->name = checked.name;
     const SnippetPackage renamed = *package;
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, std::move(data)));
     return renamed;
 }
 
@@ -77,7 +77,7 @@ VaultResult<void> VaultService::delete_snippet_package(std::string_view referenc
     std::erase_if(data.snippet_packages, [&](const SnippetPackage& package) { return package.id == id; });
     for (Snippet& snippet : data.snippets)
         if (snippet.package_id == id) snippet.package_id.reset();
-    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, data));
+    VL_TRY_VOID(vorlinth_storage::save_vault(handle_, std::move(data)));
     return {};
 }
 

@@ -13,8 +13,10 @@ using namespace vorlinth_domain;
 
 namespace {
 
-VaultResult<Tag> create_tag_locked(const vorlinth_storage::VaultHandle& handle, const AppData& data,
-                                   const Uuid& vault_id, std::string name) {
+template <typename Loaded>
+VaultResult<Tag> create_tag_locked(const vorlinth_storage::VaultHandle& handle, Loaded&& loaded, const Uuid& vault_id,
+                                   std::string name) {
+    const AppData& data = loaded;
     VL_TRY_VOID(service_support::require_vault(data, vault_id));
     std::string trimmed = VL_TRY(validate_tag_name(std::move(name)));
     const bool taken = std::any_of(data.tags.begin(), data.tags.end(), [&](const Tag& tag) {
@@ -24,7 +26,8 @@ VaultResult<Tag> create_tag_locked(const vorlinth_storage::VaultHandle& handle, 
         return std::unexpected(VaultError::duplicate_tag(std::move(trimmed)));
     }
     Tag tag = VL_TRY(Tag::create(vault_id, std::move(trimmed)));
-    VL_TRY_VOID(service_support::write(vorlinth_storage::insert_tag, handle, tag));
+    VL_TRY_VOID(
+        service_support::save_change(handle, std::forward<Loaded>(loaded), vorlinth_storage::changes::insert_tag, tag));
     return tag;
 }
 
@@ -73,15 +76,21 @@ void rewrite_tag_lists(AppData& data, const Uuid& vault_id, std::string_view old
 
 VaultResult<Tag> VaultService::create_tag(std::string name) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    AppData data = VL_TRY(service_support::load(handle_));
-    const Vault vault = VL_TRY(service_support::ensure_default_vault(handle_, data));
-    return create_tag_locked(handle_, data, vault.id, std::move(name));
+    auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    if (loaded->vaults.empty()) {
+        // The default vault is stored first, and the tag goes beside it.
+        AppData data = *loaded;
+        const Vault vault = VL_TRY(service_support::ensure_default_vault(handle_, data));
+        return create_tag_locked(handle_, std::move(data), vault.id, std::move(name));
+    }
+    const Uuid vault_id = loaded->vaults.front().id;
+    return create_tag_locked(handle_, std::move(loaded), vault_id, std::move(name));
 }
 
 VaultResult<Tag> VaultService::create_tag_in_vault(const Uuid& vault_id, std::string name) const {
     const auto lock = VL_TRY(service_support::lock(handle_));
-    const AppData data = VL_TRY(service_support::load(handle_));
-    return create_tag_locked(handle_, data, vault_id, std::move(name));
+    auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    return create_tag_locked(handle_, std::move(loaded), vault_id, std::move(name));
 }
 
 // Both changes read the tags under the lock their save holds, so the name
@@ -103,7 +112,7 @@ VaultResult<Tag> VaultService::rename_tag(std::string_view reference, std::strin
         entry = trimmed;
         return true;
     });
-    VL_TRY_VOID(service_support::write(vorlinth_storage::save_vault, handle_, data));
+    VL_TRY_VOID(service_support::save(handle_, std::move(data)));
     return renamed;
 }
 
@@ -113,7 +122,7 @@ VaultResult<void> VaultService::delete_tag(std::string_view reference) const {
     const Tag removed = *VL_TRY(find_tag_ref(data, reference));
     std::erase_if(data.tags, [&](const Tag& tag) { return tag.id == removed.id; });
     rewrite_tag_lists(data, removed.vault_id, removed.name, [](const std::string&) { return false; });
-    return service_support::write(vorlinth_storage::save_vault, handle_, data);
+    return service_support::save(handle_, std::move(data));
 }
 
 }  // namespace vorlinth_vault_service

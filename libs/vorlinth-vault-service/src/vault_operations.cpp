@@ -62,11 +62,11 @@ VaultResult<Vault> VaultService::ensure_personal_vault() const {
 VaultResult<Vault> VaultService::create_vault(std::string name) const {
     Vault vault = VL_TRY(service_support::checked(Vault::create(std::move(name))));
     const auto guard = VL_TRY(service_support::lock(handle_));
-    const AppData data = VL_TRY(service_support::load(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
     if (vault_name_taken(data, vault.name, nullptr)) {
         return std::unexpected(VaultError::duplicate_vault(vault.name));
     }
-    VL_TRY_VOID(service_support::write(vorlinth_storage::insert_vault, handle_, vault));
+    VL_TRY_VOID(service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::insert_vault, vault));
     return vault;
 }
 
@@ -80,7 +80,7 @@ VaultResult<Vault> VaultService::rename_vault(std::string_view reference, std::s
     }
     vault->name = named.name;
     const Vault renamed = *vault;
-    VL_TRY_VOID(service_support::write(vorlinth_storage::save_vault, handle_, data));
+    VL_TRY_VOID(service_support::save(handle_, std::move(data)));
     return renamed;
 }
 
@@ -95,7 +95,7 @@ VaultResult<void> VaultService::delete_vault(std::string_view reference) const {
         return std::unexpected(VaultError(StorageError::in_use("vault")));
     }
     std::erase_if(data.vaults, [&](const Vault& vault) { return vault.id == vault_id; });
-    return service_support::write(vorlinth_storage::save_vault, handle_, data);
+    return service_support::save(handle_, std::move(data));
 }
 
 }  // namespace vorlinth_vault_service

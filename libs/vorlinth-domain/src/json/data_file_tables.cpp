@@ -296,4 +296,9 @@ Result<void> write_app_data(const AppData& data, std::string& out, Layout layout
     return write_document(data, out, layout);
 }
 
+Result<void> write_app_data(const AppData& data, std::string& out, Layout layout, std::size_t piece,
+                            std::function<void(std::string&)> drain) {
+    return write_document_in_pieces(data, out, layout, piece, std::move(drain));
+}
+
 }  // namespace vorlinth_domain::json

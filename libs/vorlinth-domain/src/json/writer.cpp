@@ -1,5 +1,6 @@
 #include "vorlinth_domain/json/writer.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "json/utf8.hpp"
@@ -85,6 +86,7 @@ void Writer::before_value() {
         return;
     }
     if (stack_.empty()) return;
+    if (drain_ && out_.size() >= piece_) drain_(out_);
     auto& level = stack_.back();
     if (level.has_entries) out_.push_back(',');
     level.has_entries = true;
@@ -118,8 +120,9 @@ void Writer::end_array() {
 }
 
 void Writer::key(std::string_view key) {
-    before_value();
     last_key_.assign(key);
+    if (layout_ == Layout::Pretty && !after_key_ && !stack_.empty() && pretty_plain_key(key)) return;
+    before_value();
     const std::string_view separator = layout_ == Layout::Pretty ? "\": " : "\":";
     const auto* text = reinterpret_cast<const unsigned char*>(key.data());
     if (plain_ascii_run(text, text + key.size()) == key.size()) {
@@ -132,6 +135,38 @@ void Writer::key(std::string_view key) {
         out_.append(separator.substr(1));
     }
     after_key_ = true;
+}
+
+bool Writer::pretty_plain_key(std::string_view key) {
+    const auto* text = reinterpret_cast<const unsigned char*>(key.data());
+    if (plain_ascii_run(text, text + key.size()) != key.size()) return false;
+    if (drain_ && out_.size() >= piece_) drain_(out_);
+    // The separator, the line break and indentation, and the key with its
+    // quotes and ": ", in one append: most of a data file is keys.
+    Level& level = stack_.back();
+    const bool comma = level.has_entries;
+    level.has_entries = true;
+    const std::size_t width = stack_.size() * indent_.size() + 1;
+    while (indentation_.size() < width)
+        indentation_ += indentation_.empty() ? "\n" : indent_;
+    char line[128];
+    if (width + key.size() + 5 > sizeof line) {
+        if (comma) out_.push_back(',');
+        out_.append(indentation_, 0, width);
+        out_.push_back('"');
+        out_.append(key);
+        out_.append("\": ");
+    } else {
+        char* p = line;
+        if (comma) *p++ = ',';
+        p = std::copy_n(indentation_.data(), width, p);
+        *p++ = '"';
+        p = std::copy_n(key.data(), key.size(), p);
+        p = std::copy_n("\": ", 3, p);
+        out_.append(line, p);
+    }
+    after_key_ = true;
+    return true;
 }
 
 bool Writer::escaped(std::string_view text) {

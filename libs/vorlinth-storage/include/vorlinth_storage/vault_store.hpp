@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "vorlinth_domain/json/result.hpp"
 #include "vorlinth_domain/records/app_data.hpp"
@@ -53,6 +54,55 @@ StorageResult<void> save_vault(const VaultHandle& handle, const vorlinth_domain:
 // `save_vault`, then the same bytes replace the backup too, so removed data
 // does not survive there.
 StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, const vorlinth_domain::AppData& data);
+
+// The same saves of a data set the caller gives up: it becomes the handle's
+// kept data set as it is, where the saves above have to copy it.
+StorageResult<void> save_vault(const VaultHandle& handle, vorlinth_domain::AppData&& data);
+StorageResult<void> save_vault_and_refresh_backup(const VaultHandle& handle, vorlinth_domain::AppData&& data);
+
+// The data set for one operation: the handle's kept data set itself, lent
+// rather than copied, when nothing else holds it (else a copy). It is only
+// read; a change is made by the save that takes it (`save_with`). Dropped
+// without a save, it goes back to the handle. While it is lent, other loads
+// through the handle read the file again.
+class BorrowedData {
+public:
+    BorrowedData(VaultHandle handle, vorlinth_domain::AppData data)
+        : handle_(std::move(handle)), data_(std::move(data)) {}
+    BorrowedData(BorrowedData&& other) noexcept
+        : handle_(other.handle_), data_(std::move(other.data_)), saved_(std::exchange(other.saved_, true)) {}
+    BorrowedData& operator=(BorrowedData&&) = delete;
+    ~BorrowedData();
+
+    operator const vorlinth_domain::AppData&() const { return data_; }
+    const vorlinth_domain::AppData& operator*() const { return data_; }
+    const vorlinth_domain::AppData* operator->() const { return &data_; }
+
+    // Makes `change` on the data set and saves it (`save_vault` taking it).
+    // A change refused with an error must leave the data set as it was.
+    template <typename Change>
+    StorageResult<void> save_with(Change&& change) && {
+        if (auto changed = std::forward<Change>(change)(data_); !changed) return changed;
+        saved_ = true;
+        return save_vault(handle_, std::move(data_));
+    }
+    // The same with `save_vault_and_refresh_backup`.
+    template <typename Change>
+    StorageResult<void> save_refreshing_backup_with(Change&& change) && {
+        if (auto changed = std::forward<Change>(change)(data_); !changed) return changed;
+        saved_ = true;
+        return save_vault_and_refresh_backup(handle_, std::move(data_));
+    }
+
+private:
+    VaultHandle handle_;
+    vorlinth_domain::AppData data_;
+    bool saved_ = false;
+};
+
+// `load_vault` for one operation that reads the data set, or changes it
+// under the vault lock the caller holds, without copying it.
+StorageResult<BorrowedData> load_vault_borrowed(const VaultHandle& handle);
 
 // The data file's bytes: two-space indentation, no final newline.
 vorlinth_domain::json::Result<std::string> to_pretty_json(const vorlinth_domain::AppData& data);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <ctime>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "storage_errors.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
@@ -19,6 +21,27 @@ constexpr std::size_t kReadChunk = 1024 * 1024;
 
 bool before(const timespec& a, const timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// When the open file still looks as `st` did before `read_size` bytes were
+// read from it: its identity, and whether its last change came before the
+// read began (`started`, when the clock could be read).
+void observe_after_read(int fd, const struct stat& st, std::uint64_t read_size, const std::optional<timespec>& started,
+                        std::optional<FileIdentity>& identity, bool& settled) {
+    struct stat after {};
+    if (!S_ISREG(st.st_mode) || ::fstat(fd, &after) != 0) return;
+    const FileIdentity first = FileIdentity::of(st);
+    if (FileIdentity::of(after) == first && first.size == read_size) {
+        identity = first;
+        settled = started && before(st.st_ctim, *started);
+    }
+}
+
+// File times come from the coarse real-time clock.
+std::optional<timespec> coarse_now() {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return std::nullopt;
+    return now;
 }
 
 }  // namespace
@@ -47,9 +70,7 @@ std::expected<ObservedRead, StorageError> read_file_observed(const std::filesyst
     if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno));
     const auto length = static_cast<std::uint64_t>(st.st_size);
     if (length > limit) return std::unexpected(too_large(entity, length, limit));
-    // File times come from the coarse real-time clock.
-    timespec started{};
-    const bool clock_read = ::clock_gettime(CLOCK_REALTIME_COARSE, &started) == 0;
+    const std::optional<timespec> started = coarse_now();
 
     // Never more than limit + 1 bytes, so a file that grows meanwhile is caught.
     const std::uint64_t cap = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
@@ -77,15 +98,37 @@ std::expected<ObservedRead, StorageError> read_file_observed(const std::filesyst
     }
     if (bytes.size() > limit) return std::unexpected(too_large(entity, bytes.size(), limit));
 
-    struct stat after {};
-    if (regular && ::fstat(fd.get(), &after) == 0) {
-        const FileIdentity first = FileIdentity::of(st);
-        if (FileIdentity::of(after) == first && first.size == bytes.size()) {
-            read.identity = first;
-            read.settled = clock_read && before(st.st_ctim, started);
-        }
-    }
+    observe_after_read(fd.get(), st, bytes.size(), started, read.identity, read.settled);
     return read;
+}
+
+std::expected<ObservedPieces, StorageError> read_file_in_pieces_observed(
+    const std::filesystem::path& path, std::uint64_t expected_size, const std::function<void(std::string_view)>& take) {
+    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return std::unexpected(io_error(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno));
+    ObservedPieces seen;
+    if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != expected_size) {
+        seen.size = static_cast<std::uint64_t>(st.st_size);
+        return seen;
+    }
+    const std::optional<timespec> started = coarse_now();
+    // Small enough to stay in the processor's cache between read and use.
+    std::vector<char> piece(256 * 1024);
+    // One byte more than expected tells a file that grew meanwhile.
+    while (seen.size <= expected_size) {
+        const ssize_t n = ::read(fd.get(), piece.data(), piece.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(io_error(errno));
+        }
+        if (n == 0) break;
+        seen.size += static_cast<std::uint64_t>(n);
+        take(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+    }
+    observe_after_read(fd.get(), st, seen.size, started, seen.identity, seen.settled);
+    return seen;
 }
 
 }  // namespace vorlinth_storage::detail

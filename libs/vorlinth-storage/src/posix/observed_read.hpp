@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,5 +52,20 @@ struct ObservedRead {
 // Reads the file as `read_file_limited` does, and looks at it before and after.
 std::expected<ObservedRead, StorageError> read_file_observed(const std::filesystem::path& path, std::uint64_t limit,
                                                              std::string_view entity);
+
+// What a read in pieces saw of a file; `identity` and `settled` as in
+// `ObservedRead`.
+struct ObservedPieces {
+    std::uint64_t size = 0;
+    std::optional<FileIdentity> identity;
+    bool settled = false;
+};
+
+// Reads a file of `expected_size` bytes through a small buffer, handing each
+// piece to `take`, and looks at it before and after: for comparing a file with
+// known bytes without holding it whole. A file of any other size is not read
+// (its size is returned, with no identity).
+std::expected<ObservedPieces, StorageError> read_file_in_pieces_observed(
+    const std::filesystem::path& path, std::uint64_t expected_size, const std::function<void(std::string_view)>& take);
 
 }  // namespace vorlinth_storage::detail

@@ -43,10 +43,11 @@ struct TerminalInheritance {
 };
 
 // The one door through which both programs read and change the data file.
-// It keeps no copy of the data: every operation reads the file afresh, and
-// every change holds the vault lock from before its first read until after
-// its write, so its checks and its write see the same data. Copies are cheap
-// and share the recovery slot.
+// Every operation sees the file as it is: its handle reuses the data set it
+// last read or wrote only while the file provably still holds it. Every
+// change holds the vault lock from before its read until after its write, so
+// its checks and its write see the same data. Copies are cheap and share the
+// recovery slot and the kept data set.
 //
 // Records are named by reference texts: an id in any UUID text form, or a
 // name with only the ASCII letters compared regardless of case; not trimmed;

@@ -81,5 +81,9 @@ Result<AppData> read_app_data(std::string_view document);
 // Appends the data set in the given layout. Fails only when a text is not
 // valid UTF-8, since such a file could not be read back.
 Result<void> write_app_data(const AppData& data, std::string& out, Layout layout);
+// The same, handing the text to `drain` in pieces of about `piece` bytes as it
+// goes; the last piece stays in `out`.
+Result<void> write_app_data(const AppData& data, std::string& out, Layout layout, std::size_t piece,
+                            std::function<void(std::string&)> drain);
 
 }  // namespace vorlinth_domain::json

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -34,6 +35,19 @@ Result<T> from_value(const nlohmann::json& tree) {
 template <class T>
 Result<void> write_document(const T& value, std::string& out, Layout layout) {
     Writer writer(out, layout);
+    Codec<T>::write(writer, value);
+    if (!writer.ok()) return std::unexpected(*writer.error());
+    return {};
+}
+
+// `write_document`, handing the text to `drain` in pieces of about `piece`
+// bytes as it goes (see `Writer::drain_in_pieces`); the last piece stays in
+// `out`.
+template <class T>
+Result<void> write_document_in_pieces(const T& value, std::string& out, Layout layout, std::size_t piece,
+                                      std::function<void(std::string&)> drain) {
+    Writer writer(out, layout);
+    writer.drain_in_pieces(piece, std::move(drain));
     Codec<T>::write(writer, value);
     if (!writer.ok()) return std::unexpected(*writer.error());
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,15 @@ public:
     void boolean(bool value);
     void null();
 
+    // Hands the text written so far to `drain` whenever it has grown to
+    // `piece` bytes, between two values; `drain` takes it away (and leaves
+    // `out` empty or shorter). A large document then never sits whole in
+    // memory. What remains at the end is left in `out`.
+    void drain_in_pieces(std::size_t piece, std::function<void(std::string&)> drain) {
+        piece_ = piece;
+        drain_ = std::move(drain);
+    }
+
     bool ok() const { return !error_.has_value(); }
     const std::optional<JsonError>& error() const { return error_; }
 
@@ -46,8 +56,13 @@ private:
     void close(char bracket);
     void newline_indent(std::size_t depth);
     bool escaped(std::string_view text);
+    // The key with what comes before it, when the layout is pretty and the
+    // key needs no escapes; false (nothing written) otherwise.
+    bool pretty_plain_key(std::string_view key);
 
     std::string& out_;
+    std::size_t piece_ = 0;
+    std::function<void(std::string&)> drain_;
     Layout layout_;
     std::string indent_;
     // A line feed and the indentation of the deepest level so far.
