@@ -87,16 +87,17 @@ constexpr std::array<std::int8_t, 256> kHexValues = [] {
 // thousands of them; anything else (or any fault) is left to parse_digits.
 std::optional<Uuid> parse_plain_hyphenated(std::string_view text) {
     if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
+    // Where each byte's two digits stand; one check for all of them at the end.
+    static constexpr std::array<std::uint8_t, 16> kAt = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
     Uuid id;
-    std::size_t at = 0;
-    for (std::uint8_t& byte : id.bytes) {
-        if (at == 8 || at == 13 || at == 18 || at == 23) ++at;
-        const int high = kHexValues[static_cast<unsigned char>(text[at])];
-        const int low = kHexValues[static_cast<unsigned char>(text[at + 1])];
-        if ((high | low) < 0) return std::nullopt;
-        byte = static_cast<std::uint8_t>(high << 4 | low);
-        at += 2;
+    int faults = 0;
+    for (std::size_t i = 0; i < kAt.size(); ++i) {
+        const int high = kHexValues[static_cast<unsigned char>(text[kAt[i]])];
+        const int low = kHexValues[static_cast<unsigned char>(text[kAt[i] + 1u])];
+        faults |= high | low;
+        id.bytes[i] = static_cast<std::uint8_t>((high & 0xF) << 4 | (low & 0xF));
     }
+    if (faults < 0) return std::nullopt;
     return id;
 }
 

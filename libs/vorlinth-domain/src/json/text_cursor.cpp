@@ -57,11 +57,13 @@ JsonError TextCursor::error_here(std::string_view description) const {
     return JsonError{std::string(description), p.line, p.column};
 }
 
-void TextCursor::skip_ws() {
+void TextCursor::skip_ws_run() {
     // Line feeds can only occur here: inside strings they are refused.
     while (p_ < end_) {
         unsigned char c = *p_;
-        if (c == ' ' || c == '\t' || c == '\r') {
+        if (c == ' ') {
+            p_ += space_run(p_, end_);
+        } else if (c == '\t' || c == '\r') {
             ++p_;
         } else if (c == '\n') {
             ++p_;
@@ -105,6 +107,10 @@ Result<ValueKind> TextCursor::peek() {
 
 Result<void> TextCursor::literal(std::string_view rest) {
     ++p_;
+    if (static_cast<std::size_t>(end_ - p_) >= rest.size() && std::memcmp(p_, rest.data(), rest.size()) == 0) {
+        p_ += rest.size();
+        return {};
+    }
     for (char expected : rest) {
         if (p_ == end_) return std::unexpected(error_here(messages::eof_value));
         if (*p_ != static_cast<unsigned char>(expected)) return std::unexpected(error_here("expected ident"));
@@ -219,6 +225,11 @@ Result<Number> TextCursor::scan_number(bool convert) {
 Result<void> TextCursor::read_string(std::string& out) {
     VL_JSON_CHECK(peek());
     if (*p_ != '"') return std::unexpected(error_here(messages::expected_value));
+    // Most texts hold no escapes: taken in one pass and copied once.
+    if (auto plain = plain_string()) {
+        out.assign(*plain);
+        return {};
+    }
     out.clear();
     // Long texts (session logs) would otherwise grow step by step: find the
     // closing quote first (a quote preceded by an even number of
@@ -242,11 +253,20 @@ Result<void> TextCursor::read_string(std::string& out) {
 
 std::optional<std::string_view> TextCursor::plain_string() {
     if (p_ == end_ || *p_ != '"') return std::nullopt;
-    const unsigned char* text = p_ + 1;
-    const std::size_t length = plain_ascii_run(text, end_);
-    if (text + length == end_ || text[length] != '"') return std::nullopt;
-    p_ = text + length + 1;
-    return std::string_view(reinterpret_cast<const char*>(text), length);
+    const unsigned char* const text = p_ + 1;
+    const unsigned char* q = text;
+    for (;;) {
+        q += plain_ascii_run(q, end_);
+        if (q == end_) return std::nullopt;
+        if (*q == '"') break;
+        // An escape or a control character; a fault is reported by the full scan.
+        if (*q < 0x80) return std::nullopt;
+        const std::size_t len = utf8_sequence_length(q, end_);
+        if (len == 0) return std::nullopt;
+        q += len;
+    }
+    p_ = q + 1;
+    return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(q - text));
 }
 
 Result<std::string_view> TextCursor::read_string_view(std::string& scratch) {
@@ -269,7 +289,8 @@ std::optional<std::size_t> TextCursor::take_lone_member(std::string_view key,
         if (p_ == end_ || *p_ != '{') return std::nullopt;
         ++p_;
         skip_ws();
-        if (plain_string() != key) return std::nullopt;
+        const auto name = plain_string();
+        if (!name || !detail::same_key(*name, key)) return std::nullopt;
         skip_ws();
         if (p_ == end_ || *p_ != ':') return std::nullopt;
         ++p_;
@@ -280,7 +301,7 @@ std::optional<std::size_t> TextCursor::take_lone_member(std::string_view key,
         if (p_ == end_ || *p_ != '}') return std::nullopt;
         ++p_;
         for (std::size_t i = 0; i < values.size(); ++i)
-            if (values[i] == *value) return i;
+            if (detail::same_key(values[i], *value)) return i;
         return std::nullopt;
     }();
     if (!taken) {
@@ -408,6 +429,10 @@ Result<void> TextCursor::begin_array() {
 }
 
 Result<void> TextCursor::object_colon() {
+    if (p_ < end_ && *p_ == ':') {
+        ++p_;
+        return {};
+    }
     skip_ws();
     if (p_ == end_) return std::unexpected(error_here(messages::eof_object));
     if (*p_ != ':') return std::unexpected(error_here("expected `:`"));

@@ -279,11 +279,11 @@ Result<void> read_record(Cursor& c, R& out, std::span<const Field<R>> fields, st
         while (VL_JSON_TRY(c.next_key(key))) {
             // Documents are usually in table order: try the next key first.
             std::size_t index = fields.size();
-            if (hint < fields.size() && fields[hint].key == key) {
+            if (hint < fields.size() && detail::same_key(fields[hint].key, key)) {
                 index = hint;
             } else {
                 for (std::size_t i = 0; i < fields.size(); ++i)
-                    if (fields[i].key == key) {
+                    if (detail::same_key(fields[i].key, key)) {
                         index = i;
                         break;
                     }

@@ -32,6 +32,19 @@ struct Position {
     std::uint64_t column = 0;
 };
 
+namespace detail {
+
+// Keys and names are short: compared in line rather than through a call to
+// memcmp, once per key of every record.
+constexpr bool same_key(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace detail
+
 // Deepest nesting a reader opens: the root is level 1, level 128 fails.
 inline constexpr std::uint32_t kMaxDepth = 128;
 

@@ -48,14 +48,19 @@ private:
         bool first = true;
     };
 
-    void skip_ws();
+    // Most values follow their key or comma directly: no call then.
+    void skip_ws() {
+        if (p_<end_&& * p_> ' ') return;
+        skip_ws_run();
+    }
+    void skip_ws_run();
     Position here() const;
     void set_mark() { mark_ = here(); }
     JsonError error_here(std::string_view description) const;
     Result<void> literal(std::string_view rest);
     Result<void> scan_string(std::string* out);
-    // The text of the string at p_ when it needs no unescaping (p_ then
-    // stands after it); else nothing, and p_ stays.
+    // The text of the string at p_ when it needs no unescaping and is
+    // valid (p_ then stands after it); else nothing, and p_ stays.
     std::optional<std::string_view> plain_string();
     Result<void> scan_escape(std::string* out);
     Result<Number> scan_number(bool convert);
