@@ -106,6 +106,20 @@ void BM_InventoryLoadFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_InventoryLoadFromFile)->Unit(benchmark::kMillisecond);
 
+// The same for a reader, which shares the handle's parsed data set instead of
+// taking a copy of it.
+void BM_InventoryLoadSharedFromFile(benchmark::State& state) {
+    Inventory inventory;
+    for (auto _ : state) {
+        const vorlinth_storage::VaultHandle handle(inventory.service.handle().path());
+        auto loaded = vorlinth_storage::load_vault_shared(handle);
+        if (!loaded) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(loaded);
+    }
+    inventory.report(state);
+}
+BENCHMARK(BM_InventoryLoadSharedFromFile)->Unit(benchmark::kMillisecond);
+
 // The memory one load takes at its peak beyond what the process held before
 // (the high-water mark is reset first), as a multiple of the file's size.
 void BM_InventoryLoadPeakMemory(benchmark::State& state) {

@@ -34,8 +34,9 @@ std::shared_ptr<const AppData> ParsedCopy::if_same_bytes(const ObservedRead& rea
     return entry_->data;
 }
 
-void ParsedCopy::remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled, AppData data) {
-    Entry entry{identity, identity && settled, made_from, std::make_shared<const AppData>(std::move(data))};
+void ParsedCopy::remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled,
+                          std::shared_ptr<const AppData> data) {
+    Entry entry{identity, identity && settled, made_from, std::move(data)};
     std::lock_guard lock(mutex_);
     entry_ = std::move(entry);
 }

@@ -44,9 +44,10 @@ public:
     };
 
     // Keeps `data` as the parsed form of the bytes `made_from`, found in a
-    // file of `identity` (none: known only by its bytes).
+    // file of `identity` (none: known only by its bytes). The data set is
+    // shared, never changed: whoever changes it works on a copy.
     void remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled,
-                  vorlinth_domain::AppData data);
+                  std::shared_ptr<const vorlinth_domain::AppData> data);
 
     void forget();
 

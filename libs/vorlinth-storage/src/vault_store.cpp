@@ -85,31 +85,38 @@ bool backup_usable(const std::filesystem::path& file) {
     return bytes && parse_and_migrate_vault(*bytes).has_value();
 }
 
+using SharedData = std::shared_ptr<const AppData>;
+
+// Made as a changeable object and handed out as const, so that a load whose
+// data set nobody else holds may move it out (see `load_vault`).
+SharedData shared(AppData&& data) {
+    return std::make_shared<AppData>(std::move(data));
+}
+
 // The parsed copy of the handle, when the file provably still holds what it
 // was made from; else the file's bytes, read once.
 struct FreshRead {
-    std::optional<AppData> kept;
+    SharedData kept;
     StorageResult<detail::ObservedRead> read;
 };
 
 FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& path) {
     detail::ParsedCopy& copy = handle.parsed_copy();
     if (auto now = detail::current_identity(path)) {
-        if (auto kept = copy.if_unchanged(*now)) return {AppData(*kept), {}};
+        if (auto kept = copy.if_unchanged(*now)) return {std::move(kept), {}};
     }
     auto read = detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity);
     if (read) {
-        if (auto kept = copy.if_same_bytes(*read)) return {AppData(*kept), {}};
+        if (auto kept = copy.if_same_bytes(*read)) return {std::move(kept), {}};
     }
-    return {std::nullopt, std::move(read)};
+    return {nullptr, std::move(read)};
 }
 
 // One pass of the load. When `may_write` is false and the load would have to
 // write (restore or migrate), it gives nothing so that the caller can take the
 // lock and run the pass again on a fresh read. A fall-back that cannot succeed
 // is decided without the lock, so a failing load changes nothing on disk.
-StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const std::filesystem::path& path,
-                                                bool may_write) {
+StorageResult<SharedData> load_pass(const VaultHandle& handle, const std::filesystem::path& path, bool may_write) {
     auto fresh = read_or_reuse(handle, path);
     if (fresh.kept) return std::move(fresh.kept);
     auto& read = fresh.read;
@@ -130,12 +137,14 @@ StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const
         read->bytes = detail::PageBuffer();
         if (migrated) {
             if (migrated->changed) {
-                if (!may_write) return std::nullopt;
+                if (!may_write) return nullptr;
                 if (auto saved = save_vault(handle, migrated->data); !saved) return std::unexpected(saved.error());
-            } else {
-                handle.parsed_copy().remember(made_from, read->identity, read->settled, migrated->data);
+                return shared(std::move(migrated->data));
             }
-            return std::move(migrated->data);
+            // The handle keeps the data set itself: it is shared, not copied.
+            SharedData data = shared(std::move(migrated->data));
+            handle.parsed_copy().remember(made_from, read->identity, read->settled, data);
+            return data;
         }
         // A newer build's file is never replaced by its older backup.
         if (migrated.error().kind() == StorageError::Kind::UnsupportedSchema) {
@@ -149,16 +158,16 @@ StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const
         // starting empty would let the second save overwrite the good backup.
         auto backup = file_state(backup_path(path));
         if (!backup) return std::unexpected(backup.error());
-        if (*backup == FileState::Missing) return AppData{};
-        if (!may_write && !backup_usable(path)) return AppData{};
+        if (*backup == FileState::Missing) return shared(AppData{});
+        if (!may_write && !backup_usable(path)) return shared(AppData{});
     } else if (!may_write && !backup_usable(path)) {
         return std::unexpected(std::move(*failure));
     }
-    if (!may_write) return std::nullopt;
+    if (!may_write) return nullptr;
     auto restored = restore_from_backup(handle, path, data_missing);
     if (!restored) return std::unexpected(restored.error());
-    if (*restored) return std::move(**restored);
-    if (data_missing) return AppData{};
+    if (*restored) return shared(std::move(**restored));
+    if (data_missing) return shared(AppData{});
     return std::unexpected(std::move(*failure));
 }
 
@@ -189,20 +198,27 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle) {
     return lock_vault_file(handle.path(), kVaultLockTimeout);
 }
 
-StorageResult<AppData> load_vault(const VaultHandle& handle) {
+StorageResult<std::shared_ptr<const AppData>> load_vault_shared(const VaultHandle& handle) {
     const std::filesystem::path file = detail::data_file_target(handle.path());
     detail::remove_stale_temp_files(file);
     auto unlocked = load_pass(handle, file, false);
     if (!unlocked) return std::unexpected(unlocked.error());
-    if (*unlocked) return std::move(**unlocked);
+    if (*unlocked) return std::move(*unlocked);
 
     // The load has to write. Under the lock the file is read again, so the
     // write builds on what another program may have saved in the meantime.
     auto guard = acquire_vault_lock(handle);
     if (!guard) return std::unexpected(guard.error());
-    auto locked = load_pass(handle, file, true);
-    if (!locked) return std::unexpected(locked.error());
-    return std::move(**locked);
+    return load_pass(handle, file, true);
+}
+
+StorageResult<AppData> load_vault(const VaultHandle& handle) {
+    auto loaded = load_vault_shared(handle);
+    if (!loaded) return std::unexpected(loaded.error());
+    // A data set the handle does not keep (a migrated, restored or missing
+    // file) is this load's alone: moved out, not copied.
+    if (loaded->use_count() == 1) return std::move(const_cast<AppData&>(**loaded));
+    return AppData(**loaded);
 }
 
 namespace {
@@ -244,7 +260,7 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     // clock tick of the rename, so the next load compares the bytes once.
     const auto made_from = detail::ParsedCopy::Bytes::of(*bytes);
     *bytes = std::string();
-    copy.remember(made_from, std::nullopt, false, given != nullptr ? std::move(*given) : AppData(data));
+    copy.remember(made_from, std::nullopt, false, shared(given != nullptr ? std::move(*given) : AppData(data)));
     return {};
 }
 

@@ -251,7 +251,8 @@ Result<void> TextCursor::read_string(std::string& out) {
     return scan_string(&out);
 }
 
-std::optional<std::string_view> TextCursor::plain_string() {
+// Inline: it reads every key and most values, and only this file calls it.
+inline std::optional<std::string_view> TextCursor::plain_string() {
     if (p_ == end_ || *p_ != '"') return std::nullopt;
     const unsigned char* const text = p_ + 1;
     const unsigned char* q = text;
