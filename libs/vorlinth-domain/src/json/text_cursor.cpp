@@ -58,6 +58,16 @@ JsonError TextCursor::error_here(std::string_view description) const {
 }
 
 void TextCursor::skip_ws_run() {
+    // The usual white space of a pretty file first: a line feed and the next
+    // line's indentation, or the one space after a colon.
+    if (p_ < end_ && *p_ == '\n') {
+        ++p_;
+        ++line_;
+        line_start_ = p_;
+        p_ += space_run(p_, end_);
+    } else if (p_ < end_ && *p_ == ' ') {
+        ++p_;
+    }
     // Line feeds can only occur here: inside strings they are refused.
     while (p_ < end_) {
         unsigned char c = *p_;
@@ -107,7 +117,8 @@ Result<ValueKind> TextCursor::peek() {
 
 Result<void> TextCursor::literal(std::string_view rest) {
     ++p_;
-    if (static_cast<std::size_t>(end_ - p_) >= rest.size() && std::memcmp(p_, rest.data(), rest.size()) == 0) {
+    if (static_cast<std::size_t>(end_ - p_) >= rest.size() &&
+        detail::same_key(std::string_view(reinterpret_cast<const char*>(p_), rest.size()), rest)) {
         p_ += rest.size();
         return {};
     }
