@@ -1,5 +1,6 @@
 #include "vorlinth_domain/json/text_cursor.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -91,28 +92,37 @@ Result<void> TextCursor::finish() {
     return {};
 }
 
+namespace {
+
+// The kind of value each first byte starts; kNoValue where none starts.
+constexpr auto kNoValue = static_cast<std::uint8_t>(0xFF);
+constexpr std::array<std::uint8_t, 256> kValueStarts = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    kinds.fill(kNoValue);
+    auto set = [&](unsigned char c, ValueKind kind) { kinds[c] = static_cast<std::uint8_t>(kind); };
+    set('n', ValueKind::Null);
+    set('t', ValueKind::Boolean);
+    set('f', ValueKind::Boolean);
+    set('"', ValueKind::String);
+    set('[', ValueKind::Array);
+    set('{', ValueKind::Object);
+    set('-', ValueKind::Number);
+    for (unsigned char c = '0'; c <= '9'; ++c)
+        set(c, ValueKind::Number);
+    return kinds;
+}();
+
+}  // namespace
+
 Result<ValueKind> TextCursor::peek() {
     skip_ws();
     set_mark();
     if (p_ == end_) return std::unexpected(error_here(messages::eof_value));
-    switch (*p_) {
-        case 'n':
-            return ValueKind::Null;
-        case 't':
-        case 'f':
-            return ValueKind::Boolean;
-        case '"':
-            return ValueKind::String;
-        case '[':
-            return ValueKind::Array;
-        case '{':
-            return ValueKind::Object;
-        case '-':
-            return ValueKind::Number;
-        default:
-            if (is_digit(*p_)) return ValueKind::Number;
-            return std::unexpected(error_here(messages::expected_value));
-    }
+    // A table, not a switch: the kinds of successive values follow no pattern
+    // that a jump could predict.
+    const std::uint8_t kind = kValueStarts[*p_];
+    if (kind == kNoValue) return std::unexpected(error_here(messages::expected_value));
+    return static_cast<ValueKind>(kind);
 }
 
 Result<void> TextCursor::literal(std::string_view rest) {
