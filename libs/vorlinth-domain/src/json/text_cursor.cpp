@@ -453,6 +453,8 @@ Result<void> TextCursor::begin_array() {
 Result<void> TextCursor::object_colon() {
     if (p_ < end_ && *p_ == ':') {
         ++p_;
+        // With the one space a pretty file puts after it.
+        if (end_ - p_ >= 2 && p_[0] == ' ' && p_[1] > ' ') ++p_;
         return {};
     }
     skip_ws();
