@@ -23,7 +23,8 @@ int hex_value(unsigned char c) {
     return -1;
 }
 
-void append_utf8(std::string& out, char32_t cp) {
+template <class Sink>
+void append_utf8(Sink& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -40,6 +41,17 @@ void append_utf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
+
+// Where a long text with escapes is decoded: straight into the room made for
+// it, which its raw length bounds since escapes only shorten.
+struct RawBuffer {
+    char* at;
+    void push_back(char c) { *at++ = c; }
+    void append(const char* bytes, std::size_t n) {
+        std::memcpy(at, bytes, n);
+        at += n;
+    }
+};
 
 }  // namespace
 
@@ -264,8 +276,16 @@ Result<void> TextCursor::read_string(std::string& out) {
         while (quote - backslashes > p_ + 1 && quote[-1 - static_cast<std::ptrdiff_t>(backslashes)] == '\\')
             ++backslashes;
         if (backslashes % 2 == 0) {
-            if (quote - p_ > 64) out.reserve(static_cast<std::size_t>(quote - p_));
-            break;
+            if (quote - p_ <= 64) break;
+            // Decoding consumes no byte past that quote without failing, and
+            // writes no more bytes than it consumes.
+            Result<void> scanned;
+            out.resize_and_overwrite(static_cast<std::size_t>(quote - p_ - 1), [&](char* room, std::size_t) {
+                RawBuffer buffer{room};
+                scanned = scan_string(&buffer);
+                return scanned ? static_cast<std::size_t>(buffer.at - room) : 0;
+            });
+            return scanned;
         }
         q = quote + 1;
     }
@@ -335,7 +355,8 @@ std::optional<std::size_t> TextCursor::take_lone_member(std::string_view key,
     return taken;
 }
 
-Result<void> TextCursor::scan_escape(std::string* out) {
+template <class Sink>
+Result<void> TextCursor::scan_escape(Sink* out) {
     // p_ is just after the backslash.
     if (p_ == end_) return std::unexpected(error_here(messages::eof_string));
     unsigned char c = *p_++;
@@ -403,7 +424,8 @@ Result<void> TextCursor::scan_escape(std::string* out) {
     return {};
 }
 
-Result<void> TextCursor::scan_string(std::string* out) {
+template <class Sink>
+Result<void> TextCursor::scan_string(Sink* out) {
     ++p_;  // the opening quote
     const unsigned char* run = p_;
     auto flush = [&] {
@@ -549,12 +571,12 @@ Result<void> TextCursor::skip_value() {
                 done = false;
                 if (object) {
                     if (*p_ != '"') return std::unexpected(error_here("key must be a string"));
-                    VL_JSON_CHECK(scan_string(nullptr));
+                    VL_JSON_CHECK(scan_string<std::string>(nullptr));
                     VL_JSON_CHECK(object_colon());
                 }
             }
         } else if (c == '"') {
-            VL_JSON_CHECK(scan_string(nullptr));
+            VL_JSON_CHECK(scan_string<std::string>(nullptr));
         } else if (c == '-' || is_digit(c)) {
             VL_JSON_CHECK(scan_number(false));
         } else if (c == 't') {
@@ -585,7 +607,7 @@ Result<void> TextCursor::skip_value() {
             if (*p_ == (object ? '}' : ']')) return std::unexpected(error_here("trailing comma"));
             if (object) {
                 if (*p_ != '"') return std::unexpected(error_here("key must be a string"));
-                VL_JSON_CHECK(scan_string(nullptr));
+                VL_JSON_CHECK(scan_string<std::string>(nullptr));
                 VL_JSON_CHECK(object_colon());
             }
             break;

@@ -170,6 +170,46 @@ TEST(JsonTextCursor, WordAtATimeScansStopAtTheRightByte) {
     EXPECT_EQ(parse_error("[true,false,null]"), "");
 }
 
+TEST(JsonTextCursor, LongTextsAreDecodedInTheRoomTheirRawLengthGives) {
+    // Past 64 bytes a text with escapes is decoded straight into room of its
+    // raw length; faults anywhere in it keep their messages and places.
+    const std::string pad(100, 'x');
+    struct Case {
+        std::string raw;
+        std::string text;  // when it reads
+        std::string message;  // when it fails
+    };
+    const Case cases[] = {
+        {pad + R"(\r\n\u001b[0m\t\/\\\"\uD83D\uDE00)" + "\xC3\xA9", pad + "\r\n\x1b[0m\t/\\\"\xF0\x9F\x98\x80\xC3\xA9", ""},
+        {R"(\\)" + pad + R"(\\\\)", "\\" + pad + "\\\\", ""},
+        {pad + R"(\q)", "", "invalid escape at line 1 column 104"},
+        {pad + R"(\u12"x)", "", "invalid escape at line 1 column 107"},
+        {pad + R"(\ud800x)", "", "unexpected end of hex escape at line 1 column 109"},
+        {pad + "\\n\x01", "", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 105"},
+        {pad + "\\t\xff", "", "invalid unicode code point at line 1 column 105"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        const std::string json = "[\"" + c.raw + "\", \"tail\"]";
+        TextCursor cursor(json);
+        ASSERT_TRUE(cursor.begin_array());
+        ASSERT_TRUE(cursor.next_element().value_or(false));
+        std::string text = "previous";
+        auto read = cursor.read_string(text);
+        if (c.message.empty()) {
+            ASSERT_TRUE(read) << read.error().message();
+            EXPECT_EQ(text, c.text);
+            ASSERT_TRUE(cursor.next_element().value_or(false));
+            ASSERT_TRUE(cursor.read_string(text));
+            EXPECT_EQ(text, "tail");
+        } else {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error().message(), c.message);
+        }
+    }
+    EXPECT_EQ(parse_error("[\"" + pad + "\\\"]"), "EOF while parsing a string at line 1 column 106");
+}
+
 std::string nested(std::size_t depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }

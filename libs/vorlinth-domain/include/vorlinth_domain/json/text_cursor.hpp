@@ -58,11 +58,15 @@ private:
     void set_mark() { mark_ = here(); }
     JsonError error_here(std::string_view description) const;
     Result<void> literal(std::string_view rest);
-    Result<void> scan_string(std::string* out);
+    // Reads the string at p_, its text into `out` (push_back and append, as
+    // std::string has them) unless that is null.
+    template <class Sink>
+    Result<void> scan_string(Sink* out);
     // The text of the string at p_ when it needs no unescaping and is
     // valid (p_ then stands after it); else nothing, and p_ stays.
     std::optional<std::string_view> plain_string();
-    Result<void> scan_escape(std::string* out);
+    template <class Sink>
+    Result<void> scan_escape(Sink* out);
     Result<Number> scan_number(bool convert);
     Result<void> open(char bracket, bool object);
     Result<void> object_colon();
