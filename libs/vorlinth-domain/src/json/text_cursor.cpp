@@ -484,12 +484,7 @@ Result<void> TextCursor::begin_array() {
 }
 
 Result<void> TextCursor::object_colon() {
-    if (p_ < end_ && *p_ == ':') {
-        ++p_;
-        // With the one space a pretty file puts after it.
-        if (end_ - p_ >= 2 && p_[0] == ' ' && p_[1] > ' ') ++p_;
-        return {};
-    }
+    if (take_colon()) return {};
     skip_ws();
     if (p_ == end_) return std::unexpected(error_here(messages::eof_object));
     if (*p_ != ':') return std::unexpected(error_here("expected `:`"));
@@ -524,7 +519,7 @@ Result<bool> TextCursor::next_key(std::string_view& key) {
         VL_JSON_CHECK(scan_string(&key_));
         key = key_;
     }
-    VL_JSON_CHECK(object_colon());
+    if (!take_colon()) VL_JSON_CHECK(object_colon());
     return true;
 }
 

@@ -70,6 +70,14 @@ private:
     Result<Number> scan_number(bool convert);
     Result<void> open(char bracket, bool object);
     Result<void> object_colon();
+    // The colon right after a key, with the one space a pretty file puts
+    // after it: taken in line, as every key has one.
+    bool take_colon() {
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        if (end_ - p_ >= 2 && p_[0] == ' ' && p_[1] > ' ') ++p_;
+        return true;
+    }
 
     const unsigned char* begin_;
     const unsigned char* p_;
