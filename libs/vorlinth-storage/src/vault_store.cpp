@@ -87,10 +87,17 @@ bool backup_usable(const std::filesystem::path& file) {
 
 using SharedData = std::shared_ptr<const AppData>;
 
-// Made as a changeable object and handed out as const, so that a load whose
-// data set nobody else holds may move it out (see `load_vault`).
-SharedData shared(AppData&& data) {
-    return std::make_shared<AppData>(std::move(data));
+// A loaded data set, and whether the handle keeps it too: then it is shared
+// and never changed. One the handle does not keep has been seen by no one
+// else, so `load_vault` may move it out; it is made as a changeable object
+// and only handed out as const for that.
+struct Loaded {
+    SharedData data;  // null: the load has to write, under the lock
+    bool kept = false;
+};
+
+Loaded not_kept(AppData&& data) {
+    return {std::make_shared<AppData>(std::move(data)), false};
 }
 
 // The parsed copy of the handle, when the file provably still holds what it
@@ -116,9 +123,9 @@ FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& 
 // write (restore or migrate), it gives nothing so that the caller can take the
 // lock and run the pass again on a fresh read. A fall-back that cannot succeed
 // is decided without the lock, so a failing load changes nothing on disk.
-StorageResult<SharedData> load_pass(const VaultHandle& handle, const std::filesystem::path& path, bool may_write) {
+StorageResult<Loaded> load_pass(const VaultHandle& handle, const std::filesystem::path& path, bool may_write) {
     auto fresh = read_or_reuse(handle, path);
-    if (fresh.kept) return std::move(fresh.kept);
+    if (fresh.kept) return Loaded{std::move(fresh.kept), true};
     auto& read = fresh.read;
     std::optional<StorageError> failure;
     bool data_missing = false;
@@ -137,14 +144,14 @@ StorageResult<SharedData> load_pass(const VaultHandle& handle, const std::filesy
         read->bytes = detail::PageBuffer();
         if (migrated) {
             if (migrated->changed) {
-                if (!may_write) return nullptr;
+                if (!may_write) return Loaded{};
                 if (auto saved = save_vault(handle, migrated->data); !saved) return std::unexpected(saved.error());
-                return shared(std::move(migrated->data));
+                return not_kept(std::move(migrated->data));
             }
             // The handle keeps the data set itself: it is shared, not copied.
-            SharedData data = shared(std::move(migrated->data));
+            SharedData data = std::make_shared<const AppData>(std::move(migrated->data));
             handle.parsed_copy().remember(made_from, read->identity, read->settled, data);
-            return data;
+            return Loaded{std::move(data), true};
         }
         // A newer build's file is never replaced by its older backup.
         if (migrated.error().kind() == StorageError::Kind::UnsupportedSchema) {
@@ -158,16 +165,16 @@ StorageResult<SharedData> load_pass(const VaultHandle& handle, const std::filesy
         // starting empty would let the second save overwrite the good backup.
         auto backup = file_state(backup_path(path));
         if (!backup) return std::unexpected(backup.error());
-        if (*backup == FileState::Missing) return shared(AppData{});
-        if (!may_write && !backup_usable(path)) return shared(AppData{});
+        if (*backup == FileState::Missing) return not_kept(AppData{});
+        if (!may_write && !backup_usable(path)) return not_kept(AppData{});
     } else if (!may_write && !backup_usable(path)) {
         return std::unexpected(std::move(*failure));
     }
-    if (!may_write) return nullptr;
+    if (!may_write) return Loaded{};
     auto restored = restore_from_backup(handle, path, data_missing);
     if (!restored) return std::unexpected(restored.error());
-    if (*restored) return shared(std::move(**restored));
-    if (data_missing) return shared(AppData{});
+    if (*restored) return not_kept(std::move(**restored));
+    if (data_missing) return not_kept(AppData{});
     return std::unexpected(std::move(*failure));
 }
 
@@ -198,12 +205,13 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle) {
     return lock_vault_file(handle.path(), kVaultLockTimeout);
 }
 
-StorageResult<std::shared_ptr<const AppData>> load_vault_shared(const VaultHandle& handle) {
+namespace {
+
+StorageResult<Loaded> load_data(const VaultHandle& handle) {
     const std::filesystem::path file = detail::data_file_target(handle.path());
     detail::remove_stale_temp_files(file);
     auto unlocked = load_pass(handle, file, false);
-    if (!unlocked) return std::unexpected(unlocked.error());
-    if (*unlocked) return std::move(*unlocked);
+    if (!unlocked || unlocked->data) return unlocked;
 
     // The load has to write. Under the lock the file is read again, so the
     // write builds on what another program may have saved in the meantime.
@@ -212,13 +220,21 @@ StorageResult<std::shared_ptr<const AppData>> load_vault_shared(const VaultHandl
     return load_pass(handle, file, true);
 }
 
+}  // namespace
+
+StorageResult<std::shared_ptr<const AppData>> load_vault_shared(const VaultHandle& handle) {
+    auto loaded = load_data(handle);
+    if (!loaded) return std::unexpected(loaded.error());
+    return std::move(loaded->data);
+}
+
 StorageResult<AppData> load_vault(const VaultHandle& handle) {
-    auto loaded = load_vault_shared(handle);
+    auto loaded = load_data(handle);
     if (!loaded) return std::unexpected(loaded.error());
     // A data set the handle does not keep (a migrated, restored or missing
     // file) is this load's alone: moved out, not copied.
-    if (loaded->use_count() == 1) return std::move(const_cast<AppData&>(**loaded));
-    return AppData(**loaded);
+    if (!loaded->kept) return std::move(const_cast<AppData&>(*loaded->data));
+    return AppData(*loaded->data);
 }
 
 namespace {
@@ -260,7 +276,8 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     // clock tick of the rename, so the next load compares the bytes once.
     const auto made_from = detail::ParsedCopy::Bytes::of(*bytes);
     *bytes = std::string();
-    copy.remember(made_from, std::nullopt, false, shared(given != nullptr ? std::move(*given) : AppData(data)));
+    copy.remember(made_from, std::nullopt, false,
+                  std::make_shared<const AppData>(given != nullptr ? std::move(*given) : AppData(data)));
     return {};
 }
 
