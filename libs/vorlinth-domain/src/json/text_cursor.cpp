@@ -81,14 +81,20 @@ JsonError TextCursor::error_here(std::string_view description) const {
     return JsonError{std::string(description), p.line, p.column};
 }
 
+// Inline: after every comma of a pretty file.
+inline void TextCursor::skip_line_break() {
+    if (p_ == end_ || *p_ != '\n') return;
+    ++p_;
+    ++line_;
+    line_start_ = p_;
+    p_ += space_run(p_, end_);
+}
+
 void TextCursor::skip_ws_run() {
     // The usual white space of a pretty file first: a line feed and the next
     // line's indentation, or the one space after a colon.
     if (p_ < end_ && *p_ == '\n') {
-        ++p_;
-        ++line_;
-        line_start_ = p_;
-        p_ += space_run(p_, end_);
+        skip_line_break();
     } else if (p_ < end_ && *p_ == ' ') {
         ++p_;
     }
@@ -505,6 +511,7 @@ Result<bool> TextCursor::next_key(std::string_view& key) {
     if (!frame.first) {
         if (*p_ != ',') return std::unexpected(error_here("expected `,` or `}`"));
         ++p_;
+        skip_line_break();
         skip_ws();
         set_mark();
         if (p_ == end_) return std::unexpected(error_here(messages::eof_object));
@@ -536,6 +543,7 @@ Result<bool> TextCursor::next_element() {
     if (!frame.first) {
         if (*p_ != ',') return std::unexpected(error_here("expected `,` or `]`"));
         ++p_;
+        skip_line_break();
         skip_ws();
         set_mark();
         if (p_ == end_) return std::unexpected(error_here(messages::eof_list));

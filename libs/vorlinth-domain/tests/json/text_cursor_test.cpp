@@ -143,6 +143,12 @@ TEST(JsonTextCursor, WordAtATimeScansStopAtTheRightByte) {
         EXPECT_EQ(parse_error("\"" + run + "\xc3\x28\""), "invalid unicode code point at line 1 column " + column);
         EXPECT_EQ(parse_error("[\n" + std::string(n, ' ') + "x]"),
                   "expected value at line 2 column " + std::to_string(n + 1));
+        EXPECT_EQ(parse_error("[1,\n" + std::string(n, ' ') + "x]"),
+                  "expected value at line 2 column " + std::to_string(n + 1));
+        EXPECT_EQ(parse_error("{\"a\": 1,\n" + std::string(n, ' ') + "\n x}"),
+                  "key must be a string at line 3 column 2");
+        EXPECT_EQ(parse_error("[1,\n" + std::string(n, ' ') + "]"),
+                  "trailing comma at line 2 column " + std::to_string(n + 1));
         EXPECT_EQ(parse_error("{\"" + run + "\"" + std::string(n, ' ') + ":" + std::string(n, ' ') + "1 x}"),
                   "expected `,` or `}` at line 1 column " + std::to_string(3 * n + 7));
     }
@@ -176,11 +182,12 @@ TEST(JsonTextCursor, LongTextsAreDecodedInTheRoomTheirRawLengthGives) {
     const std::string pad(100, 'x');
     struct Case {
         std::string raw;
-        std::string text;  // when it reads
+        std::string text;     // when it reads
         std::string message;  // when it fails
     };
     const Case cases[] = {
-        {pad + R"(\r\n\u001b[0m\t\/\\\"\uD83D\uDE00)" + "\xC3\xA9", pad + "\r\n\x1b[0m\t/\\\"\xF0\x9F\x98\x80\xC3\xA9", ""},
+        {pad + R"(\r\n\u001b[0m\t\/\\\"\uD83D\uDE00)" + "\xC3\xA9", pad + "\r\n\x1b[0m\t/\\\"\xF0\x9F\x98\x80\xC3\xA9",
+         ""},
         {R"(\\)" + pad + R"(\\\\)", "\\" + pad + "\\\\", ""},
         {pad + R"(\q)", "", "invalid escape at line 1 column 104"},
         {pad + R"(\u12"x)", "", "invalid escape at line 1 column 107"},

@@ -54,6 +54,8 @@ private:
         skip_ws_run();
     }
     void skip_ws_run();
+    // A line feed at p_ and the next line's indentation, if there is one.
+    void skip_line_break();
     Position here() const;
     void set_mark() { mark_ = here(); }
     JsonError error_here(std::string_view description) const;
