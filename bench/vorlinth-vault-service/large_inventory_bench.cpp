@@ -94,17 +94,29 @@ void BM_InventoryLoad(benchmark::State& state) {
 BENCHMARK(BM_InventoryLoad)->Unit(benchmark::kMillisecond);
 
 // A load through a new handle each time, as after another program's save.
-void BM_InventoryLoadFromFile(benchmark::State& state) {
+template <auto load>
+void load_from_file(benchmark::State& state) {
     Inventory inventory;
     for (auto _ : state) {
         const vorlinth_storage::VaultHandle handle(inventory.service.handle().path());
-        auto loaded = vorlinth_storage::load_vault(handle);
+        auto loaded = load(handle);
         if (!loaded) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(loaded);
     }
     inventory.report(state);
 }
+
+void BM_InventoryLoadFromFile(benchmark::State& state) {
+    load_from_file<&vorlinth_storage::load_vault>(state);
+}
 BENCHMARK(BM_InventoryLoadFromFile)->Unit(benchmark::kMillisecond);
+
+// The same for a reader, which shares the handle's parsed data set instead of
+// taking a copy of it.
+void BM_InventoryLoadSharedFromFile(benchmark::State& state) {
+    load_from_file<&vorlinth_storage::load_vault_shared>(state);
+}
+BENCHMARK(BM_InventoryLoadSharedFromFile)->Unit(benchmark::kMillisecond);
 
 // The memory one load takes at its peak beyond what the process held before
 // (the high-water mark is reset first), as a multiple of the file's size.

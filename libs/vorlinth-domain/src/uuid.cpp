@@ -4,9 +4,11 @@
 #include <sys/random.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "vorlinth_domain/text.hpp"
@@ -83,20 +85,66 @@ constexpr std::array<std::int8_t, 256> kHexValues = [] {
     return values;
 }();
 
+// Eight hex digits, one per byte of `w` (the first digit in the lowest byte),
+// as four bytes in the order of the digits; nothing when one is no hex digit.
+std::optional<std::uint32_t> decode_hex_word(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // For bytes below 0x80: the high bit of x + (0x80 - lo) tells x >= lo,
+    // and that of x + (0x7F - hi) tells x > hi.
+    auto in_range = [](std::uint64_t x, std::uint64_t lo, std::uint64_t hi) {
+        return (x + ones * (0x80 - lo)) & ~(x + ones * (0x7F - hi)) & highs;
+    };
+    const std::uint64_t digit = in_range(w, '0', '9');
+    const std::uint64_t letter = in_range(w | ones * 0x20, 'a', 'f');
+    if ((w & highs) != 0 || (digit | letter) != highs) return std::nullopt;
+    const std::uint64_t values = (w & ones * 0x0F) + (letter >> 7) * 9;
+    // Each byte with the next one's value as its low nibble; then every
+    // second byte, packed.
+    std::uint64_t packed = ((values << 4) | (values >> 8)) & 0x00FF00FF00FF00FFull;
+    packed = (packed | packed >> 8) & 0x0000FFFF0000FFFFull;
+    return static_cast<std::uint32_t>(packed | packed >> 16);
+}
+
+template <class Word>
+Word load(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // The hyphenated form with every character in place, as the data file holds
 // thousands of them; anything else (or any fault) is left to parse_digits.
 std::optional<Uuid> parse_plain_hyphenated(std::string_view text) {
     if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
-    Uuid id;
-    std::size_t at = 0;
-    for (std::uint8_t& byte : id.bytes) {
-        if (at == 8 || at == 13 || at == 18 || at == 23) ++at;
-        const int high = kHexValues[static_cast<unsigned char>(text[at])];
-        const int low = kHexValues[static_cast<unsigned char>(text[at + 1])];
-        if ((high | low) < 0) return std::nullopt;
-        byte = static_cast<std::uint8_t>(high << 4 | low);
-        at += 2;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight digits at a time: 8, 4+4, 4+4 and the last 8.
+        const char* t = text.data();
+        const std::uint64_t words[4] = {
+            load<std::uint64_t>(t),
+            load<std::uint32_t>(t + 9) | std::uint64_t{load<std::uint32_t>(t + 14)} << 32,
+            load<std::uint32_t>(t + 19) | std::uint64_t{load<std::uint32_t>(t + 24)} << 32,
+            load<std::uint64_t>(t + 28),
+        };
+        Uuid id;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto bytes = decode_hex_word(words[i]);
+            if (!bytes) return std::nullopt;
+            std::memcpy(id.bytes.data() + 4 * i, &*bytes, 4);
+        }
+        return id;
     }
+    // Where each byte's two digits stand; one check for all of them at the end.
+    static constexpr std::array<std::uint8_t, 16> kAt = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    Uuid id;
+    int faults = 0;
+    for (std::size_t i = 0; i < kAt.size(); ++i) {
+        const int high = kHexValues[static_cast<unsigned char>(text[kAt[i]])];
+        const int low = kHexValues[static_cast<unsigned char>(text[kAt[i] + 1u])];
+        faults |= high | low;
+        id.bytes[i] = static_cast<std::uint8_t>((high & 0xF) << 4 | (low & 0xF));
+    }
+    if (faults < 0) return std::nullopt;
     return id;
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <unordered_set>
+
+#include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_domain {
 namespace {
@@ -64,6 +67,39 @@ TEST(Uuid, RejectsMalformedTexts) {
     }
     EXPECT_EQ(Uuid::parse("67e55044-10b1-426f-9247-bb680e5fe0cg").error(),
               "invalid character: expected a hex digit or `-`, found `g` at 36");
+}
+
+TEST(Uuid, EveryDigitOfTheHyphenatedFormIsChecked) {
+    // The hyphenated form is decoded in one pass with a single check at the
+    // end: a bad character anywhere must still fail, with its own place.
+    const std::string good = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        if (good[at] == '-') continue;
+        for (const char bad : {'g', 'G', '/', ':', '@', '`', '-', ' ', '\0', '\xA0', '\xB0', '\xE1'}) {
+            std::string text = good;
+            text[at] = bad;
+            const auto parsed = Uuid::parse(text);
+            ASSERT_FALSE(parsed.has_value()) << text;
+            if (bad == 'g') {
+                EXPECT_EQ(parsed.error(),
+                          "invalid character: expected a hex digit or `-`, found `g` at " + std::to_string(at + 1));
+            }
+        }
+    }
+    EXPECT_EQ(Uuid::parse("67E55044-10B1-426F-9247-BB680E5FE0C8")->hyphenated(), good);
+    // Every digit in every place decodes to its own value.
+    for (const char* digits : {"0123456789abcdef", "0123456789ABCDEF"}) {
+        for (std::size_t shift = 0; shift < 16; ++shift) {
+            std::string text;
+            for (std::size_t i = 0; i < 32; ++i) {
+                if (i == 8 || i == 12 || i == 16 || i == 20) text += '-';
+                text += digits[(i + shift) % 16];
+            }
+            const auto parsed = Uuid::parse(text);
+            ASSERT_TRUE(parsed.has_value()) << text;
+            EXPECT_EQ(parsed->hyphenated(), ascii_lower(text));
+        }
+    }
 }
 
 TEST(Uuid, NilOrderingAndHashing) {

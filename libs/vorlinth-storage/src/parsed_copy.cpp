@@ -58,8 +58,9 @@ std::shared_ptr<const AppData> ParsedCopy::if_file_holds_same_bytes(const std::f
     return entry_->data;
 }
 
-void ParsedCopy::remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled, AppData data) {
-    Entry entry{identity, identity && settled, made_from, std::make_shared<AppData>(std::move(data))};
+void ParsedCopy::remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled,
+                          std::shared_ptr<AppData> data) {
+    Entry entry{identity, identity && settled, made_from, std::move(data)};
     std::lock_guard lock(mutex_);
     entry_ = std::move(entry);
 }

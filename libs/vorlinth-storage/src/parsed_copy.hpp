@@ -62,9 +62,11 @@ public:
     };
 
     // Keeps `data` as the parsed form of the bytes `made_from`, found in a
-    // file of `identity` (none: known only by its bytes).
+    // file of `identity` (none: known only by its bytes). The data set is
+    // shared with readers and never changed while anyone else holds it (see
+    // `hand_over`).
     void remember(Bytes made_from, const std::optional<FileIdentity>& identity, bool settled,
-                  vorlinth_domain::AppData data);
+                  std::shared_ptr<vorlinth_domain::AppData> data);
 
     void forget();
 

@@ -86,38 +86,43 @@ bool backup_usable(const std::filesystem::path& file) {
     return bytes && parse_and_migrate_vault(*bytes).has_value();
 }
 
+// A loaded data set: the handle's kept one, shared and never changed here, or
+// one of this load's own (a migrated, restored or missing file), which the
+// caller may take without a copy.
+struct Loaded {
+    std::shared_ptr<const AppData> kept;
+    AppData own;
+};
+
+Loaded own(AppData&& data) {
+    return {nullptr, std::move(data)};
+}
+
 // The parsed copy of the handle, when the file provably still holds what it
 // was made from (by its identity, else by its bytes read in pieces); else the
 // file's bytes, read whole.
 struct FreshRead {
-    std::optional<AppData> kept;
+    std::shared_ptr<const AppData> kept;
     StorageResult<detail::ObservedRead> read;
 };
 
-// Reuse::HandOver takes the kept data set itself where it can (see
-// `ParsedCopy::hand_over`).
-enum class Reuse { Copy, HandOver };
-
-FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& path, Reuse reuse) {
+FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& path) {
     detail::ParsedCopy& copy = handle.parsed_copy();
-    const auto reused = [&](std::shared_ptr<const AppData> kept) {
-        return reuse == Reuse::HandOver ? copy.hand_over(std::move(kept)) : AppData(*kept);
-    };
     if (auto now = detail::current_identity(path)) {
-        if (auto kept = copy.if_unchanged(*now)) return {reused(std::move(kept)), {}};
+        if (auto kept = copy.if_unchanged(*now)) return {std::move(kept), {}};
     }
-    if (auto kept = copy.if_file_holds_same_bytes(path)) return {reused(std::move(kept)), {}};
-    return {std::nullopt, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity)};
+    if (auto kept = copy.if_file_holds_same_bytes(path)) return {std::move(kept), {}};
+    return {nullptr, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity)};
 }
 
 // One pass of the load. When `may_write` is false and the load would have to
 // write (restore or migrate), it gives nothing so that the caller can take the
 // lock and run the pass again on a fresh read. A fall-back that cannot succeed
 // is decided without the lock, so a failing load changes nothing on disk.
-StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const std::filesystem::path& path,
-                                                bool may_write, Reuse reuse) {
-    auto fresh = read_or_reuse(handle, path, reuse);
-    if (fresh.kept) return std::move(fresh.kept);
+StorageResult<std::optional<Loaded>> load_pass(const VaultHandle& handle, const std::filesystem::path& path,
+                                               bool may_write) {
+    auto fresh = read_or_reuse(handle, path);
+    if (fresh.kept) return Loaded{std::move(fresh.kept), {}};
     auto& read = fresh.read;
     std::optional<StorageError> failure;
     bool data_missing = false;
@@ -138,10 +143,12 @@ StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const
             if (migrated->changed) {
                 if (!may_write) return std::nullopt;
                 if (auto saved = save_vault(handle, migrated->data); !saved) return std::unexpected(saved.error());
-            } else {
-                handle.parsed_copy().remember(made_from, read->identity, read->settled, migrated->data);
+                return own(std::move(migrated->data));
             }
-            return std::move(migrated->data);
+            // The handle keeps the data set itself: shared, not copied.
+            auto data = std::make_shared<AppData>(std::move(migrated->data));
+            handle.parsed_copy().remember(made_from, read->identity, read->settled, data);
+            return Loaded{std::move(data), {}};
         }
         // A newer build's file is never replaced by its older backup.
         if (migrated.error().kind() == StorageError::Kind::UnsupportedSchema) {
@@ -155,16 +162,16 @@ StorageResult<std::optional<AppData>> load_pass(const VaultHandle& handle, const
         // starting empty would let the second save overwrite the good backup.
         auto backup = file_state(backup_path(path));
         if (!backup) return std::unexpected(backup.error());
-        if (*backup == FileState::Missing) return AppData{};
-        if (!may_write && !backup_usable(path)) return AppData{};
+        if (*backup == FileState::Missing) return own(AppData{});
+        if (!may_write && !backup_usable(path)) return own(AppData{});
     } else if (!may_write && !backup_usable(path)) {
         return std::unexpected(std::move(*failure));
     }
     if (!may_write) return std::nullopt;
     auto restored = restore_from_backup(handle, path, data_missing);
     if (!restored) return std::unexpected(restored.error());
-    if (*restored) return std::move(**restored);
-    if (data_missing) return AppData{};
+    if (*restored) return own(std::move(**restored));
+    if (data_missing) return own(AppData{});
     return std::unexpected(std::move(*failure));
 }
 
@@ -197,10 +204,10 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle) {
 
 namespace {
 
-StorageResult<AppData> load(const VaultHandle& handle, Reuse reuse) {
+StorageResult<Loaded> load(const VaultHandle& handle) {
     const std::filesystem::path file = detail::data_file_target(handle.path());
     detail::remove_stale_temp_files(file);
-    auto unlocked = load_pass(handle, file, false, reuse);
+    auto unlocked = load_pass(handle, file, false);
     if (!unlocked) return std::unexpected(unlocked.error());
     if (*unlocked) return std::move(**unlocked);
 
@@ -208,7 +215,7 @@ StorageResult<AppData> load(const VaultHandle& handle, Reuse reuse) {
     // write builds on what another program may have saved in the meantime.
     auto guard = acquire_vault_lock(handle);
     if (!guard) return std::unexpected(guard.error());
-    auto locked = load_pass(handle, file, true, reuse);
+    auto locked = load_pass(handle, file, true);
     if (!locked) return std::unexpected(locked.error());
     return std::move(**locked);
 }
@@ -216,13 +223,24 @@ StorageResult<AppData> load(const VaultHandle& handle, Reuse reuse) {
 }  // namespace
 
 StorageResult<AppData> load_vault(const VaultHandle& handle) {
-    return load(handle, Reuse::Copy);
+    auto loaded = load(handle);
+    if (!loaded) return std::unexpected(loaded.error());
+    if (loaded->kept) return AppData(*loaded->kept);
+    return std::move(loaded->own);
+}
+
+StorageResult<std::shared_ptr<const AppData>> load_vault_shared(const VaultHandle& handle) {
+    auto loaded = load(handle);
+    if (!loaded) return std::unexpected(loaded.error());
+    if (loaded->kept) return std::move(loaded->kept);
+    return std::make_shared<const AppData>(std::move(loaded->own));
 }
 
 StorageResult<BorrowedData> load_vault_borrowed(const VaultHandle& handle) {
-    auto data = load(handle, Reuse::HandOver);
-    if (!data) return std::unexpected(data.error());
-    return BorrowedData(handle, std::move(*data));
+    auto loaded = load(handle);
+    if (!loaded) return std::unexpected(loaded.error());
+    if (loaded->kept) return BorrowedData(handle, handle.parsed_copy().hand_over(std::move(loaded->kept)));
+    return BorrowedData(handle, std::move(loaded->own));
 }
 
 BorrowedData::~BorrowedData() {
@@ -314,7 +332,8 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     }
     // Known only by its bytes: another program may write the file within the
     // clock tick of the rename, so the next load compares the bytes once.
-    copy.remember(content->bytes, std::nullopt, false, given != nullptr ? std::move(*given) : AppData(data));
+    copy.remember(content->bytes, std::nullopt, false,
+                  std::make_shared<AppData>(given != nullptr ? std::move(*given) : AppData(data)));
     return {};
 }
 

@@ -50,10 +50,18 @@ TEST(ReadFileLimited, HoldsTheLimitExactly) {
         {4, 4, nullptr},
         {5, 4, "vault file is 5 bytes; the safety limit is 4 bytes"},
         {3, std::numeric_limits<std::uint64_t>::max(), nullptr},
+        // Large files are read into huge pages where whole ones fit.
+        {(std::size_t{4} << 20) - 1, std::size_t{4} << 20, nullptr},
+        {(std::size_t{9} << 20) + 123, (std::size_t{9} << 20) + 123, nullptr},
+        {(std::size_t{9} << 20) + 124, (std::size_t{9} << 20) + 123,
+         "vault file is 9437308 bytes; the safety limit is 9437307 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
-        const std::string bytes(c.size, 'x');
+        // No two pages alike, so a page out of place shows.
+        std::string bytes(c.size, 'x');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
         write_file(dir / "f", bytes);
         auto read = read_file_limited(dir / "f", c.limit, "vault");
         if (c.error == nullptr) {

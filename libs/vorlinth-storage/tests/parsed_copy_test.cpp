@@ -100,6 +100,27 @@ TEST(ParsedCopy, AChangeByAnotherProcessAfterASaveIsSeenByTheNextLoad) {
     }
 }
 
+TEST(ParsedCopy, ASharedLoadSeesEveryChangeAndLeavesWhatItGaveOutAsItWas) {
+    for (const Change& change : kChanges) {
+        for (int round = 0; round < 25; ++round) {
+            TempDir dir;
+            const VaultHandle handle(dir / "vault.json");
+            ASSERT_TRUE(save_vault(handle, data_with_hosts(3)));
+            auto first = load_vault_shared(handle);
+            ASSERT_TRUE(first.has_value());
+            auto again = load_vault_shared(handle);
+            ASSERT_TRUE(again.has_value());
+            EXPECT_EQ(first->get(), again->get()) << "an unchanged file is not parsed again";
+            ASSERT_EQ(run_in_child([&] { return change.apply(handle.path()); }), 0) << change.name;
+            auto changed = load_vault_shared(handle);
+            ASSERT_TRUE(changed.has_value()) << change.name;
+            ASSERT_EQ((*changed)->hosts[0].name, "x0") << change.name << ", round " << round;
+            EXPECT_EQ((*first)->hosts[0].name, "h0") << change.name;
+            EXPECT_EQ(**changed, *load_vault(handle)) << change.name;
+        }
+    }
+}
+
 TEST(ParsedCopy, EachLoadHandsOutItsOwnCopy) {
     TempDir dir;
     const VaultHandle handle(dir / "vault.json");
@@ -111,6 +132,16 @@ TEST(ParsedCopy, EachLoadHandsOutItsOwnCopy) {
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->hosts.size(), 2u);
     EXPECT_EQ(*second, *load_vault(VaultHandle(handle.path())));
+    // Nor does a change to a loaded copy reach what a reader shares.
+    auto shared = load_vault_shared(handle);
+    ASSERT_TRUE(shared.has_value());
+    second->hosts.clear();
+    EXPECT_EQ((*shared)->hosts.size(), 2u);
+    auto third = load_vault(handle);
+    ASSERT_TRUE(third.has_value());
+    third->hosts[0].name = "changed";
+    EXPECT_EQ((*load_vault_shared(handle))->hosts[0].name, (*shared)->hosts[0].name);
+    EXPECT_NE((*shared)->hosts[0].name, "changed");
 }
 
 }  // namespace

@@ -31,14 +31,14 @@ Result<std::uint64_t> read_unsigned(Cursor& c, std::uint64_t max, std::string_vi
 Result<std::size_t> read_enum_index(Cursor& c, std::span<const std::string_view> names, EnumPlace place) {
     auto lookup = [&](std::string_view name) -> Result<std::size_t> {
         for (std::size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name) return i;
+            if (detail::same_key(names[i], name)) return i;
         return std::unexpected(c.error(messages::unknown_variant(name, names)));
     };
     ValueKind kind = VL_JSON_TRY(c.peek());
     if (kind == ValueKind::String) {
         JsonError at = c.error("");
-        std::string name;
-        VL_JSON_CHECK(c.read_string(name));
+        std::string scratch;
+        const std::string_view name = VL_JSON_TRY(c.read_string_view(scratch));
         auto index = lookup(name);
         if (!index) at.description = index.error().description;
         if (!index) return std::unexpected(at);

@@ -1,5 +1,6 @@
 #include "vorlinth_domain/json/text_cursor.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -15,14 +16,26 @@ constexpr bool is_digit(unsigned char c) {
     return c >= '0' && c <= '9';
 }
 
+// The value of each byte as a hex digit, or -1: terminal output in session
+// logs holds a \u escape on nearly every line.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int c = 0; c < 10; ++c)
+        values[static_cast<std::size_t>('0' + c)] = static_cast<std::int8_t>(c);
+    for (int c = 0; c < 6; ++c) {
+        values[static_cast<std::size_t>('a' + c)] = static_cast<std::int8_t>(10 + c);
+        values[static_cast<std::size_t>('A' + c)] = static_cast<std::int8_t>(10 + c);
+    }
+    return values;
+}();
+
 int hex_value(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return kHexValues[c];
 }
 
-void append_utf8(std::string& out, char32_t cp) {
+template <class Sink>
+void append_utf8(Sink& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -39,6 +52,17 @@ void append_utf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
+
+// Where a long text with escapes is decoded: straight into the room made for
+// it, which its raw length bounds since escapes only shorten.
+struct RawBuffer {
+    char* at;
+    void push_back(char c) { *at++ = c; }
+    void append(const char* bytes, std::size_t n) {
+        std::memcpy(at, bytes, n);
+        at += n;
+    }
+};
 
 }  // namespace
 
@@ -57,11 +81,29 @@ JsonError TextCursor::error_here(std::string_view description) const {
     return JsonError{std::string(description), p.line, p.column};
 }
 
-void TextCursor::skip_ws() {
+// Inline: after every comma of a pretty file.
+inline void TextCursor::skip_line_break() {
+    if (p_ == end_ || *p_ != '\n') return;
+    ++p_;
+    ++line_;
+    line_start_ = p_;
+    p_ += space_run(p_, end_);
+}
+
+void TextCursor::skip_ws_run() {
+    // The usual white space of a pretty file first: a line feed and the next
+    // line's indentation, or the one space after a colon.
+    if (p_ < end_ && *p_ == '\n') {
+        skip_line_break();
+    } else if (p_ < end_ && *p_ == ' ') {
+        ++p_;
+    }
     // Line feeds can only occur here: inside strings they are refused.
     while (p_ < end_) {
         unsigned char c = *p_;
-        if (c == ' ' || c == '\t' || c == '\r') {
+        if (c == ' ') {
+            p_ += space_run(p_, end_);
+        } else if (c == '\t' || c == '\r') {
             ++p_;
         } else if (c == '\n') {
             ++p_;
@@ -79,32 +121,46 @@ Result<void> TextCursor::finish() {
     return {};
 }
 
+namespace {
+
+// The kind of value each first byte starts; kNoValue where none starts.
+constexpr auto kNoValue = static_cast<std::uint8_t>(0xFF);
+constexpr std::array<std::uint8_t, 256> kValueStarts = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    kinds.fill(kNoValue);
+    auto set = [&](unsigned char c, ValueKind kind) { kinds[c] = static_cast<std::uint8_t>(kind); };
+    set('n', ValueKind::Null);
+    set('t', ValueKind::Boolean);
+    set('f', ValueKind::Boolean);
+    set('"', ValueKind::String);
+    set('[', ValueKind::Array);
+    set('{', ValueKind::Object);
+    set('-', ValueKind::Number);
+    for (unsigned char c = '0'; c <= '9'; ++c)
+        set(c, ValueKind::Number);
+    return kinds;
+}();
+
+}  // namespace
+
 Result<ValueKind> TextCursor::peek() {
     skip_ws();
     set_mark();
     if (p_ == end_) return std::unexpected(error_here(messages::eof_value));
-    switch (*p_) {
-        case 'n':
-            return ValueKind::Null;
-        case 't':
-        case 'f':
-            return ValueKind::Boolean;
-        case '"':
-            return ValueKind::String;
-        case '[':
-            return ValueKind::Array;
-        case '{':
-            return ValueKind::Object;
-        case '-':
-            return ValueKind::Number;
-        default:
-            if (is_digit(*p_)) return ValueKind::Number;
-            return std::unexpected(error_here(messages::expected_value));
-    }
+    // A table, not a switch: the kinds of successive values follow no pattern
+    // that a jump could predict.
+    const std::uint8_t kind = kValueStarts[*p_];
+    if (kind == kNoValue) return std::unexpected(error_here(messages::expected_value));
+    return static_cast<ValueKind>(kind);
 }
 
 Result<void> TextCursor::literal(std::string_view rest) {
     ++p_;
+    if (static_cast<std::size_t>(end_ - p_) >= rest.size() &&
+        detail::same_key(std::string_view(reinterpret_cast<const char*>(p_), rest.size()), rest)) {
+        p_ += rest.size();
+        return {};
+    }
     for (char expected : rest) {
         if (p_ == end_) return std::unexpected(error_here(messages::eof_value));
         if (*p_ != static_cast<unsigned char>(expected)) return std::unexpected(error_here("expected ident"));
@@ -219,6 +275,11 @@ Result<Number> TextCursor::scan_number(bool convert) {
 Result<void> TextCursor::read_string(std::string& out) {
     VL_JSON_CHECK(peek());
     if (*p_ != '"') return std::unexpected(error_here(messages::expected_value));
+    // Most texts hold no escapes: taken in one pass and copied once.
+    if (auto plain = plain_string()) {
+        out.assign(*plain);
+        return {};
+    }
     out.clear();
     // Long texts (session logs) would otherwise grow step by step: find the
     // closing quote first (a quote preceded by an even number of
@@ -232,21 +293,39 @@ Result<void> TextCursor::read_string(std::string& out) {
         while (quote - backslashes > p_ + 1 && quote[-1 - static_cast<std::ptrdiff_t>(backslashes)] == '\\')
             ++backslashes;
         if (backslashes % 2 == 0) {
-            if (quote - p_ > 64) out.reserve(static_cast<std::size_t>(quote - p_));
-            break;
+            if (quote - p_ <= 64) break;
+            // Decoding consumes no byte past that quote without failing, and
+            // writes no more bytes than it consumes.
+            Result<void> scanned;
+            out.resize_and_overwrite(static_cast<std::size_t>(quote - p_ - 1), [&](char* room, std::size_t) {
+                RawBuffer buffer{room};
+                scanned = scan_string(&buffer);
+                return scanned ? static_cast<std::size_t>(buffer.at - room) : 0;
+            });
+            return scanned;
         }
         q = quote + 1;
     }
     return scan_string(&out);
 }
 
-std::optional<std::string_view> TextCursor::plain_string() {
+// Inline: it reads every key and most values, and only this file calls it.
+inline std::optional<std::string_view> TextCursor::plain_string() {
     if (p_ == end_ || *p_ != '"') return std::nullopt;
-    const unsigned char* text = p_ + 1;
-    const std::size_t length = plain_ascii_run(text, end_);
-    if (text + length == end_ || text[length] != '"') return std::nullopt;
-    p_ = text + length + 1;
-    return std::string_view(reinterpret_cast<const char*>(text), length);
+    const unsigned char* const text = p_ + 1;
+    const unsigned char* q = text;
+    for (;;) {
+        q += plain_ascii_run(q, end_);
+        if (q == end_) return std::nullopt;
+        if (*q == '"') break;
+        // An escape or a control character; a fault is reported by the full scan.
+        if (*q < 0x80) return std::nullopt;
+        const std::size_t len = utf8_sequence_length(q, end_);
+        if (len == 0) return std::nullopt;
+        q += len;
+    }
+    p_ = q + 1;
+    return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(q - text));
 }
 
 Result<std::string_view> TextCursor::read_string_view(std::string& scratch) {
@@ -269,7 +348,8 @@ std::optional<std::size_t> TextCursor::take_lone_member(std::string_view key,
         if (p_ == end_ || *p_ != '{') return std::nullopt;
         ++p_;
         skip_ws();
-        if (plain_string() != key) return std::nullopt;
+        const auto name = plain_string();
+        if (!name || !detail::same_key(*name, key)) return std::nullopt;
         skip_ws();
         if (p_ == end_ || *p_ != ':') return std::nullopt;
         ++p_;
@@ -280,7 +360,7 @@ std::optional<std::size_t> TextCursor::take_lone_member(std::string_view key,
         if (p_ == end_ || *p_ != '}') return std::nullopt;
         ++p_;
         for (std::size_t i = 0; i < values.size(); ++i)
-            if (values[i] == *value) return i;
+            if (detail::same_key(values[i], *value)) return i;
         return std::nullopt;
     }();
     if (!taken) {
@@ -292,7 +372,8 @@ std::optional<std::size_t> TextCursor::take_lone_member(std::string_view key,
     return taken;
 }
 
-Result<void> TextCursor::scan_escape(std::string* out) {
+template <class Sink>
+Result<void> TextCursor::scan_escape(Sink* out) {
     // p_ is just after the backslash.
     if (p_ == end_) return std::unexpected(error_here(messages::eof_string));
     unsigned char c = *p_++;
@@ -360,7 +441,8 @@ Result<void> TextCursor::scan_escape(std::string* out) {
     return {};
 }
 
-Result<void> TextCursor::scan_string(std::string* out) {
+template <class Sink>
+Result<void> TextCursor::scan_string(Sink* out) {
     ++p_;  // the opening quote
     const unsigned char* run = p_;
     auto flush = [&] {
@@ -408,6 +490,7 @@ Result<void> TextCursor::begin_array() {
 }
 
 Result<void> TextCursor::object_colon() {
+    if (take_colon()) return {};
     skip_ws();
     if (p_ == end_) return std::unexpected(error_here(messages::eof_object));
     if (*p_ != ':') return std::unexpected(error_here("expected `:`"));
@@ -428,6 +511,7 @@ Result<bool> TextCursor::next_key(std::string_view& key) {
     if (!frame.first) {
         if (*p_ != ',') return std::unexpected(error_here("expected `,` or `}`"));
         ++p_;
+        skip_line_break();
         skip_ws();
         set_mark();
         if (p_ == end_) return std::unexpected(error_here(messages::eof_object));
@@ -442,7 +526,7 @@ Result<bool> TextCursor::next_key(std::string_view& key) {
         VL_JSON_CHECK(scan_string(&key_));
         key = key_;
     }
-    VL_JSON_CHECK(object_colon());
+    if (!take_colon()) VL_JSON_CHECK(object_colon());
     return true;
 }
 
@@ -459,6 +543,7 @@ Result<bool> TextCursor::next_element() {
     if (!frame.first) {
         if (*p_ != ',') return std::unexpected(error_here("expected `,` or `]`"));
         ++p_;
+        skip_line_break();
         skip_ws();
         set_mark();
         if (p_ == end_) return std::unexpected(error_here(messages::eof_list));
@@ -500,12 +585,12 @@ Result<void> TextCursor::skip_value() {
                 done = false;
                 if (object) {
                     if (*p_ != '"') return std::unexpected(error_here("key must be a string"));
-                    VL_JSON_CHECK(scan_string(nullptr));
+                    VL_JSON_CHECK(scan_string<std::string>(nullptr));
                     VL_JSON_CHECK(object_colon());
                 }
             }
         } else if (c == '"') {
-            VL_JSON_CHECK(scan_string(nullptr));
+            VL_JSON_CHECK(scan_string<std::string>(nullptr));
         } else if (c == '-' || is_digit(c)) {
             VL_JSON_CHECK(scan_number(false));
         } else if (c == 't') {
@@ -536,7 +621,7 @@ Result<void> TextCursor::skip_value() {
             if (*p_ == (object ? '}' : ']')) return std::unexpected(error_here("trailing comma"));
             if (object) {
                 if (*p_ != '"') return std::unexpected(error_here("key must be a string"));
-                VL_JSON_CHECK(scan_string(nullptr));
+                VL_JSON_CHECK(scan_string<std::string>(nullptr));
                 VL_JSON_CHECK(object_colon());
             }
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,10 +47,36 @@ inline std::size_t plain_ascii_run(const unsigned char* p, const unsigned char* 
         std::uint64_t quote = w ^ (ones * '"');
         std::uint64_t backslash = w ^ (ones * '\\');
         std::uint64_t special = control | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | w;
-        if ((special & highs) != 0) break;
+        if ((special & highs) != 0) {
+            // A borrow only marks bytes above a byte that is marked rightly,
+            // so the lowest mark is the first byte that ends the run.
+            if constexpr (std::endian::native == std::endian::little)
+                return static_cast<std::size_t>(p - start) + std::countr_zero(special & highs) / 8;
+            break;
+        }
         p += 8;
     }
     while (p < end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\')
+        ++p;
+    return static_cast<std::size_t>(p - start);
+}
+
+// Number of leading spaces in [p, end). Pretty files are mostly indentation,
+// so runs are measured a word at a time: no branch per space to mispredict
+// where the depth changes.
+inline std::size_t space_run(const unsigned char* p, const unsigned char* end) {
+    constexpr std::uint64_t spaces = 0x2020202020202020ull;
+    const unsigned char* start = p;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t other = w ^ spaces;
+            if (other != 0) return static_cast<std::size_t>(p - start) + std::countr_zero(other) / 8;
+            p += 8;
+        }
+    }
+    while (p < end && *p == ' ')
         ++p;
     return static_cast<std::size_t>(p - start);
 }

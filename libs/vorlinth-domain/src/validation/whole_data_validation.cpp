@@ -30,17 +30,23 @@ std::expected<void, ValidationError> require_stored(const std::string& text, std
     return {};
 }
 
-// Records named by id, keyed by (id, vault id): a reference must name a
-// record of the referrer's own vault.
-using VaultScopedIds = std::set<std::pair<Uuid, Uuid>>;
+// Records named by id, as (id, vault id) in order: a reference must name a
+// record of the referrer's own vault. A sorted list is one block, where a
+// tree of ten thousand hosts was as many allocations.
+class VaultScopedIds {
+public:
+    template <typename Record>
+    explicit VaultScopedIds(const std::vector<Record>& records) {
+        ids_.reserve(records.size());
+        for (const auto& record : records)
+            ids_.emplace_back(record.id, record.vault_id);
+        std::sort(ids_.begin(), ids_.end());
+    }
+    bool contains(const std::pair<Uuid, Uuid>& id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
 
-template <typename Record>
-VaultScopedIds vault_scoped_ids(const std::vector<Record>& records) {
-    VaultScopedIds ids;
-    for (const auto& record : records)
-        ids.emplace(record.id, record.vault_id);
-    return ids;
-}
+private:
+    std::vector<std::pair<Uuid, Uuid>> ids_;
+};
 
 // The ids of a large list are gathered only once a reference needs them:
 // most data sets have thousands of hosts and not one jump list.
@@ -49,7 +55,7 @@ class LazyScopedIds {
 public:
     explicit LazyScopedIds(const std::vector<Record>& records) : records_(records) {}
     bool contains(const Uuid& id, const Uuid& vault_id) {
-        if (!ids_) ids_ = vault_scoped_ids(records_);
+        if (!ids_) ids_.emplace(records_);
         return ids_->contains({id, vault_id});
     }
 

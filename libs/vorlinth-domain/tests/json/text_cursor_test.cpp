@@ -124,6 +124,99 @@ TEST(JsonTextCursor, StringsResolveEscapesAndSurrogatePairs) {
     EXPECT_EQ(text, body + "\"" + body + "\\");
 }
 
+TEST(JsonTextCursor, WordAtATimeScansStopAtTheRightByte) {
+    // Texts, indentation and keys are scanned eight bytes at a time: the byte
+    // that ends a run may stand at any place of a word.
+    for (std::size_t n = 0; n < 20; ++n) {
+        SCOPED_TRACE(n);
+        const std::string run(n, 'a');
+        std::string text;
+        const std::string json = "\"" + run + "\"" + std::string(8, ' ') + "1";
+        TextCursor quoted(json);
+        ASSERT_TRUE(quoted.read_string(text));
+        EXPECT_EQ(text, run);
+        const auto column = std::to_string(n + 2);
+        EXPECT_EQ(parse_error("\"" + run + "\x01" + run + "\""),
+                  "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " + column);
+        EXPECT_EQ(parse_error("\"" + run + "\xff" + run + "\""),
+                  "invalid unicode code point at line 1 column " + column);
+        EXPECT_EQ(parse_error("\"" + run + "\xc3\x28\""), "invalid unicode code point at line 1 column " + column);
+        EXPECT_EQ(parse_error("[\n" + std::string(n, ' ') + "x]"),
+                  "expected value at line 2 column " + std::to_string(n + 1));
+        EXPECT_EQ(parse_error("[1,\n" + std::string(n, ' ') + "x]"),
+                  "expected value at line 2 column " + std::to_string(n + 1));
+        EXPECT_EQ(parse_error("{\"a\": 1,\n" + std::string(n, ' ') + "\n x}"),
+                  "key must be a string at line 3 column 2");
+        EXPECT_EQ(parse_error("[1,\n" + std::string(n, ' ') + "]"),
+                  "trailing comma at line 2 column " + std::to_string(n + 1));
+        EXPECT_EQ(parse_error("{\"" + run + "\"" + std::string(n, ' ') + ":" + std::string(n, ' ') + "1 x}"),
+                  "expected `,` or `}` at line 1 column " + std::to_string(3 * n + 7));
+    }
+    // Text without escapes is taken whole, whatever its characters; an escape
+    // anywhere after them still resolves.
+    std::string text;
+    TextCursor utf8("\"d\xc3\xa9j\xc3\xa0 vu \xe2\x86\x92 \xf0\x9f\x98\x80\"");
+    ASSERT_TRUE(utf8.read_string(text));
+    EXPECT_EQ(text, "d\xc3\xa9j\xc3\xa0 vu \xe2\x86\x92 \xf0\x9f\x98\x80");
+    TextCursor escaped(R"("d\u00e9j\u00e0 \u2192")");
+    ASSERT_TRUE(escaped.read_string(text));
+    EXPECT_EQ(text, "d\xc3\xa9j\xc3\xa0 \xe2\x86\x92");
+    TextCursor keys("{\"cl\xc3\xa9\":1,\"\\u00e9\":2}");
+    ASSERT_TRUE(keys.begin_object());
+    std::string_view key;
+    ASSERT_TRUE(keys.next_key(key).value_or(false));
+    EXPECT_EQ(key, "cl\xc3\xa9");
+    ASSERT_TRUE(keys.skip_value());
+    ASSERT_TRUE(keys.next_key(key).value_or(false));
+    EXPECT_EQ(key, "\xc3\xa9");
+    // Literals cut short or misspelt at their last letter.
+    EXPECT_EQ(parse_error("[tru"), "EOF while parsing a value at line 1 column 5");
+    EXPECT_EQ(parse_error("[trux]"), "expected ident at line 1 column 5");
+    EXPECT_EQ(parse_error("[falsE]"), "expected ident at line 1 column 6");
+    EXPECT_EQ(parse_error("[true,false,null]"), "");
+}
+
+TEST(JsonTextCursor, LongTextsAreDecodedInTheRoomTheirRawLengthGives) {
+    // Past 64 bytes a text with escapes is decoded straight into room of its
+    // raw length; faults anywhere in it keep their messages and places.
+    const std::string pad(100, 'x');
+    struct Case {
+        std::string raw;
+        std::string text;     // when it reads
+        std::string message;  // when it fails
+    };
+    const Case cases[] = {
+        {pad + R"(\r\n\u001b[0m\t\/\\\"\uD83D\uDE00)" + "\xC3\xA9", pad + "\r\n\x1b[0m\t/\\\"\xF0\x9F\x98\x80\xC3\xA9",
+         ""},
+        {R"(\\)" + pad + R"(\\\\)", "\\" + pad + "\\\\", ""},
+        {pad + R"(\q)", "", "invalid escape at line 1 column 104"},
+        {pad + R"(\u12"x)", "", "invalid escape at line 1 column 107"},
+        {pad + R"(\ud800x)", "", "unexpected end of hex escape at line 1 column 109"},
+        {pad + "\\n\x01", "", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 105"},
+        {pad + "\\t\xff", "", "invalid unicode code point at line 1 column 105"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        const std::string json = "[\"" + c.raw + "\", \"tail\"]";
+        TextCursor cursor(json);
+        ASSERT_TRUE(cursor.begin_array());
+        ASSERT_TRUE(cursor.next_element().value_or(false));
+        std::string text = "previous";
+        auto read = cursor.read_string(text);
+        if (c.message.empty()) {
+            ASSERT_TRUE(read) << read.error().message();
+            EXPECT_EQ(text, c.text);
+            ASSERT_TRUE(cursor.next_element().value_or(false));
+            ASSERT_TRUE(cursor.read_string(text));
+            EXPECT_EQ(text, "tail");
+        } else {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error().message(), c.message);
+        }
+    }
+    EXPECT_EQ(parse_error("[\"" + pad + "\\\"]"), "EOF while parsing a string at line 1 column 106");
+}
+
 std::string nested(std::size_t depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }

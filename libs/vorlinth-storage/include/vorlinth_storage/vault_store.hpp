@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,6 +44,13 @@ StorageResult<VaultLockGuard> acquire_vault_lock(const VaultHandle& handle);
 // replacement are all beside the target, and the link stays. A link to
 // nothing is replaced by the first save, like a missing file.
 StorageResult<vorlinth_domain::AppData> load_vault(const VaultHandle& handle);
+
+// `load_vault` for a reader: the data set shared with the handle, which keeps
+// it for the next load while the file stays unchanged, instead of a copy of
+// it. A load of a changed file then parses it and copies nothing, and a load
+// of an unchanged one only looks at the file. Nobody changes the shared data
+// set; a caller that would change it takes `load_vault`'s own copy.
+StorageResult<std::shared_ptr<const vorlinth_domain::AppData>> load_vault_shared(const VaultHandle& handle);
 
 // Writes the data set: refuses what the next load would reject (the save
 // check, then every load check), then makes the current file the backup (a

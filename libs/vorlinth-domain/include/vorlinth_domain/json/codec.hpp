@@ -139,7 +139,8 @@ struct Codec<std::vector<T>> {
         if (VL_JSON_TRY(c.peek()) != ValueKind::Array) return std::unexpected(c.invalid_type("a sequence"));
         VL_JSON_CHECK(c.begin_array());
         out.clear();
-        const std::optional<std::size_t> left_at_start = c.bytes_left();
+        std::optional<std::size_t> left_at_start;
+        if constexpr (sizeof(T) >= detail::kLargeRecordBytes) left_at_start = c.bytes_left();
         while (VL_JSON_TRY(c.next_element())) {
             if constexpr (sizeof(T) >= detail::kLargeRecordBytes) {
                 if (out.size() == detail::kEstimateAfter && left_at_start)
@@ -277,13 +278,17 @@ Result<void> read_record(Cursor& c, R& out, std::span<const Field<R>> fields, st
         std::size_t hint = 0;
         std::string_view key;
         while (VL_JSON_TRY(c.next_key(key))) {
-            // Documents are usually in table order: try the next key first.
+            // Documents are usually in table order, some keys left out: look
+            // from the key after the last one on, then from the start.
             std::size_t index = fields.size();
-            if (hint < fields.size() && fields[hint].key == key) {
-                index = hint;
-            } else {
-                for (std::size_t i = 0; i < fields.size(); ++i)
-                    if (fields[i].key == key) {
+            for (std::size_t i = hint; i < fields.size(); ++i)
+                if (detail::same_key(fields[i].key, key)) {
+                    index = i;
+                    break;
+                }
+            if (index == fields.size()) {
+                for (std::size_t i = 0; i < hint; ++i)
+                    if (detail::same_key(fields[i].key, key)) {
                         index = i;
                         break;
                     }

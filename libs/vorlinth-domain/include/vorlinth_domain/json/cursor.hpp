@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,39 @@ struct Position {
     std::uint64_t line = 0;
     std::uint64_t column = 0;
 };
+
+namespace detail {
+
+template <class Word>
+Word load_word(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Keys and names are short: compared in line, a word at a time (the last
+// word overlapping the one before), rather than through a call to memcmp,
+// once per key of every record.
+inline bool same_key(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (load_word<std::uint64_t>(x + i) != load_word<std::uint64_t>(y + i)) return false;
+        return load_word<std::uint64_t>(x + n - 8) == load_word<std::uint64_t>(y + n - 8);
+    }
+    if (n >= 4) {
+        return load_word<std::uint32_t>(x) == load_word<std::uint32_t>(y) &&
+               load_word<std::uint32_t>(x + n - 4) == load_word<std::uint32_t>(y + n - 4);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+}  // namespace detail
 
 // Deepest nesting a reader opens: the root is level 1, level 128 fails.
 inline constexpr std::uint32_t kMaxDepth = 128;

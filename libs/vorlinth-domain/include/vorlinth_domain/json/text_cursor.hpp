@@ -48,19 +48,38 @@ private:
         bool first = true;
     };
 
-    void skip_ws();
+    // Most values follow their key or comma directly: no call then.
+    void skip_ws() {
+        if (p_<end_&& * p_> ' ') return;
+        skip_ws_run();
+    }
+    void skip_ws_run();
+    // A line feed at p_ and the next line's indentation, if there is one.
+    void skip_line_break();
     Position here() const;
     void set_mark() { mark_ = here(); }
     JsonError error_here(std::string_view description) const;
     Result<void> literal(std::string_view rest);
-    Result<void> scan_string(std::string* out);
-    // The text of the string at p_ when it needs no unescaping (p_ then
-    // stands after it); else nothing, and p_ stays.
+    // Reads the string at p_, its text into `out` (push_back and append, as
+    // std::string has them) unless that is null.
+    template <class Sink>
+    Result<void> scan_string(Sink* out);
+    // The text of the string at p_ when it needs no unescaping and is
+    // valid (p_ then stands after it); else nothing, and p_ stays.
     std::optional<std::string_view> plain_string();
-    Result<void> scan_escape(std::string* out);
+    template <class Sink>
+    Result<void> scan_escape(Sink* out);
     Result<Number> scan_number(bool convert);
     Result<void> open(char bracket, bool object);
     Result<void> object_colon();
+    // The colon right after a key, with the one space a pretty file puts
+    // after it: taken in line, as every key has one.
+    bool take_colon() {
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        if (end_ - p_ >= 2 && p_[0] == ' ' && p_[1] > ' ') ++p_;
+        return true;
+    }
 
     const unsigned char* begin_;
     const unsigned char* p_;
