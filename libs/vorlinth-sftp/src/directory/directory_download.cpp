@@ -1,3 +1,5 @@
+#include <asio/co_spawn.hpp>
+#include <asio/this_coro.hpp>
 #include <map>
 #include <memory>
 
@@ -67,6 +69,22 @@ public:
         auto remote = join_relative_remote_path(source_, file.relative_path);
         if (!remote) co_return std::unexpected(remote.error());
         co_return co_await ensure_remote_source_unchanged(session_, std::move(*remote), file);
+    }
+
+    // The run's LSTATs go out together.
+    asio::awaitable<detail::Outcomes> check_unchanged_run(std::span<const TreeFile> files) override {
+        const auto executor = co_await asio::this_coro::executor;
+        auto gather = std::make_shared<detail::Gather>(executor, files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            auto reported = [gather, i](std::exception_ptr failed, Checked outcome) {
+                if (failed)
+                    outcome = std::unexpected(SftpError::from_io(
+                        vorlinth_domain::IoError::custom(std::errc::io_error, "background task failed")));
+                gather->set(i, std::move(outcome));
+            };
+            asio::co_spawn(executor, check_unchanged(files[i]), std::move(reported));
+        }
+        co_return co_await gather->all();
     }
 
     Awaited<bool> find_complete(const TreeFile& file) override {
@@ -168,7 +186,8 @@ DirectoryResult<TransferSummary> download_directory(const SftpRootSession& sessi
     job.cancel = cancel;
     job.progress = &progress;
     DownloadDirection direction(session, *resolved, *partial, destination, policy, cancel);
-    auto summary = co_await detail::run_directory_transfer(direction, job);
+    auto transfer = detail::run_directory_transfer(direction, job);
+    auto summary = co_await detail::run_on_client(session, std::move(transfer));
     if (summary || token) co_return summary;
     auto removed = co_await remove_local_tree(*partial);
     if (removed) co_return summary;

@@ -64,22 +64,39 @@ struct UploadPipe : detail::PipeBase {
         self->wake.raise();
     }
 
+    struct Batch {
+        std::vector<std::string> pieces;
+        bool at_end = false;
+    };
+
     static asio::awaitable<void> read_batch(std::shared_ptr<UploadPipe> self) {
-        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk] {
+        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk]() -> detail::Local<Batch> {
             // Whole requests per batch, so no short WRITE is sent midway.
-            return detail::read_chunks_at(fd, offset, std::max(detail::LOCAL_BATCH / chunk, std::size_t(1)) * chunk,
-                                          chunk);
+            const std::size_t want = std::max(detail::LOCAL_BATCH / chunk, std::size_t(1)) * chunk;
+            auto pieces = detail::read_chunks_at(fd, offset, want, chunk);
+            if (!pieces) return std::unexpected(pieces.error());
+            Batch batch{std::move(*pieces), false};
+            std::uint64_t got = 0;
+            for (const auto& piece : batch.pieces)
+                got += piece.size();
+            if (got == want) return batch;
+            // A short batch met the end of the file: the read that finds
+            // nothing more runs in the same job, not in a job of its own.
+            auto more = detail::read_at(fd, offset + got, 1);
+            if (!more) return std::unexpected(more.error());
+            batch.at_end = more->empty();
+            if (!batch.at_end) batch.pieces.push_back(std::move(*more));
+            return batch;
         };
         auto data = co_await detail::run_blocking(std::move(job));
         self->reading = false;
         if (!data) {
             self->fail(std::move(data.error()));
-        } else if (data->empty()) {
-            self->local_end = true;
         } else {
-            for (const auto& piece : *data)
+            self->local_end = data->at_end;
+            for (const auto& piece : data->pieces)
                 self->read_offset += piece.size();
-            self->ready = std::move(*data);
+            if (!data->pieces.empty()) self->ready = std::move(data->pieces);
         }
         self->wake.raise();
     }
