@@ -62,6 +62,11 @@ int delay_ms() {
     return delay ? std::atoi(delay) : 0;
 }
 
+std::size_t worker_threads() {
+    const char* threads = std::getenv("VORLINTH_SFTP_BENCH_THREADS");
+    return threads ? std::strtoull(threads, nullptr, 10) : 2;
+}
+
 double seconds_of(const timeval& t) {
     return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
 }
@@ -188,7 +193,9 @@ void write_random(const fs::path& path, std::uint64_t bytes, std::uint64_t seed)
 }
 
 struct Setup {
-    vorlinth_ssh::Runtime runtime{2, 2};
+    // VORLINTH_SFTP_BENCH_THREADS sets the runtime's worker threads (2 by
+    // default, as the programs have).
+    vorlinth_ssh::Runtime runtime{worker_threads(), 2};
     fs::path root;
     fs::path local;
     std::uint64_t bytes = file_bytes();

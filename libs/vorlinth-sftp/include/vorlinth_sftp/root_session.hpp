@@ -77,9 +77,14 @@ public:
                                         std::optional<ProgressSender> progress, CancelFlag cancel) const;
     // Copies a remote file to a local `destination` through a hidden partial
     // file beside it; resumable with a token as the upload is.
+    // A caller's check that must pass before the download (a tree's check
+    // that the file is still as listed) may come as `first`: its request
+    // travels with the download's first ones, and its answer is judged
+    // before theirs.
     Result<TransferSummary> run_download(std::string source, std::filesystem::path destination, ConflictPolicy policy,
                                          std::optional<ProgressSender> progress, CancelFlag cancel,
-                                         std::optional<ResumeToken> resume) const;
+                                         std::optional<ResumeToken> resume,
+                                         std::optional<Result<void>> first = std::nullopt) const;
     Result<TransferSummary> download_file(std::string source, std::filesystem::path destination, ConflictPolicy policy,
                                           std::optional<ProgressSender> progress, CancelFlag cancel) const;
 

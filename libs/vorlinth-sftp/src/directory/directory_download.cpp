@@ -104,11 +104,14 @@ public:
         co_return false;
     }
 
+    // The check's LSTAT travels with the download's first requests.
     Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) override {
         auto remote = join_relative_remote_path(source_, file.relative_path);
         if (!remote) co_return std::unexpected(remote.error());
-        auto received = co_await session_.download_file(std::move(*remote), partial_ / file.relative_path,
-                                                        ConflictPolicy::FailIfExists, std::move(progress), cancel_);
+        std::optional<Awaited<void>> first(check_unchanged(file));
+        auto received = co_await session_.run_download(std::move(*remote), partial_ / file.relative_path,
+                                                       ConflictPolicy::FailIfExists, std::move(progress), cancel_,
+                                                       std::nullopt, std::move(first));
         if (!received) co_return std::unexpected(received.error());
         co_return received->bytes;
     }

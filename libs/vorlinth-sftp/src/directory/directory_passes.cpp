@@ -75,7 +75,6 @@ Awaited<TransferSummary> run_directory_transfer(DirectoryDirection& direction, c
         if (complete[i] != 0) continue;
         const TreeFile& file = listing.files[i];
         if (auto go = check_cancelled(job.cancel); !go) co_return std::unexpected(go.error());
-        if (auto same = co_await direction.check_unchanged(file); !same) co_return std::unexpected(same.error());
         auto [file_sender, relay] = start_progress_relay(executor, job.kind, job.source, job.destination, done,
                                                          listing.total_bytes, clone_of(*job.progress));
         auto sent = co_await direction.transfer(file, std::move(file_sender));

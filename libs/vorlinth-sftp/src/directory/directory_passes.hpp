@@ -57,7 +57,8 @@ public:
     // In a resumed partial folder: removes the file's stale partials and
     // tells whether its staged copy is complete (a differing one is removed).
     virtual Awaited<bool> find_complete(const TreeFile& file) = 0;
-    // Sends one file into the partial folder; the bytes sent.
+    // Checks once more that the file is still as listed (check_unchanged),
+    // then sends it into the partial folder; the bytes sent.
     virtual Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) = 0;
     // The path DirectorySourceChanged names for a file.
     virtual std::string source_text(const TreeFile& file) const = 0;

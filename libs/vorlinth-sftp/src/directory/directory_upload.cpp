@@ -78,6 +78,7 @@ public:
     }
 
     Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) override {
+        if (auto same = co_await check_unchanged(file); !same) co_return std::unexpected(same.error());
         auto remote = join_relative_remote_path(partial_, file.relative_path);
         if (!remote) co_return std::unexpected(remote.error());
         auto sent = co_await session_.upload_file(source_ / file.relative_path, std::move(*remote),

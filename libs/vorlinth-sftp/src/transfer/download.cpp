@@ -178,21 +178,40 @@ asio::awaitable<std::expected<LocalPartial, SftpError>> open_local_partial(std::
 
 SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     std::string source, std::filesystem::path destination, ConflictPolicy policy,
-    std::optional<ProgressSender> progress, CancelFlag cancel, std::optional<ResumeToken> resume) const {
+    std::optional<ProgressSender> progress, CancelFlag cancel, std::optional<ResumeToken> resume,
+    std::optional<Result<void>> first) const {
+    std::expected<void, SftpError> first_outcome;
     auto checked = check_path_text(source);
-    if (!checked) co_return std::unexpected(checked.error());
+    if (!checked) {
+        if (first) first_outcome = co_await std::move(*first);
+        if (!first_outcome) co_return std::unexpected(first_outcome.error());
+        co_return std::unexpected(checked.error());
+    }
     // A path in its plain form names, for STAT, the file its REALPATH names,
     // so the STAT goes out with the REALPATH; its answer counts only once the
     // path proved to lie inside the root. Other paths are stated once resolved.
     std::optional<std::expected<protocol::FileAttributes, protocol::SftpClientError>> stated;
     std::expected<std::string, SftpError> resolved;
     if (auto plain = normalize_remote_path(source); plain && *plain == source) {
-        auto [inside, attributes] = co_await (resolve_inside(source) && client_->stat(source));
+        if (first) {
+            auto [outcome, inside, attributes] =
+                co_await (std::move(*first) && resolve_inside(source) && client_->stat(source));
+            first_outcome = std::move(outcome);
+            resolved = std::move(inside);
+            stated = std::move(attributes);
+        } else {
+            auto [inside, attributes] = co_await (resolve_inside(source) && client_->stat(source));
+            resolved = std::move(inside);
+            stated = std::move(attributes);
+        }
+    } else if (first) {
+        auto [outcome, inside] = co_await (std::move(*first) && resolve_inside(std::move(source)));
+        first_outcome = std::move(outcome);
         resolved = std::move(inside);
-        stated = std::move(attributes);
     } else {
         resolved = co_await resolve_inside(std::move(source));
     }
+    if (!first_outcome) co_return std::unexpected(first_outcome.error());
     if (!resolved) co_return std::unexpected(resolved.error());
     const std::string source_text = std::move(*resolved);
     auto valid = require_valid_path(destination);

@@ -213,7 +213,20 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     auto valid = require_valid_path(source);
     if (!valid) co_return std::unexpected(valid.error());
     const std::string source_text = source.string();
-    auto resolved = co_await resolve_destination(std::move(destination));
+    // A destination in its plain form is, once resolved, the path it names,
+    // so the STAT that refuses an existing one goes out with the REALPATH of
+    // its folder; its answer counts only when the resolved path is that path.
+    std::optional<std::expected<bool, SftpError>> exists_early;
+    std::expected<std::string, SftpError> resolved;
+    if (auto plain = normalize_remote_path(destination);
+        policy == ConflictPolicy::FailIfExists && plain && *plain == destination) {
+        std::string asked = destination;
+        auto [inside, exists] = co_await (resolve_destination(std::move(destination)) && remote_exists(asked));
+        resolved = std::move(inside);
+        if (resolved && *resolved == asked) exists_early = std::move(exists);
+    } else {
+        resolved = co_await resolve_destination(std::move(destination));
+    }
     if (!resolved) co_return std::unexpected(resolved.error());
     auto not_root = vorlinth_sftp::ensure_not_session_root(*this, *resolved);
     if (!not_root) co_return std::unexpected(not_root.error());
@@ -227,8 +240,9 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     auto local = co_await detail::run_blocking(std::move(job));
     if (!local) co_return std::unexpected(local.error());
     if (policy == ConflictPolicy::FailIfExists) {
-        auto refused = co_await refuse_existing_destination(target, false);
-        if (!refused) co_return std::unexpected(refused.error());
+        if (!exists_early) exists_early = co_await remote_exists(target);
+        if (!*exists_early) co_return std::unexpected(exists_early->error());
+        if (**exists_early) co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, target));
     }
     std::string partial;
     if (resume) {
