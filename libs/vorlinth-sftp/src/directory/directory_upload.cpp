@@ -77,12 +77,17 @@ public:
         co_return false;
     }
 
+    // The check runs in the job that opens the file for the upload.
     Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) override {
-        if (auto same = co_await check_unchanged(file); !same) co_return std::unexpected(same.error());
+        const fs::path local = source_ / file.relative_path;
         auto remote = join_relative_remote_path(partial_, file.relative_path);
-        if (!remote) co_return std::unexpected(remote.error());
-        auto sent = co_await session_.upload_file(source_ / file.relative_path, std::move(*remote),
-                                                  ConflictPolicy::FailIfExists, std::move(progress), cancel_);
+        if (!remote) {
+            if (auto same = co_await check_unchanged(file); !same) co_return std::unexpected(same.error());
+            co_return std::unexpected(remote.error());
+        }
+        auto first = [local, file] { return detail::local_source_unchanged(local, file); };
+        auto sent = co_await session_.run_upload(local, std::move(*remote), ConflictPolicy::FailIfExists, std::nullopt,
+                                                 std::move(progress), cancel_, std::move(first));
         if (!sent) co_return std::unexpected(sent.error());
         co_return sent->bytes;
     }

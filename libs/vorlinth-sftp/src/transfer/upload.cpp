@@ -203,13 +203,24 @@ asio::awaitable<std::optional<SftpError>> finish_partial(protocol::SftpClient& c
     co_return std::nullopt;
 }
 
+using FirstCheck = std::function<std::expected<void, SftpError>()>;
+
+// A failure that comes before the source is opened: a caller's check that
+// fails as well is reported instead, as it would have been, run first.
+asio::awaitable<SftpError> after_first(FirstCheck first, SftpError failure) {
+    if (!first) co_return failure;
+    auto checked = co_await detail::run_blocking(std::move(first));
+    if (!checked) co_return std::move(checked.error());
+    co_return failure;
+}
+
 }  // namespace
 
 SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesystem::path source,
                                                                      std::string destination, ConflictPolicy policy,
                                                                      std::optional<ResumeToken> resume,
                                                                      std::optional<ProgressSender> progress,
-                                                                     CancelFlag cancel) const {
+                                                                     CancelFlag cancel, FirstCheck first) const {
     auto valid = require_valid_path(source);
     if (!valid) co_return std::unexpected(valid.error());
     const std::string source_text = source.string();
@@ -227,16 +238,21 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     } else {
         resolved = co_await resolve_destination(std::move(destination));
     }
-    if (!resolved) co_return std::unexpected(resolved.error());
+    if (!resolved) co_return std::unexpected(co_await after_first(std::move(first), std::move(resolved.error())));
     auto not_root = vorlinth_sftp::ensure_not_session_root(*this, *resolved);
-    if (!not_root) co_return std::unexpected(not_root.error());
+    if (!not_root) co_return std::unexpected(co_await after_first(std::move(first), std::move(not_root.error())));
     std::string target = std::move(*resolved);
     if (policy == ConflictPolicy::KeepBoth) {
         auto free = co_await find_keep_both_remote_path(target);
-        if (!free) co_return std::unexpected(free.error());
+        if (!free) co_return std::unexpected(co_await after_first(std::move(first), std::move(free.error())));
         target = std::move(*free);
     }
-    auto job = [source, source_text] { return detail::open_local_source(source, source_text); };
+    auto job = [source, source_text, first = std::move(first)]() -> detail::Local<detail::LocalSource> {
+        if (first) {
+            if (auto same = first(); !same) return std::unexpected(same.error());
+        }
+        return detail::open_local_source(source, source_text);
+    };
     auto local = co_await detail::run_blocking(std::move(job));
     if (!local) co_return std::unexpected(local.error());
     if (policy == ConflictPolicy::FailIfExists) {
