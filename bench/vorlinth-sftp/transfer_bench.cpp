@@ -62,6 +62,11 @@ int delay_ms() {
     return delay ? std::atoi(delay) : 0;
 }
 
+std::size_t worker_threads() {
+    const char* threads = std::getenv("VORLINTH_SFTP_BENCH_THREADS");
+    return threads ? std::strtoull(threads, nullptr, 10) : 2;
+}
+
 double seconds_of(const timeval& t) {
     return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
 }
@@ -178,7 +183,7 @@ enum class Job { FileDown, FileUp, TreeDown, TreeUp };
 void write_random(const fs::path& path, std::uint64_t bytes, std::uint64_t seed) {
     std::ofstream out(path, std::ios::binary);
     std::mt19937_64 generator(seed);
-    std::vector<std::uint64_t> block(1 << 17);
+    std::vector<std::uint64_t> block(std::min<std::uint64_t>(1 << 17, (bytes + 7) / 8));
     for (std::uint64_t written = 0; written < bytes; written += block.size() * 8) {
         for (auto& word : block)
             word = generator();
@@ -188,10 +193,14 @@ void write_random(const fs::path& path, std::uint64_t bytes, std::uint64_t seed)
 }
 
 struct Setup {
-    vorlinth_ssh::Runtime runtime{2, 2};
+    // VORLINTH_SFTP_BENCH_THREADS sets the runtime's worker threads (2 by
+    // default, as the programs have).
+    vorlinth_ssh::Runtime runtime{worker_threads(), 2};
     fs::path root;
     fs::path local;
     std::uint64_t bytes = file_bytes();
+    // Processor seconds of our client alone, over all of its runs.
+    double client_seconds = 0;
 
     Setup() {
         root = fs::path("/dev/shm") / ("vorlinth-sftp-bench-" + std::to_string(::getpid()));
@@ -253,6 +262,7 @@ struct Setup {
         const double client = self_cpu() - before;
         const double server = reap(server_pid);
         if (!result) throw std::runtime_error("our transfer failed: " + result.error().message());
+        client_seconds += client;
         return client + server;
     }
 
@@ -324,23 +334,33 @@ struct Tree {
     std::uint64_t bytes;
     std::uint64_t files;
 };
-constexpr Tree small_tree{"small-files", 10000 * 4096ULL, 10000};
+// VORLINTH_SFTP_BENCH_FOLDERS sets how many folders of 100 small files
+// the small tree has (100 by default); fewer suit a run through the relay.
+std::uint64_t small_folders() {
+    const char* folders = std::getenv("VORLINTH_SFTP_BENCH_FOLDERS");
+    return folders ? std::strtoull(folders, nullptr, 10) : 100;
+}
+const Tree small_tree{"small-files", small_folders() * 100 * 4096ULL, small_folders() * 100};
 constexpr Tree large_tree{"large-files", 10 * (64ULL << 20), 10};
 
-void make_trees(Setup& s) {
-    static bool made = false;
-    if (made) return;
-    made = true;
+// Each tree is made when it is first measured, so a filtered run makes
+// only the trees it needs.
+void make_tree(Setup& s, const Tree& tree) {
+    static std::map<std::string, bool> made;
+    if (std::exchange(made[tree.name], true)) return;
     for (const fs::path& side : {s.root / "served", s.local}) {
-        for (int folder = 0; folder < 100; ++folder) {
-            const fs::path at = side / small_tree.name / fmt::format("d{}", folder);
-            fs::create_directories(at);
-            for (int file = 0; file < 100; ++file)
-                write_random(at / fmt::format("f{}", file), 4096, folder * 100 + file);
+        if (&tree == &small_tree) {
+            for (std::uint64_t folder = 0; folder < small_folders(); ++folder) {
+                const fs::path at = side / small_tree.name / fmt::format("d{}", folder);
+                fs::create_directories(at);
+                for (int file = 0; file < 100; ++file)
+                    write_random(at / fmt::format("f{}", file), 4096, folder * 100 + file);
+            }
+        } else {
+            fs::create_directories(side / large_tree.name);
+            for (int file = 0; file < 10; ++file)
+                write_random(side / large_tree.name / fmt::format("big{}", file), 64ULL << 20, 1000 + file);
         }
-        fs::create_directories(side / large_tree.name);
-        for (int file = 0; file < 10; ++file)
-            write_random(side / large_tree.name / fmt::format("big{}", file), 64ULL << 20, 1000 + file);
     }
 }
 
@@ -354,12 +374,13 @@ std::uint64_t tree_bytes(const fs::path& folder) {
 
 void measure_tree(benchmark::State& state, const Tree& tree, bool download, bool ours) {
     auto& s = setup();
-    make_trees(s);
+    make_tree(s, tree);
     const std::string kind = std::string(tree.name) + (download ? " get" : " put");
     const std::string side = ours ? "vorlinth" : "openssh";
     const fs::path landed = download ? s.local / "got" : s.root / "served" / "put";
     double cpu = 0, seconds = 0;
     std::uint64_t bytes = 0;
+    const double client_before = s.client_seconds;
     for (auto _ : state) {
         fs::remove_all(landed);
         const auto started = Clock::now();
@@ -380,6 +401,9 @@ void measure_tree(benchmark::State& state, const Tree& tree, bool download, bool
     throughput[kind][side] = megabytes / seconds;
     cpu_per_megabyte[kind][side] = cpu * 1000 / megabytes;
     state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side];
+    const double files = static_cast<double>(tree.files) * state.iterations();
+    state.counters["cpu_us_per_file"] = cpu * 1e6 / files;
+    if (ours) state.counters["client_cpu_us_per_file"] = (s.client_seconds - client_before) * 1e6 / files;
 }
 
 void BM_TreeDownload(benchmark::State& state, const Tree* tree, bool ours) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -422,24 +423,30 @@ TEST_F(FakeServerTest, AResumableDownloadNeedsTheSourcesTime) {
 
 // A small file costs few round trips: requests whose answers the next one
 // does not need go out together. The server here holds back the answer of
-// the first of each such pair until the second arrives, so a client that
-// waited in between would time out.
+// the first of each such group until the next request arrives, so a client
+// that waited in between would time out. A tree's file sends the check that
+// it is still as listed (an LSTAT) with the download's first requests.
 TEST_F(FakeServerTest, ASmallFileSendsIndependentRequestsTogether) {
     struct Run {
         std::string name;
-        std::set<std::size_t> held;          // positions whose answer waits for the next request
-        std::set<std::size_t> either_order;  // positions sent in either order with the next
+        std::set<std::size_t> held;                    // positions whose answer waits for the next request
+        std::map<std::size_t, std::size_t> any_order;  // positions that start a group sent in any order
         std::vector<PacketType> sent;
     };
     const std::vector<Run> runs = {
         {"download",
          {3},
-         {0},
+         {{0, 2}},
          {PacketType::Realpath, PacketType::Stat, PacketType::Open, PacketType::Read, PacketType::Read,
           PacketType::Close}},
+        {"checked download",
+         {0, 1, 4},
+         {{0, 3}},
+         {PacketType::Lstat, PacketType::Realpath, PacketType::Stat, PacketType::Open, PacketType::Read,
+          PacketType::Read, PacketType::Close}},
         {"upload",
-         {4, 6},
-         {6},
+         {0, 4, 6},
+         {{0, 2}, {6, 2}},
          {PacketType::Realpath, PacketType::Stat, PacketType::Open, PacketType::Write, PacketType::Fsetstat,
           PacketType::Extended, PacketType::Close, PacketType::Stat, PacketType::Rename}},
     };
@@ -460,7 +467,8 @@ TEST_F(FakeServerTest, ASmallFileSendsIndependentRequestsTogether) {
                 const std::string first = in.string().value_or("");
                 protocol::WireWriter id;
                 id.u32(r.id);
-                if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
+                const bool stat = r.type == type_of(PacketType::Stat) || r.type == type_of(PacketType::Lstat);
+                if (stat && first == "/home/f") {
                     FileAttributes file;
                     file.permissions = 0100644;
                     file.size = 3;
@@ -484,7 +492,7 @@ TEST_F(FakeServerTest, ASmallFileSendsIndependentRequestsTogether) {
                 if (!state->first) return replies;
                 const std::size_t position = r.id - *state->first;
                 if (run.held.contains(position)) {
-                    state->held = std::move(replies);
+                    state->held.insert(state->held.end(), replies.begin(), replies.end());
                     return {};
                 }
                 replies.insert(replies.end(), state->held.begin(), state->held.end());
@@ -499,11 +507,24 @@ TEST_F(FakeServerTest, ASmallFileSendsIndependentRequestsTogether) {
             std::lock_guard lock(state->mutex);
             state->first = before == 0 ? 1 : server_->requests().back().id + 1;
         }
-        const auto result = run.name == "download"
-                                ? wait(session->download_file("/home/f", local.path() / "got",
-                                                              ConflictPolicy::Overwrite, std::nullopt, CancelFlag()))
-                                : wait(session->upload_file(local.path() / "source", "/home/f/t",
-                                                            ConflictPolicy::FailIfExists, std::nullopt, CancelFlag()));
+        // The check a tree makes of a file before its download.
+        auto still_listed = [&]() -> asio::awaitable<std::expected<void, SftpError>> {
+            auto attributes = co_await session->client().lstat("/home/f");
+            if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
+            co_return std::expected<void, SftpError>();
+        };
+        std::expected<TransferSummary, SftpError> result;
+        if (run.name == "download") {
+            result = wait(session->download_file("/home/f", local.path() / "got", ConflictPolicy::Overwrite,
+                                                 std::nullopt, CancelFlag()));
+        } else if (run.name == "checked download") {
+            std::optional<asio::awaitable<std::expected<void, SftpError>>> first(still_listed());
+            result = wait(session->run_download("/home/f", local.path() / "got", ConflictPolicy::Overwrite,
+                                                std::nullopt, CancelFlag(), std::nullopt, std::move(first)));
+        } else {
+            result = wait(session->upload_file(local.path() / "source", "/home/f/t", ConflictPolicy::FailIfExists,
+                                               std::nullopt, CancelFlag()));
+        }
         EXPECT_EQ(testing::kind_of_error(result), "ok");
         std::vector<std::uint8_t> sent;
         const auto requests = server_->requests();
@@ -512,10 +533,10 @@ TEST_F(FakeServerTest, ASmallFileSendsIndependentRequestsTogether) {
         std::vector<std::uint8_t> expected;
         for (const auto type : run.sent)
             expected.push_back(type_of(type));
-        for (const auto at : run.either_order) {
-            if (sent.size() < at + 2) continue;
-            std::sort(sent.begin() + at, sent.begin() + at + 2);
-            std::sort(expected.begin() + at, expected.begin() + at + 2);
+        for (const auto& [at, count] : run.any_order) {
+            if (sent.size() < at + count) continue;
+            std::sort(sent.begin() + at, sent.begin() + at + count);
+            std::sort(expected.begin() + at, expected.begin() + at + count);
         }
         EXPECT_EQ(sent, expected);
         server_.reset();

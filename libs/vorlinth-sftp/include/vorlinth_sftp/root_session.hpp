@@ -3,6 +3,7 @@
 #include <asio/awaitable.hpp>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,16 +71,26 @@ public:
     // Copies a local file to `destination` through a remote partial file
     // beside it; with a token the partial survives a failure and a later
     // run over the unchanged source continues it.
+    // A caller's blocking check that must pass before the upload (a tree's
+    // check that the file is still as listed) may come as `first`: it runs
+    // in the job that opens the source, and its failure is reported before
+    // any other.
     Result<TransferSummary> run_upload(std::filesystem::path source, std::string destination, ConflictPolicy policy,
                                        std::optional<ResumeToken> resume, std::optional<ProgressSender> progress,
-                                       CancelFlag cancel) const;
+                                       CancelFlag cancel,
+                                       std::function<std::expected<void, SftpError>()> first = {}) const;
     Result<TransferSummary> upload_file(std::filesystem::path source, std::string destination, ConflictPolicy policy,
                                         std::optional<ProgressSender> progress, CancelFlag cancel) const;
     // Copies a remote file to a local `destination` through a hidden partial
     // file beside it; resumable with a token as the upload is.
+    // A caller's check that must pass before the download (a tree's check
+    // that the file is still as listed) may come as `first`: its request
+    // travels with the download's first ones, and its answer is judged
+    // before theirs.
     Result<TransferSummary> run_download(std::string source, std::filesystem::path destination, ConflictPolicy policy,
                                          std::optional<ProgressSender> progress, CancelFlag cancel,
-                                         std::optional<ResumeToken> resume) const;
+                                         std::optional<ResumeToken> resume,
+                                         std::optional<Result<void>> first = std::nullopt) const;
     Result<TransferSummary> download_file(std::string source, std::filesystem::path destination, ConflictPolicy policy,
                                           std::optional<ProgressSender> progress, CancelFlag cancel) const;
 

@@ -1,3 +1,5 @@
+#include <asio/co_spawn.hpp>
+#include <asio/this_coro.hpp>
 #include <map>
 #include <memory>
 
@@ -69,6 +71,22 @@ public:
         co_return co_await ensure_remote_source_unchanged(session_, std::move(*remote), file);
     }
 
+    // The run's LSTATs go out together.
+    asio::awaitable<detail::Outcomes> check_unchanged_run(std::span<const TreeFile> files) override {
+        const auto executor = co_await asio::this_coro::executor;
+        auto gather = std::make_shared<detail::Gather>(executor, files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            auto reported = [gather, i](std::exception_ptr failed, Checked outcome) {
+                if (failed)
+                    outcome = std::unexpected(SftpError::from_io(
+                        vorlinth_domain::IoError::custom(std::errc::io_error, "background task failed")));
+                gather->set(i, std::move(outcome));
+            };
+            asio::co_spawn(executor, check_unchanged(files[i]), std::move(reported));
+        }
+        co_return co_await gather->all();
+    }
+
     Awaited<bool> find_complete(const TreeFile& file) override {
         auto remote = join_relative_remote_path(source_, file.relative_path);
         if (!remote) co_return std::unexpected(remote.error());
@@ -86,11 +104,14 @@ public:
         co_return false;
     }
 
+    // The check's LSTAT travels with the download's first requests.
     Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) override {
         auto remote = join_relative_remote_path(source_, file.relative_path);
         if (!remote) co_return std::unexpected(remote.error());
-        auto received = co_await session_.download_file(std::move(*remote), partial_ / file.relative_path,
-                                                        ConflictPolicy::FailIfExists, std::move(progress), cancel_);
+        std::optional<Awaited<void>> first(check_unchanged(file));
+        auto received = co_await session_.run_download(std::move(*remote), partial_ / file.relative_path,
+                                                       ConflictPolicy::FailIfExists, std::move(progress), cancel_,
+                                                       std::nullopt, std::move(first));
         if (!received) co_return std::unexpected(received.error());
         co_return received->bytes;
     }
@@ -168,7 +189,8 @@ DirectoryResult<TransferSummary> download_directory(const SftpRootSession& sessi
     job.cancel = cancel;
     job.progress = &progress;
     DownloadDirection direction(session, *resolved, *partial, destination, policy, cancel);
-    auto summary = co_await detail::run_directory_transfer(direction, job);
+    auto transfer = detail::run_directory_transfer(direction, job);
+    auto summary = co_await detail::run_on_client(session, std::move(transfer));
     if (summary || token) co_return summary;
     auto removed = co_await remove_local_tree(*partial);
     if (removed) co_return summary;

@@ -15,6 +15,27 @@ std::expected<void, SftpError> add_bytes(std::uint64_t& count, std::uint64_t byt
     return {};
 }
 
+// How many files' checks travel together in a preparation pass.
+constexpr std::size_t CHECK_RUN = 64;
+
+// The preparation pass of a transfer without a token only checks that each
+// file is still as listed: the checks go out in runs and are judged in
+// listing order, each after a look at the flag, so the first changed file
+// (or the flag) ends the pass as it would one file at a time.
+Awaited<void> check_all_unchanged(DirectoryDirection& direction, const std::vector<TreeFile>& files,
+                                  const CancelFlag& cancel) {
+    for (std::size_t start = 0; start < files.size(); start += CHECK_RUN) {
+        if (auto go = check_cancelled(cancel); !go) co_return std::unexpected(go.error());
+        const auto run = std::span(files).subspan(start, std::min(CHECK_RUN, files.size() - start));
+        auto outcomes = co_await direction.check_unchanged_run(run);
+        for (auto& outcome : outcomes) {
+            if (auto go = check_cancelled(cancel); !go) co_return std::unexpected(go.error());
+            if (!outcome) co_return std::unexpected(std::move(outcome.error()));
+        }
+    }
+    co_return Checked{};
+}
+
 std::optional<ProgressSender> clone_of(const std::optional<ProgressSender>& sender) {
     if (!sender) return std::nullopt;
     return sender->clone();
@@ -31,11 +52,14 @@ Awaited<TransferSummary> run_directory_transfer(DirectoryDirection& direction, c
     // One byte per file: set for files already complete in the partial.
     std::vector<std::uint8_t> complete(listing.files.size(), 0);
     std::uint64_t resumed = 0;
-    for (std::size_t i = 0; i < listing.files.size(); ++i) {
+    if (!job.resumable) {
+        if (auto same = co_await check_all_unchanged(direction, listing.files, job.cancel); !same)
+            co_return std::unexpected(same.error());
+    }
+    for (std::size_t i = 0; job.resumable && i < listing.files.size(); ++i) {
         const TreeFile& file = listing.files[i];
         if (auto go = check_cancelled(job.cancel); !go) co_return std::unexpected(go.error());
         if (auto same = co_await direction.check_unchanged(file); !same) co_return std::unexpected(same.error());
-        if (!job.resumable) continue;
         auto found = co_await direction.find_complete(file);
         if (!found) co_return std::unexpected(found.error());
         if (!*found) continue;
@@ -51,7 +75,6 @@ Awaited<TransferSummary> run_directory_transfer(DirectoryDirection& direction, c
         if (complete[i] != 0) continue;
         const TreeFile& file = listing.files[i];
         if (auto go = check_cancelled(job.cancel); !go) co_return std::unexpected(go.error());
-        if (auto same = co_await direction.check_unchanged(file); !same) co_return std::unexpected(same.error());
         auto [file_sender, relay] = start_progress_relay(executor, job.kind, job.source, job.destination, done,
                                                          listing.total_bytes, clone_of(*job.progress));
         auto sent = co_await direction.transfer(file, std::move(file_sender));

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <asio/any_io_executor.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/use_awaitable.hpp>
+#include <atomic>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "../transfer/signal.hpp"
 #include "vorlinth_sftp/transfer_steps.hpp"
 #include "vorlinth_sftp/tree_listing.hpp"
 
@@ -11,6 +18,30 @@
 // its folders, the pass that finds complete files of a resumed partial
 // folder, and the pass that sends the rest one file at a time.
 namespace vorlinth_sftp::detail {
+
+// One outcome per file of a run, in the run's order.
+using Outcomes = std::vector<Checked>;
+
+// Collects the outcomes of checks that run at once; any thread may report.
+class Gather {
+public:
+    Gather(const asio::any_io_executor& executor, std::size_t count)
+        : outcomes_(count), left_(count), done_(executor) {}
+    void set(std::size_t index, Checked outcome) {
+        outcomes_[index] = std::move(outcome);
+        if (--left_ == 0) done_.raise();
+    }
+    // Once every check has reported.
+    asio::awaitable<Outcomes> all() {
+        if (left_.load() > 0) co_await done_.wait();
+        co_return std::move(outcomes_);
+    }
+
+private:
+    Outcomes outcomes_;
+    std::atomic<std::size_t> left_;
+    Signal done_;
+};
 
 // One direction's steps; relative paths are those of the listing.
 class DirectoryDirection {
@@ -20,10 +51,14 @@ public:
     virtual Awaited<void> make_folder(const std::filesystem::path& relative) = 0;
     // The source file is still as listed.
     virtual Awaited<void> check_unchanged(const TreeFile& file) = 0;
+    // The same for a run of files, checked together where the direction can
+    // (the answers are judged afterwards, in order).
+    virtual asio::awaitable<Outcomes> check_unchanged_run(std::span<const TreeFile> files) = 0;
     // In a resumed partial folder: removes the file's stale partials and
     // tells whether its staged copy is complete (a differing one is removed).
     virtual Awaited<bool> find_complete(const TreeFile& file) = 0;
-    // Sends one file into the partial folder; the bytes sent.
+    // Checks once more that the file is still as listed (check_unchanged),
+    // then sends it into the partial folder; the bytes sent.
     virtual Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) = 0;
     // The path DirectorySourceChanged names for a file.
     virtual std::string source_text(const TreeFile& file) const = 0;
@@ -41,6 +76,13 @@ struct DirectoryJob {
     CancelFlag cancel;
     const std::optional<ProgressSender>* progress = nullptr;
 };
+
+// Runs `work` on the session's client strand, where each file's many
+// requests and their answers meet without a hand-off between threads.
+template <class T>
+asio::awaitable<T> run_on_client(const SftpRootSession& session, asio::awaitable<T> work) {
+    co_return co_await asio::co_spawn(session.client().executor(), std::move(work), asio::use_awaitable);
+}
 
 // Fills the partial folder and installs it; the summary of the whole tree.
 // Cleaning up after a failure is the caller's.

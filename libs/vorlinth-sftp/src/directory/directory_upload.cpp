@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "directory_passes.hpp"
+#include "local_tree_files.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
@@ -42,6 +43,20 @@ public:
         co_return co_await ensure_local_source_unchanged(source_ / file.relative_path, file);
     }
 
+    // One blocking job looks at the whole run.
+    asio::awaitable<detail::Outcomes> check_unchanged_run(std::span<const TreeFile> files) override {
+        auto job = [&source = source_, files]() -> detail::Local<detail::Outcomes> {
+            detail::Outcomes outcomes;
+            outcomes.reserve(files.size());
+            for (const auto& file : files)
+                outcomes.push_back(detail::local_source_unchanged(source / file.relative_path, file));
+            return outcomes;
+        };
+        auto outcomes = co_await detail::run_blocking(std::move(job));
+        if (!outcomes) co_return detail::Outcomes(files.size(), std::unexpected(outcomes.error()));
+        co_return std::move(*outcomes);
+    }
+
     Awaited<bool> find_complete(const TreeFile& file) override {
         auto remote = join_relative_remote_path(partial_, file.relative_path);
         if (!remote) co_return std::unexpected(remote.error());
@@ -62,11 +77,17 @@ public:
         co_return false;
     }
 
+    // The check runs in the job that opens the file for the upload.
     Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) override {
+        const fs::path local = source_ / file.relative_path;
         auto remote = join_relative_remote_path(partial_, file.relative_path);
-        if (!remote) co_return std::unexpected(remote.error());
-        auto sent = co_await session_.upload_file(source_ / file.relative_path, std::move(*remote),
-                                                  ConflictPolicy::FailIfExists, std::move(progress), cancel_);
+        if (!remote) {
+            if (auto same = co_await check_unchanged(file); !same) co_return std::unexpected(same.error());
+            co_return std::unexpected(remote.error());
+        }
+        auto first = [local, file] { return detail::local_source_unchanged(local, file); };
+        auto sent = co_await session_.run_upload(local, std::move(*remote), ConflictPolicy::FailIfExists, std::nullopt,
+                                                 std::move(progress), cancel_, std::move(first));
         if (!sent) co_return std::unexpected(sent.error());
         co_return sent->bytes;
     }
@@ -155,7 +176,8 @@ DirectoryResult<TransferSummary> upload_directory(const SftpRootSession& session
     job.cancel = cancel;
     job.progress = &progress;
     UploadDirection direction(session, source, partial, target, policy, cancel);
-    auto summary = co_await detail::run_directory_transfer(direction, job);
+    auto transfer = detail::run_directory_transfer(direction, job);
+    auto summary = co_await detail::run_on_client(session, std::move(transfer));
     if (summary || token) co_return summary;
     co_return std::unexpected(
         co_await remove_remote_partial_tree(session, std::move(partial), std::move(summary.error())));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../transfer/local_files.hpp"
+#include "vorlinth_sftp/tree_listing.hpp"
 
 // The blocking local file work of directory transfers: looking at entries
 // without following links, private folders and the removal of whole trees.
@@ -28,6 +29,10 @@ struct LocalEntry {
 };
 // None when nothing is at the path.
 Local<std::optional<LocalEntry>> look_at_local(const std::filesystem::path& path);
+
+// DirectorySourceChanged when the file at `path` is no longer the regular
+// file of the listed size and time.
+Local<void> local_source_unchanged(const std::filesystem::path& path, const TreeFile& file);
 
 // One new folder, 0700; its parent must exist.
 Local<void> make_private_folder(const std::filesystem::path& path);

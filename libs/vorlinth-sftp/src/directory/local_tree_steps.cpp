@@ -53,19 +53,25 @@ DirectoryResult<void> ensure_local_partial_directory(fs::path path) {
     co_return co_await run_blocking(std::move(job));
 }
 
+namespace detail {
+
+Local<void> local_source_unchanged(const fs::path& path, const TreeFile& file) {
+    auto found = look_at_local(path);
+    if (!found) return std::unexpected(found.error());
+    if (!*found) {
+        errno = ENOENT;
+        return std::unexpected(io_error_now());
+    }
+    const auto& entry = **found;
+    if (!entry.regular || entry.size != file.size || (file.modified && entry.modified != file.modified))
+        return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, display(path)));
+    return {};
+}
+
+}  // namespace detail
+
 DirectoryResult<void> ensure_local_source_unchanged(fs::path path, TreeFile file) {
-    auto job = [path = std::move(path), file = std::move(file)]() -> Local<void> {
-        auto found = detail::look_at_local(path);
-        if (!found) return std::unexpected(found.error());
-        if (!*found) {
-            errno = ENOENT;
-            return std::unexpected(detail::io_error_now());
-        }
-        const auto& entry = **found;
-        if (!entry.regular || entry.size != file.size || (file.modified && entry.modified != file.modified))
-            return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, display(path)));
-        return {};
-    };
+    auto job = [path = std::move(path), file = std::move(file)] { return detail::local_source_unchanged(path, file); };
     co_return co_await run_blocking(std::move(job));
 }
 

@@ -198,7 +198,9 @@ asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
         // Straight into the inbox, behind what it holds.
         self->compact_inbox();
         const std::size_t held = self->inbox_.size();
-        self->inbox_.resize(held + read_size);
+        // Room without zeroing it: a small reply would otherwise pay for
+        // clearing the whole read size.
+        self->inbox_.resize_and_overwrite(held + read_size, [](char*, std::size_t size) { return size; });
         auto got = co_await self->stream_->read_some(std::as_writable_bytes(std::span(self->inbox_).subspan(held)));
         self->inbox_.resize(held + (got ? *got : 0));
         if (self->failed_) co_return;

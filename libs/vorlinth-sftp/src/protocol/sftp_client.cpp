@@ -115,6 +115,10 @@ SftpClient::Result<std::shared_ptr<SftpClient>> SftpClient::start(std::unique_pt
 
 SftpClient::SftpClient(std::shared_ptr<ClientCore> core) : core_(std::move(core)) {}
 
+asio::any_io_executor SftpClient::executor() const {
+    return core_->strand();
+}
+
 SftpClient::~SftpClient() {
     core_->shut_down();
 }

@@ -49,6 +49,10 @@ struct DownloadPipe : detail::PipeBase {
     bool writing = false;
     std::optional<std::uint64_t> end;
     std::function<void(std::uint64_t)> progressed;
+    // The mode the finished partial gets. The batch that holds the end of
+    // the data also sets it and syncs the file, in the same blocking job.
+    std::uint32_t final_mode = 0;
+    bool finished = false;
 
     bool received_all() const { return end && received >= *end; }
 
@@ -80,18 +84,22 @@ struct DownloadPipe : detail::PipeBase {
         std::vector<std::string> batch = std::move(self->pending);
         self->pending.clear();
         const auto size = std::exchange(self->pending_bytes, 0);
-        auto job = [fd = self->fd, batch = std::move(batch), at = self->written]() -> detail::Local<void> {
+        const bool last = self->received_all();
+        auto job = [fd = self->fd, batch = std::move(batch), at = self->written, last,
+                    mode = self->final_mode]() -> detail::Local<void> {
             auto offset = at;
             for (const auto& piece : batch) {
                 auto stored = detail::write_all_at(fd, piece, offset);
                 if (!stored) return stored;
                 offset += piece.size();
             }
+            if (last) return detail::finish_local_file(fd, mode);
             return {};
         };
         auto stored = co_await detail::run_blocking(std::move(job));
         self->writing = false;
         if (stored) {
+            self->finished = last;
             self->written += size;
             self->progressed(self->written);
         } else {
@@ -170,21 +178,40 @@ asio::awaitable<std::expected<LocalPartial, SftpError>> open_local_partial(std::
 
 SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     std::string source, std::filesystem::path destination, ConflictPolicy policy,
-    std::optional<ProgressSender> progress, CancelFlag cancel, std::optional<ResumeToken> resume) const {
+    std::optional<ProgressSender> progress, CancelFlag cancel, std::optional<ResumeToken> resume,
+    std::optional<Result<void>> first) const {
+    std::expected<void, SftpError> first_outcome;
     auto checked = check_path_text(source);
-    if (!checked) co_return std::unexpected(checked.error());
+    if (!checked) {
+        if (first) first_outcome = co_await std::move(*first);
+        if (!first_outcome) co_return std::unexpected(first_outcome.error());
+        co_return std::unexpected(checked.error());
+    }
     // A path in its plain form names, for STAT, the file its REALPATH names,
     // so the STAT goes out with the REALPATH; its answer counts only once the
     // path proved to lie inside the root. Other paths are stated once resolved.
     std::optional<std::expected<protocol::FileAttributes, protocol::SftpClientError>> stated;
     std::expected<std::string, SftpError> resolved;
     if (auto plain = normalize_remote_path(source); plain && *plain == source) {
-        auto [inside, attributes] = co_await (resolve_inside(source) && client_->stat(source));
+        if (first) {
+            auto [outcome, inside, attributes] =
+                co_await (std::move(*first) && resolve_inside(source) && client_->stat(source));
+            first_outcome = std::move(outcome);
+            resolved = std::move(inside);
+            stated = std::move(attributes);
+        } else {
+            auto [inside, attributes] = co_await (resolve_inside(source) && client_->stat(source));
+            resolved = std::move(inside);
+            stated = std::move(attributes);
+        }
+    } else if (first) {
+        auto [outcome, inside] = co_await (std::move(*first) && resolve_inside(std::move(source)));
+        first_outcome = std::move(outcome);
         resolved = std::move(inside);
-        stated = std::move(attributes);
     } else {
         resolved = co_await resolve_inside(std::move(source));
     }
+    if (!first_outcome) co_return std::unexpected(first_outcome.error());
     if (!resolved) co_return std::unexpected(resolved.error());
     const std::string source_text = std::move(*resolved);
     auto valid = require_valid_path(destination);
@@ -232,6 +259,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     pipe->chunk = static_cast<std::uint32_t>(detail::request_size(client_->max_read_length()));
     pipe->next_request = pipe->received = pipe->written = offset;
     pipe->expected_size = size;
+    pipe->final_mode = *attributes->permissions & 0777;
     pipe->progressed = [sender, &source_text, &destination_text, size](std::uint64_t done) {
         publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, done, size);
     };
@@ -242,13 +270,12 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     pipe->progressed = nullptr;
 
     std::optional<SftpError> failure = pipe->failure;
-    if (!failure) {
+    if (!failure && pipe->finished) {
+        auto closed = co_await client_->close(std::move(*remote));
+        if (!closed) failure = detail::copy_io_error(closed.error());
+    } else if (!failure) {
         // The remote CLOSE travels while the local file is made durable.
-        auto job = [fd = local->fd.get(), mode = *attributes->permissions & 0777] {
-            auto moded = detail::set_mode(fd, mode);
-            if (!moded) return moded;
-            return detail::sync_file(fd);
-        };
+        auto job = [fd = local->fd.get(), mode = pipe->final_mode] { return detail::finish_local_file(fd, mode); };
         auto [synced, closed] = co_await (detail::run_blocking(std::move(job)) && client_->close(std::move(*remote)));
         if (!synced)
             failure = std::move(synced.error());

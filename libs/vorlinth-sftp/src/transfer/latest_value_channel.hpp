@@ -37,11 +37,13 @@ struct LatestValueChannel {
         ++senders;
     }
 
-    void sender_left() {
+    // True when it was the last sender.
+    bool sender_left() {
         std::unique_lock lock(mutex);
-        if (--senders > 0) return;
+        if (--senders > 0) return false;
         sender_gone = true;
         wake_all(lock);
+        return true;
     }
 
     std::pair<Value, std::uint64_t> latest() {

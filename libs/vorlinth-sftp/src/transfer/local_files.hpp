@@ -87,5 +87,7 @@ Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length);
 Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk);
 Local<void> sync_file(int fd);
 Local<void> set_mode(int fd, std::uint32_t mode);
+// A downloaded file complete: its mode set, then synced to stable storage.
+Local<void> finish_local_file(int fd, std::uint32_t mode);
 
 }  // namespace vorlinth_sftp::detail

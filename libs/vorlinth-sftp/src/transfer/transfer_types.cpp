@@ -1,9 +1,9 @@
 #include "vorlinth_sftp/transfer_types.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
 #include <asio/this_coro.hpp>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 #include "latest_value_channel.hpp"
 
@@ -23,19 +23,60 @@ std::expected<void, SftpError> check_cancelled(const CancelFlag& flag) {
 
 namespace detail {
 
-struct ProgressChannel : LatestValueChannel<TransferState> {};
+// A file's progress folded into that of a transfer of many files. It
+// republishes each value as the file's transfer publishes it, on the same
+// thread: a relay costs no task and no wake-up per value, and every value
+// reaches the outer channel before the file's transfer returns. It holds the
+// outer sender until it is aborted or the file's last sender is gone.
+struct Relay {
+    std::mutex mutex;
+    std::optional<ProgressSender> outer;
+    TransferKind kind = TransferKind::Upload;
+    std::string source;
+    std::string destination;
+    std::uint64_t base = 0;
+    std::uint64_t total = 0;
+    vorlinth_ssh::CancellationToken::Registration aborted;
+
+    void forward(const TransferState& value) {
+        std::lock_guard lock(mutex);
+        if (!outer) return;
+        const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - base;
+        const std::uint64_t done = std::min(
+            value.bytes_done > room ? std::numeric_limits<std::uint64_t>::max() : base + value.bytes_done, total);
+        outer->publish(TransferState{kind, source, destination, done, total});
+    }
+    // Releases the outer sender (outside the lock: its watchers may wake).
+    void end() {
+        std::optional<ProgressSender> gone;
+        std::lock_guard lock(mutex);
+        gone.swap(outer);
+    }
+};
+
+struct ProgressChannel : LatestValueChannel<TransferState> {
+    std::shared_ptr<Relay> relay;
+};
 
 }  // namespace detail
+
+namespace {
+
+void leave(detail::ProgressChannel& channel) {
+    if (channel.sender_left() && channel.relay) channel.relay->end();
+}
+
+}  // namespace
 
 ProgressSender::ProgressSender(std::shared_ptr<detail::ProgressChannel> channel) : channel_(std::move(channel)) {}
 
 ProgressSender::~ProgressSender() {
-    if (channel_) channel_->sender_left();
+    if (channel_) leave(*channel_);
 }
 
 ProgressSender& ProgressSender::operator=(ProgressSender&& other) noexcept {
     if (this != &other) {
-        if (channel_) channel_->sender_left();
+        if (channel_) leave(*channel_);
         channel_ = std::move(other.channel_);
     }
     return *this;
@@ -47,6 +88,7 @@ ProgressSender ProgressSender::clone() const {
 }
 
 void ProgressSender::publish(TransferState state) const {
+    if (channel_->relay) channel_->relay->forward(state);
     channel_->publish(std::move(state));
 }
 
@@ -64,35 +106,25 @@ std::pair<ProgressSender, ProgressReceiver> progress_channel(TransferState initi
     return {ProgressSender(channel), ProgressReceiver(channel)};
 }
 
-namespace {
-
-asio::awaitable<void> relay_transfer_progress(ProgressReceiver receiver, CancelFlag stop, TransferKind kind,
-                                              std::string source, std::string destination, std::uint64_t base,
-                                              std::uint64_t total, std::optional<ProgressSender> outer) {
-    std::uint64_t seen = 0;
-    while (co_await receiver.changed(seen, stop)) {
-        auto [value, version] = receiver.latest();
-        seen = version;
-        const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - base;
-        const std::uint64_t done = std::min(
-            value.bytes_done > room ? std::numeric_limits<std::uint64_t>::max() : base + value.bytes_done, total);
-        if (outer) outer->publish(TransferState{kind, source, destination, done, total});
-    }
-}
-
-}  // namespace
-
-std::pair<ProgressSender, RelayHandle> start_progress_relay(const asio::any_io_executor& executor, TransferKind kind,
+std::pair<ProgressSender, RelayHandle> start_progress_relay(const asio::any_io_executor&, TransferKind kind,
                                                             std::string source, std::string destination,
                                                             std::uint64_t base, std::uint64_t total,
                                                             std::optional<ProgressSender> outer) {
-    auto [sender, receiver] = progress_channel(TransferState{kind, {}, {}, 0, 0});
+    auto channel = std::make_shared<detail::ProgressChannel>();
+    channel->value = TransferState{kind, {}, {}, 0, 0};
+    auto relay = std::make_shared<detail::Relay>();
+    relay->outer = std::move(outer);
+    relay->kind = kind;
+    relay->source = std::move(source);
+    relay->destination = std::move(destination);
+    relay->base = base;
+    relay->total = total;
     CancelFlag stop;
-    asio::co_spawn(executor,
-                   relay_transfer_progress(std::move(receiver), stop, kind, std::move(source), std::move(destination),
-                                           base, total, std::move(outer)),
-                   asio::detached);
-    return {std::move(sender), RelayHandle(stop)};
+    relay->aborted = stop.on_cancel([weak = std::weak_ptr<detail::Relay>(relay)] {
+        if (auto alive = weak.lock()) alive->end();
+    });
+    channel->relay = std::move(relay);
+    return {ProgressSender(std::move(channel)), RelayHandle(stop)};
 }
 
 void publish_transfer_state(const ProgressSender* sender, TransferKind kind, const std::string& source,

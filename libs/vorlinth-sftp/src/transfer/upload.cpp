@@ -64,22 +64,39 @@ struct UploadPipe : detail::PipeBase {
         self->wake.raise();
     }
 
+    struct Batch {
+        std::vector<std::string> pieces;
+        bool at_end = false;
+    };
+
     static asio::awaitable<void> read_batch(std::shared_ptr<UploadPipe> self) {
-        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk] {
+        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk]() -> detail::Local<Batch> {
             // Whole requests per batch, so no short WRITE is sent midway.
-            return detail::read_chunks_at(fd, offset, std::max(detail::LOCAL_BATCH / chunk, std::size_t(1)) * chunk,
-                                          chunk);
+            const std::size_t want = std::max(detail::LOCAL_BATCH / chunk, std::size_t(1)) * chunk;
+            auto pieces = detail::read_chunks_at(fd, offset, want, chunk);
+            if (!pieces) return std::unexpected(pieces.error());
+            Batch batch{std::move(*pieces), false};
+            std::uint64_t got = 0;
+            for (const auto& piece : batch.pieces)
+                got += piece.size();
+            if (got == want) return batch;
+            // A short batch met the end of the file: the read that finds
+            // nothing more runs in the same job, not in a job of its own.
+            auto more = detail::read_at(fd, offset + got, 1);
+            if (!more) return std::unexpected(more.error());
+            batch.at_end = more->empty();
+            if (!batch.at_end) batch.pieces.push_back(std::move(*more));
+            return batch;
         };
         auto data = co_await detail::run_blocking(std::move(job));
         self->reading = false;
         if (!data) {
             self->fail(std::move(data.error()));
-        } else if (data->empty()) {
-            self->local_end = true;
         } else {
-            for (const auto& piece : *data)
+            self->local_end = data->at_end;
+            for (const auto& piece : data->pieces)
                 self->read_offset += piece.size();
-            self->ready = std::move(*data);
+            if (!data->pieces.empty()) self->ready = std::move(data->pieces);
         }
         self->wake.raise();
     }
@@ -186,32 +203,62 @@ asio::awaitable<std::optional<SftpError>> finish_partial(protocol::SftpClient& c
     co_return std::nullopt;
 }
 
+using FirstCheck = std::function<std::expected<void, SftpError>()>;
+
+// A failure that comes before the source is opened: a caller's check that
+// fails as well is reported instead, as it would have been, run first.
+asio::awaitable<SftpError> after_first(FirstCheck first, SftpError failure) {
+    if (!first) co_return failure;
+    auto checked = co_await detail::run_blocking(std::move(first));
+    if (!checked) co_return std::move(checked.error());
+    co_return failure;
+}
+
 }  // namespace
 
 SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesystem::path source,
                                                                      std::string destination, ConflictPolicy policy,
                                                                      std::optional<ResumeToken> resume,
                                                                      std::optional<ProgressSender> progress,
-                                                                     CancelFlag cancel) const {
+                                                                     CancelFlag cancel, FirstCheck first) const {
     auto valid = require_valid_path(source);
     if (!valid) co_return std::unexpected(valid.error());
     const std::string source_text = source.string();
-    auto resolved = co_await resolve_destination(std::move(destination));
-    if (!resolved) co_return std::unexpected(resolved.error());
+    // A destination in its plain form is, once resolved, the path it names,
+    // so the STAT that refuses an existing one goes out with the REALPATH of
+    // its folder; its answer counts only when the resolved path is that path.
+    std::optional<std::expected<bool, SftpError>> exists_early;
+    std::expected<std::string, SftpError> resolved;
+    if (auto plain = normalize_remote_path(destination);
+        policy == ConflictPolicy::FailIfExists && plain && *plain == destination) {
+        std::string asked = destination;
+        auto [inside, exists] = co_await (resolve_destination(std::move(destination)) && remote_exists(asked));
+        resolved = std::move(inside);
+        if (resolved && *resolved == asked) exists_early = std::move(exists);
+    } else {
+        resolved = co_await resolve_destination(std::move(destination));
+    }
+    if (!resolved) co_return std::unexpected(co_await after_first(std::move(first), std::move(resolved.error())));
     auto not_root = vorlinth_sftp::ensure_not_session_root(*this, *resolved);
-    if (!not_root) co_return std::unexpected(not_root.error());
+    if (!not_root) co_return std::unexpected(co_await after_first(std::move(first), std::move(not_root.error())));
     std::string target = std::move(*resolved);
     if (policy == ConflictPolicy::KeepBoth) {
         auto free = co_await find_keep_both_remote_path(target);
-        if (!free) co_return std::unexpected(free.error());
+        if (!free) co_return std::unexpected(co_await after_first(std::move(first), std::move(free.error())));
         target = std::move(*free);
     }
-    auto job = [source, source_text] { return detail::open_local_source(source, source_text); };
+    auto job = [source, source_text, first = std::move(first)]() -> detail::Local<detail::LocalSource> {
+        if (first) {
+            if (auto same = first(); !same) return std::unexpected(same.error());
+        }
+        return detail::open_local_source(source, source_text);
+    };
     auto local = co_await detail::run_blocking(std::move(job));
     if (!local) co_return std::unexpected(local.error());
     if (policy == ConflictPolicy::FailIfExists) {
-        auto refused = co_await refuse_existing_destination(target, false);
-        if (!refused) co_return std::unexpected(refused.error());
+        if (!exists_early) exists_early = co_await remote_exists(target);
+        if (!*exists_early) co_return std::unexpected(exists_early->error());
+        if (**exists_early) co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, target));
     }
     std::string partial;
     if (resume) {

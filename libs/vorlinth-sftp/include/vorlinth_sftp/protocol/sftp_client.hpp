@@ -1,5 +1,6 @@
 #pragma once
 
+#include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 #include <chrono>
 #include <cstdint>
@@ -89,6 +90,10 @@ public:
     SftpClient(const SftpClient&) = delete;
     SftpClient& operator=(const SftpClient&) = delete;
 
+    // The strand the client's work runs on. A task that runs there as well
+    // sends its requests and hears their answers without a hand-off between
+    // threads.
+    asio::any_io_executor executor() const;
     const ServerExtensions& extensions() const;
     const std::optional<ServerLimits>& limits() const;
     std::size_t open_handles() const;

@@ -141,4 +141,10 @@ Local<void> set_mode(int fd, std::uint32_t mode) {
     return {};
 }
 
+Local<void> finish_local_file(int fd, std::uint32_t mode) {
+    auto moded = set_mode(fd, mode);
+    if (!moded) return moded;
+    return sync_file(fd);
+}
+
 }  // namespace vorlinth_sftp::detail
