@@ -2,11 +2,15 @@
 // default; VORLINTH_SFTP_BENCH_MIB sets another size) next to OpenSSH's
 // "sftp -b" doing the same, in one run against one loopback sshd whose SFTP
 // sessions start in a folder on /dev/shm. Both clients run as child
-// processes, so connecting and logging in count for both. After the runs it
-// prints each direction's throughput and the ratio ours/OpenSSH.
+// processes, so connecting and logging in count for both; they take turns,
+// five runs each. After the runs it prints each direction's median
+// throughput, the ratio ours/OpenSSH, and each client's own processor time
+// per megabyte.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -42,7 +46,6 @@ struct Bench {
     fs::path data_file = home / "vault.json";
     std::unique_ptr<test_support::SshdServer> sshd;
     std::unique_ptr<test_support::SshAgentProcess> agent;
-    std::map<std::string, double> seconds;
 
     Bench() {
         fs::create_directories(root);
@@ -102,35 +105,67 @@ Bench& bench() {
     return shared;
 }
 
-void measure(benchmark::State& state, const std::string& name, void (Bench::*client)(const std::string&) const,
-             const std::string& direction) {
+// Processor seconds of the children reaped so far: a client's own time, as
+// the server side (sshd's session processes) is reaped by sshd.
+double children_cpu() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Figures {
+    double mib_per_s = 0;
+    double cpu_ms_per_mb = 0;
+};
+std::map<std::string, std::map<std::string, Figures>> figures;  // direction -> client
+
+// One direction by both clients in turn, each iteration one run of each in
+// alternating order, so a change of load on the shared machine falls on both
+// alike; the medians are kept.
+void measure(benchmark::State& state, const std::string& direction) {
+    const double mib = static_cast<double>(file_bytes()) / (1024 * 1024);
+    const double megabytes = static_cast<double>(file_bytes()) / 1e6;
+    std::map<std::string, std::vector<double>> rates, cpus;
+    bool ours_first = true;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        (bench().*client)(direction);
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        bench().seconds[name] = elapsed;
+        for (const bool ours : {ours_first, !ours_first}) {
+            const double cpu_before = children_cpu();
+            const auto start = Clock::now();
+            if (ours)
+                bench().ours(direction);
+            else
+                bench().openssh(direction);
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            const std::string client = ours ? "ours" : "openssh";
+            rates[client].push_back(mib / elapsed);
+            cpus[client].push_back((children_cpu() - cpu_before) * 1000 / megabytes);
+        }
+        ours_first = !ours_first;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_bytes()));
+    for (const char* client : {"ours", "openssh"}) {
+        figures[direction][client] = {median(rates[client]), median(cpus[client])};
+        state.counters[std::string(client) + "_MiB_per_s"] = figures[direction][client].mib_per_s;
+        state.counters[std::string(client) + "_cpu_ms_per_MB"] = figures[direction][client].cpu_ms_per_mb;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(2 * state.iterations() * file_bytes()));
 }
 
-void BM_OursPut(benchmark::State& state) {
-    measure(state, "ours put", &Bench::ours, "put");
+void BM_Put(benchmark::State& state) {
+    measure(state, "put");
 }
-void BM_OpenSshPut(benchmark::State& state) {
-    measure(state, "openssh put", &Bench::openssh, "put");
-}
-void BM_OursGet(benchmark::State& state) {
-    measure(state, "ours get", &Bench::ours, "get");
-}
-void BM_OpenSshGet(benchmark::State& state) {
-    measure(state, "openssh get", &Bench::openssh, "get");
+void BM_Get(benchmark::State& state) {
+    measure(state, "get");
 }
 
-BENCHMARK(BM_OursPut)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSshPut)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursGet)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSshGet)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Put)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Get)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -138,14 +173,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench();  // the server, the agent and the source file, outside the timings
     benchmark::RunSpecifiedBenchmarks();
-    const double mib = static_cast<double>(file_bytes()) / (1024 * 1024);
-    auto& s = bench().seconds;
     for (const std::string direction : {"put", "get"}) {
-        const double ours = s["ours " + direction];
-        const double theirs = s["openssh " + direction];
-        if (ours <= 0 || theirs <= 0) continue;
-        fmt::print("{}: ours {:.0f} MiB/s, OpenSSH {:.0f} MiB/s, ratio ours/OpenSSH {:.2f}\n", direction, mib / ours,
-                   mib / theirs, theirs / ours);
+        const auto ours = figures[direction]["ours"];
+        const auto theirs = figures[direction]["openssh"];
+        if (ours.mib_per_s <= 0 || theirs.mib_per_s <= 0) continue;
+        fmt::print(
+            "{}: ours {:.0f} MiB/s, OpenSSH {:.0f} MiB/s, ratio ours/OpenSSH {:.2f}; client CPU ours {:.2f} ms/MB, "
+            "OpenSSH {:.2f} ms/MB, ratio {:.2f}\n",
+            direction, ours.mib_per_s, theirs.mib_per_s, ours.mib_per_s / theirs.mib_per_s, ours.cpu_ms_per_mb,
+            theirs.cpu_ms_per_mb, ours.cpu_ms_per_mb / theirs.cpu_ms_per_mb);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,6 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
-#include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <deque>
 #include <map>
@@ -77,12 +76,12 @@ struct DownloadPipe : detail::PipeBase {
     }
 
     static asio::awaitable<void> write_batch(std::shared_ptr<DownloadPipe> self) {
-        std::vector<std::string> batch = std::move(self->pending);
+        auto batch = std::make_shared<std::vector<std::string>>(std::move(self->pending));
         self->pending.clear();
         const auto size = std::exchange(self->pending_bytes, 0);
-        auto job = [fd = self->fd, batch = std::move(batch), at = self->written]() -> detail::Local<void> {
+        auto job = [fd = self->fd, batch, at = self->written]() -> detail::Local<void> {
             auto offset = at;
-            for (const auto& piece : batch) {
+            for (const auto& piece : *batch) {
                 auto stored = detail::write_all_at(fd, piece, offset);
                 if (!stored) return stored;
                 offset += piece.size();
@@ -90,6 +89,8 @@ struct DownloadPipe : detail::PipeBase {
             return {};
         };
         auto stored = co_await detail::run_blocking(std::move(job));
+        for (auto& piece : *batch)
+            self->client->recycle(std::move(piece));
         self->writing = false;
         if (stored) {
             self->written += size;
@@ -224,7 +225,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     const ProgressSender* sender = progress ? &*progress : nullptr;
     publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, offset, size);
 
-    auto pipe = std::make_shared<DownloadPipe>(asio::make_strand(co_await asio::this_coro::executor), cancel);
+    auto pipe = std::make_shared<DownloadPipe>(client_->strand(), cancel);
     pipe->self = pipe;
     pipe->client = client_;
     pipe->handle = remote->bytes();

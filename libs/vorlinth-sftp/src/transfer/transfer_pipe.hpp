@@ -15,7 +15,7 @@ namespace vorlinth_sftp::detail {
 // How many READs or WRITEs one transfer keeps in flight, and how much local
 // data one blocking read or write moves (at least).
 inline constexpr std::size_t REQUESTS_IN_FLIGHT = 64;
-inline constexpr std::size_t LOCAL_BATCH = 1024 * 1024;
+inline constexpr std::size_t LOCAL_BATCH = 4 * 1024 * 1024;
 
 // The size of one READ or WRITE: the most the server takes in one request
 // (OpenSSH announces about 255 KiB; without its limits the client assumes

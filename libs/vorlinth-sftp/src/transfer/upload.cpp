@@ -42,6 +42,9 @@ struct UploadPipe : detail::PipeBase {
     std::uint64_t contiguous = 0;
     std::function<void(std::uint64_t)> progressed;
     std::size_t chunk = TRANSFER_CHUNK_SIZE;
+    // Each chunk is read behind the room its WRITE's fields take, so it is
+    // sent where it was read.
+    std::size_t room = 0;
 
     void acknowledge(std::uint64_t start, std::uint64_t end) {
         acked.emplace(start, end);
@@ -53,9 +56,9 @@ struct UploadPipe : detail::PipeBase {
         if (contiguous != before) progressed(contiguous);
     }
 
-    static asio::awaitable<void> write_one(std::shared_ptr<UploadPipe> self, std::uint64_t offset, std::string data) {
-        const auto end = offset + data.size();
-        auto written = co_await self->client->write_to(self->handle, offset, std::move(data));
+    static asio::awaitable<void> write_one(std::shared_ptr<UploadPipe> self, std::uint64_t offset, std::string framed) {
+        const auto end = offset + framed.size() - self->room;
+        auto written = co_await self->client->write_framed(self->handle, offset, std::move(framed));
         --self->in_flight;
         if (written)
             self->acknowledge(offset, end);
@@ -65,10 +68,10 @@ struct UploadPipe : detail::PipeBase {
     }
 
     static asio::awaitable<void> read_batch(std::shared_ptr<UploadPipe> self) {
-        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk] {
+        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk, room = self->room] {
             // Whole requests per batch, so no short WRITE is sent midway.
             return detail::read_chunks_at(fd, offset, std::max(detail::LOCAL_BATCH / chunk, std::size_t(1)) * chunk,
-                                          chunk);
+                                          chunk, room);
         };
         auto data = co_await detail::run_blocking(std::move(job));
         self->reading = false;
@@ -78,7 +81,7 @@ struct UploadPipe : detail::PipeBase {
             self->local_end = true;
         } else {
             for (const auto& piece : *data)
-                self->read_offset += piece.size();
+                self->read_offset += piece.size() - self->room;
             self->ready = std::move(*data);
         }
         self->wake.raise();
@@ -97,7 +100,7 @@ struct UploadPipe : detail::PipeBase {
             }
             while (self->in_flight < detail::REQUESTS_IN_FLIGHT && self->pending_used < self->pending.size()) {
                 auto& piece = self->pending[self->pending_used++];
-                const auto n = piece.size();
+                const auto n = piece.size() - self->room;
                 ++self->in_flight;
                 asio::co_spawn(self->strand, write_one(self, self->send_offset, std::move(piece)), asio::detached);
                 self->send_offset += n;
@@ -227,9 +230,10 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     const ProgressSender* sender = progress ? &*progress : nullptr;
     publish_transfer_state(sender, TransferKind::Upload, source_text, target, offset, local->size);
 
-    auto pipe = std::make_shared<UploadPipe>(asio::make_strand(co_await asio::this_coro::executor), cancel);
+    auto pipe = std::make_shared<UploadPipe>(client_->strand(), cancel);
     pipe->client = client_;
     pipe->handle = opened->handle.bytes();
+    pipe->room = protocol::SftpClient::write_room(pipe->handle);
     pipe->fd = local->fd.get();
     pipe->read_offset = pipe->send_offset = pipe->contiguous = offset;
     pipe->progressed = [sender, &source_text, &target, total = local->size](std::uint64_t done) {
