@@ -5,10 +5,15 @@
 // processes, so connecting and logging in count for both; they take turns,
 // five runs each. After the runs it prints each direction's median
 // throughput, the ratio ours/OpenSSH, and each client's own processor time
-// per megabyte.
+// per megabyte. With VORLINTH_SFTP_BENCH_DELAY_MS set, both clients reach
+// sshd through a loopback relay that holds every byte that long in each
+// direction, as a distant server would.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,8 +25,10 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "delayed_pump.hpp"
 #include "test_support/process.hpp"
 #include "test_support/ssh_agent.hpp"
 #include "test_support/sshd.hpp"
@@ -38,6 +45,71 @@ std::uint64_t file_bytes() {
     return (mib ? std::strtoull(mib, nullptr, 10) : 1024) * 1024 * 1024;
 }
 
+int delay_ms() {
+    const char* delay = std::getenv("VORLINTH_SFTP_BENCH_DELAY_MS");
+    return delay ? std::atoi(delay) : 0;
+}
+
+// A loopback port in front of `target` whose connections hold every byte
+// `delay` in each direction.
+class DelayRelay {
+public:
+    DelayRelay(std::uint16_t target, std::chrono::milliseconds delay) : target_(target), delay_(delay) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length))
+            throw std::runtime_error("cannot listen for the relay");
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { accept_loop(); });
+    }
+    ~DelayRelay() {
+        ::shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        for (auto& link : links_)
+            link.join();
+        ::close(listener_);
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    static sockaddr_in loopback(std::uint16_t port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        return address;
+    }
+
+    void accept_loop() {
+        for (;;) {
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) return;
+            links_.emplace_back([this, client] {
+                const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const sockaddr_in address = loopback(target_);
+                if (::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                    std::thread up([&] {
+                        bench_support::delayed_pump(client, server, delay_, [&] { ::shutdown(server, SHUT_WR); });
+                    });
+                    bench_support::delayed_pump(server, client, delay_, [&] { ::shutdown(client, SHUT_WR); });
+                    up.join();
+                }
+                ::close(server);
+                ::close(client);
+            });
+        }
+    }
+
+    std::uint16_t target_;
+    std::chrono::milliseconds delay_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread acceptor_;
+    std::vector<std::thread> links_;  // touched by the acceptor alone until it ends
+};
+
 struct Bench {
     fs::path shm = fs::path("/dev/shm") / fmt::format("vorlinth-cli-bench-{}", ::getpid());
     fs::path root = shm / "remote";
@@ -46,6 +118,9 @@ struct Bench {
     fs::path data_file = home / "vault.json";
     std::unique_ptr<test_support::SshdServer> sshd;
     std::unique_ptr<test_support::SshAgentProcess> agent;
+    std::unique_ptr<DelayRelay> relay;
+    // The port both clients connect to: sshd's, or the relay's.
+    std::uint16_t port = 0;
 
     Bench() {
         fs::create_directories(root);
@@ -56,8 +131,13 @@ struct Bench {
         sshd = std::make_unique<test_support::SshdServer>(options);
         agent = std::make_unique<test_support::SshAgentProcess>();
         agent->add(sshd->user_key_path());
+        port = sshd->port();
+        if (delay_ms() > 0) {
+            relay = std::make_unique<DelayRelay>(port, std::chrono::milliseconds(delay_ms()));
+            port = relay->port();
+        }
         vorlinth_vault_service::VaultService vault{data_file};
-        vault.create_host_in_default_vault("bench", "127.0.0.1", sshd->port(), sshd->user(), std::nullopt);
+        vault.create_host_in_default_vault("bench", "127.0.0.1", port, sshd->user(), std::nullopt);
         vault.set_host_authentication("bench", *vorlinth_domain::HostAuthentication::agent(
                                                    vorlinth_domain::SshAgentBackend::OpenSsh, std::nullopt));
         std::ofstream out(local / "source.bin", std::ios::binary);
@@ -95,8 +175,8 @@ struct Bench {
         const auto batch = home / "batch";
         std::ofstream(batch) << (direction == "put" ? "put " + (local / "source.bin").string() + " theirs.bin\n"
                                                     : "get theirs.bin " + (local / "theirs-back.bin").string() + "\n");
-        run({"sftp", "-q", "-b", batch.string(), "-P", std::to_string(sshd->port()), "-o", "StrictHostKeyChecking=no",
-             "-o", "UserKnownHostsFile=" + (home / "openssh_known_hosts").string(), sshd->user() + "@127.0.0.1"});
+        run({"sftp", "-q", "-b", batch.string(), "-P", std::to_string(port), "-o", "StrictHostKeyChecking=no", "-o",
+             "UserKnownHostsFile=" + (home / "openssh_known_hosts").string(), sshd->user() + "@127.0.0.1"});
     }
 };
 

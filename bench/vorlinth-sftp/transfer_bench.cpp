@@ -26,21 +26,18 @@
 #include <asio/local/stream_protocol.hpp>
 #include <asio/use_future.hpp>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "delayed_pump.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/root_session.hpp"
 #include "vorlinth_ssh/channels/byte_channel.hpp"
@@ -66,6 +63,13 @@ std::uint64_t file_bytes() {
 bool runs_side(const std::string& side) {
     const char* only = std::getenv("VORLINTH_SFTP_BENCH_SIDE");
     return only == nullptr || side == only;
+}
+
+// The runtime's threads: 2, as the console program has, unless
+// VORLINTH_SFTP_BENCH_THREADS says otherwise.
+std::size_t runtime_threads() {
+    const char* threads = std::getenv("VORLINTH_SFTP_BENCH_THREADS");
+    return threads ? std::strtoull(threads, nullptr, 10) : 2;
 }
 
 int delay_ms() {
@@ -111,52 +115,6 @@ double reap(pid_t pid) {
     return cpu_of(usage);
 }
 
-// Copies bytes from `from` to `to`, holding each chunk `delay` after it
-// was read, until `from` ends; then `finish` ends the other side.
-void delayed_pump(int from, int to, std::chrono::milliseconds delay, const std::function<void()>& finish) {
-    struct Held {
-        Clock::time_point due;
-        std::string bytes;
-    };
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<Held> queue;
-    bool ended = false;
-    std::thread sender([&] {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            ready.wait(lock, [&] { return ended || !queue.empty(); });
-            if (queue.empty()) break;
-            auto held = std::move(queue.front());
-            queue.pop_front();
-            lock.unlock();
-            std::this_thread::sleep_until(held.due);
-            std::string_view rest = held.bytes;
-            while (!rest.empty()) {
-                const auto sent = ::write(to, rest.data(), rest.size());
-                if (sent <= 0) break;
-                rest.remove_prefix(static_cast<std::size_t>(sent));
-            }
-            lock.lock();
-        }
-        finish();
-    });
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const auto got = ::read(from, buffer.data(), buffer.size());
-        if (got <= 0) break;
-        std::lock_guard lock(mutex);
-        queue.push_back({Clock::now() + delay, std::string(buffer.data(), static_cast<std::size_t>(got))});
-        ready.notify_one();
-    }
-    {
-        std::lock_guard lock(mutex);
-        ended = true;
-        ready.notify_one();
-    }
-    sender.join();
-}
-
 // The program's second role, as the server command of both clients:
 // sftp-server on this program's input and output, or with a delay behind a
 // relay that delays each direction. Once the server ended it writes the
@@ -173,8 +131,8 @@ int serve(int delay, const std::string& folder, const std::string& cpu_file) {
         const pid_t server = spawn(command, pair[0], pair[0]);
         ::close(pair[0]);
         const std::chrono::milliseconds hold(delay);
-        std::thread up([&] { delayed_pump(0, pair[1], hold, [&] { ::shutdown(pair[1], SHUT_WR); }); });
-        delayed_pump(pair[1], 1, hold, [] { ::close(1); });
+        std::thread up([&] { bench_support::delayed_pump(0, pair[1], hold, [&] { ::shutdown(pair[1], SHUT_WR); }); });
+        bench_support::delayed_pump(pair[1], 1, hold, [] { ::close(1); });
         up.join();
         server_cpu = reap(server);
     }
@@ -221,7 +179,7 @@ void write_random(const fs::path& path, std::uint64_t bytes, std::uint64_t seed)
 }
 
 struct Setup {
-    vorlinth_ssh::Runtime runtime{2, 2};
+    vorlinth_ssh::Runtime runtime{runtime_threads(), 2};
     fs::path root;
     fs::path local;
     std::uint64_t bytes = file_bytes();

@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds longest_timeout = std::chrono::hours(24 * 36
 constexpr std::size_t read_apart_from = 16 * 1024;
 // How many such buffers are kept for reuse: what a transfer writes to disk
 // at a time, and little memory for a client left idle.
-constexpr std::size_t spares_kept = 16;
+constexpr std::size_t spares_kept = 32;
 
 SftpClientError session_closed() {
     return SftpClientError::io("the SFTP session is closed");
@@ -181,6 +181,8 @@ asio::awaitable<void> ClientCore::drain_outbox(std::shared_ptr<ClientCore> self)
             self->fail(SftpClientError::io(written.error().message()));
             break;
         }
+        // A WRITE's buffer serves the next one an upload reads.
+        self->recycle(std::move(frame));
     }
     self->writing_ = false;
     if (self->closing_ && !self->stream_closed_) {

@@ -61,9 +61,9 @@ public:
     void drop_handle(std::string handle);
     void shut_down();
 
-    // Buffers of large replies that their readers are done with, kept for
-    // the next ones: a long download then reuses its memory instead of
-    // faulting fresh pages in for every reply. From any thread.
+    // Large buffers that their users are done with (replies read, WRITEs
+    // sent), kept for the next ones: a long transfer then reuses its memory
+    // instead of faulting fresh pages in for every chunk. From any thread.
     void recycle(std::string buffer);
     std::string spare_buffer();
 

@@ -137,6 +137,10 @@ void SftpClient::recycle(std::string data) {
     core_->recycle(std::move(data));
 }
 
+std::string SftpClient::spare_buffer() {
+    return core_->spare_buffer();
+}
+
 std::uint32_t SftpClient::max_read_length() const {
     return transfer_bound(core_->limits ? core_->limits->max_read_length : 0);
 }

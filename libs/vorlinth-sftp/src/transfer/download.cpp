@@ -19,6 +19,8 @@ using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
+constexpr std::size_t READ_GROUP = 8;
+
 // The download's copy loop: up to REQUESTS_IN_FLIGHT READs travel while the
 // bytes that arrived in order are written to the partial one batch at a
 // time on the blocking pool. Only bytes in order reach the disk, so the
@@ -102,13 +104,16 @@ struct DownloadPipe : detail::PipeBase {
     }
 
     void request_more() {
+        // Once the window is full, READs go out again in groups, so that
+        // several share one write to the server.
+        if (in_flight + READ_GROUP > detail::REQUESTS_IN_FLIGHT) return;
         while (in_flight < detail::REQUESTS_IN_FLIGHT) {
             std::pair<std::uint64_t, std::uint32_t> range;
             if (!refills.empty()) {
                 range = refills.front();
                 refills.pop_front();
             } else if ((!end || next_request < *end) &&
-                       next_request < written + 2 * detail::REQUESTS_IN_FLIGHT * chunk &&
+                       next_request < written + detail::REQUESTS_IN_FLIGHT * chunk + 2 * detail::LOCAL_BATCH &&
                        (next_request <= expected_size || in_flight == 0)) {
                 std::uint32_t length = chunk;
                 if (next_request < expected_size)

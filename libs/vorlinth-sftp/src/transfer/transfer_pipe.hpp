@@ -13,8 +13,10 @@
 namespace vorlinth_sftp::detail {
 
 // How many READs or WRITEs one transfer keeps in flight, and how much local
-// data one blocking read or write moves (at least).
-inline constexpr std::size_t REQUESTS_IN_FLIGHT = 64;
+// data one blocking read or write moves (at least). 128 requests of the
+// 255 KiB OpenSSH takes keep 32 MiB on the way: enough for a link of 40 ms
+// round trip to carry some 800 MB/s.
+inline constexpr std::size_t REQUESTS_IN_FLIGHT = 128;
 inline constexpr std::size_t LOCAL_BATCH = 4 * 1024 * 1024;
 
 // The size of one READ or WRITE: the most the server takes in one request

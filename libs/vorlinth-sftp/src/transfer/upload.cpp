@@ -68,10 +68,14 @@ struct UploadPipe : detail::PipeBase {
     }
 
     static asio::awaitable<void> read_batch(std::shared_ptr<UploadPipe> self) {
-        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk, room = self->room] {
-            // Whole requests per batch, so no short WRITE is sent midway.
-            return detail::read_chunks_at(fd, offset, std::max(detail::LOCAL_BATCH / chunk, std::size_t(1)) * chunk,
-                                          chunk, room);
+        // Whole requests per batch, so no short WRITE is sent midway.
+        const std::size_t pieces = std::max(detail::LOCAL_BATCH / self->chunk, std::size_t(1));
+        std::vector<std::string> spares;
+        for (std::size_t i = 0; i < pieces; ++i)
+            spares.push_back(self->client->spare_buffer());
+        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk, room = self->room, pieces,
+                    spares = std::move(spares)]() mutable {
+            return detail::read_chunks_at(fd, offset, pieces * chunk, chunk, room, std::move(spares));
         };
         auto data = co_await detail::run_blocking(std::move(job));
         self->reading = false;

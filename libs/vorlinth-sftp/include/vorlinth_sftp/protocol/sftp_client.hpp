@@ -102,8 +102,10 @@ public:
     // many requests in flight runs there too, so no reply changes threads.
     const asio::strand<asio::any_io_executor>& strand() const;
     // Gives back the data of a READ once it is used, so that a later READ
-    // reuses its memory. From any thread.
+    // reuses its memory; spare_buffer hands out such memory (sent WRITEs give
+    // theirs back too), empty, or a new empty string. From any thread.
     void recycle(std::string data);
+    std::string spare_buffer();
 
     Result<std::string> realpath(std::string path);
     Result<FileAttributes> stat(std::string path);

@@ -96,8 +96,9 @@ Local<void> write_all_at(int fd, std::string_view data, std::uint64_t offset) {
     return {};
 }
 
-Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length, std::size_t room) {
-    std::string data;
+Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length, std::size_t room, std::string into) {
+    std::string data = std::move(into);
+    data.clear();
     int failure = 0;
     // Filled by pread directly: no zeroing of bytes about to be overwritten.
     data.resize_and_overwrite(room + length, [&](char* bytes, std::size_t size) {
@@ -116,11 +117,16 @@ Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length, std
 }
 
 Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk,
-                                               std::size_t room) {
+                                               std::size_t room, std::vector<std::string> spares) {
     std::vector<std::string> pieces;
     for (std::size_t got = 0; got < length;) {
         const std::size_t want = std::min(chunk, length - got);
-        auto piece = read_at(fd, offset + got, want, room);
+        std::string spare;
+        if (!spares.empty()) {
+            spare = std::move(spares.back());
+            spares.pop_back();
+        }
+        auto piece = read_at(fd, offset + got, want, room, std::move(spare));
         if (!piece) return std::unexpected(piece.error());
         const std::size_t size = piece->size() - room;
         if (size == 0) break;
