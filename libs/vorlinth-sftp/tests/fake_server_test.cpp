@@ -571,5 +571,57 @@ TEST_F(FakeServerTest, ReadRepliesCutIntoPiecesArriveWhole) {
     }
 }
 
+// A server that takes its time over every READ and WRITE: the requests a
+// transfer keeps in flight are few enough that none waits out the reply
+// time-out behind the others, and the copy completes.
+TEST_F(FakeServerTest, ASlowServerGetsNoMoreRequestsThanItAnswersInTime) {
+    constexpr std::size_t size = 20 * protocol::DEFAULT_MAX_TRANSFER;
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>(i * 7 % 253);
+    test_support::TempDir local("vorlinth-sftp-local");
+    test_support::write_file(local.path() / "source", content);
+    for (const bool download : {true, false}) {
+        SCOPED_TRACE(download ? "download" : "upload");
+        start(
+            [&content](const FakeRequest& r) -> std::vector<std::string> {
+                protocol::WireReader in(r.body);
+                const std::string first = in.string().value_or("");
+                protocol::WireWriter reply;
+                reply.u32(r.id);
+                if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
+                    FileAttributes file;
+                    file.permissions = 0100644;
+                    file.size = content.size();
+                    return {FakeSftpServer::raw(type_of(PacketType::Attrs), reply.body() + attrs(file))};
+                }
+                if (r.type == type_of(PacketType::Stat)) return {FakeSftpServer::status(r.id, 2, "absent")};
+                if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H")};
+                if (r.type == type_of(PacketType::Read) || r.type == type_of(PacketType::Write))
+                    std::this_thread::sleep_for(100ms);
+                if (r.type == type_of(PacketType::Read)) {
+                    const std::uint64_t offset = in.u64().value_or(0);
+                    const std::uint32_t length = in.u32().value_or(0);
+                    if (offset >= content.size()) return {FakeSftpServer::status(r.id, 1, "end")};
+                    reply.string(content.substr(offset, length));
+                    return {FakeSftpServer::raw(type_of(PacketType::Data), reply.body())};
+                }
+                return {FakeSftpServer::status(r.id, 0, "")};
+            },
+            {}, answer_within);
+        auto session = open();
+        ASSERT_TRUE(session);
+        const auto result = download
+                                ? wait(session->download_file("/home/f", local.path() / "got",
+                                                              ConflictPolicy::Overwrite, std::nullopt, CancelFlag()))
+                                : wait(session->upload_file(local.path() / "source", "/home/f/t",
+                                                            ConflictPolicy::FailIfExists, std::nullopt, CancelFlag()));
+        ASSERT_TRUE(result) << result.error().message();
+        EXPECT_EQ(result->bytes, size);
+        server_.reset();
+    }
+    EXPECT_EQ(test_support::read_file(local.path() / "got"), content);
+}
+
 }  // namespace
 }  // namespace vorlinth_sftp

@@ -42,6 +42,7 @@ public:
                const asio::any_io_executor& executor);
 
     const Strand& strand() const { return strand_; }
+    std::chrono::milliseconds request_timeout() const;
 
     // Version exchange and limits; on the strand.
     static asio::awaitable<std::expected<void, SftpClientError>> handshake(std::shared_ptr<ClientCore> self);
@@ -96,7 +97,6 @@ private:
     void fail(SftpClientError error, bool flush = false);
     // Takes whole packets off the inbox; empty when more bytes are needed.
     std::expected<std::optional<Packet>, SftpClientError> next_packet();
-    std::chrono::milliseconds request_timeout() const;
 
     Strand strand_;
     std::unique_ptr<vorlinth_ssh::ByteChannel> stream_;

@@ -133,6 +133,10 @@ const asio::strand<asio::any_io_executor>& SftpClient::strand() const {
     return core_->strand();
 }
 
+std::chrono::milliseconds SftpClient::request_timeout() const {
+    return core_->request_timeout();
+}
+
 void SftpClient::recycle(std::string data) {
     core_->recycle(std::move(data));
 }

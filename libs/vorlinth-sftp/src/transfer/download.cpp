@@ -42,6 +42,7 @@ struct DownloadPipe : detail::PipeBase {
     std::uint64_t expected_size = 0;
     std::deque<std::pair<std::uint64_t, std::uint32_t>> refills;
     std::size_t in_flight = 0;
+    std::optional<detail::RequestWindow> window;
     std::map<std::uint64_t, std::string> arrived;
     std::uint64_t received = 0;
     std::vector<std::string> pending;  // in order, from `written` on
@@ -66,8 +67,10 @@ struct DownloadPipe : detail::PipeBase {
 
     static asio::awaitable<void> read_one(std::shared_ptr<DownloadPipe> self, std::uint64_t offset,
                                           std::uint32_t length) {
+        const auto sent = std::chrono::steady_clock::now();
         auto data = co_await self->client->read_from(self->handle, offset, length);
         --self->in_flight;
+        self->window->answered(std::chrono::steady_clock::now() - sent);
         if (!data)
             self->fail(detail::copy_io_error(data.error()));
         else if (!*data)
@@ -106,8 +109,9 @@ struct DownloadPipe : detail::PipeBase {
     void request_more() {
         // Once the window is full, READs go out again in groups, so that
         // several share one write to the server.
-        if (in_flight + READ_GROUP > detail::REQUESTS_IN_FLIGHT) return;
-        while (in_flight < detail::REQUESTS_IN_FLIGHT) {
+        const std::size_t limit = window->size();
+        if (in_flight + std::clamp<std::size_t>(limit / 8, 1, READ_GROUP) > limit) return;
+        while (in_flight < limit) {
             std::pair<std::uint64_t, std::uint32_t> range;
             if (!refills.empty()) {
                 range = refills.front();
@@ -238,6 +242,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     pipe->chunk = static_cast<std::uint32_t>(detail::request_size(client_->max_read_length()));
     pipe->next_request = pipe->received = pipe->written = offset;
     pipe->expected_size = size;
+    pipe->window.emplace(client_->request_timeout());
     pipe->progressed = [sender, &source_text, &destination_text, size](std::uint64_t done) {
         publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, done, size);
     };

@@ -38,6 +38,7 @@ struct UploadPipe : detail::PipeBase {
     bool reading = false;
     bool local_end = false;
     std::size_t in_flight = 0;
+    std::optional<detail::RequestWindow> window;
     std::map<std::uint64_t, std::uint64_t> acked;  // start -> end, above `contiguous`
     std::uint64_t contiguous = 0;
     std::function<void(std::uint64_t)> progressed;
@@ -58,8 +59,10 @@ struct UploadPipe : detail::PipeBase {
 
     static asio::awaitable<void> write_one(std::shared_ptr<UploadPipe> self, std::uint64_t offset, std::string framed) {
         const auto end = offset + framed.size() - self->room;
+        const auto sent = std::chrono::steady_clock::now();
         auto written = co_await self->client->write_framed(self->handle, offset, std::move(framed));
         --self->in_flight;
+        self->window->answered(std::chrono::steady_clock::now() - sent);
         if (written)
             self->acknowledge(offset, end);
         else
@@ -102,7 +105,7 @@ struct UploadPipe : detail::PipeBase {
                 self->ready.reset();
                 self->pending_used = 0;
             }
-            while (self->in_flight < detail::REQUESTS_IN_FLIGHT && self->pending_used < self->pending.size()) {
+            while (self->in_flight < self->window->size() && self->pending_used < self->pending.size()) {
                 auto& piece = self->pending[self->pending_used++];
                 const auto n = piece.size() - self->room;
                 ++self->in_flight;
@@ -238,6 +241,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     pipe->client = client_;
     pipe->handle = opened->handle.bytes();
     pipe->room = protocol::SftpClient::write_room(pipe->handle);
+    pipe->window.emplace(client_->request_timeout());
     pipe->fd = local->fd.get();
     pipe->read_offset = pipe->send_offset = pipe->contiguous = offset;
     pipe->progressed = [sender, &source_text, &target, total = local->size](std::uint64_t done) {

@@ -101,6 +101,8 @@ public:
     // The strand the client's requests and replies run on. Work that keeps
     // many requests in flight runs there too, so no reply changes threads.
     const asio::strand<asio::any_io_executor>& strand() const;
+    // How long each request waits for its reply.
+    std::chrono::milliseconds request_timeout() const;
     // Gives back the data of a READ once it is used, so that a later READ
     // reuses its memory; spare_buffer hands out such memory (sent WRITEs give
     // theirs back too), empty, or a new empty string. From any thread.
