@@ -2,11 +2,20 @@
 // default; VORLINTH_SFTP_BENCH_MIB sets another size) next to OpenSSH's
 // "sftp -b" doing the same, in one run against one loopback sshd whose SFTP
 // sessions start in a folder on /dev/shm. Both clients run as child
-// processes, so connecting and logging in count for both. After the runs it
-// prints each direction's throughput and the ratio ours/OpenSSH.
+// processes, so connecting and logging in count for both; they take turns,
+// five runs each. After the runs it prints each direction's median
+// throughput, the ratio ours/OpenSSH, and each client's own processor time
+// per megabyte. With VORLINTH_SFTP_BENCH_DELAY_MS set, both clients reach
+// sshd through a loopback relay that holds every byte that long in each
+// direction, as a distant server would.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +25,10 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "delayed_pump.hpp"
 #include "test_support/process.hpp"
 #include "test_support/ssh_agent.hpp"
 #include "test_support/sshd.hpp"
@@ -34,6 +45,71 @@ std::uint64_t file_bytes() {
     return (mib ? std::strtoull(mib, nullptr, 10) : 1024) * 1024 * 1024;
 }
 
+int delay_ms() {
+    const char* delay = std::getenv("VORLINTH_SFTP_BENCH_DELAY_MS");
+    return delay ? std::atoi(delay) : 0;
+}
+
+// A loopback port in front of `target` whose connections hold every byte
+// `delay` in each direction.
+class DelayRelay {
+public:
+    DelayRelay(std::uint16_t target, std::chrono::milliseconds delay) : target_(target), delay_(delay) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length))
+            throw std::runtime_error("cannot listen for the relay");
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { accept_loop(); });
+    }
+    ~DelayRelay() {
+        ::shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        for (auto& link : links_)
+            link.join();
+        ::close(listener_);
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    static sockaddr_in loopback(std::uint16_t port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        return address;
+    }
+
+    void accept_loop() {
+        for (;;) {
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) return;
+            links_.emplace_back([this, client] {
+                const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const sockaddr_in address = loopback(target_);
+                if (::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                    std::thread up([&] {
+                        bench_support::delayed_pump(client, server, delay_, [&] { ::shutdown(server, SHUT_WR); });
+                    });
+                    bench_support::delayed_pump(server, client, delay_, [&] { ::shutdown(client, SHUT_WR); });
+                    up.join();
+                }
+                ::close(server);
+                ::close(client);
+            });
+        }
+    }
+
+    std::uint16_t target_;
+    std::chrono::milliseconds delay_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread acceptor_;
+    std::vector<std::thread> links_;  // touched by the acceptor alone until it ends
+};
+
 struct Bench {
     fs::path shm = fs::path("/dev/shm") / fmt::format("vorlinth-cli-bench-{}", ::getpid());
     fs::path root = shm / "remote";
@@ -42,7 +118,9 @@ struct Bench {
     fs::path data_file = home / "vault.json";
     std::unique_ptr<test_support::SshdServer> sshd;
     std::unique_ptr<test_support::SshAgentProcess> agent;
-    std::map<std::string, double> seconds;
+    std::unique_ptr<DelayRelay> relay;
+    // The port both clients connect to: sshd's, or the relay's.
+    std::uint16_t port = 0;
 
     Bench() {
         fs::create_directories(root);
@@ -53,8 +131,13 @@ struct Bench {
         sshd = std::make_unique<test_support::SshdServer>(options);
         agent = std::make_unique<test_support::SshAgentProcess>();
         agent->add(sshd->user_key_path());
+        port = sshd->port();
+        if (delay_ms() > 0) {
+            relay = std::make_unique<DelayRelay>(port, std::chrono::milliseconds(delay_ms()));
+            port = relay->port();
+        }
         vorlinth_vault_service::VaultService vault{data_file};
-        vault.create_host_in_default_vault("bench", "127.0.0.1", sshd->port(), sshd->user(), std::nullopt);
+        vault.create_host_in_default_vault("bench", "127.0.0.1", port, sshd->user(), std::nullopt);
         vault.set_host_authentication("bench", *vorlinth_domain::HostAuthentication::agent(
                                                    vorlinth_domain::SshAgentBackend::OpenSsh, std::nullopt));
         std::ofstream out(local / "source.bin", std::ios::binary);
@@ -92,8 +175,8 @@ struct Bench {
         const auto batch = home / "batch";
         std::ofstream(batch) << (direction == "put" ? "put " + (local / "source.bin").string() + " theirs.bin\n"
                                                     : "get theirs.bin " + (local / "theirs-back.bin").string() + "\n");
-        run({"sftp", "-q", "-b", batch.string(), "-P", std::to_string(sshd->port()), "-o", "StrictHostKeyChecking=no",
-             "-o", "UserKnownHostsFile=" + (home / "openssh_known_hosts").string(), sshd->user() + "@127.0.0.1"});
+        run({"sftp", "-q", "-b", batch.string(), "-P", std::to_string(port), "-o", "StrictHostKeyChecking=no", "-o",
+             "UserKnownHostsFile=" + (home / "openssh_known_hosts").string(), sshd->user() + "@127.0.0.1"});
     }
 };
 
@@ -102,35 +185,67 @@ Bench& bench() {
     return shared;
 }
 
-void measure(benchmark::State& state, const std::string& name, void (Bench::*client)(const std::string&) const,
-             const std::string& direction) {
+// Processor seconds of the children reaped so far: a client's own time, as
+// the server side (sshd's session processes) is reaped by sshd.
+double children_cpu() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Figures {
+    double mib_per_s = 0;
+    double cpu_ms_per_mb = 0;
+};
+std::map<std::string, std::map<std::string, Figures>> figures;  // direction -> client
+
+// One direction by both clients in turn, each iteration one run of each in
+// alternating order, so a change of load on the shared machine falls on both
+// alike; the medians are kept.
+void measure(benchmark::State& state, const std::string& direction) {
+    const double mib = static_cast<double>(file_bytes()) / (1024 * 1024);
+    const double megabytes = static_cast<double>(file_bytes()) / 1e6;
+    std::map<std::string, std::vector<double>> rates, cpus;
+    bool ours_first = true;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        (bench().*client)(direction);
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        bench().seconds[name] = elapsed;
+        for (const bool ours : {ours_first, !ours_first}) {
+            const double cpu_before = children_cpu();
+            const auto start = Clock::now();
+            if (ours)
+                bench().ours(direction);
+            else
+                bench().openssh(direction);
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            const std::string client = ours ? "ours" : "openssh";
+            rates[client].push_back(mib / elapsed);
+            cpus[client].push_back((children_cpu() - cpu_before) * 1000 / megabytes);
+        }
+        ours_first = !ours_first;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_bytes()));
+    for (const char* client : {"ours", "openssh"}) {
+        figures[direction][client] = {median(rates[client]), median(cpus[client])};
+        state.counters[std::string(client) + "_MiB_per_s"] = figures[direction][client].mib_per_s;
+        state.counters[std::string(client) + "_cpu_ms_per_MB"] = figures[direction][client].cpu_ms_per_mb;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(2 * state.iterations() * file_bytes()));
 }
 
-void BM_OursPut(benchmark::State& state) {
-    measure(state, "ours put", &Bench::ours, "put");
+void BM_Put(benchmark::State& state) {
+    measure(state, "put");
 }
-void BM_OpenSshPut(benchmark::State& state) {
-    measure(state, "openssh put", &Bench::openssh, "put");
-}
-void BM_OursGet(benchmark::State& state) {
-    measure(state, "ours get", &Bench::ours, "get");
-}
-void BM_OpenSshGet(benchmark::State& state) {
-    measure(state, "openssh get", &Bench::openssh, "get");
+void BM_Get(benchmark::State& state) {
+    measure(state, "get");
 }
 
-BENCHMARK(BM_OursPut)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSshPut)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursGet)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSshGet)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Put)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Get)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -138,14 +253,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench();  // the server, the agent and the source file, outside the timings
     benchmark::RunSpecifiedBenchmarks();
-    const double mib = static_cast<double>(file_bytes()) / (1024 * 1024);
-    auto& s = bench().seconds;
     for (const std::string direction : {"put", "get"}) {
-        const double ours = s["ours " + direction];
-        const double theirs = s["openssh " + direction];
-        if (ours <= 0 || theirs <= 0) continue;
-        fmt::print("{}: ours {:.0f} MiB/s, OpenSSH {:.0f} MiB/s, ratio ours/OpenSSH {:.2f}\n", direction, mib / ours,
-                   mib / theirs, theirs / ours);
+        const auto ours = figures[direction]["ours"];
+        const auto theirs = figures[direction]["openssh"];
+        if (ours.mib_per_s <= 0 || theirs.mib_per_s <= 0) continue;
+        fmt::print(
+            "{}: ours {:.0f} MiB/s, OpenSSH {:.0f} MiB/s, ratio ours/OpenSSH {:.2f}; client CPU ours {:.2f} ms/MB, "
+            "OpenSSH {:.2f} ms/MB, ratio {:.2f}\n",
+            direction, ours.mib_per_s, theirs.mib_per_s, ours.mib_per_s / theirs.mib_per_s, ours.cpu_ms_per_mb,
+            theirs.cpu_ms_per_mb, ours.cpu_ms_per_mb / theirs.cpu_ms_per_mb);
     }
     benchmark::Shutdown();
     return 0;

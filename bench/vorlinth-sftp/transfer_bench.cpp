@@ -1,14 +1,17 @@
 // Transfer throughput next to OpenSSH's own client, in one run: our download
 // and upload of one large file (1 GiB by default; the variable
 // VORLINTH_SFTP_BENCH_MIB sets another size) and "sftp -D" doing the same,
-// then whole trees both ways (10,000 files of 4 KiB in 100 folders, and 10
-// files of 64 MiB) against "sftp -r". Each run talks to a fresh OpenSSH
-// sftp-server over pipes rooted in a folder on /dev/shm, so neither the disk
-// nor a cipher is measured, only the clients and the one server they share. After the runs it prints each direction's
-// throughput, the ratio ours/OpenSSH, and the processor time per megabyte of
-// client and server together. With VORLINTH_SFTP_BENCH_DELAY_MS set, every
-// byte between client and server passes a relay that holds it that long in
-// each direction, as a distant server would.
+// in turns, five runs each, then whole trees both ways (10,000 files of 4 KiB
+// in 100 folders, and 10 files of 64 MiB) against "sftp -r". Each run talks
+// to a fresh OpenSSH sftp-server over pipes rooted in a folder on /dev/shm,
+// so neither the disk nor a cipher is measured, only the clients and the one
+// server they share. After the runs it prints each direction's throughput
+// (the median for single files), the ratio ours/OpenSSH, the processor time
+// per megabyte of client and server together and, for single files, of the
+// client alone and how busy the server was. With
+// VORLINTH_SFTP_BENCH_DELAY_MS set, every byte between client and server
+// passes a relay that holds it that long in each direction, as a distant
+// server would.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <signal.h>
@@ -18,25 +21,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <asio/co_spawn.hpp>
 #include <asio/local/stream_protocol.hpp>
 #include <asio/use_future.hpp>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "delayed_pump.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/root_session.hpp"
 #include "vorlinth_ssh/channels/byte_channel.hpp"
@@ -57,14 +58,23 @@ std::uint64_t file_bytes() {
     return (mib ? std::strtoull(mib, nullptr, 10) : 1024) * 1024 * 1024;
 }
 
+// VORLINTH_SFTP_BENCH_SIDE=vorlinth (or openssh) runs one client alone, for
+// a profile of it.
+bool runs_side(const std::string& side) {
+    const char* only = std::getenv("VORLINTH_SFTP_BENCH_SIDE");
+    return only == nullptr || side == only;
+}
+
+// The runtime's threads: 2, as the console program has, unless
+// VORLINTH_SFTP_BENCH_THREADS says otherwise.
+std::size_t runtime_threads() {
+    const char* threads = std::getenv("VORLINTH_SFTP_BENCH_THREADS");
+    return threads ? std::strtoull(threads, nullptr, 10) : 2;
+}
+
 int delay_ms() {
     const char* delay = std::getenv("VORLINTH_SFTP_BENCH_DELAY_MS");
     return delay ? std::atoi(delay) : 0;
-}
-
-std::size_t worker_threads() {
-    const char* threads = std::getenv("VORLINTH_SFTP_BENCH_THREADS");
-    return threads ? std::strtoull(threads, nullptr, 10) : 2;
 }
 
 double seconds_of(const timeval& t) {
@@ -105,64 +115,28 @@ double reap(pid_t pid) {
     return cpu_of(usage);
 }
 
-// Copies bytes from `from` to `to`, holding each chunk `delay` after it
-// was read, until `from` ends; then `finish` ends the other side.
-void delayed_pump(int from, int to, std::chrono::milliseconds delay, const std::function<void()>& finish) {
-    struct Held {
-        Clock::time_point due;
-        std::string bytes;
-    };
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<Held> queue;
-    bool ended = false;
-    std::thread sender([&] {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            ready.wait(lock, [&] { return ended || !queue.empty(); });
-            if (queue.empty()) break;
-            auto held = std::move(queue.front());
-            queue.pop_front();
-            lock.unlock();
-            std::this_thread::sleep_until(held.due);
-            std::string_view rest = held.bytes;
-            while (!rest.empty()) {
-                const auto sent = ::write(to, rest.data(), rest.size());
-                if (sent <= 0) break;
-                rest.remove_prefix(static_cast<std::size_t>(sent));
-            }
-            lock.lock();
-        }
-        finish();
-    });
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const auto got = ::read(from, buffer.data(), buffer.size());
-        if (got <= 0) break;
-        std::lock_guard lock(mutex);
-        queue.push_back({Clock::now() + delay, std::string(buffer.data(), static_cast<std::size_t>(got))});
-        ready.notify_one();
+// The program's second role, as the server command of both clients:
+// sftp-server on this program's input and output, or with a delay behind a
+// relay that delays each direction. Once the server ended it writes the
+// server's processor seconds and its own with the server's to `cpu_file`,
+// so that a client's own time can be told from the server's.
+int serve(int delay, const std::string& folder, const std::string& cpu_file) {
+    const std::vector<std::string> command = {sftp_server, "-e", "-l", "ERROR", "-d", folder};
+    double server_cpu = 0;
+    if (delay == 0) {
+        server_cpu = reap(spawn(command, -1, -1));
+    } else {
+        int pair[2];
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+        const pid_t server = spawn(command, pair[0], pair[0]);
+        ::close(pair[0]);
+        const std::chrono::milliseconds hold(delay);
+        std::thread up([&] { bench_support::delayed_pump(0, pair[1], hold, [&] { ::shutdown(pair[1], SHUT_WR); }); });
+        bench_support::delayed_pump(pair[1], 1, hold, [] { ::close(1); });
+        up.join();
+        server_cpu = reap(server);
     }
-    {
-        std::lock_guard lock(mutex);
-        ended = true;
-        ready.notify_one();
-    }
-    sender.join();
-}
-
-// The program's second role, as the server command of both clients when a
-// delay is asked for: sftp-server behind a relay that delays each direction.
-int relay_server(int delay, const std::string& folder) {
-    int pair[2];
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
-    const pid_t server = spawn({sftp_server, "-e", "-l", "ERROR", "-d", folder}, pair[0], pair[0]);
-    ::close(pair[0]);
-    const std::chrono::milliseconds hold(delay);
-    std::thread up([&] { delayed_pump(0, pair[1], hold, [&] { ::shutdown(pair[1], SHUT_WR); }); });
-    delayed_pump(pair[1], 1, hold, [] { ::close(1); });
-    up.join();
-    reap(server);
+    std::ofstream(cpu_file) << server_cpu << " " << self_cpu() + server_cpu << "\n";
     return 0;
 }
 
@@ -170,11 +144,23 @@ std::string self_program() {
     return fs::read_symlink("/proc/self/exe").string();
 }
 
-// The server command for a client: sftp-server itself, or, with a delay,
-// this program relaying to it.
-std::vector<std::string> server_command(const fs::path& folder) {
-    if (delay_ms() > 0) return {self_program(), "--relay-server", std::to_string(delay_ms()), folder.string()};
-    return {sftp_server, "-e", "-l", "ERROR", "-d", folder.string()};
+// The server command for a client: this program serving `folder`.
+std::vector<std::string> server_command(const fs::path& folder, const fs::path& cpu_file) {
+    return {self_program(), "--serve", std::to_string(delay_ms()), folder.string(), cpu_file.string()};
+}
+
+// Processor seconds of one run.
+struct Cpu {
+    double client = 0;
+    double server = 0;
+    double total() const { return client + server; }
+};
+
+// What serve() wrote: the server's seconds and those of serve() as a whole.
+std::pair<double, double> served_cpu(const fs::path& cpu_file) {
+    std::pair<double, double> seconds;
+    std::ifstream(cpu_file) >> seconds.first >> seconds.second;
+    return seconds;
 }
 
 enum class Job { FileDown, FileUp, TreeDown, TreeUp };
@@ -193,14 +179,10 @@ void write_random(const fs::path& path, std::uint64_t bytes, std::uint64_t seed)
 }
 
 struct Setup {
-    // VORLINTH_SFTP_BENCH_THREADS sets the runtime's worker threads (2 by
-    // default, as the programs have).
-    vorlinth_ssh::Runtime runtime{worker_threads(), 2};
+    vorlinth_ssh::Runtime runtime{runtime_threads(), 2};
     fs::path root;
     fs::path local;
     std::uint64_t bytes = file_bytes();
-    // Processor seconds of our client alone, over all of its runs.
-    double client_seconds = 0;
 
     Setup() {
         root = fs::path("/dev/shm") / ("vorlinth-sftp-bench-" + std::to_string(::getpid()));
@@ -213,15 +195,15 @@ struct Setup {
     ~Setup() { fs::remove_all(root); }
 
     // One transfer by our client; processor seconds of client and server.
-    double ours(bool download) { return ours_run(download ? Job::FileDown : Job::FileUp, "big", "got", "put"); }
+    Cpu ours(bool download) { return ours_run(download ? Job::FileDown : Job::FileUp, "big", "got", "put"); }
 
     // A transfer of `what` on a fresh session: `source` names the source on
     // either side, `got` a download's local destination and `put` an upload's
     // remote one. Throws when it fails.
-    double ours_run(Job what, std::string source, std::string got, std::string put) {
+    Cpu ours_run(Job what, std::string source, std::string got, std::string put) {
         int fds[2];
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
-        const pid_t server_pid = spawn(server_command(root / "served"), fds[1], fds[1]);
+        const pid_t server_pid = spawn(server_command(root / "served", root / "cpu"), fds[1], fds[1]);
         ::close(fds[1]);
         const double before = self_cpu();
         auto run = [&]() -> asio::awaitable<std::expected<TransferSummary, SftpError>> {
@@ -260,27 +242,28 @@ struct Setup {
         };
         auto result = asio::co_spawn(runtime.io(), run(), asio::use_future).get();
         const double client = self_cpu() - before;
-        const double server = reap(server_pid);
+        reap(server_pid);
         if (!result) throw std::runtime_error("our transfer failed: " + result.error().message());
-        client_seconds += client;
-        return client + server;
+        return {client, served_cpu(root / "cpu").first};
     }
 
     // The same by "sftp -D"; the processor seconds of sftp and its server.
-    double openssh(bool download) {
+    Cpu openssh(bool download) {
         return openssh_run(download ? "get big " + (local / "got").string()
                                     : "put " + (local / "big").string() + " put");
     }
 
     // One batch command by "sftp -D".
-    double openssh_run(const std::string& command_line) {
+    Cpu openssh_run(const std::string& command_line) {
         const fs::path batch = root / "batch";
         std::ofstream(batch) << command_line << "\n";
         std::string command;
-        for (const auto& word : server_command(root / "served"))
+        for (const auto& word : server_command(root / "served", root / "cpu"))
             command += (command.empty() ? "" : " ") + word;
         const pid_t pid = spawn({"/usr/bin/sftp", "-q", "-b", batch.string(), "-D", command}, -1, -1);
-        return reap(pid);
+        const double all = reap(pid);
+        const auto [server, serving] = served_cpu(root / "cpu");
+        return {all - serving, server};
     }
 };
 
@@ -292,41 +275,64 @@ Setup& setup() {
 
 std::map<std::string, std::map<std::string, double>> throughput;
 std::map<std::string, std::map<std::string, double>> cpu_per_megabyte;
+std::map<std::string, std::map<std::string, double>> client_cpu_per_megabyte;
+// The server's processor seconds per second of the run: near 1, the
+// server's one thread bounds the transfer.
+std::map<std::string, std::map<std::string, double>> server_busy;
 
-void measure(benchmark::State& state, bool download, bool ours) {
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One direction by both clients in turn, each iteration one run of each in
+// alternating order, so a change of load on the shared machine falls on both
+// alike; the tables get the medians.
+void measure_file(benchmark::State& state, bool download) {
     auto& s = setup();
     const std::string kind = download ? "download" : "upload";
-    const std::string side = ours ? "vorlinth" : "openssh";
-    double cpu = 0, seconds = 0;
-    std::uint64_t bytes = 0;
+    const double megabytes = static_cast<double>(s.bytes) / 1e6;
+    std::map<std::string, std::vector<double>> rates, cpus, client_cpus, busy;
+    bool ours_first = true;
     for (auto _ : state) {
-        fs::remove(s.local / "got");
-        fs::remove(s.root / "served" / "put");
-        const auto started = Clock::now();
-        cpu += ours ? s.ours(download) : s.openssh(download);
-        seconds += std::chrono::duration<double>(Clock::now() - started).count();
-        const auto landed = download ? s.local / "got" : s.root / "served" / "put";
-        if (fs::file_size(landed) != s.bytes) state.SkipWithError("the copy is incomplete");
-        bytes += s.bytes;
+        for (const bool ours : {ours_first, !ours_first}) {
+            if (!runs_side(ours ? "vorlinth" : "openssh")) continue;
+            fs::remove(s.local / "got");
+            fs::remove(s.root / "served" / "put");
+            const auto started = Clock::now();
+            const Cpu cpu = ours ? s.ours(download) : s.openssh(download);
+            const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+            const auto landed = download ? s.local / "got" : s.root / "served" / "put";
+            if (fs::file_size(landed) != s.bytes) state.SkipWithError("the copy is incomplete");
+            const std::string side = ours ? "vorlinth" : "openssh";
+            rates[side].push_back(megabytes / seconds);
+            cpus[side].push_back(cpu.total() * 1000 / megabytes);
+            client_cpus[side].push_back(cpu.client * 1000 / megabytes);
+            busy[side].push_back(cpu.server / seconds);
+        }
+        ours_first = !ours_first;
     }
-    const double megabytes = static_cast<double>(bytes) / 1e6;
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-    throughput[kind][side] = megabytes / seconds;
-    cpu_per_megabyte[kind][side] = cpu * 1000 / megabytes;
-    state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side];
+    state.SetBytesProcessed(static_cast<std::int64_t>(2 * s.bytes * state.iterations()));
+    for (const char* side : {"vorlinth", "openssh"}) {
+        if (rates[side].empty()) continue;
+        throughput[kind][side] = median(rates[side]);
+        cpu_per_megabyte[kind][side] = median(cpus[side]);
+        client_cpu_per_megabyte[kind][side] = median(client_cpus[side]);
+        server_busy[kind][side] = median(busy[side]);
+        state.counters[std::string(side) + "_MB_per_s"] = throughput[kind][side];
+        state.counters[std::string(side) + "_client_cpu_ms_per_MB"] = client_cpu_per_megabyte[kind][side];
+    }
+    if (!rates["vorlinth"].empty() && !rates["openssh"].empty())
+        state.counters["ratio"] = throughput[kind]["vorlinth"] / throughput[kind]["openssh"];
 }
 
-void BM_Download(benchmark::State& state, bool ours) {
-    measure(state, true, ours);
-}
-void BM_Upload(benchmark::State& state, bool ours) {
-    measure(state, false, ours);
+void BM_File(benchmark::State& state, bool download) {
+    measure_file(state, download);
 }
 
-BENCHMARK_CAPTURE(BM_Download, vorlinth, true)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Download, openssh, false)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Upload, vorlinth, true)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Upload, openssh, false)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_File, download, true)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_File, upload, false)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The two trees, made once on both sides.
 struct Tree {
@@ -380,15 +386,18 @@ void measure_tree(benchmark::State& state, const Tree& tree, bool download, bool
     const fs::path landed = download ? s.local / "got" : s.root / "served" / "put";
     double cpu = 0, seconds = 0;
     std::uint64_t bytes = 0;
-    const double client_before = s.client_seconds;
+    double client = 0;
     for (auto _ : state) {
         fs::remove_all(landed);
         const auto started = Clock::now();
         if (ours) {
-            cpu += s.ours_run(download ? Job::TreeDown : Job::TreeUp, tree.name, "got", "put");
+            const Cpu used = s.ours_run(download ? Job::TreeDown : Job::TreeUp, tree.name, "got", "put");
+            cpu += used.total();
+            client += used.client;
         } else {
             cpu += s.openssh_run(download ? "get -r " + std::string(tree.name) + " " + landed.string()
-                                          : "put -r " + (s.local / tree.name).string() + " put");
+                                          : "put -r " + (s.local / tree.name).string() + " put")
+                       .total();
         }
         seconds += std::chrono::duration<double>(Clock::now() - started).count();
         if (tree_bytes(landed) != tree.bytes) state.SkipWithError("the copy is incomplete");
@@ -403,7 +412,7 @@ void measure_tree(benchmark::State& state, const Tree& tree, bool download, bool
     state.counters["cpu_ms_per_MB"] = cpu_per_megabyte[kind][side];
     const double files = static_cast<double>(tree.files) * state.iterations();
     state.counters["cpu_us_per_file"] = cpu * 1e6 / files;
-    if (ours) state.counters["client_cpu_us_per_file"] = (s.client_seconds - client_before) * 1e6 / files;
+    if (ours) state.counters["client_cpu_us_per_file"] = client * 1e6 / files;
 }
 
 void BM_TreeDownload(benchmark::State& state, const Tree* tree, bool ours) {
@@ -461,13 +470,15 @@ void print_table(const char* title, const std::map<std::string, std::map<std::st
 
 int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
-    if (argc == 4 && std::string(argv[1]) == "--relay-server") return relay_server(std::atoi(argv[2]), argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "--serve") return serve(std::atoi(argv[2]), argv[3], argv[4]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     print_table("MB/s", throughput);
     print_table("CPU ms/MB", cpu_per_megabyte);
+    print_table("client CPU ms/MB", client_cpu_per_megabyte);
+    print_table("server busy", server_busy);
     delete instance;
     return 0;
 }

@@ -47,11 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (scan.state != FrameScan::State::Complete) break;
         if (scan.consumed > rest.size() || scan.consumed < 5) __builtin_trap();
         decode_all(scan.packet);
+        // Data kept apart from its packet decodes as it would inside it.
+        if (scan.packet.data) {
+            Packet whole{scan.packet.type, std::string(rest.substr(5, scan.consumed - 5)), std::nullopt};
+            auto inside = decode_data(whole);
+            auto apart = decode_data(scan.packet);
+            if (inside.has_value() != apart.has_value() || (inside && *inside != *apart)) __builtin_trap();
+        }
         rest.remove_prefix(scan.consumed);
     }
     // The same bytes as one packet body of every type.
     for (std::uint8_t type : {2, 101, 102, 103, 104, 105, 201}) {
-        Packet packet{type, std::string(reinterpret_cast<const char*>(data), size)};
+        Packet packet{type, std::string(reinterpret_cast<const char*>(data), size), std::nullopt};
         decode_all(packet);
     }
     return 0;

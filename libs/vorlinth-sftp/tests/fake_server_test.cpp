@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
 #include <chrono>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -542,6 +545,103 @@ TEST_F(FakeServerTest, ASmallFileSendsIndependentRequestsTogether) {
         server_.reset();
     }
     EXPECT_EQ(test_support::read_file(local.path() / "got"), "abc");
+}
+
+// READ replies reach the client in pieces cut anywhere, inside a reply's
+// head too; each request still gets its own reply's bytes, whole.
+TEST_F(FakeServerTest, ReadRepliesCutIntoPiecesArriveWhole) {
+    const auto data_of = [](std::uint64_t offset) {
+        std::string data(offset == 0 ? 200000 : offset == 1 ? 20000 : 100, '\0');
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<char>((i * 31 + offset) % 251);
+        return data;
+    };
+    start([data_of](const FakeRequest& r) -> std::vector<std::string> {
+        if (r.type != type_of(PacketType::Read)) return {FakeSftpServer::status(r.id, 0)};
+        protocol::WireReader in(r.body);
+        (void)in.string();
+        protocol::WireWriter out;
+        out.u32(r.id).string(data_of(in.u64().value_or(0)));
+        const std::string frame = FakeSftpServer::raw(type_of(PacketType::Data), out.body());
+        std::vector<std::string> pieces;
+        std::size_t from = 0;
+        for (const std::size_t cut : {2, 9, 13, 14, 5000, 70000, 150000}) {
+            if (cut >= frame.size()) break;
+            pieces.push_back(frame.substr(from, cut - from));
+            from = cut;
+        }
+        pieces.push_back(frame.substr(from));
+        return pieces;
+    });
+    auto session = open();
+    ASSERT_TRUE(session);
+    auto client = session->shared_client();
+    const std::uint64_t offsets[] = {0, 1, 2, 0, 1};
+    for (const auto offset : offsets) {
+        auto got = wait(client->read_from("h", offset, 200000));
+        ASSERT_TRUE(got && *got) << offset;
+        EXPECT_EQ(**got, data_of(offset)) << offset;
+    }
+    std::vector<std::future<std::expected<std::optional<std::string>, protocol::SftpClientError>>> together;
+    for (const auto offset : offsets)
+        together.push_back(asio::co_spawn(runtime_.io(), client->read_from("h", offset, 200000), asio::use_future));
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        auto got = together[i].get();
+        ASSERT_TRUE(got && *got) << i;
+        EXPECT_EQ(**got, data_of(offsets[i])) << i;
+    }
+}
+
+// A server that takes its time over every READ and WRITE: the requests a
+// transfer keeps in flight are few enough that none waits out the reply
+// time-out behind the others, and the copy completes.
+TEST_F(FakeServerTest, ASlowServerGetsNoMoreRequestsThanItAnswersInTime) {
+    constexpr std::size_t size = 20 * protocol::DEFAULT_MAX_TRANSFER;
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>(i * 7 % 253);
+    test_support::TempDir local("vorlinth-sftp-local");
+    test_support::write_file(local.path() / "source", content);
+    for (const bool download : {true, false}) {
+        SCOPED_TRACE(download ? "download" : "upload");
+        start(
+            [&content](const FakeRequest& r) -> std::vector<std::string> {
+                protocol::WireReader in(r.body);
+                const std::string first = in.string().value_or("");
+                protocol::WireWriter reply;
+                reply.u32(r.id);
+                if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
+                    FileAttributes file;
+                    file.permissions = 0100644;
+                    file.size = content.size();
+                    return {FakeSftpServer::raw(type_of(PacketType::Attrs), reply.body() + attrs(file))};
+                }
+                if (r.type == type_of(PacketType::Stat)) return {FakeSftpServer::status(r.id, 2, "absent")};
+                if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H")};
+                if (r.type == type_of(PacketType::Read) || r.type == type_of(PacketType::Write))
+                    std::this_thread::sleep_for(100ms);
+                if (r.type == type_of(PacketType::Read)) {
+                    const std::uint64_t offset = in.u64().value_or(0);
+                    const std::uint32_t length = in.u32().value_or(0);
+                    if (offset >= content.size()) return {FakeSftpServer::status(r.id, 1, "end")};
+                    reply.string(content.substr(offset, length));
+                    return {FakeSftpServer::raw(type_of(PacketType::Data), reply.body())};
+                }
+                return {FakeSftpServer::status(r.id, 0, "")};
+            },
+            {}, answer_within);
+        auto session = open();
+        ASSERT_TRUE(session);
+        const auto result = download
+                                ? wait(session->download_file("/home/f", local.path() / "got",
+                                                              ConflictPolicy::Overwrite, std::nullopt, CancelFlag()))
+                                : wait(session->upload_file(local.path() / "source", "/home/f/t",
+                                                            ConflictPolicy::FailIfExists, std::nullopt, CancelFlag()));
+        ASSERT_TRUE(result) << result.error().message();
+        EXPECT_EQ(result->bytes, size);
+        server_.reset();
+    }
+    EXPECT_EQ(test_support::read_file(local.path() / "got"), content);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <asio/redirect_error.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
+#include <cstring>
 #include <span>
 
 namespace vorlinth_sftp::protocol::detail {
@@ -15,6 +16,13 @@ namespace {
 
 // A time-out longer than this is taken as this, so a deadline never overflows.
 constexpr std::chrono::milliseconds longest_timeout = std::chrono::hours(24 * 365);
+
+// A DATA reply at least this large is read into a buffer of its own once its
+// head is in, rather than into the inbox and then out of it again.
+constexpr std::size_t read_apart_from = 16 * 1024;
+// How many such buffers are kept for reuse: what a transfer writes to disk
+// at a time, and little memory for a client left idle.
+constexpr std::size_t spares_kept = 32;
 
 SftpClientError session_closed() {
     return SftpClientError::io("the SFTP session is closed");
@@ -173,6 +181,8 @@ asio::awaitable<void> ClientCore::drain_outbox(std::shared_ptr<ClientCore> self)
             self->fail(SftpClientError::io(written.error().message()));
             break;
         }
+        // A WRITE's buffer serves the next one an upload reads.
+        self->recycle(std::move(frame));
     }
     self->writing_ = false;
     if (self->closing_ && !self->stream_closed_) {
@@ -184,6 +194,9 @@ asio::awaitable<void> ClientCore::drain_outbox(std::shared_ptr<ClientCore> self)
 
 asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
     constexpr std::size_t read_size = 256 * 1024;
+    // After a reply read apart, the next read takes only the head of the
+    // next reply, so that one of a run of large replies is read apart too.
+    std::size_t next_read = read_size;
     for (;;) {
         for (;;) {
             auto packet = self->next_packet();
@@ -195,24 +208,58 @@ asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
             self->deliver(std::move(**packet));
         }
         if (self->failed_) co_return;
-        // Straight into the inbox, behind what it holds.
+        const auto unread = std::string_view(self->inbox_).substr(self->inbox_start_);
+        if (auto head = scan_data_head(unread); head && head->data_length >= read_apart_from) {
+            if (!co_await read_data_apart(self, head->data_length)) co_return;
+            next_read = DATA_HEAD;
+            continue;
+        }
+        // Straight into the inbox, behind what it holds; the bytes the read
+        // does not fill are cut off again unread, so they are not zeroed.
         self->compact_inbox();
         const std::size_t held = self->inbox_.size();
-        // Room without zeroing it: a small reply would otherwise pay for
-        // clearing the whole read size.
-        self->inbox_.resize_and_overwrite(held + read_size, [](char*, std::size_t size) { return size; });
+        self->inbox_.resize_and_overwrite(held + next_read, [](char*, std::size_t size) { return size; });
         auto got = co_await self->stream_->read_some(std::as_writable_bytes(std::span(self->inbox_).subspan(held)));
         self->inbox_.resize(held + (got ? *got : 0));
-        if (self->failed_) co_return;
-        if (!got) {
-            self->fail(SftpClientError::io(got.error().message()));
-            co_return;
-        }
-        if (*got == 0) {
-            self->fail(SftpClientError::io("the server ended the SFTP stream"));
-            co_return;
-        }
+        next_read = read_size;
+        if (!self->received(got)) co_return;
     }
+}
+
+asio::awaitable<bool> ClientCore::read_data_apart(std::shared_ptr<ClientCore> self, std::size_t data_length) {
+    // The reply's frame is incomplete, so all that the inbox holds is its.
+    const auto unread = std::string_view(self->inbox_).substr(self->inbox_start_);
+    Packet packet;
+    packet.type = static_cast<std::uint8_t>(PacketType::Data);
+    packet.body.assign(unread.substr(5, 4));
+    const std::size_t have = unread.size() - DATA_HEAD;
+    std::string data = self->spare_buffer();
+    data.resize_and_overwrite(data_length, [&](char* bytes, std::size_t size) {
+        std::memcpy(bytes, unread.data() + DATA_HEAD, have);
+        return size;
+    });
+    self->inbox_start_ = self->inbox_.size();
+    for (std::size_t filled = have; filled < data.size();) {
+        auto got = co_await self->stream_->read_some(std::as_writable_bytes(std::span(data).subspan(filled)));
+        if (!self->received(got)) co_return false;
+        filled += *got;
+    }
+    packet.data = std::move(data);
+    self->deliver(std::move(packet));
+    co_return true;
+}
+
+bool ClientCore::received(const std::expected<std::size_t, vorlinth_ssh::IoError>& got) {
+    if (failed_) return false;
+    if (!got) {
+        fail(SftpClientError::io(got.error().message()));
+        return false;
+    }
+    if (*got == 0) {
+        fail(SftpClientError::io("the server ended the SFTP stream"));
+        return false;
+    }
+    return true;
 }
 
 std::expected<std::optional<Packet>, SftpClientError> ClientCore::next_packet() {
@@ -223,6 +270,21 @@ std::expected<std::optional<Packet>, SftpClientError> ClientCore::next_packet() 
     if (scan.state == FrameScan::State::NeedMore) return std::optional<Packet>();
     inbox_start_ += scan.consumed;
     return std::optional<Packet>(std::move(scan.packet));
+}
+
+void ClientCore::recycle(std::string buffer) {
+    if (buffer.capacity() < read_apart_from) return;
+    std::lock_guard lock(spares_mutex_);
+    if (spares_.size() < spares_kept) spares_.push_back(std::move(buffer));
+}
+
+std::string ClientCore::spare_buffer() {
+    std::lock_guard lock(spares_mutex_);
+    if (spares_.empty()) return {};
+    std::string buffer = std::move(spares_.back());
+    spares_.pop_back();
+    buffer.clear();
+    return buffer;
 }
 
 void ClientCore::compact_inbox() {

@@ -10,9 +10,11 @@
 #include <deque>
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "vorlinth_sftp/protocol/client_error.hpp"
 #include "vorlinth_sftp/protocol/replies.hpp"
@@ -40,6 +42,7 @@ public:
                const asio::any_io_executor& executor);
 
     const Strand& strand() const { return strand_; }
+    std::chrono::milliseconds request_timeout() const;
 
     // Version exchange and limits; on the strand.
     static asio::awaitable<std::expected<void, SftpClientError>> handshake(std::shared_ptr<ClientCore> self);
@@ -59,6 +62,12 @@ public:
     void drop_handle(std::string handle);
     void shut_down();
 
+    // Large buffers that their users are done with (replies read, WRITEs
+    // sent), kept for the next ones: a long transfer then reuses its memory
+    // instead of faulting fresh pages in for every chunk. From any thread.
+    void recycle(std::string buffer);
+    std::string spare_buffer();
+
     ServerExtensions extensions;
     std::optional<ServerLimits> limits;
     std::atomic<std::size_t> open_handle_count{0};
@@ -72,6 +81,11 @@ private:
     };
 
     static asio::awaitable<void> read_loop(std::shared_ptr<ClientCore> self);
+    // Reads the rest of the DATA reply whose head starts the inbox straight
+    // into the reply's own buffer and delivers it; false once the stream failed.
+    static asio::awaitable<bool> read_data_apart(std::shared_ptr<ClientCore> self, std::size_t data_length);
+    // Whether a read brought bytes; a failed or ended stream fails the client.
+    bool received(const std::expected<std::size_t, vorlinth_ssh::IoError>& got);
     static asio::awaitable<void> drain_outbox(std::shared_ptr<ClientCore> self);
     static asio::awaitable<std::expected<Packet, SftpClientError>> read_version(std::shared_ptr<ClientCore> self);
 
@@ -83,7 +97,6 @@ private:
     void fail(SftpClientError error, bool flush = false);
     // Takes whole packets off the inbox; empty when more bytes are needed.
     std::expected<std::optional<Packet>, SftpClientError> next_packet();
-    std::chrono::milliseconds request_timeout() const;
 
     Strand strand_;
     std::unique_ptr<vorlinth_ssh::ByteChannel> stream_;
@@ -99,6 +112,8 @@ private:
     // already, so taking one moves no bytes.
     std::string inbox_;
     std::size_t inbox_start_ = 0;
+    std::mutex spares_mutex_;
+    std::vector<std::string> spares_;
     // Drops what was taken, before more is appended.
     void compact_inbox();
 };

@@ -80,16 +80,22 @@ std::expected<std::string, SftpClientError> decode_handle(const Packet& packet) 
     return std::move(*handle);
 }
 
-std::expected<std::optional<std::string>, SftpClientError> decode_data(const Packet& packet) {
+std::expected<std::optional<std::string>, SftpClientError> decode_data(Packet&& packet) {
     auto in = open_reply(packet, PacketType::Data);
     if (!in) {
         auto end = end_of(packet, in.error());
         if (!end) return std::unexpected(end.error());
         return std::optional<std::string>();
     }
+    if (packet.data) return std::optional<std::string>(std::move(*packet.data));
+    // A reply with bytes after its data, which framing leaves whole.
     auto data = in->string();
     if (!data) return std::unexpected(malformed("data"));
     return std::optional<std::string>(std::move(*data));
+}
+
+std::expected<std::optional<std::string>, SftpClientError> decode_data(const Packet& packet) {
+    return decode_data(Packet(packet));
 }
 
 std::expected<std::optional<std::vector<NameEntry>>, SftpClientError> decode_names(const Packet& packet) {

@@ -133,6 +133,22 @@ std::size_t SftpClient::open_handles() const {
     return core_->open_handle_count.load();
 }
 
+const asio::strand<asio::any_io_executor>& SftpClient::strand() const {
+    return core_->strand();
+}
+
+std::chrono::milliseconds SftpClient::request_timeout() const {
+    return core_->request_timeout();
+}
+
+void SftpClient::recycle(std::string data) {
+    core_->recycle(std::move(data));
+}
+
+std::string SftpClient::spare_buffer() {
+    return core_->spare_buffer();
+}
+
 std::uint32_t SftpClient::max_read_length() const {
     return transfer_bound(core_->limits ? core_->limits->max_read_length : 0);
 }
@@ -191,19 +207,37 @@ SftpClient::Result<std::optional<std::string>> SftpClient::read_from(std::string
                                                                      std::uint32_t length) {
     WireWriter out;
     out.string(handle).u64(offset).u32(std::min(length, max_read_length()));
-    co_return co_await ask(core_, PacketType::Read, out.body(), decode_data);
+    auto reply = co_await core_->request(PacketType::Read, out.body());
+    if (!reply) co_return std::unexpected(reply.error());
+    co_return decode_data(std::move(*reply));
+}
+
+std::size_t SftpClient::write_room(std::string_view handle) {
+    return detail::FRAME_ROOM + 4 + handle.size() + 8 + 4;
 }
 
 SftpClient::Result<void> SftpClient::write_to(std::string handle, std::uint64_t offset, std::string data) {
-    if (data.size() > max_write_length()) {
-        co_return std::unexpected(SftpClientError::limit_exceeded(
-            fmt::format("a write of {} bytes exceeds the maximum of {}", data.size(), max_write_length())));
-    }
-    // Built behind room for the frame's head: the data is copied once.
-    WireWriter out;
-    out.bytes(std::string_view("\0\0\0\0\0\0\0\0\0", detail::FRAME_ROOM)).string(handle).u64(offset).string(data);
+    std::string framed;
+    framed.reserve(write_room(handle) + data.size());
+    framed.resize(write_room(handle));
+    framed.append(data);
     data = {};
-    auto reply = co_await core_->request(PacketType::Write, std::move(out).take(), HandleEffect::None, true);
+    co_return co_await write_framed(std::move(handle), offset, std::move(framed));
+}
+
+SftpClient::Result<void> SftpClient::write_framed(std::string handle, std::uint64_t offset, std::string framed) {
+    const std::size_t room = write_room(handle);
+    const std::size_t length = framed.size() - std::min(room, framed.size());
+    if (length > max_write_length()) {
+        co_return std::unexpected(SftpClientError::limit_exceeded(
+            fmt::format("a write of {} bytes exceeds the maximum of {}", length, max_write_length())));
+    }
+    framed.resize(room + length);
+    // The fields between the frame's head and the data; the core fills the head.
+    WireWriter fields;
+    fields.string(handle).u64(offset).u32(static_cast<std::uint32_t>(length));
+    framed.replace(detail::FRAME_ROOM, fields.body().size(), fields.body());
+    auto reply = co_await core_->request(PacketType::Write, std::move(framed), HandleEffect::None, true);
     if (!reply) co_return std::unexpected(reply.error());
     co_return decode_status_ok(*reply);
 }

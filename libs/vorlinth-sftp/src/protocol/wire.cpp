@@ -89,8 +89,25 @@ FrameScan scan_frame(std::string_view buffer) {
     scan.state = FrameScan::State::Complete;
     scan.consumed = 4 + static_cast<std::size_t>(*length);
     scan.packet.type = static_cast<std::uint8_t>(buffer[4]);
+    if (scan_data_head(buffer)) {
+        scan.packet.body.assign(buffer.substr(5, 4));
+        scan.packet.data.emplace(buffer.substr(DATA_HEAD, *length - (DATA_HEAD - 4)));
+        return scan;
+    }
     scan.packet.body.assign(buffer.substr(5, *length - 1));
     return scan;
+}
+
+std::optional<DataHead> scan_data_head(std::string_view buffer) {
+    WireReader reader(buffer);
+    auto length = reader.u32();
+    auto type = reader.u8();
+    (void)reader.u32();  // the id
+    auto data_length = reader.u32();
+    if (!data_length || *type != static_cast<std::uint8_t>(PacketType::Data)) return std::nullopt;
+    if (*length > MAX_INCOMING_PACKET || *length < DATA_HEAD - 4 || *data_length != *length - (DATA_HEAD - 4))
+        return std::nullopt;
+    return DataHead{*length, *data_length};
 }
 
 }  // namespace vorlinth_sftp::protocol

@@ -1,7 +1,6 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
-#include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <deque>
 #include <map>
@@ -19,6 +18,8 @@ namespace vorlinth_sftp {
 using namespace asio::experimental::awaitable_operators;
 
 namespace {
+
+constexpr std::size_t READ_GROUP = 8;
 
 // The download's copy loop: up to REQUESTS_IN_FLIGHT READs travel while the
 // bytes that arrived in order are written to the partial one batch at a
@@ -41,6 +42,7 @@ struct DownloadPipe : detail::PipeBase {
     std::uint64_t expected_size = 0;
     std::deque<std::pair<std::uint64_t, std::uint32_t>> refills;
     std::size_t in_flight = 0;
+    std::optional<detail::RequestWindow> window;
     std::map<std::uint64_t, std::string> arrived;
     std::uint64_t received = 0;
     std::vector<std::string> pending;  // in order, from `written` on
@@ -69,8 +71,10 @@ struct DownloadPipe : detail::PipeBase {
 
     static asio::awaitable<void> read_one(std::shared_ptr<DownloadPipe> self, std::uint64_t offset,
                                           std::uint32_t length) {
+        const auto sent = std::chrono::steady_clock::now();
         auto data = co_await self->client->read_from(self->handle, offset, length);
         --self->in_flight;
+        self->window->answered(std::chrono::steady_clock::now() - sent);
         if (!data)
             self->fail(detail::copy_io_error(data.error()));
         else if (!*data)
@@ -81,14 +85,13 @@ struct DownloadPipe : detail::PipeBase {
     }
 
     static asio::awaitable<void> write_batch(std::shared_ptr<DownloadPipe> self) {
-        std::vector<std::string> batch = std::move(self->pending);
+        auto batch = std::make_shared<std::vector<std::string>>(std::move(self->pending));
         self->pending.clear();
         const auto size = std::exchange(self->pending_bytes, 0);
         const bool last = self->received_all();
-        auto job = [fd = self->fd, batch = std::move(batch), at = self->written, last,
-                    mode = self->final_mode]() -> detail::Local<void> {
+        auto job = [fd = self->fd, batch, at = self->written, last, mode = self->final_mode]() -> detail::Local<void> {
             auto offset = at;
-            for (const auto& piece : batch) {
+            for (const auto& piece : *batch) {
                 auto stored = detail::write_all_at(fd, piece, offset);
                 if (!stored) return stored;
                 offset += piece.size();
@@ -97,6 +100,8 @@ struct DownloadPipe : detail::PipeBase {
             return {};
         };
         auto stored = co_await detail::run_blocking(std::move(job));
+        for (auto& piece : *batch)
+            self->client->recycle(std::move(piece));
         self->writing = false;
         if (stored) {
             self->finished = last;
@@ -109,13 +114,17 @@ struct DownloadPipe : detail::PipeBase {
     }
 
     void request_more() {
-        while (in_flight < detail::REQUESTS_IN_FLIGHT) {
+        // Once the window is full, READs go out again in groups, so that
+        // several share one write to the server.
+        const std::size_t limit = window->size();
+        if (in_flight + std::clamp<std::size_t>(limit / 8, 1, READ_GROUP) > limit) return;
+        while (in_flight < limit) {
             std::pair<std::uint64_t, std::uint32_t> range;
             if (!refills.empty()) {
                 range = refills.front();
                 refills.pop_front();
             } else if ((!end || next_request < *end) &&
-                       next_request < written + 2 * detail::REQUESTS_IN_FLIGHT * chunk &&
+                       next_request < written + detail::REQUESTS_IN_FLIGHT * chunk + 2 * detail::LOCAL_BATCH &&
                        (next_request <= expected_size || in_flight == 0)) {
                 std::uint32_t length = chunk;
                 if (next_request < expected_size)
@@ -251,7 +260,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     const ProgressSender* sender = progress ? &*progress : nullptr;
     publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, offset, size);
 
-    auto pipe = std::make_shared<DownloadPipe>(asio::make_strand(co_await asio::this_coro::executor), cancel);
+    auto pipe = std::make_shared<DownloadPipe>(client_->strand(), cancel);
     pipe->self = pipe;
     pipe->client = client_;
     pipe->handle = remote->bytes();
@@ -260,6 +269,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     pipe->next_request = pipe->received = pipe->written = offset;
     pipe->expected_size = size;
     pipe->final_mode = *attributes->permissions & 0777;
+    pipe->window.emplace(client_->request_timeout());
     pipe->progressed = [sender, &source_text, &destination_text, size](std::uint64_t done) {
         publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, done, size);
     };

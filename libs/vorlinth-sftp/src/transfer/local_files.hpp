@@ -80,11 +80,15 @@ struct KeptPartial {
 Local<KeptPartial> open_kept_partial(const std::filesystem::path& path, std::uint64_t limit);
 
 Local<void> write_all_at(int fd, std::string_view data, std::uint64_t offset);
-// Up to `length` bytes at `offset`; fewer only at the end of the file.
-Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length);
-// Up to `length` bytes at `offset` in pieces of `chunk` bytes; empty at the
-// end of the file.
-Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk);
+// Up to `length` bytes at `offset`, behind `room` spare bytes, in `into`'s
+// memory; fewer only at the end of the file.
+Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length, std::size_t room = 0,
+                           std::string into = {});
+// Up to `length` bytes at `offset` in pieces of `chunk` bytes, each behind
+// `room` spare bytes and in the memory of one of `spares` while they last;
+// empty at the end of the file.
+Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk,
+                                               std::size_t room = 0, std::vector<std::string> spares = {});
 Local<void> sync_file(int fd);
 Local<void> set_mode(int fd, std::uint32_t mode);
 // A downloaded file complete: its mode set, then synced to stable storage.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <asio/strand.hpp>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -13,9 +14,11 @@
 namespace vorlinth_sftp::detail {
 
 // How many READs or WRITEs one transfer keeps in flight, and how much local
-// data one blocking read or write moves (at least).
-inline constexpr std::size_t REQUESTS_IN_FLIGHT = 64;
-inline constexpr std::size_t LOCAL_BATCH = 1024 * 1024;
+// data one blocking read or write moves (at least). 128 requests of the
+// 255 KiB OpenSSH takes keep 32 MiB on the way: enough for a link of 40 ms
+// round trip to carry some 800 MB/s.
+inline constexpr std::size_t REQUESTS_IN_FLIGHT = 128;
+inline constexpr std::size_t LOCAL_BATCH = 4 * 1024 * 1024;
 
 // The size of one READ or WRITE: the most the server takes in one request
 // (OpenSSH announces about 255 KiB; without its limits the client assumes
@@ -24,6 +27,32 @@ inline constexpr std::size_t LOCAL_BATCH = 1024 * 1024;
 inline std::size_t request_size(std::uint32_t server_most) {
     return std::max<std::size_t>(1, server_most);
 }
+
+// How many requests a copy keeps in flight. Every request waits for its
+// reply within the client's time-out, including the time it spends queued
+// behind the others, so the window follows how long replies take: it starts
+// small, grows by one for each quick reply up to REQUESTS_IN_FLIGHT, and
+// halves after a slow one. A fast link fills the window after a few
+// megabytes; a slow one keeps few requests queued, and none times out merely
+// for waiting its turn.
+class RequestWindow {
+public:
+    explicit RequestWindow(std::chrono::milliseconds timeout) : quick_(timeout / 20), slow_(timeout / 5) {}
+
+    std::size_t size() const { return size_; }
+    // A reply came `took` after its request was sent.
+    void answered(std::chrono::steady_clock::duration took) {
+        if (took > slow_)
+            size_ = std::max<std::size_t>(size_ / 2, 1);
+        else if (took < quick_)
+            size_ = std::min(size_ + 1, REQUESTS_IN_FLIGHT);
+    }
+
+private:
+    std::chrono::steady_clock::duration quick_;
+    std::chrono::steady_clock::duration slow_;
+    std::size_t size_ = 8;
+};
 
 // A failure of a READ or WRITE while copying, which the transfers report as
 // local-side I/O.

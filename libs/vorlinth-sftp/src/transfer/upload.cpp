@@ -38,10 +38,14 @@ struct UploadPipe : detail::PipeBase {
     bool reading = false;
     bool local_end = false;
     std::size_t in_flight = 0;
+    std::optional<detail::RequestWindow> window;
     std::map<std::uint64_t, std::uint64_t> acked;  // start -> end, above `contiguous`
     std::uint64_t contiguous = 0;
     std::function<void(std::uint64_t)> progressed;
     std::size_t chunk = TRANSFER_CHUNK_SIZE;
+    // Each chunk is read behind the room its WRITE's fields take, so it is
+    // sent where it was read.
+    std::size_t room = 0;
 
     void acknowledge(std::uint64_t start, std::uint64_t end) {
         acked.emplace(start, end);
@@ -53,10 +57,12 @@ struct UploadPipe : detail::PipeBase {
         if (contiguous != before) progressed(contiguous);
     }
 
-    static asio::awaitable<void> write_one(std::shared_ptr<UploadPipe> self, std::uint64_t offset, std::string data) {
-        const auto end = offset + data.size();
-        auto written = co_await self->client->write_to(self->handle, offset, std::move(data));
+    static asio::awaitable<void> write_one(std::shared_ptr<UploadPipe> self, std::uint64_t offset, std::string framed) {
+        const auto end = offset + framed.size() - self->room;
+        const auto sent = std::chrono::steady_clock::now();
+        auto written = co_await self->client->write_framed(self->handle, offset, std::move(framed));
         --self->in_flight;
+        self->window->answered(std::chrono::steady_clock::now() - sent);
         if (written)
             self->acknowledge(offset, end);
         else
@@ -70,21 +76,26 @@ struct UploadPipe : detail::PipeBase {
     };
 
     static asio::awaitable<void> read_batch(std::shared_ptr<UploadPipe> self) {
-        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk]() -> detail::Local<Batch> {
-            // Whole requests per batch, so no short WRITE is sent midway.
-            const std::size_t want = std::max(detail::LOCAL_BATCH / chunk, std::size_t(1)) * chunk;
-            auto pieces = detail::read_chunks_at(fd, offset, want, chunk);
-            if (!pieces) return std::unexpected(pieces.error());
-            Batch batch{std::move(*pieces), false};
+        // Whole requests per batch, so no short WRITE is sent midway.
+        const std::size_t pieces = std::max(detail::LOCAL_BATCH / self->chunk, std::size_t(1));
+        std::vector<std::string> spares;
+        for (std::size_t i = 0; i < pieces; ++i)
+            spares.push_back(self->client->spare_buffer());
+        auto job = [fd = self->fd, offset = self->read_offset, chunk = self->chunk, room = self->room, pieces,
+                    spares = std::move(spares)]() mutable -> detail::Local<Batch> {
+            const std::size_t want = pieces * chunk;
+            auto read = detail::read_chunks_at(fd, offset, want, chunk, room, std::move(spares));
+            if (!read) return std::unexpected(read.error());
+            Batch batch{std::move(*read), false};
             std::uint64_t got = 0;
             for (const auto& piece : batch.pieces)
-                got += piece.size();
+                got += piece.size() - room;
             if (got == want) return batch;
             // A short batch met the end of the file: the read that finds
             // nothing more runs in the same job, not in a job of its own.
-            auto more = detail::read_at(fd, offset + got, 1);
+            auto more = detail::read_at(fd, offset + got, 1, room);
             if (!more) return std::unexpected(more.error());
-            batch.at_end = more->empty();
+            batch.at_end = more->size() == room;
             if (!batch.at_end) batch.pieces.push_back(std::move(*more));
             return batch;
         };
@@ -95,7 +106,7 @@ struct UploadPipe : detail::PipeBase {
         } else {
             self->local_end = data->at_end;
             for (const auto& piece : data->pieces)
-                self->read_offset += piece.size();
+                self->read_offset += piece.size() - self->room;
             if (!data->pieces.empty()) self->ready = std::move(data->pieces);
         }
         self->wake.raise();
@@ -112,9 +123,9 @@ struct UploadPipe : detail::PipeBase {
                 self->ready.reset();
                 self->pending_used = 0;
             }
-            while (self->in_flight < detail::REQUESTS_IN_FLIGHT && self->pending_used < self->pending.size()) {
+            while (self->in_flight < self->window->size() && self->pending_used < self->pending.size()) {
                 auto& piece = self->pending[self->pending_used++];
-                const auto n = piece.size();
+                const auto n = piece.size() - self->room;
                 ++self->in_flight;
                 asio::co_spawn(self->strand, write_one(self, self->send_offset, std::move(piece)), asio::detached);
                 self->send_offset += n;
@@ -274,9 +285,11 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     const ProgressSender* sender = progress ? &*progress : nullptr;
     publish_transfer_state(sender, TransferKind::Upload, source_text, target, offset, local->size);
 
-    auto pipe = std::make_shared<UploadPipe>(asio::make_strand(co_await asio::this_coro::executor), cancel);
+    auto pipe = std::make_shared<UploadPipe>(client_->strand(), cancel);
     pipe->client = client_;
     pipe->handle = opened->handle.bytes();
+    pipe->room = protocol::SftpClient::write_room(pipe->handle);
+    pipe->window.emplace(client_->request_timeout());
     pipe->fd = local->fd.get();
     pipe->read_offset = pipe->send_offset = pipe->contiguous = offset;
     pipe->progressed = [sender, &source_text, &target, total = local->size](std::uint64_t done) {

@@ -79,8 +79,10 @@ std::expected<VersionReply, SftpClientError> decode_version(std::string_view bod
 // decode is "Bad message" style Other text.
 Decoded decode_status_ok(const Packet& packet);
 std::expected<std::string, SftpClientError> decode_handle(const Packet& packet);
-// Data of a READ, or empty at the end of the file.
+// Data of a READ, or empty at the end of the file; from a packet given up,
+// the data is moved out, not copied.
 std::expected<std::optional<std::string>, SftpClientError> decode_data(const Packet& packet);
+std::expected<std::optional<std::string>, SftpClientError> decode_data(Packet&& packet);
 // Entries of a READDIR, or empty at the end of the folder.
 std::expected<std::optional<std::vector<NameEntry>>, SftpClientError> decode_names(const Packet& packet);
 // The single name of a REALPATH or READLINK.

@@ -2,12 +2,14 @@
 
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
+#include <asio/strand.hpp>
 #include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vorlinth_sftp/protocol/client_error.hpp"
@@ -100,6 +102,16 @@ public:
     // The most one READ asks for, and one WRITE may carry.
     std::uint32_t max_read_length() const;
     std::uint32_t max_write_length() const;
+    // The strand the client's requests and replies run on. Work that keeps
+    // many requests in flight runs there too, so no reply changes threads.
+    const asio::strand<asio::any_io_executor>& strand() const;
+    // How long each request waits for its reply.
+    std::chrono::milliseconds request_timeout() const;
+    // Gives back the data of a READ once it is used, so that a later READ
+    // reuses its memory; spare_buffer hands out such memory (sent WRITEs give
+    // theirs back too), empty, or a new empty string. From any thread.
+    void recycle(std::string data);
+    std::string spare_buffer();
 
     Result<std::string> realpath(std::string path);
     Result<FileAttributes> stat(std::string path);
@@ -125,6 +137,11 @@ public:
     // The same by the handle's bytes, for a WRITE that may outlive the
     // caller's view of the handle (WriteWindow).
     Result<void> write_to(std::string handle, std::uint64_t offset, std::string data);
+    // The spare bytes a WRITE of `handle` takes in front of its data.
+    static std::size_t write_room(std::string_view handle);
+    // One WRITE of what follows the first write_room(handle) bytes of
+    // `framed`, sent where it lies: the data is not copied.
+    Result<void> write_framed(std::string handle, std::uint64_t offset, std::string framed);
     // One READDIR; none at the end of the folder.
     Result<std::optional<std::vector<NameEntry>>> read_dir_chunk(const RemoteHandle& folder);
     // CLOSE awaited; the handle is gone whatever the answer.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,11 +82,25 @@ private:
     bool failed_ = false;
 };
 
-// One incoming packet: its type and everything after the type byte.
+// One incoming packet: its type and everything after the type byte. A
+// well-formed DATA reply keeps its data apart: `body` then holds the id
+// alone, so the data is never copied out of a larger buffer again.
 struct Packet {
     std::uint8_t type = 0;
     std::string body;
+    std::optional<std::string> data;
 };
+
+// The head of a DATA reply: length, type, id and the data's length.
+inline constexpr std::size_t DATA_HEAD = 4 + 1 + 4 + 4;
+
+// The id and data length of a DATA reply whose head starts `buffer`, when
+// the data fills the rest of its frame (as in every well-formed one).
+struct DataHead {
+    std::uint32_t frame_length = 0;
+    std::uint32_t data_length = 0;
+};
+std::optional<DataHead> scan_data_head(std::string_view buffer);
 
 // The outcome of looking for one whole packet at the front of `buffer`.
 struct FrameScan {

@@ -96,14 +96,15 @@ Local<void> write_all_at(int fd, std::string_view data, std::uint64_t offset) {
     return {};
 }
 
-Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length) {
-    std::string data;
+Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length, std::size_t room, std::string into) {
+    std::string data = std::move(into);
+    data.clear();
     int failure = 0;
     // Filled by pread directly: no zeroing of bytes about to be overwritten.
-    data.resize_and_overwrite(length, [&](char* bytes, std::size_t size) {
-        std::size_t got = 0;
+    data.resize_and_overwrite(room + length, [&](char* bytes, std::size_t size) {
+        std::size_t got = room;
         while (got < size) {
-            const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
+            const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got - room));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) failure = errno;
             if (n <= 0) break;
@@ -115,16 +116,23 @@ Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length) {
     return data;
 }
 
-Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk) {
+Local<std::vector<std::string>> read_chunks_at(int fd, std::uint64_t offset, std::size_t length, std::size_t chunk,
+                                               std::size_t room, std::vector<std::string> spares) {
     std::vector<std::string> pieces;
     for (std::size_t got = 0; got < length;) {
         const std::size_t want = std::min(chunk, length - got);
-        auto piece = read_at(fd, offset + got, want);
+        std::string spare;
+        if (!spares.empty()) {
+            spare = std::move(spares.back());
+            spares.pop_back();
+        }
+        auto piece = read_at(fd, offset + got, want, room, std::move(spare));
         if (!piece) return std::unexpected(piece.error());
-        if (piece->empty()) break;
-        got += piece->size();
+        const std::size_t size = piece->size() - room;
+        if (size == 0) break;
+        got += size;
         // A short piece is the end of the file for now.
-        const bool at_end = piece->size() < want;
+        const bool at_end = size < want;
         pieces.push_back(std::move(*piece));
         if (at_end) break;
     }
