@@ -132,6 +132,17 @@ bool ChannelCore::send_outgoing(Pass& pass) {
             if (length == 0) break;
             const int rc = ssh_channel_write(channel, sending.data() + sending_at, static_cast<std::uint32_t>(length));
             if (rc == SSH_ERROR) {
+                // A peer that closed its end takes no more bytes: what waits
+                // is dropped and the channel ends as the peer closed it (with
+                // its exit status, if any), not as a failed write.
+                if (ssh_channel_is_closed(channel) != 0 || ssh_channel_is_eof(channel) != 0) {
+                    std::lock_guard lock(mutex);
+                    out.clear();
+                    sending.clear();
+                    sending_at = 0;
+                    pass.changed = true;
+                    return false;
+                }
                 finish(std::string("the channel could not be written"));
                 return true;
             }
