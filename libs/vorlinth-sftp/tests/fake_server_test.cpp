@@ -98,6 +98,43 @@ TEST_F(FakeServerTest, AReplyThatNeverComesTimesOutAndTheSessionGoesOn) {
     EXPECT_EQ(answered->size, 3u);
 }
 
+// Each request keeps the deadline of its own sending: when the first times
+// out, one sent later still waits, and its answer, held back until then,
+// reaches it.
+TEST_F(FakeServerTest, OnlyTheRequestsWhoseDeadlinePassedTimeOut) {
+    auto held = std::make_shared<std::optional<std::uint32_t>>();
+    start(
+        [held](const FakeRequest& r) -> std::vector<std::string> {
+            const std::string path = first_string(r);
+            if (path == "/home/f/first") return {};
+            if (path == "/home/f/second") {
+                *held = r.id;
+                return {};
+            }
+            std::vector<std::string> replies;
+            if (*held) replies.push_back(FakeSftpServer::status(**held, 0, ""));
+            held->reset();
+            replies.push_back(FakeSftpServer::status(r.id, 0, ""));
+            return replies;
+        },
+        {}, answer_within);
+    auto session = open();
+    ASSERT_TRUE(session) << session.error().message();
+    auto& client = session->client();
+    const auto started = std::chrono::steady_clock::now();
+    auto first = asio::co_spawn(runtime_.io(), client.remove("/home/f/first"), asio::use_future);
+    std::this_thread::sleep_for(answer_within / 2);
+    auto second = asio::co_spawn(runtime_.io(), client.remove("/home/f/second"), asio::use_future);
+    const auto timed_out = first.get();
+    ASSERT_FALSE(timed_out);
+    EXPECT_EQ(timed_out.error().kind, protocol::SftpClientError::Kind::Timeout);
+    EXPECT_EQ(sftp_protocol_error(timed_out.error()).message(), "SFTP operation failed: Timeout");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, answer_within);
+    EXPECT_TRUE(wait(client.remove("/home/f/other")));
+    const auto answered = second.get();
+    EXPECT_TRUE(answered) << answered.error().message();
+}
+
 TEST_F(FakeServerTest, NoVersionReplyTimesOutTheStart) {
     auto pair = testing::make_stream_pair(runtime_, writes_);
     protocol::ClientOptions options;

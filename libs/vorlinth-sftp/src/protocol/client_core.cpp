@@ -1,15 +1,17 @@
 #include "client_core.hpp"
 
 #include <array>
+#include <asio/associated_cancellation_slot.hpp>
+#include <asio/async_result.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/post.hpp>
-#include <asio/redirect_error.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace vorlinth_sftp::protocol::detail {
 namespace {
@@ -101,14 +103,24 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
     }
     if (effect == HandleEffect::Closes && self->open_handle_count.load() > 0) --self->open_handle_count;
 
-    asio::steady_timer signal(self->strand_, self->request_timeout());
+    const auto deadline = Clock::now() + self->request_timeout();
     auto waiter = std::make_shared<Waiter>();
-    waiter->signal = &signal;
     const std::uint32_t id = self->send(type, std::move(payload), has_room);
     self->pending_[id] = waiter;
-    asio::error_code ignored;
-    co_await signal.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-    waiter->signal = nullptr;
+    co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(
+        [&](auto handler) {
+            waiter->cancel_slot = asio::get_associated_cancellation_slot(handler);
+            if (waiter->cancel_slot.is_connected()) {
+                // Cancelled from any thread: the wake-up happens on the strand.
+                waiter->cancel_slot.assign([weak = self->weak_from_this(), waiter](asio::cancellation_type) {
+                    if (auto core = weak.lock()) asio::post(core->strand_, [core, waiter] { core->wake(*waiter); });
+                });
+            }
+            waiter->resume = [handler = std::move(handler)]() mutable { asio::post(std::move(handler)); };
+            self->watch_deadline(deadline, waiter);
+        },
+        asio::use_awaitable);
+    waiter->waiting = false;
 
     if (waiter->outcome) {
         Reply reply = std::move(*waiter->outcome);
@@ -304,22 +316,66 @@ void ClientCore::deliver(Packet packet) {
     if (found == pending_.end()) return;
     auto waiter = std::move(found->second);
     pending_.erase(found);
-    if (waiter->signal != nullptr) {
+    if (waiter->waiting) {
         waiter->outcome = std::move(packet);
-        waiter->signal->cancel();
+        wake(*waiter);
     } else if (waiter->close_late_handle) {
         if (auto handle = decode_handle(packet)) send_close(*handle);
     }
 }
 
+void ClientCore::wake(Waiter& waiter) {
+    if (!waiter.resume) return;
+    if (waiter.cancel_slot.is_connected()) waiter.cancel_slot.clear();
+    // Posted: the caller may be walking the requests that waking changes.
+    std::exchange(waiter.resume, nullptr)();
+}
+
+void ClientCore::watch_deadline(Clock::time_point deadline, std::shared_ptr<Waiter> waiter) {
+    drop_answered_deadlines();
+    deadlines_.emplace_back(deadline, std::move(waiter));
+    if (!sweep_armed_) arm_sweep();
+}
+
+void ClientCore::drop_answered_deadlines() {
+    while (!deadlines_.empty() && !deadlines_.front().second->resume)
+        deadlines_.pop_front();
+}
+
+void ClientCore::arm_sweep() {
+    drop_answered_deadlines();
+    if (deadlines_.empty()) return;
+    sweep_armed_ = true;
+    sweep_timer_.expires_at(deadlines_.front().first);
+    sweep_timer_.async_wait([weak = weak_from_this()](const asio::error_code& error) {
+        if (error == asio::error::operation_aborted) return;
+        if (auto self = weak.lock()) self->sweep();
+    });
+}
+
+void ClientCore::sweep() {
+    sweep_armed_ = false;
+    const auto now = Clock::now();
+    while (!deadlines_.empty() && deadlines_.front().first <= now) {
+        auto waiter = std::move(deadlines_.front().second);
+        deadlines_.pop_front();
+        // Woken without an outcome: its request timed out.
+        wake(*waiter);
+    }
+    arm_sweep();
+}
+
 void ClientCore::fail(SftpClientError error, bool flush) {
     if (!failed_) failed_ = std::move(error);
     for (auto& [id, waiter] : pending_) {
-        if (waiter->signal == nullptr) continue;
+        if (!waiter->waiting) continue;
         waiter->outcome = std::unexpected(*failed_);
-        waiter->signal->cancel();
+        wake(*waiter);
     }
     pending_.clear();
+    deadlines_.clear();
+    sweep_timer_.cancel();
+    sweep_armed_ = false;
     if (!flush) outbox_.clear();
     // The writer ends the stream once it has sent what is queued.
     closing_ = true;

@@ -2,6 +2,7 @@
 
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
+#include <asio/cancellation_signal.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,12 +75,27 @@ public:
     std::atomic<std::size_t> open_handle_count{0};
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     struct Waiter {
         std::optional<Reply> outcome;
-        asio::steady_timer* signal = nullptr;
+        // Until its request returns: a reply or a failure is handed to it.
+        bool waiting = true;
+        // Resumes the parked request; empty once it has been woken.
+        std::move_only_function<void()> resume;
+        asio::cancellation_slot cancel_slot;
         // An OPEN whose caller gave up: a handle it still brings is closed.
         bool close_late_handle = false;
     };
+
+    // Resumes a parked request: with its outcome, or without one when its
+    // deadline passed. A request has no timer of its own; the sweep wakes
+    // those whose deadline passed.
+    void wake(Waiter& waiter);
+    void watch_deadline(Clock::time_point deadline, std::shared_ptr<Waiter> waiter);
+    void drop_answered_deadlines();
+    void arm_sweep();
+    void sweep();
 
     static asio::awaitable<void> read_loop(std::shared_ptr<ClientCore> self);
     // Reads the rest of the DATA reply whose head starts the inbox straight
@@ -103,6 +120,13 @@ private:
     ClientOptions options_;
     std::uint32_t next_id_ = 1;
     std::unordered_map<std::uint32_t, std::shared_ptr<Waiter>> pending_;
+    // Waiting requests by deadline. Every request has the same time-out and
+    // takes its deadline when it is made, so sending order is deadline order
+    // and the earliest is in front; answered ones are dropped lazily.
+    std::deque<std::pair<Clock::time_point, std::shared_ptr<Waiter>>> deadlines_;
+    // One timer for all requests, set to the earliest deadline.
+    asio::steady_timer sweep_timer_{strand_};
+    bool sweep_armed_ = false;
     std::deque<std::string> outbox_;
     bool writing_ = false;
     bool closing_ = false;
