@@ -11,8 +11,9 @@ using namespace vorlinth_domain;
 ExchangeResult<void> export_encrypted_vault(const vorlinth_vault_service::VaultService& service,
                                             const std::filesystem::path& destination, std::string_view passphrase,
                                             bool overwrite) {
-    const AppData data = VL_TRY(vorlinth_storage::load_vault(service.handle()));
-    const std::string bytes = VL_TRY(encrypt_vault_export(data, passphrase));
+    // Only read: the data set the handle keeps, shared rather than copied.
+    const auto data = VL_TRY(vorlinth_storage::load_vault_shared(service.handle()));
+    const std::string bytes = VL_TRY(encrypt_vault_export(*data, passphrase));
     return write_export_file(destination, bytes, overwrite);
 }
 

@@ -38,6 +38,15 @@ inline std::size_t open_descriptors() {
     return count;
 }
 
+// The number of open sockets of this process.
+inline std::size_t open_sockets() {
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        count += std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:") ? 1 : 0;
+    return count;
+}
+
 // What each open descriptor of this process refers to, for failure messages.
 inline std::string describe_open_descriptors() {
     std::string listing;

@@ -36,9 +36,9 @@ CommandResult export_native(const RunContext& context, const exports::Native& co
 template <class Render>
 CommandResult export_hosts(const RunContext& context, const exports::Destination& command, Render render,
                            std::string_view done, std::string_view excluded) {
-    auto data = vorlinth_storage::load_vault(context.vault.handle());
+    auto data = vorlinth_storage::load_vault_shared(context.vault.handle());
     if (!data) return std::unexpected(CommandError(data.error().message()));
-    auto exported = render(*data, command.destination, command.overwrite);
+    auto exported = render(**data, command.destination, command.overwrite);
     if (!exported) return std::unexpected(CommandError(exported.error().message()));
     fmt::print("{} {}\n{}\n", done, command.destination.string(), excluded);
     return {};
@@ -63,10 +63,10 @@ std::expected<Uuid, CommandError> preview_vault(const RunContext& context, bool 
         if (!vault) return std::unexpected(CommandError(vault.error()));
         return vault->id;
     }
-    auto data = vorlinth_storage::load_vault(context.vault.handle());
+    auto data = vorlinth_storage::load_vault_shared(context.vault.handle());
     if (!data) return std::unexpected(CommandError(data.error().message()));
-    if (data->vaults.empty()) return Uuid::new_v4();
-    return data->vaults.front().id;
+    if ((*data)->vaults.empty()) return Uuid::new_v4();
+    return (*data)->vaults.front().id;
 }
 
 // The words that tell the formats apart in the printed lines.

@@ -77,14 +77,6 @@ bool descriptors_return_to(std::size_t expected) {
     return false;
 }
 
-std::size_t open_sockets() {
-    std::size_t count = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        count += std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:") ? 1 : 0;
-    return count;
-}
-
 TEST(IdentificationPreamble, UpTo1024LinesBeforeTheServersIdentificationAreSkipped) {
     testing::ScriptedSshServer server;
     test_support::TempDir dir;
@@ -93,7 +85,7 @@ TEST(IdentificationPreamble, UpTo1024LinesBeforeTheServersIdentificationAreSkipp
     // first connection and keep them; a count taken right after a connection
     // may still hold its sockets. So: one connection first, then count once
     // its sockets are gone.
-    const auto sockets = open_sockets();
+    const auto sockets = testing::open_sockets();
     {
         PreambleRelay relay(server.port(), 0);
         auto connected = testing::connect(runtime, dir / "known_hosts", testing::target(relay.port()),
@@ -101,7 +93,7 @@ TEST(IdentificationPreamble, UpTo1024LinesBeforeTheServersIdentificationAreSkipp
         ASSERT_TRUE(connected) << connected.error().message();
         (*connected)->close();
     }
-    for (int i = 0; i < 2000 && open_sockets() != sockets; ++i)
+    for (int i = 0; i < 2000 && testing::open_sockets() != sockets; ++i)
         std::this_thread::sleep_for(10ms);
     const auto descriptors = testing::open_descriptors();
     for (const int lines : {0, 1024, 1025}) {
