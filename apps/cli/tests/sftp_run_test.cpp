@@ -9,6 +9,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_run_fixture.hpp"
@@ -281,6 +282,22 @@ TEST_F(CliSftp, RecursiveTransfersVerifyTheTreeDigestBothWays) {
     EXPECT_EQ(test_support::read_file(local / "down" / "top.txt"), "top");
 }
 
+// Waits (a bounded while) for a partial file under `folder` whose name starts
+// with `prefix` to hold at least one byte.
+bool partial_holds_bytes(const fs::path& folder, const std::string& prefix) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            std::error_code size_ec;
+            if (entry.path().filename().string().starts_with(prefix) && entry.file_size(size_ec) > 0 && !size_ec)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TEST_F(CliSftp, InterruptedGetPrintsItsTokenFirstAndResumesFromTheKeptBytes) {
     if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
     const auto folder = remote_folder("resume");
@@ -296,6 +313,9 @@ TEST_F(CliSftp, InterruptedGetPrintsItsTokenFirstAndResumesFromTheKeptBytes) {
     pane.type(shell_line({"sftp", "web", "get", "--resumable", "resume/large.bin", target.string()}) +
               "; echo \"exit=$((1000 + $?))\"");
     ASSERT_TRUE(pane.wait_for_text("Downloading", std::chrono::seconds(60))) << pane.capture();
+    // Interrupt only once some bytes are kept: on a loaded machine "Downloading"
+    // can show before the first chunk reaches the partial file.
+    ASSERT_TRUE(partial_holds_bytes(local.path(), ".large.bin.kestrune-download-")) << pane.capture();
     pane.send_key("C-c");
     const auto screen = pane.wait_for_text("exit=100", std::chrono::seconds(60));
     ASSERT_TRUE(screen) << pane.capture();
