@@ -176,8 +176,23 @@ bool ChannelCore::close_once_flushed() {
 }
 
 bool ChannelCore::receive_incoming(Pass& pass) {
+    while (held_back) {
+        if (read_out_held(pass)) return true;
+        if (!pass.drained) break;
+        // Reading one stream out may poll the socket and so take in packets
+        // of the other, which the callback left with libssh (still held
+        // back): such bytes would wait for the next packet, and the last ones
+        // of a stream would never come. The callback takes the next bytes
+        // again only once libssh holds none; a poll of an empty stream runs
+        // that callback itself.
+        held_back = false;
+        if (ssh_channel_poll(channel, 0) > 0 || ssh_channel_poll(channel, 1) > 0) held_back = true;
+    }
     pass.changed = std::exchange(received, false) || pass.changed;
-    if (!held_back) return false;
+    return false;
+}
+
+bool ChannelCore::read_out_held(Pass& pass) {
     for (int extended = 0; extended <= 1; ++extended) {
         char chunk[channel_packet];
         while (true) {
@@ -203,7 +218,6 @@ bool ChannelCore::receive_incoming(Pass& pass) {
             break;
         }
     }
-    if (pass.drained) held_back = false;
     return false;
 }
 

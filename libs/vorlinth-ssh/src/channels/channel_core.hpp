@@ -86,6 +86,9 @@ private:
     void hook_callbacks();
     // Each is true once the channel is finished.
     bool send_outgoing(Pass& pass);
+    // Reads what libssh holds of both streams into the readers' buffers
+    // while they have room.
+    bool read_out_held(Pass& pass);
     void send_eof_once_flushed();
     bool close_once_flushed();
     bool receive_incoming(Pass& pass);

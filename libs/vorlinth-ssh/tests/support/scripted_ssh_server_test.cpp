@@ -63,7 +63,10 @@ private:
         char buffer[4096];
         while (!stop_) {
             ssh_event_dopoll(event, 20);
-            for (auto channel : channels_) {
+            // By index: a read polls the session, and an open arriving then
+            // adds to the list (which may move it).
+            for (std::size_t i = 0; i < channels_.size(); ++i) {
+                ssh_channel channel = channels_[i];
                 if (ssh_channel_is_closed(channel)) continue;
                 int n = ssh_channel_read_nonblocking(channel, buffer, sizeof buffer, 0);
                 if (n > 0) ssh_channel_write(channel, buffer, static_cast<std::uint32_t>(n));
