@@ -25,7 +25,7 @@ inline constexpr std::size_t channel_packet = 32 * 1024;
 // of it is used before the session opens it up again: a distant server keeps
 // sending while the top-up travels.
 inline constexpr std::size_t channel_window = 2 * 1024 * 1024;
-inline constexpr std::size_t channel_window_top_up = channel_window / 4;
+inline constexpr std::size_t channel_window_top_up = 3 * channel_packet;
 
 // State shared by a channel's awaiting side and its session's thread. The
 // mutex is never held across a libssh call: libssh calls back into it.
