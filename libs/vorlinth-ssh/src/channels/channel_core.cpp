@@ -51,6 +51,7 @@ int ChannelCore::on_data(ssh_session, ssh_channel, void* data, std::uint32_t len
     }
     in.append(static_cast<const char*>(data), length);
     core->received = true;
+    core->window_used += length;
     return static_cast<int>(length);
 }
 
@@ -109,7 +110,7 @@ bool ChannelCore::pump() {
     if (send_outgoing(pass)) return true;
     if (want_eof) send_eof_once_flushed();
     if (want_close) return close_once_flushed();
-    if (receive_incoming(pass) || handle_end(pass)) return true;
+    if (receive_incoming(pass) || keep_window_open(pass) || handle_end(pass)) return true;
     if (pass.changed) notify();
     return false;
 }
@@ -208,6 +209,7 @@ bool ChannelCore::read_out_held(Pass& pass) {
             if (rc > 0) {
                 std::lock_guard lock(mutex);
                 (extended != 0 ? stderr_in : stdout_in).append(chunk, static_cast<std::size_t>(rc));
+                window_used += static_cast<std::size_t>(rc);
                 pass.changed = true;
                 continue;
             }
@@ -217,6 +219,40 @@ bool ChannelCore::read_out_held(Pass& pass) {
             }
             break;
         }
+    }
+    return false;
+}
+
+// libssh keeps a window of 1,280,000 bytes and opens it up again only once
+// half of it is used, so a distant server waits on every top-up. Its read
+// widens the window to the count asked for (less what it holds) before it
+// looks at the socket once without waiting; nothing else can. Whatever that
+// read finds joins the received bytes. The window stays as it is once the
+// server has ended its side or the readers' buffers are full: it is then what
+// holds the server back.
+bool ChannelCore::keep_window_open(Pass& pass) {
+    if (held_back || window_used < channel_window_top_up) return false;
+    if (ssh_channel_is_open(channel) == 0 || ssh_channel_is_eof(channel) != 0) return false;
+    {
+        std::lock_guard lock(mutex);
+        if (close_requested || stdout_in.size() >= channel_receive_buffer ||
+            stderr_in.size() >= channel_receive_buffer) {
+            return false;
+        }
+    }
+    // Pages the read never fills are never touched, so they cost nothing.
+    if (!window_scratch) window_scratch = std::make_unique_for_overwrite<char[]>(channel_window);
+    window_used = 0;
+    const int rc = ssh_channel_read_timeout(channel, window_scratch.get(), channel_window, 0, 0);
+    if (rc > 0) {
+        window_used += static_cast<std::size_t>(rc);
+        std::lock_guard lock(mutex);
+        stdout_in.append(window_scratch.get(), static_cast<std::size_t>(rc));
+        pass.changed = true;
+    }
+    if (rc == SSH_ERROR && ssh_channel_is_closed(channel) == 0) {
+        finish(std::string("the channel could not be read"));
+        return true;
     }
     return false;
 }

@@ -21,6 +21,11 @@ inline constexpr std::size_t channel_receive_buffer = 256 * 1024;
 // Bytes a writer may have waiting for the session before it waits itself.
 inline constexpr std::size_t channel_send_backlog = 256 * 1024;
 inline constexpr std::size_t channel_packet = 32 * 1024;
+// What every channel lets the server send ahead of the readers, and how much
+// of it is used before the session opens it up again: a distant server keeps
+// sending while the top-up travels.
+inline constexpr std::size_t channel_window = 2 * 1024 * 1024;
+inline constexpr std::size_t channel_window_top_up = 3 * channel_packet;
 
 // State shared by a channel's awaiting side and its session's thread. The
 // mutex is never held across a libssh call: libssh calls back into it.
@@ -59,6 +64,11 @@ struct ChannelCore {
     // buffers were full, or they came before the callback was hooked): they
     // are read out once there is room.
     bool held_back = true;
+    // Bytes taken off the channel since its window was last opened up; the
+    // first pass opens it.
+    std::size_t window_used = channel_window;
+    // Where the read that widens the window puts what it finds.
+    std::unique_ptr<char[]> window_scratch;
 
     // Any thread: wakes the awaiting side's waiters to look again.
     void notify();
@@ -92,6 +102,7 @@ private:
     void send_eof_once_flushed();
     bool close_once_flushed();
     bool receive_incoming(Pass& pass);
+    bool keep_window_open(Pass& pass);
     bool handle_end(Pass& pass);
 
     static int on_data(ssh_session, ssh_channel, void* data, std::uint32_t length, int is_stderr, void* userdata);

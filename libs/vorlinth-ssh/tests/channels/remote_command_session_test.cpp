@@ -3,6 +3,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "session_fixture.hpp"
@@ -66,8 +67,9 @@ TEST_F(RemoteCommandSession, OutputThatArrivesWhileNobodyReadsComesInOrderLater)
     const auto marker = dir_ / "written";
     auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
     ASSERT_TRUE(channel) << channel.error().message();
-    // About 800 kB: more than the reader's buffer, less than the window.
-    const std::string command = fmt::format("seq 1 120000; seq 1 2000 >&2; touch '{}'", marker.string());
+    // About 2 MB: more than the reader's buffer, less than the 2 MiB window
+    // (and more than libssh's own window of 1,280,000 bytes would take).
+    const std::string command = fmt::format("seq 1 300000; seq 1 2000 >&2; touch '{}'", marker.string());
     ASSERT_TRUE(wait((*channel)->request_exec(command, "starting a test command")));
     for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(10ms);
@@ -87,8 +89,56 @@ TEST_F(RemoteCommandSession, OutputThatArrivesWhileNobodyReadsComesInOrderLater)
             text += fmt::format("{}\n", i);
         return text;
     };
-    EXPECT_TRUE(out == numbers(120000)) << out.size() << " bytes";
+    EXPECT_TRUE(out == numbers(300000)) << out.size() << " bytes";
     EXPECT_EQ(err, numbers(2000));
+    EXPECT_EQ((*channel)->exit_status(), 0u);
+}
+
+// A reader that stops reading stops the server: what the command gets to
+// write is bounded by the window and the reader's buffer, not by its output.
+TEST_F(RemoteCommandSession, AStalledReaderHoldsTheServerBackAndThenGetsEverything) {
+    const auto progress = dir_ / "blocks";
+    constexpr int blocks = 512;  // of 64 KiB: 32 MiB
+    auto channel = wait(SshChannel::open_session(handle(), "opening a test channel"));
+    ASSERT_TRUE(channel) << channel.error().message();
+    const std::string command =
+        fmt::format("i=0; while [ $i -lt {} ]; do head -c 65536 /dev/zero; i=$((i+1)); echo $i > '{}'; done", blocks,
+                    progress.string());
+    ASSERT_TRUE(wait((*channel)->request_exec(command, "starting a test command")));
+    const auto written = [&] {
+        std::ifstream in(progress);
+        int count = 0;
+        in >> count;
+        return count;
+    };
+    // The window alone takes 2 MiB (32 blocks) while nobody reads.
+    int last = 0;
+    for (int i = 0; i < 6000 && last < 30; ++i) {
+        std::this_thread::sleep_for(10ms);
+        last = written();
+    }
+    ASSERT_GE(last, 30) << "the window took less than 2 MiB";
+    // Then the command stops (or, if nothing holds it back, ends): window,
+    // reader's buffer and pipe hold about 2.4 MiB.
+    for (int still = 0, i = 0; still < 50 && i < 6000 && last < blocks; ++i) {
+        std::this_thread::sleep_for(10ms);
+        const int now = written();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    EXPECT_LE(last, 128) << "the server was not held back";
+
+    std::size_t received = 0;
+    bool zeros = true;
+    while (true) {
+        auto chunk = wait((*channel)->read_chunk(CancellationToken()));
+        ASSERT_TRUE(chunk) << chunk.error().message();
+        if (!*chunk) break;
+        received += (*chunk)->bytes.size();
+        zeros = zeros && (*chunk)->bytes.find_first_not_of('\0') == std::string::npos;
+    }
+    EXPECT_EQ(received, std::size_t{blocks} * 65536);
+    EXPECT_TRUE(zeros);
     EXPECT_EQ((*channel)->exit_status(), 0u);
 }
 
