@@ -141,6 +141,33 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
     co_return std::unexpected(SftpClientError::timeout());
 }
 
+void ClientCore::submit(PacketType type, std::string payload, bool has_room, ReplyCallback done) {
+    if (failed_) {
+        answer_later(std::move(done), std::unexpected(*failed_));
+        return;
+    }
+    const auto deadline = Clock::now() + request_timeout();
+    auto waiter = std::make_shared<Waiter>();
+    const std::uint32_t id = send(type, std::move(payload), has_room);
+    pending_[id] = waiter;
+    // Run by wake(), which every caller makes holding the waiter.
+    waiter->resume = [this, id, at = waiter.get(), done = std::move(done)]() mutable {
+        at->waiting = false;
+        if (at->outcome) {
+            done(std::move(*at->outcome));
+            return;
+        }
+        // No reply in time: a late one is dropped when it comes.
+        pending_.erase(id);
+        done(std::unexpected(SftpClientError::timeout()));
+    };
+    watch_deadline(deadline, std::move(waiter));
+}
+
+void ClientCore::answer_later(ReplyCallback done, Reply outcome) {
+    asio::post(strand_, [done = std::move(done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
+}
+
 asio::awaitable<ClientCore::Reply> ClientCore::request(PacketType type, std::string payload, HandleEffect effect,
                                                        bool has_room) {
     return asio::co_spawn(strand_, exchange(shared_from_this(), type, std::move(payload), effect, has_room),
@@ -327,7 +354,8 @@ void ClientCore::deliver(Packet packet) {
 void ClientCore::wake(Waiter& waiter) {
     if (!waiter.resume) return;
     if (waiter.cancel_slot.is_connected()) waiter.cancel_slot.clear();
-    // Posted: the caller may be walking the requests that waking changes.
+    // An awaiting request is resumed through a post; a submitted one runs
+    // its callback here, where no walk over the requests is under way.
     std::exchange(waiter.resume, nullptr)();
 }
 
@@ -367,12 +395,14 @@ void ClientCore::sweep() {
 
 void ClientCore::fail(SftpClientError error, bool flush) {
     if (!failed_) failed_ = std::move(error);
-    for (auto& [id, waiter] : pending_) {
+    // Taken out first: a woken request may run at once and send another,
+    // which fails unsent now.
+    auto waiting = std::exchange(pending_, {});
+    for (auto& [id, waiter] : waiting) {
         if (!waiter->waiting) continue;
         waiter->outcome = std::unexpected(*failed_);
         wake(*waiter);
     }
-    pending_.clear();
     deadlines_.clear();
     sweep_timer_.cancel();
     sweep_armed_ = false;
