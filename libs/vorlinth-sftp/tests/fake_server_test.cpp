@@ -681,5 +681,70 @@ TEST_F(FakeServerTest, ASlowServerGetsNoMoreRequestsThanItAnswersInTime) {
     EXPECT_EQ(test_support::read_file(local.path() / "got"), content);
 }
 
+// A READ or WRITE that is never answered times the copy out: the transfer
+// fails, its partial goes, and the session still answers what follows.
+TEST_F(FakeServerTest, AnUnansweredChunkTimesTheCopyOut) {
+    constexpr std::size_t size = 6 * protocol::DEFAULT_MAX_TRANSFER;
+    constexpr std::uint64_t silent_at = 3 * protocol::DEFAULT_MAX_TRANSFER;
+    const std::string content(size, 'c');
+    test_support::TempDir local("vorlinth-sftp-local");
+    test_support::write_file(local.path() / "source", content);
+    for (const bool download : {true, false}) {
+        SCOPED_TRACE(download ? "download" : "upload");
+        start(
+            [&content](const FakeRequest& r) -> std::vector<std::string> {
+                protocol::WireReader in(r.body);
+                const std::string first = in.string().value_or("");
+                protocol::WireWriter reply;
+                reply.u32(r.id);
+                if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
+                    FileAttributes file;
+                    file.permissions = 0100644;
+                    file.size = content.size();
+                    return {FakeSftpServer::raw(type_of(PacketType::Attrs), reply.body() + attrs(file))};
+                }
+                if (r.type == type_of(PacketType::Stat)) return {FakeSftpServer::status(r.id, 2, "absent")};
+                if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H")};
+                if (r.type == type_of(PacketType::Read) || r.type == type_of(PacketType::Write)) {
+                    const std::uint64_t offset = in.u64().value_or(0);
+                    if (offset == silent_at) return {};
+                    if (r.type == type_of(PacketType::Read)) {
+                        if (offset >= content.size()) return {FakeSftpServer::status(r.id, 1, "end")};
+                        reply.string(content.substr(offset, in.u32().value_or(0)));
+                        return {FakeSftpServer::raw(type_of(PacketType::Data), reply.body())};
+                    }
+                }
+                return {FakeSftpServer::status(r.id, 0, "")};
+            },
+            {}, answer_within);
+        auto session = open();
+        ASSERT_TRUE(session);
+        const auto result = download
+                                ? wait(session->download_file("/home/f", local.path() / "got",
+                                                              ConflictPolicy::Overwrite, std::nullopt, CancelFlag()))
+                                : wait(session->upload_file(local.path() / "source", "/home/f/t",
+                                                            ConflictPolicy::FailIfExists, std::nullopt, CancelFlag()));
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, SftpErrorKind::Io);
+        EXPECT_NE(result.error().message().find("Timeout"), std::string::npos) << result.error().message();
+        const auto after = wait(session->client().stat("/home/f"));
+        ASSERT_TRUE(after) << after.error().message();
+        EXPECT_EQ(after->size, size);
+        if (download) {
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(local.path()))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"source"});
+        } else {
+            bool removed = false;
+            for (const auto& request : server_->requests())
+                removed |=
+                    request.type == type_of(PacketType::Remove) && first_string(request).starts_with("/home/f/t.");
+            EXPECT_TRUE(removed);
+        }
+        server_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_sftp
