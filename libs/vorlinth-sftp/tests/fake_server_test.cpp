@@ -6,6 +6,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -43,6 +44,34 @@ std::string attrs(const FileAttributes& attributes) {
 std::string first_string(const FakeRequest& request) {
     protocol::WireReader in(request.body);
     return in.string().value_or("");
+}
+
+// A server holding one file, "/home/f", with `content`: every READ or WRITE
+// is first shown to `answers`, which may hold it up, and is left unanswered
+// when it says no.
+FakeSftpServer::Script file_server(const std::string& content, std::function<bool(std::uint64_t offset)> answers) {
+    return [&content, answers = std::move(answers)](const FakeRequest& r) -> std::vector<std::string> {
+        protocol::WireReader in(r.body);
+        const std::string first = in.string().value_or("");
+        protocol::WireWriter reply;
+        reply.u32(r.id);
+        if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
+            FileAttributes file;
+            file.permissions = 0100644;
+            file.size = content.size();
+            return {FakeSftpServer::raw(type_of(PacketType::Attrs), reply.body() + attrs(file))};
+        }
+        if (r.type == type_of(PacketType::Stat)) return {FakeSftpServer::status(r.id, 2, "absent")};
+        if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H")};
+        if (r.type != type_of(PacketType::Read) && r.type != type_of(PacketType::Write))
+            return {FakeSftpServer::status(r.id, 0, "")};
+        const std::uint64_t offset = in.u64().value_or(0);
+        if (!answers(offset)) return {};
+        if (r.type == type_of(PacketType::Write)) return {FakeSftpServer::status(r.id, 0, "")};
+        if (offset >= content.size()) return {FakeSftpServer::status(r.id, 1, "end")};
+        reply.string(content.substr(offset, in.u32().value_or(0)));
+        return {FakeSftpServer::raw(type_of(PacketType::Data), reply.body())};
+    };
 }
 
 // A client talking to a scripted server whose REALPATH answers "/home/f".
@@ -641,32 +670,12 @@ TEST_F(FakeServerTest, ASlowServerGetsNoMoreRequestsThanItAnswersInTime) {
     test_support::write_file(local.path() / "source", content);
     for (const bool download : {true, false}) {
         SCOPED_TRACE(download ? "download" : "upload");
-        start(
-            [&content](const FakeRequest& r) -> std::vector<std::string> {
-                protocol::WireReader in(r.body);
-                const std::string first = in.string().value_or("");
-                protocol::WireWriter reply;
-                reply.u32(r.id);
-                if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
-                    FileAttributes file;
-                    file.permissions = 0100644;
-                    file.size = content.size();
-                    return {FakeSftpServer::raw(type_of(PacketType::Attrs), reply.body() + attrs(file))};
-                }
-                if (r.type == type_of(PacketType::Stat)) return {FakeSftpServer::status(r.id, 2, "absent")};
-                if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H")};
-                if (r.type == type_of(PacketType::Read) || r.type == type_of(PacketType::Write))
-                    std::this_thread::sleep_for(100ms);
-                if (r.type == type_of(PacketType::Read)) {
-                    const std::uint64_t offset = in.u64().value_or(0);
-                    const std::uint32_t length = in.u32().value_or(0);
-                    if (offset >= content.size()) return {FakeSftpServer::status(r.id, 1, "end")};
-                    reply.string(content.substr(offset, length));
-                    return {FakeSftpServer::raw(type_of(PacketType::Data), reply.body())};
-                }
-                return {FakeSftpServer::status(r.id, 0, "")};
-            },
-            {}, answer_within);
+        start(file_server(content,
+                          [](std::uint64_t) {
+                              std::this_thread::sleep_for(100ms);
+                              return true;
+                          }),
+              {}, answer_within);
         auto session = open();
         ASSERT_TRUE(session);
         const auto result = download
@@ -691,32 +700,7 @@ TEST_F(FakeServerTest, AnUnansweredChunkTimesTheCopyOut) {
     test_support::write_file(local.path() / "source", content);
     for (const bool download : {true, false}) {
         SCOPED_TRACE(download ? "download" : "upload");
-        start(
-            [&content](const FakeRequest& r) -> std::vector<std::string> {
-                protocol::WireReader in(r.body);
-                const std::string first = in.string().value_or("");
-                protocol::WireWriter reply;
-                reply.u32(r.id);
-                if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
-                    FileAttributes file;
-                    file.permissions = 0100644;
-                    file.size = content.size();
-                    return {FakeSftpServer::raw(type_of(PacketType::Attrs), reply.body() + attrs(file))};
-                }
-                if (r.type == type_of(PacketType::Stat)) return {FakeSftpServer::status(r.id, 2, "absent")};
-                if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H")};
-                if (r.type == type_of(PacketType::Read) || r.type == type_of(PacketType::Write)) {
-                    const std::uint64_t offset = in.u64().value_or(0);
-                    if (offset == silent_at) return {};
-                    if (r.type == type_of(PacketType::Read)) {
-                        if (offset >= content.size()) return {FakeSftpServer::status(r.id, 1, "end")};
-                        reply.string(content.substr(offset, in.u32().value_or(0)));
-                        return {FakeSftpServer::raw(type_of(PacketType::Data), reply.body())};
-                    }
-                }
-                return {FakeSftpServer::status(r.id, 0, "")};
-            },
-            {}, answer_within);
+        start(file_server(content, [](std::uint64_t offset) { return offset != silent_at; }), {}, answer_within);
         auto session = open();
         ASSERT_TRUE(session);
         const auto result = download
