@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <chrono>
@@ -728,6 +729,27 @@ TEST_F(FakeServerTest, AnUnansweredChunkTimesTheCopyOut) {
         }
         server_.reset();
     }
+}
+
+// A peer that stops reading breaks the stream under the next request as it is
+// sent: the request fails at once, not after its time-out.
+TEST_F(FakeServerTest, ARequestSentIntoABrokenStreamFailsAtOnce) {
+    auto pair = testing::make_stream_pair(runtime_, writes_);
+    protocol::ClientOptions patient;
+    patient.request_timeout = std::chrono::minutes(5);
+    auto starting = asio::co_spawn(runtime_.io(), SftpClient::start(std::move(pair.client), patient), asio::use_future);
+    std::array<char, 9> init{};
+    ASSERT_EQ(::read(pair.peer.get(), init.data(), init.size()), 9);
+    protocol::WireWriter version;
+    version.u8(type_of(PacketType::Version)).u32(3);
+    const std::string frame = version.framed();
+    ASSERT_EQ(::write(pair.peer.get(), frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    auto client = starting.get();
+    ASSERT_TRUE(client) << client.error().message();
+    ASSERT_EQ(::shutdown(pair.peer.get(), SHUT_RD), 0);
+    const auto stated = wait((*client)->stat("/home/f"));
+    ASSERT_FALSE(stated);
+    EXPECT_EQ(stated.error().kind, protocol::SftpClientError::Kind::Io) << stated.error().message();
 }
 
 }  // namespace

@@ -106,6 +106,12 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
     const auto deadline = Clock::now() + self->request_timeout();
     auto waiter = std::make_shared<Waiter>();
     const std::uint32_t id = self->send(type, std::move(payload), has_room);
+    // Sending may have found the stream broken, and failed every request
+    // waiting then: this one would otherwise wait out its time-out.
+    if (self->failed_) {
+        if (effect == HandleEffect::Opens && self->open_handle_count.load() > 0) --self->open_handle_count;
+        co_return std::unexpected(*self->failed_);
+    }
     self->pending_[id] = waiter;
     co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(
         [&](auto handler) {
@@ -149,6 +155,10 @@ void ClientCore::submit(PacketType type, std::string payload, bool has_room, Rep
     const auto deadline = Clock::now() + request_timeout();
     auto waiter = std::make_shared<Waiter>();
     const std::uint32_t id = send(type, std::move(payload), has_room);
+    if (failed_) {
+        answer_later(std::move(done), std::unexpected(*failed_));
+        return;
+    }
     pending_[id] = waiter;
     // Run by wake(), which every caller makes holding the waiter.
     waiter->resume = [this, id, at = waiter.get(), done = std::move(done)]() mutable {
