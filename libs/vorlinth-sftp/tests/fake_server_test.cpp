@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -43,6 +45,34 @@ std::string attrs(const FileAttributes& attributes) {
 std::string first_string(const FakeRequest& request) {
     protocol::WireReader in(request.body);
     return in.string().value_or("");
+}
+
+// A server holding one file, "/home/f", with `content`: every READ or WRITE
+// is first shown to `answers`, which may hold it up, and is left unanswered
+// when it says no.
+FakeSftpServer::Script file_server(const std::string& content, std::function<bool(std::uint64_t offset)> answers) {
+    return [&content, answers = std::move(answers)](const FakeRequest& r) -> std::vector<std::string> {
+        protocol::WireReader in(r.body);
+        const std::string first = in.string().value_or("");
+        protocol::WireWriter reply;
+        reply.u32(r.id);
+        if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
+            FileAttributes file;
+            file.permissions = 0100644;
+            file.size = content.size();
+            return {FakeSftpServer::raw(type_of(PacketType::Attrs), reply.body() + attrs(file))};
+        }
+        if (r.type == type_of(PacketType::Stat)) return {FakeSftpServer::status(r.id, 2, "absent")};
+        if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H")};
+        if (r.type != type_of(PacketType::Read) && r.type != type_of(PacketType::Write))
+            return {FakeSftpServer::status(r.id, 0, "")};
+        const std::uint64_t offset = in.u64().value_or(0);
+        if (!answers(offset)) return {};
+        if (r.type == type_of(PacketType::Write)) return {FakeSftpServer::status(r.id, 0, "")};
+        if (offset >= content.size()) return {FakeSftpServer::status(r.id, 1, "end")};
+        reply.string(content.substr(offset, in.u32().value_or(0)));
+        return {FakeSftpServer::raw(type_of(PacketType::Data), reply.body())};
+    };
 }
 
 // A client talking to a scripted server whose REALPATH answers "/home/f".
@@ -641,32 +671,12 @@ TEST_F(FakeServerTest, ASlowServerGetsNoMoreRequestsThanItAnswersInTime) {
     test_support::write_file(local.path() / "source", content);
     for (const bool download : {true, false}) {
         SCOPED_TRACE(download ? "download" : "upload");
-        start(
-            [&content](const FakeRequest& r) -> std::vector<std::string> {
-                protocol::WireReader in(r.body);
-                const std::string first = in.string().value_or("");
-                protocol::WireWriter reply;
-                reply.u32(r.id);
-                if (r.type == type_of(PacketType::Stat) && first == "/home/f") {
-                    FileAttributes file;
-                    file.permissions = 0100644;
-                    file.size = content.size();
-                    return {FakeSftpServer::raw(type_of(PacketType::Attrs), reply.body() + attrs(file))};
-                }
-                if (r.type == type_of(PacketType::Stat)) return {FakeSftpServer::status(r.id, 2, "absent")};
-                if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H")};
-                if (r.type == type_of(PacketType::Read) || r.type == type_of(PacketType::Write))
-                    std::this_thread::sleep_for(100ms);
-                if (r.type == type_of(PacketType::Read)) {
-                    const std::uint64_t offset = in.u64().value_or(0);
-                    const std::uint32_t length = in.u32().value_or(0);
-                    if (offset >= content.size()) return {FakeSftpServer::status(r.id, 1, "end")};
-                    reply.string(content.substr(offset, length));
-                    return {FakeSftpServer::raw(type_of(PacketType::Data), reply.body())};
-                }
-                return {FakeSftpServer::status(r.id, 0, "")};
-            },
-            {}, answer_within);
+        start(file_server(content,
+                          [](std::uint64_t) {
+                              std::this_thread::sleep_for(100ms);
+                              return true;
+                          }),
+              {}, answer_within);
         auto session = open();
         ASSERT_TRUE(session);
         const auto result = download
@@ -679,6 +689,67 @@ TEST_F(FakeServerTest, ASlowServerGetsNoMoreRequestsThanItAnswersInTime) {
         server_.reset();
     }
     EXPECT_EQ(test_support::read_file(local.path() / "got"), content);
+}
+
+// A READ or WRITE that is never answered times the copy out: the transfer
+// fails, its partial goes, and the session still answers what follows.
+TEST_F(FakeServerTest, AnUnansweredChunkTimesTheCopyOut) {
+    constexpr std::size_t size = 6 * protocol::DEFAULT_MAX_TRANSFER;
+    constexpr std::uint64_t silent_at = 3 * protocol::DEFAULT_MAX_TRANSFER;
+    const std::string content(size, 'c');
+    test_support::TempDir local("vorlinth-sftp-local");
+    test_support::write_file(local.path() / "source", content);
+    for (const bool download : {true, false}) {
+        SCOPED_TRACE(download ? "download" : "upload");
+        start(file_server(content, [](std::uint64_t offset) { return offset != silent_at; }), {}, answer_within);
+        auto session = open();
+        ASSERT_TRUE(session);
+        const auto result = download
+                                ? wait(session->download_file("/home/f", local.path() / "got",
+                                                              ConflictPolicy::Overwrite, std::nullopt, CancelFlag()))
+                                : wait(session->upload_file(local.path() / "source", "/home/f/t",
+                                                            ConflictPolicy::FailIfExists, std::nullopt, CancelFlag()));
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, SftpErrorKind::Io);
+        EXPECT_NE(result.error().message().find("Timeout"), std::string::npos) << result.error().message();
+        const auto after = wait(session->client().stat("/home/f"));
+        ASSERT_TRUE(after) << after.error().message();
+        EXPECT_EQ(after->size, size);
+        if (download) {
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(local.path()))
+                left.push_back(entry.path().filename().string());
+            EXPECT_EQ(left, std::vector<std::string>{"source"});
+        } else {
+            bool removed = false;
+            for (const auto& request : server_->requests())
+                removed |=
+                    request.type == type_of(PacketType::Remove) && first_string(request).starts_with("/home/f/t.");
+            EXPECT_TRUE(removed);
+        }
+        server_.reset();
+    }
+}
+
+// A peer that stops reading breaks the stream under the next request as it is
+// sent: the request fails at once, not after its time-out.
+TEST_F(FakeServerTest, ARequestSentIntoABrokenStreamFailsAtOnce) {
+    auto pair = testing::make_stream_pair(runtime_, writes_);
+    protocol::ClientOptions patient;
+    patient.request_timeout = std::chrono::minutes(5);
+    auto starting = asio::co_spawn(runtime_.io(), SftpClient::start(std::move(pair.client), patient), asio::use_future);
+    std::array<char, 9> init{};
+    ASSERT_EQ(::read(pair.peer.get(), init.data(), init.size()), 9);
+    protocol::WireWriter version;
+    version.u8(type_of(PacketType::Version)).u32(3);
+    const std::string frame = version.framed();
+    ASSERT_EQ(::write(pair.peer.get(), frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    auto client = starting.get();
+    ASSERT_TRUE(client) << client.error().message();
+    ASSERT_EQ(::shutdown(pair.peer.get(), SHUT_RD), 0);
+    const auto stated = wait((*client)->stat("/home/f"));
+    ASSERT_FALSE(stated);
+    EXPECT_EQ(stated.error().kind, protocol::SftpClientError::Kind::Io) << stated.error().message();
 }
 
 }  // namespace

@@ -106,6 +106,12 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
     const auto deadline = Clock::now() + self->request_timeout();
     auto waiter = std::make_shared<Waiter>();
     const std::uint32_t id = self->send(type, std::move(payload), has_room);
+    // Sending may have found the stream broken, and failed every request
+    // waiting then: this one would otherwise wait out its time-out.
+    if (self->failed_) {
+        if (effect == HandleEffect::Opens && self->open_handle_count.load() > 0) --self->open_handle_count;
+        co_return std::unexpected(*self->failed_);
+    }
     self->pending_[id] = waiter;
     co_await asio::async_initiate<decltype(asio::use_awaitable), void()>(
         [&](auto handler) {
@@ -139,6 +145,37 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
         self->pending_.erase(id);
     }
     co_return std::unexpected(SftpClientError::timeout());
+}
+
+void ClientCore::submit(PacketType type, std::string payload, bool has_room, ReplyCallback done) {
+    if (failed_) {
+        answer_later(std::move(done), std::unexpected(*failed_));
+        return;
+    }
+    const auto deadline = Clock::now() + request_timeout();
+    auto waiter = std::make_shared<Waiter>();
+    const std::uint32_t id = send(type, std::move(payload), has_room);
+    if (failed_) {
+        answer_later(std::move(done), std::unexpected(*failed_));
+        return;
+    }
+    pending_[id] = waiter;
+    // Run by wake(), which every caller makes holding the waiter.
+    waiter->resume = [this, id, at = waiter.get(), done = std::move(done)]() mutable {
+        at->waiting = false;
+        if (at->outcome) {
+            done(std::move(*at->outcome));
+            return;
+        }
+        // No reply in time: a late one is dropped when it comes.
+        pending_.erase(id);
+        done(std::unexpected(SftpClientError::timeout()));
+    };
+    watch_deadline(deadline, std::move(waiter));
+}
+
+void ClientCore::answer_later(ReplyCallback done, Reply outcome) {
+    asio::post(strand_, [done = std::move(done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
 }
 
 asio::awaitable<ClientCore::Reply> ClientCore::request(PacketType type, std::string payload, HandleEffect effect,
@@ -327,7 +364,8 @@ void ClientCore::deliver(Packet packet) {
 void ClientCore::wake(Waiter& waiter) {
     if (!waiter.resume) return;
     if (waiter.cancel_slot.is_connected()) waiter.cancel_slot.clear();
-    // Posted: the caller may be walking the requests that waking changes.
+    // An awaiting request is resumed through a post; a submitted one runs
+    // its callback here, where no walk over the requests is under way.
     std::exchange(waiter.resume, nullptr)();
 }
 
@@ -367,12 +405,14 @@ void ClientCore::sweep() {
 
 void ClientCore::fail(SftpClientError error, bool flush) {
     if (!failed_) failed_ = std::move(error);
-    for (auto& [id, waiter] : pending_) {
+    // Taken out first: a woken request may run at once and send another,
+    // which fails unsent now.
+    auto waiting = std::exchange(pending_, {});
+    for (auto& [id, waiter] : waiting) {
         if (!waiter->waiting) continue;
         waiter->outcome = std::unexpected(*failed_);
         wake(*waiter);
     }
-    pending_.clear();
     deadlines_.clear();
     sweep_timer_.cancel();
     sweep_armed_ = false;

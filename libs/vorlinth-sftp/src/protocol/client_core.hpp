@@ -56,6 +56,14 @@ public:
     // The same, from any executor.
     asio::awaitable<Reply> request(PacketType type, std::string payload, HandleEffect effect = HandleEffect::None,
                                    bool has_room = false);
+    // One request whose outcome `done` takes on the strand, for copy loops
+    // that keep many requests in flight: a reply reaches it straight from
+    // the reader, with no task and no hand-off of its own. On the strand;
+    // `done` never runs before this returns.
+    using ReplyCallback = std::move_only_function<void(Reply)>;
+    void submit(PacketType type, std::string payload, bool has_room, ReplyCallback done);
+    // Hands `done` an outcome later on the strand, never within the caller.
+    void answer_later(ReplyCallback done, Reply outcome);
 
     // Ends the request stream (close_session); on the strand.
     void close_session();

@@ -203,13 +203,32 @@ SftpClient::Result<RemoteHandle> SftpClient::open_dir(std::string path) {
     return open_handle(core_, PacketType::Opendir, path_payload(path));
 }
 
+namespace {
+
+std::string read_payload(std::string_view handle, std::uint64_t offset, std::uint32_t length) {
+    WireWriter out;
+    out.string(handle).u64(offset).u32(length);
+    return out.body();
+}
+
+}  // namespace
+
 SftpClient::Result<std::optional<std::string>> SftpClient::read_from(std::string handle, std::uint64_t offset,
                                                                      std::uint32_t length) {
-    WireWriter out;
-    out.string(handle).u64(offset).u32(std::min(length, max_read_length()));
-    auto reply = co_await core_->request(PacketType::Read, out.body());
+    auto reply =
+        co_await core_->request(PacketType::Read, read_payload(handle, offset, std::min(length, max_read_length())));
     if (!reply) co_return std::unexpected(reply.error());
     co_return decode_data(std::move(*reply));
+}
+
+void SftpClient::start_read(std::string_view handle, std::uint64_t offset, std::uint32_t length, ReadDone done) {
+    core_->submit(PacketType::Read, read_payload(handle, offset, std::min(length, max_read_length())), false,
+                  [done = std::move(done)](ClientCore::Reply reply) mutable {
+                      if (!reply)
+                          done(std::unexpected(reply.error()));
+                      else
+                          done(decode_data(std::move(*reply)));
+                  });
 }
 
 std::size_t SftpClient::write_room(std::string_view handle) {
@@ -225,21 +244,44 @@ SftpClient::Result<void> SftpClient::write_to(std::string handle, std::uint64_t 
     co_return co_await write_framed(std::move(handle), offset, std::move(framed));
 }
 
-SftpClient::Result<void> SftpClient::write_framed(std::string handle, std::uint64_t offset, std::string framed) {
+// Fills the fields between a WRITE frame's head and its data; the core
+// fills the head. Fails when the data passes the server's bound.
+std::expected<std::string, SftpClientError> SftpClient::frame_write(std::string_view handle, std::uint64_t offset,
+                                                                    std::string framed) const {
     const std::size_t room = write_room(handle);
     const std::size_t length = framed.size() - std::min(room, framed.size());
     if (length > max_write_length()) {
-        co_return std::unexpected(SftpClientError::limit_exceeded(
+        return std::unexpected(SftpClientError::limit_exceeded(
             fmt::format("a write of {} bytes exceeds the maximum of {}", length, max_write_length())));
     }
     framed.resize(room + length);
-    // The fields between the frame's head and the data; the core fills the head.
     WireWriter fields;
     fields.string(handle).u64(offset).u32(static_cast<std::uint32_t>(length));
     framed.replace(detail::FRAME_ROOM, fields.body().size(), fields.body());
-    auto reply = co_await core_->request(PacketType::Write, std::move(framed), HandleEffect::None, true);
+    return framed;
+}
+
+SftpClient::Result<void> SftpClient::write_framed(std::string handle, std::uint64_t offset, std::string framed) {
+    auto frame = frame_write(handle, offset, std::move(framed));
+    if (!frame) co_return std::unexpected(frame.error());
+    auto reply = co_await core_->request(PacketType::Write, std::move(*frame), HandleEffect::None, true);
     if (!reply) co_return std::unexpected(reply.error());
     co_return decode_status_ok(*reply);
+}
+
+void SftpClient::start_write_framed(std::string_view handle, std::uint64_t offset, std::string framed, WriteDone done) {
+    auto answered = [done = std::move(done)](ClientCore::Reply reply) mutable {
+        if (!reply)
+            done(std::unexpected(reply.error()));
+        else
+            done(decode_status_ok(*reply));
+    };
+    auto frame = frame_write(handle, offset, std::move(framed));
+    if (!frame) {
+        core_->answer_later(std::move(answered), std::unexpected(frame.error()));
+        return;
+    }
+    core_->submit(PacketType::Write, std::move(*frame), true, std::move(answered));
 }
 
 SftpClient::Result<std::optional<std::vector<NameEntry>>> SftpClient::read_dir_chunk(const RemoteHandle& folder) {

@@ -69,19 +69,18 @@ struct DownloadPipe : detail::PipeBase {
         }
     }
 
-    static asio::awaitable<void> read_one(std::shared_ptr<DownloadPipe> self, std::uint64_t offset,
-                                          std::uint32_t length) {
-        const auto sent = std::chrono::steady_clock::now();
-        auto data = co_await self->client->read_from(self->handle, offset, length);
-        --self->in_flight;
-        self->window->answered(std::chrono::steady_clock::now() - sent);
+    // A READ's outcome, on the strand straight from its reply.
+    void answered(std::uint64_t offset, std::uint32_t length, std::chrono::steady_clock::time_point sent,
+                  std::expected<std::optional<std::string>, protocol::SftpClientError> data) {
+        --in_flight;
+        window->answered(std::chrono::steady_clock::now() - sent);
         if (!data)
-            self->fail(detail::copy_io_error(data.error()));
+            fail(detail::copy_io_error(data.error()));
         else if (!*data)
-            self->end = std::min(self->end.value_or(offset), offset);
+            end = std::min(end.value_or(offset), offset);
         else
-            self->take(offset, length, std::move(**data));
-        self->wake.raise();
+            take(offset, length, std::move(**data));
+        poke();
     }
 
     static asio::awaitable<void> write_batch(std::shared_ptr<DownloadPipe> self) {
@@ -110,7 +109,7 @@ struct DownloadPipe : detail::PipeBase {
         } else {
             self->fail(std::move(stored.error()));
         }
-        self->wake.raise();
+        self->poke();
     }
 
     void request_more() {
@@ -135,31 +134,46 @@ struct DownloadPipe : detail::PipeBase {
                 return;
             }
             ++in_flight;
-            asio::co_spawn(strand, read_one(shared(), range.first, range.second), asio::detached);
+            client->start_read(handle, range.first, range.second,
+                               [pipe = shared(), range, sent = std::chrono::steady_clock::now()](auto data) {
+                                   pipe->answered(range.first, range.second, sent, std::move(data));
+                               });
         }
     }
 
     std::shared_ptr<DownloadPipe> shared() { return std::static_pointer_cast<DownloadPipe>(self.lock()); }
     std::weak_ptr<void> self;
 
+    // One turn of the copy: more READs, the next local write. True once the
+    // copy is over: every byte up to the end on disk, a failure or the flag.
+    bool step() {
+        if (stopped()) return true;
+        request_more();
+        if (!writing && !pending.empty() && (pending_bytes >= detail::LOCAL_BATCH || received_all())) {
+            writing = true;
+            asio::co_spawn(strand, write_batch(shared()), asio::detached);
+        }
+        return received_all() && pending.empty() && !writing;
+    }
+
+    // After a reply or a local write: the turn runs at once, on the strand,
+    // and run() hears only of the end.
+    void poke() {
+        if (!over && step()) wake.raise();
+    }
+
     // On the strand until every byte up to the end is on disk, or a failure
     // or the flag; READs still travelling are left to finish on their own,
     // a local write is always awaited.
     static asio::awaitable<void> run(std::shared_ptr<DownloadPipe> pipe) {
-        for (;;) {
-            if (pipe->stopped()) break;
-            pipe->request_more();
-            if (!pipe->writing && !pipe->pending.empty() &&
-                (pipe->pending_bytes >= detail::LOCAL_BATCH || pipe->received_all())) {
-                pipe->writing = true;
-                asio::co_spawn(pipe->strand, write_batch(pipe), asio::detached);
-            }
-            if (pipe->received_all() && pipe->pending.empty() && !pipe->writing) break;
+        while (!pipe->step())
             co_await pipe->wake.wait();
-        }
         while (pipe->writing)
             co_await pipe->wake.wait();
+        pipe->over = true;
     }
+    // Set once run() returned: late replies change nothing then.
+    bool over = false;
 };
 
 struct LocalPartial {

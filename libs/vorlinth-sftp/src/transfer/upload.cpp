@@ -57,17 +57,22 @@ struct UploadPipe : detail::PipeBase {
         if (contiguous != before) progressed(contiguous);
     }
 
-    static asio::awaitable<void> write_one(std::shared_ptr<UploadPipe> self, std::uint64_t offset, std::string framed) {
-        const auto end = offset + framed.size() - self->room;
-        const auto sent = std::chrono::steady_clock::now();
-        auto written = co_await self->client->write_framed(self->handle, offset, std::move(framed));
-        --self->in_flight;
-        self->window->answered(std::chrono::steady_clock::now() - sent);
-        if (written)
-            self->acknowledge(offset, end);
-        else
-            self->fail(detail::copy_io_error(written.error()));
-        self->wake.raise();
+    // Sends one chunk; its acknowledgement comes back on the strand straight
+    // from the reply.
+    void send(std::uint64_t offset, std::string framed) {
+        const auto end = offset + framed.size() - room;
+        ++in_flight;
+        client->start_write_framed(
+            handle, offset, std::move(framed),
+            [pipe = shared(), offset, end, sent = std::chrono::steady_clock::now()](auto written) {
+                --pipe->in_flight;
+                pipe->window->answered(std::chrono::steady_clock::now() - sent);
+                if (written)
+                    pipe->acknowledge(offset, end);
+                else
+                    pipe->fail(detail::copy_io_error(written.error()));
+                pipe->poke();
+            });
     }
 
     struct Batch {
@@ -109,39 +114,52 @@ struct UploadPipe : detail::PipeBase {
                 self->read_offset += piece.size() - self->room;
             if (!data->pieces.empty()) self->ready = std::move(data->pieces);
         }
-        self->wake.raise();
+        self->poke();
     }
 
-    // Runs on the strand until the source ended and every WRITE was
-    // answered, or until a failure or the flag; then waits for what is still
-    // travelling, so the partial stays still once this returns.
-    static asio::awaitable<void> run(std::shared_ptr<UploadPipe> self) {
-        for (;;) {
-            if (self->stopped()) break;
-            if (self->pending_used == self->pending.size() && self->ready) {
-                self->pending = std::move(*self->ready);
-                self->ready.reset();
-                self->pending_used = 0;
-            }
-            while (self->in_flight < self->window->size() && self->pending_used < self->pending.size()) {
-                auto& piece = self->pending[self->pending_used++];
-                const auto n = piece.size() - self->room;
-                ++self->in_flight;
-                asio::co_spawn(self->strand, write_one(self, self->send_offset, std::move(piece)), asio::detached);
-                self->send_offset += n;
-            }
-            if (!self->reading && !self->local_end && !self->ready) {
-                self->reading = true;
-                asio::co_spawn(self->strand, read_batch(self), asio::detached);
-            }
-            if (self->local_end && !self->reading && !self->ready && self->pending_used == self->pending.size() &&
-                self->in_flight == 0)
-                break;
-            co_await self->wake.wait();
+    // One turn of the copy: WRITEs up to the window, the next local read.
+    // True once the copy is over: the source ended and every WRITE was
+    // answered, or a failure or the flag.
+    bool step() {
+        if (stopped()) return true;
+        if (pending_used == pending.size() && ready) {
+            pending = std::move(*ready);
+            ready.reset();
+            pending_used = 0;
         }
+        while (in_flight < window->size() && pending_used < pending.size()) {
+            auto& piece = pending[pending_used++];
+            const auto n = piece.size() - room;
+            send(send_offset, std::move(piece));
+            send_offset += n;
+        }
+        if (!reading && !local_end && !ready) {
+            reading = true;
+            asio::co_spawn(strand, read_batch(shared()), asio::detached);
+        }
+        return local_end && !reading && !ready && pending_used == pending.size() && in_flight == 0;
+    }
+
+    // After an acknowledgement or a local read: the turn runs at once, on
+    // the strand, and run() hears only of the end.
+    void poke() {
+        if (!over && step()) wake.raise();
+    }
+
+    // Runs on the strand until the copy is over; then waits for what is
+    // still travelling, so the partial stays still once this returns.
+    static asio::awaitable<void> run(std::shared_ptr<UploadPipe> self) {
+        while (!self->step())
+            co_await self->wake.wait();
         while (self->in_flight > 0 || self->reading)
             co_await self->wake.wait();
+        self->over = true;
     }
+
+    std::shared_ptr<UploadPipe> shared() { return std::static_pointer_cast<UploadPipe>(self.lock()); }
+    std::weak_ptr<void> self;
+    // Set once run() returned.
+    bool over = false;
 };
 
 bool is_link(const FileAttributes& attributes) {
@@ -286,6 +304,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     publish_transfer_state(sender, TransferKind::Upload, source_text, target, offset, local->size);
 
     auto pipe = std::make_shared<UploadPipe>(client_->strand(), cancel);
+    pipe->self = pipe;
     pipe->client = client_;
     pipe->handle = opened->handle.bytes();
     pipe->room = protocol::SftpClient::write_room(pipe->handle);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,6 +143,14 @@ public:
     // One WRITE of what follows the first write_room(handle) bytes of
     // `framed`, sent where it lies: the data is not copied.
     Result<void> write_framed(std::string handle, std::uint64_t offset, std::string framed);
+    // READ and WRITE for copy loops that keep many in flight and run on
+    // strand() themselves: the outcome reaches `done` on the strand, straight
+    // from the reply, without a task per request; never before the call
+    // returns. Only from the strand.
+    using ReadDone = std::move_only_function<void(std::expected<std::optional<std::string>, Error>)>;
+    using WriteDone = std::move_only_function<void(std::expected<void, Error>)>;
+    void start_read(std::string_view handle, std::uint64_t offset, std::uint32_t length, ReadDone done);
+    void start_write_framed(std::string_view handle, std::uint64_t offset, std::string framed, WriteDone done);
     // One READDIR; none at the end of the folder.
     Result<std::optional<std::vector<NameEntry>>> read_dir_chunk(const RemoteHandle& folder);
     // CLOSE awaited; the handle is gone whatever the answer.
@@ -164,6 +173,9 @@ public:
     Result<void> close_session();
 
 private:
+    std::expected<std::string, Error> frame_write(std::string_view handle, std::uint64_t offset,
+                                                  std::string framed) const;
+
     std::shared_ptr<detail::ClientCore> core_;
 };
 
