@@ -148,6 +148,10 @@ struct Bench {
                 word = random();
             out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
         }
+        out.close();
+        // Downloads have their files even when uploads are not run.
+        fs::copy_file(local / "source.bin", root / "ours.bin");
+        fs::copy_file(local / "source.bin", root / "theirs.bin");
     }
     ~Bench() { fs::remove_all(shm); }
 
@@ -218,10 +222,16 @@ void measure(benchmark::State& state, const std::string& direction) {
         for (const bool ours : {ours_first, !ours_first}) {
             const double cpu_before = children_cpu();
             const auto start = Clock::now();
-            if (ours)
-                bench().ours(direction);
-            else
-                bench().openssh(direction);
+            try {
+                if (ours)
+                    bench().ours(direction);
+                else
+                    bench().openssh(direction);
+            } catch (const std::exception& failure) {
+                // Reported, and the folders on /dev/shm still go at exit.
+                state.SkipWithError(failure.what());
+                return;
+            }
             const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
             const std::string client = ours ? "ours" : "openssh";
             rates[client].push_back(mib / elapsed);
