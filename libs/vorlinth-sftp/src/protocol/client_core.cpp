@@ -445,6 +445,13 @@ void ClientCore::drop_handle(std::string handle) {
     });
 }
 
+void ClientCore::drop_waiting() {
+    auto waiting = std::exchange(pending_, {});
+    deadlines_.clear();
+    for (auto& [id, waiter] : waiting)
+        waiter->resume = nullptr;
+}
+
 void ClientCore::shut_down() {
     asio::post(strand_, [self = shared_from_this()] { self->close_session(); });
 }

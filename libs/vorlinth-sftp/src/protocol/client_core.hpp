@@ -67,6 +67,9 @@ public:
 
     // Ends the request stream (close_session); on the strand.
     void close_session();
+    // Drops every waiting request unanswered, with what awaits it; only once
+    // the runtime has stopped.
+    void drop_waiting();
     static asio::awaitable<void> close_on_strand(std::shared_ptr<ClientCore> self);
     // From any thread: a dropped handle, and the client itself going away.
     void drop_handle(std::string handle);

@@ -7,6 +7,7 @@
 #include <asio/use_awaitable.hpp>
 
 #include "client_core.hpp"
+#include "client_registry.hpp"
 
 namespace vorlinth_sftp::protocol {
 
@@ -106,6 +107,7 @@ SftpClient::Result<std::shared_ptr<SftpClient>> SftpClient::start(std::unique_pt
                                                                   ClientOptions options) {
     auto executor = co_await asio::this_coro::executor;
     auto core = std::make_shared<ClientCore>(std::move(stream), options, executor);
+    asio::use_service<detail::ClientRegistry>(asio::query(executor, asio::execution::context)).add(core);
     auto started = co_await asio::co_spawn(core->strand(), ClientCore::handshake(core), asio::use_awaitable);
     // The client closes the stream when it goes, also after a failed start.
     auto client = std::make_shared<SftpClient>(core);
