@@ -98,6 +98,18 @@ protected:
         return wait(SftpRootSession::open_stream(std::move(stream_), options_));
     }
 
+    // The file server's "/home/f" down to `local`/"got", or `local`/"source"
+    // up to "/home/f/t".
+    std::expected<TransferSummary, SftpError> copy_one_way(SftpRootSession& session, bool download,
+                                                           const std::filesystem::path& local) {
+        if (download) {
+            return wait(
+                session.download_file("/home/f", local / "got", ConflictPolicy::Overwrite, std::nullopt, CancelFlag()));
+        }
+        return wait(session.upload_file(local / "source", "/home/f/t", ConflictPolicy::FailIfExists, std::nullopt,
+                                        CancelFlag()));
+    }
+
     std::unique_ptr<FakeSftpServer> server_;
     std::unique_ptr<vorlinth_ssh::ByteChannel> stream_;
     protocol::ClientOptions options_;
@@ -679,11 +691,7 @@ TEST_F(FakeServerTest, ASlowServerGetsNoMoreRequestsThanItAnswersInTime) {
               {}, answer_within);
         auto session = open();
         ASSERT_TRUE(session);
-        const auto result = download
-                                ? wait(session->download_file("/home/f", local.path() / "got",
-                                                              ConflictPolicy::Overwrite, std::nullopt, CancelFlag()))
-                                : wait(session->upload_file(local.path() / "source", "/home/f/t",
-                                                            ConflictPolicy::FailIfExists, std::nullopt, CancelFlag()));
+        const auto result = copy_one_way(*session, download, local.path());
         ASSERT_TRUE(result) << result.error().message();
         EXPECT_EQ(result->bytes, size);
         server_.reset();
@@ -704,11 +712,7 @@ TEST_F(FakeServerTest, AnUnansweredChunkTimesTheCopyOut) {
         start(file_server(content, [](std::uint64_t offset) { return offset != silent_at; }), {}, answer_within);
         auto session = open();
         ASSERT_TRUE(session);
-        const auto result = download
-                                ? wait(session->download_file("/home/f", local.path() / "got",
-                                                              ConflictPolicy::Overwrite, std::nullopt, CancelFlag()))
-                                : wait(session->upload_file(local.path() / "source", "/home/f/t",
-                                                            ConflictPolicy::FailIfExists, std::nullopt, CancelFlag()));
+        const auto result = copy_one_way(*session, download, local.path());
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().kind, SftpErrorKind::Io);
         EXPECT_NE(result.error().message().find("Timeout"), std::string::npos) << result.error().message();
