@@ -51,6 +51,18 @@ asio::awaitable<std::expected<T, SftpClientError>> ask(std::shared_ptr<ClientCor
     co_return decode(*reply);
 }
 
+// The same for a submitted request: `done` takes the decoded reply, or the
+// failure.
+template <class Done, class Decode>
+ClientCore::ReplyCallback decoded(Done done, Decode decode) {
+    return [done = std::move(done), decode](ClientCore::Reply reply) mutable {
+        if (!reply)
+            done(std::unexpected(reply.error()));
+        else
+            done(decode(std::move(*reply)));
+    };
+}
+
 // An OPEN or OPENDIR, counted against the server's maximum of open handles.
 asio::awaitable<std::expected<RemoteHandle, SftpClientError>> open_handle(std::shared_ptr<ClientCore> core,
                                                                           PacketType type, std::string payload) {
@@ -225,12 +237,7 @@ SftpClient::Result<std::optional<std::string>> SftpClient::read_from(std::string
 
 void SftpClient::start_read(std::string_view handle, std::uint64_t offset, std::uint32_t length, ReadDone done) {
     core_->submit(PacketType::Read, read_payload(handle, offset, std::min(length, max_read_length())), false,
-                  [done = std::move(done)](ClientCore::Reply reply) mutable {
-                      if (!reply)
-                          done(std::unexpected(reply.error()));
-                      else
-                          done(decode_data(std::move(*reply)));
-                  });
+                  decoded(std::move(done), [](Packet&& packet) { return decode_data(std::move(packet)); }));
 }
 
 std::size_t SftpClient::write_room(std::string_view handle) {
@@ -272,12 +279,7 @@ SftpClient::Result<void> SftpClient::write_framed(std::string handle, std::uint6
 }
 
 void SftpClient::start_write_framed(std::string_view handle, std::uint64_t offset, std::string framed, WriteDone done) {
-    auto answered = [done = std::move(done)](ClientCore::Reply reply) mutable {
-        if (!reply)
-            done(std::unexpected(reply.error()));
-        else
-            done(decode_status_ok(*reply));
-    };
+    auto answered = decoded(std::move(done), [](const Packet& packet) { return decode_status_ok(packet); });
     auto frame = frame_write(handle, offset, std::move(framed));
     if (!frame) {
         core_->answer_later(std::move(answered), std::unexpected(frame.error()));

@@ -26,7 +26,7 @@ constexpr std::size_t READ_GROUP = 8;
 // time on the blocking pool. Only bytes in order reach the disk, so the
 // partial is always a prefix of the source. A short reply is followed by a
 // READ for the rest of its range.
-struct DownloadPipe : detail::PipeBase {
+struct DownloadPipe : detail::PipeBase<DownloadPipe> {
     using PipeBase::PipeBase;
 
     std::shared_ptr<protocol::SftpClient> client;
@@ -141,9 +141,6 @@ struct DownloadPipe : detail::PipeBase {
         }
     }
 
-    std::shared_ptr<DownloadPipe> shared() { return std::static_pointer_cast<DownloadPipe>(self.lock()); }
-    std::weak_ptr<void> self;
-
     // One turn of the copy: more READs, the next local write. True once the
     // copy is over: every byte up to the end on disk, a failure or the flag.
     bool step() {
@@ -156,12 +153,6 @@ struct DownloadPipe : detail::PipeBase {
         return received_all() && pending.empty() && !writing;
     }
 
-    // After a reply or a local write: the turn runs at once, on the strand,
-    // and run() hears only of the end.
-    void poke() {
-        if (!over && step()) wake.raise();
-    }
-
     // On the strand until every byte up to the end is on disk, or a failure
     // or the flag; READs still travelling are left to finish on their own,
     // a local write is always awaited.
@@ -172,8 +163,6 @@ struct DownloadPipe : detail::PipeBase {
             co_await pipe->wake.wait();
         pipe->over = true;
     }
-    // Set once run() returned: late replies change nothing then.
-    bool over = false;
 };
 
 struct LocalPartial {
@@ -275,7 +264,6 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, offset, size);
 
     auto pipe = std::make_shared<DownloadPipe>(client_->strand(), cancel);
-    pipe->self = pipe;
     pipe->client = client_;
     pipe->handle = remote->bytes();
     pipe->fd = local->fd.get();

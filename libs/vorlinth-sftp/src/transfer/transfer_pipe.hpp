@@ -4,6 +4,7 @@
 #include <asio/strand.hpp>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "signal.hpp"
@@ -63,7 +64,9 @@ inline SftpError copy_io_error(const protocol::SftpClientError& error) {
 // What both copy loops share: their strand, the wake-up every completion and
 // the cancellation flag raise, the first failure and the progress they
 // publish. Everything but `wake` is touched on the strand only.
-struct PipeBase {
+// `Pipe` has `bool step()`: one turn of its copy, true once the copy is over.
+template <class Pipe>
+struct PipeBase : std::enable_shared_from_this<Pipe> {
     PipeBase(asio::strand<asio::any_io_executor> strand_, const CancelFlag& cancel_)
         : strand(std::move(strand_)), wake(strand), cancel(cancel_) {}
 
@@ -80,6 +83,16 @@ struct PipeBase {
         if (!failure && cancel.is_cancelled()) failure = SftpError::of(SftpErrorKind::Cancelled);
         return failure.has_value();
     }
+
+    std::shared_ptr<Pipe> shared() { return this->shared_from_this(); }
+
+    // After a reply or a local read or write: the turn runs at once, on the
+    // strand, and the pipe's run() hears only of the end.
+    void poke() {
+        if (!over && static_cast<Pipe&>(*this).step()) wake.raise();
+    }
+    // Set once the pipe's run() returned: late replies change nothing then.
+    bool over = false;
 };
 
 }  // namespace vorlinth_sftp::detail

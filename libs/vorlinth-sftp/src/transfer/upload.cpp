@@ -24,7 +24,7 @@ namespace {
 // time on the blocking pool while up to REQUESTS_IN_FLIGHT WRITEs travel.
 // Progress and the resume point are the highest offset below which every
 // WRITE was acknowledged, so they rise in order and never cover a hole.
-struct UploadPipe : detail::PipeBase {
+struct UploadPipe : detail::PipeBase<UploadPipe> {
     using PipeBase::PipeBase;
 
     std::shared_ptr<protocol::SftpClient> client;
@@ -140,12 +140,6 @@ struct UploadPipe : detail::PipeBase {
         return local_end && !reading && !ready && pending_used == pending.size() && in_flight == 0;
     }
 
-    // After an acknowledgement or a local read: the turn runs at once, on
-    // the strand, and run() hears only of the end.
-    void poke() {
-        if (!over && step()) wake.raise();
-    }
-
     // Runs on the strand until the copy is over; then waits for what is
     // still travelling, so the partial stays still once this returns.
     static asio::awaitable<void> run(std::shared_ptr<UploadPipe> self) {
@@ -155,11 +149,6 @@ struct UploadPipe : detail::PipeBase {
             co_await self->wake.wait();
         self->over = true;
     }
-
-    std::shared_ptr<UploadPipe> shared() { return std::static_pointer_cast<UploadPipe>(self.lock()); }
-    std::weak_ptr<void> self;
-    // Set once run() returned.
-    bool over = false;
 };
 
 bool is_link(const FileAttributes& attributes) {
@@ -304,7 +293,6 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_upload(std::filesy
     publish_transfer_state(sender, TransferKind::Upload, source_text, target, offset, local->size);
 
     auto pipe = std::make_shared<UploadPipe>(client_->strand(), cancel);
-    pipe->self = pipe;
     pipe->client = client_;
     pipe->handle = opened->handle.bytes();
     pipe->room = protocol::SftpClient::write_room(pipe->handle);

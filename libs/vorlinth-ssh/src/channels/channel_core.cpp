@@ -213,10 +213,7 @@ bool ChannelCore::read_out_held(Pass& pass) {
                 pass.changed = true;
                 continue;
             }
-            if (rc == SSH_ERROR && ssh_channel_is_closed(channel) == 0) {
-                finish(std::string("the channel could not be read"));
-                return true;
-            }
+            if (read_failed(rc)) return true;
             break;
         }
     }
@@ -250,11 +247,13 @@ bool ChannelCore::keep_window_open(Pass& pass) {
         stdout_in.append(window_scratch.get(), static_cast<std::size_t>(rc));
         pass.changed = true;
     }
-    if (rc == SSH_ERROR && ssh_channel_is_closed(channel) == 0) {
-        finish(std::string("the channel could not be read"));
-        return true;
-    }
-    return false;
+    return read_failed(rc);
+}
+
+bool ChannelCore::read_failed(int rc) {
+    if (rc != SSH_ERROR || ssh_channel_is_closed(channel) != 0) return false;
+    finish(std::string("the channel could not be read"));
+    return true;
 }
 
 bool ChannelCore::handle_end(Pass& pass) {

@@ -101,6 +101,9 @@ private:
     // Reads what libssh holds of both streams into the readers' buffers
     // while they have room.
     bool read_out_held(Pass& pass);
+    // A failed read of a channel that is still open finishes it as failed;
+    // true then.
+    bool read_failed(int rc);
     void send_eof_once_flushed();
     bool close_once_flushed();
     bool receive_incoming(Pass& pass);
