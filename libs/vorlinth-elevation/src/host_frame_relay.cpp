@@ -1,6 +1,7 @@
 #include "host_frame_relay.hpp"
 
 #include <algorithm>
+#include <asio/error.hpp>
 #include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
@@ -12,8 +13,9 @@ namespace vorlinth_elevation::detail {
 asio::awaitable<std::expected<std::size_t, IoError>> HelperFrameDispatch::read_some(std::span<std::byte> buffer) {
     while (taken_ == pending_.size()) {
         auto item = co_await read_helper_frame(socket_);
-        // A read the session itself stopped: it is ending already.
-        if (!item && item.error().code == std::errc::operation_canceled) co_return std::unexpected(item.error());
+        // A read the session itself stopped: it is ending already. (asio's
+        // codes have their own category, which std::errc does not match.)
+        if (!item && item.error().code == asio::error::operation_aborted) co_return std::unexpected(item.error());
         if (!item || !*item) co_return co_await end_of_frames();
         auto& frame = **item;
         if (frame.is(HelperFrameKind::Input)) {

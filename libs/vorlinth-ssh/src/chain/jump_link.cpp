@@ -5,6 +5,7 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/error.hpp>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
@@ -20,9 +21,43 @@ namespace {
 
 constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
+// The relay's end of the socket pair. Its peer is the hop's own session, and
+// that peer going away is the end of the hop's stream, however it went: a
+// socket closed with input unread reads as reset, and writing to a closed one
+// fails. Taken as errors, either would end the relay at once and cut off what
+// the hop wrote last but the relay had not carried yet, often the hop's own
+// disconnect (its server would then see the connection drop without a
+// reason). So the reset reads as the end of the stream, and bytes for a hop
+// that is gone are dropped while the hop's last bytes still go out.
+class HopEnd final : public ByteChannel {
+public:
+    explicit HopEnd(asio::local::stream_protocol::socket socket) : socket_(std::move(socket)) {}
+
+    asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::byte> buffer) override {
+        auto read = co_await socket_.read_some(buffer);
+        if (!read && peer_gone(read.error())) co_return std::size_t{0};
+        co_return read;
+    }
+    asio::awaitable<std::expected<void, IoError>> write_all(std::span<const std::byte> bytes) override {
+        auto written = co_await socket_.write_all(bytes);
+        if (!written && peer_gone(written.error())) co_return std::expected<void, IoError>{};
+        co_return written;
+    }
+    void shutdown_write() override { socket_.shutdown_write(); }
+    void close() override { socket_.close(); }
+
+private:
+    static bool peer_gone(const IoError& error) {
+        // asio's own error category: its codes do not compare equal to std::errc.
+        return error.code == asio::error::connection_reset || error.code == asio::error::broken_pipe;
+    }
+
+    LocalByteChannel socket_;
+};
+
 asio::awaitable<void> relay(std::unique_ptr<SshChannel> channel, asio::local::stream_protocol::socket near,
                             CancellationToken stop, std::shared_ptr<std::atomic<bool>> finished) {
-    LocalByteChannel local(std::move(near));
+    HopEnd local(std::move(near));
     auto result = co_await relay_bytes(local, *channel, std::move(stop));
     if (!result) logger()->debug("jump host relay ended: {}", result.error().message());
     channel->close();
