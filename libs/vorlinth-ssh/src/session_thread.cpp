@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "algorithm_failure_watch.hpp"
 #include "crypto.hpp"
 #include "identification_preamble.hpp"
 #include "libssh_handles.hpp"
@@ -46,7 +47,9 @@ std::optional<std::string> configure(ssh_session session, int fd, const ClientCo
         return ssh_options_set(session, option, value.c_str()) == SSH_OK;
     };
     int process_config = 0;
-    int verbosity = SSH_LOG_NOLOG;
+    // Warnings carry libssh's error texts to the algorithm-failure watch;
+    // nothing is printed.
+    int verbosity = SSH_LOG_WARN;
     int nodelay = config.tcp_nodelay ? 1 : 0;
     unsigned int port = target.port;
     std::uint64_t rekey_bytes = config.rekey_bytes;
@@ -191,7 +194,7 @@ ProtocolError classify_failure_text(std::string text, const char* disconnect_mes
         }
         return ProtocolError{ProtocolErrorClass::Disconnect, text + "the connection was closed", std::nullopt};
     }
-    if (text.find("no match for method") != std::string::npos || text.find("unknown algorithm") != std::string::npos) {
+    if (is_algorithm_failure_text(text)) {
         return ProtocolError{ProtocolErrorClass::Algorithm, text, std::nullopt};
     }
     if (text.starts_with("Socket error: disconnected") ||
@@ -208,7 +211,12 @@ ProtocolError classify_failure_text(std::string text, const char* disconnect_mes
                          std::nullopt};
 }
 
-ProtocolError classify_failure(ssh_session session) {
+ProtocolError classify_failure(ssh_session session, std::string_view algorithm_failure) {
+    // An algorithm failure libssh reported is the cause, whatever text it
+    // left for the session after it.
+    if (!algorithm_failure.empty()) {
+        return ProtocolError{ProtocolErrorClass::Algorithm, std::string(algorithm_failure), std::nullopt};
+    }
     int socket_error = 0;
     socklen_t size = sizeof socket_error;
     const socket_t fd = ssh_get_fd(session);
@@ -367,6 +375,7 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
     // is next on the socket; servers send theirs without waiting for ours.
     IdentificationPreamble preamble;
     bool identified = false;
+    const AlgorithmFailureWatch algorithm_failures;
     // Until libssh has started, the socket is still this side's to close.
     auto fail = [&](SshError error) -> std::expected<HandshakeInfo, SshError> {
         socket_.reset();
@@ -386,7 +395,9 @@ std::expected<HandshakeInfo, SshError> SessionLoop::handshake(ssh_session sessio
         if (identified) {
             const int rc = ssh_connect(session);
             if (rc == SSH_OK) break;
-            if (rc == SSH_ERROR) return std::unexpected(SshError::connection(classify_failure(session)));
+            if (rc == SSH_ERROR) {
+                return std::unexpected(SshError::connection(classify_failure(session, algorithm_failures.text())));
+            }
         }
         if (stop_requested() || attempt_cancel_.is_cancelled() || setup_.cancel.is_cancelled()) {
             return fail(SshError::of(SshErrorKind::Cancelled));

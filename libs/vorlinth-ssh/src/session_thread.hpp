@@ -163,8 +163,9 @@ private:
     std::thread thread_;
 };
 
-// Sorts a libssh failure of the session into the classes the summaries need.
-ProtocolError classify_failure(ssh_session session);
+// Sorts a libssh failure of the session into the classes the summaries need;
+// `algorithm_failure` is what an AlgorithmFailureWatch kept, if anything.
+ProtocolError classify_failure(ssh_session session, std::string_view algorithm_failure = {});
 // The same from libssh's error text, its disconnect message (or null),
 // whether the session is closed and the socket's pending error (or 0).
 ProtocolError classify_failure_text(std::string text, const char* disconnect_message, bool closed, int socket_error);

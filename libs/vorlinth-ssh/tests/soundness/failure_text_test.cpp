@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <libssh/callbacks.h>
 
+#include <cerrno>
+#include <thread>
+
+#include "algorithm_failure_watch.hpp"
+#include "libssh_handles.hpp"
 #include "session_thread.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
 
@@ -37,6 +42,43 @@ TEST(FailureText, ALibsshFailureWithoutACauseGetsOne) {
         EXPECT_EQ(error.error_class, c.error_class) << c.text;
         EXPECT_EQ(SshError::connection(error).message(), c.message) << c.text;
     }
+}
+
+// libssh replaces a key-exchange mismatch's text with the socket error that
+// follows it in the same poll; the text its log callback saw wins.
+TEST(FailureText, AnAlgorithmFailureSeenOnTheThreadOutlivesTheTextThatReplacedIt) {
+    const std::string mismatch = "kex error : no match for method kex algos: server [diffie-hellman-group14-sha1], "
+                                 "client [curve25519-sha256]";
+    const std::string line = "ssh_kex_select_methods: " + mismatch;
+    detail::AlgorithmFailureWatch watch;
+    const auto log = ssh_get_log_callback();
+    ASSERT_NE(log, nullptr);
+
+    std::thread elsewhere([&] { log(SSH_LOG_WARN, "ssh_kex_select_methods", line.c_str(), nullptr); });
+    elsewhere.join();
+    log(SSH_LOG_PROTOCOL, "ssh_kex_select_methods", line.c_str(), nullptr);
+    log(SSH_LOG_WARN, "ssh_socket_exception_callback", "ssh_socket_exception_callback: Socket error: Success",
+        nullptr);
+    EXPECT_EQ(watch.text(), "") << "only this thread's algorithm failures at warning level count";
+
+    log(SSH_LOG_WARN, "ssh_kex_select_methods", line.c_str(), nullptr);
+    log(SSH_LOG_WARN, "ssh_kex_select_methods", "ssh_kex_select_methods: kex error : no match for method later",
+        nullptr);
+    EXPECT_EQ(watch.text(), mismatch);
+
+    {
+        detail::AlgorithmFailureWatch inner;
+        log(SSH_LOG_WARN, "f", "f: unknown algorithm x", nullptr);
+        EXPECT_EQ(inner.text(), "unknown algorithm x");
+    }
+    EXPECT_EQ(watch.text(), mismatch);
+
+    const detail::OwnedSession session(ssh_new());
+    ASSERT_TRUE(session);
+    const auto error = detail::classify_failure(session.get(), watch.text());
+    EXPECT_EQ(error.error_class, ProtocolErrorClass::Algorithm);
+    EXPECT_EQ(SshError::connection(error).message(), "SSH connection failed: " + mismatch);
+    EXPECT_NE(detail::classify_failure(session.get()).error_class, ProtocolErrorClass::Algorithm);
 }
 
 }  // namespace
