@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <linux/sockios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -754,6 +756,106 @@ TEST_F(FakeServerTest, ARequestSentIntoABrokenStreamFailsAtOnce) {
     const auto stated = wait((*client)->stat("/home/f"));
     ASSERT_FALSE(stated);
     EXPECT_EQ(stated.error().kind, protocol::SftpClientError::Kind::Io) << stated.error().message();
+}
+
+// Reused buffers (a sent WRITE's, a written READ's) may hold less room than
+// what goes into them next. Such a buffer still takes exactly what it is
+// given: a reply read straight into it only the reply's own bytes, so the
+// reply behind it stays whole.
+TEST_F(FakeServerTest, AReplyReadIntoASmallerReusedBufferTakesOnlyItsOwnBytes) {
+    auto pair = testing::make_stream_pair(runtime_, writes_);
+    auto starting = asio::co_spawn(runtime_.io(), SftpClient::start(std::move(pair.client), {}), asio::use_future);
+    const int peer = pair.peer.get();
+    const auto read_frame = [peer] {
+        std::array<unsigned char, 4> length{};
+        if (::recv(peer, length.data(), length.size(), MSG_WAITALL) != 4) return std::string();
+        std::string body((std::size_t{length[0]} << 24) | (length[1] << 16) | (length[2] << 8) | length[3], '\0');
+        if (::recv(peer, body.data(), body.size(), MSG_WAITALL) != static_cast<ssize_t>(body.size())) return std::string();
+        return body;
+    };
+    const auto send_all = [peer](std::string_view bytes) {
+        return ::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    };
+    ASSERT_FALSE(read_frame().empty());  // INIT
+    protocol::WireWriter version;
+    version.u8(type_of(PacketType::Version)).u32(3);
+    ASSERT_TRUE(send_all(version.framed()));
+    auto client = starting.get();
+    ASSERT_TRUE(client) << client.error().message();
+
+    // Between half and all of a reply's size: making room doubles it.
+    std::string spare;
+    spare.reserve(20000);
+    (*client)->recycle(std::move(spare));
+    std::string first(protocol::DEFAULT_MAX_TRANSFER, '\0'), second(protocol::DEFAULT_MAX_TRANSFER, '\0');
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        first[i] = static_cast<char>(i % 251);
+        second[i] = static_cast<char>(i % 241 + 7);
+    }
+    auto one = asio::co_spawn(runtime_.io(), (*client)->read_from("h", 0, protocol::DEFAULT_MAX_TRANSFER),
+                              asio::use_future);
+    auto two = asio::co_spawn(runtime_.io(), (*client)->read_from("h", first.size(), protocol::DEFAULT_MAX_TRANSFER),
+                              asio::use_future);
+    const auto data_frame = [](const std::string& request, const std::string& data) {
+        protocol::WireReader in(request);
+        (void)in.u8();
+        protocol::WireWriter out;
+        out.u32(in.u32().value_or(0)).string(data);
+        return FakeSftpServer::raw(type_of(PacketType::Data), out.body());
+    };
+    const std::string frame_one = data_frame(read_frame(), first);
+    const std::string frame_two = data_frame(read_frame(), second);
+
+    // The head of the first reply alone, taken in by the client before the
+    // rest follows with the whole second reply: the first is read apart.
+    ASSERT_TRUE(send_all(std::string_view(frame_one).substr(0, 20)));
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    int unread = 1;
+    while (::ioctl(peer, SIOCOUTQ, &unread) == 0 && unread > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(unread, 0);
+    ASSERT_TRUE(send_all(frame_one.substr(20) + frame_two));
+
+    auto got_one = one.get();
+    auto got_two = two.get();
+    ASSERT_TRUE(got_one && *got_one) << (got_one ? "end of file" : got_one.error().message());
+    EXPECT_TRUE(**got_one == first) << (*got_one)->size();
+    ASSERT_TRUE(got_two && *got_two) << (got_two ? "end of file" : got_two.error().message());
+    EXPECT_TRUE(**got_two == second) << (*got_two)->size();
+}
+
+// The same for an upload: a chunk read from the local file into a reused
+// buffer with less room is still one chunk, never more than a WRITE carries.
+TEST_F(FakeServerTest, AnUploadChunkReadIntoASmallerReusedBufferIsStillOneChunk) {
+    // One batch of local reads and a little more: the reused buffer is the
+    // batch's last.
+    const std::size_t size = 4 * 1024 * 1024 + protocol::DEFAULT_MAX_TRANSFER / 2;
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        content[i] = static_cast<char>(i * 13 % 239);
+    test_support::TempDir local("vorlinth-sftp-local");
+    test_support::write_file(local.path() / "source", content);
+    start(file_server(content, [](std::uint64_t) { return true; }));
+    auto session = open();
+    ASSERT_TRUE(session);
+    std::string spare;
+    spare.reserve(20000);
+    session->shared_client()->recycle(std::move(spare));
+
+    const auto result = copy_one_way(*session, false, local.path());
+    ASSERT_TRUE(result) << result.error().message();
+    EXPECT_EQ(result->bytes, size);
+    std::uint64_t written = 0;
+    for (const auto& request : server_->requests()) {
+        if (request.type != type_of(PacketType::Write)) continue;
+        protocol::WireReader in(request.body);
+        (void)in.string();
+        (void)in.u64();
+        const auto data = in.string().value_or("");
+        EXPECT_LE(data.size(), protocol::DEFAULT_MAX_TRANSFER);
+        written += data.size();
+    }
+    EXPECT_EQ(written, size);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <span>
 #include <utility>
 
+#include "../resize_for_overwrite.hpp"
+
 namespace vorlinth_sftp::protocol::detail {
 namespace {
 
@@ -267,7 +269,7 @@ asio::awaitable<void> ClientCore::read_loop(std::shared_ptr<ClientCore> self) {
         // does not fill are cut off again unread, so they are not zeroed.
         self->compact_inbox();
         const std::size_t held = self->inbox_.size();
-        self->inbox_.resize_and_overwrite(held + next_read, [](char*, std::size_t size) { return size; });
+        vorlinth_sftp::detail::resize_for_overwrite(self->inbox_, held + next_read);
         auto got = co_await self->stream_->read_some(std::as_writable_bytes(std::span(self->inbox_).subspan(held)));
         self->inbox_.resize(held + (got ? *got : 0));
         next_read = read_size;
@@ -283,10 +285,8 @@ asio::awaitable<bool> ClientCore::read_data_apart(std::shared_ptr<ClientCore> se
     packet.body.assign(unread.substr(5, 4));
     const std::size_t have = unread.size() - DATA_HEAD;
     std::string data = self->spare_buffer();
-    data.resize_and_overwrite(data_length, [&](char* bytes, std::size_t size) {
-        std::memcpy(bytes, unread.data() + DATA_HEAD, have);
-        return size;
-    });
+    vorlinth_sftp::detail::resize_for_overwrite(data, data_length);
+    std::memcpy(data.data(), unread.data() + DATA_HEAD, have);
     self->inbox_start_ = self->inbox_.size();
     for (std::size_t filled = have; filled < data.size();) {
         auto got = co_await self->stream_->read_some(std::as_writable_bytes(std::span(data).subspan(filled)));

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "../../resize_for_overwrite.hpp"
+
 namespace vorlinth_sftp::detail {
 
 asio::thread_pool& local_file_pool() {
@@ -101,17 +103,17 @@ Local<std::string> read_at(int fd, std::uint64_t offset, std::size_t length, std
     data.clear();
     int failure = 0;
     // Filled by pread directly: no zeroing of bytes about to be overwritten.
-    data.resize_and_overwrite(room + length, [&](char* bytes, std::size_t size) {
-        std::size_t got = room;
-        while (got < size) {
-            const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got - room));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failure = errno;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        return got;
-    });
+    const std::size_t size = room + length;
+    resize_for_overwrite(data, size);
+    std::size_t got = room;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, data.data() + got, size - got, static_cast<off_t>(offset + got - room));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = errno;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    data.resize(got);
     if (failure != 0) return std::unexpected(SftpError::from_io(vorlinth_domain::IoError::from_errno(failure)));
     return data;
 }
