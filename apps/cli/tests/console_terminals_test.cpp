@@ -389,7 +389,10 @@ protected:
     std::string agent_env() const { return "SSH_AUTH_SOCK=" + quoted(agent_->socket().string()) + " "; }
     void start_session() {
         start({"mosh", "web", "--accept-new-host-key", "--udp-port", std::to_string(udp_port)}, agent_env());
-        ASSERT_TRUE(pane->wait_for_text("Mosh client selected client=/usr/bin/mosh-client")) << pane->capture();
+        // mosh-client's own screen soon covers the line.
+        ASSERT_TRUE(pane->wait_for_text_on_any_screen("Mosh client selected client=/usr/bin/mosh-client"))
+            << pane->capture() << "\n--- behind it:\n"
+            << pane->hidden_screen();
         // Keys typed before the console turns raw are dropped: ask until the
         // remote shell answers.
         for (int attempt = 0; attempt < 30; ++attempt) {

@@ -92,6 +92,22 @@ std::optional<std::string> TmuxSession::wait_for_text(const std::string& text, s
     return wait_for([&](const std::string& screen) { return screen.find(text) != std::string::npos; }, timeout);
 }
 
+std::string TmuxSession::hidden_screen() {
+    // tmux refuses -a while no alternate screen is shown.
+    const auto result =
+        run_process({"tmux", "-L", socket_, "capture-pane", "-a", "-p", "-t", "main"}, std::chrono::seconds(20));
+    return result.ok() ? result.out : std::string();
+}
+
+std::optional<std::string> TmuxSession::wait_for_text_on_any_screen(const std::string& text,
+                                                                    std::chrono::milliseconds timeout) {
+    return wait_for(
+        [&](const std::string& screen) {
+            return screen.find(text) != std::string::npos || hidden_screen().find(text) != std::string::npos;
+        },
+        timeout);
+}
+
 pid_t TmuxSession::shell_pid() {
     return static_cast<pid_t>(std::stol(tmux({"display-message", "-p", "-t", "main", "#{pane_pid}"})));
 }

@@ -36,6 +36,14 @@ public:
     // Waits until the screen contains `text` (trailing blanks of a line never show).
     std::optional<std::string> wait_for_text(const std::string& text,
                                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The main screen while a full-screen program shows its own (alternate)
+    // screen over it; empty while none does.
+    std::string hidden_screen();
+    // Waits until `text` shows on the screen or on the main screen a
+    // full-screen program hides: a line printed just before such a program
+    // starts may be covered before any look at the screen.
+    std::optional<std::string> wait_for_text_on_any_screen(
+        const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Gives the window (and its one pane) a new size, as a person resizing
     // the terminal does; the programs in it get SIGWINCH.
     void resize(unsigned columns, unsigned rows);
