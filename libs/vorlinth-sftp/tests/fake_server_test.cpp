@@ -796,15 +796,18 @@ TEST_F(FakeServerTest, AReplyReadIntoASmallerReusedBufferTakesOnlyItsOwnBytes) {
                               asio::use_future);
     auto two = asio::co_spawn(runtime_.io(), (*client)->read_from("h", first.size(), protocol::DEFAULT_MAX_TRANSFER),
                               asio::use_future);
-    const auto data_frame = [](const std::string& request, const std::string& data) {
+    // The two READs may leave in either order; each is answered by its offset.
+    const auto data_frame = [&](const std::string& request) {
         protocol::WireReader in(request);
         (void)in.u8();
+        const auto id = in.u32().value_or(0);
+        (void)in.string();
         protocol::WireWriter out;
-        out.u32(in.u32().value_or(0)).string(data);
+        out.u32(id).string(in.u64().value_or(0) == 0 ? first : second);
         return FakeSftpServer::raw(type_of(PacketType::Data), out.body());
     };
-    const std::string frame_one = data_frame(read_frame(), first);
-    const std::string frame_two = data_frame(read_frame(), second);
+    const std::string frame_one = data_frame(read_frame());
+    const std::string frame_two = data_frame(read_frame());
 
     // The head of the first reply alone, taken in by the client before the
     // rest follows with the whole second reply: the first is read apart.
