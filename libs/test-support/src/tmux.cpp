@@ -56,10 +56,14 @@ void TmuxSession::resize(unsigned columns, unsigned rows) {
     tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
-std::string TmuxSession::tmux(const std::vector<std::string>& args) {
+ProcessResult TmuxSession::run_tmux(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"tmux", "-L", socket_};
     argv.insert(argv.end(), args.begin(), args.end());
-    const auto result = run_process(argv, std::chrono::seconds(20));
+    return run_process(argv, std::chrono::seconds(20));
+}
+
+std::string TmuxSession::tmux(const std::vector<std::string>& args) {
+    const auto result = run_tmux(args);
     if (!result.ok()) throw std::runtime_error("tmux " + args.front() + " failed: " + result.err);
     return result.out;
 }
@@ -94,8 +98,7 @@ std::optional<std::string> TmuxSession::wait_for_text(const std::string& text, s
 
 std::string TmuxSession::hidden_screen() {
     // tmux refuses -a while no alternate screen is shown.
-    const auto result =
-        run_process({"tmux", "-L", socket_, "capture-pane", "-a", "-p", "-t", "main"}, std::chrono::seconds(20));
+    const auto result = run_tmux({"capture-pane", "-a", "-p", "-t", "main"});
     return result.ok() ? result.out : std::string();
 }
 

@@ -811,6 +811,8 @@ TEST_F(FakeServerTest, AReplyReadIntoASmallerReusedBufferTakesOnlyItsOwnBytes) {
 
     // The head of the first reply alone, taken in by the client before the
     // rest follows with the whole second reply: the first is read apart.
+    // Nothing signals that the client took the head, so the socket's count of
+    // bytes not yet read is looked at until it is 0.
     ASSERT_TRUE(send_all(std::string_view(frame_one).substr(0, 20)));
     const auto until = std::chrono::steady_clock::now() + 10s;
     int unread = 1;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support/process.hpp"
+
 namespace test_support {
 
 // A terminal a person sits at: a detached tmux server of its own (private
@@ -52,7 +54,9 @@ public:
     std::vector<pid_t> shell_children();
 
 private:
+    // tmux's output; throws when tmux fails.
     std::string tmux(const std::vector<std::string>& args);
+    ProcessResult run_tmux(const std::vector<std::string>& args);
 
     std::string socket_;
 };
