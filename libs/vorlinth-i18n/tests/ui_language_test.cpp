@@ -1,0 +1,131 @@
+#include "vorlinth_i18n/ui_language.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support/rerun.hpp"
+
+namespace vorlinth_i18n {
+namespace {
+
+using L = UiLanguage;
+
+TEST(LocaleName, ReadsTheLanguageOfALocale) {
+    const struct {
+        const char* text;
+        std::optional<UiLanguage> language;
+    } cases[] = {
+        {"ko_KR.UTF-8", L::Ko},
+        {"ko", L::Ko},
+        {"KO-kr", L::Ko},
+        {" de_DE@euro ", L::De},
+        {"pt-BR", L::Pt},
+        {"zh_TW", L::ZhHant},
+        {"zh-Hant-CN", L::ZhHant},
+        {"zh_HK.UTF-8", L::ZhHant},
+        {"zh-Hans-MO", L::ZhHant},
+        {"zh_CN", L::Zh},
+        {"zh-Hans", L::Zh},
+        {"zh", L::Zh},
+        {"no_NO", L::Nb},
+        {"nn_NO", L::Nb},
+        {"nb", L::Nb},
+        {"in_ID", L::Id},
+        {"id", L::Id},
+        {"de:en", L::De},  // LANGUAGE lists several
+        {"C.UTF-8", std::nullopt},
+        {"C", std::nullopt},
+        {"c", std::nullopt},
+        {"POSIX", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {".UTF-8", std::nullopt},
+        {"_KR", std::nullopt},
+        {"-", std::nullopt},
+        {"en_US.UTF-8", L::En},
+        {"english", L::En},
+        {"xx_YY", L::En},
+        {"x", L::En},
+        {"kor", L::En},
+        {"posix2", L::En},
+        {"hello", L::En},
+        {"é", L::En},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_locale_name(c.text), c.language) << "'" << c.text << "'";
+}
+
+TEST(LanguageCode, StoredFormReadsOnlyTheCodes) {
+    for (const auto& facts : kLanguages) {
+        EXPECT_EQ(parse_language_code(facts.code), facts.language);
+        EXPECT_EQ(write_ui_language(facts.language), facts.code);
+    }
+    EXPECT_EQ(parse_language_code(" fr "), L::Fr);
+    EXPECT_EQ(parse_language_code("\tzh-hant\n"), L::ZhHant);
+    for (const char* text : {"Fr", "EN", "auto", "", "zh_hant", "zh-Hant", "en-US", "kr"})
+        EXPECT_EQ(parse_language_code(text), std::nullopt) << text;
+    EXPECT_EQ(write_ui_language(std::nullopt), "auto");
+}
+
+TEST(LanguageMenu, NativeNamesInMenuOrderAndTheAutomaticChoice) {
+    const auto order = menu_order();
+    ASSERT_EQ(order.size(), kLanguageCount);
+    EXPECT_EQ(order[0], L::Ko);
+    EXPECT_EQ(order[3], L::Zh);
+    EXPECT_EQ(order[4], L::ZhHant);
+    EXPECT_EQ(order[5], L::De);
+    EXPECT_EQ(order[24], L::Id);
+
+    const std::vector<std::optional<UiLanguage>> choices{std::nullopt, L::Ko, L::ZhHant, L::Pt};
+    set_ui_language(L::En);
+    EXPECT_EQ(language_menu_entries(choices),
+              (std::vector<std::string>{"Auto (system language)", "한국어", "繁體中文", "Português (Brasil)"}));
+    set_ui_language(L::Ko);
+    EXPECT_EQ(language_menu_entries(choices).front(), "자동(시스템 언어)");
+}
+
+// Detection reads the process's environment once, so each case runs in a
+// child of its own with exactly the locale variables given.
+TEST(SystemLanguage, DetectionFollowsTheVariableOrder) {
+    if (test_support::in_rerun()) {
+        std::cout << "before=" << current_language_code();
+        set_ui_language(std::nullopt);
+        std::cout << " detected=" << language_code(detect_system_language()) << " now=" << current_language_code()
+                  << "\n";
+        return;
+    }
+    const struct {
+        std::map<std::string, std::string> variables;
+        const char* detected;
+    } cases[] = {
+        {{{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}}, "de"},
+        {{{"LC_ALL", "fr_FR.UTF-8"}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "de_DE"}}, "fr"},
+        {{{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "de_DE"}, {"LANGUAGE", "ru"}}, "ja"},
+        {{{"LANG", "ko_KR.UTF-8"}, {"LANGUAGE", "ru"}}, "ko"},
+        {{{"LANG", "POSIX"}, {"LANGUAGE", "pt_BR:en"}}, "pt"},
+        {{{"LC_ALL", ""}, {"LANG", "zh_TW.UTF-8"}}, "zh-hant"},
+        {{{"LC_ALL", "\xff\xfe"}, {"LANG", "uk_UA"}}, "uk"},  // not UTF-8: skipped
+        {{{"LANG", "C.UTF-8"}}, "en"},
+        {{{"LANG", "xx_YY"}, {"LANGUAGE", "de"}}, "en"},  // a language, just not one with a table
+        // Nothing named a language; Linux has no registry step.
+        {{}, "en"},
+    };
+    for (const auto& c : cases) {
+        test_support::ProcessOptions options;
+        options.env = c.variables;
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            if (!c.variables.contains(name)) options.unset_env.push_back(name);
+        const auto result = test_support::rerun_current_test(options);
+        ASSERT_TRUE(test_support::rerun_passed(result));
+        const std::string expected = std::string("before=ko detected=") + c.detected + " now=" + c.detected;
+        EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_i18n
