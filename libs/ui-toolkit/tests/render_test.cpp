@@ -90,7 +90,7 @@ TEST(UiToolkitRender, SampleCharactersDifferFromTheMissingGlyphBox) {
             for (std::size_t i = 0; i <= chars.size() + 1; ++i) {
                 const std::string& text = i < chars.size() ? chars[i] : i == chars.size() ? missing : also_missing;
                 ui.painter().text({cell * static_cast<float>(i) + 8, 8},
-                                  ui.layout(TextJob::simple(text, {.size = size})));
+                                  ui.layout(TextJob::simple(text, {.size = size, .color = Color::rgb(0, 0, 0)})));
             }
         });
         app->step(true);
