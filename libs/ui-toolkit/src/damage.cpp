@@ -15,7 +15,7 @@ constexpr std::size_t lookahead = 16;
 constexpr std::size_t max_merged_input = 64;
 // Two rectangles are merged when their union is at most this much (square
 // points) larger than they are: painting a little more beats painting twice.
-constexpr float cheap_union = 1024;
+constexpr float cheap_union = 256;
 
 Rect bounds_of(const std::vector<Vec2>& points) {
     if (points.empty()) return {};

@@ -12,16 +12,13 @@
 #include <thread>
 
 #include "gallery_scene.hpp"
+#include "headless_app.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace ui_toolkit {
 namespace {
 
-std::unique_ptr<Application> make_app() {
-    auto app = Application::create({.headless = true});
-    EXPECT_TRUE(app.has_value()) << (app ? "" : app.error().message());
-    return app ? std::move(*app) : nullptr;
-}
+using testing::make_app;
 
 bool dark(Color c) {
     return c.r + c.g + c.b < 3 * 128;

@@ -74,6 +74,9 @@ public:
     // Paints the window's last frame into an image at a scale (physical
     // pixels per logical pixel); runs a first frame if there was none.
     std::expected<Image, Error> screenshot(WindowHandle window, float scale);
+    // What the window's backing store holds: the parts of its frames that
+    // were painted and flushed, at the window's own scale.
+    std::expected<Image, Error> presented(WindowHandle window);
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #include "ui_toolkit/application.hpp"
 
 #include <QAbstractEventDispatcher>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -136,6 +137,21 @@ int Application::run() {
     return 0;
 }
 
+namespace {
+
+Image to_image(const QImage& image) {
+    QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    Image out{rgba.width(), rgba.height(), {}};
+    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y) {
+        std::memcpy(&out.rgba[static_cast<std::size_t>(y) * out.width * 4], rgba.constScanLine(y),
+                    static_cast<std::size_t>(out.width) * 4);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::expected<Image, Error> Application::screenshot(WindowHandle window, float scale) {
     Impl::Window* w = impl_->find(window);
     if (!w) return std::unexpected(Error{Error::Kind::NoSuchWindow, {}});
@@ -146,13 +162,18 @@ std::expected<Image, Error> Application::screenshot(WindowHandle window, float s
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     impl_->paint(*w, image, logical, {QRect(QPoint(), logical)});
-    QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    Image out{rgba.width(), rgba.height(), {}};
-    out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-    for (int y = 0; y < out.height; ++y) {
-        std::memcpy(&out.rgba[static_cast<std::size_t>(y) * out.width * 4], rgba.constScanLine(y),
-                    static_cast<std::size_t>(out.width) * 4);
-    }
+    return to_image(image);
+}
+
+std::expected<Image, Error> Application::presented(WindowHandle window) {
+    Impl::Window* w = impl_->find(window);
+    if (!w) return std::unexpected(Error{Error::Kind::NoSuchWindow, {}});
+    QBackingStore& store = w->native->backing_store();
+    // An empty paint gives access to the store's image without changing it.
+    store.beginPaint(QRegion());
+    const QPaintDevice* device = store.paintDevice();
+    Image out = device && device->devType() == QInternal::Image ? to_image(*static_cast<const QImage*>(device)) : Image{};
+    store.endPaint();
     return out;
 }
 
