@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "qt/native_window.hpp"
@@ -66,6 +67,9 @@ struct Application::Impl : ViewportHost {
         std::uint64_t asked_in = 0;
     };
     std::unordered_map<Id, Refused> refused{};
+    // Windows of their own that ran a frame since the text cache was trimmed.
+    std::unordered_set<std::uint64_t> ran_since_trim{};
+    Clock::time_point last_trim{};
 
     Window* find(WindowHandle h) {
         auto it = windows.find(h.value);
@@ -90,6 +94,7 @@ struct Application::Impl : ViewportHost {
     Clock::duration frame_period(const Window& w) const;
     bool wants_frame(const Window& w, Clock::time_point now) const;
     void step(bool all);
+    void trim_text_cache(Clock::time_point now);
     bool idle() const;
     std::optional<Clock::time_point> next_wake();
     bool show_viewport(Ui& parent, Id id, const ViewportOptions& options,

@@ -204,11 +204,28 @@ void Application::Impl::step(bool all) {
             erase(h);
             continue;
         }
-        if (all || wants_frame(w, now)) frame(w, w.update);
+        if (all || wants_frame(w, now)) {
+            frame(w, w.update);
+            ran_since_trim.insert(h);
+        }
         if (w.closing) erase(h);
     }
-    text->end_frame();
+    trim_text_cache(now);
     textures.sweep(ctx);
+}
+
+void Application::Impl::trim_text_cache(Clock::time_point now) {
+    if (ran_since_trim.empty()) return;
+    // Laid-out text is dropped once every window had a frame without it
+    // (or a second went by): a galley kept from frame to frame is what lets
+    // damage see unchanged text as unchanged.
+    const bool all_ran = std::all_of(windows.begin(), windows.end(), [&](const auto& e) {
+        return e.second.owner || ran_since_trim.contains(e.first);
+    });
+    if (!all_ran && now - last_trim < std::chrono::seconds(1)) return;
+    text->end_frame();
+    ran_since_trim.clear();
+    last_trim = now;
 }
 
 bool Application::Impl::idle() const {
