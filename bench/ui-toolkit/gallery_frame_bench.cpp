@@ -15,6 +15,8 @@
 //
 //   ui-toolkit-bench              both scales, each in a process of its own
 //   ui-toolkit-bench --scale 2    one scale
+#include <time.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -38,6 +40,14 @@ double ms_since(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
+// Processor time of this thread: what a frame costs, without the time other
+// programs on a loaded machine took the processor away.
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 long peak_rss_kib() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -50,22 +60,27 @@ long peak_rss_kib() {
 struct Times {
     double median = 0;
     double p90 = 0;
+    double cpu_median = 0;
 };
 
 Times measure(int frames, const std::function<void(int)>& before, const std::function<void()>& frame) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int i = 0; i < frames; ++i) {
         before(i);
         const auto t = Clock::now();
+        const double c = thread_cpu_ms();
         frame();
+        cpu.push_back(thread_cpu_ms() - c);
         times.push_back(ms_since(t));
     }
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 9 / 10]};
+    std::sort(cpu.begin(), cpu.end());
+    return {times[times.size() / 2], times[times.size() * 9 / 10], cpu[cpu.size() / 2]};
 }
 
 void report(const char* what, const Times& t, const char* target) {
-    std::printf("  %-18s median %6.2f ms  p90 %6.2f ms   (target %s)\n", what, t.median, t.p90, target);
+    std::printf("  %-18s median %6.2f ms  p90 %6.2f ms  processor %6.2f ms   (target %s)\n", what, t.median, t.p90,
+                t.cpu_median, target);
 }
 
 int run(const char* scale) {
