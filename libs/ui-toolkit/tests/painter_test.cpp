@@ -101,6 +101,8 @@ TEST(UiToolkitPainter, PrimitivesInBothStylesAtOneAndTwoTimes) {
             EXPECT_EQ(img.pixel(left - 1, 20 * s), bg) << name;
             // A 1-point inside stroke: whole pixels of its colour, none half.
             EXPECT_EQ(img.pixel(70 * s, 25 * s), ink) << name;
+            EXPECT_EQ(img.pixel(70 * s, 10 * s), ink) << name << ": a whole corner";
+            EXPECT_EQ(img.pixel(120 * s - 1, 40 * s - 1), ink) << name << ": a whole corner";
             EXPECT_EQ(img.pixel(70 * s + s, 25 * s), bg) << name;
             EXPECT_EQ(img.pixel(70 * s - 1, 25 * s), bg) << name;
             // A 1-point line: one physical pixel row at 1x, two at 2x.

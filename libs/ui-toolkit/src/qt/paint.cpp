@@ -193,29 +193,43 @@ private:
                         {grid_.middle_x(s.rect.max.x, px), grid_.middle_y(s.rect.max.y, px)}};
                 break;
         }
-        p_.setPen(pen_for(s.stroke, w));
-        p_.setBrush(Qt::NoBrush);
         if (s.radius > 0) {
+            p_.setPen(pen_for(s.stroke, w));
+            p_.setBrush(Qt::NoBrush);
             p_.drawRoundedRect(to_q(line), s.radius, s.radius);
-        } else {
-            p_.drawRect(to_q(line));
+            return;
         }
+        // Four bands rather than a pen: a thin pen's ends leave the corner
+        // pixels half covered.
+        const Rect outer = line.expand(w / 2), inner = line.expand(-w / 2);
+        const QColor c = to_qcolor(s.stroke.color);
+        if (!inner.is_positive()) {
+            p_.fillRect(to_q(outer), c);
+            return;
+        }
+        p_.fillRect(to_q({outer.min, {outer.max.x, inner.min.y}}), c);
+        p_.fillRect(to_q({{outer.min.x, inner.max.y}, outer.max}), c);
+        p_.fillRect(to_q({{outer.min.x, inner.min.y}, {inner.min.x, inner.max.y}}), c);
+        p_.fillRect(to_q({{inner.max.x, inner.min.y}, {outer.max.x, inner.max.y}}), c);
     }
-    // A horizontal or vertical line: its middle on a pixel's middle (odd
-    // widths) or edge (even widths), its ends on pixel edges.
+    // A horizontal or vertical line: a band of whole pixels, its middle on a
+    // pixel's middle (odd widths) or edge (even widths), its ends on pixel
+    // edges.
     void straight_line(Vec2 a, Vec2 b, const Stroke& stroke) {
         if (stroke.width <= 0 || stroke.color.a == 0) return;
         const int px = grid_.pixels(stroke.width);
-        QPen pen = pen_for(stroke, grid_.points(px));
-        pen.setCapStyle(Qt::FlatCap);
-        p_.setPen(pen);
+        const float half = grid_.points(px) / 2;
+        Rect band;
         if (a.y == b.y) {
             const float y = grid_.middle_y(a.y, px);
-            p_.drawLine(QPointF(grid_.edge_x(a.x), y), QPointF(grid_.edge_x(b.x), y));
+            band = {{std::min(grid_.edge_x(a.x), grid_.edge_x(b.x)), y - half},
+                    {std::max(grid_.edge_x(a.x), grid_.edge_x(b.x)), y + half}};
         } else {
             const float x = grid_.middle_x(a.x, px);
-            p_.drawLine(QPointF(x, grid_.edge_y(a.y)), QPointF(x, grid_.edge_y(b.y)));
+            band = {{x - half, std::min(grid_.edge_y(a.y), grid_.edge_y(b.y))},
+                    {x + half, std::max(grid_.edge_y(a.y), grid_.edge_y(b.y))}};
         }
+        p_.fillRect(to_q(band), to_qcolor(stroke.color));
     }
 
     QPainter& p_;
