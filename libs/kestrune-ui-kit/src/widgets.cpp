@@ -87,9 +87,10 @@ void paint_startup_frame(ui_toolkit::Ui& ui, Color color) {
     handoff_trace_first_frame(ui);
 }
 
-void set_tool_window_style(ui_toolkit::Ui& ui, std::string_view title) {
-    // The style is set once; later frames find it already so.
-    bool& done = ui.memory().get_or(ui_toolkit::Id::from("kestrune_ui_kit::tool_window").with(title), false);
+void set_tool_window_style(ui_toolkit::Ui& ui, std::string_view) {
+    // The style is set once per window; later frames find it already so.
+    bool& done =
+        ui.memory().get_or(ui_toolkit::Id::from("kestrune_ui_kit::tool_window").with(ui.viewport().id.value()), false);
     if (done) return;
     done = true;
     ui.send(ui_toolkit::command::ToolWindow{.no_activate = true});

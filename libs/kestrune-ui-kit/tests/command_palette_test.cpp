@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {
@@ -275,7 +279,8 @@ TEST(PaletteWidget, PointerSelectsOnlyWhenMovedAndClicksChoose) {
 }
 
 // Real text and pixels: the dark window sits 56 points from the top, centred,
-// 560 wide, over an undrawn scrim.
+// 560 wide, over an undrawn scrim; its title, whose font names no colour,
+// takes the dark style's text colour.
 TEST(PaletteWidget, HeadlessRenderPlacesTheWindow) {
     auto app = ui_toolkit::Application::create({.headless = true});
     ASSERT_TRUE(app);
@@ -290,6 +295,7 @@ TEST(PaletteWidget, HeadlessRenderPlacesTheWindow) {
     const KitColors dark = to_kit_colors(builtin_dark_palette());
     state.open_palette();
     auto w = (*app)->open_window({.title = "palette", .size = {1000, 700}}, [&](ui_toolkit::Ui& ui) {
+        apply_theme_style(ui, true);
         pal::show(state, ui, std::span<const PaletteItem<int>>(items), dark, PaletteTexts{.title = "명령 팔레트"}, {});
     });
     (*app)->step(true);
@@ -308,6 +314,14 @@ TEST(PaletteWidget, HeadlessRenderPlacesTheWindow) {
     EXPECT_FALSE(is_surface(500 - 280 - 4, 60)) << "left of the window";
     EXPECT_FALSE(is_surface(500, 50)) << "above the window";
     EXPECT_EQ(img->pixel(5, 650), Color::rgb(255, 255, 255)) << "the scrim draws nothing";
+    if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+        (void)ui_toolkit::save_png(*img, std::string(dir) + "/palette-dark.png");
+    // The title row: 12 points in from the window's corner, 28 high.
+    int bright = 0;
+    for (int y = 56 + 12; y < 56 + 12 + 28; ++y)
+        for (int x = 220 + 13; x < 220 + 13 + 120; ++x)
+            bright += img->pixel(x, y).g > surface.g + 100;
+    EXPECT_GT(bright, 40) << "the title shows on the dark surface";
 }
 
 }  // namespace

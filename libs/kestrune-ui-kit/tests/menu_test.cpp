@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../../ui-toolkit/tests/fake_text.hpp"
+#include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -295,6 +298,45 @@ TEST(MenuBar, HeaderPlacementCentresOnTheHeaderLine) {
     EXPECT_FLOAT_EQ(result.titles[0].rect.min.y, 6);
     EXPECT_FLOAT_EQ(result.titles[0].rect.height(), 28);
     EXPECT_FLOAT_EQ(result.titles[1].rect.min.x, result.titles[0].rect.max.x + 2);
+}
+
+// Real text: an open menu is as wide as its entries ask, not the window.
+TEST(MenuBarRender, OpenMenuIsAsWideAsItsEntries) {
+    auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+    const KitColors colors = to_kit_colors(builtin_light_palette());
+    const std::vector<std::string> titles = {"파일", "보기"};
+    menu::BarResult result;
+    auto w = app->open_window({.title = "menus", .size = {900, 400}}, [&](ui_toolkit::Ui& ui) {
+        ui.painter().rect(ui.screen_rect(), 0, colors.slots[1]);
+        result = menu::bar(ui, ui_toolkit::Id::from("bar"), titles, colors, true, menu::Placement::Separate,
+                           [&](ui_toolkit::Ui& ui, std::size_t) {
+                               menu::item(ui, "새 연결", colors);
+                               menu::item(ui, "최근 항목 열기", colors);
+                               menu::item(ui, "종료", colors);
+                           });
+    });
+    app->step(true);
+    app->input(w)->pointer_button(result.titles[0].rect.center(), ui_toolkit::PointerButton::Primary, true, 1);
+    app->input(w)->pointer_button(result.titles[0].rect.center(), ui_toolkit::PointerButton::Primary, false, 1);
+    app->step();
+    app->step(true);
+    ASSERT_EQ(result.open, 0u);
+    std::vector<ui_toolkit::Rect> entries;
+    for (const auto& a : app->last_output(w)->access)
+        if (a.role == ui_toolkit::AccessRole::MenuItem) entries.push_back(a.rect);
+    ASSERT_EQ(entries.size(), 3u);
+    for (const auto& r : entries) {
+        EXPECT_FLOAT_EQ(r.width(), entries[0].width()) << "the rows line up";
+        EXPECT_GE(r.width(), 160);
+        EXPECT_LT(r.width(), 300);
+    }
+    auto img = app->screenshot(w, 2);
+    ASSERT_TRUE(img);
+    if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+        (void)ui_toolkit::save_png(*img, std::string(dir) + "/menu-open.png");
+    // Right of the menu the bar's own background shows.
+    const Color right = img->pixel(static_cast<int>((entries[0].max.x + 40) * 2), static_cast<int>(entries[1].center().y * 2));
+    EXPECT_EQ(right, colors.slots[1]);
 }
 
 }  // namespace

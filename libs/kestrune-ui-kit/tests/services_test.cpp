@@ -164,6 +164,13 @@ TEST(KitServicesRender, StartupFrameTakesClicksAndToolWindowIsSetOnce) {
     w.app->step(true);
     EXPECT_TRUE(w.app->last_output(h)->commands.empty());
     EXPECT_GE(frames, 2);
+    // Another window of the same title is a window of its own.
+    auto other = w.app->open_window({.title = "start", .size = {100, 50}},
+                                    [&](ui_toolkit::Ui& ui) { set_tool_window_style(ui, "start"); });
+    w.app->step(true);
+    ASSERT_EQ(w.app->last_output(other)->commands.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<ui_toolkit::command::ToolWindow>(w.app->last_output(other)->commands[0]));
+    w.app->close_window(other);
     w.app->input(h)->pointer_button({50, 25}, ui_toolkit::PointerButton::Primary, true, 1.0);
     w.app->input(h)->pointer_button({50, 25}, ui_toolkit::PointerButton::Primary, false, 1.0);
     w.app->step();

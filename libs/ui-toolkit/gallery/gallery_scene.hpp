@@ -26,6 +26,8 @@ class GalleryScene {
 public:
     explicit GalleryScene(GalleryOptions options = {});
     void update(ui_toolkit::Ui& ui);
+    // Grid rows rewritten in each later frame.
+    void set_grid_rows_changed(int rows) { options_.grid_rows_changed = rows; }
 
     // What the last frame showed, for tests.
     std::vector<std::shared_ptr<const ui_toolkit::Galley>> samples;

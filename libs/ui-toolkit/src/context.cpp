@@ -12,13 +12,25 @@ Context::Context(std::shared_ptr<TextEngine> text)
 
 TextureId Context::load_texture(Image image) {
     std::uint64_t id = next_texture_++;
-    textures_.emplace(id, std::move(image));
+    textures_.emplace(id, Texture{std::move(image), ++texture_versions_});
     return TextureId{id};
+}
+
+bool Context::update_texture(TextureId id, Image image) {
+    auto it = textures_.find(id.value);
+    if (it == textures_.end()) return false;
+    it->second = {std::move(image), ++texture_versions_};
+    return true;
 }
 
 const Image* Context::texture(TextureId id) const {
     auto it = textures_.find(id.value);
-    return it == textures_.end() ? nullptr : &it->second;
+    return it == textures_.end() ? nullptr : &it->second.image;
+}
+
+std::uint64_t Context::texture_version(TextureId id) const {
+    auto it = textures_.find(id.value);
+    return it == textures_.end() ? 0 : it->second.version;
 }
 
 void Context::run_begin_pass(Ui& ui) const {

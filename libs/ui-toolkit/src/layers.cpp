@@ -55,6 +55,9 @@ std::vector<LayerId> LayerStack::paint_order() const {
 }
 
 std::optional<Rect> LayerStack::last_rect(Id area) const {
+    for (const Entry& e : measured_) {
+        if (e.layer.id == area) return e.rect;
+    }
     for (const Entry& e : last_) {
         if (e.layer.id == area) return e.rect;
     }
@@ -87,6 +90,7 @@ bool LayerStack::blocked(LayerId layer) const {
 void LayerStack::end_frame() {
     last_ = std::move(current_);
     current_.clear();
+    measured_.clear();
     // Areas not shown any more keep no raise rank or parent: ids of passing
     // popups and tooltips would otherwise pile up.
     auto shown = [this](Id id) {
@@ -98,9 +102,9 @@ void LayerStack::end_frame() {
 
 void LayerStack::keep_pass_sizes() {
     for (const Entry& e : current_) {
-        auto it = std::find_if(last_.begin(), last_.end(), [&](const Entry& x) { return x.layer == e.layer; });
-        if (it == last_.end()) {
-            last_.push_back(e);
+        auto it = std::find_if(measured_.begin(), measured_.end(), [&](const Entry& x) { return x.layer == e.layer; });
+        if (it == measured_.end()) {
+            measured_.push_back(e);
         } else {
             *it = e;
         }

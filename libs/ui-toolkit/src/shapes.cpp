@@ -39,11 +39,15 @@ void Painter::mesh(MeshShape mesh) {
 }
 
 void Painter::shadow(Rect rect, float radius, float blur, Color color) {
-    add(ShadowShape{rect, radius, blur, fade(color)});
+    list_->push_back({shadow_clip_, ShadowShape{rect, radius, blur, fade(color)}});
 }
 
 void Painter::text(Vec2 pos, std::shared_ptr<const Galley> galley) {
-    add(TextShape{pos, std::move(galley), opacity_});
+    add(TextShape{pos, std::move(galley), opacity_, text_color_});
+}
+
+void Painter::callback(Rect rect, std::shared_ptr<const PaintCallback> callback) {
+    add(CallbackShape{rect, std::move(callback)});
 }
 
 void Painter::spinner(Vec2 center, float radius, double time, Stroke stroke) {

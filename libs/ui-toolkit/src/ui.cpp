@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui_toolkit/style.hpp"
+
 namespace ui_toolkit {
 namespace {
 
@@ -19,8 +21,8 @@ Ui::Ui(Context& ctx, WindowState& state, FrameInput& input, const ViewportInfo& 
       pass_(pass),
       claimed_presses_(input.events().size(), false) {
     Rect screen = screen_rect();
-    regions_.push_back(Region{
-        Id::from("root"), screen, screen, screen.min, {screen.min, screen.min}, false, 4, LayerStack::background()});
+    regions_.push_back(Region{Id::from("root"), screen, screen, screen.min, {screen.min, screen.min}, false, 4,
+                              LayerStack::background(), screen});
     state_.layers.show(LayerStack::background(), screen, true, false);
 }
 
@@ -47,6 +49,8 @@ Rect Ui::child(Rect max, Id id, const std::function<void(Ui&)>& body) {
     Region r = region();
     r.id = id;
     r.max = max;
+    // A shadow of something inside the child may fall outside it.
+    r.shadow_clip = r.clip;
     r.clip = max.intersect(r.clip);
     r.cursor = max.min;
     r.used = {max.min, max.min};
@@ -165,18 +169,28 @@ Rect Ui::area(const AreaOptions& options, const std::function<void(Ui&)>& body) 
     }
     LayerTransform t = transform_of(own);
     Vec2 size = options.size ? *options.size : last ? last->size() / t.scale : Vec2{};
-    if (!last && !options.size && (options.pivot.x != 0 || options.pivot.y != 0)) request_discard();
+    // An area sized by its content is measured in the first frame it shows:
+    // its content gets no width, so rows that fill the available width ask
+    // only for their own, and nothing of it is painted. Later frames give it
+    // the width it took.
+    const bool sizing = !options.size && !last;
+    if (sizing && (options.pivot.x != 0 || options.pivot.y != 0)) request_discard();
     Vec2 min = pos - Vec2{size.x * options.pivot.x, size.y * options.pivot.y};
     Rect screen = screen_rect();
     if (options.constrain) {
         min.x = std::max(screen.min.x, std::min(min.x, screen.max.x - size.x));
         min.y = std::max(screen.min.y, std::min(min.y, screen.max.y - size.y));
     }
-    Region r{options.id, {min, options.size ? min + *options.size : screen.max}, screen, min, {min, min}, false, 4,
-             own};
+    const Vec2 max = options.size ? min + *options.size : Vec2{min.x + size.x, screen.max.y};
+    Region r{options.id, {min, max}, screen, min, {min, min}, false, 4, own, screen};
     if (options.size) r.clip = r.max;
     regions_.push_back(r);
+    const std::size_t painted = paints_.contains(own.id) ? paints_[own.id].shapes.size() : 0;
     body(*this);
+    if (sizing && pass_ == 0 && !discard_) {
+        if (auto it = paints_.find(own.id); it != paints_.end()) it->second.shapes.resize(painted);
+        request_repaint();
+    }
     Rect rect =
         options.size ? Rect::from_min_size(min, *options.size) : Rect{min, region().used_any ? region().used.max : min};
     if (options.movable) {
@@ -245,6 +259,9 @@ void Ui::scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, con
             offset = offset - input_.consume_wheel(line_height, rect.height());
         }
     }
+    // The bars take their presses before the content under them.
+    const auto vbar = scroll_bar(id.with("ui_toolkit::vscroll"), rect, content_size, offset, true);
+    const auto hbar = scroll_bar(id.with("ui_toolkit::hscroll"), rect, content_size, offset, false);
     offset.x = std::clamp(offset.x, 0.0f, std::max(0.0f, content_size.x - rect.width()));
     offset.y = std::clamp(offset.y, 0.0f, std::max(0.0f, content_size.y - rect.height()));
     state_.interaction.scroll[id] = offset;
@@ -253,12 +270,20 @@ void Ui::scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, con
     r.max = Rect::from_min_size(rect.min - offset,
                                 {std::max(content_size.x, rect.width()), std::max(content_size.y, rect.height())});
     r.clip = rect.intersect(r.clip);
+    // Nothing inside shows outside the scrolled rectangle, shadows included.
+    r.shadow_clip = r.clip;
+    if (!style(ctx_).spacing.floating_scroll_bars) {
+        if (vbar) r.clip.max.x = std::min(r.clip.max.x, vbar->track.min.x);
+        if (hbar) r.clip.max.y = std::min(r.clip.max.y, hbar->track.min.y);
+    }
     r.cursor = r.max.min;
     r.used = {r.cursor, r.cursor};
     r.used_any = false;
     regions_.push_back(r);
     body(*this);
     regions_.pop_back();
+    if (vbar) paint_scroll_bar(*vbar, id.with("ui_toolkit::vscroll"), true);
+    if (hbar) paint_scroll_bar(*hbar, id.with("ui_toolkit::hscroll"), false);
 }
 
 void Ui::scroll_rows(Id id, Rect rect, float row_height, std::size_t rows,
@@ -278,7 +303,16 @@ Painter Ui::painter() {
     LayerId own = layer();
     auto [it, inserted] = paints_.try_emplace(own.id);
     if (inserted) it->second.layer = own;
-    return Painter(it->second.shapes, region().clip);
+    Painter p(it->second.shapes, region().clip);
+    p.set_shadow_clip(region().shadow_clip);
+    p.set_text_color(style(ctx_).visuals.text_color());
+    return p;
+}
+
+bool Ui::show_viewport(Id id, const ViewportOptions& options, const std::function<void(Ui&)>& body) {
+    if (ViewportHost* host = ctx_.viewport_host()) return host->show_viewport(*this, id, options, body);
+    area({.id = id, .default_pos = options.position.value_or(Vec2{}), .size = options.size}, body);
+    return true;
 }
 
 float Ui::animate_bool(Id id, bool target, double seconds, Easing easing) {
@@ -346,6 +380,8 @@ FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> event
     input.set_delta_time(state.frame == 1 ? 0 : now - state.last_time);
     input.set_pointer_state(state.pointer, state.modifiers);
     state.last_time = now;
+    // A frame may run inside another window's frame (`show_viewport`).
+    const bool outer_moving = ctx.animations().any_moving();
     ctx.animations().begin_frame();
     FrameOutput out;
     for (int pass = 0; pass < 2; ++pass) {
@@ -384,6 +420,7 @@ FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> event
     state.layers.end_frame();
     state.focus.end_frame();
     if (ctx.animations().any_moving()) out.repaint = true;
+    if (outer_moving) ctx.animations().mark_moving();
     return out;
 }
 

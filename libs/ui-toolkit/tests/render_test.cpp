@@ -12,16 +12,13 @@
 #include <thread>
 
 #include "gallery_scene.hpp"
+#include "headless_app.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace ui_toolkit {
 namespace {
 
-std::unique_ptr<Application> make_app() {
-    auto app = Application::create({.headless = true});
-    EXPECT_TRUE(app.has_value()) << (app ? "" : app.error().message());
-    return app ? std::move(*app) : nullptr;
-}
+using testing::make_app;
 
 bool dark(Color c) {
     return c.r + c.g + c.b < 3 * 128;
@@ -90,7 +87,7 @@ TEST(UiToolkitRender, SampleCharactersDifferFromTheMissingGlyphBox) {
             for (std::size_t i = 0; i <= chars.size() + 1; ++i) {
                 const std::string& text = i < chars.size() ? chars[i] : i == chars.size() ? missing : also_missing;
                 ui.painter().text({cell * static_cast<float>(i) + 8, 8},
-                                  ui.layout(TextJob::simple(text, {.size = size})));
+                                  ui.layout(TextJob::simple(text, {.size = size, .color = Color::rgb(0, 0, 0)})));
             }
         });
         app->step(true);

@@ -46,8 +46,9 @@ void handoff_trace_first_frame(ui_toolkit::Ui& ui);
 std::optional<double> handoff_first_frame_time();
 
 // Makes the current window a tool window that does not take activation,
-// once per window title (the toolkit's viewport command; round corners and
-// frame refresh have no Linux counterpart).
+// once per window (the toolkit's viewport command, keyed by the viewport's
+// id; the title names the window where the system finds windows by title;
+// round corners and frame refresh have no Linux counterpart).
 void set_tool_window_style(ui_toolkit::Ui& ui, std::string_view title);
 
 namespace crash_dialog {

@@ -25,6 +25,8 @@ public:
     // True while some value asked for in this frame has not reached its target.
     bool any_moving() const { return moving_; }
     void begin_frame() { moving_ = false; }
+    // Keeps the flag of a frame that another window's frame ran inside.
+    void mark_moving() { moving_ = true; }
 
 private:
     struct Run {

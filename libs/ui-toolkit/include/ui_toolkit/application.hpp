@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui_toolkit/context.hpp"
@@ -19,12 +20,9 @@ struct WindowHandle {
     bool operator==(const WindowHandle&) const = default;
 };
 
-struct WindowOptions {
-    std::string title;
-    Vec2 size{800, 600};  // inner size in points
-    Color clear_color = Color::rgb(255, 255, 255);
-    bool visible = true;
-};
+// A window of its own (`Application::open_window`) is made like one that a
+// frame shows.
+using WindowOptions = ViewportOptions;
 
 // The desktop platform: native windows on Qt, one frame loop on the calling
 // thread for all of them, and the context they share.
@@ -42,6 +40,10 @@ public:
 
     WindowHandle open_window(WindowOptions options, std::function<void(Ui&)> update);
     void close_window(WindowHandle window);
+    // The id a window's frames see as `ViewportInfo::id`.
+    Id viewport_id(WindowHandle window) const;
+    // The window with that viewport id, among those open (shown windows too).
+    std::optional<WindowHandle> window_of(Id viewport) const;
     bool is_open(WindowHandle window) const;
     std::size_t window_count() const;
     // Frames run so far in the window.
@@ -53,8 +55,18 @@ public:
     // The platform window (a QWindow), for tests that feed platform events.
     void* native_window(WindowHandle window);
 
+    // What reached the screen: frames painted, and the logical pixels the
+    // last one painted (only where its drawing changed).
+    struct PaintStats {
+        std::uint64_t presents = 0;
+        std::uint64_t painted_pixels = 0;
+    };
+    PaintStats paint_stats(WindowHandle window) const;
+
     // Handles the platform's pending events and runs a frame in every window
-    // that got input or asked for a repaint (in all windows with `all`).
+    // that got input, was shown, resized or asked to close, or whose repaint
+    // request is due (in all windows with `all`). Repaint requests come due a
+    // screen refresh after the window's last frame at the soonest.
     void step(bool all = false);
     // Runs frames until the last window closed.
     int run();
@@ -62,6 +74,9 @@ public:
     // Paints the window's last frame into an image at a scale (physical
     // pixels per logical pixel); runs a first frame if there was none.
     std::expected<Image, Error> screenshot(WindowHandle window, float scale);
+    // What the window's backing store holds: the parts of its frames that
+    // were painted and flushed, at the window's own scale.
+    std::expected<Image, Error> presented(WindowHandle window);
 
     struct Impl;
 

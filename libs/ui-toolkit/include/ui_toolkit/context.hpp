@@ -15,6 +15,19 @@
 namespace ui_toolkit {
 
 class Ui;
+struct ViewportOptions;
+
+// Where frames show further native windows (`Ui::show_viewport`); the
+// platform sets it. Without one a frame shows them as areas of its own
+// window.
+class ViewportHost {
+public:
+    virtual ~ViewportHost() = default;
+    // Shows the window `id` for one frame of `parent`, running `body` as its
+    // frame; false while the user closed it and the parent still asks.
+    virtual bool show_viewport(Ui& parent, Id id, const ViewportOptions& options,
+                               const std::function<void(Ui&)>& body) = 0;
+};
 
 // An RGBA image, 8 bits per channel, straight (not premultiplied) alpha, rows
 // top to bottom.
@@ -54,14 +67,21 @@ public:
     TextEngine& text() { return *text_; }
 
     TextureId load_texture(Image image);
+    // Replaces a texture's pixels; false when the id names no texture.
+    bool update_texture(TextureId id, Image image);
     void free_texture(TextureId id) { textures_.erase(id.value); }
     const Image* texture(TextureId id) const;
+    // Changes with every load and update of the texture; 0 when there is none.
+    std::uint64_t texture_version(TextureId id) const;
 
     // Called at the start and the end of every pass of every window.
     void on_begin_pass(std::function<void(Ui&)> callback) { begin_pass_.push_back(std::move(callback)); }
     void on_end_pass(std::function<void(Ui&)> callback) { end_pass_.push_back(std::move(callback)); }
     void run_begin_pass(Ui& ui) const;
     void run_end_pass(Ui& ui) const;
+
+    void set_viewport_host(ViewportHost* host) { viewport_host_ = host; }
+    ViewportHost* viewport_host() const { return viewport_host_; }
 
 private:
     Memory memory_;
@@ -71,8 +91,14 @@ private:
     bool reduced_motion_ = false;
     float zoom_ = 1;
     std::shared_ptr<TextEngine> text_{};
-    std::unordered_map<std::uint64_t, Image> textures_{};
+    struct Texture {
+        Image image;
+        std::uint64_t version = 0;
+    };
+    std::unordered_map<std::uint64_t, Texture> textures_{};
     std::uint64_t next_texture_ = 1;
+    std::uint64_t texture_versions_ = 0;
+    ViewportHost* viewport_host_ = nullptr;
     std::vector<std::function<void(Ui&)>> begin_pass_{};
     std::vector<std::function<void(Ui&)>> end_pass_{};
 };

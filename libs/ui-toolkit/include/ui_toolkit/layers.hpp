@@ -41,8 +41,9 @@ public:
     // Layers of this frame from bottom to top.
     std::vector<LayerId> paint_order() const;
     void end_frame();
-    // Throws this pass's layers away but keeps their rectangles as the last
-    // frame's, so the next pass places areas from their measured sizes.
+    // Throws this pass's layers away but keeps their rectangles, so the next
+    // pass places areas from their measured sizes; pointer hit tests still
+    // see the last frame's.
     void keep_pass_sizes();
 
 private:
@@ -55,6 +56,7 @@ private:
     std::vector<LayerId> sorted(const std::vector<Entry>& entries) const;
     std::vector<Entry> last_{};
     std::vector<Entry> current_{};
+    std::vector<Entry> measured_{};  // by a pass that was thrown away
     // Raise order within an order: higher is nearer the top.
     std::unordered_map<Id, std::uint64_t> raised_{};
     std::uint64_t raise_counter_ = 0;

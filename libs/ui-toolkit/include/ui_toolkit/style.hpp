@@ -60,6 +60,8 @@ struct Visuals {
 
     static Visuals light();
     static Visuals dark();
+    // What text is drawn in when its format names no colour.
+    Color text_color() const { return override_text_color.value_or(noninteractive.fg_stroke.color); }
 };
 
 enum class TextStyle : std::uint8_t { Heading, Body, Button, Small, Monospace };

@@ -16,13 +16,18 @@ inline constexpr const char* proportional_family = "Proportional";
 inline constexpr const char* monospace_family = "Monospace";
 
 enum class FontWeight : std::uint8_t { Regular, Medium, Bold };
+
+// The text colour of the toolkit's style, filled in where the text is
+// painted. Its channels exceed its alpha, so no premultiplied colour
+// (faded or mixed) ever equals it by chance.
+inline constexpr Color style_text_color{64, 254, 0, 128};
 enum class TextAlign : std::uint8_t { Left, Center, Right };
 
 struct TextFormat {
     std::string family = proportional_family;
     float size = 13;  // points
     FontWeight weight = FontWeight::Regular;
-    Color color = Color::rgb(0, 0, 0);
+    Color color = style_text_color;
     bool italic = false;
     bool underline = false;
     Color background = Color::transparent();

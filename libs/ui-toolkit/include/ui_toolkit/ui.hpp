@@ -205,8 +205,10 @@ public:
     bool popup(Id id, Vec2 pos, const std::function<void(Ui&)>& body, bool constrain = true);
     void tooltip(Id id, Vec2 pos, const std::function<void(Ui&)>& body);
 
-    // Scrolling: content moves by the wheel while the pointer is over `rect`.
-    // `line_height` is what one wheel line scrolls.
+    // Scrolling: content moves by the wheel while the pointer is over `rect`,
+    // and by the scroll bars drawn along its right and bottom edges where the
+    // content is larger than `rect`. `line_height` is what one wheel line
+    // scrolls.
     Vec2 scroll_offset(Id id) const;
     void set_scroll_offset(Id id, Vec2 offset) { state_.interaction.scroll[id] = offset; }
     void scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, const std::function<void(Ui&)>& body);
@@ -231,6 +233,14 @@ public:
     // Puts text on the system clipboard at the end of the frame.
     void copy_text(std::string text) { copied_text_ = std::move(text); }
     void send(ViewportCommand command) { commands_.push_back(std::move(command)); }
+    // Shows a further native window, the frame's `body` drawing it, for as
+    // long as frames of this window call it with the same id: the window
+    // closes after the first frame of this one that does not. Returns false
+    // (and shows nothing) once the user closed it, until a frame leaves the
+    // call out. Where the platform has no windows (tests), the body draws
+    // into an area of this window.
+    bool show_viewport(Id id, const ViewportOptions& options, const std::function<void(Ui&)>& body);
+
     // Throws this pass's output away and lays the frame out once more with
     // the same input.
     void request_discard() { discard_ = true; }
@@ -249,7 +259,16 @@ private:
         bool used_any = false;
         float spacing = 4;
         LayerId layer{};
+        // How far shadows painted here may reach (`Painter::set_shadow_clip`).
+        Rect shadow_clip{};
     };
+    struct ScrollBar {
+        Rect track{};
+        Rect thumb{};
+        Response response{};
+    };
+    std::optional<ScrollBar> scroll_bar(Id id, Rect rect, Vec2 content_size, Vec2& offset, bool vertical);
+    void paint_scroll_bar(const ScrollBar& bar, Id id, bool vertical);
     Region& region() { return regions_.back(); }
     const Region& region() const { return regions_.back(); }
     LayerTransform transform_of(LayerId layer) const;

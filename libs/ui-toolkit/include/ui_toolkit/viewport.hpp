@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui_toolkit/geometry.hpp"
+#include "ui_toolkit/id.hpp"
 
 namespace ui_toolkit {
 
@@ -18,6 +19,12 @@ struct MonitorInfo {
 
 // What the frame knows about its native window.
 struct ViewportInfo {
+    // The window's own id, the same in every frame: per-window memory keys
+    // are made from it.
+    Id id{};
+    // The window whose frame shows this one (`Ui::show_viewport`); none for
+    // a window of its own.
+    std::optional<Id> parent{};
     std::optional<Vec2> outer_position{};  // in points, on the virtual desktop
     Vec2 inner_size{};                     // in points
     Vec2 min_inner_size{};
@@ -28,6 +35,9 @@ struct ViewportInfo {
     bool minimized = false;
     bool maximized = false;
     bool fullscreen = false;
+    // The user asked to close the window (its close button, the window
+    // manager): true for one frame, in which `command::CancelClose` keeps it
+    // open; otherwise it closes after the frame.
     bool close_requested = false;
     std::vector<MonitorInfo> monitors{};
     int monitor = 0;  // index of the monitor the window is on
@@ -51,8 +61,29 @@ enum class CursorShape : std::uint8_t {
     ResizeNeSw,
 };
 
+// How a native window is made and shown. `Ui::show_viewport` applies what
+// changed from its previous call; the window keeps the position and size the
+// user gave it while the options name the same ones.
+struct ViewportOptions {
+    std::string title;
+    Vec2 size{800, 600};  // inner size in points
+    Color clear_color = Color::rgb(255, 255, 255);
+    bool visible = true;
+    std::optional<Vec2> position{};  // outer position in points; none: where the system puts it
+    bool frameless = false;          // no title bar or border from the window manager
+    bool no_activate = false;        // shown without taking the keyboard focus
+    bool no_taskbar = false;         // no task bar (or pager) entry
+    bool resizable = true;
+    friend bool operator==(const ViewportOptions&, const ViewportOptions&) = default;
+};
+
 namespace command {
 struct Close {};
+// Keeps the window open after the frame that saw `close_requested`.
+struct CancelClose {};
+// Reads the system clipboard: its text arrives as a `PasteEvent` in the
+// window's next frame (none when the clipboard holds no text).
+struct RequestPaste {};
 struct Title {
     std::string text;
 };
@@ -106,6 +137,6 @@ using ViewportCommand =
     std::variant<command::Close, command::Title, command::OuterPosition, command::InnerSize, command::MinInnerSize,
                  command::MaxInnerSize, command::Resizable, command::Maximized, command::Minimized, command::Fullscreen,
                  command::Visible, command::Level, command::StartMove, command::BeginResize, command::Focus,
-                 command::BorderlessOnMonitor, command::ToolWindow>;
+                 command::BorderlessOnMonitor, command::ToolWindow, command::CancelClose, command::RequestPaste>;
 
 }  // namespace ui_toolkit

@@ -195,10 +195,14 @@ bool NativeWindow::event(QEvent* e) {
             break;
         case QEvent::Close:
             close_requested = true;
-            e->ignore();  // the application closes the window after its frame
+            needs_frame = true;
+            e->ignore();  // the application closes the window after a frame that lets it
             return true;
         case QEvent::Expose:
         case QEvent::Resize:
+            full_repaint = true;
+            needs_frame = true;
+            break;
         case QEvent::UpdateRequest:
             needs_frame = true;
             break;

@@ -23,7 +23,10 @@ public:
     void set_ime_rect(std::optional<QRectF> rect);
 
     bool needs_frame = true;
+    // The user asked to close the window; the next frame sees it.
     bool close_requested = false;
+    // Shown, uncovered or resized: the backing store must be painted whole.
+    bool full_repaint = true;
 
 protected:
     bool event(QEvent* e) override;

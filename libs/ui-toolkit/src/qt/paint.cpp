@@ -3,8 +3,11 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <cmath>
 
+#include "qt/mesh_raster.hpp"
 #include "qt/text_engine.hpp"
+#include "ui_toolkit/damage.hpp"
 
 namespace ui_toolkit::qt {
 namespace {
@@ -16,55 +19,89 @@ QPointF to_q(Vec2 v) {
     return QPointF(v.x, v.y);
 }
 
-QPen pen_for(const Stroke& s) {
+// The device pixel grid in a layer's points: edges of rectangles go to
+// pixel edges, and the middle of a stroke an odd number of pixels wide to the
+// middle of a pixel, so neither is smeared over two half-covered pixels.
+struct PixelGrid {
+    float sx = 1, sy = 1, dx = 0, dy = 0;
+
+    static PixelGrid of(const QPainter& p) {
+        const QTransform t = p.deviceTransform();
+        return {static_cast<float>(t.m11()), static_cast<float>(t.m22()), static_cast<float>(t.dx()),
+                static_cast<float>(t.dy())};
+    }
+    float edge_x(float x) const { return (std::round(x * sx + dx) - dx) / sx; }
+    float edge_y(float y) const { return (std::round(y * sy + dy) - dy) / sy; }
+    Rect rect(Rect r) const { return {{edge_x(r.min.x), edge_y(r.min.y)}, {edge_x(r.max.x), edge_y(r.max.y)}}; }
+    // A stroke's width in whole pixels (at least one), and back in points.
+    int pixels(float width) const { return std::max(1, static_cast<int>(std::lround(width * sx))); }
+    float points(int pixels) const { return static_cast<float>(pixels) / sx; }
+    float middle_x(float x, int pixels) const {
+        return pixels % 2 ? (std::floor(x * sx + dx) + 0.5f - dx) / sx : edge_x(x);
+    }
+    float middle_y(float y, int pixels) const {
+        return pixels % 2 ? (std::floor(y * sy + dy) + 0.5f - dy) / sy : edge_y(y);
+    }
+    Vec2 point(Vec2 p) const { return {edge_x(p.x), edge_y(p.y)}; }
+    QRectF to_device(Rect r) const {
+        return QRectF(r.min.x * sx + dx, r.min.y * sy + dy, r.width() * sx, r.height() * sy);
+    }
+};
+
+QPen pen_for(const Stroke& s, qreal width) {
     if (s.width <= 0 || s.color.a == 0) return Qt::NoPen;
-    QPen pen(to_qcolor(s.color), s.width);
+    QPen pen(to_qcolor(s.color), width);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
 
-// Where a stroke of this kind runs: centred on the edge, or half its width
-// inside or outside it.
-Rect stroke_rect(Rect r, const Stroke& s) {
-    switch (s.kind) {
-        case StrokeKind::Centered:
-            return r;
-        case StrokeKind::Inside:
-            return r.expand(-s.width / 2);
-        case StrokeKind::Outside:
-            return r.expand(s.width / 2);
-    }
-    return r;
+QPen pen_for(const Stroke& s) {
+    return pen_for(s, s.width);
 }
+
+// Paints in physical pixels one to one until it goes out of scope.
+class DevicePixels {
+public:
+    explicit DevicePixels(QPainter& p) : p_(p) {
+        p_.save();
+        const qreal ratio = p_.device()->devicePixelRatioF();
+        p_.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    }
+    ~DevicePixels() { p_.restore(); }
+    DevicePixels(const DevicePixels&) = delete;
+    DevicePixels& operator=(const DevicePixels&) = delete;
+
+private:
+    QPainter& p_;
+};
 
 class ShapePainter {
 public:
-    ShapePainter(QPainter& p, const Context& ctx, TextureCache& textures) : p_(p), ctx_(ctx), textures_(textures) {}
+    ShapePainter(QPainter& p, const Context& ctx, PaintCaches caches) : p_(p), ctx_(ctx), caches_(caches) {}
+
+    void begin_layer() { grid_ = PixelGrid::of(p_); }
+    void set_clip(Rect clip) { clip_ = clip; }
 
     void operator()(const RectShape& s) {
+        const Rect r = grid_.rect(s.rect);
         if (s.texture.value != 0) {
-            if (const QImage* img = textures_.get(ctx_, s.texture)) {
+            if (const QImage* img = caches_.textures.get(ctx_, s.texture)) {
                 QRectF src(s.uv.min.x * img->width(), s.uv.min.y * img->height(), s.uv.width() * img->width(),
                            s.uv.height() * img->height());
                 p_.save();
                 p_.setOpacity(p_.opacity() * s.fill.a / 255.0);
-                p_.drawImage(to_q(s.rect), *img, src);
+                p_.drawImage(to_q(r), *img, src);
                 p_.restore();
             }
             return;
         }
-        if (s.radius <= 0 && s.fill.a != 0) p_.fillRect(to_q(s.rect), to_qcolor(s.fill));
-        bool stroke = s.stroke.width > 0 && s.stroke.color.a != 0;
+        if (s.radius <= 0 && s.fill.a != 0) p_.fillRect(to_q(r), to_qcolor(s.fill));
         if (s.radius > 0 && s.fill.a != 0) {
             p_.setPen(Qt::NoPen);
             p_.setBrush(to_qcolor(s.fill));
-            p_.drawRoundedRect(to_q(s.rect), s.radius, s.radius);
+            p_.drawRoundedRect(to_q(r), s.radius, s.radius);
         }
-        if (stroke) {
-            p_.setPen(pen_for(s.stroke));
-            p_.setBrush(Qt::NoBrush);
-            p_.drawRoundedRect(to_q(stroke_rect(s.rect, s.stroke)), s.radius, s.radius);
-        }
+        if (s.stroke.width > 0 && s.stroke.color.a != 0) stroke_rect(r, s);
     }
     void operator()(const CircleShape& s) {
         p_.setPen(pen_for(s.stroke));
@@ -72,6 +109,10 @@ public:
         p_.drawEllipse(to_q(s.center), s.radius, s.radius);
     }
     void operator()(const PathShape& s) {
+        if (s.points.size() == 2 && !s.closed && (s.points[0].x == s.points[1].x || s.points[0].y == s.points[1].y)) {
+            straight_line(s.points[0], s.points[1], s.stroke);
+            return;
+        }
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(s.points.size()));
         for (Vec2 v : s.points)
@@ -85,44 +126,117 @@ public:
         }
     }
     void operator()(const MeshShape& s) {
-        p_.setPen(Qt::NoPen);
-        for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
-            QPointF tri[3];
-            for (int k = 0; k < 3; ++k)
-                tri[k] = to_q(s.positions.at(s.indices[i + k]));
-            Color c = s.colors.empty() ? Color::rgb(255, 255, 255) : s.colors.at(s.indices[i]);
-            p_.setBrush(to_qcolor(c));
-            p_.drawPolygon(tri, 3);
-        }
+        const QRect area = grid_.to_device(shape_bounds(s).intersect(clip_)).toAlignedRect();
+        if (area.isEmpty()) return;
+        QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        const PixelMap map{grid_.sx, grid_.sy, grid_.dx - static_cast<float>(area.x()),
+                           grid_.dy - static_cast<float>(area.y())};
+        rasterize_mesh(s, map, ctx_.texture(s.texture),
+                       {reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
+                        static_cast<int>(img.bytesPerLine() / 4)});
+        DevicePixels device(p_);
+        p_.drawImage(area.topLeft(), img);
     }
     void operator()(const ShadowShape& s) {
-        // Concentric rounded rectangles, each adding a little darkness, give
-        // a soft edge without a blur pass.
-        constexpr int steps = 6;
-        p_.setPen(Qt::NoPen);
-        for (int i = steps; i >= 1; --i) {
-            float grow = s.blur * static_cast<float>(i) / steps;
-            p_.setBrush(to_qcolor(s.color.faded(1.0f / steps)));
-            p_.drawRoundedRect(to_q(s.rect.expand(grow - s.blur / 2)), s.radius + grow, s.radius + grow);
-        }
+        const QRectF rect = grid_.to_device(s.rect);
+        DevicePixels device(p_);
+        draw_shadow(p_, caches_.shadows, rect, s.radius * grid_.sx, s.blur * grid_.sx / 2, s.color);
     }
     void operator()(const TextShape& s) {
         auto* g = dynamic_cast<const QtGalley*>(s.galley.get());
         if (!g) return;
-        QPointF origin = to_q(s.pos);
+        // Whole pixels keep glyphs as sharp as the rasteriser made them.
+        const QPointF origin = to_q(grid_.point(s.pos));
         for (const auto& fill : g->backgrounds) {
             p_.fillRect(fill.rect.translated(origin), to_qcolor(fill.color.faded(s.opacity)));
         }
         for (const auto& run : g->runs) {
-            p_.setPen(to_qcolor(s.opacity >= 1 ? run.color : run.color.faded(s.opacity)));
+            const Color c = run.color == style_text_color ? s.fallback_color : run.color;
+            p_.setPen(to_qcolor(s.opacity >= 1 ? c : c.faded(s.opacity)));
             p_.drawGlyphRun(origin, run.glyphs);
         }
     }
+    void operator()(const CallbackShape& s) {
+        if (!s.callback || !*s.callback) return;
+        PaintCallbackInfo info;
+        info.rect = s.rect;
+        info.clip = clip_.intersect(s.rect);
+        info.pixels_per_point = grid_.sx;
+        info.surface_width = p_.device()->width();
+        info.surface_height = p_.device()->height();
+        info.painter = &p_;
+        p_.save();
+        (*s.callback)(info);
+        p_.restore();
+    }
+    // Kinds of shapes added later paint nothing until taught here.
+    template <class Other>
+    void operator()(const Other&) {}
 
 private:
+    // The stroke's band lies on whole pixels: inside or outside the snapped
+    // edge, or centred on it.
+    void stroke_rect(Rect r, const RectShape& s) {
+        const int px = grid_.pixels(s.stroke.width);
+        const float w = grid_.points(px);
+        Rect line = r;
+        switch (s.stroke.kind) {
+            case StrokeKind::Inside:
+                line = r.expand(-w / 2);
+                break;
+            case StrokeKind::Outside:
+                line = r.expand(w / 2);
+                break;
+            case StrokeKind::Centered:
+                line = {{grid_.middle_x(s.rect.min.x, px), grid_.middle_y(s.rect.min.y, px)},
+                        {grid_.middle_x(s.rect.max.x, px), grid_.middle_y(s.rect.max.y, px)}};
+                break;
+        }
+        if (s.radius > 0) {
+            p_.setPen(pen_for(s.stroke, w));
+            p_.setBrush(Qt::NoBrush);
+            p_.drawRoundedRect(to_q(line), s.radius, s.radius);
+            return;
+        }
+        // Four bands rather than a pen: a thin pen's ends leave the corner
+        // pixels half covered.
+        const Rect outer = line.expand(w / 2), inner = line.expand(-w / 2);
+        const QColor c = to_qcolor(s.stroke.color);
+        if (!inner.is_positive()) {
+            p_.fillRect(to_q(outer), c);
+            return;
+        }
+        p_.fillRect(to_q({outer.min, {outer.max.x, inner.min.y}}), c);
+        p_.fillRect(to_q({{outer.min.x, inner.max.y}, outer.max}), c);
+        p_.fillRect(to_q({{outer.min.x, inner.min.y}, {inner.min.x, inner.max.y}}), c);
+        p_.fillRect(to_q({{inner.max.x, inner.min.y}, {outer.max.x, inner.max.y}}), c);
+    }
+    // A horizontal or vertical line: a band of whole pixels, its middle on a
+    // pixel's middle (odd widths) or edge (even widths), its ends on pixel
+    // edges.
+    void straight_line(Vec2 a, Vec2 b, const Stroke& stroke) {
+        if (stroke.width <= 0 || stroke.color.a == 0) return;
+        const int px = grid_.pixels(stroke.width);
+        const float half = grid_.points(px) / 2;
+        Rect band;
+        if (a.y == b.y) {
+            const float y = grid_.middle_y(a.y, px);
+            band = {{std::min(grid_.edge_x(a.x), grid_.edge_x(b.x)), y - half},
+                    {std::max(grid_.edge_x(a.x), grid_.edge_x(b.x)), y + half}};
+        } else {
+            const float x = grid_.middle_x(a.x, px);
+            band = {{x - half, std::min(grid_.edge_y(a.y), grid_.edge_y(b.y))},
+                    {x + half, std::max(grid_.edge_y(a.y), grid_.edge_y(b.y))}};
+        }
+        p_.fillRect(to_q(band), to_qcolor(stroke.color));
+    }
+
     QPainter& p_;
     const Context& ctx_;
-    TextureCache& textures_;
+    PaintCaches caches_;
+    PixelGrid grid_{};
+    Rect clip_ = Rect::everything();
 };
 
 }  // namespace
@@ -134,29 +248,43 @@ QColor to_qcolor(Color c) {
 }
 
 const QImage* TextureCache::get(const Context& ctx, TextureId id) {
+    const std::uint64_t version = ctx.texture_version(id);
+    if (version == 0) return nullptr;
     auto it = images_.find(id.value);
-    if (it != images_.end()) return &it->second;
+    if (it != images_.end() && it->second.version == version) return &it->second.image;
     const Image* src = ctx.texture(id);
-    if (!src) return nullptr;
     QImage img(src->rgba.data(), src->width, src->height, src->width * 4, QImage::Format_RGBA8888);
-    return &images_.emplace(id.value, img.convertToFormat(QImage::Format_ARGB32_Premultiplied)).first->second;
+    Entry entry{version, img.convertToFormat(QImage::Format_ARGB32_Premultiplied)};
+    return &images_.insert_or_assign(id.value, std::move(entry)).first->second.image;
 }
 
-void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx, TextureCache& textures) {
+void TextureCache::sweep(const Context& ctx) {
+    std::erase_if(images_, [&](const auto& e) { return ctx.texture_version(TextureId{e.first}) != e.second.version; });
+}
+
+void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx, PaintCaches caches, Rect area) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    ShapePainter shapes(painter, ctx, textures);
+    ShapePainter shapes(painter, ctx, caches);
     const QTransform base = painter.transform();
     for (const LayerPaint& layer : frame.layers) {
+        const LayerTransform& lt = layer.transform;
         QTransform t = base;
-        t.translate(layer.transform.offset.x, layer.transform.offset.y);
-        t.scale(layer.transform.scale, layer.transform.scale);
+        t.translate(lt.offset.x, lt.offset.y);
+        t.scale(lt.scale, lt.scale);
         painter.setTransform(t);
+        shapes.begin_layer();
+        const Rect reach = area == Rect::everything()
+                               ? area
+                               : Rect{(area.min - lt.offset) / lt.scale, (area.max - lt.offset) / lt.scale};
         std::optional<Rect> clip;
         for (const ClippedShape& cs : layer.shapes) {
-            if (clip != cs.clip) {
-                clip = cs.clip;
-                painter.setClipRect(QRectF(cs.clip.min.x, cs.clip.min.y, cs.clip.width(), cs.clip.height()));
+            const Rect c = cs.clip.intersect(reach);
+            if (!c.is_positive() || !shape_bounds(cs.shape).intersect(c).is_positive()) continue;
+            if (clip != c) {
+                clip = c;
+                painter.setClipRect(to_q(c));
+                shapes.set_clip(c);
             }
             std::visit(shapes, cs.shape);
         }

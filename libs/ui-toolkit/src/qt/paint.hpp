@@ -4,23 +4,39 @@
 #include <QPainter>
 #include <unordered_map>
 
+#include "qt/shadow_cache.hpp"
 #include "ui_toolkit/context.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace ui_toolkit::qt {
 
-// QImages made from the context's textures, built once per texture.
+// QImages made from the context's textures, built once per version of a
+// texture.
 class TextureCache {
 public:
     const QImage* get(const Context& ctx, TextureId id);
+    // Drops the images of textures that were freed or replaced.
+    void sweep(const Context& ctx);
+    std::size_t size() const { return images_.size(); }
 
 private:
-    std::unordered_map<std::uint64_t, QImage> images_{};
+    struct Entry {
+        std::uint64_t version = 0;
+        QImage image;
+    };
+    std::unordered_map<std::uint64_t, Entry> images_{};
 };
 
 QColor to_qcolor(Color premultiplied);
 
+struct PaintCaches {
+    TextureCache& textures;
+    ShadowCache& shadows;
+};
+
 // Paints a frame's layers; the painter's transform maps points to the device.
-void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx, TextureCache& textures);
+// Only what reaches `area` (points of the window) is painted, clipped to it.
+void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx, PaintCaches caches,
+                 Rect area = Rect::everything());
 
 }  // namespace ui_toolkit::qt

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "qt/native_window.hpp"
+#include "qt/paint.hpp"
+#include "qt/text_engine.hpp"
+#include "ui_toolkit/application.hpp"
+
+namespace ui_toolkit {
+
+struct Application::Impl : ViewportHost {
+    using Clock = std::chrono::steady_clock;
+
+    struct Window {
+        std::unique_ptr<qt::NativeWindow> native;
+        // The frame function of a window of its own; a window shown by
+        // another one's frame runs the body that frame hands over.
+        std::function<void(Ui&)> update;
+        Id id{};
+        std::optional<std::uint64_t> owner{};  // the window whose frame shows this one
+        WindowState state;
+        ViewportOptions options;
+        FrameOutput last;
+        bool has_frame = false;
+        // A frame command closed it, or the user did and the frame let it.
+        bool closing = false;
+
+        // Pacing: when the window asked to be drawn again, and when its last
+        // frame began.
+        std::optional<Clock::time_point> repaint_at{};
+        Clock::time_point frame_started{};
+        // The frame of the owner that last showed this window, and the one
+        // in which this window's own frame ran.
+        std::uint64_t shown_in = 0;
+        std::uint64_t ran_in = 0;
+
+        // What the backing store holds: painted from `last` unless it must
+        // be painted whole.
+        bool full_repaint = true;
+        QSize painted_size{};
+        float painted_zoom = 0;
+        qreal painted_ratio = 0;
+        std::unordered_map<std::uint64_t, std::uint64_t> painted_textures{};
+        std::uint64_t presents = 0;
+        std::uint64_t painted_pixels = 0;  // logical pixels of the last present
+    };
+
+    Context ctx;
+    std::shared_ptr<qt::QtTextEngine> text;
+    qt::TextureCache textures;
+    qt::ShadowCache shadows;
+    std::map<std::uint64_t, Window> windows;
+    std::uint64_t next_window = 1;
+    // The windows whose frames run now, innermost last.
+    std::vector<std::uint64_t> running{};
+    // Shown windows the user closed, while their owners keep asking for them.
+    struct Refused {
+        std::uint64_t owner = 0;
+        std::uint64_t asked_in = 0;
+    };
+    std::unordered_map<Id, Refused> refused{};
+    // Windows of their own that ran a frame since the text cache was trimmed.
+    std::unordered_set<std::uint64_t> ran_since_trim{};
+    Clock::time_point last_trim{};
+
+    Window* find(WindowHandle h) {
+        auto it = windows.find(h.value);
+        return it == windows.end() ? nullptr : &it->second;
+    }
+    std::uint64_t handle_of(const Window& w) const;
+
+    // window_commands.cpp
+    ViewportInfo info(const Window& w) const;
+    void apply(Window& w, const ViewportCommand& c);
+    // Makes the native window follow `now`, from `before` (none: a new window).
+    void apply_options(Window& w, const std::optional<ViewportOptions>& before, const ViewportOptions& now);
+
+    // frame.cpp
+    std::uint64_t open(ViewportOptions options, std::function<void(Ui&)> update, Id id,
+                       std::optional<std::uint64_t> owner);
+    void frame(Window& w, const std::function<void(Ui&)>& update);
+    void after_frame(Window& w, Clock::time_point started);
+    void close_unshown_children(Window& owner);
+    void erase(std::uint64_t handle);
+    void schedule(Window& w, Clock::time_point at);
+    Clock::duration frame_period(const Window& w) const;
+    bool wants_frame(const Window& w, Clock::time_point now) const;
+    void step(bool all);
+    void trim_text_cache(Clock::time_point now);
+    bool idle() const;
+    std::optional<Clock::time_point> next_wake();
+    bool show_viewport(Ui& parent, Id id, const ViewportOptions& options,
+                       const std::function<void(Ui&)>& body) override;
+
+    // present.cpp
+    void present(Window& w, const FrameOutput& before);
+    void paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts);
+};
+
+}  // namespace ui_toolkit

@@ -1,0 +1,158 @@
+// Windows on a real X server: what a window manager reads of a window shown
+// from a frame (its place, frame, focus and task bar hints), and close
+// requests sent as a close button sends them. Qt's application object lives
+// as long as its process and ends it when its X server goes away, so the
+// test runs its windows in a child process while this one keeps the server.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "test_support/process.hpp"
+#include "test_support/xvfb.hpp"
+#include "ui_toolkit/application.hpp"
+
+namespace ui_toolkit {
+namespace {
+
+constexpr const char* child_variable = "UI_TOOLKIT_X11_CHILD";
+
+// Runs the current test again in a child process on a fresh X server.
+void run_on_x_server() {
+    test_support::XvfbServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    test_support::ProcessOptions options;
+    options.env = server.env();
+    options.env["QT_QPA_PLATFORM"] = "xcb";
+    options.env[child_variable] = "1";
+    // libxkbcommon-x11 (Qt's keyboard map on X11) passes strndup atom names
+    // that end at their length, not at a NUL, which strict string checks of
+    // the sanitizer build report as overflows.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto result = test_support::run_process(
+        {std::filesystem::read_symlink("/proc/self/exe").string(),
+         std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()},
+        std::chrono::seconds(120), options);
+    EXPECT_TRUE(result.ok()) << result.out << result.err;
+}
+
+// Steps the application until `done`, for at most 20 s; polling the X
+// server is how a client learns what other clients did.
+bool step_until(Application& app, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        app.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(UiToolkitX11, ShownWindowCarriesItsOptionsAndHonoursCloseRequests) {
+    if (!std::getenv(child_variable)) return run_on_x_server();
+    auto created = Application::create({});
+    ASSERT_TRUE(created) << created.error().message();
+    Application& app = **created;
+    test_support::X11Probe x;
+    ASSERT_TRUE(x.ok());
+
+    const Id tool_id = Id::from("x11-tool");
+    ViewportOptions tool{.title = "x11-tool",
+                         .size = {200, 120},
+                         .position = Vec2{300, 200},
+                         .frameless = true,
+                         .no_activate = true,
+                         .no_taskbar = true};
+    bool show_tool = true, cancel = true;
+    int close_seen = 0;
+    std::optional<bool> shown;
+    ViewportInfo seen;
+    const WindowHandle root = app.open_window({.title = "x11-root", .size = {320, 240}}, [&](Ui& ui) {
+        if (ui.viewport().close_requested && cancel) ui.send(command::CancelClose{});
+        if (!show_tool) return;
+        shown = ui.show_viewport(tool_id, tool, [&](Ui& t) {
+            seen = t.viewport();
+            if (t.viewport().close_requested) {
+                ++close_seen;
+                if (cancel) t.send(command::CancelClose{});
+            }
+            t.painter().rect(t.screen_rect(), 0, Color::rgb(40, 100, 220));
+        });
+    });
+    std::optional<std::uint32_t> win;
+    ASSERT_TRUE(step_until(app, [&] { return (win = x.find_window("x11-tool")) && x.viewable(*win); }));
+    EXPECT_EQ(seen.id, tool_id);
+    EXPECT_EQ(seen.parent, app.viewport_id(root));
+    EXPECT_EQ(x.geometry(*win), (test_support::X11Probe::Geometry{300, 200, 200, 120}));
+    EXPECT_FALSE(x.decorated(*win));
+    EXPECT_FALSE(x.accepts_focus(*win));
+    EXPECT_EQ(x.user_time(*win), 0u) << "no activation when mapped";
+    EXPECT_TRUE(has(x.net_wm_state(*win), "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(has(x.window_types(*win), "_NET_WM_WINDOW_TYPE_UTILITY"));
+    const auto root_win = x.find_window("x11-root");
+    ASSERT_TRUE(root_win);
+    EXPECT_TRUE(x.decorated(*root_win));
+    EXPECT_TRUE(x.accepts_focus(*root_win));
+    EXPECT_FALSE(has(x.net_wm_state(*root_win), "_NET_WM_STATE_SKIP_TASKBAR"));
+
+    // Options changed in a later frame reach the window.
+    tool.frameless = tool.no_activate = tool.no_taskbar = false;
+    tool.position = Vec2{40, 60};
+    app.input(root)->push(PointerMoved{{1, 1}});
+    ASSERT_TRUE(step_until(app, [&] {
+        auto w = x.find_window("x11-tool");
+        return w && x.viewable(*w) && x.decorated(*w) && x.accepts_focus(*w) &&
+               !has(x.net_wm_state(*w), "_NET_WM_STATE_SKIP_TASKBAR") && x.geometry(*w) &&
+               x.geometry(*w)->x == 40 && x.geometry(*w)->y == 60;
+    }));
+    win = x.find_window("x11-tool");
+    EXPECT_TRUE(has(x.window_types(*win), "_NET_WM_WINDOW_TYPE_NORMAL"));
+
+    // A close button pressed: the frame sees it once and keeps the window.
+    x.send_delete(*win);
+    ASSERT_TRUE(step_until(app, [&] { return close_seen == 1; }));
+    for (int i = 0; i < 3; ++i) {
+        app.input(root)->push(PointerMoved{{2, 2}});
+        app.step();
+    }
+    EXPECT_EQ(close_seen, 1);
+    EXPECT_TRUE(x.viewable(*win));
+    EXPECT_EQ(shown, true);
+
+    // Not cancelled: it closes, and stays closed while the frame asks for it.
+    cancel = false;
+    x.send_delete(*win);
+    ASSERT_TRUE(step_until(app, [&] { return !x.find_window("x11-tool"); }));
+    EXPECT_EQ(close_seen, 2);
+    app.input(root)->push(PointerMoved{{3, 3}});
+    app.step();
+    EXPECT_EQ(shown, false);
+    EXPECT_FALSE(app.window_of(tool_id));
+    // Left out for one frame, the next call opens it anew.
+    show_tool = false;
+    app.input(root)->push(PointerMoved{{4, 4}});
+    app.step();
+    show_tool = true;
+    app.input(root)->push(PointerMoved{{5, 5}});
+    ASSERT_TRUE(step_until(app, [&] { return (win = x.find_window("x11-tool")) && x.viewable(*win); }));
+    EXPECT_EQ(shown, true);
+
+    // The window of its own closes on its close button, its shown one with it.
+    x.send_delete(*root_win);
+    ASSERT_TRUE(step_until(app, [&] { return app.window_count() == 0; }));
+    ASSERT_TRUE(step_until(app, [&] { return !x.find_window("x11-root") && !x.find_window("x11-tool"); }));
+}
+
+}  // namespace
+}  // namespace ui_toolkit
