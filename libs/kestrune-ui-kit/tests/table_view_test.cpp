@@ -258,6 +258,18 @@ TEST(KitTableView, F2RenameSelectsTheStemAndReportsTheNewName) {
     EXPECT_FALSE(t.model.rename);
     EXPECT_EQ(t.take(), (std::vector<ListEvent>{ev::Rename{"/home/u/0", "backup.gz"}}));
 
+    // Typing and editing keys of one frame apply in the order they came: the
+    // "x" replaces the selected stem and Backspace then takes it away. Text
+    // after the Enter that ends the edit is not part of the name.
+    start_rename(0);
+    t.input().push(ui_toolkit::TextEvent{"x"});
+    t.input().push(ui_toolkit::KeyEvent{Key::Backspace});
+    t.input().push(ui_toolkit::KeyEvent{Key::Enter});
+    t.input().push(ui_toolkit::TextEvent{"y"});
+    t.step();
+    t.step();
+    EXPECT_EQ(t.take(), (std::vector<ListEvent>{ev::Rename{"/home/u/0", ".gz"}}));
+
     // A leading dot only: the whole name is selected.
     start_rename(1);
     EXPECT_EQ(rename_selection(ctx, t.spec.id), (std::pair<std::size_t, std::size_t>{0, 8}));
