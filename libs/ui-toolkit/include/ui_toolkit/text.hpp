@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct TextFormat {
     bool italic = false;
     bool underline = false;
     Color background = Color::transparent();
+    // A line through the middle of the text, placed and sized by the font.
+    bool strikethrough = false;
     bool operator==(const TextFormat&) const = default;
 };
 
@@ -60,7 +63,10 @@ struct TextJob {
 
 std::uint64_t hash_of(const TextJob& job);
 
-// Laid-out text, ready to paint; immutable and shared.
+// Laid-out text, ready to paint; immutable and shared. Character indices
+// count Unicode code points of the shown text (overflow character included)
+// and name the boundary before that character; positions are in points from
+// the galley's top left.
 class Galley {
 public:
     virtual ~Galley() = default;
@@ -76,6 +82,40 @@ public:
     virtual bool has_missing_glyphs() const = 0;
     // The text as laid out, overflow character included.
     virtual std::string shown_text() const = 0;
+
+    // Characters in the shown text.
+    virtual std::size_t char_count() const;
+    // The character boundary nearest to `pos` (hit-testing a click): on the
+    // row under it, or the first or last row when it lies above or below.
+    virtual std::size_t cursor_at(Vec2 pos) const;
+    // Where a caret stands at a boundary: a rectangle of no width, as high
+    // as its row. A boundary at a wrap belongs to the row it starts.
+    virtual Rect caret_rect(std::size_t char_index) const;
+    // The rectangles that show characters [from, to) selected, one per row
+    // they cover, top to bottom.
+    virtual std::vector<Rect> selection_rects(std::size_t from, std::size_t to) const;
+};
+
+// A font file's bytes with the face to use of it.
+struct FontData {
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes{};
+    // The face within a collection (.ttc); 0 for a plain font file.
+    std::uint32_t face_index = 0;
+    // Draws the face's glyphs this fraction of the font size lower (higher
+    // when negative) than where the face puts them, to line a script up with
+    // the others beside it.
+    float vertical_offset = 0;
+    bool operator==(const FontData&) const = default;
+};
+
+// What text is drawn with: font data by name, and families, each an ordered
+// list of names tried character by character. A name in a family is font
+// data of these definitions or, when there is none of that name, a family
+// installed on the system.
+struct FontDefinitions {
+    std::map<std::string, FontData> data{};
+    std::map<std::string, std::vector<std::string>> families{};
+    bool operator==(const FontDefinitions&) const = default;
 };
 
 class TextEngine {
@@ -84,6 +124,12 @@ public:
     virtual std::shared_ptr<const Galley> layout(const TextJob& job) = 0;
     // Drops cached layouts that were not used since the previous call.
     virtual void end_frame() {}
+    // The definitions in use: the engine's own defaults until replaced.
+    virtual FontDefinitions fonts() const { return {}; }
+    // Replaces all definitions; text laid out from then on uses them.
+    // Returns the names of font data that could not be used (not a font,
+    // no such face), which the families then skip.
+    virtual std::vector<std::string> set_fonts(const FontDefinitions&) { return {}; }
 };
 
 }  // namespace ui_toolkit

@@ -107,16 +107,7 @@ public:
         }
     }
     void operator()(const TextShape& s) {
-        auto* g = dynamic_cast<const QtGalley*>(s.galley.get());
-        if (!g) return;
-        QPointF origin = to_q(s.pos);
-        for (const auto& fill : g->backgrounds) {
-            p_.fillRect(fill.rect.translated(origin), to_qcolor(fill.color.faded(s.opacity)));
-        }
-        for (const auto& run : g->runs) {
-            p_.setPen(to_qcolor(s.opacity >= 1 ? run.color : run.color.faded(s.opacity)));
-            p_.drawGlyphRun(origin, run.glyphs);
-        }
+        if (s.galley) paint_galley(p_, to_q(s.pos), *s.galley, s.opacity);
     }
 
 private:
