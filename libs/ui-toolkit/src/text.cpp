@@ -50,6 +50,38 @@ std::uint64_t hash_of(const TextJob& job) {
     return h.h;
 }
 
+std::uint64_t hash_of(const GridRowJob& job) {
+    Hasher h;
+    h.str(job.font.family);
+    h.value(job.font.size);
+    h.value(job.cell_width);
+    h.value(job.cell_height);
+    for (const GridCell& c : job.cells) {
+        h.str(c.text);
+        h.value(c.width);
+        h.value(std::bit_cast<std::uint32_t>(c.style.color));
+        h.value(std::bit_cast<std::uint32_t>(c.style.background));
+        h.value(c.style.weight);
+        h.value(static_cast<std::uint8_t>(c.style.italic | (c.style.underline << 1) | (c.style.strikethrough << 2)));
+    }
+    return h.h;
+}
+
+// Engines without a grid path measure "M" and lay a row out as plain text.
+GridMetrics TextEngine::grid_metrics(const GridFont& font) {
+    auto m = layout(TextJob::simple("M", {.family = font.family, .size = font.size}));
+    return {std::max(m->size.x, 1.0f), std::max(m->size.y, 1.0f), m->size.y * 0.8f};
+}
+
+std::shared_ptr<const Galley> TextEngine::layout_grid_row(const GridRowJob& job) {
+    std::string text;
+    for (std::size_t i = 0; i < job.cells.size(); i += std::max<std::size_t>(job.cells[i].width, 1))
+        text += job.cells[i].text.empty() ? std::string(" ") : job.cells[i].text;
+    TextJob row = TextJob::simple(std::move(text), {.family = job.font.family, .size = job.font.size});
+    row.wrap = false;
+    return layout(row);
+}
+
 // A galley that knows only x_of_char: one row as high as the galley.
 std::size_t Galley::char_count() const {
     const std::string text = shown_text();

@@ -63,6 +63,57 @@ struct TextJob {
 
 std::uint64_t hash_of(const TextJob& job);
 
+// The font of a text grid (a terminal's screen).
+struct GridFont {
+    std::string family = monospace_family;
+    float size = 13;  // points
+    bool operator==(const GridFont&) const = default;
+};
+
+// The cells of a grid font: the advance of "M" and the font's row height
+// (both at least 1), and the baseline's distance from a row's top.
+struct GridMetrics {
+    float cell_width = 1;
+    float cell_height = 1;
+    float ascent = 0;
+};
+
+// How a cell looks.
+struct CellStyle {
+    Color color = Color::rgb(0, 0, 0);
+    Color background = Color::transparent();
+    FontWeight weight = FontWeight::Regular;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+    bool operator==(const CellStyle&) const = default;
+};
+
+struct GridCell {
+    // UTF-8: one character with its combining marks; empty for a blank.
+    std::string text;
+    // 2 for a wide character: it covers the next column too, whose cell is
+    // then skipped.
+    std::uint8_t width = 1;
+    CellStyle style{};
+    bool operator==(const GridCell&) const = default;
+};
+
+// One row of a text grid. Every character sits on its column, whatever its
+// glyph's advance: a glyph narrower or wider than its cells (a fallback
+// face's, a wide character's) is centred over them, so rows never drift.
+struct GridRowJob {
+    GridFont font{};
+    std::vector<GridCell> cells{};  // one per column, left to right
+    // The cell size in points; 0 takes the font's own (`grid_metrics`). A
+    // taller cell centres the font's row in it.
+    float cell_width = 0;
+    float cell_height = 0;
+    bool operator==(const GridRowJob&) const = default;
+};
+
+std::uint64_t hash_of(const GridRowJob& job);
+
 // Laid-out text, ready to paint; immutable and shared. Character indices
 // count Unicode code points of the shown text (overflow character included)
 // and name the boundary before that character; positions are in points from
@@ -130,6 +181,13 @@ public:
     // Returns the names of font data that could not be used (not a font,
     // no such face), which the families then skip.
     virtual std::vector<std::string> set_fonts(const FontDefinitions&) { return {}; }
+
+    virtual GridMetrics grid_metrics(const GridFont& font);
+    // A grid row laid out as cells. The same row (unchanged cells, font and
+    // cell size) gives the same galley while it is shown in every frame, so
+    // painting can tell an unchanged row by its galley; glyphs are looked up
+    // once per character and font.
+    virtual std::shared_ptr<const Galley> layout_grid_row(const GridRowJob& job);
 };
 
 }  // namespace ui_toolkit

@@ -225,6 +225,9 @@ public:
     // Painting and text
     Painter painter();
     std::shared_ptr<const Galley> layout(const TextJob& job) { return ctx_.text().layout(job); }
+    // The grid-text path of a terminal: see `TextEngine::layout_grid_row`.
+    std::shared_ptr<const Galley> layout_grid_row(const GridRowJob& job) { return ctx_.text().layout_grid_row(job); }
+    GridMetrics grid_metrics(const GridFont& font) { return ctx_.text().grid_metrics(font); }
 
     // Services
     float animate_bool(Id id, bool target, double seconds, Easing easing = Easing::CubicOut);

@@ -14,17 +14,21 @@ namespace {
 
 constexpr qreal unbounded = 1e6;
 
+// Our points are logical pixels; Qt's point sizes depend on the screen's
+// logical resolution.
+double points_per_pixel() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? 72.0 / screen->logicalDotsPerInchY() : 0.75;
+}
+
 }  // namespace
 
-QtTextEngine::QtTextEngine() {
-    // Our points are logical pixels; Qt's point sizes depend on the screen's
-    // logical resolution.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) points_per_pixel_ = 72.0 / screen->logicalDotsPerInchY();
-}
+QtTextEngine::QtTextEngine() : points_per_pixel_(points_per_pixel()), grid_(registry_, points_per_pixel_) {}
 
 void QtTextEngine::forget_fonts() {
     fonts_.clear();
     cache_.clear();
+    grid_.clear();
 }
 
 std::vector<std::string> QtTextEngine::set_fonts(const FontDefinitions& definitions) {
@@ -51,30 +55,21 @@ const QFont& QtTextEngine::font_for(const TextFormat& format) {
         f.setWeight(registry_.weight(format.family, format.weight));
         f.setItalic(format.italic);
         // Light hinting snaps stems and edges to whole pixel rows and leaves
-        // advances alone, so a layout is the same at every scale. Qt draws
-        // glyphs under a scaling transform (2x and fractional scales)
-        // unhinted, where the finer pixels need no hinting.
+        // advances alone, so a layout is the same at every scale. Painting
+        // below 2x draws the glyphs at the device's pixel size, hinted there;
+        // from 2x on Qt scales them unhinted.
         f.setHintingPreference(QFont::PreferVerticalHinting);
     }
     return it->second;
 }
 
 std::shared_ptr<const Galley> QtTextEngine::layout(const TextJob& job) {
-    std::uint64_t key = hash_of(job);
-    auto it = cache_.find(key);
-    if (it != cache_.end() && it->second.job == job) {
-        it->second.used = true;
-        return it->second.galley;
-    }
-    auto galley = lay_out(job, true);
-    cache_.insert_or_assign(key, Cached{job, galley, true});
-    return galley;
+    return cache_.get(job, [this](const TextJob& j) { return lay_out(j, true); });
 }
 
 void QtTextEngine::end_frame() {
-    std::erase_if(cache_, [](const auto& e) { return !e.second.used; });
-    for (auto& [key, entry] : cache_)
-        entry.used = false;
+    cache_.end_frame();
+    grid_.end_frame();
 }
 
 std::shared_ptr<QtGalley> QtTextEngine::lay_out(const TextJob& job, bool may_elide) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRectF>
+#include <vector>
+
+#include "ui_toolkit/text.hpp"
+
+namespace ui_toolkit::qt {
+
+// What a galley of this engine paints: glyph runs with backgrounds behind
+// them, underlines under and strike-through lines over them.
+class PaintedGalley : public Galley {
+public:
+    struct Run {
+        QGlyphRun glyphs{};
+        Color color{};
+    };
+    struct Fill {
+        QRectF rect{};
+        Color color{};
+    };
+    std::vector<Run> runs{};
+    std::vector<Fill> backgrounds{};
+    std::vector<Fill> underlines{};
+    std::vector<Fill> strikes{};
+    bool missing_glyphs = false;
+    bool has_missing_glyphs() const override { return missing_glyphs; }
+
+    // The runs as drawn at a device scale other than 1: faces at the
+    // device's pixel size and positions in device pixels, made on the first
+    // paint at that scale.
+    struct DeviceRuns {
+        qreal scale = 0;
+        std::vector<QGlyphRun> runs{};
+    };
+    mutable DeviceRuns device_runs{};
+};
+
+// Paints a galley of this engine with its top left at `origin`; lines are
+// snapped to the device's pixels.
+void paint_galley(QPainter& painter, QPointF origin, const Galley& galley, float opacity);
+
+}  // namespace ui_toolkit::qt
