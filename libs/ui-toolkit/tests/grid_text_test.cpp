@@ -76,7 +76,7 @@ TEST(UiToolkitGridText, CharactersSitOnTheirColumnsAndWideOnesAreCentred) {
         EXPECT_FLOAT_EQ(wide.x_of_char(static_cast<std::size_t>(index)), static_cast<float>(column) * m.cell_width);
     EXPECT_EQ(wide.cursor_at({9.4f * m.cell_width, 3}), 6u);
 
-    // 1.5x draws glyphs at the device's pixel size, 2x through Qt's scaling.
+    // A fractional scale too: glyphs stay on their columns at any scale.
     for (float scale : {1.0f, 1.5f, 2.0f}) {
         auto img = g.app->screenshot(g.window, scale);
         ASSERT_TRUE(img);

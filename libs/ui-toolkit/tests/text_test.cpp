@@ -30,7 +30,7 @@ struct Canvas {
         auto img = app->screenshot(window, scale);
         EXPECT_TRUE(img);
         if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS")) {
-            (void)save_png(*img, std::string(dir) + "/text-" + std::to_string(static_cast<int>(scale)) + "x.png");
+            (void)save_png(*img, std::string(dir) + "/text-" + std::to_string(static_cast<int>(scale * 100)) + ".png");
         }
         return img ? *img : Image{};
     }
@@ -189,6 +189,27 @@ TEST(UiToolkitText, ProportionalFamilyDrawsLatinAndHangulFromTheirChosenFaces) {
         EXPECT_NE(width("Remote workspace", proportional_family, w), width("Remote workspace", "DejaVu Sans", w));
     }
     EXPECT_FLOAT_EQ(width("원격", monospace_family), width("원격", "Noto Sans Mono CJK KR"));
+}
+
+TEST(UiToolkitText, HorizontalStrokesLandOnWholePixelRowsAtOneTime) {
+    // Bars and horizontal strokes, Latin and Han, on rows that start between
+    // pixels. Hinted vertically they fill whole pixel rows, so few of their
+    // pixels are grey (0.14 here); unhinted each spreads over two grey rows
+    // (0.44).
+    Canvas c;
+    for (int i = 0; i < 4; ++i)
+        c.add({10, 10.3f + 24 * static_cast<float>(i)}, TextJob::simple("= \u2261 \u4e09 \u4e8c \u5de5", {.size = 13}));
+    const Image img = c.shot({160, 110}, 1);
+    int ink = 0, grey = 0;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const int v = img.pixel(x, y).r;
+            ink += v < 250;
+            grey += v > 60 && v < 200;
+        }
+    }
+    ASSERT_GT(ink, 100);
+    EXPECT_LT(static_cast<double>(grey) / ink, 0.3);
 }
 
 std::shared_ptr<const std::vector<std::uint8_t>> read_file(const std::string& path) {

@@ -1,9 +1,6 @@
-#include <QHash>
-#include <QRawFont>
 #include <QTextLine>
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "qt/paint.hpp"
 #include "qt/text_engine.hpp"
@@ -111,40 +108,6 @@ std::vector<Rect> QtGalley::selection_rects(std::size_t from, std::size_t to) co
     return out;
 }
 
-namespace {
-
-// A face at `scale` times its size; faces are kept per scale for the life of
-// the program (a handful of faces and scales).
-QRawFont scaled_face(const QRawFont& face, qreal scale) {
-    static std::map<qreal, QHash<QRawFont, QRawFont>> faces;
-    auto& of_scale = faces[scale];
-    auto it = of_scale.find(face);
-    if (it != of_scale.end()) return it.value();
-    QRawFont scaled = face;
-    scaled.setPixelSize(face.pixelSize() * scale);
-    of_scale.insert(face, scaled);
-    return scaled;
-}
-
-const std::vector<QGlyphRun>& device_runs(const PaintedGalley& g, qreal scale) {
-    auto& cached = g.device_runs;
-    if (cached.scale == scale) return cached.runs;
-    cached.runs.clear();
-    for (const auto& run : g.runs) {
-        QGlyphRun device = run.glyphs;
-        device.setRawFont(scaled_face(run.glyphs.rawFont(), scale));
-        QList<QPointF> positions = run.glyphs.positions();
-        for (QPointF& p : positions)
-            p *= scale;
-        device.setPositions(positions);
-        cached.runs.push_back(std::move(device));
-    }
-    cached.scale = scale;
-    return cached.runs;
-}
-
-}  // namespace
-
 void paint_galley(QPainter& p, QPointF origin, const Galley& galley, float opacity) {
     auto* g = dynamic_cast<const PaintedGalley*>(&galley);
     if (!g) return;
@@ -153,28 +116,9 @@ void paint_galley(QPainter& p, QPointF origin, const Galley& galley, float opaci
         p.fillRect(fill.rect.translated(origin), colour(fill.color));
     for (const auto& line : g->underlines)
         p.fillRect(snapped(p, line.rect.translated(origin)), colour(line.color));
-    const QTransform device = p.deviceTransform();
-    const qreal scale = device.m11();
-    if (device.type() <= QTransform::TxScale && scale == device.m22() && scale > 0 && scale != 1 && scale < 2) {
-        // Under a scaling transform Qt draws glyphs scaled from the font's
-        // own size, unhinted. Below 2x (fractional scales, a zoom below 1)
-        // they are drawn at the device's pixel size instead, with the painter
-        // in device pixels, so they are hinted at that size; from 2x on the
-        // pixels are fine enough without.
-        const QTransform world = p.worldTransform();
-        p.setWorldTransform(device.inverted() * world);
-        const QPointF at = device.map(origin);
-        const auto& runs = device_runs(*g, scale);
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            p.setPen(colour(g->runs[i].color));
-            p.drawGlyphRun(at, runs[i]);
-        }
-        p.setWorldTransform(world);
-    } else {
-        for (const auto& run : g->runs) {
-            p.setPen(colour(run.color));
-            p.drawGlyphRun(origin, run.glyphs);
-        }
+    for (const auto& run : g->runs) {
+        p.setPen(colour(run.color));
+        p.drawGlyphRun(origin, run.glyphs);
     }
     for (const auto& line : g->strikes)
         p.fillRect(snapped(p, line.rect.translated(origin)), colour(line.color));

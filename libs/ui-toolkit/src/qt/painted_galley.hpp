@@ -27,15 +27,6 @@ public:
     std::vector<Fill> strikes{};
     bool missing_glyphs = false;
     bool has_missing_glyphs() const override { return missing_glyphs; }
-
-    // The runs as drawn at a device scale other than 1: faces at the
-    // device's pixel size and positions in device pixels, made on the first
-    // paint at that scale.
-    struct DeviceRuns {
-        qreal scale = 0;
-        std::vector<QGlyphRun> runs{};
-    };
-    mutable DeviceRuns device_runs{};
 };
 
 // Paints a galley of this engine with its top left at `origin`; lines are

@@ -54,10 +54,10 @@ const QFont& QtTextEngine::font_for(const TextFormat& format) {
         f.setPointSizeF(format.size * points_per_pixel_);
         f.setWeight(registry_.weight(format.family, format.weight));
         f.setItalic(format.italic);
-        // Light hinting snaps stems and edges to whole pixel rows and leaves
-        // advances alone, so a layout is the same at every scale. Painting
-        // below 2x draws the glyphs at the device's pixel size, hinted there;
-        // from 2x on Qt scales them unhinted.
+        // Light hinting snaps horizontal strokes and edges to whole pixel
+        // rows at 1x and leaves advances alone, so a layout is the same at
+        // every scale. Under a scaling transform (fractional scales, 2x) Qt
+        // draws the glyphs scaled, unhinted.
         f.setHintingPreference(QFont::PreferVerticalHinting);
     }
     return it->second;
