@@ -45,42 +45,79 @@ void replace_selection(std::string& text, EditorState& st, std::string_view with
     st.cursor = st.anchor = lo + char_count(with);
 }
 
-void edit(ui_toolkit::Ui& ui, const RenameEditor& editor, std::string& text, EditorState& st) {
+// Applies one key press; false when the editor has no use for it.
+bool apply_key(const ui_toolkit::KeyEvent& k, std::string& text, EditorState& st, bool& finished) {
     const std::size_t n = char_count(text);
     const bool selection = st.anchor != st.cursor;
-    if (ui.consume_key({}, Key::Backspace)) {
+    const Modifiers m = k.modifiers;
+    if (m == Modifiers{} && k.key == Key::Backspace) {
         if (!selection && st.cursor > 0) st.anchor = st.cursor - 1;
         replace_selection(text, st, "");
+        return true;
     }
-    if (ui.consume_key({}, Key::Delete)) {
+    if (m == Modifiers{} && k.key == Key::Delete) {
         if (!selection && st.cursor < n) st.anchor = st.cursor + 1;
         replace_selection(text, st, "");
+        return true;
     }
-    for (bool shift : {false, true}) {
-        const Modifiers m{.shift = shift};
-        auto move = [&](std::size_t to) {
-            st.cursor = to;
-            if (!shift) st.anchor = to;
-        };
-        if (ui.consume_key(m, Key::ArrowLeft)) move(st.cursor > 0 ? st.cursor - 1 : 0);
-        if (ui.consume_key(m, Key::ArrowRight)) move(std::min(st.cursor + 1, n));
-        if (ui.consume_key(m, Key::Home)) move(0);
-        if (ui.consume_key(m, Key::End)) move(n);
-    }
-    if (ui.consume_key(Modifiers::with_ctrl(), Key::A)) {
+    if (m == Modifiers::with_ctrl() && k.key == Key::A) {
         st.anchor = 0;
         st.cursor = n;
+        return true;
     }
-    std::string typed = ui.consume_text();
-    std::erase_if(typed, [](char c) { return c == '\n' || c == '\r'; });
-    if (!typed.empty()) replace_selection(text, st, typed);
-    // The frame's text and keys go in before Enter or Escape ends the edit.
-    if (ui.consume_key({}, Key::Escape)) {
-        st.cancelled = true;
-        ui.surrender_focus(editor.id);
-    } else if (ui.consume_key({}, Key::Enter)) {
-        ui.surrender_focus(editor.id);
+    if (m == Modifiers{} && (k.key == Key::Escape || k.key == Key::Enter)) {
+        st.cancelled = k.key == Key::Escape;
+        finished = true;
+        return true;
     }
+    if (m != Modifiers{} && m != Modifiers::with_shift()) return false;
+    auto move = [&](std::size_t to) {
+        st.cursor = to;
+        if (!m.shift) st.anchor = to;
+    };
+    switch (k.key) {
+        case Key::ArrowLeft:
+            move(st.cursor > 0 ? st.cursor - 1 : 0);
+            return true;
+        case Key::ArrowRight:
+            move(std::min(st.cursor + 1, n));
+            return true;
+        case Key::Home:
+            move(0);
+            return true;
+        case Key::End:
+            move(n);
+            return true;
+        default:
+            return false;
+    }
+}
+
+const std::string* typed_text(const ui_toolkit::Event& e) {
+    if (auto* t = std::get_if<ui_toolkit::TextEvent>(&e)) return &t->text;
+    if (auto* c = std::get_if<ui_toolkit::ImeCommit>(&e)) return &c->text;
+    if (auto* p = std::get_if<ui_toolkit::PasteEvent>(&e)) return &p->text;
+    return nullptr;
+}
+
+// Takes the frame's keys and text in the order they came, up to the Enter or
+// Escape that ends the edit; what follows it is left for other widgets.
+void edit(ui_toolkit::Ui& ui, const RenameEditor& editor, std::string& text, EditorState& st) {
+    bool finished = false;
+    ui.walk_events([&](const ui_toolkit::Event& e) {
+        using ui_toolkit::EventUse;
+        if (finished) return EventUse::Keep;
+        if (auto* k = std::get_if<ui_toolkit::KeyEvent>(&e)) {
+            return k->pressed && apply_key(*k, text, st, finished) ? EventUse::Consume : EventUse::Keep;
+        }
+        const std::string* typed = typed_text(e);
+        if (!typed) return EventUse::Keep;
+        std::string line = *typed;
+        std::erase_if(line, [](char c) { return c == '\n' || c == '\r'; });
+        if (!line.empty()) replace_selection(text, st, line);
+        return EventUse::Consume;
+    });
+    if (finished) ui.surrender_focus(editor.id);
 }
 
 }  // namespace

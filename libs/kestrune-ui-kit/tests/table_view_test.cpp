@@ -124,11 +124,14 @@ TEST(KitTableView, TenThousandRowsPaintOnlyTheVisibleOnes) {
     EXPECT_EQ(described.back()->selected, true);
     EXPECT_FALSE(t.model.reveal_cursor);
 
-    // The selected row is filled with the active selection colour.
+    // The selected row is filled with the active selection colour: it is the
+    // colour of most of the row's middle line (the rest is its text).
     auto img = t.app->screenshot(t.window, 1);
     ASSERT_TRUE(img);
-    const Vec2 last_row{Table::width - 30, Table::height - Table::row / 2};
-    EXPECT_EQ(hex(img->pixel(int(last_row.x), int(last_row.y))), hex(t.palette.accent_soft));
+    const int middle = static_cast<int>(Table::height - Table::row / 2);
+    int filled = 0;
+    for (int x = 0; x < img->width; ++x) filled += hex(img->pixel(x, middle)) == hex(t.palette.accent_soft);
+    EXPECT_GT(filled, img->width / 2);
 }
 
 TEST(KitTableView, DraggingAnEdgeStopsAtTheLimitAndReportsTheResize) {
@@ -257,6 +260,18 @@ TEST(KitTableView, F2RenameSelectsTheStemAndReportsTheNewName) {
     t.step();
     EXPECT_FALSE(t.model.rename);
     EXPECT_EQ(t.take(), (std::vector<ListEvent>{ev::Rename{"/home/u/0", "backup.gz"}}));
+
+    // Typing and editing keys of one frame apply in the order they came: the
+    // "x" replaces the selected stem and Backspace then takes it away. Text
+    // after the Enter that ends the edit is not part of the name.
+    start_rename(0);
+    t.input().push(ui_toolkit::TextEvent{"x"});
+    t.input().push(ui_toolkit::KeyEvent{Key::Backspace});
+    t.input().push(ui_toolkit::KeyEvent{Key::Enter});
+    t.input().push(ui_toolkit::TextEvent{"y"});
+    t.step();
+    t.step();
+    EXPECT_EQ(t.take(), (std::vector<ListEvent>{ev::Rename{"/home/u/0", ".gz"}}));
 
     // A leading dot only: the whole name is selected.
     start_rename(1);

@@ -35,6 +35,20 @@ std::string grid_line(int row, int cols, std::uint64_t tick) {
     return line;
 }
 
+// A grid line as terminal cells: ASCII one column, the Hangul two.
+GridRowJob grid_row(const std::string& line, const GridFont& font) {
+    GridRowJob job{.font = font};
+    const CellStyle style{.color = Color::rgb(210, 215, 225)};
+    for (std::size_t i = 0; i < line.size();) {
+        const bool ascii = static_cast<unsigned char>(line[i]) < 0x80;
+        const std::size_t n = ascii ? 1 : 3;  // the grid's only other character is a Hangul syllable
+        job.cells.push_back({line.substr(i, n), static_cast<std::uint8_t>(ascii ? 1 : 2), style});
+        if (!ascii) job.cells.push_back({"", 0, style});
+        i += n;
+    }
+    return job;
+}
+
 }  // namespace
 
 GalleryScene::GalleryScene(GalleryOptions options) : options_(options) {
@@ -186,14 +200,13 @@ void GalleryScene::grid(Ui& ui, Rect rect) {
         std::size_t row = (ui.frame() * options_.grid_rows_changed + i) % grid_lines_.size();
         grid_lines_[row] = grid_line(static_cast<int>(row), options_.grid_cols, ui.frame());
     }
-    const float size = 12;
-    const float line = 15;
+    const GridFont font{.family = monospace_family, .size = 12};
+    const float line = ui.grid_metrics(font).cell_height;
     ui.child(rect, Id::from("gallery").with("grid"), [&](Ui& gu) {
         Painter p = gu.painter();
         for (std::size_t r = 0; r < grid_lines_.size(); ++r) {
-            auto g = gu.layout(TextJob::simple(
-                grid_lines_[r], format(size, FontWeight::Regular, Color::rgb(210, 215, 225), monospace_family)));
-            p.text({rect.min.x + 6, rect.min.y + 6 + line * static_cast<float>(r)}, g);
+            p.text({rect.min.x + 6, rect.min.y + 6 + line * static_cast<float>(r)},
+                   gu.layout_grid_row(grid_row(grid_lines_[r], font)));
         }
     });
 }

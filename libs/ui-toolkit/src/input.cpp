@@ -4,6 +4,37 @@
 
 namespace ui_toolkit {
 
+std::optional<ClipboardAction> clipboard_action(Key key, Modifiers m) {
+    if (m.alt || m.meta) return std::nullopt;
+    // Shift may be added to every chord; what counts is Ctrl and the key.
+    if (m.ctrl) {
+        switch (key) {
+            case Key::C:
+            case Key::Insert:
+                return ClipboardAction::Copy;
+            case Key::X:
+                return ClipboardAction::Cut;
+            case Key::V:
+                return ClipboardAction::Paste;
+            default:
+                return std::nullopt;
+        }
+    }
+    if (m.shift && key == Key::Insert) return ClipboardAction::Paste;
+    if (m.shift && key == Key::Delete) return ClipboardAction::Cut;
+    return std::nullopt;
+}
+
+bool key_types_text(Modifiers m) {
+    if (m.meta) return false;
+    return m.ctrl == m.alt;
+}
+
+WheelEvent wheel_notches(Vec2 notches, int lines_per_notch, Modifiers modifiers) {
+    if (lines_per_notch <= 0) return {notches, WheelUnit::Page, modifiers};
+    return {notches * static_cast<float>(lines_per_notch), WheelUnit::Line, modifiers};
+}
+
 int ClickCounter::press(Vec2 pos, PointerButton button, double time) {
     Vec2 d = pos - last_pos_;
     bool near = std::hypot(d.x, d.y) <= distance_;
@@ -42,6 +73,11 @@ void FrameInput::set_pointer_state(std::optional<Vec2> before, Modifiers modifie
         }
         if (std::holds_alternative<PointerLeft>(e)) pointer_.reset();
         if (auto* k = std::get_if<KeyEvent>(&e)) modifiers_ = k->modifiers;
+        // A clipboard chord stands in for its key event; a copy or paste a
+        // menu asked for (no key) says nothing of the keyboard.
+        if (auto* c = std::get_if<CopyEvent>(&e); c && c->key != Key::Unknown) modifiers_ = c->modifiers;
+        if (auto* c = std::get_if<CutEvent>(&e); c && c->key != Key::Unknown) modifiers_ = c->modifiers;
+        if (auto* p = std::get_if<PasteEvent>(&e); p && p->key != Key::Unknown) modifiers_ = p->modifiers;
     }
 }
 

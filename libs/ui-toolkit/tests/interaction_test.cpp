@@ -127,6 +127,49 @@ TEST(UiToolkitInput, TextCommitsAndPastesArriveInOrderOnce) {
     EXPECT_EQ(second, "");
 }
 
+TEST(UiToolkitInput, WalkVisitsUnconsumedEventsInOrderAndConsumesWhatItTakes) {
+    Harness h;
+    h.queue.push(KeyEvent{Key::X, {}, true, false});
+    h.queue.push(TextEvent{"x"});
+    h.queue.push(KeyEvent{Key::Backspace, {}, true, false});
+    h.queue.push(PasteEvent{"p"});
+    h.queue.push(KeyEvent{Key::Enter, {}, true, false});
+    std::vector<std::string> order;
+    bool enter_left = false, x_left = false, text_left = false;
+    h.frame([&](Ui& ui) {
+        ui.consume_key({}, Key::Enter);  // taken before the walk: not visited
+        ui.walk_events([&](const Event& e) {
+            if (auto* k = std::get_if<KeyEvent>(&e)) {
+                order.push_back(k->key == Key::Backspace ? "backspace" : "key");
+                return k->key == Key::Backspace ? EventUse::Consume : EventUse::Keep;
+            }
+            if (auto* t = std::get_if<TextEvent>(&e)) order.push_back("text " + t->text);
+            if (auto* p = std::get_if<PasteEvent>(&e)) order.push_back("paste " + p->text);
+            return EventUse::Consume;
+        });
+        x_left = ui.consume_key({}, Key::X);
+        text_left = !ui.consume_text().empty();
+        enter_left = ui.consume_key({}, Key::Enter);
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"key", "text x", "backspace", "paste p"}));
+    EXPECT_TRUE(x_left);  // kept by the walk
+    EXPECT_FALSE(text_left);
+    EXPECT_FALSE(enter_left);
+
+    // Under a modal surface a layer's walk sees nothing.
+    h.frame([](Ui& ui) { ui.area({.id = Id::from("modal"), .order = Order::Foreground, .modal = true}, [](Ui&) {}); });
+    h.queue.push(TextEvent{"y"});
+    int visited = 0;
+    h.frame([&](Ui& ui) {
+        ui.area({.id = Id::from("modal"), .order = Order::Foreground, .modal = true}, [](Ui&) {});
+        ui.walk_events([&](const Event&) {
+            ++visited;
+            return EventUse::Consume;
+        });
+    });
+    EXPECT_EQ(visited, 0);
+}
+
 TEST(UiToolkitFocus, RequestGiveUpClickAndTabOrder) {
     Harness h;
     const Id a = Id::from("a"), b = Id::from("b"), c = Id::from("c");
@@ -242,6 +285,23 @@ TEST(UiToolkitScroll, WheelUnitsScrollByPointsLinesAndPages) {
     h.queue.push(WheelEvent{{0, 3}, WheelUnit::Line});
     h.frame(show);
     EXPECT_FLOAT_EQ(h.window.interaction.scroll[id].y, 500 * 20 - 100);
+}
+
+TEST(UiToolkitScroll, WheelNotchesAreLinesOrPagesBySystemSetting) {
+    struct Case {
+        int lines_per_notch;
+        WheelUnit unit;
+        float dy;
+    };
+    // Windows reports "one screen at a time" as no (or a negative count of)
+    // lines per notch.
+    for (Case c : {Case{3, WheelUnit::Line, -6}, Case{1, WheelUnit::Line, -2}, Case{0, WheelUnit::Page, -2},
+                   Case{-1, WheelUnit::Page, -2}}) {
+        WheelEvent w = wheel_notches({0, -2}, c.lines_per_notch, Modifiers::with_ctrl());
+        EXPECT_EQ(w.unit, c.unit) << c.lines_per_notch;
+        EXPECT_FLOAT_EQ(w.delta.y, c.dy) << c.lines_per_notch;
+        EXPECT_TRUE(w.modifiers.ctrl);
+    }
 }
 
 TEST(UiToolkitScroll, WheelGoesToTheInnermostAreaUnderThePointer) {

@@ -1,5 +1,4 @@
-// The Qt side: windows, text and painting, rendered headless. The only test
-// file that includes Qt's headers.
+// The Qt side: windows, text and painting, rendered headless.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -213,13 +212,12 @@ TEST(UiToolkitRender, QtEventsBecomeTheEventList) {
         QCoreApplication::sendEvent(g.native(), e);
     }
     std::vector<Event> events = g.app->input(g.window)->take();
-    ASSERT_EQ(events.size(), 7u);
+    ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(std::get<KeyEvent>(events[0]).key, Key::Tab);
     EXPECT_TRUE(std::get<KeyEvent>(events[0]).modifiers.shift);
     EXPECT_TRUE(std::get<KeyEvent>(events[1]).repeat);
     EXPECT_EQ(std::get<TextEvent>(events[2]).text, "a");
-    EXPECT_TRUE(std::holds_alternative<CopyEvent>(events[3]));
-    EXPECT_EQ(std::get<KeyEvent>(events[4]).key, Key::C);  // the key itself follows
+    EXPECT_TRUE(std::holds_alternative<CopyEvent>(events[3]));  // and no key event for the C
     bool saw_line = false, saw_point = false;
     for (const Event& e : events) {
         if (auto* w = std::get_if<WheelEvent>(&e)) {

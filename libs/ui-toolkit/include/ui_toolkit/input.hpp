@@ -20,6 +20,8 @@ enum class Key : std::uint16_t {
     ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Space,
     Minus, Plus, Equals, Comma, Period, Slash, Backslash, Semicolon, Quote, Backtick, OpenBracket, CloseBracket,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Menu,  // the context-menu key
+    F13, F14, F15, F16, F17, F18, F19, F20, F21, F22, F23, F24,
 };
 // clang-format on
 
@@ -43,6 +45,8 @@ struct KeyEvent {
     Modifiers modifiers{};
     bool pressed = true;
     bool repeat = false;
+    // The key sits on the numeric keypad (its digits, operators and Enter).
+    bool keypad = false;
 };
 struct TextEvent {
     std::string text;
@@ -74,17 +78,52 @@ struct ImePreedit {
 struct ImeCommit {
     std::string text;
 };
-struct CopyEvent {};
-struct CutEvent {};
+// The clipboard shortcuts arrive as these events instead of key events;
+// `key` and `modifiers` tell which chord it was (a terminal copies rather
+// than sends Ctrl+C when Shift is held or the chord used Insert).
+struct CopyEvent {
+    Modifiers modifiers{};
+    Key key = Key::Unknown;
+};
+struct CutEvent {
+    Modifiers modifiers{};
+    Key key = Key::Unknown;
+};
 struct PasteEvent {
     std::string text;
+    Modifiers modifiers{};
+    Key key = Key::Unknown;
 };
+// The input method was switched on (a text widget asked for text input) or
+// off; a widget drops its pre-edit on either.
+struct ImeEnabled {};
+struct ImeDisabled {};
 struct WindowFocusEvent {
     bool focused = false;
 };
 
 using Event = std::variant<KeyEvent, TextEvent, PointerMoved, PointerLeft, PointerButtonEvent, WheelEvent, ImePreedit,
-                           ImeCommit, CopyEvent, CutEvent, PasteEvent, WindowFocusEvent>;
+                           ImeCommit, CopyEvent, CutEvent, PasteEvent, WindowFocusEvent, ImeEnabled, ImeDisabled>;
+
+enum class ClipboardAction : std::uint8_t { Copy, Cut, Paste };
+
+// The one table of clipboard shortcuts: Ctrl+C and Ctrl+Insert copy, Ctrl+X
+// and Shift+Delete cut, Ctrl+V and Shift+Insert paste, each also with Shift
+// added. A chord in it becomes a copy, cut or paste event and never a key
+// event, so a terminal cannot both copy and send Ctrl+C.
+std::optional<ClipboardAction> clipboard_action(Key key, Modifiers modifiers);
+
+// Whether a key press with these modifiers may also type its text: not with
+// Ctrl, Alt or the command key alone (shortcuts), but with Ctrl and Alt
+// together, which is how AltGr arrives on some systems.
+bool key_types_text(Modifiers modifiers);
+
+// A wheel turned by whole notches: `lines_per_notch` lines each, or a page
+// each when the system scrolls a screen per notch (no lines per notch).
+WheelEvent wheel_notches(Vec2 notches, int lines_per_notch, Modifiers modifiers = {});
+
+// What a walk over a frame's events does with each one.
+enum class EventUse : std::uint8_t { Keep, Consume };
 
 // Counts clicks into double and triple clicks: a press of the same button
 // close in time and place to the previous one raises the count.
@@ -146,6 +185,15 @@ public:
     std::string consume_text();
     // Sum of unconsumed wheel deltas converted to points, and consumes them.
     Vec2 consume_wheel(float line_height, float page_height);
+    // Visits the unconsumed events in arrival order; those the visitor
+    // answers `Consume` for are consumed. A text editor takes keys, text and
+    // pastes this way, so typing and editing keys keep their order.
+    template <class Visitor>
+    void walk(Visitor&& visitor) {
+        for (std::size_t i = 0; i < events_.size(); ++i) {
+            if (!consumed_[i] && visitor(std::as_const(events_[i])) == EventUse::Consume) consumed_[i] = true;
+        }
+    }
     // Back to nothing consumed: a discarded pass replays the same input.
     void reset_consumed();
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ui_toolkit/context.hpp"
@@ -184,6 +185,13 @@ public:
     // Input
     bool consume_key(Modifiers modifiers, Key key);
     std::string consume_text();
+    // Visits this frame's unconsumed events in arrival order, consuming those
+    // the visitor answers `EventUse::Consume` for; visits none while a modal
+    // surface blocks this layer.
+    template <class Visitor>
+    void walk_events(Visitor&& visitor) {
+        if (layer_accepts_input()) input_.walk(std::forward<Visitor>(visitor));
+    }
 
     // Layers and areas; returns the area's rectangle in this frame.
     Rect area(const AreaOptions& options, const std::function<void(Ui&)>& body);
@@ -219,6 +227,9 @@ public:
     // Painting and text
     Painter painter();
     std::shared_ptr<const Galley> layout(const TextJob& job) { return ctx_.text().layout(job); }
+    // The grid-text path of a terminal: see `TextEngine::layout_grid_row`.
+    std::shared_ptr<const Galley> layout_grid_row(const GridRowJob& job) { return ctx_.text().layout_grid_row(job); }
+    GridMetrics grid_metrics(const GridFont& font) { return ctx_.text().grid_metrics(font); }
 
     // Services
     float animate_bool(Id id, bool target, double seconds, Easing easing = Easing::CubicOut);

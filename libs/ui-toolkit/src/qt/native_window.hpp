@@ -40,7 +40,4 @@ private:
     std::optional<QRectF> ime_rect_{};
 };
 
-Key key_from_qt(int qt_key);
-Modifiers modifiers_from_qt(Qt::KeyboardModifiers m);
-
 }  // namespace ui_toolkit::qt

@@ -144,18 +144,8 @@ public:
         draw_shadow(p_, caches_.shadows, rect, s.radius * grid_.sx, s.blur * grid_.sx / 2, s.color);
     }
     void operator()(const TextShape& s) {
-        auto* g = dynamic_cast<const QtGalley*>(s.galley.get());
-        if (!g) return;
         // Whole pixels keep glyphs as sharp as the rasteriser made them.
-        const QPointF origin = to_q(grid_.point(s.pos));
-        for (const auto& fill : g->backgrounds) {
-            p_.fillRect(fill.rect.translated(origin), to_qcolor(fill.color.faded(s.opacity)));
-        }
-        for (const auto& run : g->runs) {
-            const Color c = run.color == style_text_color ? s.fallback_color : run.color;
-            p_.setPen(to_qcolor(s.opacity >= 1 ? c : c.faded(s.opacity)));
-            p_.drawGlyphRun(origin, run.glyphs);
-        }
+        if (s.galley) paint_galley(p_, to_q(grid_.point(s.pos)), *s.galley, s.opacity, s.fallback_color);
     }
     void operator()(const CallbackShape& s) {
         if (!s.callback || !*s.callback) return;

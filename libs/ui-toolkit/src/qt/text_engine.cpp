@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QTextLine>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 
 namespace ui_toolkit::qt {
@@ -13,75 +14,62 @@ namespace {
 
 constexpr qreal unbounded = 1e6;
 
-// Index in UTF-16 units of the code point `char_index` of `text`.
-int utf16_index(const QString& text, std::size_t char_index) {
-    int i = 0;
-    for (std::size_t n = 0; n < char_index && i < text.size(); ++n) {
-        i += (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-    }
-    return i;
+// Our points are logical pixels; Qt's point sizes depend on the screen's
+// logical resolution.
+double points_per_pixel() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? 72.0 / screen->logicalDotsPerInchY() : 0.75;
 }
 
 }  // namespace
 
-float QtGalley::x_of_char(std::size_t char_index) const {
-    int pos = utf16_index(layout->text(), char_index);
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        QTextLine line = layout->lineAt(i);
-        if (pos <= line.textStart() + line.textLength() || i + 1 == layout->lineCount()) {
-            return static_cast<float>(line.cursorToX(pos));
-        }
-    }
-    return 0;
+QtTextEngine::QtTextEngine() : points_per_pixel_(points_per_pixel()), grid_(registry_, points_per_pixel_) {}
+
+void QtTextEngine::forget_fonts() {
+    fonts_.clear();
+    cache_.clear();
+    grid_.clear();
 }
 
-QtTextEngine::QtTextEngine() {
-    // Latin first for its shapes; Noto CJK fills in Hangul and the Han script.
-    register_family(proportional_family, {"DejaVu Sans", "Noto Sans CJK KR", "Noto Sans"});
-    register_family(monospace_family, {"DejaVu Sans Mono", "Noto Sans Mono CJK KR", "Noto Sans Mono"});
-    // Our points are logical pixels; Qt's point sizes depend on the screen's
-    // logical resolution.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) points_per_pixel_ = 72.0 / screen->logicalDotsPerInchY();
+std::vector<std::string> QtTextEngine::set_fonts(const FontDefinitions& definitions) {
+    auto rejected = registry_.set(definitions);
+    forget_fonts();
+    return rejected;
 }
 
 void QtTextEngine::register_family(const std::string& name, QStringList families) {
-    families_[name] = std::move(families);
-    fonts_.clear();
-    cache_.clear();
+    FontDefinitions d = registry_.definitions();
+    auto& list = d.families[name];
+    list.clear();
+    for (const QString& f : families)
+        list.push_back(f.toStdString());
+    set_fonts(d);
 }
 
 const QFont& QtTextEngine::font_for(const TextFormat& format) {
     auto [it, inserted] = fonts_.try_emplace({format.family, format.size, format.weight, format.italic});
     if (inserted) {
         QFont& f = it->second;
-        auto fam = families_.find(format.family);
-        f.setFamilies(fam != families_.end() ? fam->second : QStringList{QString::fromStdString(format.family)});
+        f.setFamilies(registry_.qt_families(format.family));
         f.setPointSizeF(format.size * points_per_pixel_);
-        f.setWeight(format.weight == FontWeight::Bold     ? QFont::Bold
-                    : format.weight == FontWeight::Medium ? QFont::Medium
-                                                          : QFont::Normal);
+        f.setWeight(registry_.weight(format.family, format.weight));
         f.setItalic(format.italic);
-        f.setHintingPreference(QFont::PreferNoHinting);
+        // Light hinting snaps horizontal strokes and edges to whole pixel
+        // rows at 1x and leaves advances alone, so a layout is the same at
+        // every scale. Under a scaling transform (fractional scales, 2x) Qt
+        // draws the glyphs scaled, unhinted.
+        f.setHintingPreference(QFont::PreferVerticalHinting);
     }
     return it->second;
 }
 
 std::shared_ptr<const Galley> QtTextEngine::layout(const TextJob& job) {
-    std::uint64_t key = hash_of(job);
-    auto it = cache_.find(key);
-    if (it != cache_.end() && it->second.job == job) {
-        it->second.used = true;
-        return it->second.galley;
-    }
-    auto galley = lay_out(job, true);
-    cache_.insert_or_assign(key, Cached{job, galley, true});
-    return galley;
+    return cache_.get(job, [this](const TextJob& j) { return lay_out(j, true); });
 }
 
 void QtTextEngine::end_frame() {
-    std::erase_if(cache_, [](const auto& e) { return !e.second.used; });
-    for (auto& [key, entry] : cache_)
-        entry.used = false;
+    cache_.end_frame();
+    grid_.end_frame();
 }
 
 std::shared_ptr<QtGalley> QtTextEngine::lay_out(const TextJob& job, bool may_elide) {
@@ -161,28 +149,66 @@ std::shared_ptr<QtGalley> QtTextEngine::lay_out(const TextJob& job, bool may_eli
     g->elided = cut;
 
     for (std::size_t i = 0; i < job.sections.size(); ++i) {
-        const TextFormat& f = job.sections[i].format;
         auto [start, len] = spans[i];
         if (len == 0) continue;
-        for (QGlyphRun& run : layout.glyphRuns(start, len)) {
-            if (run.glyphIndexes().contains(0)) g->missing_glyphs = true;
-            if (f.underline) run.setUnderline(true);
-            g->runs.push_back({std::move(run), f.color});
-        }
-        if (f.background.a == 0) continue;
-        for (int l = 0; l < layout.lineCount(); ++l) {
-            QTextLine line = layout.lineAt(l);
-            int a = std::max(start, line.textStart());
-            int b = std::min(start + len, line.textStart() + line.textLength());
-            if (a >= b) continue;
-            qreal x0 = line.cursorToX(a);
-            qreal x1 = line.cursorToX(b);
-            g->backgrounds.push_back({QRectF(x0, line.y(), x1 - x0, line.height()), f.background});
-        }
+        add_runs(*g, job.sections[i].format, start, len);
+        add_fills(*g, job.sections[i].format, start, len);
     }
     g->size = {static_cast<float>(bounded && job.align != TextAlign::Left ? job.wrap_width : max_width),
                static_cast<float>(y)};
     return g;
+}
+
+void QtTextEngine::add_runs(QtGalley& g, const TextFormat& format, int start, int length) {
+    for (QGlyphRun& run : g.layout->glyphRuns(start, length)) {
+        if (run.glyphIndexes().contains(0)) g.missing_glyphs = true;
+        const QRawFont raw = run.rawFont();
+        if (const float offset = registry_.vertical_offset(raw.familyName()); offset != 0) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p.ry() += offset * raw.pixelSize();
+            run.setPositions(positions);
+        }
+        g.runs.push_back({std::move(run), format.color});
+    }
+}
+
+// Backgrounds, underlines and strike-through lines of one section, row by
+// row over the section's own characters. The lines take their place and
+// thickness from the section's font.
+void QtTextEngine::add_fills(QtGalley& g, const TextFormat& format, int start, int length) {
+    if (format.background.a == 0 && !format.underline && !format.strikethrough) return;
+    const QFontMetricsF metrics(font_for(format));
+    const qreal thickness = std::max<qreal>(metrics.lineWidth(), 1.0);
+    const QTextLayout& layout = *g.layout;
+    for (int l = 0; l < layout.lineCount(); ++l) {
+        const QTextLine line = layout.lineAt(l);
+        const int a = std::max(start, line.textStart());
+        const int b = std::min(start + length, line.textStart() + line.textLength());
+        if (a >= b) continue;
+        const qreal x0 = std::min(line.cursorToX(a), line.cursorToX(b));
+        const qreal x1 = std::max(line.cursorToX(a), line.cursorToX(b));
+        const qreal baseline = line.y() + line.ascent();
+        if (format.background.a != 0) {
+            g.backgrounds.push_back({QRectF(x0, line.y(), x1 - x0, line.height()), format.background});
+        }
+        // Lines stop at the last word of a wrapped row, not at the space
+        // it wrapped at.
+        int end = b;
+        const bool wrapped_here = l + 1 < layout.lineCount() && b == line.textStart() + line.textLength();
+        while (wrapped_here && end > a && layout.text().at(end - 1).isSpace())
+            --end;
+        if (end == a) continue;
+        const qreal x_end = end == b ? x1 : line.cursorToX(end);
+        if (format.underline) {
+            const qreal y = baseline + metrics.underlinePos();
+            g.underlines.push_back({QRectF(x0, y - thickness / 2, x_end - x0, thickness), format.color});
+        }
+        if (format.strikethrough) {
+            const qreal y = baseline - metrics.strikeOutPos();
+            g.strikes.push_back({QRectF(x0, y - thickness / 2, x_end - x0, thickness), format.color});
+        }
+    }
 }
 
 }  // namespace ui_toolkit::qt

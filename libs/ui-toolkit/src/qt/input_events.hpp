@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <functional>
+#include <string>
+
+#include "ui_toolkit/input.hpp"
+
+namespace ui_toolkit::qt {
+
+Key key_from_qt(int qt_key);
+Modifiers modifiers_from_qt(Qt::KeyboardModifiers m);
+
+// Appends what a key press or release means: a clipboard event for the
+// chords of the shortcut table (asking `clipboard_text` only for a paste),
+// otherwise the key event and, for a press that types, its text.
+void push_key(InputQueue& queue, const QKeyEvent& event, const std::function<std::string()>& clipboard_text);
+
+// Appends a wheel event: pixel deltas in points, else notches (see
+// `wheel_notches`).
+void push_wheel(InputQueue& queue, const QWheelEvent& event, float zoom, int lines_per_notch);
+
+// Appends the commit, then the pre-edit (empty when the composition ended).
+void push_input_method(InputQueue& queue, const QInputMethodEvent& event);
+
+}  // namespace ui_toolkit::qt
