@@ -158,7 +158,20 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string unicode_lower(std::string_view text) {
+namespace {
+
+using Utf8CaseMapping = std::int32_t (*)(const UCaseMap*, char*, std::int32_t, const char*, std::int32_t, UErrorCode*);
+
+std::string ascii_upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// A full Unicode case mapping through ICU; `ascii` maps plain ASCII text and
+// stands in when ICU cannot.
+std::string case_mapped(std::string_view text, Utf8CaseMapping mapping, std::string (*ascii)(std::string_view)) {
     struct CaseMapCloser {
         void operator()(UCaseMap* map) const { ucasemap_close(map); }
     };
@@ -171,21 +184,20 @@ std::string unicode_lower(std::string_view text) {
     }();
 
     // Plain ASCII (names, addresses, most terminal output) has no other case
-    // mapping than A-Z.
+    // mapping than between A-Z and a-z.
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return ascii_lower(text);
+        return ascii(text);
     }
     const std::string input = is_valid_utf8(text) ? std::string(text) : lossy_utf8(text);
     if (input.empty()) return input;
     // Without a case map (ICU could not allocate one) or for texts beyond
-    // ICU's 32-bit lengths, folding ASCII at least keeps plain names working.
-    if (!map || input.size() > std::numeric_limits<std::int32_t>::max() / 4) return ascii_lower(input);
+    // ICU's 32-bit lengths, mapping ASCII at least keeps plain names working.
+    if (!map || input.size() > std::numeric_limits<std::int32_t>::max() / 4) return ascii(input);
     std::string out(input.size() + 16, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
-        const std::int32_t written =
-            ucasemap_utf8ToLower(map.get(), out.data(), static_cast<std::int32_t>(out.size()), input.data(),
-                                 static_cast<std::int32_t>(input.size()), &status);
+        const std::int32_t written = mapping(map.get(), out.data(), static_cast<std::int32_t>(out.size()), input.data(),
+                                             static_cast<std::int32_t>(input.size()), &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.assign(static_cast<std::size_t>(written), '\0');
             continue;
@@ -194,7 +206,17 @@ std::string unicode_lower(std::string_view text) {
         out.resize(static_cast<std::size_t>(written));
         return out;
     }
-    return ascii_lower(input);
+    return ascii(input);
+}
+
+}  // namespace
+
+std::string unicode_lower(std::string_view text) {
+    return case_mapped(text, &ucasemap_utf8ToLower, static_cast<std::string (*)(std::string_view)>(&ascii_lower));
+}
+
+std::string unicode_upper(std::string_view text) {
+    return case_mapped(text, &ucasemap_utf8ToUpper, &ascii_upper);
 }
 
 bool is_single_host_name(std::string_view host) {

@@ -96,6 +96,13 @@ TEST(TextCase, UnicodeLowerUsesFullMappingWithFinalSigma) {
     EXPECT_EQ(unicode_lower("A\xFF"), "a\uFFFD");
 }
 
+TEST(TextCase, UnicodeUpperUsesTheFullMappingOfTheRootLocale) {
+    EXPECT_EQ(unicode_upper("Other Tool"), "OTHER TOOL");
+    EXPECT_EQ(unicode_upper("stra\u00DFe caf\u00E9"), "STRASSE CAF\u00C9");  // ß -> SS, é -> É
+    EXPECT_EQ(unicode_upper("i"), "I");                                      // no dotted İ whatever the locale
+    EXPECT_EQ(unicode_upper("a\xFF"), "A\uFFFD");
+}
+
 TEST(TextCase, UnicodeLowerIgnoresATurkishProcessLocale) {
     // The C library may lack a Turkish locale; ICU's default locale is what a
     // locale-sensitive mapping would read, so set both.

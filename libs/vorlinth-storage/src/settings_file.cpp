@@ -12,6 +12,12 @@ namespace {
 constexpr std::string_view kSettingsEntity = "settings";
 constexpr std::string_view kSettingsBackupEntity = "settings backup";
 
+// A file over the size limit can never be read again, so it counts as
+// damaged: set aside rather than left to block every save.
+bool is_oversized(const StorageError& error) {
+    return error.kind() == StorageError::Kind::FileTooLarge;
+}
+
 bool exists_quietly(const std::filesystem::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -27,6 +33,8 @@ std::expected<bool, StorageError> load_settings(const std::filesystem::path& pat
         auto failure = parse(*main);
         if (!failure) return true;
         main_error = invalid_data(std::move(*failure));
+    } else if (is_oversized(main.error())) {
+        main_error = main.error();
     } else if (is_not_found(main.error())) {
         if (!exists_quietly(backup_path(path))) return false;
         main_missing = true;
@@ -57,14 +65,12 @@ std::expected<void, StorageError> save_settings(const std::filesystem::path& pat
     if (auto failure = parse(bytes)) return std::unexpected(invalid_data(std::move(*failure)));
 
     auto current = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
-    if (!current) {
-        if (!is_not_found(current.error())) return std::unexpected(current.error());
-        return write_file_atomic(path, bytes);
-    }
-    if (parse(*current)) {
-        // The current file is damaged: keep it aside rather than overwrite it
-        // or refuse every save from now on; the backup keeps the last good
-        // content.
+    if (!current && is_not_found(current.error())) return write_file_atomic(path, bytes);
+    if (!current && !is_oversized(current.error())) return std::unexpected(current.error());
+    if (!current || parse(*current)) {
+        // The current file is damaged or oversized: keep it aside rather than
+        // overwrite it or refuse every save from now on; the backup keeps the
+        // last good content.
         auto set_aside = quarantine_corrupt_file(path, backup_path(path), bytes);
         if (!set_aside) return std::unexpected(set_aside.error());
         return {};

@@ -159,12 +159,31 @@ TEST(SettingsFile, TheFourMebibyteLimitHoldsExactly) {
     ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
     EXPECT_EQ(loaded->value().n, 9);
 
+    // One byte more and the file is damaged: without a backup the load fails
+    // and touches nothing, but the next save sets it aside rather than
+    // failing on it for good.
     write_file(ui, exact + " ");
-    write_file(dir / "ui.json.bak", R"({"n": 1})");
     auto too_big = load(ui);
     ASSERT_FALSE(too_big.has_value());
     EXPECT_EQ(too_big.error().message(), "settings file is 4194305 bytes; the safety limit is 4194304 bytes");
-    EXPECT_FALSE(save(ui, R"({"n": 2})").has_value()) << "an oversized current file is not overwritten";
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"ui.json"});
+    ASSERT_TRUE(save(ui, R"({"n": 2})").has_value());
+    EXPECT_EQ(read_file(ui), R"({"n": 2})");
+    EXPECT_FALSE(std::filesystem::exists(dir / "ui.json.bak")) << "an oversized file never becomes the backup";
+    EXPECT_EQ(read_file(dir / corrupt_file_in(dir.path())), exact + " ");
+}
+
+TEST(SettingsFile, AnOversizedMainFileIsSetAsideAndReplacedFromTheBackup) {
+    TempDir dir;
+    const auto ui = dir / "ui.json";
+    const std::string oversized(kSettingsSizeLimit + 1, ' ');
+    write_file(ui, oversized);
+    write_file(dir / "ui.json.bak", R"({"n": 1})");
+    auto loaded = load(ui);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
+    EXPECT_EQ(loaded->value().n, 1);
+    EXPECT_EQ(read_file(ui), R"({"n": 1})");
+    EXPECT_EQ(read_file(dir / corrupt_file_in(dir.path())), oversized);
 }
 
 TEST(SettingsFile, AFailedBackupWriteLeavesTheMainFileUntouched) {

@@ -68,5 +68,7 @@ bool ascii_iequal(std::string_view a, std::string_view b);
 // root locale, so the process locale never changes the result. Ill-formed
 // input is decoded lossily first.
 std::string unicode_lower(std::string_view text);
+// The full upper-case mapping under the same rules ("straße" -> "STRASSE").
+std::string unicode_upper(std::string_view text);
 
 }  // namespace vorlinth_domain

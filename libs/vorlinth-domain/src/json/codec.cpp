@@ -13,6 +13,23 @@ Result<void> Codec<bool>::read(Cursor& c, bool& out) {
     return {};
 }
 
+Result<void> Codec<float>::read(Cursor& c, float& out) {
+    if (VL_JSON_TRY(c.peek()) != ValueKind::Number) return std::unexpected(c.invalid_type("f32"));
+    const Number n = VL_JSON_TRY(c.read_number());
+    switch (n.kind) {
+        case Number::Kind::Unsigned:
+            out = static_cast<float>(n.unsigned_value);
+            break;
+        case Number::Kind::Negative:
+            out = static_cast<float>(n.negative_value);
+            break;
+        case Number::Kind::Float:
+            out = static_cast<float>(n.float_value);
+            break;
+    }
+    return {};
+}
+
 Result<std::uint64_t> read_unsigned(Cursor& c, std::uint64_t max, std::string_view name) {
     if (VL_JSON_TRY(c.peek()) != ValueKind::Number) return std::unexpected(c.invalid_type(name));
     JsonError at = c.error("");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "json/utf8.hpp"
 
@@ -187,6 +188,41 @@ void Writer::uint(std::uint64_t value) {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     out_.append(buf, res.ptr);
+}
+
+void Writer::integer(std::int64_t value) {
+    before_value();
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out_.append(buf, res.ptr);
+}
+
+namespace {
+
+template <class Real>
+void append_real(std::string& out, Real value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    out.append(text);
+    // A whole number stays a real number when read back by anyone.
+    if (text.find_first_of(".e") == std::string_view::npos) out.append(".0");
+}
+
+}  // namespace
+
+void Writer::f32(float value) {
+    before_value();
+    append_real(out_, value);
+}
+
+void Writer::f64(double value) {
+    before_value();
+    append_real(out_, value);
 }
 
 void Writer::boolean(bool value) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -215,6 +216,23 @@ TEST(JsonFieldTables, ErrorsOfTextAndOfParsedValues) {
         if (!c.from_value) expected_value = expected_value.substr(0, expected_value.find(" at line "));
         EXPECT_EQ(value_error(c.text), expected_value) << c.text;
     }
+}
+
+TEST(JsonReals, ReadAnyNumberNarrowedTo32BitsAndNothingElse) {
+    const std::pair<const char*, float> read[] = {
+        {"12.5", 12.5f}, {"200", 200.0f}, {"-3", -3.0f}, {"1e3", 1000.0f}, {"0.1", 0.1f}, {"1e39", INFINITY},
+    };
+    for (const auto& [text, value] : read) {
+        auto from_text = read_document<float>(text);
+        ASSERT_TRUE(from_text) << text;
+        EXPECT_EQ(*from_text, value) << text;
+        auto from_tree = from_value<float>(nlohmann::json::parse(text));
+        ASSERT_TRUE(from_tree) << text;
+        EXPECT_EQ(*from_tree, value) << text;
+    }
+    EXPECT_EQ(read_document<float>("\"1\"").error().message(),
+              "invalid type: string \"1\", expected f32 at line 1 column 1");
+    EXPECT_EQ(from_value<float>(nullptr).error().message(), "invalid type: null, expected f32");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -97,6 +100,43 @@ TEST(JsonWriter, RefusesTextThatIsNotUtf8) {
         EXPECT_EQ(w.error()->message(), "text in `name` is not valid UTF-8");
         EXPECT_EQ(out.find(text), std::string::npos);
     }
+}
+
+TEST(JsonWriter, WritesRealsInTheirShortestFormThatReadsBack) {
+    struct Case {
+        double value;
+        bool single;  // written as a 32-bit value
+        std::string_view written;
+    };
+    const Case cases[] = {
+        {1.0, true, "1.0"},       {12.5, true, "12.5"},     {200.0, true, "200.0"},
+        {0.1, true, "0.1"},  // not 0.10000000149011612, the 32-bit value's double digits
+        {-0.0, true, "-0.0"},     {1e20, true, "1e+20"},    {0.1, false, "0.1"},
+        {1e300, false, "1e+300"}, {INFINITY, true, "null"}, {NAN, false, "null"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        Writer w(out, Layout::Compact);
+        if (c.single)
+            w.f32(static_cast<float>(c.value));
+        else
+            w.f64(c.value);
+        EXPECT_EQ(out, c.written) << c.value;
+        if (c.written != "null") {
+            const double back = std::strtod(out.c_str(), nullptr);
+            if (c.single)
+                EXPECT_EQ(static_cast<float>(back), static_cast<float>(c.value));
+            else
+                EXPECT_EQ(back, c.value);
+        }
+    }
+    std::string out;
+    Writer w(out, Layout::Compact);
+    w.begin_array();
+    w.integer(-5);
+    w.integer(INT64_MIN);
+    w.end_array();
+    EXPECT_EQ(out, "[-5,-9223372036854775808]");
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ std::expected<void, StorageError> save_settings(const std::filesystem::path& pat
 
 // Loads a small JSON settings file that keeps its last good content in
 // "<name>.bak". A missing file is recreated from a good backup; a damaged one
-// is set aside as "<name>.corrupt-<uuid>" and replaced by the backup. Gives
-// nothing when neither file exists. Other read failures (I/O errors, a main
-// file over 4 MiB) are returned without looking at the backup.
+// (or one over 4 MiB) is set aside as "<name>.corrupt-<uuid>" and replaced by
+// the backup. Gives nothing when neither file exists. Other read failures
+// (I/O errors) are returned without looking at the backup.
 template <class T>
 std::expected<std::optional<T>, StorageError> load_settings_with_backup(const std::filesystem::path& path,
                                                                         const SettingsReader<T>& read) {
@@ -52,9 +52,9 @@ std::expected<std::optional<T>, StorageError> load_settings_with_backup(const st
 
 // Saves the complete new content of a settings file. The bytes must parse
 // with `read` and fit in 4 MiB, else nothing is written. The current good
-// content becomes the backup; a current file that no longer parses is set
-// aside as "<name>.corrupt-<uuid>" (the backup keeps its last good content)
-// so that a damaged file never blocks later saves.
+// content becomes the backup; a current file that no longer parses (or is
+// over 4 MiB) is set aside as "<name>.corrupt-<uuid>" (the backup keeps its
+// last good content) so that a damaged file never blocks later saves.
 template <class T>
 std::expected<void, StorageError> save_settings_with_backup(const std::filesystem::path& path, std::string_view bytes,
                                                             const SettingsReader<T>& read) {

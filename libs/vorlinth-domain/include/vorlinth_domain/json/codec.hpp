@@ -92,6 +92,15 @@ requires(!std::same_as<T, bool>) struct Codec<T> {
     static void write(Writer& w, T value) { w.uint(value); }
 };
 
+// Any JSON number, integer or not, narrowed to 32 bits ("f32" in messages).
+// Written in the shortest form that reads back to the same value, always
+// with a fraction or an exponent; a value that is not finite as null.
+template <>
+struct Codec<float> {
+    static Result<void> read(Cursor& c, float& out);
+    static void write(Writer& w, float value) { w.f32(value); }
+};
+
 template <class T>
 struct Codec<std::optional<T>> {
     static Result<void> read(Cursor& c, std::optional<T>& out) {
@@ -267,6 +276,9 @@ constexpr Field<detail::RecordOf<M>> optional(std::string_view key, Absent absen
             &detail::reset_member<M>};
 }
 
+// The most keys a record's table may have.
+inline constexpr std::size_t kMaxRecordFields = 128;
+
 // Reads a record from an object or an array of its values, by its table.
 // `expecting` names it in messages: "struct Host".
 template <class R>
@@ -274,7 +286,7 @@ Result<void> read_record(Cursor& c, R& out, std::span<const Field<R>> fields, st
     ValueKind kind = VL_JSON_TRY(c.peek());
     if (kind == ValueKind::Object) {
         VL_JSON_CHECK(c.begin_object());
-        std::bitset<64> seen;
+        std::bitset<kMaxRecordFields> seen;
         std::size_t hint = 0;
         std::string_view key;
         while (VL_JSON_TRY(c.next_key(key))) {

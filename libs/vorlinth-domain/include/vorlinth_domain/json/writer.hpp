@@ -31,6 +31,11 @@ public:
     void key(std::string_view key);
     void string(std::string_view utf8);
     void uint(std::uint64_t value);
+    void integer(std::int64_t value);
+    // The shortest text that reads back to the same value, with ".0" added
+    // to whole numbers (12.5, 200.0, 1e+20); null when it is not finite.
+    void f32(float value);
+    void f64(double value);
     void boolean(bool value);
     void null();
 
