@@ -4,14 +4,24 @@
 
 #include <cstdint>
 
+#include "utf8.hpp"
+
 namespace vorlinth_terminal {
 
-void append_utf8(std::string& out, char32_t c) {
+namespace detail {
+
+std::size_t encode_utf8(char32_t c, char (&out)[4]) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    char bytes[U8_MAX_LENGTH];
     std::int32_t length = 0;
-    U8_APPEND_UNSAFE(bytes, length, c);
-    out.append(bytes, static_cast<std::size_t>(length));
+    U8_APPEND_UNSAFE(out, length, c);
+    return static_cast<std::size_t>(length);
+}
+
+}  // namespace detail
+
+void append_utf8(std::string& out, char32_t c) {
+    char bytes[4];
+    out.append(bytes, detail::encode_utf8(c, bytes));
 }
 
 void CellText::append_utf8(std::string& out) const {

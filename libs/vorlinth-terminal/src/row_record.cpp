@@ -1,13 +1,15 @@
 // The compact form of a scrollback row:
-//   flags (1 byte: bit 0 soft-wrapped), text length, run count (varints),
-//   the text, then per run: fg and bg (4 bytes each), attributes (1 byte,
-//   bit 4 = wide characters) and the run's width in columns (varint).
+//   flags (1 byte: bit 0 soft-wrapped), the text's length and the run count
+//   (4 bytes each), the text, then per run: fg and bg (4 bytes each),
+//   attributes (1 byte, bit 4 = wide characters) and the run's width in
+//   columns (varint).
 // The text holds each character cell's code points in UTF-8, a blank cell as
 // one space; a combining mark is preceded by 0x01 (never a glyph), so a cell
 // with marks decodes back into one cell.
 #include <cstring>
 
 #include "scrollback.hpp"
+#include "utf8.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_terminal::detail {
@@ -16,13 +18,24 @@ namespace {
 constexpr std::uint8_t kRecordWrapped = 1;
 constexpr std::uint8_t kRunWide = 0x10;
 constexpr char kMarkPrefix = '\x01';
+constexpr std::size_t kHeaderSize = 9;
+// The most a cell adds: its code points with their prefixes to the text, and
+// a run of its own.
+constexpr std::size_t kMaxTextBytes = kMaxCellChars * 4 + (kMaxCellChars - 1);
+constexpr std::size_t kMaxRunBytes = 4 + 4 + 1 + 3;
 
-void put_varint(std::vector<std::uint8_t>& out, std::size_t value) {
+std::uint8_t* put_u32(std::uint8_t* p, std::uint32_t value) {
+    std::memcpy(p, &value, 4);
+    return p + 4;
+}
+
+std::uint8_t* put_varint(std::uint8_t* p, std::size_t value) {
     while (value >= 0x80) {
-        out.push_back(static_cast<std::uint8_t>(value | 0x80));
+        *p++ = static_cast<std::uint8_t>(value | 0x80);
         value >>= 7;
     }
-    out.push_back(static_cast<std::uint8_t>(value));
+    *p++ = static_cast<std::uint8_t>(value);
+    return p;
 }
 
 std::size_t get_varint(const std::uint8_t*& p) {
@@ -34,12 +47,6 @@ std::size_t get_varint(const std::uint8_t*& p) {
     }
     value |= static_cast<std::size_t>(*p++) << shift;
     return value;
-}
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    const auto at = out.size();
-    out.resize(at + 4);
-    std::memcpy(out.data() + at, &value, 4);
 }
 
 std::uint32_t get_u32(const std::uint8_t*& p) {
@@ -57,62 +64,93 @@ struct RunKey {
     friend bool operator==(const RunKey&, const RunKey&) = default;
 };
 
-struct Run {
-    RunKey key;
-    std::size_t cols;
-};
+std::uint8_t* put_cell_text(std::uint8_t* p, const GridRow& row, const GridCell& cell) {
+    // An orphaned right half (its left half was overwritten) reads as blank.
+    if (cell.ch == 0 || (cell.flags & kFlagContinuation)) {
+        *p++ = ' ';
+    } else if (cell.ch < 0x80 && cell.extra == 0) {
+        *p++ = static_cast<std::uint8_t>(cell.ch);
+    } else {
+        const CellText chars = row.text_of(cell);
+        for (std::size_t i = 0; i < chars.count; ++i) {
+            if (i > 0) *p++ = kMarkPrefix;
+            char bytes[4];
+            const std::size_t length = encode_utf8(chars.chars[i], bytes);
+            std::memcpy(p, bytes, length);
+            p += length;
+        }
+    }
+    return p;
+}
+
+std::uint8_t* put_run(std::uint8_t* p, const RunKey& key, std::size_t cols) {
+    p = put_u32(p, key.fg);
+    p = put_u32(p, key.bg);
+    *p++ = key.attrs;
+    return put_varint(p, cols);
+}
+
+bool is_wide_at(const std::vector<GridCell>& cells, std::size_t c, std::size_t end) {
+    return (cells[c].flags & kFlagWide) && c + 1 < end && (cells[c + 1].flags & kFlagContinuation);
+}
 
 }  // namespace
 
-void encode_row(const GridRow& row, std::vector<std::uint8_t>& out) {
+std::uint8_t* RecordBuffer::reserve(std::size_t size) {
+    if (size > capacity_) {
+        data_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        capacity_ = size;
+    }
+    return data_.get();
+}
+
+std::size_t encode_row(const GridRow& row, RecordBuffer& buffer) {
     const auto& cells = row.cells;
     std::size_t end = std::min<std::size_t>(row.extent, cells.size());
     while (end > 0 && cells[end - 1].is_default_blank())
         --end;
 
-    std::string text;
-    std::vector<Run> runs;
+    // One pass: the text grows from the header, the runs from the middle of
+    // the buffer (past the longest text the cells could make); the runs then
+    // move up behind the text.
+    std::uint8_t* const start = buffer.reserve(kHeaderSize + end * (kMaxTextBytes + kMaxRunBytes));
+    std::uint8_t* text = start + kHeaderSize;
+    std::uint8_t* const runs_start = text + end * kMaxTextBytes;
+    std::uint8_t* runs = runs_start;
+    std::uint32_t run_count = 0;
+    RunKey key{};
+    std::size_t run_cols = 0;
     for (std::size_t c = 0; c < end;) {
         const GridCell& cell = cells[c];
-        const bool wide = (cell.flags & kFlagWide) && c + 1 < end && (cells[c + 1].flags & kFlagContinuation);
-        const RunKey key{cell.fg, cell.bg, static_cast<std::uint8_t>(cell.attrs | (wide ? kRunWide : 0))};
-        const std::size_t width = wide ? 2 : 1;
-        if (!runs.empty() && runs.back().key == key)
-            runs.back().cols += width;
-        else
-            runs.push_back({key, width});
-        // An orphaned right half (its left half was overwritten) reads as blank.
-        const CellText chars = (cell.flags & kFlagContinuation) ? CellText{} : row.text_of(cell);
-        if (chars.empty()) {
-            text.push_back(' ');
-        } else {
-            append_utf8(text, chars.chars[0]);
-            for (std::size_t i = 1; i < chars.count; ++i) {
-                text.push_back(kMarkPrefix);
-                append_utf8(text, chars.chars[i]);
-            }
+        const bool wide = is_wide_at(cells, c, end);
+        text = put_cell_text(text, row, cell);
+        const RunKey next{cell.fg, cell.bg, static_cast<std::uint8_t>(cell.attrs | (wide ? kRunWide : 0))};
+        if (run_cols > 0 && !(next == key)) {
+            runs = put_run(runs, key, run_cols);
+            ++run_count;
+            run_cols = 0;
         }
-        c += width;
+        key = next;
+        run_cols += wide ? 2 : 1;
+        c += wide ? 2 : 1;
     }
-
-    out.clear();
-    out.push_back(row.wrapped ? kRecordWrapped : 0);
-    put_varint(out, text.size());
-    put_varint(out, runs.size());
-    out.insert(out.end(), text.begin(), text.end());
-    for (const auto& run : runs) {
-        put_u32(out, run.key.fg);
-        put_u32(out, run.key.bg);
-        out.push_back(run.key.attrs);
-        put_varint(out, run.cols);
+    if (run_cols > 0) {
+        runs = put_run(runs, key, run_cols);
+        ++run_count;
     }
+    const auto text_len = static_cast<std::uint32_t>(text - start - kHeaderSize);
+    std::memmove(text, runs_start, static_cast<std::size_t>(runs - runs_start));
+    start[0] = row.wrapped ? kRecordWrapped : 0;
+    put_u32(start + 1, text_len);
+    put_u32(start + 5, run_count);
+    return static_cast<std::size_t>(text + (runs - runs_start) - start);
 }
 
 void decode_row(const std::uint8_t* p, std::uint16_t cols, std::vector<Cell>& out) {
     out.assign(cols, Cell{});
     ++p;  // flags
-    const std::size_t text_len = get_varint(p);
-    const std::size_t run_count = get_varint(p);
+    const std::size_t text_len = get_u32(p);
+    const std::size_t run_count = get_u32(p);
     const std::string_view text(reinterpret_cast<const char*>(p), text_len);
     p += text_len;
 

@@ -68,20 +68,26 @@ int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     GridRow& row = grid.row(static_cast<std::uint16_t>(pos.row));
     auto& cells = row.cells;
     const int col = pos.col;
-    std::array<char32_t, kMaxCellChars> chars{};
-    std::size_t count = 0;
-    while (count < kMaxCellChars && info->chars[count] != 0) {
-        chars[count] = static_cast<char32_t>(info->chars[count]);
-        ++count;
-    }
+    const int last = col + width - 1;
+    // A glyph over one half of a wide character takes the other half away.
+    if ((cells[col].flags & kFlagContinuation) && col > 0) cells[col - 1] = blank_cell(cells[col - 1].bg);
+    if ((cells[last].flags & kFlagWide) && last + 1 < cols) cells[last + 1] = blank_cell(cells[last + 1].bg);
 
     GridCell cell;
-    cell.ch = (count == 1 && chars[0] == U' ') ? 0 : chars[0];
     cell.fg = s.pen.fg;
     cell.bg = s.pen.bg;
     cell.attrs = s.pen.attrs;
     cell.flags = width == 2 ? kFlagWide : 0;
-    if (count > 1) cell.extra = row.store_extra(cells[col].extra, chars.data() + 1, count - 1);
+    if (info->chars[1] == 0) {
+        cell.ch = info->chars[0] == U' ' ? 0 : static_cast<char32_t>(info->chars[0]);
+    } else {
+        std::array<char32_t, kMaxCellChars> chars{};
+        std::size_t count = 0;
+        for (; count < kMaxCellChars && info->chars[count] != 0; ++count)
+            chars[count] = static_cast<char32_t>(info->chars[count]);
+        cell.ch = chars[0];
+        cell.extra = row.store_extra(cells[col].extra, chars.data() + 1, count - 1);
+    }
     cells[col] = cell;
     if (width == 2) {
         GridCell half;
@@ -91,8 +97,6 @@ int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
         half.flags = kFlagContinuation;
         cells[col + 1] = half;
     }
-    // A glyph over one half of a wide character takes the other half away.
-    repair_wide(row, col - 1, col + width + 1);
     row.extent = static_cast<std::uint16_t>(std::max<int>(row.extent, col + width));
     row.stamp = ++s.stamps;
     // The cursor now waits in the last column: the next glyph either fills

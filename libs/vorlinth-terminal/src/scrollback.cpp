@@ -12,23 +12,23 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 
 void Scrollback::push(const GridRow& row) {
     if (capacity_ == 0) return;
-    encode_row(row, scratch_);
-    store(scratch_);
+    const std::size_t size = encode_row(row, scratch_);
+    store(scratch_.data(), size);
     if (refs_.size() > capacity_) drop_oldest();
 }
 
-void Scrollback::store(const std::vector<std::uint8_t>& bytes) {
-    if (blocks_.empty() || blocks_.back().size - blocks_.back().used < bytes.size()) {
+void Scrollback::store(const std::uint8_t* bytes, std::size_t size) {
+    if (blocks_.empty() || blocks_.back().size - blocks_.back().used < size) {
         Block block;
-        block.size = std::max(kBlockSize, bytes.size());
+        block.size = std::max(kBlockSize, size);
         block.data = std::make_unique_for_overwrite<std::uint8_t[]>(block.size);
         blocks_.push_back(std::move(block));
     }
     Block& block = blocks_.back();
-    std::memcpy(block.data.get() + block.used, bytes.data(), bytes.size());
+    std::memcpy(block.data.get() + block.used, bytes, size);
     refs_.push_back(
         {static_cast<std::uint32_t>(first_block_ + blocks_.size() - 1), static_cast<std::uint32_t>(block.used)});
-    block.used += bytes.size();
+    block.used += size;
     ++block.live;
 }
 

@@ -11,6 +11,19 @@
 
 namespace vorlinth_terminal::detail {
 
+// Scratch room for encoding a record, reused from row to row.
+class RecordBuffer {
+public:
+    // Room for at least `size` bytes; its content is not kept.
+    std::uint8_t* reserve(std::size_t size);
+    const std::uint8_t* data() const { return data_.get(); }
+    std::size_t capacity() const { return capacity_; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t capacity_ = 0;
+};
+
 // The rows that scrolled off the primary grid, oldest first, at most
 // `capacity` of them. A row is kept as one compact record (UTF-8 text plus
 // style runs, trailing default blanks left out) in large shared blocks, so a
@@ -47,7 +60,7 @@ private:
     };
 
     const std::uint8_t* record(std::size_t index) const;
-    void store(const std::vector<std::uint8_t>& bytes);
+    void store(const std::uint8_t* bytes, std::size_t size);
     void drop_oldest();
 
     std::size_t capacity_;
@@ -55,11 +68,12 @@ private:
     std::deque<Ref> refs_;
     std::deque<Block> blocks_;
     std::uint32_t first_block_ = 0;  // sequence number of blocks_.front()
-    std::vector<std::uint8_t> scratch_;
+    RecordBuffer scratch_;
 };
 
-// The record of one grid row, and the cells back from one.
-void encode_row(const GridRow& row, std::vector<std::uint8_t>& out);
+// The record of one grid row (its size is returned), and the cells back from
+// one.
+std::size_t encode_row(const GridRow& row, RecordBuffer& buffer);
 void decode_row(const std::uint8_t* record, std::uint16_t cols, std::vector<Cell>& out);
 bool record_wrapped(const std::uint8_t* record);
 

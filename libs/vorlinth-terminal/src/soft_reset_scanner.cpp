@@ -1,9 +1,16 @@
 #include "soft_reset_scanner.hpp"
 
+#include <cstring>
+
 namespace vorlinth_terminal::detail {
 
 std::size_t SoftResetScanner::next(std::string_view bytes, std::size_t from) {
     for (std::size_t i = from; i < bytes.size(); ++i) {
+        if (state_ == State::Ground) {
+            const void* esc = std::memchr(bytes.data() + i, 0x1B, bytes.size() - i);
+            if (esc == nullptr) return std::string_view::npos;
+            i = static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data());
+        }
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         if (b == 0x1B) {  // libvterm starts a new sequence at ESC, even inside a string
             state_ = State::Escape;
