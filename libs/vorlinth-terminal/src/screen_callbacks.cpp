@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "screen_impl.hpp"
-#include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_terminal::detail {
 namespace {
 
 using Impl = TerminalScreen::Impl;
-
-constexpr std::size_t kTitleLimit = 4096;
 
 Impl& screen_of(void* user) {
     return *static_cast<Impl*>(user);
@@ -52,6 +49,7 @@ int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     Grid& grid = s.active();
     const std::uint32_t wrap_row = s.pending_wrap;
     s.pending_wrap = 0;
+    s.last_glyph_width = info->width;
     if (pos.row < 0 || pos.row >= grid.rows() || pos.col < 0 || pos.col >= grid.cols()) return 1;
     const int cols = grid.cols();
     int width = std::clamp(info->width, 1, 2);
@@ -317,11 +315,6 @@ int on_settermprop(VTermProp prop, VTermValue* value, void* user) {
             }
             s.pending_wrap = 0;
             break;
-        case VTERM_PROP_TITLE: {
-            const std::string_view text(value->string ? value->string : "");
-            s.title = vorlinth_domain::lossy_utf8(text.substr(0, kTitleLimit));
-            break;
-        }
         default:
             break;
     }

@@ -9,7 +9,7 @@
 
 #include "grid.hpp"
 #include "scrollback.hpp"
-#include "soft_reset_scanner.hpp"
+#include "sequence_guard.hpp"
 #include "vorlinth_terminal/terminal_screen.hpp"
 
 namespace vorlinth_terminal {
@@ -21,9 +21,9 @@ struct Pen {
     std::uint8_t attrs = 0;
 };
 
-struct TerminalScreen::Impl {
+struct TerminalScreen::Impl : detail::GuardSink {
     Impl(std::uint16_t rows, std::uint16_t cols, std::size_t scrollback_capacity);
-    ~Impl();
+    ~Impl() override;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
@@ -34,6 +34,12 @@ struct TerminalScreen::Impl {
 
     // Feeds bytes of our own making (used around a resize).
     void feed_raw(std::string_view bytes);
+
+    // What the sequence guard hands on.
+    void pass(std::string_view bytes) override { feed_raw(bytes); }
+    void soft_reset() override;
+    void set_title(std::string_view title) override;
+    bool can_repeat() const override { return last_glyph_width > 0; }
     void push_to_scrollback(detail::GridRow& row);
     // Reads an absolute line into `out`; false when it is not held.
     bool read_line(std::uint64_t line, std::vector<Cell>& out) const;
@@ -66,8 +72,12 @@ struct TerminalScreen::Impl {
     // column 0 of the row below it with no cursor move in between, the line
     // wrapped there.
     std::uint32_t pending_wrap = 0;
+    // The width libvterm gave the last glyph: it repeats that glyph for REP,
+    // and loops for ever while the width is 0 (before the first character,
+    // or after a lone zero-width one; no reset clears it).
+    int last_glyph_width = 0;
 
-    detail::SoftResetScanner soft_resets;
+    detail::SequenceGuard guard;
 
     mutable bool probing = false;
     mutable std::string probe_output;
@@ -78,8 +88,9 @@ namespace detail {
 // libvterm's state callbacks (screen_callbacks.cpp).
 const VTermStateCallbacks& state_callbacks();
 void on_output(const char* bytes, std::size_t len, void* user);
-// Moves the saved cursor up by `up` rows and into the grid (screen_resize.cpp).
-void move_saved_cursor(TerminalScreen::Impl& screen, int up);
+// Moves the saved cursor up by `moved_up` rows and into the grid, and drops
+// the scroll region of a screen that got fewer rows (screen_resize.cpp).
+void settle_after_resize(TerminalScreen::Impl& screen, int moved_up, bool fewer_rows);
 int on_resize(int rows, int cols, VTermPos* delta, void* user);
 }  // namespace detail
 

@@ -102,32 +102,35 @@ int on_resize(int rows, int cols, VTermPos* delta, void* user) {
     return 1;
 }
 
-// libvterm keeps the saved cursor (DECSC, and the primary screen's cursor
-// while the alternate screen is on) inside its state, and a resize neither
-// moves nor clamps it: restoring it later would put the cursor beside or
-// below the grid. It is moved by restoring it, stepping it with relative
-// moves (after which libvterm clamps it into the grid), saving it again, and
-// putting back the live cursor, pen and cursor look.
-void move_saved_cursor(Impl& s, int up) {
+// libvterm 0.1.4 leaves two things of its own state to a resize's caller:
+// - The saved cursor (DECSC, and the primary screen's cursor while the
+//   alternate screen is on) is neither moved nor clamped: restoring it
+//   later would put the cursor beside or below the grid. It is moved by
+//   restoring it, stepping it with relative moves (after which libvterm
+//   clamps it into the grid) and saving it again.
+// - Only the scroll region's bottom is clamped: a top margin below the new
+//   last row makes the next scroll move a negative number of bytes. A
+//   shorter screen therefore drops the region (programs set theirs again
+//   when they redraw for the new size).
+// Both steps move the live cursor and replace its pen and look, which are put
+// back afterwards.
+void settle_after_resize(Impl& s, int moved_up, bool fewer_rows) {
+    constexpr std::string_view kSaveCursor = "\0337";     // ESC 7
+    constexpr std::string_view kRestoreCursor = "\0338";  // ESC 8
     const VTermPos live = s.raw_cursor();
     const std::string pen = pen_sequence(s.state);
     const std::string look = cursor_look_sequence(s);
-    s.feed_raw(
-        "\x1b"
-        "8");
+    s.feed_raw(kRestoreCursor);
     const VTermPos saved = s.raw_cursor();
-    const int rows = s.primary.rows();
-    const int cols = s.primary.cols();
-    const VTermPos target{std::clamp(saved.row - up, 0, rows - 1), std::clamp(saved.col, 0, cols - 1)};
+    const VTermPos target{std::clamp(saved.row - moved_up, 0, s.primary.rows() - 1),
+                          std::clamp(saved.col, 0, s.primary.cols() - 1)};
     std::string steps;
     append_move(steps, saved, target);
-    steps +=
-        "\x1b"
-        "7";
-    // The restore above replaced the live cursor look and pen; put them back.
-    steps += look;
-    steps += pen;
-    append_move(steps, target, live);
+    steps += kSaveCursor;
+    if (fewer_rows) steps += "\x1b[r";
+    s.feed_raw(steps);
+    steps = look + pen;
+    append_move(steps, s.raw_cursor(), live);
     s.feed_raw(steps);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "screen_impl.hpp"
+#include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_terminal {
 namespace {
@@ -33,6 +34,14 @@ TerminalScreen::Impl::~Impl() {
 
 void TerminalScreen::Impl::feed_raw(std::string_view bytes) {
     vterm_input_write(vt, bytes.data(), bytes.size());
+}
+
+void TerminalScreen::Impl::soft_reset() {
+    vterm_state_reset(state, 0);
+}
+
+void TerminalScreen::Impl::set_title(std::string_view text) {
+    title = vorlinth_domain::lossy_utf8(text.substr(0, detail::kTitleLimit));
 }
 
 void TerminalScreen::Impl::push_to_scrollback(detail::GridRow& row) {
@@ -88,15 +97,7 @@ TerminalScreen::TerminalScreen(TerminalScreen&&) noexcept = default;
 TerminalScreen& TerminalScreen::operator=(TerminalScreen&&) noexcept = default;
 
 void TerminalScreen::feed(std::string_view bytes) {
-    std::size_t fed = 0;
-    for (;;) {
-        const std::size_t reset = impl_->soft_resets.next(bytes, fed);
-        if (reset == std::string_view::npos) break;
-        impl_->feed_raw(bytes.substr(fed, reset - fed));
-        vterm_state_reset(impl_->state, 0);
-        fed = reset;
-    }
-    impl_->feed_raw(bytes.substr(fed));
+    impl_->guard.feed(bytes, *impl_);
 }
 
 void TerminalScreen::resize(std::uint16_t rows, std::uint16_t cols) {
@@ -108,7 +109,7 @@ void TerminalScreen::resize(std::uint16_t rows, std::uint16_t cols) {
     impl_->rows_moved_by_resize = 0;
     vterm_set_size(impl_->vt, rows, cols);
     const int moved = impl_->rows_moved_by_resize;
-    if (moved > 0 || rows < old_rows || cols < old_cols) detail::move_saved_cursor(*impl_, moved);
+    if (moved > 0 || rows < old_rows || cols < old_cols) detail::settle_after_resize(*impl_, moved, rows < old_rows);
 }
 
 std::uint16_t TerminalScreen::rows() const {

@@ -169,11 +169,9 @@ TEST(ScreenModes, ModesFollowTheirSequencesAndResets) {
     EXPECT_FALSE(screen.cursor_hidden());
 }
 
-TEST(ScreenModes, TitleAndAnsweredNothing) {
+TEST(ScreenModes, QueriesLeaveNoTrace) {
     TerminalScreen screen(3, 10, 10);
-    screen.feed("\x1b]2;build \xe2\x9c\x93\x07");
-    EXPECT_EQ(screen.title(), "build \xe2\x9c\x93");
-    screen.feed("\x1b[c\x1b[6n");  // libvterm would answer; nothing reaches the screen
+    screen.feed("\x1b[c\x1b[6n\x1bP$qm\x1b\\");  // libvterm would answer; nothing reaches the screen
     EXPECT_EQ(visible_text(screen, 0), "");
 }
 

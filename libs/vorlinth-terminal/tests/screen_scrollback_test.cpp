@@ -186,6 +186,17 @@ TEST(ScreenResize, TheLiveCursorKeepsItsPenAndLookAroundTheSavedCursorFix) {
     EXPECT_TRUE(screen.cursor_hidden());
 }
 
+// A top margin below the new last row would make libvterm scroll a negative
+// number of bytes.
+TEST(ScreenResize, AShorterScreenDropsTheScrollRegion) {
+    TerminalScreen screen(6, 17, 100);
+    screen.feed("\x1b[4;5r");
+    screen.resize(2, 27);
+    screen.feed("\x1b[S\x1b[Ta\r\nb\r\nc");
+    EXPECT_EQ(screen.scrollback_len(), 2u);  // the whole screen scrolls again: a blank row, then "a"
+    EXPECT_EQ(visible_rows(screen), (Rows{"b", "c"}));
+}
+
 TEST(ScreenResize, ColumnsAreCutOrPaddedAndSoftWrapsEnd) {
     TerminalScreen screen(3, 10, 100);
     screen.feed("0123456789abc\r\n\xed\x95\x9c\xea\xb8\x80\xed\x95\x9c");  // wrapped line, then 3 wide chars
