@@ -55,6 +55,16 @@ private:
         StringEscape,  // ESC inside a string
     };
 
+    class Run;
+
+    // Each takes the byte at `at` in its state.
+    void escape_byte(std::uint8_t b, std::size_t at, Run& run);
+    void sequence_byte(std::uint8_t b, std::size_t at, Run& run);
+    void dropping_byte(std::uint8_t b, std::size_t at, Run& run);
+    void string_byte(std::uint8_t b, std::size_t at, Run& run);
+    // False when the byte must be taken again, in the escape state.
+    bool string_escape_byte(std::uint8_t b, std::size_t at, Run& run);
+
     void start_sequence();
     void start_string(bool osc);
     void end_string(GuardSink& sink);

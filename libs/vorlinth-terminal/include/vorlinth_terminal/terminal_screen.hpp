@@ -33,7 +33,9 @@ struct CursorPosition {
 // cells, a scrollback and the modes a view needs come out. libvterm parses the
 // bytes and keeps the cursor and modes; the grids (primary and alternate, rows
 // in a ring so a scroll costs O(1)) and the scrollback (compact rows: UTF-8
-// text plus style runs) are ours. The screen answers no queries: whatever
+// text plus style runs) are ours. A guard keeps what libvterm is not safe on
+// away from it (strings, over-long parameter lists; the title from OSC 0 and
+// 2 is set by the screen itself). The screen answers no queries: whatever
 // libvterm would send back is discarded (see answer_terminal_queries).
 //
 // Not thread-safe; one thread owns a screen.
