@@ -62,6 +62,13 @@ void refresh_selection(TerminalSelection& selection, const TerminalScreen& scree
     selection.alternate = screen.alternate_screen();
 }
 
+LinePosition cell_under_pointer(const TerminalScreen& screen, std::uint16_t row, std::uint16_t col) {
+    row = std::min<std::uint16_t>(row, screen.rows() - 1);
+    col = std::min<std::uint16_t>(col, screen.cols() - 1);
+    if (col > 0 && screen.cell(row, col).wide_continuation) --col;
+    return {screen.top_visible_line() + row, col};
+}
+
 SelectionRange visible_screen_range(const TerminalScreen& screen) {
     const std::uint64_t top = screen.top_visible_line();
     return {{top, 0}, {top + screen.rows() - 1, static_cast<std::uint16_t>(screen.cols() - 1)}};

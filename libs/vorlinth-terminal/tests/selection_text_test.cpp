@@ -121,6 +121,16 @@ TEST(Selection, ValidityDropsItWhenTheScreenMovedOnUnderIt) {
     }
 }
 
+TEST(Selection, CellUnderPointer) {
+    TerminalScreen screen(3, 10, 100);
+    screen.feed(numbered_lines(4) + "\r\nx\xed\x95\x9c");               // two rows in the scrollback
+    EXPECT_EQ(cell_under_pointer(screen, 2, 2), (LinePosition{4, 1}));  // the right half
+    EXPECT_EQ(cell_under_pointer(screen, 2, 1), (LinePosition{4, 1}));
+    EXPECT_EQ(cell_under_pointer(screen, 9, 99), (LinePosition{4, 9}));  // clamped
+    screen.set_scroll_offset(1);
+    EXPECT_EQ(cell_under_pointer(screen, 0, 0), (LinePosition{1, 0}));
+}
+
 TEST(Selection, SelectAllTakesTheRowsInView) {
     TerminalScreen screen(3, 10, 100);
     screen.feed(numbered_lines(8));

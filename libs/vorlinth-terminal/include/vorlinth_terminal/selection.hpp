@@ -58,6 +58,11 @@ void clear_selection(TerminalSelection& selection);
 // Then `cols` and `alternate` take the screen's values.
 void refresh_selection(TerminalSelection& selection, const TerminalScreen& screen);
 
+// The cell under a pointer as an absolute position: `row` and `col` are
+// clamped into the grid, and the right half of a wide character counts as its
+// left half.
+LinePosition cell_under_pointer(const TerminalScreen& screen, std::uint16_t row, std::uint16_t col);
+
 // The visible screen from the top visible row's first column to the bottom
 // visible row's last (SelectAll).
 SelectionRange visible_screen_range(const TerminalScreen& screen);
