@@ -21,6 +21,7 @@ TEST(ScreenGuard, ASequenceWithTooManyParametersIsDropped) {
         {"in one feed", {"ab\x1b[" + colons + "1;2Hcd"}, "abcd"},
         {"over three feeds", {"ab\x1b[" + colons.substr(0, 10), colons.substr(10) + "1;", "2Hcd"}, "abcd"},
         {"ended by ESC", {"ab\x1b[" + colons + "\x1b[31mcd"}, "abcd"},
+        {"after a C1 byte in the escape", {"ab\x1b\x98[" + colons + "1;2Hcd"}, "abcd"},  // libvterm skips it
         {"16 parameters are fine", {"\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;4mab"}, "ab"},
     };
     for (const auto& c : cases) {
