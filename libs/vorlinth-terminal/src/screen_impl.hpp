@@ -1,0 +1,97 @@
+#pragma once
+
+#include <vterm.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grid.hpp"
+#include "scrollback.hpp"
+#include "sequence_guard.hpp"
+#include "vorlinth_terminal/terminal_screen.hpp"
+
+namespace vorlinth_terminal {
+
+// The pen glyphs and erased cells take, mirrored from libvterm's callbacks.
+struct Pen {
+    std::uint32_t fg = 0;
+    std::uint32_t bg = 0;
+    std::uint8_t attrs = 0;
+};
+
+struct TerminalScreen::Impl : detail::GuardSink {
+    Impl(std::uint16_t rows, std::uint16_t cols, std::size_t scrollback_capacity);
+    ~Impl() override;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    detail::Grid& active() { return alternate_on ? alternate : primary; }
+    const detail::Grid& active() const { return alternate_on ? alternate : primary; }
+    std::size_t history() const { return alternate_on ? 0 : scrollback.size(); }
+    std::size_t offset() const { return alternate_on ? 0 : scroll_offset; }
+
+    // Feeds bytes of our own making (used around a resize).
+    void feed_raw(std::string_view bytes);
+
+    // What the sequence guard hands on.
+    void pass(std::string_view bytes) override { feed_raw(bytes); }
+    void soft_reset() override;
+    void set_title(std::string_view title) override;
+    bool can_repeat() const override { return last_glyph_width > 0; }
+    void push_to_scrollback(detail::GridRow& row);
+    // Reads an absolute line into `out`; false when it is not held.
+    bool read_line(std::uint64_t line, std::vector<Cell>& out) const;
+    bool line_wrapped(std::uint64_t line) const;
+    // Cursor position as libvterm has it (it may lie outside the grid after
+    // a restore; readers clamp).
+    VTermPos raw_cursor() const;
+    // The output libvterm produces for one keyboard call: how it would
+    // encode a key tells the mode it is in.
+    std::string probe_keyboard(VTermKey key) const;
+
+    VTerm* vt = nullptr;
+    VTermState* state = nullptr;
+    detail::Grid primary;
+    detail::Grid alternate;
+    detail::Scrollback scrollback;
+    bool alternate_on = false;
+    std::size_t scroll_offset = 0;
+    std::uint64_t stamps = 0;
+    Pen pen;
+    bool cursor_visible = true;
+    bool cursor_blink = true;
+    int cursor_shape = VTERM_PROP_CURSORSHAPE_BLOCK;
+    std::string title;
+    // The primary grid's cursor row while the alternate screen is on.
+    std::uint16_t primary_cursor_row = 0;
+    // Rows the last resize moved from the primary grid into the scrollback.
+    std::uint16_t rows_moved_by_resize = 0;
+    // The row whose last column took a glyph; when the next glyph lands at
+    // column 0 of the row below it with no cursor move in between, the line
+    // wrapped there.
+    std::uint32_t pending_wrap = 0;
+    // The width libvterm gave the last glyph: it repeats that glyph for REP,
+    // and loops for ever while the width is 0 (before the first character,
+    // or after a lone zero-width one; no reset clears it).
+    int last_glyph_width = 0;
+
+    detail::SequenceGuard guard;
+
+    mutable bool probing = false;
+    mutable std::string probe_output;
+    mutable std::vector<Cell> line_cells;
+};
+
+namespace detail {
+// libvterm's state callbacks (screen_callbacks.cpp).
+const VTermStateCallbacks& state_callbacks();
+void on_output(const char* bytes, std::size_t len, void* user);
+// Moves the saved cursor up by `moved_up` rows and into the grid, and drops
+// the scroll region of a screen that got fewer rows (screen_resize.cpp).
+void settle_after_resize(TerminalScreen::Impl& screen, int moved_up, bool fewer_rows);
+int on_resize(int rows, int cols, VTermPos* delta, void* user);
+}  // namespace detail
+
+}  // namespace vorlinth_terminal
