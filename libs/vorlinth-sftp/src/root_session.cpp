@@ -1,5 +1,6 @@
 #include "vorlinth_sftp/root_session.hpp"
 
+#include "folder_entries.hpp"
 #include "subsystem_channel.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 
@@ -33,8 +34,8 @@ SftpRootSession::Result<void> SftpRootSession::close() {
 }
 
 SftpRootSession::Result<std::string> SftpRootSession::resolve_inside(std::string path) const {
-    auto answer = co_await client_->realpath(std::move(path));
-    if (!answer) co_return std::unexpected(sftp_protocol_error(std::move(answer.error())));
+    auto answer = co_await client_->realpath(path);
+    if (!answer) co_return std::unexpected(sftp_protocol_error(std::move(answer.error()), path));
     auto normalised = normalize_remote_path(*answer);
     if (!normalised) co_return std::unexpected(normalised.error());
     auto inside = vorlinth_sftp::ensure_inside_root(root_, *normalised);
@@ -63,12 +64,12 @@ SftpRootSession::Result<std::string> SftpRootSession::resolve_destination(std::s
     co_return joined;
 }
 
-SftpRootSession::Result<std::vector<RemoteEntry>> SftpRootSession::list_directory(std::string path,
-                                                                                  bool include_hidden) const {
+SftpRootSession::Result<std::vector<RemoteEntry>> SftpRootSession::list_directory(std::string path, bool include_hidden,
+                                                                                  std::size_t max_entries) const {
     auto folder = co_await resolve_existing(std::move(path));
     if (!folder) co_return std::unexpected(folder.error());
-    auto names = co_await client_->read_dir(*folder);
-    if (!names) co_return std::unexpected(sftp_protocol_error(std::move(names.error())));
+    auto names = co_await detail::read_folder(*client_, *folder, max_entries);
+    if (!names) co_return std::unexpected(std::move(names.error()));
     std::vector<RemoteEntry> entries;
     entries.reserve(names->size());
     for (auto& name : *names) {

@@ -28,9 +28,9 @@ using FolderNames = std::shared_ptr<const std::vector<std::string>>;
 // a link is refused.
 Local<bool> clear_staged_file(const fs::path& local, std::uint64_t size, const std::vector<std::string>& names) {
     const std::string name = local_final_name(local);
-    if (name.empty()) return std::unexpected(SftpError::invalid_path(display(local)));
+    if (name.empty()) return std::unexpected(SftpError::invalid_path(display(local), PathRule::NoFileName));
     const fs::path folder = local_parent(local);
-    const std::string prefix = "." + name + ".kestrune-download-";
+    const std::string prefix = local_partial_prefix(name, "download");
     for (const auto& entry : names) {
         if (!vorlinth_domain::is_valid_utf8(entry)) continue;
         if (entry.size() < prefix.size() || !entry.starts_with(prefix) || !entry.ends_with(".part")) continue;

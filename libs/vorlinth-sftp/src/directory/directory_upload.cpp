@@ -1,6 +1,7 @@
 #include <map>
 #include <vector>
 
+#include "../folder_entries.hpp"
 #include "directory_passes.hpp"
 #include "local_tree_files.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -108,11 +109,11 @@ private:
         if (!split) co_return std::unexpected(split.error());
         auto listed = folders_.find(split->parent);
         if (listed == folders_.end()) {
-            auto entries = co_await session_.client().read_dir(split->parent);
-            if (!entries) co_return std::unexpected(sftp_protocol_error(std::move(entries.error())));
+            auto entries = co_await detail::read_folder(session_.client(), split->parent);
+            if (!entries) co_return std::unexpected(std::move(entries.error()));
             listed = folders_.emplace(split->parent, std::move(*entries)).first;
         }
-        const std::string prefix = split->name + ".kestrune-upload-";
+        const std::string prefix = partial_file_prefix(split->name, "upload");
         for (const auto& entry : listed->second) {
             const std::string& name = entry.filename;
             if (name.size() < prefix.size() || !name.starts_with(prefix) || !name.ends_with(".part")) continue;
@@ -141,7 +142,7 @@ DirectoryResult<TransferSummary> upload_directory(const SftpRootSession& session
                                                   std::string destination, std::optional<ProgressSender> progress,
                                                   CancelFlag cancel, ConflictPolicy policy,
                                                   std::optional<ResumeToken> token) {
-    if (source.empty()) co_return std::unexpected(SftpError::invalid_path({}));
+    if (source.empty()) co_return std::unexpected(SftpError::invalid_path({}, PathRule::EmptyOrNul));
     auto resolved = co_await session.resolve_destination(std::move(destination));
     if (!resolved) co_return std::unexpected(resolved.error());
     if (auto not_root = ensure_not_session_root(session, *resolved); !not_root)

@@ -225,19 +225,31 @@ std::string read_payload(std::string_view handle, std::uint64_t offset, std::uin
     return out.body();
 }
 
+// The data of a READ of `asked` bytes. More than that breaks the protocol:
+// taken whole it would lengthen the file and shift every byte after it.
+std::expected<std::optional<std::string>, SftpClientError> read_data(Packet&& packet, std::uint32_t asked) {
+    auto data = decode_data(std::move(packet));
+    if (data && *data && (*data)->size() > asked) {
+        return std::unexpected(SftpClientError::other(
+            fmt::format("the server sent {} bytes for a READ of {} bytes", (*data)->size(), asked)));
+    }
+    return data;
+}
+
 }  // namespace
 
 SftpClient::Result<std::optional<std::string>> SftpClient::read_from(std::string handle, std::uint64_t offset,
                                                                      std::uint32_t length) {
-    auto reply =
-        co_await core_->request(PacketType::Read, read_payload(handle, offset, std::min(length, max_read_length())));
+    const std::uint32_t asked = std::min(length, max_read_length());
+    auto reply = co_await core_->request(PacketType::Read, read_payload(handle, offset, asked));
     if (!reply) co_return std::unexpected(reply.error());
-    co_return decode_data(std::move(*reply));
+    co_return read_data(std::move(*reply), asked);
 }
 
 void SftpClient::start_read(std::string_view handle, std::uint64_t offset, std::uint32_t length, ReadDone done) {
-    core_->submit(PacketType::Read, read_payload(handle, offset, std::min(length, max_read_length())), false,
-                  decoded(std::move(done), [](Packet&& packet) { return decode_data(std::move(packet)); }));
+    const std::uint32_t asked = std::min(length, max_read_length());
+    core_->submit(PacketType::Read, read_payload(handle, offset, asked), false,
+                  decoded(std::move(done), [asked](Packet&& packet) { return read_data(std::move(packet), asked); }));
 }
 
 std::size_t SftpClient::write_room(std::string_view handle) {
@@ -290,24 +302,6 @@ void SftpClient::start_write_framed(std::string_view handle, std::uint64_t offse
 
 SftpClient::Result<std::optional<std::vector<NameEntry>>> SftpClient::read_dir_chunk(const RemoteHandle& folder) {
     return ask(core_, PacketType::Readdir, path_payload(folder.bytes()), decode_names);
-}
-
-SftpClient::Result<std::vector<NameEntry>> SftpClient::read_dir(std::string path) {
-    auto folder = co_await open_dir(std::move(path));
-    if (!folder) co_return std::unexpected(folder.error());
-    std::vector<NameEntry> entries;
-    for (;;) {
-        auto chunk = co_await read_dir_chunk(*folder);
-        if (!chunk) co_return std::unexpected(chunk.error());
-        if (!*chunk) break;
-        for (auto& entry : **chunk) {
-            if (entry.filename == "." || entry.filename == "..") continue;
-            entries.push_back(std::move(entry));
-        }
-    }
-    auto closed = co_await close(std::move(*folder));
-    if (!closed) co_return std::unexpected(closed.error());
-    co_return entries;
 }
 
 SftpClient::Result<void> SftpClient::close(RemoteHandle handle) {

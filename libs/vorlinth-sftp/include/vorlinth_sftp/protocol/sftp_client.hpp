@@ -120,11 +120,10 @@ public:
     Result<FileAttributes> fstat(const RemoteHandle& file);
     Result<void> setstat(std::string path, FileAttributes attributes);
     Result<void> fsetstat(const RemoteHandle& file, FileAttributes attributes);
-    // Every entry of a folder except "." and "..", in the server's order.
-    Result<std::vector<NameEntry>> read_dir(std::string path);
     Result<RemoteHandle> open(std::string path, std::uint32_t flags, FileAttributes attributes = {});
     Result<RemoteHandle> open_dir(std::string path);
     // One READ of at most max_read_length() bytes; none at the end of file.
+    // A DATA reply longer than the READ asked for fails it.
     Result<std::optional<std::string>> read(const RemoteHandle& file, std::uint64_t offset, std::uint32_t length) {
         return read_from(file.bytes(), offset, length);
     }
