@@ -30,18 +30,16 @@ EditResult<void> sent(protocol::SftpClient::Result<void> request, std::string_vi
 }
 
 // After REMOVE or RMDIR failed: an entry of the other kind is refused as
-// such, rather than with the server's bare "Failure"; any other refusal
-// stays the server's.
+// such, rather than with the server's bare "Failure" (or, from OpenSSH for
+// RMDIR of a file, "No such file"); any other refusal stays the server's.
 EditResult<void> removed(const SftpRootSession& session, protocol::SftpClient::Result<void> request,
                          const std::string& path, bool folder) {
     auto answer = co_await std::move(request);
     if (answer) co_return Checked{};
-    if (!answer.error().is_status(protocol::StatusCode::NoSuchFile)) {
-        auto found = co_await session.client().lstat(path);
-        const bool is_folder = found && (found->permissions.value_or(0) & TYPE_BITS) == FOLDER_TYPE;
-        if (found && is_folder != folder)
-            co_return std::unexpected(SftpError::of(SftpErrorKind::UnsupportedFileKind, path));
-    }
+    auto found = co_await session.client().lstat(path);
+    const bool is_folder = found && (found->permissions.value_or(0) & TYPE_BITS) == FOLDER_TYPE;
+    if (found && is_folder != folder)
+        co_return std::unexpected(SftpError::of(SftpErrorKind::UnsupportedFileKind, path));
     co_return std::unexpected(sftp_protocol_error(std::move(answer.error()), path));
 }
 
