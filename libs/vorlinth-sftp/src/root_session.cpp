@@ -35,12 +35,17 @@ SftpRootSession::Result<void> SftpRootSession::close() {
 
 SftpRootSession::Result<std::string> SftpRootSession::resolve_inside(std::string path) const {
     auto answer = co_await client_->realpath(path);
-    if (!answer) co_return std::unexpected(sftp_protocol_error(std::move(answer.error()), path));
+    co_return judge_resolved(*this, path, std::move(answer));
+}
+
+std::expected<std::string, SftpError> judge_resolved(const SftpRootSession& session, std::string_view asked,
+                                                     std::expected<std::string, protocol::SftpClientError> answer) {
+    if (!answer) return std::unexpected(sftp_protocol_error(std::move(answer.error()), asked));
     auto normalised = normalize_remote_path(*answer);
-    if (!normalised) co_return std::unexpected(normalised.error());
-    auto inside = vorlinth_sftp::ensure_inside_root(root_, *normalised);
-    if (!inside) co_return std::unexpected(inside.error());
-    co_return std::move(*normalised);
+    if (!normalised) return std::unexpected(normalised.error());
+    auto inside = ensure_inside_root(session, *normalised);
+    if (!inside) return std::unexpected(inside.error());
+    return std::move(*normalised);
 }
 
 SftpRootSession::Result<std::string> SftpRootSession::resolve_existing(std::string path) const {

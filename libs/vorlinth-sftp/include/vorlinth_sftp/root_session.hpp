@@ -110,6 +110,11 @@ private:
     std::string root_;
 };
 
+// What a REALPATH of `asked` answered, as resolve_existing judges it:
+// normalised and inside the session's root, a failure naming `asked`.
+std::expected<std::string, SftpError> judge_resolved(const SftpRootSession& session, std::string_view asked,
+                                                     std::expected<std::string, protocol::SftpClientError> answer);
+
 // The root checks of a session.
 Checked ensure_inside_root(const SftpRootSession& session, std::string_view path);
 Checked ensure_not_session_root(const SftpRootSession& session, std::string_view path);

@@ -8,6 +8,7 @@
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
+#include "whole_files.hpp"
 
 namespace vorlinth_sftp {
 
@@ -114,6 +115,14 @@ public:
                                                        std::nullopt, std::move(first));
         if (!received) co_return std::unexpected(received.error());
         co_return received->bytes;
+    }
+
+    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file) override {
+        auto remote = join_relative_remote_path(source_, file.relative_path);
+        // transfer() reports it.
+        if (!remote) co_return std::nullopt;
+        co_return co_await detail::download_whole_file(session_, std::move(*remote), partial_ / file.relative_path,
+                                                       file, cancel_);
     }
 
     std::string source_text(const TreeFile& file) const override {

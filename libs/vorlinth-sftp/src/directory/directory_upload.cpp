@@ -8,6 +8,7 @@
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
 #include "vorlinth_sftp/remote_tree_removal.hpp"
+#include "whole_files.hpp"
 
 namespace vorlinth_sftp {
 
@@ -26,13 +27,14 @@ bool is_regular(const protocol::FileAttributes& attributes) {
 class UploadDirection final : public detail::DirectoryDirection {
 public:
     UploadDirection(const SftpRootSession& session, fs::path source, std::string partial, std::string destination,
-                    ConflictPolicy policy, CancelFlag cancel)
+                    ConflictPolicy policy, CancelFlag cancel, bool resumable)
         : session_(session),
           source_(std::move(source)),
           partial_(std::move(partial)),
           destination_(std::move(destination)),
           policy_(policy),
-          cancel_(std::move(cancel)) {}
+          cancel_(std::move(cancel)),
+          resumable_(resumable) {}
 
     Awaited<void> make_folder(const fs::path& relative) override {
         auto remote = join_relative_remote_path(partial_, relative);
@@ -93,6 +95,17 @@ public:
         co_return sent->bytes;
     }
 
+    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file) override {
+        auto remote = join_relative_remote_path(partial_, file.relative_path);
+        // transfer() reports it.
+        if (!remote) co_return std::nullopt;
+        // Without a token any failure removes the partial folder whole, so
+        // the file may be renamed into place with its data; with one, only
+        // once its data was taken.
+        co_return co_await detail::upload_whole_file(session_, source_ / file.relative_path, std::move(*remote), file,
+                                                     !resumable_, cancel_);
+    }
+
     std::string source_text(const TreeFile& file) const override {
         return vorlinth_domain::lossy_utf8((source_ / file.relative_path).native());
     }
@@ -133,6 +146,7 @@ private:
     std::string destination_;
     ConflictPolicy policy_;
     CancelFlag cancel_;
+    bool resumable_ = false;
     std::map<std::string, std::vector<protocol::NameEntry>> folders_;
 };
 
@@ -176,7 +190,7 @@ DirectoryResult<TransferSummary> upload_directory(const SftpRootSession& session
     job.resumable = token.has_value();
     job.cancel = cancel;
     job.progress = &progress;
-    UploadDirection direction(session, source, partial, target, policy, cancel);
+    UploadDirection direction(session, source, partial, target, policy, cancel, token.has_value());
     auto transfer = detail::run_directory_transfer(direction, job);
     auto summary = co_await detail::run_on_client(session, std::move(transfer));
     if (summary || token) co_return summary;
