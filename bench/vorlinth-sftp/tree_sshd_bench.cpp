@@ -205,7 +205,8 @@ struct Bench {
             std::expected<TransferSummary, SftpError> result;
             if (download) {
                 fs::path into = local / destination;
-                result = co_await download_directory(*session, "tree", into, std::move(progress), cancel,
+                std::string tree = "tree";
+                result = co_await download_directory(*session, tree, into, std::move(progress), cancel,
                                                      ConflictPolicy::FailIfExists, token);
             } else {
                 fs::path from = local / "tree";
@@ -226,12 +227,11 @@ struct Bench {
         std::ofstream(batch) << (download ? "get -r tree " + (local / destination).string()
                                           : "put -r " + (local / "tree").string() + " " + destination)
                              << "\n";
-        auto result = test_support::run_process(
-            {"sftp", "-q", "-b", batch.string(), "-P", std::to_string(sshd->port()), "-i",
-             sshd->user_key_path().string(), "-o", "StrictHostKeyChecking=no", "-o",
-             "UserKnownHostsFile=" + (home / "openssh_known_hosts").string(), "-F", "/dev/null",
-             sshd->user() + "@127.0.0.1"},
-            std::chrono::minutes(30));
+        auto result = test_support::run_process({"sftp", "-q", "-b", batch.string(), "-P", std::to_string(sshd->port()),
+                                                 "-i", sshd->user_key_path().string(), "-o", "StrictHostKeyChecking=no",
+                                                 "-o", "UserKnownHostsFile=" + (home / "openssh_known_hosts").string(),
+                                                 "-F", "/dev/null", sshd->user() + "@127.0.0.1"},
+                                                std::chrono::minutes(30));
         if (!result.ok()) throw std::runtime_error("sftp failed: " + result.err);
     }
 };
@@ -280,8 +280,7 @@ void measure(benchmark::State& state, bool download) {
                 return;
             }
             times[name].push_back(std::chrono::duration<double>(Clock::now() - start).count());
-            const double client =
-                ours ? cpu_of(RUSAGE_SELF) - self_before : cpu_of(RUSAGE_CHILDREN) - children_before;
+            const double client = ours ? cpu_of(RUSAGE_SELF) - self_before : cpu_of(RUSAGE_CHILDREN) - children_before;
             clients[name].push_back(client * 1e6 / files);
             servers[name].push_back((sshd_sessions_cpu(b.sshd_pid) - server_before) * 1e6 / files);
             if (tree_bytes(landed) != folders() * files_per_folder * file_size) {

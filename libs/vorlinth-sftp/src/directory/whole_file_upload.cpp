@@ -151,10 +151,10 @@ Awaited<std::optional<std::uint64_t>> upload_whole_file(const SftpRootSession& s
     opening.created = opening.batch.add(PacketType::Open, protocol::open_request(partial, create, private_file));
     auto job = [local, file] { return read_whole_source(local, file); };
     auto [read, answered] = co_await (run_blocking(std::move(job)) && opening.batch.send());
-    if (!read) co_return std::unexpected(std::move(read.error()));
-    if (!answered) {
-        // The answers still on their way may bring a partial: it goes too.
-        auto removed = co_await remove_remote_partial_file(session, partial, SftpError::of(SftpErrorKind::Cancelled));
+    if (!read || !answered) {
+        // A partial the OPEN made, or may still make, goes too.
+        SftpError failure = read ? SftpError::of(SftpErrorKind::Cancelled) : std::move(read.error());
+        auto removed = co_await remove_remote_partial_file(session, partial, std::move(failure));
         co_return std::unexpected(std::move(removed));
     }
     auto handle = handle_from(client, opening.batch.reply(opening.created), partial);
