@@ -32,13 +32,14 @@ struct Opening {
     std::size_t opened = 0;    // OPEN for reading
 };
 
-// Judges the first step in the order download_file checks: the file still as
-// listed, the path inside the root, a regular file. Its resolved path and
-// permission bits.
+// The source as resolved, and its permission bits.
 struct Source {
     std::string path;
     std::uint32_t mode = 0;
 };
+
+// Judges the first step in the order download_file checks: the file still as
+// listed, the path inside the root, a regular file.
 std::expected<Source, SftpError> judge_opening(const SftpRootSession& session, const std::string& remote,
                                                const TreeFile& file, Opening& opening) {
     auto unchanged = remote_source_unchanged(remote, file, decoded(opening.batch.reply(opening.listed), attributes_of));
