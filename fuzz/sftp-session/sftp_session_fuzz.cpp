@@ -7,6 +7,7 @@
 // the entry limit, and that a download leaves either the finished file of
 // the size it reports, or nothing: no destination and no partial.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -252,10 +253,15 @@ asio::awaitable<void> drive(ScriptedServer& server, asio::io_context& context, c
     co_await session.close();
 }
 
-// Where downloads land, emptied after every input and removed at exit.
+// Where one input's downloads land, removed afterwards (libFuzzer may end
+// the process without running static destructors).
 struct LocalFolder {
-    fs::path path = fs::temp_directory_path() / ("fuzz-sftp-session-" + std::to_string(::getpid()));
-    LocalFolder() { fs::create_directories(path); }
+    fs::path path;
+    LocalFolder() {
+        std::string pattern = (fs::temp_directory_path() / "fuzz-sftp-session-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) __builtin_trap();
+        path = pattern;
+    }
     ~LocalFolder() {
         std::error_code ignored;
         fs::remove_all(path, ignored);
@@ -265,7 +271,7 @@ struct LocalFolder {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const LocalFolder folder;
+    const LocalFolder folder;
     const fs::path& local = folder.path;
     FuzzedDataProvider input(data, size);
     ScriptedServer server(input);
@@ -283,7 +289,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         asio::detached);
     context.run();
     if (!finished) __builtin_trap();
-    fs::remove_all(local / "got");
-    fs::remove_all(local / "tree");
     return 0;
 }
