@@ -188,8 +188,13 @@ TEST_F(CliSftp, SingleEntryChangesEchoTheirArgumentsAndGuardTheRoot) {
         {{"remove", root + "/"}, "refusing to mutate the SFTP session root: " + root},
         {{"rename", root, "elsewhere"}, "refusing to mutate the SFTP session root: " + root},
         {{"rename", "edits/plain", root}, "refusing to mutate the SFTP session root: " + root},
-        {{"mkdir", "edits/dir/.."}, "path must not be empty or contain a NUL byte: edits/dir/.."},
-        {{"remove-dir", "."}, "path must not be empty or contain a NUL byte: ."},
+        {{"mkdir", "edits/dir/.."}, "path must end in a name other than \".\" or \"..\": edits/dir/.."},
+        {{"remove-dir", "."}, "path must end in a name other than \".\" or \"..\": ."},
+        // An entry of the other kind is named as such, not by the server's "Failure".
+        {{"remove", "edits/dir"}, "remote path has an unsupported file type: " + (folder / "dir").string()},
+        {{"remove-dir", "edits/plain"}, "remote path has an unsupported file type: " + (folder / "plain").string()},
+        {{"remove", "edits/missing"},
+         "SFTP operation failed: " + (folder / "missing").string() + ": No such file: No such file"},
         {{"read-link", "edits/plain"}, "path is not a symbolic link: " + (folder / "plain").string()},
         {{"symlink", "edits/dir", "plain"}, "destination already exists: " + (folder / "dir").string()},
         {{"chmod", "edits/link", "600"},
@@ -276,8 +281,7 @@ TEST_F(CliSftp, RecursiveTransfersVerifyTheTreeDigestBothWays) {
     result = sftp({"get", "-r", "--verify-sha256", "trees/up", (local / "down").string()});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     // The same tree gives the same digest in either direction.
-    EXPECT_NE(result.err.find("Verified SHA-256 " + digest + "\nDownloaded 7 bytes in 2 file(s)"),
-              std::string::npos)
+    EXPECT_NE(result.err.find("Verified SHA-256 " + digest + "\nDownloaded 7 bytes in 2 file(s)"), std::string::npos)
         << result.err;
     EXPECT_EQ(test_support::read_file(local / "down" / "top.txt"), "top");
 }
@@ -338,6 +342,66 @@ TEST_F(CliSftp, InterruptedGetPrintsItsTokenFirstAndResumesFromTheKeptBytes) {
     ASSERT_TRUE(std::regex_match(result.err, match, resumed)) << result.err;
     EXPECT_GT(std::stoull(match[1]), 0u);
     EXPECT_EQ(sha256_of(target), sha256_of(folder / "large.bin"));
+}
+
+// Ctrl+C while the result is verified ends the command as Ctrl+C during
+// the transfer does (it once aborted the program), and the transferred file
+// stays where it was written.
+TEST_F(CliSftp, CtrlCDuringVerificationCancelsIt) {
+    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    const auto folder = remote_folder("verify");
+    // Sparse on either side, large enough for the hashes to be still running
+    // when Ctrl+C arrives.
+    constexpr std::uint64_t size = 512ull << 20;
+    { std::ofstream out(folder / "large.bin", std::ios::binary); }
+    fs::resize_file(folder / "large.bin", size);
+    { std::ofstream out(local / "large.bin", std::ios::binary); }
+    fs::resize_file(local / "large.bin", size);
+    ASSERT_EQ(sftp({"list", "verify"}).exit_code, 0);
+
+    const std::pair<std::vector<std::string>, fs::path> runs[] = {
+        {{"get", "--verify-sha256", "verify/large.bin", (local / "got.bin").string()}, local / "got.bin"},
+        {{"put", "--verify-sha256", (local / "large.bin").string(), "verify/put.bin"}, folder / "put.bin"},
+    };
+    for (const auto& [args, written] : runs) {
+        SCOPED_TRACE(args[0]);
+        test_support::TmuxSession pane({}, 200, 30);
+        std::vector<std::string> line{"sftp", "web"};
+        line.insert(line.end(), args.begin(), args.end());
+        pane.type(shell_line(line) + "; echo \"exit=$((1000 + $?))\"");
+        ASSERT_TRUE(pane.wait_for_text("Verifying SHA-256 integrity...", std::chrono::seconds(120))) << pane.capture();
+        pane.send_key("C-c");
+        const auto screen = pane.wait_for_text("exit=100", std::chrono::seconds(60));
+        ASSERT_TRUE(screen) << pane.capture();
+        EXPECT_NE(screen->find("Error: SFTP transfer was cancelled"), std::string::npos) << *screen;
+        EXPECT_NE(screen->find("exit=1001"), std::string::npos) << *screen;
+        EXPECT_EQ(fs::file_size(written), size);
+    }
+}
+
+// Errors about one file name it; a destination without a file name says so.
+TEST_F(CliSftp, ErrorsNameTheFileTheyConcern) {
+    const auto folder = remote_folder("named");
+    test_support::write_file(folder / "here.txt", "here");
+    fs::create_directories(local / "getdir");
+    const std::string absent = (local / "absent.txt").string();
+    const std::string no_folder = (local / "no-folder" / "x").string();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"get", "named/absent.txt", (local / "a").string()},
+         "Error: SFTP operation failed: " + (folder / "absent.txt").string() + ": No such file: No such file\n"},
+        {{"put", absent, "named/x"},
+         "Error: local file I/O failed: " + absent + ": No such file or directory (os error 2)\n"},
+        {{"get", "named/here.txt", no_folder},
+         "Error: local file I/O failed: " + no_folder + ": No such file or directory (os error 2)\n"},
+        {{"get", "--keep-both", "named/here.txt", (local / "getdir").string() + "/"},
+         "Error: local path has no file name: " + (local / "getdir").string() + "/\n"},
+    };
+    for (const auto& [args, err] : cases) {
+        const auto result = sftp(args);
+        EXPECT_EQ(result.exit_code, 1) << args[0];
+        EXPECT_EQ(result.err, err) << args[0];
+    }
+    EXPECT_TRUE(fs::is_empty(local / "getdir"));
 }
 
 TEST_F(CliSftp, DiscardsRemoveOnlyTheirKindOfPartialForTheToken) {

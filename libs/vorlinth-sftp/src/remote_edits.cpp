@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::uint32_t TYPE_BITS = 0170000;
 constexpr std::uint32_t LINK_TYPE = 0120000;
+constexpr std::uint32_t FOLDER_TYPE = 0040000;
 constexpr std::uint32_t MODE_BITS = 07777;
 
 // A path resolved for a change that is not the root (also when a ".."
@@ -20,11 +21,26 @@ EditResult<std::string> resolve_for_change(const SftpRootSession& session, std::
     co_return resolved;
 }
 
-// The server's answer to one request, its refusal as Protocol.
-EditResult<void> sent(protocol::SftpClient::Result<void> request) {
+// The server's answer to one request about `path`, its refusal as Protocol
+// naming the path.
+EditResult<void> sent(protocol::SftpClient::Result<void> request, std::string_view path) {
     auto answer = co_await std::move(request);
-    if (!answer) co_return std::unexpected(sftp_protocol_error(std::move(answer.error())));
+    if (!answer) co_return std::unexpected(sftp_protocol_error(std::move(answer.error()), path));
     co_return Checked{};
+}
+
+// After REMOVE or RMDIR failed: an entry of the other kind is refused as
+// such, rather than with the server's bare "Failure" (or, from OpenSSH for
+// RMDIR of a file, "No such file"); any other refusal stays the server's.
+EditResult<void> removed(const SftpRootSession& session, protocol::SftpClient::Result<void> request,
+                         const std::string& path, bool folder) {
+    auto answer = co_await std::move(request);
+    if (answer) co_return Checked{};
+    auto found = co_await session.client().lstat(path);
+    const bool is_folder = found && (found->permissions.value_or(0) & TYPE_BITS) == FOLDER_TYPE;
+    if (found && is_folder != folder)
+        co_return std::unexpected(SftpError::of(SftpErrorKind::UnsupportedFileKind, path));
+    co_return std::unexpected(sftp_protocol_error(std::move(answer.error()), path));
 }
 
 }  // namespace
@@ -32,19 +48,19 @@ EditResult<void> sent(protocol::SftpClient::Result<void> request) {
 EditResult<void> create_directory(const SftpRootSession& session, std::string path) {
     auto resolved = co_await resolve_for_change(session, std::move(path));
     if (!resolved) co_return std::unexpected(resolved.error());
-    co_return co_await sent(session.client().mkdir(*resolved));
+    co_return co_await sent(session.client().mkdir(*resolved), *resolved);
 }
 
 EditResult<void> remove_file(const SftpRootSession& session, std::string path) {
     auto resolved = co_await resolve_for_change(session, std::move(path));
     if (!resolved) co_return std::unexpected(resolved.error());
-    co_return co_await sent(session.client().remove(*resolved));
+    co_return co_await removed(session, session.client().remove(*resolved), *resolved, false);
 }
 
 EditResult<void> remove_directory(const SftpRootSession& session, std::string path) {
     auto resolved = co_await resolve_for_change(session, std::move(path));
     if (!resolved) co_return std::unexpected(resolved.error());
-    co_return co_await sent(session.client().rmdir(*resolved));
+    co_return co_await removed(session, session.client().rmdir(*resolved), *resolved, true);
 }
 
 EditResult<void> rename_entry(const SftpRootSession& session, std::string source, std::string destination) {
@@ -52,18 +68,18 @@ EditResult<void> rename_entry(const SftpRootSession& session, std::string source
     if (!from) co_return std::unexpected(from.error());
     auto to = co_await resolve_for_change(session, std::move(destination));
     if (!to) co_return std::unexpected(to.error());
-    co_return co_await sent(session.client().rename(*from, *to));
+    co_return co_await sent(session.client().rename(*from, *to), *from);
 }
 
 EditResult<std::string> read_link(const SftpRootSession& session, std::string path) {
     auto resolved = co_await session.resolve_destination(std::move(path));
     if (!resolved) co_return std::unexpected(resolved.error());
     auto attributes = co_await session.client().lstat(*resolved);
-    if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
+    if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error()), *resolved));
     if ((attributes->permissions.value_or(0) & TYPE_BITS) != LINK_TYPE)
         co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotSymlink, std::move(*resolved)));
     auto target = co_await session.client().readlink(*resolved);
-    if (!target) co_return std::unexpected(sftp_protocol_error(std::move(target.error())));
+    if (!target) co_return std::unexpected(sftp_protocol_error(std::move(target.error()), *resolved));
     if (auto valid = validate_symlink_target(*target); !valid) co_return std::unexpected(valid.error());
     co_return std::move(*target);
 }
@@ -75,8 +91,8 @@ EditResult<void> create_symlink(const SftpRootSession& session, std::string link
     auto existing = co_await session.client().lstat(*resolved);
     if (existing) co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, std::move(*resolved)));
     if (!existing.error().is_status(protocol::StatusCode::NoSuchFile))
-        co_return std::unexpected(sftp_protocol_error(std::move(existing.error())));
-    co_return co_await sent(session.client().symlink(std::move(target), *resolved));
+        co_return std::unexpected(sftp_protocol_error(std::move(existing.error()), *resolved));
+    co_return co_await sent(session.client().symlink(std::move(target), *resolved), *resolved);
 }
 
 EditResult<void> change_permissions(const SftpRootSession& session, std::string path, std::uint32_t mode) {
@@ -84,12 +100,12 @@ EditResult<void> change_permissions(const SftpRootSession& session, std::string 
     if (!resolved) co_return std::unexpected(resolved.error());
     if (mode > MODE_BITS) co_return std::unexpected(SftpError::invalid_permissions(mode));
     auto current = co_await session.client().lstat(*resolved);
-    if (!current) co_return std::unexpected(sftp_protocol_error(std::move(current.error())));
+    if (!current) co_return std::unexpected(sftp_protocol_error(std::move(current.error()), *resolved));
     const std::uint32_t type = current->permissions.value_or(0) & TYPE_BITS;
     if (type == LINK_TYPE) co_return std::unexpected(SftpError::of(SftpErrorKind::SymlinkPermissions, *resolved));
     protocol::FileAttributes change;
     change.permissions = current->permissions ? (mode | type) : mode;
-    co_return co_await sent(session.client().setstat(*resolved, std::move(change)));
+    co_return co_await sent(session.client().setstat(*resolved, std::move(change)), *resolved);
 }
 
 }  // namespace vorlinth_sftp

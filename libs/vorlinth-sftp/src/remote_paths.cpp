@@ -1,6 +1,7 @@
 #include "vorlinth_sftp/remote_paths.hpp"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "vorlinth_domain/text.hpp"
@@ -9,8 +10,20 @@
 namespace vorlinth_sftp {
 namespace {
 
-std::unexpected<SftpError> invalid(std::string_view text) {
-    return std::unexpected(SftpError::invalid_path(std::string(text)));
+std::unexpected<SftpError> invalid(std::string_view text, PathRule rule) {
+    return std::unexpected(SftpError::invalid_path(std::string(text), rule));
+}
+
+// A C0 or C1 control character, or a byte that is not UTF-8 (a lone 0x9B
+// is a control sequence to a terminal reading 8-bit codes).
+std::optional<PathRule> unprintable(std::string_view name) {
+    for (std::size_t pos = 0; pos < name.size();) {
+        const auto step = vorlinth_domain::next_utf8(name, pos);
+        if (!step.valid) return PathRule::NotUtf8;
+        if (vorlinth_domain::is_control(step.scalar)) return PathRule::ControlCharacter;
+        pos += step.length;
+    }
+    return std::nullopt;
 }
 
 std::string_view without_trailing_slashes(std::string_view text) {
@@ -29,11 +42,12 @@ bool is_device_stem(std::string_view name) {
 
 // The components of a local relative path as the Windows path parser reads
 // them: "/" and "\" separate, empty components and "." after the first are
-// dropped. Empty when the path has a prefix, a root, a "." or ".." left, or a
-// component that is not UTF-8.
-std::optional<std::vector<std::string>> plain_components(std::string_view text) {
+// dropped. Refused when the path has a prefix, a root, a "." or ".." left
+// (NotPlainRelative), or a component that is not UTF-8 (NotUtf8).
+std::expected<std::vector<std::string>, PathRule> plain_components(std::string_view text) {
     const bool drive = text.size() >= 2 && vorlinth_domain::is_ascii_letter(text[0]) && text[1] == ':';
-    if (drive || (!text.empty() && (text[0] == '/' || text[0] == '\\'))) return std::nullopt;
+    if (drive || (!text.empty() && (text[0] == '/' || text[0] == '\\')))
+        return std::unexpected(PathRule::NotPlainRelative);
     std::vector<std::string> names;
     bool first = true;
     std::size_t start = 0;
@@ -43,7 +57,8 @@ std::optional<std::vector<std::string>> plain_components(std::string_view text) 
         std::string_view part = text.substr(start, end - start);
         start = end + 1;
         if (part.empty() || (part == "." && !first)) continue;
-        if (part == "." || part == ".." || !vorlinth_domain::is_valid_utf8(part)) return std::nullopt;
+        if (part == "." || part == "..") return std::unexpected(PathRule::NotPlainRelative);
+        if (!vorlinth_domain::is_valid_utf8(part)) return std::unexpected(PathRule::NotUtf8);
         first = false;
         names.emplace_back(part);
     }
@@ -53,7 +68,7 @@ std::optional<std::vector<std::string>> plain_components(std::string_view text) 
 std::expected<std::vector<std::string>, SftpError> checked_components(const std::filesystem::path& relative) {
     const std::string text = relative.string();
     auto names = plain_components(text);
-    if (!names) return invalid(vorlinth_domain::lossy_utf8(text));
+    if (!names) return invalid(vorlinth_domain::lossy_utf8(text), names.error());
     for (const auto& name : *names) {
         auto valid = validate_entry_name(name);
         if (!valid) return std::unexpected(valid.error());
@@ -64,12 +79,14 @@ std::expected<std::vector<std::string>, SftpError> checked_components(const std:
 }  // namespace
 
 Checked check_path_text(std::string_view text) {
-    if (vorlinth_domain::trim_ws(text).empty() || text.find('\0') != std::string_view::npos) return invalid(text);
+    if (vorlinth_domain::trim_ws(text).empty() || text.find('\0') != std::string_view::npos)
+        return invalid(text, PathRule::EmptyOrNul);
     return {};
 }
 
 std::expected<std::string, SftpError> normalize_remote_path(std::string_view text) {
-    if (!check_path_text(text) || !text.starts_with('/')) return invalid(text);
+    if (auto checked = check_path_text(text); !checked) return std::unexpected(checked.error());
+    if (!text.starts_with('/')) return invalid(text, PathRule::NotAbsolute);
     auto trimmed = without_trailing_slashes(text);
     if (trimmed.empty()) return std::string("/");
     return std::string(trimmed);
@@ -77,7 +94,7 @@ std::expected<std::string, SftpError> normalize_remote_path(std::string_view tex
 
 std::expected<RemoteParent, SftpError> split_remote_parent(std::string_view text) {
     auto rest = without_trailing_slashes(text);
-    if (rest.empty()) return invalid(text);
+    if (rest.empty()) return invalid(text, PathRule::NoFinalName);
     RemoteParent split;
     const auto slash = rest.rfind('/');
     if (slash == std::string_view::npos) {
@@ -87,15 +104,17 @@ std::expected<RemoteParent, SftpError> split_remote_parent(std::string_view text
         split.parent = slash == 0 ? std::string("/") : std::string(rest.substr(0, slash));
         split.name = std::string(rest.substr(slash + 1));
     }
-    if (split.name == "." || split.name == "..") return invalid(text);
+    if (split.name == "." || split.name == "..") return invalid(text, PathRule::NoFinalName);
     return split;
 }
 
 Checked validate_entry_name(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return invalid(name);
-    if (name.find_first_of(std::string_view("\0/\\:", 4)) != std::string_view::npos) return invalid(name);
-    if (name.back() == ' ' || name.back() == '.') return invalid(name);
-    if (is_device_stem(name)) return invalid(name);
+    if (name.empty() || name == "." || name == "..") return invalid(name, PathRule::DotName);
+    if (auto rule = unprintable(name)) return invalid(name, *rule);
+    if (name.find_first_of("/\\") != std::string_view::npos) return invalid(name, PathRule::Separator);
+    if (name.find(':') != std::string_view::npos) return invalid(name, PathRule::Colon);
+    if (name.back() == ' ' || name.back() == '.') return invalid(name, PathRule::TrailingBlankOrDot);
+    if (is_device_stem(name)) return invalid(name, PathRule::DeviceName);
     return {};
 }
 
@@ -150,7 +169,7 @@ Checked ensure_not_session_root(std::string_view root, std::string_view path) {
 }
 
 Checked require_valid_path(const std::filesystem::path& path) {
-    if (path.empty()) return invalid(std::string());
+    if (path.empty()) return invalid(std::string(), PathRule::EmptyOrNul);
     return {};
 }
 

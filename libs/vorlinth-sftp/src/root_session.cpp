@@ -1,5 +1,6 @@
 #include "vorlinth_sftp/root_session.hpp"
 
+#include "folder_entries.hpp"
 #include "subsystem_channel.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 
@@ -33,13 +34,18 @@ SftpRootSession::Result<void> SftpRootSession::close() {
 }
 
 SftpRootSession::Result<std::string> SftpRootSession::resolve_inside(std::string path) const {
-    auto answer = co_await client_->realpath(std::move(path));
-    if (!answer) co_return std::unexpected(sftp_protocol_error(std::move(answer.error())));
+    auto answer = co_await client_->realpath(path);
+    co_return judge_resolved(*this, path, std::move(answer));
+}
+
+std::expected<std::string, SftpError> judge_resolved(const SftpRootSession& session, std::string_view asked,
+                                                     std::expected<std::string, protocol::SftpClientError> answer) {
+    if (!answer) return std::unexpected(sftp_protocol_error(std::move(answer.error()), asked));
     auto normalised = normalize_remote_path(*answer);
-    if (!normalised) co_return std::unexpected(normalised.error());
-    auto inside = vorlinth_sftp::ensure_inside_root(root_, *normalised);
-    if (!inside) co_return std::unexpected(inside.error());
-    co_return std::move(*normalised);
+    if (!normalised) return std::unexpected(normalised.error());
+    auto inside = ensure_inside_root(session, *normalised);
+    if (!inside) return std::unexpected(inside.error());
+    return std::move(*normalised);
 }
 
 SftpRootSession::Result<std::string> SftpRootSession::resolve_existing(std::string path) const {
@@ -63,12 +69,12 @@ SftpRootSession::Result<std::string> SftpRootSession::resolve_destination(std::s
     co_return joined;
 }
 
-SftpRootSession::Result<std::vector<RemoteEntry>> SftpRootSession::list_directory(std::string path,
-                                                                                  bool include_hidden) const {
+SftpRootSession::Result<std::vector<RemoteEntry>> SftpRootSession::list_directory(std::string path, bool include_hidden,
+                                                                                  std::size_t max_entries) const {
     auto folder = co_await resolve_existing(std::move(path));
     if (!folder) co_return std::unexpected(folder.error());
-    auto names = co_await client_->read_dir(*folder);
-    if (!names) co_return std::unexpected(sftp_protocol_error(std::move(names.error())));
+    auto names = co_await detail::read_folder(*client_, *folder, max_entries);
+    if (!names) co_return std::unexpected(std::move(names.error()));
     std::vector<RemoteEntry> entries;
     entries.reserve(names->size());
     for (auto& name : *names) {

@@ -45,7 +45,8 @@ const char* kind_name(SftpErrorKind kind) {
                                             "InvalidAuthorizedKeysEncoding",
                                             "UnsafeAuthorizedKeysPath",
                                             "UnsafeSshDirectory",
-                                            "AuthorizedKeysChanged"};
+                                            "AuthorizedKeysChanged",
+                                            "SourceChanged"};
     return names[static_cast<std::size_t>(kind)];
 }
 
@@ -65,6 +66,18 @@ SftpError SftpError::from_ssh(SshError error) {
 SftpError SftpError::from_io(IoError error) {
     SftpError e = of(SftpErrorKind::Io);
     e.io = std::move(error);
+    return e;
+}
+
+SftpError SftpError::from_io(IoError error, std::string path) {
+    SftpError e = from_io(std::move(error));
+    e.path = std::move(path);
+    return e;
+}
+
+SftpError SftpError::invalid_path(std::string text, PathRule rule) {
+    SftpError e = of(SftpErrorKind::InvalidPath, std::move(text));
+    e.rule = rule;
     return e;
 }
 
@@ -117,6 +130,44 @@ SftpError SftpError::cleanup_failed(std::string operation, std::string cleanup) 
     return e;
 }
 
+namespace {
+
+std::string invalid_path_reason(PathRule rule) {
+    switch (rule) {
+        case PathRule::EmptyOrNul:
+            break;
+        case PathRule::NotAbsolute:
+            return "remote path must be absolute";
+        case PathRule::NoFinalName:
+            return "path must end in a name other than \".\" or \"..\"";
+        case PathRule::DotName:
+            return "name must not be empty, \".\" or \"..\"";
+        case PathRule::Separator:
+            return "name must not contain \"/\" or \"\\\"";
+        case PathRule::Colon:
+            return "name must not contain \":\"";
+        case PathRule::TrailingBlankOrDot:
+            return "name must not end with a blank or a dot";
+        case PathRule::DeviceName:
+            return "name is a reserved device name";
+        case PathRule::ControlCharacter:
+            return "name must not contain control characters";
+        case PathRule::NotUtf8:
+            return "name is not valid UTF-8";
+        case PathRule::NotPlainRelative:
+            return "relative path must hold plain names only, without a drive, root, \".\" or \"..\"";
+        case PathRule::NoFileName:
+            return "local path has no file name";
+        case PathRule::SameFile:
+            return "source and destination are the same file";
+        case PathRule::IntoItself:
+            return "a folder cannot be copied into itself or its subtree";
+    }
+    return "path must not be empty or contain a NUL byte";
+}
+
+}  // namespace
+
 std::string SftpError::message() const {
     using K = SftpErrorKind;
     const std::string t = escape_controls(text);
@@ -125,10 +176,12 @@ std::string SftpError::message() const {
             return ssh ? ssh->message() : std::string();
         case K::Protocol:
             return "SFTP operation failed: " + t;
-        case K::Io:
-            return "local file I/O failed: " + (io ? io->message() : std::string());
+        case K::Io: {
+            const std::string named = path.empty() ? std::string() : escape_controls(path) + ": ";
+            return "local file I/O failed: " + named + (io ? io->message() : std::string());
+        }
         case K::InvalidPath:
-            return "path must not be empty or contain a NUL byte: " + t;
+            return invalid_path_reason(rule) + (": " + t);
         case K::DestinationExists:
             return "destination already exists: " + t;
         case K::KeepBothExhausted:
@@ -196,6 +249,8 @@ std::string SftpError::message() const {
             return "refusing unsafe symbolic-link or non-regular authorized_keys path: " + t;
         case K::UnsafeSshDirectory:
             return "refusing unsafe symbolic-link or non-directory SSH path: " + t;
+        case K::SourceChanged:
+            return "source changed while it was being transferred: " + t;
         case K::AuthorizedKeysChanged:
             return "remote authorized_keys changed while the key was being installed; nothing was replaced, "
                    "try again: " +
@@ -266,6 +321,15 @@ std::optional<SftpErrorCause> SftpError::cause() const {
 SftpError sftp_protocol_error(protocol::SftpClientError error) {
     std::string text = error.message();
     return SftpError::protocol(std::move(text));
+}
+
+SftpError sftp_protocol_error(protocol::SftpClientError error, std::string_view path) {
+    return SftpError::protocol(fmt::format("{}: {}", path, error.message()));
+}
+
+SftpError naming_path(SftpError error, std::string path) {
+    if (error.kind == SftpErrorKind::Io && error.path.empty()) error.path = std::move(path);
+    return error;
 }
 
 }  // namespace vorlinth_sftp

@@ -276,6 +276,9 @@ TEST_F(DirectoryTransfers, ResumedPartialFolderContents) {
         write_file(tree / "done", "complete content");
         write_file(tree / "sub" / "wrong", "right content");
         write_file(tree / "sub" / "size", "twelve bytes");
+        // A name so long that its partials carry it shortened.
+        const std::string long_name = std::string(230, 'l') + ".bin";
+        write_file(tree / "sub" / long_name, "long");
 
         auto listing = up ? wait(walk_local_tree(local_dir_ / "staged", {}))
                           : wait(walk_remote_tree(*session_, remote("staged"), {}));
@@ -290,6 +293,9 @@ TEST_F(DirectoryTransfers, ResumedPartialFolderContents) {
         write_file(partial / "done", "complete content");
         write_file(partial / "sub" / "wrong", "wrong content");
         write_file(partial / "sub" / stale, "stale");
+        const fs::path long_stale = up ? fs::path(partial_file_name((partial / "sub" / long_name).string(), "upload"))
+                                       : *local_partial_path(partial / "sub" / long_name, "download");
+        write_file(long_stale, "stale");
         write_file(partial / "sub" / "notes", "unrelated");
         write_file(partial / "sub" / "size", "other size");
 
@@ -305,13 +311,13 @@ TEST_F(DirectoryTransfers, ResumedPartialFolderContents) {
         const fs::path copy = destination_side(up) / "copy";
         EXPECT_EQ(read_file(copy / "sub" / "wrong"), "right content");
         EXPECT_EQ(read_file(copy / "sub" / "size"), "twelve bytes");
-        EXPECT_EQ(names_in(copy / "sub"), (std::vector<std::string>{"notes", "size", "wrong"}));
+        EXPECT_EQ(names_in(copy / "sub"), (std::vector<std::string>{long_name, "notes", "size", "wrong"}));
         EXPECT_FALSE(fs::exists(partial));
 
         // Everything complete already: nothing is sent again.
         fs::remove_all(copy);
         fs::create_directories(partial / "sub");
-        for (const char* name : {"done", "sub/wrong", "sub/size"})
+        for (const std::string& name : std::vector<std::string>{"done", "sub/wrong", "sub/size", "sub/" + long_name})
             fs::copy_file(tree / name, partial / name);
         auto complete = run(up, "staged", "copy", ConflictPolicy::FailIfExists, token);
         ASSERT_TRUE(complete) << complete.error().message();

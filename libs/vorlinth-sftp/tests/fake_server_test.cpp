@@ -17,8 +17,10 @@
 #include <thread>
 
 #include "sftp_test_support.hpp"
+#include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/protocol/sftp_client.hpp"
 #include "vorlinth_sftp/transfer_steps.hpp"
+#include "vorlinth_sftp/tree_listing.hpp"
 
 namespace vorlinth_sftp {
 namespace {
@@ -362,7 +364,7 @@ TEST_F(FakeServerTest, AMalformedPacketEndsTheSession) {
     EXPECT_EQ(broken.error().message(), "the server sent a malformed packet");
     auto after = wait(session->resolve_existing("x"));
     ASSERT_FALSE(after);
-    EXPECT_EQ(after.error().message(), "SFTP operation failed: the server sent a malformed packet");
+    EXPECT_EQ(after.error().message(), "SFTP operation failed: x: the server sent a malformed packet");
 }
 
 TEST_F(FakeServerTest, AnotherProtocolVersionFailsTheStart) {
@@ -637,23 +639,31 @@ TEST_F(FakeServerTest, ReadRepliesCutIntoPiecesArriveWhole) {
             data[i] = static_cast<char>((i * 31 + offset) % 251);
         return data;
     };
-    start([data_of](const FakeRequest& r) -> std::vector<std::string> {
-        if (r.type != type_of(PacketType::Read)) return {FakeSftpServer::status(r.id, 0)};
-        protocol::WireReader in(r.body);
-        (void)in.string();
-        protocol::WireWriter out;
-        out.u32(r.id).string(data_of(in.u64().value_or(0)));
-        const std::string frame = FakeSftpServer::raw(type_of(PacketType::Data), out.body());
-        std::vector<std::string> pieces;
-        std::size_t from = 0;
-        for (const std::size_t cut : {2, 9, 13, 14, 5000, 70000, 150000}) {
-            if (cut >= frame.size()) break;
-            pieces.push_back(frame.substr(from, cut - from));
-            from = cut;
-        }
-        pieces.push_back(frame.substr(from));
-        return pieces;
-    });
+    start(
+        [data_of](const FakeRequest& r) -> std::vector<std::string> {
+            if (r.type == type_of(PacketType::Extended)) {
+                // Limits that let one READ ask for all 200,000 bytes.
+                protocol::WireWriter out;
+                out.u32(r.id).u64(protocol::MAX_INCOMING_PACKET).u64(200000).u64(200000).u64(0);
+                return {FakeSftpServer::raw(type_of(PacketType::ExtendedReply), out.body())};
+            }
+            if (r.type != type_of(PacketType::Read)) return {FakeSftpServer::status(r.id, 0)};
+            protocol::WireReader in(r.body);
+            (void)in.string();
+            protocol::WireWriter out;
+            out.u32(r.id).string(data_of(in.u64().value_or(0)));
+            const std::string frame = FakeSftpServer::raw(type_of(PacketType::Data), out.body());
+            std::vector<std::string> pieces;
+            std::size_t from = 0;
+            for (const std::size_t cut : {2, 9, 13, 14, 5000, 70000, 150000}) {
+                if (cut >= frame.size()) break;
+                pieces.push_back(frame.substr(from, cut - from));
+                from = cut;
+            }
+            pieces.push_back(frame.substr(from));
+            return pieces;
+        },
+        {{"limits@openssh.com", "1"}});
     auto session = open();
     ASSERT_TRUE(session);
     auto client = session->shared_client();
@@ -770,7 +780,8 @@ TEST_F(FakeServerTest, AReplyReadIntoASmallerReusedBufferTakesOnlyItsOwnBytes) {
         std::array<unsigned char, 4> length{};
         if (::recv(peer, length.data(), length.size(), MSG_WAITALL) != 4) return std::string();
         std::string body((std::size_t{length[0]} << 24) | (length[1] << 16) | (length[2] << 8) | length[3], '\0');
-        if (::recv(peer, body.data(), body.size(), MSG_WAITALL) != static_cast<ssize_t>(body.size())) return std::string();
+        if (::recv(peer, body.data(), body.size(), MSG_WAITALL) != static_cast<ssize_t>(body.size()))
+            return std::string();
         return body;
     };
     const auto send_all = [peer](std::string_view bytes) {
@@ -792,8 +803,8 @@ TEST_F(FakeServerTest, AReplyReadIntoASmallerReusedBufferTakesOnlyItsOwnBytes) {
         first[i] = static_cast<char>(i % 251);
         second[i] = static_cast<char>(i % 241 + 7);
     }
-    auto one = asio::co_spawn(runtime_.io(), (*client)->read_from("h", 0, protocol::DEFAULT_MAX_TRANSFER),
-                              asio::use_future);
+    auto one =
+        asio::co_spawn(runtime_.io(), (*client)->read_from("h", 0, protocol::DEFAULT_MAX_TRANSFER), asio::use_future);
     auto two = asio::co_spawn(runtime_.io(), (*client)->read_from("h", first.size(), protocol::DEFAULT_MAX_TRANSFER),
                               asio::use_future);
     // The two READs may leave in either order; each is answered by its offset.
@@ -861,6 +872,143 @@ TEST_F(FakeServerTest, AnUploadChunkReadIntoASmallerReusedBufferIsStillOneChunk)
         written += data.size();
     }
     EXPECT_EQ(written, size);
+}
+
+}  // namespace
+}  // namespace vorlinth_sftp
+
+namespace vorlinth_sftp {
+namespace {
+
+using Names = std::vector<std::pair<std::string, std::string>>;
+
+// A server where every path is a folder; the n-th READDIR since a folder
+// was opened brings `batch(n)`, and an empty batch ends it.
+FakeSftpServer::Script folder_server(std::function<Names(std::size_t n)> batch) {
+    auto readdirs = std::make_shared<std::atomic<std::size_t>>(0);
+    return [batch = std::move(batch), readdirs](const FakeRequest& r) -> std::vector<std::string> {
+        FileAttributes folder;
+        folder.permissions = 040755;
+        switch (static_cast<PacketType>(r.type)) {
+            case PacketType::Lstat:
+            case PacketType::Stat:
+                return {FakeSftpServer::raw(type_of(PacketType::Attrs),
+                                            protocol::WireWriter().u32(r.id).body() + attrs(folder))};
+            case PacketType::Opendir:
+                *readdirs = 0;
+                return {FakeSftpServer::handle(r.id, "D")};
+            case PacketType::Readdir: {
+                auto names = batch((*readdirs)++);
+                if (names.empty()) return {FakeSftpServer::status(r.id, 1, "end")};
+                return {FakeSftpServer::name(r.id, names)};
+            }
+            default:
+                return {FakeSftpServer::status(r.id, 0, "")};
+        }
+    };
+}
+
+std::string file_attrs() {
+    FileAttributes file;
+    file.permissions = 0100644;
+    file.size = 0;
+    return attrs(file);
+}
+
+// A server whose folder /home/f never ends: every READDIR brings another
+// thousand files (up to a bound, so that a client without a limit ends too).
+// Reading stops at the entry limit, long before that bound.
+TEST_F(FakeServerTest, AFolderThatNeverEndsStopsAtTheEntryLimit) {
+    constexpr std::size_t batch = 1000;
+    constexpr std::size_t batches_at_most = 150;
+    auto batches = std::make_shared<std::atomic<std::size_t>>(0);
+    start(folder_server([batches](std::size_t n) {
+        ++*batches;
+        Names names;
+        for (std::size_t i = 0; n < batches_at_most && i < batch; ++i)
+            names.emplace_back("f" + std::to_string(n * batch + i), file_attrs());
+        return names;
+    }));
+    auto session = open();
+    ASSERT_TRUE(session) << session.error().message();
+    const std::size_t most = MAX_TREE_ENTRIES / batch + 1;
+
+    auto listed = wait(session->list_directory("/home/f", true));
+    EXPECT_EQ(testing::kind_of_error(listed), "DirectoryEntryLimit");
+    EXPECT_LE(batches->exchange(0), most);
+
+    auto walked = wait(walk_remote_tree(*session, "/home/f", CancelFlag()));
+    EXPECT_EQ(testing::kind_of_error(walked), "DirectoryEntryLimit");
+    EXPECT_LE(batches->exchange(0), most);
+
+    test_support::TempDir local("vorlinth-sftp-local");
+    auto fetched = wait(download_directory(*session, "/home/f", local.path() / "tree", std::nullopt, CancelFlag(),
+                                           ConflictPolicy::FailIfExists, std::nullopt));
+    EXPECT_EQ(testing::kind_of_error(fetched), "DirectoryEntryLimit");
+    EXPECT_LE(batches->load(), most);
+    EXPECT_TRUE(std::filesystem::is_empty(local.path()));
+}
+
+// A server whose DATA replies hold more than their READ asked for: the READ
+// fails, the download with it (a 1,000-byte file once arrived as 6,000
+// bytes, and a larger one never ended), and nothing stays behind.
+TEST_F(FakeServerTest, ADataReplyLongerThanItsReadFailsTheDownload) {
+    for (const std::size_t size : {std::size_t{1000}, 3 * std::size_t{protocol::DEFAULT_MAX_TRANSFER}}) {
+        SCOPED_TRACE(size);
+        start([size](const FakeRequest& r) -> std::vector<std::string> {
+            protocol::WireReader in(r.body);
+            const std::string first = in.string().value_or("");
+            if (r.type == type_of(PacketType::Stat)) {
+                FileAttributes file;
+                file.permissions = 0100644;
+                file.size = size;
+                return {FakeSftpServer::raw(type_of(PacketType::Attrs),
+                                            protocol::WireWriter().u32(r.id).body() + attrs(file))};
+            }
+            if (r.type == type_of(PacketType::Open)) return {FakeSftpServer::handle(r.id, "H")};
+            if (r.type != type_of(PacketType::Read)) return {FakeSftpServer::status(r.id, 0, "")};
+            const std::uint64_t offset = in.u64().value_or(0);
+            const std::uint32_t asked = in.u32().value_or(0);
+            if (offset >= size) return {FakeSftpServer::status(r.id, 1, "end")};
+            return {
+                FakeSftpServer::raw(type_of(PacketType::Data),
+                                    protocol::WireWriter().u32(r.id).string(std::string(asked + 5000, 'x')).body())};
+        });
+        auto session = open();
+        ASSERT_TRUE(session);
+        auto read = wait(session->client().read_from("H", 0, 10));
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().message(), "the server sent 5010 bytes for a READ of 10 bytes");
+
+        test_support::TempDir local("vorlinth-sftp-local");
+        auto running = asio::co_spawn(runtime_.io(),
+                                      session->download_file("/home/f", local.path() / "got", ConflictPolicy::Overwrite,
+                                                             std::nullopt, CancelFlag()),
+                                      asio::use_future);
+        ASSERT_EQ(running.wait_for(60s), std::future_status::ready) << "the download never ended";
+        auto result = running.get();
+        ASSERT_EQ(testing::kind_of_error(result), "Protocol");
+        EXPECT_NE(result.error().message().find("bytes for a READ of"), std::string::npos) << result.error().message();
+        EXPECT_TRUE(std::filesystem::is_empty(local.path()));
+        server_.reset();
+    }
+}
+
+// Names holding control characters are refused before anything local is
+// made from them, with the reason and the name shown escaped.
+TEST_F(FakeServerTest, ATreeWithAControlCharacterInANameIsRefused) {
+    start(folder_server([](std::size_t n) {
+        if (n > 0) return Names{};
+        return Names{{"plain", file_attrs()}, {"\x1b]0;owned\x07", file_attrs()}};
+    }));
+    auto session = open();
+    ASSERT_TRUE(session);
+    test_support::TempDir local("vorlinth-sftp-local");
+    auto fetched = wait(download_directory(*session, "/home/f", local.path() / "tree", std::nullopt, CancelFlag(),
+                                           ConflictPolicy::FailIfExists, std::nullopt));
+    ASSERT_EQ(testing::kind_of_error(fetched), "InvalidPath");
+    EXPECT_EQ(fetched.error().message(), "name must not contain control characters: \\u{1b}]0;owned\\u{7}");
+    EXPECT_TRUE(std::filesystem::is_empty(local.path()));
 }
 
 }  // namespace

@@ -293,5 +293,27 @@ TEST_F(SparseServer, MissingAttributesAndAFailedClose) {
     EXPECT_EQ(counter.bytes_done, 3u);
 }
 
+// A hash that fails inside a verification (here the remote file's CLOSE) is
+// that verification's error, whichever side is hashed first: a failure (or
+// Ctrl+C) there once freed the error twice.
+TEST_F(SparseServer, AFailedHashEndsAVerificationWithItsError) {
+    test_support::TempDir local{"vorlinth-sftp-local"};
+    test_support::write_file(local.path() / "f", "");
+    fs::create_directories(local.path() / "tree");
+    test_support::write_file(local.path() / "tree" / "f", "");
+    for (bool source_is_local : {true, false}) {
+        // The folder is listed once per session.
+        auto session = open();
+        ASSERT_TRUE(session) << session.error().message();
+        auto file =
+            wait(verify_file_integrity(*session, local.path() / "f", "/home/f/f", source_is_local, CancelFlag()));
+        ASSERT_EQ(kind_of(file), "Io") << source_is_local;
+        EXPECT_EQ(file.error().message(), "local file I/O failed: Failure: close failed");
+        auto tree =
+            wait(verify_tree_integrity(*session, local.path() / "tree", "/home/f", source_is_local, CancelFlag()));
+        ASSERT_EQ(kind_of(tree), "Io") << source_is_local;
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_sftp

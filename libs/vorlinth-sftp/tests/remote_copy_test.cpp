@@ -224,8 +224,8 @@ TEST_F(RemoteCopy, ASourceGrowingMidCopyIsReported) {
                    [path = root_ / "grows"] { std::ofstream(path, std::ios::app | std::ios::binary) << "more"; });
     auto result = copy(*a_, "grows", *a_, "copy", ConflictPolicy::FailIfExists, std::move(sender));
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().kind, SftpErrorKind::DirectorySourceChanged);
-    EXPECT_EQ(result.error().text, remote("grows"));
+    EXPECT_EQ(result.error().kind, SftpErrorKind::SourceChanged);
+    EXPECT_EQ(result.error().message(), "source changed while it was being transferred: " + remote("grows"));
     EXPECT_EQ(tree_of(root_), std::vector<std::string>{"grows"});
 }
 

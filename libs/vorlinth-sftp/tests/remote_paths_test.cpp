@@ -43,15 +43,57 @@ TEST(RemotePathRules, SplitRemoteParent) {
     }
 }
 
+// Each refusal names its own rule; control characters (which would reach a
+// terminal through a local file's name) are refused like the other unsafe
+// names, and shown escaped.
 TEST(RemotePathRules, EntryNamesValidOnServerAndWindowsDisk) {
-    for (const std::string& name :
-         std::vector<std::string>{"con.txt", "Con", "lpt9.log", "com1", "aux.tar.gz", "PRN", "nul.", "a:b", "dot.",
-                                  "blank ", "a/b", "a\\b", "", ".", "..", "a\0b"s}) {
-        EXPECT_EQ(refusal(validate_entry_name(name)), name) << name;
+    const std::string dot_name = "name must not be empty, \".\" or \"..\": ";
+    const std::string device = "name is a reserved device name: ";
+    const std::string ending = "name must not end with a blank or a dot: ";
+    const std::string separator = "name must not contain \"/\" or \"\\\": ";
+    const std::string control = "name must not contain control characters: ";
+    const std::pair<std::string, std::string> refused[] = {
+        {"con.txt", device + "con.txt"},
+        {"Con", device + "Con"},
+        {"lpt9.log", device + "lpt9.log"},
+        {"com1", device + "com1"},
+        {"aux.tar.gz", device + "aux.tar.gz"},
+        {"PRN", device + "PRN"},
+        {"nul.", ending + "nul."},
+        {"a:b", "name must not contain \":\": a:b"},
+        {"dot.", ending + "dot."},
+        {"blank ", ending + "blank "},
+        {"a/b", separator + "a/b"},
+        {"a\\b", separator + "a\\b"},
+        {"", dot_name},
+        {".", dot_name + "."},
+        {"..", dot_name + ".."},
+        {"a\0b"s, control + "a\\u{0}b"},
+        {"\x1b[31mred", control + "\\u{1b}[31mred"},
+        {"tab\there", control + "tab\\u{9}here"},
+        {"del\x7f", control + "del\\u{7f}"},
+        {"csi\xc2\x9b"
+         "2J",
+         control + "csi\\u{9b}2J"},
+        {"lone\x9b", "name is not valid UTF-8: lone\\x{9b}"},
+    };
+    for (const auto& [name, message] : refused) {
+        auto checked = validate_entry_name(name);
+        EXPECT_EQ(refusal(checked), name) << message;
+        if (!checked) {
+            EXPECT_EQ(checked.error().message(), message);
+        }
     }
-    for (const char* name : {"CONSOLE", "COM0", "LPT10", ".con", ".profile", "com", "nul2", "café", "a b"}) {
+    for (const char* name : {"CONSOLE", "COM0", "LPT10", ".con", ".profile", "com", "nul2", "café", "a b", "日本語"}) {
         EXPECT_TRUE(validate_entry_name(name)) << name;
     }
+    // The path rules name theirs too.
+    EXPECT_EQ(split_remote_parent("/home/a/..").error().message(),
+              "path must end in a name other than \".\" or \"..\": /home/a/..");
+    EXPECT_EQ(normalize_remote_path("home").error().message(), "remote path must be absolute: home");
+    EXPECT_EQ(check_path_text(" ").error().message(), "path must not be empty or contain a NUL byte:  ");
+    EXPECT_EQ(join_relative_remote_path("/a", "../b").error().message(),
+              "relative path must hold plain names only, without a drive, root, \".\" or \"..\": ../b");
 }
 
 TEST(RemotePathRules, JoinsAndRelativePaths) {

@@ -24,7 +24,13 @@ TEST(SftpErrorText, EveryVariantDisplaysItsText) {
         {SftpError::protocol("Timeout"), "SFTP operation failed: Timeout"},
         {SftpError::from_io(IoError::from_errno(ENOENT)),
          "local file I/O failed: No such file or directory (os error 2)"},
-        {SftpError::invalid_path(""), "path must not be empty or contain a NUL byte: "},
+        {SftpError::from_io(IoError::from_errno(ENOENT), "/tmp/x"),
+         "local file I/O failed: /tmp/x: No such file or directory (os error 2)"},
+        {SftpError::invalid_path("", PathRule::EmptyOrNul), "path must not be empty or contain a NUL byte: "},
+        {SftpError::invalid_path("getdir/", PathRule::NoFileName), "local path has no file name: getdir/"},
+        {SftpError::invalid_path("/a", PathRule::SameFile), "source and destination are the same file: /a"},
+        {SftpError::invalid_path("/a/b", PathRule::IntoItself),
+         "a folder cannot be copied into itself or its subtree: /a/b"},
         {SftpError::of(K::DestinationExists, "/d"), "destination already exists: /d"},
         {SftpError::of(K::KeepBothExhausted, "/d"), "could not find an unused keep-both name for: /d"},
         {SftpError::of(K::SourceNotFile, "/s"), "source is not a regular file: /s"},
@@ -66,13 +72,14 @@ TEST(SftpErrorText, EveryVariantDisplaysItsText) {
          "refusing unsafe symbolic-link or non-directory SSH path: /.ssh"},
         {SftpError::of(K::AuthorizedKeysChanged, "/k"),
          "remote authorized_keys changed while the key was being installed; nothing was replaced, try again: /k"},
+        {SftpError::of(K::SourceChanged, "/c"), "source changed while it was being transferred: /c"},
     };
     std::set<K> seen;
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.message(), c.text) << kind_name(c.error.kind);
         seen.insert(c.error.kind);
     }
-    EXPECT_EQ(seen.size(), 35u);
+    EXPECT_EQ(seen.size(), 36u);
 }
 
 TEST(SftpErrorText, ServerTextsAreShownWithControlsEscaped) {
@@ -122,7 +129,7 @@ TEST(SftpErrorDebug, NamesFields) {
     EXPECT_EQ(SftpError::path_outside_root("/etc", "/home/a").debug(),
               "PathOutsideRoot { path: \"/etc\", root: \"/home/a\" }");
     EXPECT_EQ(SftpError::cleanup_failed("a", "b").debug(), "CleanupFailed { operation: \"a\", cleanup: \"b\" }");
-    EXPECT_EQ(SftpError::invalid_path("x").debug(), "InvalidPath(\"x\")");
+    EXPECT_EQ(SftpError::invalid_path("x", PathRule::DotName).debug(), "InvalidPath(\"x\")");
     EXPECT_EQ(SftpError::of(K::Cancelled).debug(), "Cancelled");
 }
 

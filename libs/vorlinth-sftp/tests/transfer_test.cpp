@@ -75,6 +75,11 @@ TEST(TransferNames, PartialNames) {
     EXPECT_EQ(last.find("\xc3."), std::string::npos);
     const auto local_long = *local_partial_path(fs::path("d") / long_name, "download");
     EXPECT_LE(local_long.filename().string().size(), MAX_NAME_BYTES);
+    // What a tree looks for to find a file's partials is how they start.
+    EXPECT_TRUE(local_long.filename().string().starts_with(local_partial_prefix(long_name, "download")));
+    const auto fresh_long = partial_file_name("/srv/" + long_name, "upload");
+    EXPECT_TRUE(fresh_long.substr(5).starts_with(partial_file_prefix(long_name, "upload")));
+    EXPECT_LE(fresh_long.size() - 5, MAX_NAME_BYTES);
 }
 
 class ProgressRelay : public testing::RuntimeTest {

@@ -25,6 +25,13 @@ std::string partial_file_name(std::string_view path, std::string_view operation)
 std::string resumable_partial_file_name(std::string_view path, std::string_view operation, const ResumeToken& token,
                                         std::uint64_t size, std::uint64_t mtime);
 
+// What every name partial_file_name makes for a path whose final name is
+// `name` starts with: that name (shortened as there) and
+// ".kestrune-<operation>-". A resumed tree finds a file's stale partials by it.
+std::string partial_file_prefix(std::string_view name, std::string_view operation);
+// The same for local_partial_path: ".<name>.kestrune-<operation>-".
+std::string local_partial_prefix(std::string_view name, std::string_view operation);
+
 // ".<name>.kestrune-<operation>-<random uuid>.part" in the destination's
 // folder ("." when it has none); InvalidPath when it has no final name.
 std::expected<std::filesystem::path, SftpError> local_partial_path(const std::filesystem::path& destination,

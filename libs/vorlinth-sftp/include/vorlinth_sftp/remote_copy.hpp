@@ -27,7 +27,7 @@ asio::awaitable<std::expected<TransferSummary, SftpError>> copy_remote_file(
 // The streaming part, on paths the caller resolved and checked: the source
 // is read one READ at a time into a partial created exclusively (0600) on
 // the destination session, whose WRITEs may overlap. The copy must end with
-// exactly `expected_size` bytes (DirectorySourceChanged otherwise); then the
+// exactly `expected_size` bytes (SourceChanged otherwise); then the
 // partial gets the source's permission bits and is installed by `policy`.
 // Any failure removes the partial.
 asio::awaitable<std::expected<TransferSummary, SftpError>> run_remote_copy(

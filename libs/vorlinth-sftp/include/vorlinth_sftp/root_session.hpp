@@ -13,6 +13,7 @@
 #include "vorlinth_sftp/protocol/sftp_client.hpp"
 #include "vorlinth_sftp/remote_entry.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
+#include "vorlinth_sftp/safety_limits.hpp"
 #include "vorlinth_sftp/sftp_error.hpp"
 #include "vorlinth_sftp/transfer_types.hpp"
 #include "vorlinth_ssh/chain/ssh_session.hpp"
@@ -49,7 +50,10 @@ public:
     // resolved, so a link stays the link's own path.
     Result<std::string> resolve_destination(std::string path) const;
     // The folder's entries, sorted; names starting with "." only on request.
-    Result<std::vector<RemoteEntry>> list_directory(std::string path, bool include_hidden) const;
+    // A folder of more than `max_entries` (hidden ones included) fails with
+    // DirectoryEntryLimit while it is read.
+    Result<std::vector<RemoteEntry>> list_directory(std::string path, bool include_hidden,
+                                                    std::size_t max_entries = MAX_TREE_ENTRIES) const;
 
     // STAT, which follows links: "no such file" (a dangling link too) is
     // false, any other failure Protocol.
@@ -105,6 +109,11 @@ private:
     std::shared_ptr<protocol::SftpClient> client_;
     std::string root_;
 };
+
+// What a REALPATH of `asked` answered, as resolve_existing judges it:
+// normalised and inside the session's root, a failure naming `asked`.
+std::expected<std::string, SftpError> judge_resolved(const SftpRootSession& session, std::string_view asked,
+                                                     std::expected<std::string, protocol::SftpClientError> answer);
 
 // The root checks of a session.
 Checked ensure_inside_root(const SftpRootSession& session, std::string_view path);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "vorlinth_sftp/protocol/client_error.hpp"
@@ -52,10 +53,31 @@ enum class SftpErrorKind {
     UnsafeSshDirectory,
     // authorized_keys changed between reading it and replacing it.
     AuthorizedKeysChanged,
+    // A single file copied from one remote path to another changed size
+    // while it was copied (within a tree this is DirectorySourceChanged).
+    SourceChanged,
 };
 
 // The name of a kind as written in code ("PathOutsideRoot").
 const char* kind_name(SftpErrorKind kind);
+
+// Which rule refused a path or a name (InvalidPath); each has its own text.
+enum class PathRule {
+    EmptyOrNul,          // blank, empty, or holding a NUL byte
+    NotAbsolute,         // a remote path that must start with "/"
+    NoFinalName,         // a remote path ending in no name, "." or ".."
+    DotName,             // a name that is empty, "." or ".."
+    Separator,           // a name holding "/" or "\"
+    Colon,               // a name holding ":"
+    TrailingBlankOrDot,  // a name ending in a blank or "."
+    DeviceName,          // CON, PRN, AUX, NUL, COM1-9 or LPT1-9 before the first "."
+    ControlCharacter,    // a name holding a C0 or C1 control character
+    NotUtf8,             // a name that is not valid UTF-8
+    NotPlainRelative,    // a relative path with a drive, a root, "." or ".."
+    NoFileName,          // a local path without a final name
+    SameFile,            // a copy onto its own source
+    IntoItself,          // a folder copied into itself or its subtree
+};
 
 // The underlying cause an SftpError reports: for Ssh the wrapped SSH error's
 // own cause (the SSH error's text is already this error's text), for Io the
@@ -69,18 +91,19 @@ struct SftpError {
     // The single text of a case (a path, a name, the root of RootMutation,
     // the protocol client's text, a reason).
     std::string text;
-    std::string path;              // PathOutsideRoot
+    std::string path;              // PathOutsideRoot; Io: the local path, when known
     std::string root;              // PathOutsideRoot
     std::string source_path;       // Integrity*
     std::string destination_path;  // Integrity*
     std::uint64_t source_bytes = 0;
     std::uint64_t destination_bytes = 0;
-    std::string expected;    // IntegrityMismatch
-    std::string actual;      // IntegrityMismatch
-    std::string detail;      // IntegrityTreeMismatch
-    std::string operation;   // CleanupFailed
-    std::string cleanup;     // CleanupFailed
-    std::uint32_t mode = 0;  // InvalidPermissions
+    std::string expected;                  // IntegrityMismatch
+    std::string actual;                    // IntegrityMismatch
+    std::string detail;                    // IntegrityTreeMismatch
+    std::string operation;                 // CleanupFailed
+    std::string cleanup;                   // CleanupFailed
+    std::uint32_t mode = 0;                // InvalidPermissions
+    PathRule rule = PathRule::EmptyOrNul;  // InvalidPath
     std::optional<SshError> ssh;
     std::optional<IoError> io;
 
@@ -89,8 +112,10 @@ struct SftpError {
     static SftpError of(SftpErrorKind kind, std::string text = {});
     static SftpError from_ssh(SshError error);
     static SftpError from_io(IoError error);
+    // Io naming the local path it concerns.
+    static SftpError from_io(IoError error, std::string path);
     static SftpError protocol(std::string text) { return of(SftpErrorKind::Protocol, std::move(text)); }
-    static SftpError invalid_path(std::string text) { return of(SftpErrorKind::InvalidPath, std::move(text)); }
+    static SftpError invalid_path(std::string text, PathRule rule);
     static SftpError path_outside_root(std::string path, std::string root);
     static SftpError root_mutation(std::string root) { return of(SftpErrorKind::RootMutation, std::move(root)); }
     static SftpError invalid_permissions(std::uint32_t mode);
@@ -113,5 +138,10 @@ struct SftpError {
 // The one way a failure of the protocol client becomes an SftpError: its
 // display text as the text of Protocol.
 SftpError sftp_protocol_error(protocol::SftpClientError error);
+// The same for a request about one path, which the text names first
+// ("missing.txt: No such file: No such file").
+SftpError sftp_protocol_error(protocol::SftpClientError error, std::string_view path);
+// An Io error that names no path yet names `path`; any other stays as it is.
+SftpError naming_path(SftpError error, std::string path);
 
 }  // namespace vorlinth_sftp

@@ -36,7 +36,7 @@ Checked refuse_own_subtree(const std::string& source, const std::string& destina
         prefix.pop_back();
     prefix += '/';
     if (destination == source || destination.starts_with(prefix))
-        return std::unexpected(SftpError::invalid_path(destination));
+        return std::unexpected(SftpError::invalid_path(destination, PathRule::IntoItself));
     return {};
 }
 
@@ -64,6 +64,9 @@ Awaited<std::uint64_t> copy_one_file(const DirectoryCopy& copy, const TreeFile& 
     auto copied =
         co_await detail::run_remote_copy_reporting(copy.source_session, *from, copy.destination_session, std::move(*to),
                                                    file.size, ConflictPolicy::FailIfExists, progressed, copy.cancel);
+    // A file of the tree that changed while it was copied changed the tree.
+    if (!copied && copied.error().kind == SftpErrorKind::SourceChanged)
+        copied.error().kind = SftpErrorKind::DirectorySourceChanged;
     if (!copied) co_return std::unexpected(copied.error());
     if (copied->bytes != file.size)
         co_return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, std::move(*from)));

@@ -115,7 +115,7 @@ Awaited<TransferSummary> detail::run_remote_copy_reporting(const SftpRootSession
     if (!copied)
         installed = std::unexpected(std::move(copied.error()));
     else if (*copied != expected_size)
-        installed = std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, source));
+        installed = std::unexpected(SftpError::of(SftpErrorKind::SourceChanged, source));
     if (installed) installed = co_await destination_session.install_remote_partial(partial, destination, policy);
     if (!installed) {
         // Dropping the handles sends their CLOSEs before the REMOVE goes out.
@@ -171,7 +171,7 @@ Awaited<TransferSummary> copy_remote_file(const SftpRootSession& source_session,
     if (!paths) co_return std::unexpected(paths.error());
     auto& [from, to] = *paths;
     if (detail::same_session(source_session, destination_session) && from == to)
-        co_return std::unexpected(SftpError::invalid_path(std::move(to)));
+        co_return std::unexpected(SftpError::invalid_path(std::move(to), PathRule::SameFile));
     auto attributes = co_await source_session.client().lstat(from);
     if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
     if (!attributes->permissions || (*attributes->permissions & TYPE_BITS) != REGULAR)

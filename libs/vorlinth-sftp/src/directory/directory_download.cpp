@@ -8,6 +8,7 @@
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
+#include "whole_files.hpp"
 
 namespace vorlinth_sftp {
 
@@ -28,9 +29,9 @@ using FolderNames = std::shared_ptr<const std::vector<std::string>>;
 // a link is refused.
 Local<bool> clear_staged_file(const fs::path& local, std::uint64_t size, const std::vector<std::string>& names) {
     const std::string name = local_final_name(local);
-    if (name.empty()) return std::unexpected(SftpError::invalid_path(display(local)));
+    if (name.empty()) return std::unexpected(SftpError::invalid_path(display(local), PathRule::NoFileName));
     const fs::path folder = local_parent(local);
-    const std::string prefix = "." + name + ".kestrune-download-";
+    const std::string prefix = local_partial_prefix(name, "download");
     for (const auto& entry : names) {
         if (!vorlinth_domain::is_valid_utf8(entry)) continue;
         if (entry.size() < prefix.size() || !entry.starts_with(prefix) || !entry.ends_with(".part")) continue;
@@ -114,6 +115,14 @@ public:
                                                        std::nullopt, std::move(first));
         if (!received) co_return std::unexpected(received.error());
         co_return received->bytes;
+    }
+
+    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file) override {
+        auto remote = join_relative_remote_path(source_, file.relative_path);
+        // transfer() reports it.
+        if (!remote) co_return std::nullopt;
+        co_return co_await detail::download_whole_file(session_, std::move(*remote), partial_ / file.relative_path,
+                                                       file, cancel_);
     }
 
     std::string source_text(const TreeFile& file) const override {

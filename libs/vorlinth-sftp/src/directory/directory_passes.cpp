@@ -75,15 +75,23 @@ Awaited<TransferSummary> run_directory_transfer(DirectoryDirection& direction, c
         if (complete[i] != 0) continue;
         const TreeFile& file = listing.files[i];
         if (auto go = check_cancelled(job.cancel); !go) co_return std::unexpected(go.error());
-        auto [file_sender, relay] = start_progress_relay(executor, job.kind, job.source, job.destination, done,
-                                                         listing.total_bytes, clone_of(*job.progress));
-        auto sent = co_await direction.transfer(file, std::move(file_sender));
-        relay.abort();
+        auto sent = co_await direction.transfer_whole(file);
+        if (sent && !*sent) {
+            // A file that streams: its progress reaches the caller through a relay.
+            auto [file_sender, relay] = start_progress_relay(executor, job.kind, job.source, job.destination, done,
+                                                             listing.total_bytes, clone_of(*job.progress));
+            auto streamed = co_await direction.transfer(file, std::move(file_sender));
+            relay.abort();
+            if (streamed)
+                sent = *streamed;
+            else
+                sent = std::unexpected(std::move(streamed.error()));
+        }
         if (!sent) co_return std::unexpected(sent.error());
-        if (*sent != file.size)
+        if (**sent != file.size)
             co_return std::unexpected(
                 SftpError::of(SftpErrorKind::DirectorySourceChanged, direction.source_text(file)));
-        if (auto added = add_bytes(done, *sent); !added) co_return std::unexpected(added.error());
+        if (auto added = add_bytes(done, **sent); !added) co_return std::unexpected(added.error());
         publish_transfer_state(sender, job.kind, job.source, job.destination, done, listing.total_bytes);
     }
 

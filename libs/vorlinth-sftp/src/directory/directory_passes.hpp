@@ -60,6 +60,10 @@ public:
     // Checks once more that the file is still as listed (check_unchanged),
     // then sends it into the partial folder; the bytes sent.
     virtual Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) = 0;
+    // The same for a file small enough to move whole (whole_files.hpp), with
+    // a few steps of requests sent at once and no progress of its own; none
+    // when it must go through transfer().
+    virtual Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file) = 0;
     // The path DirectorySourceChanged names for a file.
     virtual std::string source_text(const TreeFile& file) const = 0;
     // Moves the finished partial folder into place; the result names a

@@ -1,12 +1,14 @@
 #include <map>
 #include <vector>
 
+#include "../folder_entries.hpp"
 #include "directory_passes.hpp"
 #include "local_tree_files.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
 #include "vorlinth_sftp/remote_tree_removal.hpp"
+#include "whole_files.hpp"
 
 namespace vorlinth_sftp {
 
@@ -25,13 +27,14 @@ bool is_regular(const protocol::FileAttributes& attributes) {
 class UploadDirection final : public detail::DirectoryDirection {
 public:
     UploadDirection(const SftpRootSession& session, fs::path source, std::string partial, std::string destination,
-                    ConflictPolicy policy, CancelFlag cancel)
+                    ConflictPolicy policy, CancelFlag cancel, bool resumable)
         : session_(session),
           source_(std::move(source)),
           partial_(std::move(partial)),
           destination_(std::move(destination)),
           policy_(policy),
-          cancel_(std::move(cancel)) {}
+          cancel_(std::move(cancel)),
+          resumable_(resumable) {}
 
     Awaited<void> make_folder(const fs::path& relative) override {
         auto remote = join_relative_remote_path(partial_, relative);
@@ -92,6 +95,17 @@ public:
         co_return sent->bytes;
     }
 
+    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file) override {
+        auto remote = join_relative_remote_path(partial_, file.relative_path);
+        // transfer() reports it.
+        if (!remote) co_return std::nullopt;
+        // Without a token any failure removes the partial folder whole, so
+        // the file may be renamed into place with its data; with one, only
+        // once its data was taken.
+        co_return co_await detail::upload_whole_file(session_, source_ / file.relative_path, std::move(*remote), file,
+                                                     !resumable_, cancel_);
+    }
+
     std::string source_text(const TreeFile& file) const override {
         return vorlinth_domain::lossy_utf8((source_ / file.relative_path).native());
     }
@@ -108,11 +122,11 @@ private:
         if (!split) co_return std::unexpected(split.error());
         auto listed = folders_.find(split->parent);
         if (listed == folders_.end()) {
-            auto entries = co_await session_.client().read_dir(split->parent);
-            if (!entries) co_return std::unexpected(sftp_protocol_error(std::move(entries.error())));
+            auto entries = co_await detail::read_folder(session_.client(), split->parent);
+            if (!entries) co_return std::unexpected(std::move(entries.error()));
             listed = folders_.emplace(split->parent, std::move(*entries)).first;
         }
-        const std::string prefix = split->name + ".kestrune-upload-";
+        const std::string prefix = partial_file_prefix(split->name, "upload");
         for (const auto& entry : listed->second) {
             const std::string& name = entry.filename;
             if (name.size() < prefix.size() || !name.starts_with(prefix) || !name.ends_with(".part")) continue;
@@ -132,6 +146,7 @@ private:
     std::string destination_;
     ConflictPolicy policy_;
     CancelFlag cancel_;
+    bool resumable_ = false;
     std::map<std::string, std::vector<protocol::NameEntry>> folders_;
 };
 
@@ -141,7 +156,7 @@ DirectoryResult<TransferSummary> upload_directory(const SftpRootSession& session
                                                   std::string destination, std::optional<ProgressSender> progress,
                                                   CancelFlag cancel, ConflictPolicy policy,
                                                   std::optional<ResumeToken> token) {
-    if (source.empty()) co_return std::unexpected(SftpError::invalid_path({}));
+    if (source.empty()) co_return std::unexpected(SftpError::invalid_path({}, PathRule::EmptyOrNul));
     auto resolved = co_await session.resolve_destination(std::move(destination));
     if (!resolved) co_return std::unexpected(resolved.error());
     if (auto not_root = ensure_not_session_root(session, *resolved); !not_root)
@@ -175,7 +190,7 @@ DirectoryResult<TransferSummary> upload_directory(const SftpRootSession& session
     job.resumable = token.has_value();
     job.cancel = cancel;
     job.progress = &progress;
-    UploadDirection direction(session, source, partial, target, policy, cancel);
+    UploadDirection direction(session, source, partial, target, policy, cancel, token.has_value());
     auto transfer = detail::run_directory_transfer(direction, job);
     auto summary = co_await detail::run_on_client(session, std::move(transfer));
     if (summary || token) co_return summary;

@@ -1,6 +1,7 @@
 #include "../transfer/local_files.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/integrity.hpp"
+#include "whole_files.hpp"
 
 namespace vorlinth_sftp {
 
@@ -34,12 +35,17 @@ DirectoryResult<void> ensure_partial_directory(const SftpRootSession& session, s
 
 DirectoryResult<void> ensure_remote_source_unchanged(const SftpRootSession& session, std::string path, TreeFile file) {
     auto found = co_await session.client().lstat(path);
-    if (!found) co_return std::unexpected(sftp_protocol_error(std::move(found.error())));
+    co_return detail::remote_source_unchanged(path, file, std::move(found));
+}
+
+Checked detail::remote_source_unchanged(const std::string& path, const TreeFile& file,
+                                        std::expected<protocol::FileAttributes, protocol::SftpClientError> found) {
+    if (!found) return std::unexpected(sftp_protocol_error(std::move(found.error())));
     const auto changed = [&] { return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, path)); };
-    if (!found->permissions || (*found->permissions & TYPE_BITS) != FILE_BIT) co_return changed();
-    if (found->size.value_or(0) != file.size) co_return changed();
-    if (file.modified && (!found->mtime || std::uint64_t{*found->mtime} != *file.modified)) co_return changed();
-    co_return Checked{};
+    if (!found->permissions || (*found->permissions & TYPE_BITS) != FILE_BIT) return changed();
+    if (found->size.value_or(0) != file.size) return changed();
+    if (file.modified && (!found->mtime || std::uint64_t{*found->mtime} != *file.modified)) return changed();
+    return {};
 }
 
 // Compared by the SHA-256 of each side, read in full with several READs in

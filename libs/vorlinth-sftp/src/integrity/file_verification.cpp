@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "../posix/local_pool.hpp"
+#include "digest_pair.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/integrity.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
@@ -15,7 +16,7 @@ namespace {
 // The size of a local regular file, a final link not followed.
 std::expected<std::uint64_t, SftpError> local_file_size(const std::filesystem::path& path, const std::string& text) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return std::unexpected(SftpError::from_io(IoError::from_errno(errno)));
+    if (::lstat(path.c_str(), &info) != 0) return std::unexpected(SftpError::from_io(IoError::from_errno(errno), text));
     if (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)) {
         return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, text));
     }
@@ -24,11 +25,34 @@ std::expected<std::uint64_t, SftpError> local_file_size(const std::filesystem::p
 
 }  // namespace
 
+// Each hash is awaited in a statement of its own: g++ 12 destroys the result
+// of a co_await inside a conditional expression twice, so a failed hash
+// (Ctrl+C above all) freed its error twice.
+asio::awaitable<std::expected<detail::DigestPair, SftpError>> detail::hash_local_and_remote(
+    const SftpRootSession& session, std::filesystem::path local, std::string remote, bool source_is_local,
+    VerificationCounter& counter, const CancelFlag& cancel) {
+    std::expected<Sha256Digest, SftpError> local_digest;
+    std::expected<Sha256Digest, SftpError> remote_digest;
+    if (source_is_local) {
+        local_digest = co_await hash_local_file(std::move(local), counter, cancel);
+        if (!local_digest) co_return std::unexpected(std::move(local_digest.error()));
+        remote_digest = co_await hash_remote_file(session, std::move(remote), counter, cancel);
+    } else {
+        remote_digest = co_await hash_remote_file(session, std::move(remote), counter, cancel);
+        if (!remote_digest) co_return std::unexpected(std::move(remote_digest.error()));
+        local_digest = co_await hash_local_file(std::move(local), counter, cancel);
+    }
+    if (!local_digest) co_return std::unexpected(std::move(local_digest.error()));
+    if (!remote_digest) co_return std::unexpected(std::move(remote_digest.error()));
+    if (source_is_local) co_return DigestPair{*local_digest, *remote_digest};
+    co_return DigestPair{*remote_digest, *local_digest};
+}
+
 asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_file_integrity(
     const SftpRootSession& session, std::filesystem::path local, std::string remote, bool source_is_local,
     CancelFlag cancel, std::optional<VerificationSender> progress) {
     const std::string local_text = vorlinth_domain::lossy_utf8(local.native());
-    if (local.empty()) co_return std::unexpected(SftpError::invalid_path(local_text));
+    if (local.empty()) co_return std::unexpected(SftpError::invalid_path(local_text, PathRule::EmptyOrNul));
     if (auto checked = check_path_text(remote); !checked) co_return std::unexpected(checked.error());
     const std::string& source = source_is_local ? local_text : remote;
     const std::string& destination = source_is_local ? remote : local_text;
@@ -48,17 +72,13 @@ asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_file_integrity
     VerificationCounter counter;
     start_progress(counter, *total, 1, std::move(progress));
 
-    auto first = source_is_local ? co_await hash_local_file(local, counter, cancel)
-                                 : co_await hash_remote_file(session, remote, counter, cancel);
-    if (!first) co_return std::unexpected(first.error());
-    auto second = source_is_local ? co_await hash_remote_file(session, remote, counter, cancel)
-                                  : co_await hash_local_file(local, counter, cancel);
-    if (!second) co_return std::unexpected(second.error());
-    if (auto same = check_integrity_digest(source, destination, *first, *second); !same) {
+    auto digests = co_await detail::hash_local_and_remote(session, local, remote, source_is_local, counter, cancel);
+    if (!digests) co_return std::unexpected(std::move(digests.error()));
+    if (auto same = check_integrity_digest(source, destination, digests->source, digests->destination); !same) {
         co_return std::unexpected(same.error());
     }
     advance_progress(counter);
-    co_return IntegrityReport::of(*first, 1, source_size);
+    co_return IntegrityReport::of(digests->source, 1, source_size);
 }
 
 asio::awaitable<std::expected<IntegrityReport, SftpError>> verify_remote_file_integrity(

@@ -30,24 +30,24 @@ struct LocalFolder {
     std::size_t level = 0;
 };
 
-SftpError io_error(int error_number) {
-    return SftpError::from_io(IoError::from_errno(error_number));
-}
-
 std::string display(const fs::path& path) {
     return vorlinth_domain::lossy_utf8(path.native());
+}
+
+SftpError io_error(int error_number, const fs::path& path) {
+    return SftpError::from_io(IoError::from_errno(error_number), display(path));
 }
 
 // Every name of a folder but "." and "..", in byte order.
 std::expected<std::vector<std::string>, SftpError> read_names(const fs::path& folder) {
     DirHandle dir(::opendir(folder.c_str()));
-    if (!dir) return std::unexpected(io_error(errno));
+    if (!dir) return std::unexpected(io_error(errno, folder));
     std::vector<std::string> names;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
         if (entry == nullptr) {
-            if (errno != 0) return std::unexpected(io_error(errno));
+            if (errno != 0) return std::unexpected(io_error(errno, folder));
             break;
         }
         std::string name = entry->d_name;
@@ -60,11 +60,12 @@ std::expected<std::vector<std::string>, SftpError> read_names(const fs::path& fo
 std::expected<void, SftpError> take_entry(const LocalFolder& folder, const std::string& name, const TreeLimits& limits,
                                           TreeListing& listing, std::deque<LocalFolder>& queue) {
     fs::path full = folder.path / name;
-    if (!vorlinth_domain::is_valid_utf8(name)) return std::unexpected(SftpError::invalid_path(display(full)));
+    if (!vorlinth_domain::is_valid_utf8(name))
+        return std::unexpected(SftpError::invalid_path(display(full), PathRule::NotUtf8));
     if (auto valid = validate_entry_name(name); !valid) return valid;
     fs::path relative = folder.relative / name;
     struct stat info {};
-    if (::lstat(full.c_str(), &info) != 0) return std::unexpected(io_error(errno));
+    if (::lstat(full.c_str(), &info) != 0) return std::unexpected(io_error(errno, full));
     if (S_ISDIR(info.st_mode)) {
         if (auto pushed = push_tree_entry(listing, relative, limits.entries); !pushed) return pushed;
         queue.push_back({std::move(full), std::move(relative), folder.level + 1});
@@ -81,7 +82,7 @@ std::expected<void, SftpError> take_entry(const LocalFolder& folder, const std::
 std::expected<TreeListing, SftpError> walk_blocking(const fs::path& root, const CancelFlag& cancel,
                                                     const TreeLimits& limits) {
     struct stat info {};
-    if (::lstat(root.c_str(), &info) != 0) return std::unexpected(io_error(errno));
+    if (::lstat(root.c_str(), &info) != 0) return std::unexpected(io_error(errno, root));
     if (!S_ISDIR(info.st_mode)) return std::unexpected(SftpError::of(SftpErrorKind::SourceNotDirectory, display(root)));
     TreeListing listing;
     std::deque<LocalFolder> queue;

@@ -93,17 +93,25 @@ asio::awaitable<std::expected<void, SftpClientError>> ClientCore::handshake(std:
     co_return std::expected<void, SftpClientError>{};
 }
 
+bool ClientCore::count_handle(HandleEffect effect) {
+    if (effect == HandleEffect::Opens) {
+        if (limits && limits->max_open_handles != 0 && open_handle_count.load() >= limits->max_open_handles)
+            return false;
+        ++open_handle_count;
+    }
+    if (effect == HandleEffect::Closes && open_handle_count.load() > 0) --open_handle_count;
+    return true;
+}
+
+void ClientCore::settle_open(HandleEffect effect, const Reply& reply) {
+    const bool opened = reply && reply->type == static_cast<std::uint8_t>(PacketType::Handle);
+    if (effect == HandleEffect::Opens && !opened && open_handle_count.load() > 0) --open_handle_count;
+}
+
 asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCore> self, PacketType type,
                                                         std::string payload, HandleEffect effect, bool has_room) {
     if (self->failed_) co_return std::unexpected(*self->failed_);
-    if (effect == HandleEffect::Opens) {
-        if (self->limits && self->limits->max_open_handles != 0 &&
-            self->open_handle_count.load() >= self->limits->max_open_handles) {
-            co_return std::unexpected(SftpClientError::limit_exceeded(handle_limit_reached));
-        }
-        ++self->open_handle_count;
-    }
-    if (effect == HandleEffect::Closes && self->open_handle_count.load() > 0) --self->open_handle_count;
+    if (!self->count_handle(effect)) co_return std::unexpected(SftpClientError::limit_exceeded(handle_limit_reached));
 
     const auto deadline = Clock::now() + self->request_timeout();
     auto waiter = std::make_shared<Waiter>();
@@ -132,10 +140,7 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
 
     if (waiter->outcome) {
         Reply reply = std::move(*waiter->outcome);
-        const bool opened = reply && reply->type == static_cast<std::uint8_t>(PacketType::Handle);
-        if (effect == HandleEffect::Opens && !opened && self->open_handle_count.load() > 0) {
-            --self->open_handle_count;
-        }
+        self->settle_open(effect, reply);
         co_return reply;
     }
     // No reply in time. A late reply to anything but an OPEN is dropped when
@@ -149,28 +154,40 @@ asio::awaitable<ClientCore::Reply> ClientCore::exchange(std::shared_ptr<ClientCo
     co_return std::unexpected(SftpClientError::timeout());
 }
 
-void ClientCore::submit(PacketType type, std::string payload, bool has_room, ReplyCallback done) {
+void ClientCore::submit(PacketType type, std::string payload, bool has_room, ReplyCallback done, HandleEffect effect) {
     if (failed_) {
         answer_later(std::move(done), std::unexpected(*failed_));
+        return;
+    }
+    if (!count_handle(effect)) {
+        answer_later(std::move(done), std::unexpected(SftpClientError::limit_exceeded(handle_limit_reached)));
         return;
     }
     const auto deadline = Clock::now() + request_timeout();
     auto waiter = std::make_shared<Waiter>();
     const std::uint32_t id = send(type, std::move(payload), has_room);
     if (failed_) {
+        if (effect == HandleEffect::Opens && open_handle_count.load() > 0) --open_handle_count;
         answer_later(std::move(done), std::unexpected(*failed_));
         return;
     }
     pending_[id] = waiter;
     // Run by wake(), which every caller makes holding the waiter.
-    waiter->resume = [this, id, at = waiter.get(), done = std::move(done)]() mutable {
+    waiter->resume = [this, id, effect, at = waiter.get(), done = std::move(done)]() mutable {
         at->waiting = false;
         if (at->outcome) {
+            settle_open(effect, *at->outcome);
             done(std::move(*at->outcome));
             return;
         }
-        // No reply in time: a late one is dropped when it comes.
-        pending_.erase(id);
+        // No reply in time: a late one is dropped when it comes, and a late
+        // handle closed.
+        if (effect == HandleEffect::Opens) {
+            at->close_late_handle = true;
+            if (open_handle_count.load() > 0) --open_handle_count;
+        } else {
+            pending_.erase(id);
+        }
         done(std::unexpected(SftpClientError::timeout()));
     };
     watch_deadline(deadline, std::move(waiter));

@@ -53,6 +53,11 @@ public:
     // length, type and id then fill, so a large payload is not copied again.
     static asio::awaitable<Reply> exchange(std::shared_ptr<ClientCore> self, PacketType type, std::string payload,
                                            HandleEffect effect, bool has_room = false);
+    // The count of open handles before a request is sent: false (and nothing
+    // counted) when an OPEN finds the server's maximum in use.
+    bool count_handle(HandleEffect effect);
+    // After an OPEN's outcome: one that brought no handle frees its place.
+    void settle_open(HandleEffect effect, const Reply& reply);
     // The same, from any executor.
     asio::awaitable<Reply> request(PacketType type, std::string payload, HandleEffect effect = HandleEffect::None,
                                    bool has_room = false);
@@ -61,7 +66,8 @@ public:
     // the reader, with no task and no hand-off of its own. On the strand;
     // `done` never runs before this returns.
     using ReplyCallback = std::move_only_function<void(Reply)>;
-    void submit(PacketType type, std::string payload, bool has_room, ReplyCallback done);
+    void submit(PacketType type, std::string payload, bool has_room, ReplyCallback done,
+                HandleEffect effect = HandleEffect::None);
     // Hands `done` an outcome later on the strand, never within the caller.
     void answer_later(ReplyCallback done, Reply outcome);
 

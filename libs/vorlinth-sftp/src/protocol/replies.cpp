@@ -98,6 +98,15 @@ std::expected<std::optional<std::string>, SftpClientError> decode_data(const Pac
     return decode_data(Packet(packet));
 }
 
+std::expected<std::optional<std::string>, SftpClientError> decode_read(Packet&& packet, std::uint32_t asked) {
+    auto data = decode_data(std::move(packet));
+    if (data && *data && (*data)->size() > asked) {
+        return std::unexpected(SftpClientError::other(
+            fmt::format("the server sent {} bytes for a READ of {} bytes", (*data)->size(), asked)));
+    }
+    return data;
+}
+
 std::expected<std::optional<std::vector<NameEntry>>, SftpClientError> decode_names(const Packet& packet) {
     auto in = open_reply(packet, PacketType::Name);
     if (!in) {

@@ -8,6 +8,7 @@
 
 #include "client_core.hpp"
 #include "client_registry.hpp"
+#include "vorlinth_sftp/protocol/requests.hpp"
 
 namespace vorlinth_sftp::protocol {
 
@@ -15,26 +16,6 @@ using detail::ClientCore;
 using detail::HandleEffect;
 
 namespace {
-
-std::string path_payload(std::string_view path) {
-    WireWriter out;
-    out.string(path);
-    return out.body();
-}
-
-std::string two_paths(std::string_view first, std::string_view second) {
-    WireWriter out;
-    out.string(first).string(second);
-    return out.body();
-}
-
-std::string extended_payload(std::string_view name, std::string_view first, std::string_view second = {},
-                             bool two = false) {
-    WireWriter out;
-    out.string(name).string(first);
-    if (two) out.string(second);
-    return out.body();
-}
 
 SftpClientError not_announced(std::string_view extension) {
     return SftpClientError::other(fmt::format("the server did not announce {}", extension));
@@ -177,67 +158,62 @@ std::uint32_t SftpClient::max_write_length() const {
 }
 
 SftpClient::Result<std::string> SftpClient::realpath(std::string path) {
-    return ask(core_, PacketType::Realpath, path_payload(path), decode_single_name);
+    return ask(core_, PacketType::Realpath, path_request(path), decode_single_name);
 }
 
 SftpClient::Result<FileAttributes> SftpClient::stat(std::string path) {
-    return ask(core_, PacketType::Stat, path_payload(path), decode_attrs);
+    return ask(core_, PacketType::Stat, path_request(path), decode_attrs);
 }
 
 SftpClient::Result<FileAttributes> SftpClient::lstat(std::string path) {
-    return ask(core_, PacketType::Lstat, path_payload(path), decode_attrs);
+    return ask(core_, PacketType::Lstat, path_request(path), decode_attrs);
 }
 
 SftpClient::Result<FileAttributes> SftpClient::fstat(const RemoteHandle& file) {
-    return ask(core_, PacketType::Fstat, path_payload(file.bytes()), decode_attrs);
+    return ask(core_, PacketType::Fstat, path_request(file.bytes()), decode_attrs);
 }
 
 SftpClient::Result<void> SftpClient::setstat(std::string path, FileAttributes attributes) {
-    WireWriter out;
-    out.string(path);
-    write_attributes(out, attributes);
-    co_return co_await ask(core_, PacketType::Setstat, out.body(), decode_status_ok);
+    return ask(core_, PacketType::Setstat, attributes_request(path, attributes), decode_status_ok);
 }
 
 SftpClient::Result<void> SftpClient::fsetstat(const RemoteHandle& file, FileAttributes attributes) {
-    WireWriter out;
-    out.string(file.bytes());
-    write_attributes(out, attributes);
-    co_return co_await ask(core_, PacketType::Fsetstat, out.body(), decode_status_ok);
+    return ask(core_, PacketType::Fsetstat, attributes_request(file.bytes(), attributes), decode_status_ok);
 }
 
 SftpClient::Result<RemoteHandle> SftpClient::open(std::string path, std::uint32_t flags, FileAttributes attributes) {
-    WireWriter out;
-    out.string(path).u32(flags);
-    write_attributes(out, attributes);
-    co_return co_await open_handle(core_, PacketType::Open, out.body());
+    return open_handle(core_, PacketType::Open, open_request(path, flags, attributes));
 }
 
 SftpClient::Result<RemoteHandle> SftpClient::open_dir(std::string path) {
-    return open_handle(core_, PacketType::Opendir, path_payload(path));
+    return open_handle(core_, PacketType::Opendir, path_request(path));
 }
 
-namespace {
-
-std::string read_payload(std::string_view handle, std::uint64_t offset, std::uint32_t length) {
-    WireWriter out;
-    out.string(handle).u64(offset).u32(length);
-    return out.body();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SftpClient::Result<std::optional<std::string>> SftpClient::read_from(std::string handle, std::uint64_t offset,
                                                                      std::uint32_t length) {
-    auto reply =
-        co_await core_->request(PacketType::Read, read_payload(handle, offset, std::min(length, max_read_length())));
+    const std::uint32_t asked = std::min(length, max_read_length());
+    auto reply = co_await core_->request(PacketType::Read, read_request(handle, offset, asked));
     if (!reply) co_return std::unexpected(reply.error());
-    co_return decode_data(std::move(*reply));
+    co_return decode_read(std::move(*reply), asked);
+}
+
+RemoteHandle SftpClient::adopt_handle(std::string handle) {
+    return RemoteHandle(core_, std::move(handle));
+}
+
+void SftpClient::start_request(PacketType type, std::string payload, ReplyDone done) {
+    auto effect = HandleEffect::None;
+    if (type == PacketType::Open || type == PacketType::Opendir) effect = HandleEffect::Opens;
+    if (type == PacketType::Close) effect = HandleEffect::Closes;
+    core_->submit(type, std::move(payload), false, std::move(done), effect);
 }
 
 void SftpClient::start_read(std::string_view handle, std::uint64_t offset, std::uint32_t length, ReadDone done) {
-    core_->submit(PacketType::Read, read_payload(handle, offset, std::min(length, max_read_length())), false,
-                  decoded(std::move(done), [](Packet&& packet) { return decode_data(std::move(packet)); }));
+    const std::uint32_t asked = std::min(length, max_read_length());
+    core_->submit(PacketType::Read, read_request(handle, offset, asked), false,
+                  decoded(std::move(done), [asked](Packet&& packet) { return decode_read(std::move(packet), asked); }));
 }
 
 std::size_t SftpClient::write_room(std::string_view handle) {
@@ -289,81 +265,60 @@ void SftpClient::start_write_framed(std::string_view handle, std::uint64_t offse
 }
 
 SftpClient::Result<std::optional<std::vector<NameEntry>>> SftpClient::read_dir_chunk(const RemoteHandle& folder) {
-    return ask(core_, PacketType::Readdir, path_payload(folder.bytes()), decode_names);
-}
-
-SftpClient::Result<std::vector<NameEntry>> SftpClient::read_dir(std::string path) {
-    auto folder = co_await open_dir(std::move(path));
-    if (!folder) co_return std::unexpected(folder.error());
-    std::vector<NameEntry> entries;
-    for (;;) {
-        auto chunk = co_await read_dir_chunk(*folder);
-        if (!chunk) co_return std::unexpected(chunk.error());
-        if (!*chunk) break;
-        for (auto& entry : **chunk) {
-            if (entry.filename == "." || entry.filename == "..") continue;
-            entries.push_back(std::move(entry));
-        }
-    }
-    auto closed = co_await close(std::move(*folder));
-    if (!closed) co_return std::unexpected(closed.error());
-    co_return entries;
+    return ask(core_, PacketType::Readdir, path_request(folder.bytes()), decode_names);
 }
 
 SftpClient::Result<void> SftpClient::close(RemoteHandle handle) {
-    return ask(core_, PacketType::Close, path_payload(handle.release()), decode_status_ok, HandleEffect::Closes);
+    return ask(core_, PacketType::Close, path_request(handle.release()), decode_status_ok, HandleEffect::Closes);
 }
 
 SftpClient::Result<void> SftpClient::mkdir(std::string path, FileAttributes attributes) {
-    WireWriter out;
-    out.string(path);
-    write_attributes(out, attributes);
-    co_return co_await ask(core_, PacketType::Mkdir, out.body(), decode_status_ok);
+    return ask(core_, PacketType::Mkdir, attributes_request(path, attributes), decode_status_ok);
 }
 
 SftpClient::Result<void> SftpClient::rmdir(std::string path) {
-    return ask(core_, PacketType::Rmdir, path_payload(path), decode_status_ok);
+    return ask(core_, PacketType::Rmdir, path_request(path), decode_status_ok);
 }
 
 SftpClient::Result<void> SftpClient::remove(std::string path) {
-    return ask(core_, PacketType::Remove, path_payload(path), decode_status_ok);
+    return ask(core_, PacketType::Remove, path_request(path), decode_status_ok);
 }
 
 SftpClient::Result<void> SftpClient::rename(std::string from, std::string to) {
-    return ask(core_, PacketType::Rename, two_paths(from, to), decode_status_ok);
+    return ask(core_, PacketType::Rename, two_paths_request(from, to), decode_status_ok);
 }
 
 SftpClient::Result<std::string> SftpClient::readlink(std::string path) {
-    return ask(core_, PacketType::Readlink, path_payload(path), decode_single_name);
+    return ask(core_, PacketType::Readlink, path_request(path), decode_single_name);
 }
 
 SftpClient::Result<void> SftpClient::symlink(std::string target, std::string link) {
     // OpenSSH reads the two paths of SYMLINK in the opposite order to the
     // protocol draft: the target first. Every server in use follows it.
-    co_return co_await ask(core_, PacketType::Symlink, two_paths(target, link), decode_status_ok);
+    co_return co_await ask(core_, PacketType::Symlink, two_paths_request(target, link), decode_status_ok);
 }
 
 SftpClient::Result<void> SftpClient::posix_rename(std::string from, std::string to) {
     if (!core_->extensions.posix_rename) co_return std::unexpected(not_announced("posix-rename@openssh.com"));
-    co_return co_await ask(core_, PacketType::Extended, extended_payload("posix-rename@openssh.com", from, to, true),
+    co_return co_await ask(core_, PacketType::Extended, extended_request("posix-rename@openssh.com", from, to),
                            decode_status_ok);
 }
 
 SftpClient::Result<void> SftpClient::hardlink(std::string existing, std::string link) {
     if (!core_->extensions.hardlink) co_return std::unexpected(not_announced("hardlink@openssh.com"));
-    co_return co_await ask(core_, PacketType::Extended, extended_payload("hardlink@openssh.com", existing, link, true),
+    co_return co_await ask(core_, PacketType::Extended, extended_request("hardlink@openssh.com", existing, link),
                            decode_status_ok);
 }
 
 SftpClient::Result<void> SftpClient::fsync(const RemoteHandle& file) {
     if (!core_->extensions.fsync) co_return std::unexpected(not_announced("fsync@openssh.com"));
-    co_return co_await ask(core_, PacketType::Extended, extended_payload("fsync@openssh.com", file.bytes()),
+    co_return co_await ask(core_, PacketType::Extended, extended_request("fsync@openssh.com", file.bytes()),
                            decode_status_ok);
 }
 
 SftpClient::Result<FileSystemStats> SftpClient::statvfs(std::string path) {
     if (!core_->extensions.statvfs) co_return std::unexpected(not_announced("statvfs@openssh.com"));
-    co_return co_await ask(core_, PacketType::Extended, extended_payload("statvfs@openssh.com", path), decode_statvfs);
+    co_return co_await ask(core_, PacketType::Extended, extended_request("statvfs@openssh.com", path), decode_statvfs);
 }
 
 SftpClient::Result<void> SftpClient::close_session() {

@@ -241,7 +241,7 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     const std::string destination_text = destination.string();
     if (!stated) stated = co_await client_->stat(source_text);
     auto attributes = std::move(*stated);
-    if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
+    if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error()), source_text));
     if (!attributes->permissions || (*attributes->permissions & 0170000) != 0100000)
         co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, source_text));
     const std::uint64_t size = attributes->size.value_or(0);
@@ -256,9 +256,9 @@ SftpRootSession::Result<TransferSummary> SftpRootSession::run_download(
     if (!partial) co_return std::unexpected(partial.error());
 
     auto remote = co_await client_->open(source_text, protocol::OPEN_READ);
-    if (!remote) co_return std::unexpected(sftp_protocol_error(std::move(remote.error())));
+    if (!remote) co_return std::unexpected(sftp_protocol_error(std::move(remote.error()), source_text));
     auto local = co_await open_local_partial(*partial, resume.has_value(), size);
-    if (!local) co_return std::unexpected(local.error());
+    if (!local) co_return std::unexpected(naming_path(std::move(local.error()), destination_text));
     const std::uint64_t offset = local->offset;
     const ProgressSender* sender = progress ? &*progress : nullptr;
     publish_transfer_state(sender, TransferKind::Download, source_text, destination_text, offset, size);

@@ -20,7 +20,7 @@ Awaited<std::filesystem::path> find_keep_both_local_path(std::filesystem::path d
         if (!exists) return std::unexpected(exists.error());
         if (!*exists) return destination;
         const std::string name = local_final_name(destination);
-        if (name.empty()) return std::unexpected(SftpError::invalid_path(destination.string()));
+        if (name.empty()) return std::unexpected(SftpError::invalid_path(destination.string(), PathRule::NoFileName));
         const auto parent = local_parent(destination);
         for (std::uint32_t n = 1; n <= KEEP_BOTH_LIMIT; ++n) {
             auto candidate = parent / keep_both_candidate_name(name, n);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../folder_entries.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 #include "vorlinth_sftp/remote_tree_removal.hpp"
 #include "vorlinth_sftp/tree_listing.hpp"
@@ -59,8 +60,8 @@ asio::awaitable<std::expected<DiscardOutcome, SftpError>> discard_upload_partial
     if (!target) co_return std::unexpected(target.error());
     auto split = split_remote_parent(*target);
     if (!split) co_return std::unexpected(split.error());
-    auto names = co_await session.client().read_dir(split->parent);
-    if (!names) co_return std::unexpected(sftp_protocol_error(std::move(names.error())));
+    auto names = co_await detail::read_folder(session.client(), split->parent);
+    if (!names) co_return std::unexpected(std::move(names.error()));
     const std::string marker = token_marker(recursive ? "directory-upload" : "upload", token);
     DiscardOutcome outcome;
     for (const auto& entry : *names) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_sftp {
@@ -21,30 +23,60 @@ std::string_view utf8_prefix(std::string_view name, std::size_t room) {
     return name.substr(0, end);
 }
 
+// `prefix` + `name`, with `name` shortened so that a suffix of
+// `suffix_size` bytes still fits in one file name.
+std::string fitted_start(std::string_view prefix, std::string_view name, std::size_t suffix_size) {
+    const std::size_t fixed = prefix.size() + suffix_size;
+    const std::size_t room = fixed < MAX_NAME_BYTES ? MAX_NAME_BYTES - fixed : 0;
+    return fmt::format("{}{}", prefix, utf8_prefix(name, room));
+}
+
 // `prefix` + `name` + `suffix`, with `name` shortened so the whole fits in
 // one file name.
 std::string fitted_name(std::string_view prefix, std::string_view name, std::string_view suffix) {
-    const std::size_t fixed = prefix.size() + suffix.size();
-    const std::size_t room = fixed < MAX_NAME_BYTES ? MAX_NAME_BYTES - fixed : 0;
-    return fmt::format("{}{}{}", prefix, utf8_prefix(name, room), suffix);
+    return fitted_start(prefix, name, suffix.size()) + std::string(suffix);
+}
+
+// The folder part of a remote path (up to its last "/") and its final name.
+std::pair<std::string_view, std::string_view> split_last(std::string_view path) {
+    const auto slash = path.rfind('/');
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    return {path.substr(0, start), path.substr(start)};
 }
 
 // A remote path with its final component fitted.
 std::string fitted_remote(std::string_view path, std::string_view suffix) {
-    const auto slash = path.rfind('/');
-    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-    return std::string(path.substr(0, start)) + fitted_name("", path.substr(start), suffix);
+    const auto [folder, name] = split_last(path);
+    return std::string(folder) + fitted_name("", name, suffix);
+}
+
+// The destination's final name; InvalidPath when it has none.
+std::expected<std::string, SftpError> named(const std::filesystem::path& destination) {
+    std::string name = local_final_name(destination);
+    if (name.empty()) return std::unexpected(SftpError::invalid_path(destination.string(), PathRule::NoFileName));
+    return name;
 }
 
 std::expected<std::filesystem::path, SftpError> fitted_local(const std::filesystem::path& destination,
                                                              std::string_view suffix) {
-    const std::string name = local_final_name(destination);
-    if (name.empty()) return std::unexpected(SftpError::invalid_path(destination.string()));
-    return local_parent(destination) / fitted_name(".", name, suffix);
+    auto name = named(destination);
+    if (!name) return std::unexpected(name.error());
+    return local_parent(destination) / fitted_name(".", *name, suffix);
 }
 
-std::string random_suffix(std::string_view operation) {
-    return fmt::format(".kestrune-{}-{}.part", operation, vorlinth_domain::Uuid::new_v4().hyphenated());
+// A random partial's name: a start that depends on the name and the
+// operation alone, then a fresh identifier. Both halves are made here, so
+// that the start a tree looks for is always the one the name has.
+constexpr std::string_view PART_ENDING = ".part";
+constexpr std::size_t RANDOM_ID_SIZE = 36;
+
+std::string random_start(std::string_view dot, std::string_view name, std::string_view operation) {
+    const std::string marker = fmt::format(".kestrune-{}-", operation);
+    return fitted_start(dot, name, marker.size() + RANDOM_ID_SIZE + PART_ENDING.size()) + marker;
+}
+
+std::string random_end() {
+    return vorlinth_domain::Uuid::new_v4().hyphenated() + std::string(PART_ENDING);
 }
 
 std::string resumable_suffix(std::string_view operation, const ResumeToken& token, std::uint64_t size,
@@ -59,7 +91,16 @@ std::string directory_suffix(std::string_view operation, const ResumeToken& toke
 }  // namespace
 
 std::string partial_file_name(std::string_view path, std::string_view operation) {
-    return fitted_remote(path, random_suffix(operation));
+    const auto [folder, name] = split_last(path);
+    return std::string(folder) + partial_file_prefix(name, operation) + random_end();
+}
+
+std::string partial_file_prefix(std::string_view name, std::string_view operation) {
+    return random_start("", name, operation);
+}
+
+std::string local_partial_prefix(std::string_view name, std::string_view operation) {
+    return random_start(".", name, operation);
 }
 
 std::string resumable_partial_file_name(std::string_view path, std::string_view operation, const ResumeToken& token,
@@ -69,7 +110,9 @@ std::string resumable_partial_file_name(std::string_view path, std::string_view 
 
 std::expected<std::filesystem::path, SftpError> local_partial_path(const std::filesystem::path& destination,
                                                                    std::string_view operation) {
-    return fitted_local(destination, random_suffix(operation));
+    auto name = named(destination);
+    if (!name) return std::unexpected(name.error());
+    return local_parent(destination) / (local_partial_prefix(*name, operation) + random_end());
 }
 
 std::expected<std::filesystem::path, SftpError> local_resumable_partial_path(const std::filesystem::path& destination,

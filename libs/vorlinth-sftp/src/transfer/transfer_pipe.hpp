@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "signal.hpp"
+#include "stream_error.hpp"
 #include "vorlinth_sftp/protocol/client_error.hpp"
 #include "vorlinth_sftp/sftp_error.hpp"
 #include "vorlinth_sftp/transfer_types.hpp"
@@ -54,12 +55,6 @@ private:
     std::chrono::steady_clock::duration slow_;
     std::size_t size_ = 8;
 };
-
-// A failure of a READ or WRITE while copying, which the transfers report as
-// local-side I/O.
-inline SftpError copy_io_error(const protocol::SftpClientError& error) {
-    return SftpError::from_io(vorlinth_domain::IoError::custom(std::errc::io_error, error.message()));
-}
 
 // What both copy loops share: their strand, the wake-up every completion and
 // the cancellation flag raise, the first failure and the progress they

@@ -175,17 +175,17 @@ asio::awaitable<std::expected<OpenedPartial, SftpError>> open_remote_partial(pro
             if (is_link(*found) || !is_regular(*found) || kept > size)
                 co_return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, partial));
             auto opened = co_await client.open(partial, protocol::OPEN_WRITE);
-            if (!opened) co_return std::unexpected(sftp_protocol_error(std::move(opened.error())));
+            if (!opened) co_return std::unexpected(sftp_protocol_error(std::move(opened.error()), partial));
             co_return OpenedPartial{std::move(*opened), kept};
         }
         if (!found.error().is_status(StatusCode::NoSuchFile))
-            co_return std::unexpected(sftp_protocol_error(std::move(found.error())));
+            co_return std::unexpected(sftp_protocol_error(std::move(found.error()), partial));
     }
     FileAttributes private_file;
     private_file.permissions = 0600;
     auto created = co_await client.open(
         partial, protocol::OPEN_WRITE | protocol::OPEN_CREATE | protocol::OPEN_EXCLUSIVE, private_file);
-    if (!created) co_return std::unexpected(sftp_protocol_error(std::move(created.error())));
+    if (!created) co_return std::unexpected(sftp_protocol_error(std::move(created.error()), partial));
     co_return OpenedPartial{std::move(*created), 0};
 }
 

@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "../folder_entries.hpp"
 #include "../transfer/remote_install.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 
@@ -33,8 +34,8 @@ Async<void> remove_folder_tree(protocol::SftpClient& client, std::string root, s
         met.push_back(std::move(queue.front()));
         queue.pop_front();
         const std::string& folder = met.back();
-        auto listed = co_await client.read_dir(folder);
-        if (!listed) co_return std::unexpected(sftp_protocol_error(std::move(listed.error())));
+        auto listed = co_await detail::read_folder(client, folder, entry_limit - std::min(entries, entry_limit));
+        if (!listed) co_return std::unexpected(std::move(listed.error()));
         for (const auto& entry : *listed) {
             if (++entries > entry_limit) co_return std::unexpected(SftpError::of(SftpErrorKind::DirectoryEntryLimit));
             if (auto valid = validate_entry_name(entry.filename); !valid) co_return std::unexpected(valid.error());

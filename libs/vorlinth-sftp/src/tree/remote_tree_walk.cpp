@@ -72,7 +72,10 @@ asio::awaitable<std::expected<TreeListing, SftpError>> walk_remote_tree(const Sf
         queue.pop_front();
         if (auto go = check_cancelled(cancel); !go) co_return std::unexpected(go.error());
         if (folder.level > limits.depth) co_return std::unexpected(SftpError::of(SftpErrorKind::DirectoryDepthLimit));
-        auto entries = co_await session.list_directory(folder.path, true);
+        // A folder larger than the room left fails while it is read.
+        const std::size_t listed = listing.directories.size() + listing.files.size();
+        auto entries =
+            co_await session.list_directory(folder.path, true, limits.entries - std::min(listed, limits.entries));
         if (!entries) co_return std::unexpected(std::move(entries.error()));
         if (auto taken = take_entries(folder, *entries, cancel, limits, listing, queue); !taken) {
             co_return std::unexpected(std::move(taken.error()));

@@ -57,13 +57,14 @@ std::expected<void, SftpError> count_tree_entry(TreeListing& listing, std::files
 }
 
 std::expected<std::uint64_t, SftpError> hash_relative_path(std::uint64_t state, const std::filesystem::path& relative) {
-    const auto refused = [&] {
-        return std::unexpected(SftpError::invalid_path(vorlinth_domain::lossy_utf8(relative.native())));
+    const auto refused = [&](PathRule rule) {
+        return std::unexpected(SftpError::invalid_path(vorlinth_domain::lossy_utf8(relative.native()), rule));
     };
-    if (relative.has_root_name() || relative.has_root_directory()) return refused();
+    if (relative.has_root_name() || relative.has_root_directory()) return refused(PathRule::NotPlainRelative);
     for (const auto& component : relative) {
         const std::string& name = component.native();
-        if (name.empty() || name == "." || name == ".." || !vorlinth_domain::is_valid_utf8(name)) return refused();
+        if (name.empty() || name == "." || name == "..") return refused(PathRule::NotPlainRelative);
+        if (!vorlinth_domain::is_valid_utf8(name)) return refused(PathRule::NotUtf8);
         state = feed_byte(feed(state, name), FIELD_END);
     }
     return state;

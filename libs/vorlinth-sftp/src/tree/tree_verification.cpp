@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "../integrity/digest_pair.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 #include "vorlinth_sftp/root_session.hpp"
@@ -78,14 +79,11 @@ Async<IntegrityReport> verify_tree_integrity(const SftpRootSession& session, std
     const PairHasher hash_pair = [&](const SortedTreeFile& file, VerificationCounter& counter) -> Async<HashedPair> {
         auto remote_file = join_relative_remote_path(remote_root, file.relative_path);
         if (!remote_file) co_return std::unexpected(remote_file.error());
-        const std::filesystem::path local_file = local_root / file.relative_path;
-        auto first = source_is_local ? co_await hash_local_file(local_file, counter, cancel)
-                                     : co_await hash_remote_file(session, *remote_file, counter, cancel);
-        if (!first) co_return std::unexpected(first.error());
-        auto second = source_is_local ? co_await hash_remote_file(session, *remote_file, counter, cancel)
-                                      : co_await hash_local_file(local_file, counter, cancel);
-        if (!second) co_return std::unexpected(second.error());
-        co_return HashedPair{source_root + "/" + file.path, destination_root + "/" + file.path, *first, *second};
+        auto digests = co_await detail::hash_local_and_remote(
+            session, local_root / file.relative_path, std::move(*remote_file), source_is_local, counter, cancel);
+        if (!digests) co_return std::unexpected(std::move(digests.error()));
+        co_return HashedPair{source_root + "/" + file.path, destination_root + "/" + file.path, digests->source,
+                             digests->destination};
     };
     const auto& source = source_is_local ? *local : *remote;
     const auto& destination = source_is_local ? *remote : *local;

@@ -83,6 +83,10 @@ std::expected<std::string, SftpClientError> decode_handle(const Packet& packet);
 // the data is moved out, not copied.
 std::expected<std::optional<std::string>, SftpClientError> decode_data(const Packet& packet);
 std::expected<std::optional<std::string>, SftpClientError> decode_data(Packet&& packet);
+// The same for the reply to a READ of `asked` bytes. More than that breaks
+// the protocol: taken whole it would lengthen the file and shift every byte
+// after it.
+std::expected<std::optional<std::string>, SftpClientError> decode_read(Packet&& packet, std::uint32_t asked);
 // Entries of a READDIR, or empty at the end of the folder.
 std::expected<std::optional<std::vector<NameEntry>>, SftpClientError> decode_names(const Packet& packet);
 // The single name of a REALPATH or READLINK.

@@ -120,11 +120,10 @@ public:
     Result<FileAttributes> fstat(const RemoteHandle& file);
     Result<void> setstat(std::string path, FileAttributes attributes);
     Result<void> fsetstat(const RemoteHandle& file, FileAttributes attributes);
-    // Every entry of a folder except "." and "..", in the server's order.
-    Result<std::vector<NameEntry>> read_dir(std::string path);
     Result<RemoteHandle> open(std::string path, std::uint32_t flags, FileAttributes attributes = {});
     Result<RemoteHandle> open_dir(std::string path);
     // One READ of at most max_read_length() bytes; none at the end of file.
+    // A DATA reply longer than the READ asked for fails it.
     Result<std::optional<std::string>> read(const RemoteHandle& file, std::uint64_t offset, std::uint32_t length) {
         return read_from(file.bytes(), offset, length);
     }
@@ -151,6 +150,17 @@ public:
     using WriteDone = std::move_only_function<void(std::expected<void, Error>)>;
     void start_read(std::string_view handle, std::uint64_t offset, std::uint32_t length, ReadDone done);
     void start_write_framed(std::string_view handle, std::uint64_t offset, std::string framed, WriteDone done);
+    // Any request, its reply (undecoded) reaching `done` on the strand
+    // straight from the reader, never before the call returns: for work on
+    // strand() that sends several requests at once and judges the replies
+    // together. `payload` follows the request id (requests.hpp builds it).
+    // An OPEN counts against the server's open handles, and is refused
+    // unsent while they are all in use; a CLOSE frees its place. Only from
+    // the strand.
+    using ReplyDone = std::move_only_function<void(std::expected<Packet, Error>)>;
+    void start_request(PacketType type, std::string payload, ReplyDone done);
+    // The handle an OPEN sent so brought, owned like one open() returns.
+    RemoteHandle adopt_handle(std::string handle);
     // One READDIR; none at the end of the folder.
     Result<std::optional<std::vector<NameEntry>>> read_dir_chunk(const RemoteHandle& folder);
     // CLOSE awaited; the handle is gone whatever the answer.

@@ -49,7 +49,7 @@ Local<LocalSource> open_local_source(const std::filesystem::path& path, const st
     source.fd = vorlinth_domain::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!source.fd.valid()) {
         if (errno == EISDIR) return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, display));
-        return std::unexpected(io_error_now());
+        return std::unexpected(SftpError::from_io(vorlinth_domain::IoError::last_os_error(), display));
     }
     struct stat info {};
     if (::fstat(source.fd.get(), &info) != 0) return std::unexpected(io_error_now());

@@ -1,0 +1,199 @@
+#include <asio/experimental/awaitable_operators.hpp>
+#include <vector>
+
+#include "../transfer/request_batch.hpp"
+#include "../transfer/stream_error.hpp"
+#include "local_tree_files.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_sftp/partial_names.hpp"
+#include "vorlinth_sftp/protocol/requests.hpp"
+#include "whole_files.hpp"
+
+namespace vorlinth_sftp::detail {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace asio::experimental::awaitable_operators;
+using protocol::PacketType;
+using protocol::StatusCode;
+using Reply = RequestBatch::Reply;
+
+// The local side of one file, in one job on the pool: the check that it is
+// still as listed, then the whole file read.
+struct WholeSource {
+    Checked unchanged;
+    Local<std::string> bytes = std::string();
+    std::uint32_t mode = 0;
+};
+
+Local<WholeSource> read_whole_source(const fs::path& path, const TreeFile& file) {
+    const std::string display = vorlinth_domain::lossy_utf8(path.native());
+    WholeSource source;
+    source.unchanged = local_source_unchanged(path, file);
+    if (!source.unchanged) return source;
+    auto opened = open_local_source(path, display);
+    if (!opened) {
+        source.bytes = std::unexpected(std::move(opened.error()));
+        return source;
+    }
+    source.mode = opened->mode;
+    // One byte past the listed size shows a file that grew since the check.
+    source.bytes = read_at(opened->fd.get(), 0, file.size + 1);
+    if (source.bytes && source.bytes->size() != file.size)
+        source.bytes = std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, display));
+    return source;
+}
+
+// A STAT's answer: whether the path exists.
+std::expected<bool, SftpError> exists_by(Reply& reply) {
+    auto attributes = decoded(reply, [](const protocol::Packet& packet) { return protocol::decode_attrs(packet); });
+    if (attributes) return true;
+    if (attributes.error().is_status(StatusCode::NoSuchFile)) return false;
+    return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
+}
+
+std::expected<void, protocol::SftpClientError> status_of(Reply& reply) {
+    return decoded(reply, [](const protocol::Packet& packet) { return protocol::decode_status_ok(packet); });
+}
+
+// A RENAME's answer; a refusal is Protocol, as the install has it.
+Checked renamed_by(Reply& reply) {
+    if (auto ok = status_of(reply); !ok) return std::unexpected(sftp_protocol_error(std::move(ok.error())));
+    return {};
+}
+
+// The answer to a request of the data's stream (WRITE, the mode, the sync,
+// CLOSE): a refusal is I/O of the stream, as the streaming upload has it.
+Checked streamed(Reply& reply) {
+    if (auto ok = status_of(reply); !ok) return std::unexpected(copy_io_error(ok.error()));
+    return {};
+}
+
+struct Opening {
+    Opening(protocol::SftpClient& client, const CancelFlag& cancel) : batch(client, cancel) {}
+    RequestBatch batch;
+    std::size_t folder = 0;
+    std::size_t existing = 0;
+    std::size_t created = 0;
+};
+
+// Judges the first step in the order upload_file checks: the file still as
+// listed, the destination's folder inside the root, the source read, the
+// destination free. The destination as resolved.
+std::expected<std::string, SftpError> judge_opening(const SftpRootSession& session, const RemoteParent& split,
+                                                    WholeSource& source, Opening& opening) {
+    if (!source.unchanged) return std::unexpected(std::move(source.unchanged.error()));
+    auto parent = judge_resolved(session, split.parent,
+                                 decoded(opening.batch.reply(opening.folder),
+                                         [](const protocol::Packet& p) { return protocol::decode_single_name(p); }));
+    if (!parent) return std::unexpected(std::move(parent.error()));
+    std::string target = join_remote_entry_path(*parent, split.name);
+    if (auto inside = ensure_inside_root(session, target); !inside) return std::unexpected(inside.error());
+    if (auto not_root = ensure_not_session_root(session, target); !not_root) return std::unexpected(not_root.error());
+    if (!source.bytes) return std::unexpected(std::move(source.bytes.error()));
+    auto exists = exists_by(opening.batch.reply(opening.existing));
+    if (!exists) return std::unexpected(std::move(exists.error()));
+    if (*exists) return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, target));
+    return target;
+}
+
+struct Writing {
+    Writing(protocol::SftpClient& client, const CancelFlag& cancel) : batch(client, cancel) {}
+    RequestBatch batch;
+    std::vector<std::size_t> streamed;  // WRITEs, the mode, the sync, CLOSE
+    std::size_t taken = 0;              // STAT of the destination
+    std::optional<std::size_t> renamed;
+};
+
+// The data, the mode, the sync, the CLOSE and the question the install asks
+// go out together: the server takes them in order. The handle is closed
+// here, whatever the answers.
+void queue_writing(Writing& writing, protocol::SftpClient& client, const std::string& handle, const WholeSource& source,
+                   const std::string& partial, const std::string& target, bool rename_at_once) {
+    const std::string_view bytes = *source.bytes;
+    const std::size_t piece = std::max<std::size_t>(1, client.max_write_length());
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        writing.streamed.push_back(
+            writing.batch.add(PacketType::Write, protocol::write_request(handle, at, bytes.substr(at, piece))));
+    // The source's permission bits, without setuid and setgid.
+    protocol::FileAttributes mode;
+    mode.permissions = source.mode & 0777;
+    writing.streamed.push_back(writing.batch.add(PacketType::Fsetstat, protocol::attributes_request(handle, mode)));
+    if (client.extensions().fsync)
+        writing.streamed.push_back(
+            writing.batch.add(PacketType::Extended, protocol::extended_request("fsync@openssh.com", handle)));
+    writing.streamed.push_back(writing.batch.add(PacketType::Close, protocol::path_request(handle)));
+    writing.taken = writing.batch.add(PacketType::Stat, protocol::path_request(target));
+    if (rename_at_once)
+        writing.renamed = writing.batch.add(PacketType::Rename, protocol::two_paths_request(partial, target));
+}
+
+}  // namespace
+
+Awaited<std::optional<std::uint64_t>> upload_whole_file(const SftpRootSession& session, fs::path local,
+                                                        std::string remote, TreeFile file, bool rename_at_once,
+                                                        CancelFlag cancel) {
+    if (file.size > WHOLE_FILE_LIMIT) co_return std::nullopt;
+    auto split = split_remote_parent(remote);
+    if (!split) co_return std::unexpected(split.error());
+    auto& client = session.client();
+    const std::string partial = partial_file_name(remote, "upload");
+
+    // The destination's folder resolved, the destination looked for and the
+    // partial created while the pool reads the file.
+    Opening opening(client, cancel);
+    opening.folder = opening.batch.add(PacketType::Realpath, protocol::path_request(split->parent));
+    opening.existing = opening.batch.add(PacketType::Stat, protocol::path_request(remote));
+    protocol::FileAttributes private_file;
+    private_file.permissions = 0600;
+    constexpr std::uint32_t create = protocol::OPEN_WRITE | protocol::OPEN_CREATE | protocol::OPEN_EXCLUSIVE;
+    opening.created = opening.batch.add(PacketType::Open, protocol::open_request(partial, create, private_file));
+    auto job = [local, file] { return read_whole_source(local, file); };
+    auto [read, answered] = co_await (run_blocking(std::move(job)) && opening.batch.send());
+    if (!read || !answered) {
+        // A partial the OPEN made, or may still make, goes too.
+        SftpError failure = read ? SftpError::of(SftpErrorKind::Cancelled) : std::move(read.error());
+        auto removed = co_await remove_remote_partial_file(session, partial, std::move(failure));
+        co_return std::unexpected(std::move(removed));
+    }
+    auto handle = handle_from(client, opening.batch.reply(opening.created), partial);
+    auto target = judge_opening(session, *split, *read, opening);
+    if (!target || *target != remote) {
+        if (!handle) co_return std::unexpected(target ? std::move(handle.error()) : std::move(target.error()));
+        *handle = {};
+        auto failure = target ? SftpError::of(SftpErrorKind::Cancelled) : std::move(target.error());
+        auto reported = co_await remove_remote_partial_file(session, partial, std::move(failure));
+        // A folder that resolved elsewhere: the streaming upload resolves
+        // first and starts over there.
+        if (target) co_return std::nullopt;
+        co_return std::unexpected(std::move(reported));
+    }
+    if (!handle) co_return std::unexpected(std::move(handle.error()));
+
+    Writing writing(client, cancel);
+    queue_writing(writing, client, handle->release(), *read, partial, *target, rename_at_once);
+    const bool written = co_await writing.batch.send();
+    std::expected<std::optional<std::string>, SftpError> installed;
+    if (!written) installed = std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
+    for (auto index : writing.streamed) {
+        if (!installed) break;
+        if (auto done = streamed(writing.batch.reply(index)); !done)
+            installed = std::unexpected(std::move(done.error()));
+    }
+    std::expected<bool, SftpError> exists;
+    if (installed) exists = exists_by(writing.batch.reply(writing.taken));
+    if (installed && !exists) installed = std::unexpected(std::move(exists.error()));
+    if (installed && *exists) installed = std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, *target));
+    if (installed && writing.renamed) {
+        if (auto placed = renamed_by(writing.batch.reply(*writing.renamed)); !placed)
+            installed = std::unexpected(std::move(placed.error()));
+    } else if (installed) {
+        installed = co_await session.install_remote_partial(partial, *target, ConflictPolicy::FailIfExists, *exists);
+    }
+    if (!installed)
+        co_return std::unexpected(co_await remove_remote_partial_file(session, partial, std::move(installed.error())));
+    co_return read->bytes->size();
+}
+
+}  // namespace vorlinth_sftp::detail
