@@ -152,21 +152,20 @@ CommandResult run_tags(const RunContext& context, const Tags&) {
 }
 
 CommandResult run_hosts(const RunContext& context, const Hosts& command) {
-    auto hosts = context.vault.search_hosts(command.search);
-    if (!hosts) return std::unexpected(CommandError(hosts.error()));
     auto list = json::array();
-    for (const auto& host : *hosts) {
-        auto effective = context.vault.resolve_host(host.id.hyphenated());
-        // In text the lines already printed stay; JSON prints all or nothing.
-        if (!effective) return std::unexpected(CommandError(effective.error()));
-        if (context.json) {
-            list.push_back(host_json(host, *effective));
-            continue;
-        }
-        fmt::print("{}\t{}\t{}\t{}@{}:{}\n", host.id.hyphenated(), escape_controls(host.name),
-                   host.favorite ? "favorite" : "-", escape_controls(effective->username),
-                   escape_controls(effective->address), effective->port);
-    }
+    // One read of the data file for the whole listing; in text the lines
+    // already printed stay when a host fails, JSON prints all or nothing.
+    auto listed = context.vault.list_found_hosts(
+        command.search, [&](const vorlinth_domain::Host& host, const vorlinth_domain::Host& effective) {
+            if (context.json) {
+                list.push_back(host_json(host, effective));
+                return;
+            }
+            fmt::print("{}\t{}\t{}\t{}@{}:{}\n", host.id.hyphenated(), escape_controls(host.name),
+                       host.favorite ? "favorite" : "-", escape_controls(effective.username),
+                       escape_controls(effective.address), effective.port);
+        });
+    if (!listed) return std::unexpected(CommandError(listed.error()));
     if (context.json) print_json(json_envelope("hosts", std::move(list)));
     return {};
 }
