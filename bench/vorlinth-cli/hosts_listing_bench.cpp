@@ -4,12 +4,14 @@
 // and searched broadly ("site-1" matches about one host in nine through its
 // group names), in text and JSON. The time to beat is the same program
 // loading the same file and printing one line ("vaults"): after the runs the
-// bench prints each listing's median time as a multiple of that load.
+// bench prints each listing's median wall and processor time, and each as a
+// multiple of that load's.
 // VORLINTH_HOSTS_BENCH_SIZES sets other inventory sizes ("10000,50000").
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +37,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace vorlinth_domain;
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 11;
 
 std::vector<int> inventory_sizes() {
     const char* text = std::getenv("VORLINTH_HOSTS_BENCH_SIZES");
@@ -61,9 +63,15 @@ fs::path write_inventory(const fs::path& folder, int hosts) {
     return file;
 }
 
-// One run of the program to its end, standard output to /dev/null; the
-// elapsed wall time, or a negative time when it failed.
-double run_seconds(const std::vector<std::string>& args) {
+// One run of the program: its wall time and the processor time it used
+// (user and system), which a busy machine disturbs less.
+struct RunTimes {
+    double wall = -1;  // negative when the program failed
+    double processor = 0;
+};
+
+// One run of the program to its end, standard output to /dev/null.
+RunTimes run_program(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -75,12 +83,15 @@ double run_seconds(const std::vector<std::string>& args) {
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    if (spawned != 0) return {};
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
     }
     const std::chrono::duration<double> elapsed = Clock::now() - started;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed.count() : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {elapsed.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 struct Listing {
@@ -103,6 +114,7 @@ struct Results {
     test_support::TempDir folder{"vorlinth-hosts-bench"};
     std::map<int, fs::path> files;
     std::map<std::pair<int, std::string>, std::vector<double>> seconds;
+    std::map<std::pair<int, std::string>, std::vector<double>> processor;
 
     const fs::path& file(int hosts) {
         auto found = files.find(hosts);
@@ -120,14 +132,16 @@ void BM_Listing(benchmark::State& state, int hosts, const Listing& listing) {
     std::vector<std::string> args = {VORLINTH_CLI_PROGRAM, "--data-file", results().file(hosts).string()};
     args.insert(args.end(), listing.args.begin(), listing.args.end());
     auto& times = results().seconds[{hosts, listing.name}];
+    auto& processor = results().processor[{hosts, listing.name}];
     for (auto _ : state) {
-        const double seconds = run_seconds(args);
-        if (seconds < 0) {
+        const RunTimes run = run_program(args);
+        if (run.wall < 0) {
             state.SkipWithError("the program failed");
             return;
         }
-        times.push_back(seconds);
-        state.SetIterationTime(seconds);
+        times.push_back(run.wall);
+        processor.push_back(run.processor);
+        state.SetIterationTime(run.wall);
     }
     state.counters["hosts"] = hosts;
 }
@@ -138,12 +152,17 @@ double median(std::vector<double> values) {
 }
 
 void print_summary() {
-    fmt::print("\n{:>7}  {:<30} {:>10} {:>12}\n", "hosts", "command", "median s", "x load");
+    fmt::print("\n{:>7}  {:<30} {:>10} {:>8} {:>10} {:>8}\n", "hosts", "command", "wall s", "x load", "cpu s",
+               "x load");
+    const auto ratio = [](double value, double load) { return load > 0 ? value / load : 0; };
     for (const int hosts : inventory_sizes()) {
         const double load = median(results().seconds[{hosts, listings().front().name}]);
+        const double load_cpu = median(results().processor[{hosts, listings().front().name}]);
         for (const auto& listing : listings()) {
-            const double value = median(results().seconds[{hosts, listing.name}]);
-            fmt::print("{:>7}  {:<30} {:>10.3f} {:>12.2f}\n", hosts, listing.name, value, load > 0 ? value / load : 0);
+            const double wall = median(results().seconds[{hosts, listing.name}]);
+            const double cpu = median(results().processor[{hosts, listing.name}]);
+            fmt::print("{:>7}  {:<30} {:>10.3f} {:>8.2f} {:>10.3f} {:>8.2f}\n", hosts, listing.name, wall,
+                       ratio(wall, load), cpu, ratio(cpu, load_cpu));
         }
     }
 }
