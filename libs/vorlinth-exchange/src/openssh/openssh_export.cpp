@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "export_host_label.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_exchange/field_rules.hpp"
 #include "vorlinth_exchange/openssh_config.hpp"
 
 namespace vorlinth_exchange {
@@ -130,7 +130,7 @@ ExchangeResult<std::string> render_openssh_config(const AppData& data) {
     for (const Host& host : data.hosts) {
         auto block = render_host_block(data, aliases, host);
         // The quoting refuses nothing but unsafe values.
-        if (!block) return std::unexpected(ExchangeError::unsafe_export_value(detail::export_host_label(host)));
+        if (!block) return std::unexpected(ExchangeError::unsafe_export_value(export_host_label(host)));
         out += *block;
     }
     return out;
