@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "large_inventory.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_storage/entity_writers.hpp"
 #include "vorlinth_storage/vault_store.hpp"
@@ -20,7 +21,6 @@ namespace {
 using namespace vorlinth_domain;
 using namespace vorlinth_vault_service;
 
-constexpr int kGroups = 200;
 constexpr int kHosts = 10000;
 
 double peak_rss_mib() {
@@ -45,33 +45,8 @@ struct Inventory {
     Uuid vault_id;
 
     Inventory() {
-        AppData data;
-        Vault vault;
-        vault.id = vault_id = Uuid::new_v4();
-        vault.name = "Personal";
-        data.vaults.push_back(vault);
-        for (int i = 0; i < kGroups; ++i) {
-            Group group;
-            group.id = Uuid::new_v4();
-            group.vault_id = vault.id;
-            group.name = "site-" + std::to_string(i);
-            if (i >= 20) group.parent_id = data.groups[static_cast<std::size_t>(i % 20 + (i >= 100 ? 20 : 0))].id;
-            group.tags = {"rack" + std::to_string(i)};
-            data.groups.push_back(std::move(group));
-        }
-        for (int i = 0; i < kHosts; ++i) {
-            Host host;
-            host.id = Uuid::new_v4();
-            host.vault_id = vault.id;
-            host.group_id = data.groups[static_cast<std::size_t>(i % kGroups)].id;
-            host.name = "app-" + std::to_string(i);
-            host.address =
-                "10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256);
-            host.username = "deploy";
-            host.tags = {"prod", "web"};
-            host.inherit_tags = true;
-            data.hosts.push_back(std::move(host));
-        }
+        const AppData data = bench_support::large_inventory(kHosts);
+        vault_id = data.vaults[0].id;
         if (!vorlinth_storage::save_vault(service.handle(), data)) std::abort();
     }
 

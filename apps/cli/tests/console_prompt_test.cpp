@@ -40,6 +40,16 @@ protected:
         return test_support::read_file(file);
     }
 
+    // The screen once the shell has printed the status of the last command.
+    static std::optional<std::string> wait_for_status(test_support::TmuxSession& pane) {
+        // The typed line holds "status=$?"; the shell's answer has digits.
+        return pane.wait_for([](const std::string& text) {
+            for (auto at = text.find("status="); at != std::string::npos; at = text.find("status=", at + 1))
+                if (at + 7 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 7]))) return true;
+            return false;
+        });
+    }
+
     std::unique_ptr<test_support::TmuxSession> terminal() {
         // No session bus: storing the typed password fails after the prompt,
         // which is all these tests need of it.
@@ -57,12 +67,7 @@ TEST_F(CliPrompt, HiddenPromptShowsLabelEchoesNothingAndRestoresTheTerminal) {
     pane->type(password_set() + "; echo status=$?");
     ASSERT_TRUE(pane->wait_for_text("SSH password:"));
     pane->type("hunter2-secret");
-    // The typed line holds "status=$?"; the shell's answer has digits.
-    const auto screen = pane->wait_for([](const std::string& text) {
-        for (auto at = text.find("status="); at != std::string::npos; at = text.find("status=", at + 1))
-            if (at + 7 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 7]))) return true;
-        return false;
-    });
+    const auto screen = wait_for_status(*pane);
     ASSERT_TRUE(screen) << pane->capture();
     EXPECT_EQ(screen->find("hunter2-secret"), std::string::npos) << *screen;
     EXPECT_EQ(screen->find("status=0"), std::string::npos) << *screen;
@@ -90,6 +95,20 @@ TEST_F(CliPrompt, AnEmptyPasswordIsRefusedBeforeTheStoreIsTouched) {
     EXPECT_NE(pane->capture().find("Error: password must contain 1 to 4096 bytes without NUL characters"),
               std::string::npos)
         << pane->capture();
+}
+
+// Answers typed before their prompts appear are read, not thrown away when
+// the prompt switches echo off.
+TEST_F(CliPrompt, AnswersTypedAheadAreKept) {
+    auto pane = terminal();
+    const std::string passphrase = "typed ahead of time";
+    const auto sealed = home / "ahead.vlth";
+    pane->type(std::string(VORLINTH_CLI_PROGRAM) + " --data-file " + data_file.string() + " export native " +
+               sealed.string() + "; echo status=$?\n" + passphrase + "\n" + passphrase);
+    const auto screen = wait_for_status(*pane);
+    ASSERT_TRUE(screen) << pane->capture();
+    EXPECT_NE(screen->find("status=0"), std::string::npos) << *screen;
+    EXPECT_TRUE(fs::exists(sealed));
 }
 
 TEST(CliPromptWithoutConsole, FailsWithTheConsoleError) {

@@ -376,14 +376,21 @@ protected:
     }
     void TearDown() override {
         if (udp_port == 0) return;
-        // The pid of a server still waiting for its client, by the command
-        // line that started it.
+        for (const pid_t pid : server_pids())
+            if (pid > 1) ::kill(pid, SIGTERM);
+    }
+
+    // The pids of this test's servers still running, by the command line
+    // that started them.
+    std::vector<pid_t> server_pids() const {
         const auto found = test_support::run_process(
             {"pgrep", "-f", "-x", "mosh-server new -s -c 256 -l LANG=en_US.UTF-8 -p " + std::to_string(udp_port)},
             std::chrono::seconds(10));
-        std::istringstream pids(found.out);
-        for (pid_t pid = 0; pids >> pid;)
-            if (pid > 1) ::kill(pid, SIGTERM);
+        std::istringstream listed(found.out);
+        std::vector<pid_t> pids;
+        for (pid_t pid = 0; listed >> pid;)
+            pids.push_back(pid);
+        return pids;
     }
 
     std::string agent_env() const { return "SSH_AUTH_SOCK=" + quoted(agent_->socket().string()) + " "; }
@@ -416,12 +423,20 @@ TEST_F(CliMosh, ReachesTheRemoteShellFollowsThePaneEndsWithZeroAndIsARecent) {
     EXPECT_NE(recents.out.find("\tMosh\tweb\t"), std::string::npos) << recents.out;
 }
 
-TEST_F(CliMosh, CtrlRightBracketStopsTheClientAndFailsAsCancelled) {
+TEST_F(CliMosh, CtrlRightBracketStopsTheClientAndItsServerAndFailsAsCancelled) {
     start_session();
+    ASSERT_FALSE(server_pids().empty());
     pane->send_key("C-]");
     expect_status(1);
     EXPECT_TRUE(pane->wait_for_text("Details: SSH session was cancelled")) << pane->capture();
     EXPECT_EQ(pane->capture().find("Mosh session ended"), std::string::npos);
+    // The client was asked to end, and told the server.
+    bool server_ended = false;
+    for (int i = 0; i < 200 && !server_ended; ++i) {
+        server_ended = server_pids().empty();
+        if (!server_ended) std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(server_ended) << "mosh-server still runs";
 }
 
 TEST_F(CliMosh, UdpPortZeroFailsAfterLoggingInWithoutAServer) {

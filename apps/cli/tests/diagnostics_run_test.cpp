@@ -124,20 +124,26 @@ protected:
     }
 };
 
-// Every text of the report passes the privacy scan, and none names this
-// machine's user, home or the report service.
-void expect_nothing_private(const nlohmann::json& value, const std::string& home) {
+// Every free text of the report passes the privacy scan, and no text names
+// this machine's user, home or the report service. The build commit, 40 hex
+// digits by its own rule, is shaped like a token and not scanned.
+void expect_nothing_private(const nlohmann::json& value, const std::string& home, bool scanned = true) {
     if (value.is_string()) {
         const auto text = value.get<std::string>();
-        EXPECT_FALSE(diag::is_sensitive_text(text)) << text;
+        if (scanned) EXPECT_FALSE(diag::is_sensitive_text(text)) << text;
         EXPECT_EQ(text.find(home), std::string::npos) << text;
         EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << text;
         if (const char* user = std::getenv("USER"); user != nullptr && std::string(user).size() > 2) {
             EXPECT_EQ(text.find(user), std::string::npos) << text;
         }
     }
-    for (const auto& item : value.is_structured() ? value : nlohmann::json::array())
-        expect_nothing_private(item, home);
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items())
+            expect_nothing_private(item, home, key != "buildCommit");
+    } else if (value.is_array()) {
+        for (const auto& item : value)
+            expect_nothing_private(item, home);
+    }
 }
 
 TEST_F(CliReportUpload, PreviewShowsTheManualReportAndQueuesNothing) {
@@ -209,7 +215,7 @@ TEST_F(CliReportUpload, AFailingServiceKeepsTheQueue) {
     EXPECT_EQ(queued(), 3u);
 }
 
-TEST_F(CliReportUpload, SendWhileDisabledQueuesNothingAndPreviewIsRefused) {
+TEST_F(CliReportUpload, SendWhileDisabledQueuesNothingAndPreviewStillShowsTheReport) {
     ASSERT_EQ(run({"diagnostics", "configure", "--disable"}).exit_code, 0);
     auto result = run_diagnostics("send");
     EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -217,8 +223,10 @@ TEST_F(CliReportUpload, SendWhileDisabledQueuesNothingAndPreviewIsRefused) {
     EXPECT_EQ(queued(), 0u);
     EXPECT_TRUE(posted().empty());
     result = run_diagnostics("preview");
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.err, "Error: cannot preview a diagnostic report: diagnostics_disabled\n");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("\"errorCode\":\"VLTH_MANUAL_DIAGNOSTIC\""), std::string::npos) << result.out;
+    EXPECT_EQ(queued(), 0u);
+    EXPECT_TRUE(posted().empty());
 }
 
 }  // namespace

@@ -150,6 +150,14 @@ TEST_F(CliExchange, RefusalsOfImportsAndExports) {
     const auto ssh = run({"export", "open-ssh", (home / "fresh-config").string()});
     EXPECT_EQ(ssh.out, "OpenSSH metadata exported to " + (home / "fresh-config").string() +
                            "\nPasswords, proxy shell commands, and session logs were excluded.\n");
+    EXPECT_EQ(ssh.err, "");
+    // A name that cannot be an alias is rewritten, and the user is told.
+    const auto spaced = vault().create_host_in_default_vault("db server", "192.0.2.2", 22, "ops", std::nullopt);
+    ASSERT_TRUE(spaced);
+    const auto renamed = run({"export", "open-ssh", (home / "renamed-config").string()});
+    EXPECT_EQ(renamed.exit_code, 0) << renamed.err;
+    EXPECT_EQ(renamed.err, "Warning: host db server (" + spaced->id.hyphenated() + ") is exported as db-server\n");
+    EXPECT_NE(read_file(home / "renamed-config").find("Host db-server\n"), std::string::npos);
     const auto csv = run({"export", "csv", (home / "fresh.csv").string()});
     EXPECT_EQ(csv.out, "CSV host metadata exported to " + (home / "fresh.csv").string() +
                            "\nCredentials, private-key contents, and session logs were excluded.\n");

@@ -7,6 +7,7 @@
 
 #include "cli_run_fixture.hpp"
 #include "test_support/temp_dir.hpp"
+#include "test_support/tmux.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
@@ -102,11 +103,13 @@ TEST_F(LogCommands, ListShowAndReviewPrintStoredFactsNeutralised) {
     EXPECT_EQ(ok({"logs", "list", "--query", "BOOK"}), id(1) + "\t" + started(1) + "\tweb\t0 bytes (truncated)\n");
     EXPECT_EQ(ok({"logs", "list", "--query", "PLAIN"}).substr(0, 36), id(0));
 
+    // Not a terminal: the recorded bytes exactly, as a redirect keeps them.
     const std::string shown = ok({"logs", "show", id(0)});
     EXPECT_EQ(shown, "Host: web\nStarted: " + started(0) +
                          "\nEnded: " + std::to_string(data.session_logs[0].ended_at_ms) +
                          "\nReason: closed\nBookmarked: false\nComment: [none]\nExit code: 2\n"
-                         "--- terminal output ---\nred\nplain\n");
+                         "--- terminal output ---\n" +
+                         data.session_logs[0].content);
     EXPECT_TRUE(ok({"logs", "show", id(1)}).ends_with("Exit code: unknown\n--- terminal output ---\n\n"));
 
     EXPECT_EQ(failure({"logs", "review", id(0)}),
@@ -162,9 +165,26 @@ TEST_F(LogCommands, BinaryAndCutOutputIsStoredAndTheDataFileLoads) {
     const std::string listed = ok({"logs", "list"});
     EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 4);
     const std::string newest = listed.substr(0, 36);
+    const auto stored = vault.find_session_log(*Uuid::parse(newest));
+    ASSERT_TRUE(stored);
     const std::string shown = ok({"logs", "show", newest});
-    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(shown.ends_with("--- terminal output ---\n" + stored->content + "\n")) << shown;
     EXPECT_EQ(ok({"logs", "status"}).substr(0, 27), "Session recording: enabled\n");
+}
+
+// At a terminal the recorded sequences are stripped: they would act on it.
+TEST_F(LogCommands, ShowOnATerminalStripsTheRecordedSequences) {
+    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    data.session_logs[1].content = "before-clear\x1b[2J\x1b[Hafter-clear\n";
+    save();
+    test_support::TmuxSession pane({{"HOME", home.path().string()}}, 120, 30);
+    pane.type(std::string(VORLINTH_CLI_PROGRAM) + " --data-file " + data_file.string() + " logs show " + id(1) +
+              "; echo status=$?");
+    const auto screen = pane.wait_for_text("status=0");
+    ASSERT_TRUE(screen) << pane.capture();
+    // A clear screen would have wiped the lines before it.
+    EXPECT_NE(screen->find("Host: web"), std::string::npos) << *screen;
+    EXPECT_NE(screen->find("before-clearafter-clear"), std::string::npos) << *screen;
 }
 
 }  // namespace

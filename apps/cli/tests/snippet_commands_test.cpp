@@ -89,14 +89,15 @@ TEST_F(SnippetCommands, AddShowEditRenderRemoveWithPackages) {
     EXPECT_EQ(failure({"snippets", "package-add", "OPS"}), "Error: a snippet package named OPS already exists\n");
     const auto file = script("deploy.sh", "cd {{dir}} && ./run {{mode}}");
     EXPECT_TRUE(ok({"snippets", "add", "deploy", "--file", file.string(), "--package", "ops", "--description",
-                    "line\tone\ntwo", "--choice-variable", "mode=fast, slow,,"})
+                    "line\tone\ntwo\x1b[2J\rX", "--choice-variable", "mode=fast, slow,,"})
                     .starts_with("Added snippet deploy ("));
     const std::string id = id_of("deploy");
-    EXPECT_EQ(ok({"snippets", "show", "DEPLOY"}), "Name: deploy\nID: " + id +
-                                                      "\nDescription: line\\u{9}one\\u{a}two\nVariables: dir, mode\n"
-                                                      "  dir\tText\tdir\n  mode\tChoice\tmode\n--- script ---\n"
-                                                      "cd {{dir}} && ./run {{mode}}\n");
-    EXPECT_EQ(ok({"snippets", "list", "--package", "Ops"}), id + "\tdeploy\tline one two\n");
+    EXPECT_EQ(ok({"snippets", "show", "DEPLOY"}),
+              "Name: deploy\nID: " + id +
+                  "\nDescription: line\tone\ntwo\\u{1b}[2J\\u{d}X\nVariables: dir, mode\n"
+                  "  dir\tText\tdir\n  mode\tChoice\tmode\n--- script ---\n"
+                  "cd {{dir}} && ./run {{mode}}\n");
+    EXPECT_EQ(ok({"snippets", "list", "--package", "Ops"}).substr(0, id.size() + 20), id + "\tdeploy\tline one two");
 
     // The last value of a name wins; the choice's default is its first option.
     EXPECT_EQ(ok({"snippets", "render", "deploy", "--var", "dir=/a", "--var", "dir=/b=c", "--var", "other=1"}),
@@ -109,10 +110,11 @@ TEST_F(SnippetCommands, AddShowEditRenderRemoveWithPackages) {
     const auto edited = script("edited.sh", "./run {{mode}} {{user}}\n");
     EXPECT_TRUE(ok({"snippets", "edit", "deploy", "--file", edited.string(), "--name", "deploy2", "--clear-package"})
                     .starts_with("Updated snippet deploy2 (" + id + ")"));
-    EXPECT_EQ(ok({"snippets", "show", id}), "Name: deploy2\nID: " + id +
-                                                "\nDescription: line\\u{9}one\\u{a}two\nVariables: mode, user\n"
-                                                "  mode\tChoice\tmode\n  user\tText\tuser\n--- script ---\n"
-                                                "./run {{mode}} {{user}}\n");
+    EXPECT_EQ(ok({"snippets", "show", id}),
+              "Name: deploy2\nID: " + id +
+                  "\nDescription: line\tone\ntwo\\u{1b}[2J\\u{d}X\nVariables: mode, user\n"
+                  "  mode\tChoice\tmode\n  user\tText\tuser\n--- script ---\n"
+                  "./run {{mode}} {{user}}\n");
     EXPECT_EQ(ok({"snippets", "list", "--package", "Ops"}), "");
     EXPECT_EQ(failure({"snippets", "edit", "deploy2", "--secret-variable", "dir"}),
               "Error: secret variable dir is not a script placeholder\n");

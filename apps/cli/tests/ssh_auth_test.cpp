@@ -10,6 +10,7 @@
 #include "run/ssh_failure.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_ssh/keys/private_key.hpp"
 
 namespace vorlinth_cli {
 namespace {
@@ -153,6 +154,51 @@ TEST(SshAuthFromArgs, EachMethodChecksItsOptionsInOrder) {
         const auto label = testing::Message() << "method " << static_cast<int>(c.method) << " expecting " << c.result;
         EXPECT_EQ(login ? describe(*login) : login.error().text(), c.result) << label;
         EXPECT_EQ(prompt.asked, c.asked) << label;
+    }
+}
+
+// The key file is looked at first: only an encrypted key (or one that cannot
+// be told) asks for its passphrase, so an unencrypted key logs in without a
+// console.
+TEST(SshAuthFromArgs, TheKeyPassphraseIsAskedOnlyForAnEncryptedKey) {
+    test_support::TempDir dir;
+    auto key = vorlinth_ssh::PrivateKey::generate(vorlinth_ssh::KeyAlgorithm::Ed25519);
+    ASSERT_TRUE(key);
+    const SecretString phrase("key phrase");
+    const auto write_key = [&](const std::string& name, const SecretString* passphrase) {
+        const auto path = dir / name;
+        test_support::write_file(path, *vorlinth_ssh::encode_openssh_private_key(*key, passphrase));
+        return path.string();
+    };
+    const std::string plain = write_key("plain", nullptr);
+    const std::string locked = write_key("locked", &phrase);
+    const std::string missing = (dir / "missing").string();
+    const std::string ask_passphrase = "Key passphrase (empty if none): ";
+    struct Case {
+        CliAuthMethod method;
+        std::string key;
+        std::string result;
+        std::string asked;
+    };
+    const Case cases[] = {
+        {CliAuthMethod::Key, plain, "key " + plain + " none", ""},
+        {CliAuthMethod::Certificate, plain, "certificate " + plain + " /c none", ""},
+        {CliAuthMethod::Key, locked, "key " + locked + " typed", ask_passphrase},
+        {CliAuthMethod::Certificate, locked, "certificate " + locked + " /c typed", ask_passphrase},
+        // Not readable here: asked as before, the connection decides.
+        {CliAuthMethod::Key, missing, "key " + missing + " typed", ask_passphrase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        SshConnectionArgs args;
+        args.auth = c.method;
+        args.key = c.key;
+        if (c.method == CliAuthMethod::Certificate) args.certificate = "/c";
+        ScriptedPrompt prompt{"typed", {}};
+        auto login = ssh_auth_from_args(args, std::nullopt, vd::HostAuthentication{}, std::nullopt, prompt.prompt());
+        ASSERT_TRUE(login) << login.error().text();
+        EXPECT_EQ(describe(*login), c.result);
+        EXPECT_EQ(prompt.asked, c.asked);
     }
 }
 

@@ -89,6 +89,14 @@ TEST(HelperArgsTest, PeersAndImages) {
     EXPECT_FALSE(process_image_matches_self(::getppid()));
 }
 
+// The helper has 30 seconds to connect, however it is launched.
+TEST(HelperLaunchTest, TheHelperHasThirtySecondsToConnect) {
+    EXPECT_EQ(HelperLauncher{}.connect_timeout, std::chrono::seconds(30));
+    auto launcher = pkexec_launcher();
+    ASSERT_TRUE(launcher);
+    EXPECT_EQ(launcher->connect_timeout, std::chrono::seconds(30));
+}
+
 class OpenHelperTest : public ::testing::Test {
 protected:
     std::expected<std::unique_ptr<ElevatedHelper>, ElevationError> open(HelperLauncher launcher) {

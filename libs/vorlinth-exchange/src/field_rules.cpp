@@ -1,5 +1,7 @@
 #include "vorlinth_exchange/field_rules.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 
@@ -11,6 +13,24 @@ using namespace vorlinth_domain;
 
 bool is_safe_text_within(std::string_view text, std::size_t max_chars) {
     return !text.empty() && is_valid_utf8(text) && char_count(text) <= max_chars && !has_control(text);
+}
+
+std::string export_host_label(const Host& host) {
+    std::string label;
+    const std::string_view name = host.name;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const Utf8Step step = next_utf8(name, pos);
+        if (!step.valid) {
+            for (std::size_t i = 0; i < step.length; ++i)
+                label += fmt::format("\\x{{{:02x}}}", static_cast<unsigned char>(name[pos + i]));
+        } else if (is_control(step.scalar)) {
+            label += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(step.scalar));
+        } else {
+            label.append(name.substr(pos, step.length));
+        }
+        pos += step.length;
+    }
+    return fmt::format("{} ({})", label, host.id.hyphenated());
 }
 
 std::optional<std::vector<std::string>> normalize_import_tags(std::vector<std::string> names) {

@@ -171,10 +171,16 @@ TEST(HostCsvExport, UnsafeValuesFailTheWholeExport) {
     test_support::TempDir dir;
     auto data = sample_data();
     data.hosts[1].username.clear();
-    EXPECT_EQ(export_csv(data, dir / "a.csv", false).error().message(), "export contains an unsafe control character");
+    EXPECT_EQ(export_csv(data, dir / "a.csv", false).error().message(),
+              "export contains an unsafe control character in host " + data.hosts[1].name + " (" +
+                  data.hosts[1].id.hyphenated() + ")");
     data = sample_data();
-    data.hosts[2].name = "a\tb";
-    EXPECT_EQ(render_hosts_csv(data).error().kind(), ExchangeError::Kind::UnsafeExportValue);
+    data.hosts[2].name = "a\tb\x1b[2J";
+    const auto refused = render_hosts_csv(data);
+    EXPECT_EQ(refused.error().kind(), ExchangeError::Kind::UnsafeExportValue);
+    // The name itself is shown with its control characters escaped.
+    EXPECT_EQ(refused.error().message(), "export contains an unsafe control character in host a\\u{9}b\\u{1b}[2J (" +
+                                             data.hosts[2].id.hyphenated() + ")");
     EXPECT_FALSE(std::filesystem::exists(dir / "a.csv"));
 }
 

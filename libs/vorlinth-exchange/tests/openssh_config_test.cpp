@@ -142,6 +142,39 @@ TEST(OpenSshImport, FixtureGivesExactlyTheExpectedHostsAndNotes) {
     EXPECT_EQ(preview->notes, notes);
 }
 
+// A pattern that is exact but for a control character or a blank is
+// skipped as unsafe, not as a wildcard.
+TEST(OpenSshImport, AnAliasWithAControlCharacterIsSkippedAsUnsafe) {
+    const auto vault = vorlinth_domain::Uuid::new_v4();
+    struct Case {
+        std::string text;
+        std::vector<std::string> hosts;
+        std::vector<ImportNote> notes;
+    };
+    const Case cases[] = {
+        {"Host esc\x1b[31m\n  User ops\n",
+         {},
+         {{1, "Host esc\x1b[31m contains an unsafe or oversized value and was skipped"}}},
+        {"Host ok \"a b\"\n  User ops\n",
+         {"ok"},
+         {{1, "Host a b contains an unsafe or oversized value and was skipped"}}},
+        {"Host * bell\x07\n  User ops\n",
+         {},
+         {{1, "Host bell\x07 contains an unsafe or oversized value and was skipped"},
+          {1, "wildcard or negated Host block was skipped"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto preview = parse_openssh_config(c.text, vault, std::nullopt);
+        ASSERT_TRUE(preview) << preview.error().message();
+        std::vector<std::string> names;
+        for (const auto& host : preview->hosts)
+            names.push_back(host.name);
+        EXPECT_EQ(names, c.hosts);
+        EXPECT_EQ(preview->notes, c.notes);
+    }
+}
+
 TEST(OpenSshImport, WholeInputFailures) {
     const auto vault = vorlinth_domain::Uuid::new_v4();
     const auto message = [&](std::string_view text) {
@@ -267,8 +300,13 @@ TEST(OpenSshExport, AliasesQuotingAndRefusals) {
               "Host web-server\n    HostName a\n    User \"o p\"\n    Port 22\n\n"
               "Host Web-Server-2\n    HostName b\n    Port 22\n"
               "    # Upstream proxy omitted: no shell ProxyCommand is exported.\n\n");
+    // Each rewritten alias is named, so the caller can tell the user.
+    const std::vector<RenamedAlias> renamed = {{data.hosts[0].id, "web server", "web-server"},
+                                               {data.hosts[1].id, "Web-Server", "Web-Server-2"}};
+    EXPECT_EQ(renamed_openssh_aliases(data), renamed);
     data.hosts[0].username = "a\tb";
-    EXPECT_EQ(render_openssh_config(data).error().message(), "export contains an unsafe control character");
+    EXPECT_EQ(render_openssh_config(data).error().message(),
+              "export contains an unsafe control character in host web server (" + data.hosts[0].id.hyphenated() + ")");
     test_support::TempDir dir;
     EXPECT_FALSE(export_openssh_config(data, dir / "config", false));
     EXPECT_FALSE(std::filesystem::exists(dir / "config"));

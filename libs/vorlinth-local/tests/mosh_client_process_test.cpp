@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -93,21 +94,44 @@ TEST_F(MoshClientProcessTest, ReachesTheShellFollowsResizesAndReportsTheExit) {
     server_pid_ = -1;  // the server ends with its shell
 }
 
-TEST_F(MoshClientProcessTest, KillEndsTheClient) {
+// Whether the process has ended (gone, or a zombie nobody reaped yet).
+bool process_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto state = line.rfind(") ");
+    return state != std::string::npos && line.size() > state + 2 && line[state + 2] == 'Z';
+}
+
+// The client is asked to end first, so it tells the server, which ends too.
+TEST_F(MoshClientProcessTest, KillEndsTheClientAndItsServer) {
     const auto bootstrap = start_server();
     ASSERT_NE(bootstrap.port, 0);
+    ASSERT_GT(server_pid_, 1);
     auto launch = vorlinth_ssh::mosh_client_launch(client_, bootstrap, "127.0.0.1",
                                                    vorlinth_ssh::MoshPrediction::Adaptive, 80, 24);
     ASSERT_TRUE(launch);
     auto process = build_mosh_client_command(*launch);
     ASSERT_TRUE(process) << process.error().message();
+    auto reader = process->take_reader();
+    auto writer = process->take_writer();
+    ASSERT_TRUE(reader && writer);
+    // The session is up once the shell answers through it.
+    testing_::type_text(*writer, "echo up-$((6*7))\n");
+    const auto seen = testing_::read_until(reader->get(), "up-42");
+    ASSERT_NE(seen.find("up-42"), std::string::npos) << seen;
+
     ASSERT_TRUE(kill_mosh_client(*process));
-    std::optional<std::uint32_t> code;
-    for (int i = 0; i < 3000 && !code; ++i) {
-        code = poll_mosh_client_exit(*process).value_or(std::nullopt);
-        if (!code) std::this_thread::sleep_for(10ms);
+    auto code = poll_mosh_client_exit(*process);
+    ASSERT_TRUE(code);
+    EXPECT_TRUE(code->has_value()) << "the client is reaped before kill_mosh_client returns";
+    bool server_ended = false;
+    for (int i = 0; i < 2000 && !server_ended; ++i) {
+        server_ended = process_ended(server_pid_);
+        if (!server_ended) std::this_thread::sleep_for(10ms);
     }
-    EXPECT_EQ(code, 128u + SIGKILL);
+    EXPECT_TRUE(server_ended) << "mosh-server " << server_pid_ << " still runs";
+    if (server_ended) server_pid_ = -1;
 }
 
 TEST_F(MoshClientProcessTest, AProgramThatCannotStartIsAPtyFailure) {

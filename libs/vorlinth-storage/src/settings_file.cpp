@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "posix/observed_read.hpp"
 #include "storage_errors.hpp"
 #include "vorlinth_storage/companion_paths.hpp"
 #include "vorlinth_storage/file_safety.hpp"
@@ -26,13 +27,13 @@ bool exists_quietly(const std::filesystem::path& path) {
 }  // namespace
 
 std::expected<bool, StorageError> load_settings(const std::filesystem::path& path, const SettingsParser& parse) {
-    auto main = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
+    auto main = read_stored_file(path, kSettingsSizeLimit, kSettingsEntity);
     bool main_missing = false;
     std::optional<StorageError> main_error;
     if (main) {
         auto failure = parse(*main);
         if (!failure) return true;
-        main_error = invalid_data(std::move(*failure));
+        main_error = invalid_data(std::move(*failure), path);
     } else if (is_oversized(main.error())) {
         main_error = main.error();
     } else if (is_not_found(main.error())) {
@@ -44,7 +45,7 @@ std::expected<bool, StorageError> load_settings(const std::filesystem::path& pat
     }
 
     const std::filesystem::path backup = backup_path(path);
-    auto backup_bytes = read_file_limited(backup, kSettingsSizeLimit, kSettingsBackupEntity);
+    auto backup_bytes = read_stored_file(backup, kSettingsSizeLimit, kSettingsBackupEntity);
     if (!backup_bytes || parse(*backup_bytes)) return std::unexpected(std::move(*main_error));
 
     if (main_missing) {
@@ -60,11 +61,11 @@ std::expected<bool, StorageError> load_settings(const std::filesystem::path& pat
 std::expected<void, StorageError> save_settings(const std::filesystem::path& path, std::string_view bytes,
                                                 const SettingsParser& parse) {
     if (bytes.size() > kSettingsSizeLimit) {
-        return std::unexpected(too_large(kSettingsEntity, bytes.size(), kSettingsSizeLimit));
+        return std::unexpected(too_large(kSettingsEntity, bytes.size(), kSettingsSizeLimit, path));
     }
-    if (auto failure = parse(bytes)) return std::unexpected(invalid_data(std::move(*failure)));
+    if (auto failure = parse(bytes)) return std::unexpected(invalid_data(std::move(*failure), path));
 
-    auto current = read_file_limited(path, kSettingsSizeLimit, kSettingsEntity);
+    auto current = read_stored_file(path, kSettingsSizeLimit, kSettingsEntity);
     if (!current && is_not_found(current.error())) return write_file_atomic(path, bytes);
     if (!current && !is_oversized(current.error())) return std::unexpected(current.error());
     if (!current || parse(*current)) {

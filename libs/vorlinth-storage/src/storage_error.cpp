@@ -29,23 +29,47 @@ struct JsonErrorDebug {
     }
 };
 
+// A path as a message shows it: its control bytes escaped, so a name cannot
+// act on the terminal that prints the message.
+std::string shown_path(const std::filesystem::path& path) {
+    std::string shown;
+    for (const char c : path.native()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            shown += fmt::format("\\x{:02x}", byte);
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 }  // namespace
 
+StorageError StorageError::with_file(std::filesystem::path file) && {
+    if (!file_) file_ = std::move(file);
+    return std::move(*this);
+}
+
 std::string StorageError::message() const {
+    // "<file>: " after a case's own words, when the error names one.
+    const std::string at = file_ ? shown_path(*file_) + ": " : std::string();
+    const std::string in = file_ ? " " + shown_path(*file_) : std::string();
     return std::visit(
         Overload{
             [](const DataDirectoryUnavailable&) -> std::string {
                 return "cannot determine the application data directory";
             },
-            [](const Io& c) { return "storage I/O failed: " + c.error.message(); },
-            [](const InvalidData& c) { return "stored data is invalid: " + c.error.message(); },
-            [](const InvalidWorkspace& c) { return "stored workspace is invalid: " + c.error.message(); },
-            [](const InvalidDomain& c) { return "stored domain data is invalid: " + c.error.message(); },
-            [](const UnsupportedSchema& c) {
-                return fmt::format("unsupported storage schema {}; this build supports {}", c.found, c.supported);
+            [&](const Io& c) { return "storage I/O failed: " + at + c.error.message(); },
+            [&](const InvalidData& c) { return "stored data is invalid: " + at + c.error.message(); },
+            [&](const InvalidWorkspace& c) { return "stored workspace is invalid: " + at + c.error.message(); },
+            [&](const InvalidDomain& c) { return "stored domain data is invalid: " + at + c.error.message(); },
+            [&](const UnsupportedSchema& c) {
+                return fmt::format("unsupported storage schema {}{}; this build supports {}", c.found,
+                                   file_ ? " in" + in : std::string(), c.supported);
             },
-            [](const FileTooLarge& c) {
-                return fmt::format("{} file is {} bytes; the safety limit is {} bytes", c.entity, c.found, c.maximum);
+            [&](const FileTooLarge& c) {
+                return fmt::format("{} file{} is {} bytes; the safety limit is {} bytes", c.entity, in, c.found,
+                                   c.maximum);
             },
             [](const NotFound& c) { return fmt::format("{} was not found", c.entity); },
             [](const InUse& c) { return fmt::format("{} is still referenced and cannot be removed", c.entity); },
@@ -98,7 +122,7 @@ std::optional<ErrorCause> StorageError::cause() const {
 }
 
 bool operator==(const StorageError& a, const StorageError& b) {
-    if (a.value_.index() != b.value_.index()) return false;
+    if (a.value_.index() != b.value_.index() || a.file_ != b.file_) return false;
     return std::visit(
         Overload{
             [](const StorageError::DataDirectoryUnavailable&) { return true; },

@@ -28,28 +28,32 @@ using vorlinth_domain::AppData;
 
 constexpr std::string_view kVaultEntity = "vault";
 constexpr std::string_view kVaultBackupEntity = "vault backup";
+// The mode of the data file and its backup: the owner's alone.
+constexpr mode_t kStoredFileMode = 0600;
 
-enum class FileState { Present, Missing };
-
-// Only ENOENT means missing; any other failure to look at the file is an I/O
-// error, never taken for a first run (which would skip the backup).
-StorageResult<FileState> file_state(const std::filesystem::path& path, std::uint64_t* size = nullptr) {
+// What stands at a stored file's path: none when nothing does. Only ENOENT
+// means missing; any other failure to look at the file is an I/O error, never
+// taken for a first run (which would skip the backup). Anything but a
+// regular file is refused: reading a pipe would wait for ever, and writing
+// "beside" a device is no save.
+StorageResult<std::optional<struct stat>> stored_file_state(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
-        if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
-        return FileState::Present;
+        if (!S_ISREG(st.st_mode)) return std::unexpected(detail::not_regular_file(st.st_mode, path));
+        return st;
     }
-    if (errno == ENOENT) return FileState::Missing;
-    return std::unexpected(detail::io_error(errno));
+    if (errno == ENOENT) return std::nullopt;
+    return std::unexpected(detail::io_error(errno, path));
 }
 
-StorageResult<std::string> serialize_capped(const AppData& data, std::uint64_t expected_size = 128) {
+StorageResult<std::string> serialize_capped(const AppData& data, const std::filesystem::path& file,
+                                            std::uint64_t expected_size = 128) {
     // A little room over the expected size: a change mostly adds a record.
     const std::uint64_t room = std::min(expected_size + expected_size / 16 + 4096, kVaultSizeLimit);
     auto bytes = detail::write_app_data_pretty(data, static_cast<std::size_t>(room));
     if (!bytes) return std::unexpected(StorageError(std::move(bytes.error())));
     if (bytes->size() > kVaultSizeLimit) {
-        return std::unexpected(detail::too_large(kVaultEntity, bytes->size(), kVaultSizeLimit));
+        return std::unexpected(detail::too_large(kVaultEntity, bytes->size(), kVaultSizeLimit, file));
     }
     return std::move(*bytes);
 }
@@ -59,14 +63,14 @@ StorageResult<std::string> serialize_capped(const AppData& data, std::uint64_t e
 StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& handle, const std::filesystem::path& file,
                                                           bool data_missing) {
     const std::filesystem::path backup = backup_path(file);
-    auto backup_bytes = read_file_limited(backup, kVaultSizeLimit, kVaultBackupEntity);
+    auto backup_bytes = detail::read_stored_file(backup, kVaultSizeLimit, kVaultBackupEntity);
     if (!backup_bytes) return std::nullopt;
     auto migrated = parse_and_migrate_vault(*backup_bytes);
     if (!migrated) return std::nullopt;
     backup_bytes->clear();
     backup_bytes->shrink_to_fit();
 
-    auto bytes = serialize_capped(migrated->data);
+    auto bytes = serialize_capped(migrated->data, file);
     if (!bytes) return std::unexpected(bytes.error());
     BackupRecovery notice{file, backup, {}};
     if (data_missing) {
@@ -82,7 +86,7 @@ StorageResult<std::optional<AppData>> restore_from_backup(const VaultHandle& han
 
 // Whether a fall-back could succeed: the backup reads and passes the load.
 bool backup_usable(const std::filesystem::path& file) {
-    auto bytes = read_file_limited(backup_path(file), kVaultSizeLimit, kVaultBackupEntity);
+    auto bytes = detail::read_stored_file(backup_path(file), kVaultSizeLimit, kVaultBackupEntity);
     return bytes && parse_and_migrate_vault(*bytes).has_value();
 }
 
@@ -112,7 +116,7 @@ FreshRead read_or_reuse(const VaultHandle& handle, const std::filesystem::path& 
         if (auto kept = copy.if_unchanged(*now)) return {std::move(kept), {}};
     }
     if (auto kept = copy.if_file_holds_same_bytes(path)) return {std::move(kept), {}};
-    return {nullptr, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity)};
+    return {nullptr, detail::read_file_observed(path, kVaultSizeLimit, kVaultEntity, detail::Accept::RegularFile)};
 }
 
 // One pass of the load. When `may_write` is false and the load would have to
@@ -152,17 +156,17 @@ StorageResult<std::optional<Loaded>> load_pass(const VaultHandle& handle, const 
         }
         // A newer build's file is never replaced by its older backup.
         if (migrated.error().kind() == StorageError::Kind::UnsupportedSchema) {
-            return std::unexpected(std::move(migrated.error()));
+            return std::unexpected(std::move(migrated.error()).with_file(path));
         }
-        failure = std::move(migrated.error());
+        failure = std::move(migrated.error()).with_file(path);
     }
 
     if (data_missing) {
         // A missing data file beside a backup is a lost file, not a first run:
         // starting empty would let the second save overwrite the good backup.
-        auto backup = file_state(backup_path(path));
+        auto backup = stored_file_state(backup_path(path));
         if (!backup) return std::unexpected(backup.error());
-        if (*backup == FileState::Missing) return own(AppData{});
+        if (!*backup) return own(AppData{});
         if (!may_write && !backup_usable(path)) return own(AppData{});
     } else if (!may_write && !backup_usable(path)) {
         return std::unexpected(std::move(*failure));
@@ -284,7 +288,7 @@ StorageResult<NewContent> write_new_content(const AppData& data, const std::file
             }
             for (const detail::TempFile& temp : content.files) {
                 if (failure) break;
-                if (!detail::write_all(temp.fd(), piece.data(), piece.size())) failure = detail::io_error(errno);
+                if (!detail::write_all(temp.fd(), piece.data(), piece.size())) failure = detail::io_error(errno, file);
             }
             fingerprint.add(piece);
         }
@@ -292,7 +296,7 @@ StorageResult<NewContent> write_new_content(const AppData& data, const std::file
     };
     auto written = detail::write_app_data_pretty(data, kSavePiece, drain);
     if (!written) return std::unexpected(StorageError(std::move(written.error())));
-    if (size > kVaultSizeLimit) return std::unexpected(detail::too_large(kVaultEntity, size, kVaultSizeLimit));
+    if (size > kVaultSizeLimit) return std::unexpected(detail::too_large(kVaultEntity, size, kVaultSizeLimit, file));
     if (failure) return std::unexpected(std::move(*failure));
     content.bytes = fingerprint.bytes();
     return content;
@@ -309,26 +313,38 @@ StorageResult<void> write_vault(const VaultHandle& handle, const AppData& data, 
     detail::ParsedCopy& copy = handle.parsed_copy();
     copy.forget();
     const std::filesystem::path file = detail::data_file_target(handle.path());
-    std::uint64_t on_disk = 0;
-    auto state = file_state(file, &on_disk);
-    if (!state) return std::unexpected(state.error());
+    auto previous = stored_file_state(file);
+    if (!previous) return std::unexpected(previous.error());
     auto content = write_new_content(data, file, backup == Backup::SameBytes ? 2 : 1);
     if (!content) return std::unexpected(content.error());
 
-    if (*state == FileState::Present) {
+    bool linked = false;
+    if (*previous) {
+        const auto on_disk = static_cast<std::uint64_t>((*previous)->st_size);
         if (on_disk > kVaultSizeLimit)
-            return std::unexpected(detail::too_large(kVaultEntity, on_disk, kVaultSizeLimit));
+            return std::unexpected(detail::too_large(kVaultEntity, on_disk, kVaultSizeLimit, file));
+        // The new files take the previous file's owner, or the save is
+        // refused here, before the backup changes.
+        for (const detail::TempFile& temp : content->files) {
+            if (auto kept = detail::keep_owner(temp.fd(), **previous, file); !kept) return kept;
+        }
         // Saves replace the file and never write into it, so the previous
         // file itself can become the backup: no copy of its bytes.
-        auto linked = detail::link_atomic(file, backup_path(file));
-        if (!linked) return std::unexpected(linked.error());
-        if (!*linked) {
+        auto link = detail::link_atomic(file, backup_path(file));
+        if (!link) return std::unexpected(link.error());
+        linked = *link;
+        if (!linked) {
             if (auto copied = copy_file_atomic(file, backup_path(file)); !copied) return copied;
         }
     }
     if (auto written = content->files[0].commit(file); !written) return written;
     if (backup == Backup::SameBytes) {
         if (auto written = content->files[1].commit(backup_path(file)); !written) return written;
+    } else if (linked && ((*previous)->st_mode & 07777) != kStoredFileMode) {
+        // The previous file, now the backup alone, is as private as the data
+        // file, whatever mode it was given while it was the data file.
+        if (::chmod(backup_path(file).c_str(), kStoredFileMode) != 0)
+            return std::unexpected(detail::io_error(errno, backup_path(file)));
     }
     // Known only by its bytes: another program may write the file within the
     // clock tick of the rename, so the next load compares the bytes once.

@@ -43,18 +43,18 @@ TEST(ReadFileLimited, HoldsTheLimitExactly) {
     struct Case {
         std::size_t size;
         std::uint64_t limit;
-        const char* error;  // nullptr: read succeeds
+        const char* error;  // nullptr: read succeeds; the file's name follows "vault file "
     };
     const Case cases[] = {
         {0, 4, nullptr},
         {4, 4, nullptr},
-        {5, 4, "vault file is 5 bytes; the safety limit is 4 bytes"},
+        {5, 4, " is 5 bytes; the safety limit is 4 bytes"},
         {3, std::numeric_limits<std::uint64_t>::max(), nullptr},
         // Large files are read into huge pages where whole ones fit.
         {(std::size_t{4} << 20) - 1, std::size_t{4} << 20, nullptr},
         {(std::size_t{9} << 20) + 123, (std::size_t{9} << 20) + 123, nullptr},
         {(std::size_t{9} << 20) + 124, (std::size_t{9} << 20) + 123,
-         "vault file is 9437308 bytes; the safety limit is 9437307 bytes"},
+         " is 9437308 bytes; the safety limit is 9437307 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
@@ -69,7 +69,7 @@ TEST(ReadFileLimited, HoldsTheLimitExactly) {
             EXPECT_EQ(*read, bytes);
         } else {
             ASSERT_FALSE(read.has_value());
-            EXPECT_EQ(read.error().message(), c.error);
+            EXPECT_EQ(read.error().message(), "vault file " + (dir / "f").string() + c.error);
         }
     }
 }
@@ -78,7 +78,8 @@ TEST(ReadFileLimited, AMissingFileIsAnIoError) {
     TempDir dir;
     auto read = read_file_limited(dir / "absent", 10, "vault");
     ASSERT_FALSE(read.has_value());
-    EXPECT_TRUE(read.error().message().starts_with("storage I/O failed: No such file or directory"))
+    EXPECT_TRUE(read.error().message().starts_with("storage I/O failed: " + (dir / "absent").string() +
+                                                   ": No such file or directory"))
         << read.error().message();
 }
 
@@ -96,7 +97,7 @@ TEST(ReadFileLimited, CatchesAFileThatGrowsPastTheLimitWhileBeingRead) {
     auto read = read_file_limited(fifo, 10, "settings");
     writer.join();
     ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error().message(), "settings file is 11 bytes; the safety limit is 10 bytes");
+    EXPECT_EQ(read.error().message(), "settings file " + fifo.string() + " is 11 bytes; the safety limit is 10 bytes");
 }
 
 TEST(WriteFileAtomic, CreatesMissingFoldersAndReplacesPrivately) {
@@ -154,7 +155,9 @@ TEST(WriteFileAtomic, AFailedWriteLeavesTheOldFileByteIdentical) {
     const int code = storage_tests::run_with_file_size_limit(4096, [&] {
         auto written = write_file_atomic(target, std::string(100000, 'n'));
         if (written) return 1;
-        return written.error().message() == "storage I/O failed: File too large (os error 27)" ? 0 : 2;
+        return written.error().message() == "storage I/O failed: " + target.string() + ": File too large (os error 27)"
+                   ? 0
+                   : 2;
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file(target), old_bytes);

@@ -90,12 +90,12 @@ TEST(SettingsFile, WithoutAGoodBackupTheLoadFailsAndTouchesNothing) {
         const char* name;
         std::optional<std::string> main;
         std::optional<std::string> backup;
-        const char* error;
+        const char* error;  // after "<what>: <file>: "
     };
     const Case cases[] = {
-        {"damaged, no backup", "{", std::nullopt, "stored data is invalid: expected value at line 1 column 1"},
-        {"damaged, damaged backup", "{", "[", "stored data is invalid: expected value at line 1 column 1"},
-        {"missing, damaged backup", std::nullopt, "[", "storage I/O failed: No such file or directory (os error 2)"},
+        {"damaged, no backup", "{", std::nullopt, "stored data is invalid: |expected value at line 1 column 1"},
+        {"damaged, damaged backup", "{", "[", "stored data is invalid: |expected value at line 1 column 1"},
+        {"missing, damaged backup", std::nullopt, "[", "storage I/O failed: |No such file or directory (os error 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +105,9 @@ TEST(SettingsFile, WithoutAGoodBackupTheLoadFailsAndTouchesNothing) {
         const auto before = folder_names(dir.path());
         auto loaded = load(dir / "ui.json");
         ASSERT_FALSE(loaded.has_value());
-        EXPECT_EQ(loaded.error().message(), c.error);
+        std::string expected = c.error;
+        expected.replace(expected.find('|'), 1, (dir / "ui.json").string() + ": ");
+        EXPECT_EQ(loaded.error().message(), expected);
         EXPECT_EQ(folder_names(dir.path()), before);
         if (c.main) {
             EXPECT_EQ(read_file(dir / "ui.json"), *c.main);
@@ -119,7 +121,8 @@ TEST(SettingsFile, AnIoErrorIsReturnedWithoutTryingTheBackup) {
     write_file(dir / "ui.json.bak", R"({"n": 1})");
     auto loaded = load(dir / "ui.json");
     ASSERT_FALSE(loaded.has_value());
-    EXPECT_EQ(loaded.error().message(), "storage I/O failed: Is a directory (os error 21)");
+    EXPECT_EQ(loaded.error().message(),
+              "storage I/O failed: " + (dir / "ui.json").string() + ": Is a directory (os error 21)");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "ui.json"));
 }
 
@@ -140,10 +143,12 @@ TEST(SettingsFile, RefusedNewBytesLeaveBothFilesAsTheyWere) {
     write_file(dir / "ui.json.bak", R"({"n": 1})");
     auto not_valid = save(ui, R"({"n": "two"})");
     ASSERT_FALSE(not_valid.has_value());
-    EXPECT_EQ(not_valid.error().message(), "stored data is invalid: expected value at line 1 column 1");
+    EXPECT_EQ(not_valid.error().message(),
+              "stored data is invalid: " + ui.string() + ": expected value at line 1 column 1");
     auto too_big = save(ui, std::string(kSettingsSizeLimit + 1, ' '));
     ASSERT_FALSE(too_big.has_value());
-    EXPECT_EQ(too_big.error().message(), "settings file is 4194305 bytes; the safety limit is 4194304 bytes");
+    EXPECT_EQ(too_big.error().message(),
+              "settings file " + ui.string() + " is 4194305 bytes; the safety limit is 4194304 bytes");
     EXPECT_EQ(read_file(ui), R"({"n": 2})");
     EXPECT_EQ(read_file(dir / "ui.json.bak"), R"({"n": 1})");
 }
@@ -165,7 +170,8 @@ TEST(SettingsFile, TheFourMebibyteLimitHoldsExactly) {
     write_file(ui, exact + " ");
     auto too_big = load(ui);
     ASSERT_FALSE(too_big.has_value());
-    EXPECT_EQ(too_big.error().message(), "settings file is 4194305 bytes; the safety limit is 4194304 bytes");
+    EXPECT_EQ(too_big.error().message(),
+              "settings file " + ui.string() + " is 4194305 bytes; the safety limit is 4194304 bytes");
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"ui.json"});
     ASSERT_TRUE(save(ui, R"({"n": 2})").has_value());
     EXPECT_EQ(read_file(ui), R"({"n": 2})");

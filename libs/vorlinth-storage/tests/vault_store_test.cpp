@@ -85,8 +85,8 @@ TEST(VaultStore, ANewerSchemaIsRefusedAndNothingIsTouched) {
         const auto before = read_file(f.data);
         auto loaded = load_vault(f.handle);
         ASSERT_FALSE(loaded.has_value());
-        EXPECT_EQ(loaded.error().message(),
-                  "unsupported storage schema " + std::to_string(version) + "; this build supports 25");
+        EXPECT_EQ(loaded.error().message(), "unsupported storage schema " + std::to_string(version) + " in " +
+                                                f.data.string() + "; this build supports 25");
         EXPECT_EQ(read_file(f.data), before);
         EXPECT_EQ(folder_names(f.dir.path()), (std::vector<std::string>{"vault.json", "vault.json.bak"}));
     }
@@ -157,7 +157,7 @@ TEST(VaultStore, AnIoErrorIsReturnedAndTheBackupIsNotUsed) {
     write_vault(f.backup, data_with_hosts(1));
     auto loaded = load_vault(f.handle);
     ASSERT_FALSE(loaded.has_value());
-    EXPECT_EQ(loaded.error().message(), "storage I/O failed: Is a directory (os error 21)");
+    EXPECT_EQ(loaded.error().message(), "storage I/O failed: " + f.data.string() + ": Is a directory (os error 21)");
     EXPECT_TRUE(std::filesystem::is_directory(f.data));
     EXPECT_FALSE(take_recovery(f.handle).has_value());
 }
@@ -166,7 +166,8 @@ TEST(VaultStore, AFileOverTheSizeCapIsRefusedWithoutBeingRead) {
     VaultFolder f;
     write_file(f.data, "");
     ASSERT_EQ(::truncate(f.data.c_str(), kVaultSizeLimit + 1), 0);  // sparse: costs no disk space
-    constexpr const char* kTooLarge = "vault file is 1073741825 bytes; the safety limit is 1073741824 bytes";
+    const std::string kTooLarge =
+        "vault file " + f.data.string() + " is 1073741825 bytes; the safety limit is 1073741824 bytes";
 
     auto loaded = load_vault(f.handle);
     ASSERT_FALSE(loaded.has_value());

@@ -55,10 +55,7 @@ VaultResult<std::vector<std::string>> effective_tags(const Chain& chain, const H
     return merged;
 }
 
-}  // namespace
-
-VaultResult<Host> resolve_effective_host(const AppData& data, const Host& host) {
-    const Chain chain = VL_TRY(walk_group_parents(data, host.vault_id, host.group_id));
+VaultResult<Host> resolve_in_chain(const Chain& chain, const Host& host) {
     Host effective = host;
 
     if (host.inherit_username) {
@@ -126,6 +123,25 @@ VaultResult<Host> resolve_effective_host(const AppData& data, const Host& host) 
         return std::unexpected(VaultError(std::move(environment).error()));
     }
     return effective;
+}
+
+}  // namespace
+
+VaultResult<Host> resolve_effective_host(const AppData& data, const Host& host) {
+    const Chain chain = VL_TRY(walk_group_parents(data, host.vault_id, host.group_id));
+    return resolve_in_chain(chain, host);
+}
+
+VaultResult<Host> EffectiveHosts::of(const Host& host) {
+    const auto key = std::make_pair(host.vault_id, host.group_id);
+    auto found = chains_.find(key);
+    if (found == chains_.end()) {
+        found = chains_.emplace(key, walk_group_parents(data_, host.vault_id, host.group_id)).first;
+    }
+    if (!found->second) {
+        return std::unexpected(found->second.error());
+    }
+    return resolve_in_chain(*found->second, host);
 }
 
 }  // namespace vorlinth_vault_service

@@ -72,48 +72,71 @@ VaultResult<bool> host_matches(const Host& host, std::string_view needle, ChainM
     return chain->on_names || (host.inherit_tags && chain->on_tags);
 }
 
-}  // namespace
-
-VaultResult<std::vector<Host>> VaultService::search_hosts(std::optional<std::string_view> query) const {
-    std::string needle;
-    if (query) {
-        const std::string_view trimmed = trim_ws(*query);
-        if (char_count(trimmed) > limits::kHostSearchMaxChars) {
-            return std::unexpected(VaultError(VaultError::Kind::HostSearchTooLong));
-        }
-        needle = unicode_lower(trimmed);
+// The text a query searches for: trimmed and lower-cased; empty finds every
+// host. Checked before anything is read.
+VaultResult<std::string> search_needle(std::optional<std::string_view> query) {
+    if (!query) {
+        return std::string();
     }
-
-    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
-    const AppData& data = loaded;
-    std::vector<Host> found;
-    ChainMatches chains(data, needle);
-    for (const Host& host : data.hosts) {
-        if (needle.empty() || VL_TRY(host_matches(host, needle, chains))) {
-            found.push_back(host);
-        }
+    const std::string_view trimmed = trim_ws(*query);
+    if (char_count(trimmed) > limits::kHostSearchMaxChars) {
+        return std::unexpected(VaultError(VaultError::Kind::HostSearchTooLong));
     }
+    return unicode_lower(trimmed);
+}
 
+// The hosts of `data` that the needle finds, favourites first, then by
+// lower-cased name, then by id; pointers into `data`.
+VaultResult<std::vector<const Host*>> found_hosts(const AppData& data, const std::string& needle) {
     struct Keyed {
         bool not_favorite;
         std::string lower_name;
-        std::size_t index;
+        const Host* host;
     };
     std::vector<Keyed> keys;
-    keys.reserve(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        keys.push_back({!found[i].favorite, unicode_lower(found[i].name), i});
+    ChainMatches chains(data, needle);
+    for (const Host& host : data.hosts) {
+        if (needle.empty() || VL_TRY(host_matches(host, needle, chains))) {
+            keys.push_back({!host.favorite, unicode_lower(host.name), &host});
+        }
     }
-    std::ranges::sort(keys, [&](const Keyed& a, const Keyed& b) {
-        return std::tie(a.not_favorite, a.lower_name, found[a.index].id) <
-               std::tie(b.not_favorite, b.lower_name, found[b.index].id);
+    std::ranges::sort(keys, [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.not_favorite, a.lower_name, a.host->id) < std::tie(b.not_favorite, b.lower_name, b.host->id);
     });
-    std::vector<Host> sorted;
-    sorted.reserve(found.size());
+    std::vector<const Host*> sorted;
+    sorted.reserve(keys.size());
     for (const Keyed& key : keys) {
-        sorted.push_back(std::move(found[key.index]));
+        sorted.push_back(key.host);
     }
     return sorted;
+}
+
+}  // namespace
+
+VaultResult<std::vector<Host>> VaultService::search_hosts(std::optional<std::string_view> query) const {
+    const std::string needle = VL_TRY(search_needle(query));
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const AppData& data = loaded;
+    const auto found = VL_TRY(found_hosts(data, needle));
+    std::vector<Host> hosts;
+    hosts.reserve(found.size());
+    for (const Host* host : found) {
+        hosts.push_back(*host);
+    }
+    return hosts;
+}
+
+VaultResult<void> VaultService::list_found_hosts(std::optional<std::string_view> query,
+                                                 const std::function<void(const Host&, const Host&)>& listed) const {
+    const std::string needle = VL_TRY(search_needle(query));
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const AppData& data = loaded;
+    const auto found = VL_TRY(found_hosts(data, needle));
+    EffectiveHosts effective(data);
+    for (const Host* host : found) {
+        listed(*host, VL_TRY(effective.of(*host)));
+    }
+    return {};
 }
 
 }  // namespace vorlinth_vault_service

@@ -88,6 +88,42 @@ TEST_F(HostSearchTest, FavouritesFirstThenLowerCasedNameThenId) {
     EXPECT_EQ(names_for(std::nullopt), (std::vector<std::string>{"Zulu", "apple", "Banana", "WEB", "web"}));
 }
 
+// The listing hands over the hosts the search finds, in its order, each
+// with its inheritance applied; a host whose chain is broken ends it after
+// the hosts before it.
+TEST_F(HostSearchTest, ListingGivesEachFoundHostStoredAndEffective) {
+    AppData data = data_with_vault();
+    Group group = make_group(vault_id, "site");
+    group.username = "ops";
+    group.port = 2200;
+    data.groups = {group};
+    data.hosts.push_back(make_host(vault_id, "b-inherits", "b.example", group.id));
+    data.hosts.back().inherit_username = true;
+    data.hosts.back().inherit_port = true;
+    data.hosts.push_back(make_host(vault_id, "a-own", "a.example", group.id));
+    store(data);
+
+    std::vector<std::string> listed;
+    const auto collect = [&](const Host& stored, const Host& effective) {
+        listed.push_back(stored.name + " " + stored.username + " " + effective.username + ":" +
+                         std::to_string(effective.port));
+    };
+    const std::vector<std::string> both = {"a-own deploy deploy:22", "b-inherits deploy ops:2200"};
+    ASSERT_TRUE(service.list_found_hosts(std::nullopt, collect).has_value());
+    EXPECT_EQ(listed, both);
+    listed.clear();
+    ASSERT_TRUE(service.list_found_hosts("B.EXAMPLE", collect).has_value());
+    EXPECT_EQ(listed, std::vector<std::string>{both[1]});
+
+    data.hosts.push_back(make_host(vault_id, "c-orphan", "c.example", Uuid::new_v4()));
+    store(data);
+    listed.clear();
+    const auto failed = service.list_found_hosts(std::nullopt, collect);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().kind(), VaultError::Kind::GroupNotFound);
+    EXPECT_EQ(listed, both);
+}
+
 TEST_F(HostSearchTest, TheLengthLimitCountsCharactersAfterTrimmingAndReadsNothing) {
     test_support::write_file(dir / "vault.json", "{ damaged");
     std::string longest;

@@ -89,7 +89,9 @@ std::expected<TerminalModeGuard, std::string> TerminalModeGuard::enter(int fd, c
     g_terminal.saved = saved;
     g_terminal.changed = changed;
     g_terminal.held.store(true);
-    if (::tcsetattr(fd, TCSAFLUSH, &changed) != 0) {
+    // Keys typed ahead (while connecting, or the answer to the next prompt)
+    // stay queued: the change waits for output only and discards no input.
+    if (::tcsetattr(fd, TCSADRAIN, &changed) != 0) {
         std::string text = os_error_text();
         g_terminal.held.store(false);
         return std::unexpected(std::move(text));

@@ -101,7 +101,9 @@ CommandResult run_preview() {
     if (!loaded) return std::unexpected(loaded.error());
     auto build = build_info();
     if (!build) return std::unexpected(build.error());
-    auto text = diag::build_manual_report_preview(loaded->settings.enabled, manual_report(), *build, diag::utc_now());
+    // A preview shows what would be sent and sends nothing, so it works
+    // whether reporting is on or off.
+    auto text = diag::build_manual_report_preview(true, manual_report(), *build, diag::utc_now());
     if (!text) return std::unexpected(diagnostics_error("preview a diagnostic report", text.error()));
     if (!vorlinth_domain::is_valid_utf8(*text))
         return std::unexpected(CommandError("the diagnostic report preview is not valid UTF-8"));

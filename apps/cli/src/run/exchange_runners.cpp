@@ -44,6 +44,19 @@ CommandResult export_hosts(const RunContext& context, const exports::Destination
     return {};
 }
 
+// The OpenSSH file names hosts by alias: a host whose name could not be its
+// alias is told apart, on standard error.
+ex::ExchangeResult<void> export_openssh_telling_aliases(const vorlinth_domain::AppData& data,
+                                                        const std::filesystem::path& destination, bool overwrite) {
+    if (auto exported = ex::export_openssh_config(data, destination, overwrite); !exported) return exported;
+    std::fflush(stdout);
+    for (const auto& renamed : ex::renamed_openssh_aliases(data))
+        fmt::print(stderr, "Warning: host {} ({}) is exported as {}\n", sanitize_terminal_text(renamed.name),
+                   renamed.host_id.hyphenated(), renamed.alias);
+    std::fflush(stderr);
+    return {};
+}
+
 CommandResult import_native(const RunContext& context, const imports::Native& command) {
     auto passphrase = prompt_sync_passphrase();
     if (!passphrase) return std::unexpected(CommandError(passphrase.error()));
@@ -145,7 +158,7 @@ CommandResult run_export(const RunContext& context, const Export& command) {
             if constexpr (std::is_same_v<R, exports::Native>)
                 return export_native(context, format);
             else if constexpr (std::is_same_v<R, exports::OpenSsh>)
-                return export_hosts(context, format, ex::export_openssh_config, "OpenSSH metadata exported to",
+                return export_hosts(context, format, export_openssh_telling_aliases, "OpenSSH metadata exported to",
                                     "Passwords, proxy shell commands, and session logs were excluded.");
             else
                 return export_hosts(context, format, ex::export_csv, "CSV host metadata exported to",

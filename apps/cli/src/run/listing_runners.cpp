@@ -4,12 +4,14 @@
 #include <fmt/ranges.h>
 
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run/display_names.hpp"
+#include "run/hosts_json.hpp"
 #include "run/json_output.hpp"
 #include "vorlinth_sftp/printable_text.hpp"
 
@@ -81,25 +83,6 @@ void print_group_line(const vorlinth_domain::Group& group) {
         or_inherit(group.terminal_theme, [](auto theme) { return display_name(kThemeNames, theme); }));
 }
 
-json host_json(const vorlinth_domain::Host& stored, const vorlinth_domain::Host& effective) {
-    json cloud = nullptr;
-    if (const auto& origin = stored.cloud_origin) {
-        cloud = {{"instance_id", origin->instance_id},
-                 {"missing", origin->missing},
-                 {"provider", origin->provider},
-                 {"region", origin->region}};
-    }
-    return {{"address", effective.address},
-            {"cloud", std::move(cloud)},
-            {"favorite", stored.favorite},
-            {"group_id", stored.group_id ? json(stored.group_id->hyphenated()) : json(nullptr)},
-            {"id", stored.id.hyphenated()},
-            {"name", stored.name},
-            {"port", effective.port},
-            {"tags", stored.tags},
-            {"username", effective.username}};
-}
-
 std::string identity_detail(const vorlinth_domain::Identity& identity) {
     if (identity.key) {
         return fmt::format("\t{}\t{}", escape_controls(identity.key->algorithm),
@@ -152,22 +135,21 @@ CommandResult run_tags(const RunContext& context, const Tags&) {
 }
 
 CommandResult run_hosts(const RunContext& context, const Hosts& command) {
-    auto hosts = context.vault.search_hosts(command.search);
-    if (!hosts) return std::unexpected(CommandError(hosts.error()));
-    auto list = json::array();
-    for (const auto& host : *hosts) {
-        auto effective = context.vault.resolve_host(host.id.hyphenated());
-        // In text the lines already printed stay; JSON prints all or nothing.
-        if (!effective) return std::unexpected(CommandError(effective.error()));
-        if (context.json) {
-            list.push_back(host_json(host, *effective));
-            continue;
-        }
-        fmt::print("{}\t{}\t{}\t{}@{}:{}\n", host.id.hyphenated(), escape_controls(host.name),
-                   host.favorite ? "favorite" : "-", escape_controls(effective->username),
-                   escape_controls(effective->address), effective->port);
-    }
-    if (context.json) print_json(json_envelope("hosts", std::move(list)));
+    HostsJson document;
+    // One read of the data file for the whole listing; in text the lines
+    // already printed stay when a host fails, JSON prints all or nothing.
+    auto listed = context.vault.list_found_hosts(
+        command.search, [&](const vorlinth_domain::Host& host, const vorlinth_domain::Host& effective) {
+            if (context.json) {
+                document.add(host, effective);
+                return;
+            }
+            fmt::print("{}\t{}\t{}\t{}@{}:{}\n", host.id.hyphenated(), escape_controls(host.name),
+                       host.favorite ? "favorite" : "-", escape_controls(effective.username),
+                       escape_controls(effective.address), effective.port);
+        });
+    if (!listed) return std::unexpected(CommandError(listed.error()));
+    if (context.json) document.print();
     return {};
 }
 

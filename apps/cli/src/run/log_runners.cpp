@@ -1,6 +1,7 @@
 #include "run/log_runners.hpp"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -66,9 +67,11 @@ CommandResult run(const RunContext& context, const logs::Show& command) {
                printable(log->host_name), log->started_at_ms, log->ended_at_ms, printable(log->reason), log->bookmarked,
                log->comment.empty() ? "[none]" : sanitize_terminal_text(log->comment), exit_code);
     fmt::print("--- terminal output ---\n");
-    // The recorded sequences would act on this terminal (titles, clipboard,
-    // cursor); they are shown as the export writes them, stripped.
-    const std::string output = vorlinth_vault_service::strip_terminal_sequences(log->content);
+    // Sent elsewhere (a file, a pipe) the content goes out as recorded. At a
+    // terminal the recorded sequences would act on it (titles, clipboard,
+    // cursor); there they are shown as the export writes them, stripped.
+    const std::string output =
+        ::isatty(STDOUT_FILENO) != 0 ? vorlinth_vault_service::strip_terminal_sequences(log->content) : log->content;
     fmt::print("{}", output);
     if (output.empty() || output.back() != '\n') fmt::print("\n");
     return {};

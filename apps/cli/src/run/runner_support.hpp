@@ -23,4 +23,8 @@ inline std::string printable(std::string_view text) {
     return vorlinth_sftp::escape_controls(text);
 }
 
+// The same for text of several lines: tabs and line feeds are printed as they
+// are, every other control character escaped.
+std::string printable_lines(std::string_view text);
+
 }  // namespace vorlinth_cli

@@ -98,7 +98,7 @@ CommandResult run(const RunContext& context, const snippets::Show& command) {
     auto snippet = checked(context.vault.find_snippet_by_reference(command.snippet));
     if (!snippet) return std::unexpected(snippet.error());
     fmt::print("Name: {}\nID: {}\nDescription: {}\n", printable(snippet->name), snippet->id.hyphenated(),
-               printable(snippet->description));
+               printable_lines(snippet->description));
     auto placeholders = vorlinth_vault_service::snippet_placeholders(*snippet);
     if (!placeholders) return std::unexpected(CommandError(vorlinth_vault_service::VaultError(placeholders.error())));
     fmt::print("Variables: {}\n", printable(fmt::format("{}", fmt::join(*placeholders, ", "))));

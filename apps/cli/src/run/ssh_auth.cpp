@@ -9,6 +9,7 @@
 #include "kestrune_paths/app_dirs.hpp"
 #include "run/keyboard_interactive.hpp"
 #include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_ssh/keys/managed_key_files.hpp"
 
 namespace vorlinth_cli {
 
@@ -42,9 +43,17 @@ AuthResult password_or_prompt(std::optional<SecretString> stored, const HiddenPr
     return asked_password(ask);
 }
 
-// The passphrase is always asked, even for a key that needs none: telling
-// would mean reading the key before the connection.
-std::expected<std::optional<SecretString>, CommandError> asked_passphrase(const HiddenPrompt& ask) {
+// The key file is read first: a key that opens without a passphrase needs
+// none, and asking for one would make every unattended key login need a
+// console. A key that is encrypted, or that cannot be read or told here (the
+// connection reports why), is asked for as before.
+bool key_needs_passphrase(const std::filesystem::path& key) {
+    return !vorlinth_ssh::read_private_key(key, std::nullopt).has_value();
+}
+
+std::expected<std::optional<SecretString>, CommandError> asked_passphrase(const std::filesystem::path& key,
+                                                                          const HiddenPrompt& ask) {
+    if (!key_needs_passphrase(key)) return std::nullopt;
     auto answer = ask(kPassphrasePrompt);
     if (!answer) return std::unexpected(CommandError(answer.error()));
     if (answer->empty()) return std::nullopt;
@@ -160,7 +169,7 @@ AuthResult ssh_auth_from_args(const SshConnectionArgs& args, std::optional<Secre
                                     {agent_identity, agent_identity_only},
                                     {!key, "--key is required when --auth key is used"}});
             if (refused) return std::unexpected(*refused);
-            auto passphrase = asked_passphrase(ask);
+            auto passphrase = asked_passphrase(*args.key, ask);
             if (!passphrase) return std::unexpected(passphrase.error());
             return LoginMethod{LoginMethod::PrivateKey{*args.key, std::move(*passphrase)}};
         }
@@ -169,7 +178,7 @@ AuthResult ssh_auth_from_args(const SshConnectionArgs& args, std::optional<Secre
                                     {!key, "--key is required when --auth certificate is used"},
                                     {!certificate, "--certificate is required when --auth certificate is used"}});
             if (refused) return std::unexpected(*refused);
-            auto passphrase = asked_passphrase(ask);
+            auto passphrase = asked_passphrase(*args.key, ask);
             if (!passphrase) return std::unexpected(passphrase.error());
             return LoginMethod{LoginMethod::Certificate{*args.key, *args.certificate, std::move(*passphrase)}};
         }

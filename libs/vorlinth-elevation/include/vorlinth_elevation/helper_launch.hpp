@@ -17,15 +17,18 @@
 
 namespace vorlinth_elevation {
 
+// How long the helper has to connect once started.
+inline constexpr std::chrono::seconds kHelperConnectTimeout{30};
+
 // How the elevated helper is started: the command put before the helper's
 // own arguments, added environment entries ("NAME=value"), the user the
-// connecting helper must run as, and how long it has to connect (the
-// elevation prompt is answered within that time).
+// connecting helper must run as, and how long it has to connect (pkexec asks
+// for the password within that time).
 struct HelperLauncher {
     std::vector<std::string> command;
     std::vector<std::string> environment;
     uid_t helper_uid = 0;
-    std::chrono::milliseconds connect_timeout{std::chrono::seconds(120)};
+    std::chrono::milliseconds connect_timeout{kHelperConnectTimeout};
 };
 
 // pkexec (exit 126: declined, 127: not authorised) running this program as

@@ -222,7 +222,7 @@ std::expected<HelperLauncher, ElevationError> pkexec_launcher() {
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return std::unexpected(ElevationError::failed("cannot find this program: " + error.message()));
     // A fixed path: the program that grants root rights is not looked up.
-    return HelperLauncher{{"/usr/bin/pkexec", self.string()}, {}, 0, std::chrono::seconds(120)};
+    return HelperLauncher{{"/usr/bin/pkexec", self.string()}, {}, 0, kHelperConnectTimeout};
 }
 
 asio::awaitable<std::expected<std::unique_ptr<ElevatedHelper>, ElevationError>> open_elevated_helper(

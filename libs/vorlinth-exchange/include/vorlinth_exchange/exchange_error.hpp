@@ -65,6 +65,9 @@ public:
     static ExchangeError missing_secure_crt_column(std::string column) {
         return {Kind::MissingSecureCrtColumn, std::move(column)};
     }
+    // `UnsafeExportValue` naming the host whose value stopped the export:
+    // its name (control characters escaped) and its id.
+    static ExchangeError unsafe_export_value(std::string host) { return {Kind::UnsafeExportValue, std::move(host)}; }
     static ExchangeError missing_selected_jump(std::string host, std::string jump) {
         return {Kind::MissingSelectedJump, std::pair{std::move(host), std::move(jump)}};
     }

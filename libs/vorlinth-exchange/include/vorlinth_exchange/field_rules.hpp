@@ -21,6 +21,11 @@ bool is_safe_text_within(std::string_view text, std::size_t max_chars);
 // free of control characters; none when anything fails.
 std::optional<std::vector<std::string>> normalize_import_tags(std::vector<std::string> names);
 
+// How an export names a host it cannot write: its name, with control
+// characters (and bytes that are not UTF-8) escaped as "\u{1b}" and
+// "\x{ff}", since the name may be what is unsafe, and its id.
+std::string export_host_label(const vorlinth_domain::Host& host);
+
 enum class PortParseError : std::uint8_t { Empty, InvalidDigit, Overflow };
 // Decimal 0 to 65535 with one optional leading "+"; nothing is trimmed.
 std::expected<std::uint16_t, PortParseError> parse_port_number(std::string_view text);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vorlinth_exchange/exchange_error.hpp"
 #include "vorlinth_exchange/previews.hpp"
@@ -23,6 +24,19 @@ ExchangeResult<OpenSshImportPreview> import_openssh_config_file(const std::files
 
 // One Host block per host, no secrets; inherited settings are not resolved.
 ExchangeResult<std::string> render_openssh_config(const AppData& data);
+
+// A host whose alias in the exported file is not its name: the name held a
+// character an alias may not (anything but ASCII letters, digits, "-", "."
+// and "_"), or an earlier host took the alias (ASCII case ignored).
+struct RenamedAlias {
+    Uuid host_id;
+    std::string name;
+    std::string alias;
+    friend bool operator==(const RenamedAlias&, const RenamedAlias&) = default;
+};
+// The hosts `render_openssh_config` gives another alias than their name, in
+// stored order.
+std::vector<RenamedAlias> renamed_openssh_aliases(const AppData& data);
 ExchangeResult<void> export_openssh_config(const AppData& data, const std::filesystem::path& destination,
                                            bool overwrite);
 
@@ -33,5 +47,7 @@ ExchangeResult<std::string> quote_openssh_value(std::string_view value);
 
 // Not negated, no "*", "?", white space or control character.
 bool is_exact_host_pattern(std::string_view pattern);
+// Negated, or holding "*" or "?".
+bool is_wildcard_pattern(std::string_view pattern);
 
 }  // namespace vorlinth_exchange

@@ -1,5 +1,6 @@
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_exchange/csv.hpp"
+#include "vorlinth_exchange/field_rules.hpp"
 #include "vorlinth_exchange/folder_paths.hpp"
 #include "vorlinth_exchange/host_csv.hpp"
 
@@ -37,7 +38,7 @@ ExchangeResult<std::string> render_hosts_csv(const AppData& data) {
         const std::string tags = tags_cell(host.tags);
         if (!is_exportable(host.name, false) || !is_exportable(host.address, false) ||
             !is_exportable(host.username, false) || !is_exportable(group, true) || !is_exportable(tags, true)) {
-            return std::unexpected(ExchangeError::Kind::UnsafeExportValue);
+            return std::unexpected(ExchangeError::unsafe_export_value(export_host_label(host)));
         }
         append_csv_record(
             out, {guard_spreadsheet_cell(host.name), guard_spreadsheet_cell(host.address), std::to_string(host.port),

@@ -39,6 +39,8 @@ std::string ExchangeError::message() const {
         case Kind::InvalidUtf8:
             return "OpenSSH config is not valid UTF-8";
         case Kind::UnsafeExportValue:
+            if (const auto* host = std::get_if<std::string>(&detail_))
+                return fmt::format("export contains an unsafe control character in host {}", *host);
             return "export contains an unsafe control character";
         case Kind::Csv:
             return std::get<CsvError>(detail_).message();

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_exchange/field_rules.hpp"
 #include "vorlinth_exchange/openssh_config.hpp"
 
 namespace vorlinth_exchange {
@@ -86,26 +87,51 @@ ExchangeResult<std::string> quote_openssh_value(std::string_view value) {
     return out + "\"";
 }
 
+std::vector<RenamedAlias> renamed_openssh_aliases(const AppData& data) {
+    const auto aliases = host_aliases(data.hosts);
+    std::vector<RenamedAlias> renamed;
+    for (const Host& host : data.hosts) {
+        const std::string& alias = aliases.at(host.id);
+        if (alias != host.name) renamed.push_back({host.id, host.name, alias});
+    }
+    return renamed;
+}
+
+namespace {
+
+// One host's block, or `UnsafeExportValue` for a value ssh cannot read back.
+ExchangeResult<std::string> render_host_block(const AppData& data, const std::unordered_map<Uuid, std::string>& aliases,
+                                              const Host& host) {
+    std::string out;
+    out += "Host " + aliases.at(host.id) + "\n";
+    out += "    HostName " + VL_TRY(quoted_token_value(host.address)) + "\n";
+    // ssh cannot read back an empty User value: such a host gets no line.
+    if (!host.username.empty()) out += "    User " + VL_TRY(quote_openssh_value(host.username)) + "\n";
+    out += fmt::format("    Port {}\n", host.port);
+    VL_TRY_VOID(render_identity(data, host, out));
+    std::string jumps;
+    for (const Uuid& jump : host.jump_host_ids) {
+        const auto alias = aliases.find(jump);
+        if (alias == aliases.end()) continue;
+        if (!jumps.empty()) jumps += ',';
+        jumps += alias->second;
+    }
+    if (!jumps.empty()) out += "    ProxyJump " + jumps + "\n";
+    if (host.proxy) out += "    # Upstream proxy omitted: no shell ProxyCommand is exported.\n";
+    out += "\n";
+    return out;
+}
+
+}  // namespace
+
 ExchangeResult<std::string> render_openssh_config(const AppData& data) {
     const auto aliases = host_aliases(data.hosts);
     std::string out = "# VORLINTH metadata export\n# Secrets and session logs are intentionally excluded.\n\n";
     for (const Host& host : data.hosts) {
-        out += "Host " + aliases.at(host.id) + "\n";
-        out += "    HostName " + VL_TRY(quoted_token_value(host.address)) + "\n";
-        // ssh cannot read back an empty User value: such a host gets no line.
-        if (!host.username.empty()) out += "    User " + VL_TRY(quote_openssh_value(host.username)) + "\n";
-        out += fmt::format("    Port {}\n", host.port);
-        VL_TRY_VOID(render_identity(data, host, out));
-        std::string jumps;
-        for (const Uuid& jump : host.jump_host_ids) {
-            const auto alias = aliases.find(jump);
-            if (alias == aliases.end()) continue;
-            if (!jumps.empty()) jumps += ',';
-            jumps += alias->second;
-        }
-        if (!jumps.empty()) out += "    ProxyJump " + jumps + "\n";
-        if (host.proxy) out += "    # Upstream proxy omitted: no shell ProxyCommand is exported.\n";
-        out += "\n";
+        auto block = render_host_block(data, aliases, host);
+        // The quoting refuses nothing but unsafe values.
+        if (!block) return std::unexpected(ExchangeError::unsafe_export_value(export_host_label(host)));
+        out += *block;
     }
     return out;
 }

@@ -251,11 +251,21 @@ struct HostBuilder {
         return {};
     }
 
+    // A pattern that is neither exact nor a wildcard holds a blank or a
+    // control character: it is skipped for that, not called a wildcard.
     ExchangeResult<void> add_block(const Block& block) {
         std::vector<std::string> aliases;
-        std::copy_if(block.patterns.begin(), block.patterns.end(), std::back_inserter(aliases),
-                     [](const std::string& p) { return is_exact_host_pattern(p); });
-        if (aliases.empty()) note(block.line, "wildcard or negated Host block was skipped");
+        bool wildcard = false;
+        for (const std::string& pattern : block.patterns) {
+            if (is_exact_host_pattern(pattern)) {
+                aliases.push_back(pattern);
+            } else if (is_wildcard_pattern(pattern)) {
+                wildcard = true;
+            } else {
+                note(block.line, fmt::format("Host {} contains an unsafe or oversized value and was skipped", pattern));
+            }
+        }
+        if (aliases.empty() && wildcard) note(block.line, "wildcard or negated Host block was skipped");
         for (const std::string& alias : aliases)
             VL_TRY_VOID(add_alias(block, alias));
         return {};
@@ -282,6 +292,10 @@ struct HostBuilder {
 };
 
 }  // namespace
+
+bool is_wildcard_pattern(std::string_view pattern) {
+    return pattern.starts_with('!') || pattern.find_first_of("*?") != std::string_view::npos;
+}
 
 bool is_exact_host_pattern(std::string_view pattern) {
     if (pattern.starts_with('!')) return false;

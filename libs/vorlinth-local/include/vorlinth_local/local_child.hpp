@@ -1,7 +1,9 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -37,7 +39,13 @@ public:
     // Ends the shell's process group and the terminal's foreground process
     // group (a command the shell runs) with SIGKILL. `terminal` is the
     // pseudo terminal's master, or -1. Does nothing once reaped.
-    void kill_groups(int terminal) const;
+    void kill_groups(int terminal) const { signal_groups(terminal, SIGKILL); }
+    // Sends `signal` to the same process groups.
+    void signal_groups(int terminal, int signal) const;
+    // Asks the program to end (SIGTERM), so that it can finish in order, and
+    // ends it with SIGKILL when it has not ended within `grace`; reaps it.
+    // Blocks for at most `grace` and the reaping.
+    std::expected<std::uint32_t, vorlinth_domain::IoError> terminate(int terminal, std::chrono::milliseconds grace);
 
 private:
     void end_unreaped();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -25,6 +26,9 @@ struct SpawnedLocalShell {
     std::optional<LocalChild> child;
     vorlinth_domain::UniqueFd reader;
     vorlinth_domain::UniqueFd writer;
+    // How long a session that is cancelled gives the program to end after
+    // SIGTERM before SIGKILL; zero ends it with SIGKILL at once.
+    std::chrono::milliseconds stop_grace{0};
 };
 
 // The command a profile starts: the program and its arguments (without the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -10,6 +11,11 @@
 #include "vorlinth_ssh/ssh_error.hpp"
 
 namespace vorlinth_local {
+
+// How long mosh-client gets to tell its server that the session ends (it
+// does on SIGTERM) before SIGKILL ends it; killed at once, it would leave
+// mosh-server running on the host.
+inline constexpr std::chrono::milliseconds kMoshClientStopGrace{3000};
 
 // A Mosh client running on its own pseudo terminal: the master for resizes,
 // the client process, and one reader and one writer of the master, each of
@@ -23,8 +29,12 @@ public:
     std::expected<vorlinth_domain::UniqueFd, vorlinth_ssh::SshError> take_writer();
 
     // The whole terminal, for a session that relays it (run_local_session):
-    // the reader and the writer come with it unless taken before.
-    SpawnedLocalShell into_terminal() && { return std::move(spawned_); }
+    // the reader and the writer come with it unless taken before. A cancelled
+    // session stops the client as `kill_mosh_client` does.
+    SpawnedLocalShell into_terminal() && {
+        spawned_.stop_grace = kMoshClientStopGrace;
+        return std::move(spawned_);
+    }
 
     const vorlinth_domain::UniqueFd& master() const { return spawned_.master; }
     LocalChild& child() { return *spawned_.child; }
@@ -46,7 +56,9 @@ std::expected<void, vorlinth_ssh::SshError> resize_mosh_client_pty(MoshClientPro
 // The client's exit code once it has ended, none while it runs; never waits.
 std::expected<std::optional<std::uint32_t>, vorlinth_ssh::SshError> poll_mosh_client_exit(MoshClientProcess& process);
 
-// Ends the client (and what runs on its terminal).
+// Ends the client (and what runs on its terminal): SIGTERM, so that it tells
+// mosh-server to end too, and SIGKILL after `kMoshClientStopGrace`. Returns
+// once the client has ended and been reaped.
 std::expected<void, vorlinth_ssh::SshError> kill_mosh_client(MoshClientProcess& process);
 
 }  // namespace vorlinth_local

@@ -1,5 +1,6 @@
 #include "vorlinth_local/local_child.hpp"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -66,16 +67,35 @@ std::expected<std::uint32_t, vorlinth_domain::IoError> LocalChild::wait() {
     return *exit_code_;
 }
 
-void LocalChild::kill_groups(int terminal) const {
+void LocalChild::signal_groups(int terminal, int signal) const {
     if (pid_ <= 0 || exit_code_) return;
     // A command the shell runs in the foreground has a process group of its
     // own under job control; the shell's group alone would leave it running.
     if (terminal >= 0) {
         const pid_t foreground = ::tcgetpgrp(terminal);
-        if (foreground > 0 && foreground != ::getpgrp()) ::kill(-foreground, SIGKILL);
+        if (foreground > 0 && foreground != ::getpgrp()) ::kill(-foreground, signal);
     }
-    ::kill(-pid_, SIGKILL);
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, signal);
+    ::kill(pid_, signal);
+}
+
+std::expected<std::uint32_t, vorlinth_domain::IoError> LocalChild::terminate(int terminal,
+                                                                             std::chrono::milliseconds grace) {
+    if (exit_code_) return *exit_code_;
+    signal_groups(terminal, SIGTERM);
+    // The pid descriptor turns readable when the program has ended.
+    pollfd ended{pidfd_.get(), POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || ::poll(&ended, 1, static_cast<int>(left.count())) != -1 || errno != EINTR) break;
+    }
+    auto polled = try_wait();
+    if (!polled) return std::unexpected(polled.error());
+    if (*polled) return **polled;
+    kill_groups(terminal);
+    return wait();
 }
 
 }  // namespace vorlinth_local

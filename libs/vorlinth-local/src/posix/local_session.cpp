@@ -1,6 +1,7 @@
 #include "vorlinth_local/local_session.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -235,7 +236,17 @@ asio::awaitable<Outcome> run_session(SpawnedLocalShell shell, vorlinth_ssh::Term
         co_await wait_until(
             *state, [&] { return !state->output_open || !state->outcome->has_value(); }, deadline);
     }
-    if (!state->outcome->has_value()) child->kill_groups(shell.master.get());
+    if (!state->outcome->has_value()) {
+        if (shell.stop_grace.count() > 0 && !state->child_exited) {
+            // Asked first, a program can end in order (mosh-client tells its
+            // server); its last output still reaches the console meanwhile.
+            child->signal_groups(shell.master.get(), SIGTERM);
+            const auto deadline = Clock::now() + shell.stop_grace;
+            co_await wait_until(
+                *state, [&] { return state->child_exited; }, deadline);
+        }
+        child->kill_groups(shell.master.get());
+    }
 
     state->stopping = true;
     signals[0].emit(asio::cancellation_type::terminal);

@@ -54,7 +54,8 @@ std::expected<std::optional<std::uint32_t>, SshError> poll_mosh_client_exit(Mosh
 }
 
 std::expected<void, SshError> kill_mosh_client(MoshClientProcess& process) {
-    process.child().kill_groups(process.master().get());
+    auto ended = process.child().terminate(process.master().get(), kMoshClientStopGrace);
+    if (!ended) return std::unexpected(pty_error(ended.error().message()));
     return {};
 }
 

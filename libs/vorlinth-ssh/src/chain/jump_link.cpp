@@ -59,7 +59,7 @@ asio::awaitable<void> relay(std::unique_ptr<SshChannel> channel, asio::local::st
                             CancellationToken stop, std::shared_ptr<std::atomic<bool>> finished) {
     HopEnd local(std::move(near));
     auto result = co_await relay_bytes(local, *channel, std::move(stop));
-    if (!result) logger()->debug("jump host relay ended: {}", result.error().message());
+    if (result.error) logger()->debug("jump host relay ended: {}", result.error->message());
     channel->close();
     local.close();
     finished->store(true);

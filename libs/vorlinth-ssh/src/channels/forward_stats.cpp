@@ -7,14 +7,14 @@ void ForwardStats::start_connection() {
     connections.fetch_add(1);
 }
 
-void ForwardStats::finish_connection(const RelayBytes& bytes) {
+void ForwardStats::finish_connection(const ConnectionEnd& end) {
+    bytes_sent.fetch_add(end.carried.sent);
+    bytes_received.fetch_add(end.carried.received);
+    if (end.error) {
+        record_failure(end.error->message());
+        return;
+    }
     active.fetch_sub(1);
-    bytes_sent.fetch_add(bytes.sent);
-    bytes_received.fetch_add(bytes.received);
-}
-
-void ForwardStats::finish_connection(const SshError& error) {
-    record_failure(error.message());
 }
 
 void ForwardStats::finish_connection_task_failure(std::string text) {

@@ -21,7 +21,7 @@ namespace {
 
 constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 using Strand = asio::strand<asio::io_context::executor_type>;
-using ConnectionResult = std::expected<RelayBytes, SshError>;
+using ConnectionResult = ConnectionEnd;
 
 struct Listener {
     Listener(asio::io_context& io, Strand strand)
@@ -50,10 +50,8 @@ struct Listener {
         if (!abandoned) {
             if (failure) {
                 stats->finish_connection_task_failure("connection task failed");
-            } else if (result) {
-                stats->finish_connection(*result);
             } else {
-                stats->finish_connection(result.error());
+                stats->finish_connection(result);
             }
         }
         --running;
@@ -111,8 +109,8 @@ asio::awaitable<ConnectionResult> handle_connection(std::shared_ptr<Listener> li
         bool stopped = false;
         auto negotiated = co_await guarded_negotiation(*listener, client, stopped);
         // A forward that stops during a negotiation just drops the client.
-        if (stopped) co_return RelayBytes{};
-        if (!negotiated) co_return std::unexpected(negotiated.error());
+        if (stopped) co_return ConnectionEnd{};
+        if (!negotiated) co_return ConnectionEnd::failed(negotiated.error());
         target = std::move(*negotiated);
     } else {
         target = *listener->target;
@@ -124,16 +122,15 @@ asio::awaitable<ConnectionResult> handle_connection(std::shared_ptr<Listener> li
     auto channel = co_await listener->opener->open_direct_tcpip(std::move(request));
     if (!channel) {
         if (dynamic) (void)co_await socks5_send_reply(client, Socks5Reply::ConnectionRefused);
-        co_return std::unexpected(channel.error());
+        co_return ConnectionEnd::failed(channel.error());
     }
     if (dynamic) {
         if (auto replied = co_await socks5_send_reply(client, Socks5Reply::Succeeded); !replied) {
-            co_return std::unexpected(SshError::io_failure(replied.error()));
+            co_return ConnectionEnd::failed(SshError::io_failure(replied.error()));
         }
     }
     auto relayed = co_await relay_bytes(client, **channel, listener->connections_stop);
-    if (!relayed) co_return std::unexpected(SshError::io_failure(relayed.error()));
-    co_return *relayed;
+    co_return connection_end(relayed);
 }
 
 asio::awaitable<std::expected<void, SshError>> run_listener(std::shared_ptr<Listener> listener) {

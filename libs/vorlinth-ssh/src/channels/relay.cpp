@@ -26,24 +26,25 @@ struct RelayState {
     }
 };
 
-asio::awaitable<std::expected<std::uint64_t, IoError>> copy_one_way(std::shared_ptr<RelayState> state,
-                                                                    ByteChannel& from, ByteChannel& to) {
+// Counts into `moved` as it goes, so that a direction that fails still
+// tells what it carried.
+asio::awaitable<std::optional<IoError>> copy_one_way(std::shared_ptr<RelayState> state, ByteChannel& from,
+                                                     ByteChannel& to, std::uint64_t& moved) {
     std::vector<std::byte> buffer(relay_buffer_bytes);
-    std::uint64_t moved = 0;
     while (true) {
         auto read = co_await from.read_some(buffer);
         if (!read) {
             state->close_both();
-            co_return std::unexpected(read.error());
+            co_return read.error();
         }
         if (*read == 0) {
             to.shutdown_write();
-            co_return moved;
+            co_return std::nullopt;
         }
         auto written = co_await to.write_all(std::span(buffer).first(*read));
         if (!written) {
             state->close_both();
-            co_return std::unexpected(written.error());
+            co_return written.error();
         }
         moved += *read;
     }
@@ -51,8 +52,7 @@ asio::awaitable<std::expected<std::uint64_t, IoError>> copy_one_way(std::shared_
 
 }  // namespace
 
-asio::awaitable<std::expected<RelayBytes, IoError>> relay_bytes(ByteChannel& originator, ByteChannel& target,
-                                                                CancellationToken stop) {
+asio::awaitable<RelayOutcome> relay_bytes(ByteChannel& originator, ByteChannel& target, CancellationToken stop) {
     auto executor = co_await asio::this_coro::executor;
     auto state = std::make_shared<RelayState>(RelayState{&originator, &target});
     auto registration = stop.on_cancel([state, executor] {
@@ -63,13 +63,18 @@ asio::awaitable<std::expected<RelayBytes, IoError>> relay_bytes(ByteChannel& ori
         });
     });
 
-    auto [sent, received] =
-        co_await (copy_one_way(state, originator, target) && copy_one_way(state, target, originator));
+    RelayOutcome outcome;
+    auto [sent, received] = co_await (copy_one_way(state, originator, target, outcome.carried.sent) &&
+                                      copy_one_way(state, target, originator, outcome.carried.received));
     state->done = true;
-    if (state->stopped) co_return RelayBytes{};
-    if (!sent) co_return std::unexpected(sent.error());
-    if (!received) co_return std::unexpected(received.error());
-    co_return RelayBytes{*sent, *received};
+    // A stop closes both streams: what the copies then meet is the stop itself.
+    if (!state->stopped) outcome.error = sent ? sent : received;
+    co_return outcome;
+}
+
+ConnectionEnd connection_end(const RelayOutcome& outcome) {
+    if (!outcome.error) return {outcome.carried, std::nullopt};
+    return {outcome.carried, SshError::io_failure(*outcome.error)};
 }
 
 }  // namespace vorlinth_ssh

@@ -26,7 +26,7 @@ namespace {
 
 constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 using Strand = asio::strand<asio::io_context::executor_type>;
-using ConnectionResult = std::expected<RelayBytes, SshError>;
+using ConnectionResult = ConnectionEnd;
 
 // Accepted forwarded channels that may wait for the forward's task at once.
 constexpr std::size_t forwarded_channel_queue = 64;
@@ -112,10 +112,8 @@ struct RemoteForward final : detail::RemoteForwardSink, std::enable_shared_from_
     void finish(std::exception_ptr failure, const ConnectionResult& result) {
         if (failure) {
             stats->finish_connection_task_failure("connection task failed");
-        } else if (result) {
-            stats->finish_connection(*result);
         } else {
-            stats->finish_connection(result.error());
+            stats->finish_connection(result);
         }
         --running;
         wake.cancel();
@@ -147,7 +145,7 @@ asio::awaitable<ConnectionResult> relay_forwarded_channel(std::shared_ptr<Remote
     }
     if (!addresses) {
         channel->close();
-        co_return std::unexpected(SshError::io_failure(addresses.error()));
+        co_return ConnectionEnd::failed(SshError::io_failure(addresses.error()));
     }
     asio::ip::tcp::socket socket(executor);
     std::optional<IoError> last_failure;
@@ -163,12 +161,11 @@ asio::awaitable<ConnectionResult> relay_forwarded_channel(std::shared_ptr<Remote
     }
     if (last_failure) {
         channel->close();
-        co_return std::unexpected(SshError::io_failure(*last_failure));
+        co_return ConnectionEnd::failed(SshError::io_failure(*last_failure));
     }
     TcpByteChannel target(std::move(socket));
     auto relayed = co_await relay_bytes(*channel, target, forward->stop);
-    if (!relayed) co_return std::unexpected(SshError::io_failure(relayed.error()));
-    co_return *relayed;
+    co_return connection_end(relayed);
 }
 
 void RemoteForward::take(ForwardedChannel channel) {

@@ -111,7 +111,7 @@ TEST_F(LocalForward, BindRules) {
     EXPECT_EQ(busy.error().kind, SshErrorKind::Io);
 }
 
-TEST_F(LocalForward, StopEndsATransferAtOnceWithoutCountingIt) {
+TEST_F(LocalForward, StopEndsATransferAtOnceCountingWhatItCarried) {
     EchoServer target;
     auto forward = testing::start(runtime, opener, local_spec(target.port()));
     ASSERT_TRUE(forward.has_value());
@@ -128,8 +128,44 @@ TEST_F(LocalForward, StopEndsATransferAtOnceWithoutCountingIt) {
     EXPECT_EQ(stats.connections, 1u);
     EXPECT_EQ(stats.active, 0u);
     EXPECT_EQ(stats.failed, 0u);
-    EXPECT_EQ(stats.bytes_sent + stats.bytes_received, 0u);
+    EXPECT_EQ(stats.bytes_sent, 3u);
+    EXPECT_EQ(stats.bytes_received, 3u);
     EXPECT_FALSE(RawClient(forward->port()).connected());  // the listener is closed
+}
+
+// A connection that fails after carrying bytes counts as failed and still
+// counts the bytes that reached either side.
+TEST_F(LocalForward, AFailedConnectionCountsWhatItCarried) {
+    EchoServer target("hello\n");
+    auto forward = testing::start(runtime, opener, local_spec(target.port()));
+    ASSERT_TRUE(forward.has_value());
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(forward->port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::send(fd, "ping", 4, MSG_NOSIGNAL), 4);
+        std::string got;
+        char buffer[64];
+        while (got.size() < 10) {
+            const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(got, "hello\nping");
+        // A reset rather than an orderly end: the relay's next read fails.
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+    }
+    ASSERT_TRUE(eventually([&] { return forward->stats()->active.load() == 0; }));
+    const auto stats = forward_error(*forward);
+    EXPECT_EQ(stats.failed, 1u);
+    EXPECT_TRUE(stats.last_error.has_value());
+    EXPECT_EQ(stats.bytes_sent, 4u);
+    EXPECT_EQ(stats.bytes_received, 10u);
 }
 
 TEST_F(LocalForward, DroppingTheHandleStopsTheForward) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,12 @@ public:
         return std::get_if<Case>(&value_);
     }
 
+    // The same error naming the file it concerns (the data file, its backup,
+    // a settings, lock or temporary file, a folder); the message then shows
+    // it. An error that names a file already keeps that one.
+    StorageError with_file(std::filesystem::path file) &&;
+    const std::optional<std::filesystem::path>& file() const { return file_; }
+
     std::string message() const;
     std::string debug(bool alternate = false) const;
     // The held error of Io, InvalidData, InvalidWorkspace and InvalidDomain;
@@ -116,6 +123,7 @@ public:
 
 private:
     Variant value_;
+    std::optional<std::filesystem::path> file_;
 };
 
 template <class T>

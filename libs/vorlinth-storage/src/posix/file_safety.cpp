@@ -30,6 +30,17 @@ std::expected<std::string, StorageError> read_file_limited(const std::filesystem
     return std::string(read->bytes.view());
 }
 
+namespace detail {
+
+std::expected<std::string, StorageError> read_stored_file(const std::filesystem::path& path, std::uint64_t limit,
+                                                          std::string_view entity) {
+    auto read = read_file_observed(path, limit, entity, Accept::RegularFile);
+    if (!read) return std::unexpected(std::move(read.error()));
+    return std::string(read->bytes.view());
+}
+
+}  // namespace detail
+
 namespace {
 
 std::expected<void, StorageError> write_through_temp(const std::filesystem::path& path, std::string_view bytes,
@@ -39,8 +50,9 @@ std::expected<void, StorageError> write_through_temp(const std::filesystem::path
     if (auto made = detail::create_folders(folder); !made) return made;
     auto temp = detail::TempFile::create(folder);
     if (!temp) return std::unexpected(temp.error());
-    if (mode && ::fchmod(temp->fd(), *mode) != 0) return std::unexpected(detail::io_error(errno));
-    if (!detail::write_all(temp->fd(), bytes.data(), bytes.size())) return std::unexpected(detail::io_error(errno));
+    if (mode && ::fchmod(temp->fd(), *mode) != 0) return std::unexpected(detail::io_error(errno, path));
+    if (!detail::write_all(temp->fd(), bytes.data(), bytes.size()))
+        return std::unexpected(detail::io_error(errno, path));
     return temp->commit(path, replace);
 }
 
@@ -62,7 +74,7 @@ std::expected<void, StorageError> write_new_file_atomic(const std::filesystem::p
 std::expected<void, StorageError> copy_file_atomic(const std::filesystem::path& source,
                                                    const std::filesystem::path& destination) {
     vorlinth_domain::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return std::unexpected(detail::io_error(errno));
+    if (!in.valid()) return std::unexpected(detail::io_error(errno, source));
     const std::filesystem::path folder = containing_folder(destination);
     if (auto made = detail::create_folders(folder); !made) return made;
     auto temp = detail::TempFile::create(folder);
@@ -72,11 +84,11 @@ std::expected<void, StorageError> copy_file_atomic(const std::filesystem::path& 
         ssize_t n = ::read(in.get(), chunk.data(), chunk.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(detail::io_error(errno));
+            return std::unexpected(detail::io_error(errno, source));
         }
         if (n == 0) break;
         if (!detail::write_all(temp->fd(), chunk.data(), static_cast<std::size_t>(n))) {
-            return std::unexpected(detail::io_error(errno));
+            return std::unexpected(detail::io_error(errno, destination));
         }
     }
     return temp->commit(destination);
@@ -92,7 +104,7 @@ std::expected<BackupRecovery, StorageError> quarantine_corrupt_file(const std::f
         const int link_errno = errno;
         // Folders without hard links (some network and FAT mounts) get a copy.
         if (link_errno != EPERM && link_errno != EXDEV && link_errno != ENOTSUP && link_errno != EMLINK) {
-            return std::unexpected(detail::io_error(link_errno));
+            return std::unexpected(detail::io_error(link_errno, corrupt));
         }
         if (auto copied = copy_file_atomic(damaged, corrupt); !copied) return std::unexpected(copied.error());
     } else if (auto synced = detail::sync_folder(containing_folder(corrupt)); !synced) {

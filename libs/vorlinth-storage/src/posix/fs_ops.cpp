@@ -1,6 +1,7 @@
 #include "posix/fs_ops.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "storage_errors.hpp"
+#include "vorlinth_storage/companion_paths.hpp"
 
 namespace vorlinth_storage::detail {
 namespace {
@@ -50,21 +52,21 @@ std::expected<void, StorageError> create_folders(const std::filesystem::path& fo
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return {};
-        return std::unexpected(io_error(ENOTDIR));
+        return std::unexpected(io_error(ENOTDIR, folder));
     }
-    if (errno != ENOENT) return std::unexpected(io_error(errno));
+    if (errno != ENOENT) return std::unexpected(io_error(errno, folder));
     std::filesystem::path parent = folder.parent_path();
     if (!parent.empty() && parent != folder) {
         if (auto made = create_folders(parent); !made) return made;
     }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(io_error(errno));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(io_error(errno, folder));
     return {};
 }
 
 std::expected<void, StorageError> sync_folder(const std::filesystem::path& folder) {
     vorlinth_domain::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) return std::unexpected(io_error(errno));
-    if (::fsync(fd.get()) != 0 && errno != EINVAL) return std::unexpected(io_error(errno));
+    if (!fd.valid()) return std::unexpected(io_error(errno, folder));
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) return std::unexpected(io_error(errno, folder));
     return {};
 }
 
@@ -85,9 +87,10 @@ std::expected<bool, StorageError> link_atomic(const std::filesystem::path& sourc
                                               const std::filesystem::path& destination) {
     // The content must be on the device before a second name relies on it:
     // the file may come from a program that never flushed it.
-    vorlinth_domain::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return std::unexpected(io_error(errno));
-    if (::fsync(in.get()) != 0 && errno != EINVAL) return std::unexpected(io_error(errno));
+    // Without waiting, should a pipe have taken the file's place.
+    vorlinth_domain::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!in.valid()) return std::unexpected(io_error(errno, source));
+    if (::fsync(in.get()) != 0 && errno != EINVAL) return std::unexpected(io_error(errno, source));
     // Renaming a link over another name of the same file would leave both.
     struct stat from {};
     struct stat to {};
@@ -95,7 +98,8 @@ std::expected<bool, StorageError> link_atomic(const std::filesystem::path& sourc
         from.st_ino == to.st_ino) {
         return true;
     }
-    const std::filesystem::path folder = destination.parent_path();
+    // A bare file name lies in the current folder, not in "".
+    const std::filesystem::path folder = containing_folder(destination);
     for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
         // A temporary file's name: a crash before the rename leaves a link
         // that the clean-up of abandoned temporary files removes.
@@ -103,17 +107,35 @@ std::expected<bool, StorageError> link_atomic(const std::filesystem::path& sourc
         if (::link(source.c_str(), temp.c_str()) != 0) {
             if (errno == EEXIST) continue;
             if (errno == EPERM || errno == EXDEV || errno == ENOTSUP || errno == EMLINK) return false;
-            return std::unexpected(io_error(errno));
+            return std::unexpected(io_error(errno, destination));
         }
         if (::rename(temp.c_str(), destination.c_str()) != 0) {
             const int rename_errno = errno;
             ::unlink(temp.c_str());
-            return std::unexpected(io_error(rename_errno));
+            return std::unexpected(io_error(rename_errno, destination));
         }
         if (auto synced = sync_folder(folder); !synced) return std::unexpected(synced.error());
         return true;
     }
-    return std::unexpected(io_error_text("too many temporary files exist"));
+    return std::unexpected(io_error_text("too many temporary files exist", folder));
+}
+
+std::expected<void, StorageError> keep_owner(int fd, const struct stat& previous, const std::filesystem::path& target) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return std::unexpected(io_error(errno, target));
+    if (now.st_uid == previous.st_uid && now.st_gid == previous.st_gid) return {};
+    if (::fchown(fd, previous.st_uid, previous.st_gid) == 0) return {};
+    if (errno != EPERM) return std::unexpected(io_error(errno, target));
+    // Only the group differs: the file is private to its owner, so the group
+    // grants nothing, and the owner is the one who saves.
+    if (now.st_uid == previous.st_uid) return {};
+    return std::unexpected(
+        StorageError(vorlinth_domain::IoError::custom(
+                         std::errc::operation_not_permitted,
+                         fmt::format("owned by user {}, and this program, running as user {}, cannot give its "
+                                     "replacement that owner; save it as that user",
+                                     previous.st_uid, ::geteuid())))
+            .with_file(target));
 }
 
 std::expected<TempFile, StorageError> TempFile::create(const std::filesystem::path& folder) {
@@ -122,12 +144,12 @@ std::expected<TempFile, StorageError> TempFile::create(const std::filesystem::pa
         vorlinth_domain::UniqueFd fd(
             ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!fd.valid()) {
-            if (errno != EEXIST) return std::unexpected(io_error(errno));
+            if (errno != EEXIST) return std::unexpected(io_error(errno, folder));
             continue;
         }
         if (claim(fd.get())) return TempFile(std::move(fd), std::move(candidate));
     }
-    return std::unexpected(io_error_text("too many temporary files exist"));
+    return std::unexpected(io_error_text("too many temporary files exist", folder));
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
@@ -155,11 +177,19 @@ int rename_no_replace(const char* from, const char* to) {
 }  // namespace
 
 std::expected<void, StorageError> TempFile::commit(const std::filesystem::path& target, Replace replace) {
-    if (::fsync(fd_.get()) != 0) return std::unexpected(io_error(errno));
+    if (replace == Replace::Existing) {
+        // The file replaced keeps its owner: a save by root (or another
+        // user) must not take a user's file away from them.
+        struct stat previous {};
+        if (::lstat(target.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) {
+            if (auto kept = keep_owner(fd_.get(), previous, target); !kept) return kept;
+        }
+    }
+    if (::fsync(fd_.get()) != 0) return std::unexpected(io_error(errno, target));
     // Still open, so still locked, until the name is gone.
     const int renamed = replace == Replace::Existing ? ::rename(path_.c_str(), target.c_str())
                                                      : rename_no_replace(path_.c_str(), target.c_str());
-    if (renamed != 0) return std::unexpected(io_error(errno));
+    if (renamed != 0) return std::unexpected(io_error(errno, target));
     committed_ = true;
     fd_.reset();
     return sync_folder(path_.parent_path());

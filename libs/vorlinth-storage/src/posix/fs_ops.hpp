@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <expected>
 #include <filesystem>
 #include <string_view>
@@ -30,6 +32,13 @@ bool is_temp_file_name(std::string_view name);
 std::expected<bool, StorageError> link_atomic(const std::filesystem::path& source,
                                               const std::filesystem::path& destination);
 
+// Gives a new file (`fd`, about to replace `target`) the owner and group of
+// the file it replaces, `previous`. An owner the process may not give is a
+// refusal naming the target, so that a save never takes a file from its
+// owner; a group that cannot be kept is let go, since stored files are
+// private to their owner.
+std::expected<void, StorageError> keep_owner(int fd, const struct stat& previous, const std::filesystem::path& target);
+
 // Whether a commit may replace an existing target.
 enum class Replace : bool { Never, Existing };
 
@@ -48,8 +57,9 @@ public:
     int fd() const { return fd_.get(); }
     const std::filesystem::path& path() const { return path_; }
 
-    // Flushes the content to the device, renames the file over `target`,
-    // closes it and flushes the folder. With `Replace::Never` an existing
+    // Flushes the content to the device, renames the file over `target`
+    // (whose owner the new file takes, see `keep_owner`), closes it and
+    // flushes the folder. With `Replace::Never` an existing
     // target fails the commit with `Io` (file exists) and stays as it was.
     std::expected<void, StorageError> commit(const std::filesystem::path& target, Replace replace = Replace::Existing);
 

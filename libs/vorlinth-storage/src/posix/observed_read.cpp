@@ -44,6 +44,21 @@ std::optional<timespec> coarse_now() {
     return now;
 }
 
+// Opens a file for reading. A stored file is looked at before it is opened
+// (a socket does not open at all) and again once open, without waiting on the
+// way (a pipe, a device), and must be a regular file both times.
+std::expected<vorlinth_domain::UniqueFd, StorageError> open_for_reading(const std::filesystem::path& path,
+                                                                        Accept accept, struct stat& st) {
+    const bool stored = accept == Accept::RegularFile;
+    if (stored && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return std::unexpected(not_regular_file(st.st_mode, path));
+    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (stored ? O_NONBLOCK | O_NOCTTY : 0)));
+    if (!fd.valid()) return std::unexpected(io_error(errno, path));
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno, path));
+    if (stored && !S_ISREG(st.st_mode)) return std::unexpected(not_regular_file(st.st_mode, path));
+    return fd;
+}
+
 }  // namespace
 
 FileIdentity FileIdentity::of(const struct stat& st) {
@@ -63,13 +78,13 @@ std::optional<FileIdentity> current_identity(const std::filesystem::path& path) 
 }
 
 std::expected<ObservedRead, StorageError> read_file_observed(const std::filesystem::path& path, std::uint64_t limit,
-                                                             std::string_view entity) {
-    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return std::unexpected(io_error(errno));
+                                                             std::string_view entity, Accept accept) {
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno));
+    auto opened = open_for_reading(path, accept, st);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    const vorlinth_domain::UniqueFd fd = std::move(*opened);
     const auto length = static_cast<std::uint64_t>(st.st_size);
-    if (length > limit) return std::unexpected(too_large(entity, length, limit));
+    if (length > limit) return std::unexpected(too_large(entity, length, limit, path));
     const std::optional<timespec> started = coarse_now();
 
     // Never more than limit + 1 bytes, so a file that grows meanwhile is caught.
@@ -81,22 +96,22 @@ std::expected<ObservedRead, StorageError> read_file_observed(const std::filesyst
     const bool regular = S_ISREG(st.st_mode);
     const auto up_front =
         static_cast<std::size_t>(regular ? length + 1 : std::min<std::uint64_t>(length, kMaxUpFrontReserve));
-    if (!bytes.reserve(std::max<std::size_t>(up_front, 1))) return std::unexpected(io_error(ENOMEM));
+    if (!bytes.reserve(std::max<std::size_t>(up_front, 1))) return std::unexpected(io_error(ENOMEM, path));
     while (bytes.size() < cap) {
         if (bytes.capacity() == bytes.size() && !bytes.reserve(bytes.size() + std::max(bytes.size(), kReadChunk))) {
-            return std::unexpected(io_error(ENOMEM));
+            return std::unexpected(io_error(ENOMEM, path));
         }
         const std::size_t room = bytes.capacity() - bytes.size();
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(room, cap - bytes.size()));
         const ssize_t n = ::read(fd.get(), bytes.data() + bytes.size(), want);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(io_error(errno));
+            return std::unexpected(io_error(errno, path));
         }
         if (n == 0) break;
         bytes.set_size(bytes.size() + static_cast<std::size_t>(n));
     }
-    if (bytes.size() > limit) return std::unexpected(too_large(entity, bytes.size(), limit));
+    if (bytes.size() > limit) return std::unexpected(too_large(entity, bytes.size(), limit, path));
 
     observe_after_read(fd.get(), st, bytes.size(), started, read.identity, read.settled);
     return read;
@@ -104,10 +119,11 @@ std::expected<ObservedRead, StorageError> read_file_observed(const std::filesyst
 
 std::expected<ObservedPieces, StorageError> read_file_in_pieces_observed(
     const std::filesystem::path& path, std::uint64_t expected_size, const std::function<void(std::string_view)>& take) {
-    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return std::unexpected(io_error(errno));
+    // Without waiting: only a regular file is read here.
+    vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) return std::unexpected(io_error(errno, path));
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno));
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(io_error(errno, path));
     ObservedPieces seen;
     if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != expected_size) {
         seen.size = static_cast<std::uint64_t>(st.st_size);
@@ -121,7 +137,7 @@ std::expected<ObservedPieces, StorageError> read_file_in_pieces_observed(
         const ssize_t n = ::read(fd.get(), piece.data(), piece.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(io_error(errno));
+            return std::unexpected(io_error(errno, path));
         }
         if (n == 0) break;
         seen.size += static_cast<std::uint64_t>(n);

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -44,6 +46,13 @@ std::map<std::pair<std::thread::id, std::string>, std::shared_ptr<LockEntry>>& r
     return entries;
 }
 
+// The owner a new lock file takes: the data file's, else its folder's.
+std::optional<struct stat> lock_owner(const std::filesystem::path& data_file) {
+    struct stat st {};
+    if (::stat(data_file.c_str(), &st) == 0 || ::stat(containing_folder(data_file).c_str(), &st) == 0) return st;
+    return std::nullopt;
+}
+
 std::string lock_key(const std::filesystem::path& lock_file) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::weakly_canonical(lock_file, ec);
@@ -52,6 +61,35 @@ std::string lock_key(const std::filesystem::path& lock_file) {
 }
 
 }  // namespace
+
+std::expected<vorlinth_domain::UniqueFd, StorageError> open_lock_file(const std::filesystem::path& file,
+                                                                      const std::filesystem::path& data_file) {
+    // O_CLOEXEC keeps the lock from leaking into programs we start (ssh,
+    // scripts): an inherited descriptor would hold the lock after we free it.
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+    for (;;) {
+        vorlinth_domain::UniqueFd fd(::open(file.c_str(), kFlags));
+        if (fd.valid()) return fd;
+        if (errno != ENOENT) return std::unexpected(io_error(errno, file));
+        fd = vorlinth_domain::UniqueFd(::open(file.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
+        if (!fd.valid()) {
+            if (errno == EEXIST) continue;  // another program made it meanwhile
+            return std::unexpected(io_error(errno, file));
+        }
+        // Made by root for a user's data file, it must still open for the
+        // user, whose saves would otherwise all fail on it.
+        if (const auto owner = lock_owner(data_file)) {
+            struct stat made {};
+            const bool foreign =
+                ::fstat(fd.get(), &made) == 0 && (made.st_uid != owner->st_uid || made.st_gid != owner->st_gid);
+            // Only root can, and a lock file of root's still locks.
+            if (foreign && ::fchown(fd.get(), owner->st_uid, owner->st_gid) != 0) {
+            }
+        }
+        return fd;
+    }
+}
+
 }  // namespace detail
 
 std::expected<VaultLockGuard, StorageError> lock_vault_file(const std::filesystem::path& data_path,
@@ -69,10 +107,9 @@ std::expected<VaultLockGuard, StorageError> lock_vault_file(const std::filesyste
         }
     }
 
-    // O_CLOEXEC keeps the lock from leaking into programs we start (ssh,
-    // scripts): an inherited descriptor would hold the lock after we free it.
-    vorlinth_domain::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd.valid()) return std::unexpected(detail::io_error(errno));
+    auto opened = detail::open_lock_file(file, detail::data_file_target(data_path));
+    if (!opened) return std::unexpected(opened.error());
+    vorlinth_domain::UniqueFd fd = std::move(*opened);
 
     // flock locks belong to the open file, so a second thread of this process
     // with its own descriptor is refused just like another process.

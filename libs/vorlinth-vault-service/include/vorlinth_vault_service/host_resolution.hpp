@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vorlinth_domain/records/app_data.hpp"
@@ -22,6 +24,18 @@ VaultResult<std::vector<const Group*>> walk_group_parents(const AppData& data, c
 // The host as a connection sees it: every setting whose inherit flag is on
 // taken from the nearest group that defines it, tags merged along the chain.
 VaultResult<Host> resolve_effective_host(const AppData& data, const Host& host);
+
+// `resolve_effective_host` for many hosts of one data set: each group chain
+// is walked once, however many hosts share it. Keeps pointers into `data`.
+class EffectiveHosts {
+public:
+    explicit EffectiveHosts(const AppData& data) : data_(data) {}
+    VaultResult<Host> of(const Host& host);
+
+private:
+    const AppData& data_;
+    std::map<std::pair<Uuid, std::optional<Uuid>>, VaultResult<std::vector<const Group*>>> chains_;
+};
 
 // At most 8 hops; none is the host itself, names no host, lies in another
 // vault or repeats. The first failing hop in order decides the error.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,13 @@ public:
     // or (when inherited) group tags contain the trimmed, lower-cased query;
     // favourites first, then by lower-cased name, then by id.
     VaultResult<std::vector<Host>> search_hosts(std::optional<std::string_view> query) const;
+    // The hosts `search_hosts` finds, in its order, each handed to `listed`
+    // as stored and with its group inheritance applied, all from one read of
+    // the data file. The first host whose settings cannot be resolved ends
+    // the listing with that error; the hosts before it were handed over.
+    VaultResult<void> list_found_hosts(
+        std::optional<std::string_view> query,
+        const std::function<void(const Host& stored, const Host& effective)>& listed) const;
 
     // A new host after the duplicate review: with candidates and no
     // `duplicates_reviewed`, `DuplicateHostReviewRequired` and nothing written.

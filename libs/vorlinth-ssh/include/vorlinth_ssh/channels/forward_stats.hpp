@@ -17,6 +17,16 @@ struct RelayBytes {
     std::uint64_t received = 0;
 };
 
+// How one relayed connection ended: the bytes it carried, and the failure
+// that ended it, if one did.
+struct ConnectionEnd {
+    RelayBytes carried;
+    std::optional<SshError> error;
+
+    // A connection that failed before it carried anything.
+    static ConnectionEnd failed(SshError error) { return {{}, std::move(error)}; }
+};
+
 // A copy of a forward's counters and its latest connection error.
 struct ForwardStatsSnapshot {
     std::uint64_t connections = 0;
@@ -39,9 +49,10 @@ public:
 
     // A connection was taken on.
     void start_connection();
-    // Records how a connection ended.
-    void finish_connection(const RelayBytes& bytes);
-    void finish_connection(const SshError& error);
+    // Records how a connection ended: the bytes it carried count whether it
+    // ended in order, was stopped or failed; a failure also counts as one.
+    void finish_connection(const ConnectionEnd& end);
+    void finish_connection(const SshError& error) { finish_connection(ConnectionEnd{{}, error}); }
     // A connection task that failed without a result of its own.
     void finish_connection_task_failure(std::string text);
 
