@@ -197,8 +197,10 @@ TEST_F(PrefsFile, ASaveReturnsItsFailure) {
     auto saved = save_ui_prefs(UiPrefs{});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().kind(), PrefsError::Kind::Storage);
-    EXPECT_EQ(saved.error().message(), "storage I/O failed: Not a directory (os error 20)");
-    EXPECT_EQ(save_settings_with_rollback(UiPrefs{}).error(), "storage I/O failed: Not a directory (os error 20)");
+    const std::string expected =
+        "storage I/O failed: " + (dir_ / "a-file" / "ui.json").string() + ": Not a directory (os error 20)";
+    EXPECT_EQ(saved.error().message(), expected);
+    EXPECT_EQ(save_settings_with_rollback(UiPrefs{}).error(), expected);
 
     UiPrefs not_utf8;
     not_utf8.lock_shortcut = "\xc3";
