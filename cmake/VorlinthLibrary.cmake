@@ -102,6 +102,12 @@ function(vorlinth_tests name)
   # them costs more build time than it saves at run time, where the work is in
   # the (optimised) libraries.
   target_compile_options(${name}-tests PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # Compiled in batches of files: a test file is mostly GoogleTest, Asio and
+  # fmt templates that every file of the program instantiates again, and a
+  # batch instantiates them once. This halves the test programs' compile
+  # time; the price is that the files of one test program share their
+  # file-local names (see CONTRIBUTING.md).
+  set_target_properties(${name}-tests PROPERTIES UNITY_BUILD ${VORLINTH_UNITY_BUILD})
   gtest_discover_tests(${name}-tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
