@@ -102,8 +102,61 @@ function(vorlinth_tests name)
   # them costs more build time than it saves at run time, where the work is in
   # the (optimised) libraries.
   target_compile_options(${name}-tests PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # Compiled in batches of files: a test file is mostly GoogleTest, Asio and
+  # fmt templates that every file of the program instantiates again, and a
+  # batch instantiates them once. This halves the test programs' compile
+  # time; the price is that the files of one test program share their
+  # file-local names (see CONTRIBUTING.md). The batches are made when the
+  # folder's CMakeLists.txt is done, so that it can still set a file apart.
+  if(VORLINTH_UNITY_BUILD)
+    # (EVAL: a deferred call would read ${name} only when it runs.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _vorlinth_batch_sources [[${name}-tests]])")
+  endif()
   gtest_discover_tests(${name}-tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${ARG_PROPERTIES})
+endfunction()
+
+# Replaces the test files of `target` by batch files that include them, 8
+# to a batch, in name order. A file whose SKIP_UNITY_BUILD_INCLUSION is set,
+# and every file of a target whose VORLINTH_BATCHED is OFF, compiles alone.
+# CMake's own unity build would name each file by its absolute path, so a
+# second checkout (CI's fresh clone, another work tree) would never find a
+# batch in the compiler cache; these batches name them relative to the
+# library's folder.
+function(_vorlinth_batch_sources target)
+  get_target_property(batched ${target} VORLINTH_BATCHED)
+  if(batched STREQUAL "OFF")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(members "")
+  foreach(source IN LISTS sources)
+    get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(source MATCHES "\\.cpp$" AND NOT alone)
+      list(APPEND members ${source})
+    endif()
+  endforeach()
+  list(SORT members)
+  list(LENGTH members count)
+  set(batch 0)
+  set(content "")
+  set(in_batch 0)
+  foreach(member IN LISTS members)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${member})
+    string(APPEND content "#include \"${relative}\"\n")
+    set_source_files_properties(${member} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR in_batch "${in_batch} + 1")
+    math(EXPR count "${count} - 1")
+    if(in_batch EQUAL 8 OR count EQUAL 0)
+      set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/${target}-batches/batch_${batch}.cpp)
+      file(CONFIGURE OUTPUT ${batch_file} CONTENT "${content}" @ONLY)
+      target_sources(${target} PRIVATE ${batch_file})
+      math(EXPR batch "${batch} + 1")
+      set(content "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

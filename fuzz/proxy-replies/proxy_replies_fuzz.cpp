@@ -28,6 +28,15 @@ std::string rest_of(Socket& socket) {
     return rest;
 }
 
+// A named coroutine rather than a lambda: g++ 12 gives the parts of a
+// coroutine lambda inside an extern "C" function one symbol name and cannot
+// assemble them.
+asio::awaitable<void> handshake(Socket& client, const SshConnectOptions& options,
+                                std::optional<std::string_view> password,
+                                std::optional<std::expected<void, SshError>>& result) {
+    result = co_await connect_via_proxy(client, options, password);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,9 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     proxy.shutdown(Socket::shutdown_send);
 
     std::optional<std::expected<void, SshError>> result;
-    asio::co_spawn(
-        context, [&]() -> asio::awaitable<void> { result = co_await connect_via_proxy(client, options, password); },
-        asio::detached);
+    asio::co_spawn(context, handshake(client, options, password, result), asio::detached);
     context.run();
     if (!result) __builtin_trap();
     if (!*result) {

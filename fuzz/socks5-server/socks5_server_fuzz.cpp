@@ -45,6 +45,13 @@ private:
     std::string written_;
 };
 
+// A named coroutine rather than a lambda: g++ 12 gives the parts of a
+// coroutine lambda inside an extern "C" function one symbol name and cannot
+// assemble them.
+asio::awaitable<void> negotiate(MemoryChannel& channel, std::optional<std::expected<Socks5Target, SshError>>& result) {
+    result = co_await socks5_negotiate(channel);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryChannel channel(data + 1, size - 1, (data[0] & 15) + 1);
     std::optional<std::expected<Socks5Target, SshError>> result;
     asio::io_context context;
-    asio::co_spawn(
-        context, [&]() -> asio::awaitable<void> { result = co_await socks5_negotiate(channel); }, asio::detached);
+    asio::co_spawn(context, negotiate(channel, result), asio::detached);
     context.run();
     if (!result) __builtin_trap();
     if (*result) {

@@ -151,7 +151,7 @@ TEST(SshAuthFromArgs, EachMethodChecksItsOptionsInOrder) {
         if (c.stored) stored = SecretString("stored");
         ScriptedPrompt prompt{c.answer, {}};
         auto login = ssh_auth_from_args(args, std::move(stored), saved_agent, std::nullopt, prompt.prompt());
-        const auto label = testing::Message() << "method " << static_cast<int>(c.method) << " expecting " << c.result;
+        const auto label = ::testing::Message() << "method " << static_cast<int>(c.method) << " expecting " << c.result;
         EXPECT_EQ(login ? describe(*login) : login.error().text(), c.result) << label;
         EXPECT_EQ(prompt.asked, c.asked) << label;
     }
