@@ -268,6 +268,15 @@ struct LocalFolder {
     }
 };
 
+// A named coroutine, not a lambda: g++ 12 emits a coroutine lambda inside an
+// extern "C" function twice under one name.
+asio::awaitable<void> drive_to_end(ScriptedServer& server, asio::io_context& context, const fs::path& local,
+                                   asio::executor_work_guard<asio::io_context::executor_type>& busy, bool& finished) {
+    co_await drive(server, context, local);
+    finished = true;
+    busy.reset();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -279,14 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Local file work runs on the library's pool: the context waits for it.
     auto busy = asio::make_work_guard(context);
     bool finished = false;
-    asio::co_spawn(
-        context,
-        [&]() -> asio::awaitable<void> {
-            co_await drive(server, context, local);
-            finished = true;
-            busy.reset();
-        },
-        asio::detached);
+    asio::co_spawn(context, drive_to_end(server, context, local, busy, finished), asio::detached);
     context.run();
     if (!finished) __builtin_trap();
     return 0;

@@ -15,7 +15,7 @@ namespace ui_toolkit {
 namespace {
 
 const Color accent = Color::rgb(40, 100, 220);
-const Color ink = Color::rgb(200, 30, 30);
+const Color stroke_ink = Color::rgb(200, 30, 30);
 
 // Where each primitive is drawn, in points.
 const Rect snapped_fill{{10.3f, 10.3f}, {60.6f, 40.6f}};
@@ -42,8 +42,8 @@ struct Scene {
         Painter p = ui.painter();
         p.rect(ui.screen_rect(), 0, s.visuals.window_fill);
         p.rect(snapped_fill, 0, accent);
-        p.rect(stroked, 0, Color::transparent(), {1, ink, StrokeKind::Inside});
-        p.line({10, hairline_y}, {120, hairline_y}, {1, ink});
+        p.rect(stroked, 0, Color::transparent(), {1, stroke_ink, StrokeKind::Inside});
+        p.line({10, hairline_y}, {120, hairline_y}, {1, stroke_ink});
         p.mesh({{gradient.min, {gradient.max.x, gradient.min.y}, gradient.max, {gradient.min.x, gradient.max.y}},
                 {Color::rgb(255, 0, 0), Color::rgb(0, 0, 255), Color::rgb(0, 0, 255), Color::rgb(255, 0, 0)},
                 {},
@@ -100,16 +100,16 @@ TEST(UiToolkitPainter, PrimitivesInBothStylesAtOneAndTwoTimes) {
             EXPECT_EQ(img.pixel(left, 20 * s), accent) << name;
             EXPECT_EQ(img.pixel(left - 1, 20 * s), bg) << name;
             // A 1-point inside stroke: whole pixels of its colour, none half.
-            EXPECT_EQ(img.pixel(70 * s, 25 * s), ink) << name;
-            EXPECT_EQ(img.pixel(70 * s, 10 * s), ink) << name << ": a whole corner";
-            EXPECT_EQ(img.pixel(120 * s - 1, 40 * s - 1), ink) << name << ": a whole corner";
+            EXPECT_EQ(img.pixel(70 * s, 25 * s), stroke_ink) << name;
+            EXPECT_EQ(img.pixel(70 * s, 10 * s), stroke_ink) << name << ": a whole corner";
+            EXPECT_EQ(img.pixel(120 * s - 1, 40 * s - 1), stroke_ink) << name << ": a whole corner";
             EXPECT_EQ(img.pixel(70 * s + s, 25 * s), bg) << name;
             EXPECT_EQ(img.pixel(70 * s - 1, 25 * s), bg) << name;
             // A 1-point line: one physical pixel row at 1x, two at 2x.
             for (int dy = -2; dy < 3; ++dy) {
                 const int y = static_cast<int>(hairline_y * scale) + dy;
                 const bool on = scale == 1 ? dy == 0 : (dy == -1 || dy == 0);
-                EXPECT_EQ(img.pixel(60 * s, y), on ? ink : bg) << name << " row " << dy;
+                EXPECT_EQ(img.pixel(60 * s, y), on ? stroke_ink : bg) << name << " row " << dy;
             }
             // The gradient runs from red to blue across the quad, with no
             // seam on the diagonal where its two triangles meet.

@@ -24,7 +24,7 @@ bool dark(Color c) {
 }
 
 // Dark pixels inside a rectangle given in points.
-int ink(const Image& img, Rect r, float scale) {
+int ink_pixels(const Image& img, Rect r, float scale) {
     int n = 0;
     for (int y = static_cast<int>(r.min.y * scale); y < static_cast<int>(r.max.y * scale) && y < img.height; ++y) {
         for (int x = static_cast<int>(r.min.x * scale); x < static_cast<int>(r.max.x * scale) && x < img.width; ++x) {
@@ -63,7 +63,7 @@ TEST(UiToolkitRender, SampleTextDrawsWithoutReplacementGlyphsAtOneAndTwoTimes) {
     auto two = g.app->screenshot(g.window, 2);
     ASSERT_TRUE(one && two);
     EXPECT_EQ(two->width, one->width * 2);
-    int ink1 = ink(*one, row, 1), ink2 = ink(*two, row, 2);
+    int ink1 = ink_pixels(*one, row, 1), ink2 = ink_pixels(*two, row, 2);
     EXPECT_GT(ink1, 150);
     EXPECT_GT(ink2, ink1 * 5 / 2);
     EXPECT_LT(ink2, ink1 * 6);
@@ -110,7 +110,7 @@ TEST(UiToolkitRender, SampleCharactersDifferFromTheMissingGlyphBox) {
             // Two characters without glyphs draw the same box: a character
             // that fell back to nothing would be caught.
             const float box = cell * static_cast<float>(chars.size());
-            EXPECT_GT(ink(*img, {{box, 0}, {box + cell, cell}}, scale), 3);  // the box has ink
+            EXPECT_GT(ink_pixels(*img, {{box, 0}, {box + cell, cell}}, scale), 3);  // the box has ink
             EXPECT_EQ(differing(chars.size(), chars.size() + 1), 0);
         }
         app->close_window(w);
@@ -183,7 +183,7 @@ TEST(UiToolkitRender, PreeditDrawsUnderlinedAtTheCursorAndCommits) {
     EXPECT_NEAR(max_x, pre.max.x, 1.5);
     if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
         (void)save_png(*img, std::string(dir) + "/preedit.png");
-    EXPECT_GT(ink(*img, pre, 1), 10);  // the syllable itself
+    EXPECT_GT(ink_pixels(*img, pre, 1), 10);  // the syllable itself
 
     // The input method asks where the caret is: after the pre-edit.
     QInputMethodQueryEvent query(Qt::ImCursorRectangle | Qt::ImEnabled);

@@ -8,7 +8,7 @@ namespace {
 using prefs_tests::expect_reads;
 using prefs_tests::ReadCase;
 
-vorlinth_domain::Uuid id(std::string_view text) {
+vorlinth_domain::Uuid fleet_id(std::string_view text) {
     return *vorlinth_domain::Uuid::parse(text);
 }
 
@@ -41,7 +41,7 @@ TEST(FleetConsole, ReadsBothFormsWithDefaultsPerFieldAndThreshold) {
         {R"({"status": {"Failed": null}, "group": "{10000000-0000-0000-0000-000000000000}"})",
          [](const MonitorConsole& m) {
              EXPECT_EQ(m.status, Status::Failed);
-             EXPECT_EQ(m.group, id("10000000-0000-0000-0000-000000000000"));
+             EXPECT_EQ(m.group, fleet_id("10000000-0000-0000-0000-000000000000"));
          }},
         {R"({"history": false})", [](const MonitorConsole& m) { EXPECT_FALSE(m.history); }},
         {R"({"policy": {"cpu": 256}})", {}, "invalid value: integer `256`, expected u8 at line 1 column 20"},
@@ -83,7 +83,7 @@ TEST(FleetConsole, WritesEveryKeyAndReadsBackEqual) {
               "  \"attention_only\": false,\n  \"sort\": \"Attention\",\n  \"descending\": false,\n"
               "  \"policy\": {\n    \"cpu\": 90,\n    \"memory\": 90,\n    \"disk\": 90\n  },\n  \"history\": true\n}");
     MonitorConsole changed{"s",
-                           id("20000000-0000-0000-0000-000000000000"),
+                           fleet_id("20000000-0000-0000-0000-000000000000"),
                            "t",
                            "o",
                            Status::Paused,

@@ -9,7 +9,7 @@ namespace {
 
 using namespace testing_helpers;
 
-const char* const kHan = "\xed\x95\x9c";  // 한, two columns
+const char* const kWideHan = "\xed\x95\x9c";  // 한, two columns
 
 TEST(ScreenCells, ColoursAndAttributesAsTheProgramSetThem) {
     const struct {
@@ -44,9 +44,9 @@ TEST(ScreenCells, ColoursAndAttributesAsTheProgramSetThem) {
 
 TEST(ScreenCells, WideCombiningAndBlankCells) {
     TerminalScreen screen(2, 10, 10);
-    screen.feed(std::string(kHan) + "e\xcc\x81" + " x");
+    screen.feed(std::string(kWideHan) + "e\xcc\x81" + " x");
     const Cell wide = screen.cell(0, 0);
-    EXPECT_EQ(wide.text.utf8(), kHan);
+    EXPECT_EQ(wide.text.utf8(), kWideHan);
     EXPECT_TRUE(wide.wide);
     EXPECT_TRUE(screen.cell(0, 1).wide_continuation);
     EXPECT_EQ(screen.cell(0, 2).text.count, 2);  // e and the combining acute accent
@@ -58,7 +58,7 @@ TEST(ScreenCells, WideCombiningAndBlankCells) {
 
 TEST(ScreenCells, OverwritingHalfAWideCharacterBlanksTheOtherHalf) {
     TerminalScreen screen(2, 10, 10);
-    screen.feed(std::string(kHan) + kHan + "\x1b[1;2Hx");  // over the first one's right half
+    screen.feed(std::string(kWideHan) + kWideHan + "\x1b[1;2Hx");  // over the first one's right half
     EXPECT_TRUE(screen.cell(0, 0).blank());
     EXPECT_FALSE(screen.cell(0, 0).wide);
     EXPECT_EQ(screen.cell(0, 1).text.utf8(), "x");
@@ -78,7 +78,7 @@ TEST(ScreenCells, SoftWrapsAreMarkedOnlyWhereTheLineContinued) {
         {"exactly a row, then CR LF", "0123456789\r\nab", false},
         {"exactly a row, then a cursor move", "0123456789\x1b[2;1Hab", false},
         {"in two writes", "0123456789", true},  // the second write follows below
-        {"wide character that does not fit", std::string("012345678") + kHan, true},
+        {"wide character that does not fit", std::string("012345678") + kWideHan, true},
         {"erased to the end afterwards", "0123456789ab\x1b[1;5H\x1b[K", false},
     };
     for (const auto& c : cases) {
@@ -105,7 +105,7 @@ TEST(ScreenCells, RowsReadTheSameAfterMovingIntoTheScrollback) {
     const std::string lines[] = {
         "plain text with  gaps",
         "\x1b[1;31mbold red\x1b[0m \x1b[4;38;5;33munder\x1b[0m \x1b[7mrev\x1b[0m",
-        std::string("\x1b[38;2;10;20;30m") + kHan + "a" + kHan + "\x1b[0m",
+        std::string("\x1b[38;2;10;20;30m") + kWideHan + "a" + kWideHan + "\x1b[0m",
         "e\xcc\x81\xcc\x82 marks",
         "\x1b[44m  \x1b[K\x1b[0m",  // coloured blanks to the end of the row
         "\x1b[3mitalic\x1b[23m " + std::string("\xf0\x9f\x98\x80"),
