@@ -306,6 +306,7 @@ Painter Ui::painter() {
     Painter p(it->second.shapes, region().clip);
     p.set_shadow_clip(region().shadow_clip);
     p.set_text_color(style(ctx_).visuals.text_color());
+    p.set_pixels_per_point(pixels_per_point() * transform_of(own).scale);
     return p;
 }
 

@@ -156,6 +156,8 @@ public:
     FrameInput& input() { return input_; }
     const ViewportInfo& viewport() const { return viewport_; }
     Rect screen_rect() const { return {{0, 0}, viewport_.inner_size}; }
+    // Physical pixels per point: the UI zoom times the monitor's scale.
+    float pixels_per_point() const { return viewport_.zoom * viewport_.monitor_scale; }
     std::uint64_t frame() const { return input_.frame(); }
     double time() const { return input_.time(); }
     int pass() const { return pass_; }
