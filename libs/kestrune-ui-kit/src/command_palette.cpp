@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kestrune_ui_kit/motion.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 
 namespace kestrune_ui_kit::palette {
@@ -40,14 +41,6 @@ int count_presses(ui_toolkit::Ui& ui, Key key) {
     return n;
 }
 
-// The opening animation: eased-out cubic over 0.15 s, 1 at once with reduced motion.
-float opening_progress(ui_toolkit::Ui& ui, double start) {
-    if (ui.ctx().reduced_motion()) return 1;
-    const double t = std::clamp((ui.time() - start) / 0.15, 0.0, 1.0);
-    if (t < 1) ui.request_repaint();
-    const double u = 1 - t;
-    return static_cast<float>(1 - u * u * u);
-}
 
 // Applies this frame's list keys; returns false when Escape closed the palette.
 struct KeyResult {
@@ -253,7 +246,7 @@ std::optional<std::size_t> show_entries(PaletteView& state, ui_toolkit::Ui& ui,
     }
 
     if (!state.opened_at) state.opened_at = ui.time();
-    const float progress = opening_progress(ui, *state.opened_at);
+    const float progress = motion::progress_since(ui, *state.opened_at, MotionSpeed::Normal);
     Frame f{state, ui, entries, order, colors, texts, icons, progress};
 
     const ui_toolkit::LayerId scrim{ui_toolkit::Order::Foreground, scrim_id};

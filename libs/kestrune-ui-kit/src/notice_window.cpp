@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 
 namespace kestrune_ui_kit {
@@ -21,6 +22,7 @@ Color mix(Color a, Color b, float t) {
 const NoticeCardResult& notice_window_content(ui_toolkit::Ui& ui, std::string_view window_title,
                                               const KitColors& colors, ui_toolkit::Vec2 card_size, std::uint8_t kind,
                                               const NoticeCard& card, bool clear_on_close) {
+    apply_capture_mode_once(ui);
     set_tool_window_style(ui, window_title);
     const ui_toolkit::Rect screen = ui.screen_rect();
     auto painter = ui.painter();

@@ -159,7 +159,12 @@ void Application::Impl::apply_options(Window& w, const std::optional<ViewportOpt
 void Application::Impl::apply(Window& w, const ViewportCommand& c) {
     qt::NativeWindow& n = *w.native;
     const float zoom = ctx.zoom();
-    auto qsize = [zoom](Vec2 s) { return QSize(static_cast<int>(s.x * zoom), static_cast<int>(s.y * zoom)); };
+    // No limit (an infinite maximum size) is Qt's largest size.
+    auto length = [zoom](float v) {
+        const float px = v * zoom;
+        return std::isnan(px) || px <= 0 ? 0 : px >= static_cast<float>(unlimited) ? unlimited : static_cast<int>(px);
+    };
+    auto qsize = [&](Vec2 s) { return QSize(length(s.x), length(s.y)); };
     std::visit(
         [&](const auto& cmd) {
             using T = std::decay_t<decltype(cmd)>;
