@@ -334,6 +334,10 @@ void Ui::describe_selectable(Id id, AccessRole role, std::string label, bool sel
     access_.push_back({id, role, std::move(label), rect, selected});
 }
 
+void Ui::describe_progress(Id id, std::optional<float> fraction, Rect rect) {
+    access_.push_back({id, AccessRole::ProgressBar, {}, rect, std::nullopt, fraction});
+}
+
 void Ui::end_of_pass_input() {
     auto& in = state_.interaction;
     const auto& events = input_.events();

@@ -91,6 +91,18 @@ TEST(UiToolkitPlatform, PngBytesRoundTripAndJunkIsRefused) {
     EXPECT_FALSE(decode_png({}));
 }
 
+TEST(UiToolkitPlatform, ATranslucentClearColourGivesATranslucentScreenshot) {
+    auto app = testing::make_app();
+    ASSERT_TRUE(app);
+    auto w = app->open_window({.title = "clear", .size = {40, 20}, .clear_color = Color::transparent()},
+                              [](Ui& ui) { ui.painter().rect({{0, 0}, {10, 20}}, 0, Color::rgb(9, 8, 7)); });
+    auto img = app->screenshot(w, 2);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixel(5, 5), Color::rgb(9, 8, 7));
+    for (int x : {25, 60, 79})
+        EXPECT_EQ(img->pixel(x, 30), Color::transparent()) << x;
+}
+
 TEST(UiToolkitPlatform, TexturesAreTintedPerChannelAndFilteredAsAsked) {
     auto app = testing::make_app();
     ASSERT_TRUE(app);

@@ -173,6 +173,8 @@ std::expected<Image, Error> Application::screenshot(WindowHandle window, float s
     QImage image(QSize(static_cast<int>(std::lround(logical.width() * scale)),
                        static_cast<int>(std::lround(logical.height() * scale))),
                  QImage::Format_ARGB32_Premultiplied);
+    // A translucent clear colour leaves what was there before showing.
+    image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
     impl_->paint(*w, image, logical, {QRect(QPoint(), logical)});
     return to_image(image);

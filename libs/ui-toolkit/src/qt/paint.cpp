@@ -4,6 +4,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "qt/mesh_raster.hpp"
 #include "qt/text_engine.hpp"
@@ -172,22 +173,31 @@ private:
             p_.setOpacity(p_.opacity() * t.a / 255.0);
             p_.drawImage(to_q(r), *img, src);
         } else {
-            tinted_image(*img, src, r, t);
+            const QRect area = grid_.to_device(r).toAlignedRect();
+            if (const QImage* tinted = tinted_image(s, *img, src, area.size())) {
+                DevicePixels device(p_);
+                p_.drawImage(area.topLeft(), *tinted);
+            }
         }
         p_.restore();
     }
     // Sampled at the device's size first, then every premultiplied channel
     // multiplied by the tint's, which is the straight colour times the tint.
-    void tinted_image(const QImage& img, const QRectF& src, Rect r, Color tint) {
-        const QRect area = grid_.to_device(r).toAlignedRect();
-        if (area.isEmpty()) return;
-        QImage scaled(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // A texture drawn many times over in one tint (a glow) is made once per
+    // paint.
+    const QImage* tinted_image(const RectShape& s, const QImage& img, const QRectF& src, QSize size) {
+        if (size.isEmpty()) return nullptr;
+        const Tinted key{s.texture.value, ctx_.texture_version(s.texture), s.uv, size, s.fill, {}};
+        for (const Tinted& t : tinted_)
+            if (t.same(key)) return &t.image;
+        QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
         scaled.fill(Qt::transparent);
         {
             QPainter sp(&scaled);
             sp.setRenderHint(QPainter::SmoothPixmapTransform, p_.testRenderHint(QPainter::SmoothPixmapTransform));
-            sp.drawImage(QRectF(QPointF(), QSizeF(area.size())), img, src);
+            sp.drawImage(QRectF(QPointF(), QSizeF(size)), img, src);
         }
+        const Color tint = s.fill;
         // The channels of a 0xAARRGGBB pixel, from its low byte up.
         const std::uint32_t m[4] = {tint.b, tint.g, tint.r, tint.a};
         for (int y = 0; y < scaled.height(); ++y) {
@@ -202,8 +212,10 @@ private:
                 row[x] = out;
             }
         }
-        DevicePixels device(p_);
-        p_.drawImage(area.topLeft(), scaled);
+        if (tinted_.size() >= 8) tinted_.erase(tinted_.begin());
+        tinted_.push_back(key);
+        tinted_.back().image = std::move(scaled);
+        return &tinted_.back().image;
     }
     // The stroke's band lies on whole pixels: inside or outside the snapped
     // edge, or centred on it.
@@ -262,9 +274,22 @@ private:
         p_.fillRect(to_q(band), to_qcolor(stroke.color));
     }
 
+    struct Tinted {
+        std::uint64_t texture = 0;
+        std::uint64_t version = 0;
+        Rect uv{};
+        QSize size{};
+        Color tint{};
+        QImage image{};
+        bool same(const Tinted& o) const {
+            return texture == o.texture && version == o.version && uv == o.uv && size == o.size && tint == o.tint;
+        }
+    };
+
     QPainter& p_;
     const Context& ctx_;
     PaintCaches caches_;
+    std::vector<Tinted> tinted_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };
