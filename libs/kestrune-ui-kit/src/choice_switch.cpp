@@ -52,7 +52,8 @@ void paint_switch(ui_toolkit::Painter& painter, ui_toolkit::Rect rect, const Wid
     t = std::clamp(t, 0.0f, 1.0f);
     const float from = r.min.x + knob_inset + knob_radius, to = r.max.x - knob_inset - knob_radius;
     const ui_toolkit::Vec2 knob{from * (1 - t) + to * t, (r.min.y + r.max.y) * 0.5f};
-    painter.circle(knob + ui_toolkit::Vec2{0, 1}, knob_radius, Color{0, 0, 0, static_cast<std::uint8_t>(theme.dark ? 90 : 50)});
+    painter.circle(knob + ui_toolkit::Vec2{0, 1}, knob_radius,
+                   Color{0, 0, 0, static_cast<std::uint8_t>(theme.dark ? 90 : 50)});
     Color fill = lerp_color(theme.surface, theme.on_accent, t);
     if (!enabled) fill = fill.faded(0.8f);
     painter.circle(knob, knob_radius, fill);

@@ -29,7 +29,8 @@ float snap_to_pixel(float c, float pixels_per_point) {
 }
 
 Rect snap_rect(Rect r, float k) {
-    return {{snap_to_pixel(r.min.x, k), snap_to_pixel(r.min.y, k)}, {snap_to_pixel(r.max.x, k), snap_to_pixel(r.max.y, k)}};
+    return {{snap_to_pixel(r.min.x, k), snap_to_pixel(r.min.y, k)},
+            {snap_to_pixel(r.max.x, k), snap_to_pixel(r.max.y, k)}};
 }
 
 float corner_radius(float radius) {

@@ -79,8 +79,8 @@ SplashThemeMode splash_theme_mode(std::uint8_t preference) {
 
 SplashColors splash_colors(bool dark) {
     if (dark) {
-        return {Color::rgb(19, 16, 27),    Color::rgb(46, 39, 64),   Color::rgb(111, 103, 134),
-                Color::rgb(42, 35, 58),    Color::rgb(70, 155, 234), Color::rgb(143, 136, 166)};
+        return {Color::rgb(19, 16, 27), Color::rgb(46, 39, 64),   Color::rgb(111, 103, 134),
+                Color::rgb(42, 35, 58), Color::rgb(70, 155, 234), Color::rgb(143, 136, 166)};
     }
     return {Color::rgb(255, 255, 255), Color::rgb(226, 221, 238), Color::rgb(121, 114, 141),
             Color::rgb(236, 232, 248), Color::rgb(70, 155, 234),  Color::rgb(121, 114, 141)};

@@ -25,7 +25,8 @@ Rect visible_uv(const ui_toolkit::Image& image) {
     int min_x = image.width, min_y = image.height, max_x = -1, max_y = -1;
     for (std::size_t i = 0; i * 4 + 3 < image.rgba.size(); ++i) {
         if (image.rgba[i * 4 + 3] <= 8) continue;
-        const int x = static_cast<int>(i % static_cast<std::size_t>(w)), y = static_cast<int>(i / static_cast<std::size_t>(w));
+        const int x = static_cast<int>(i % static_cast<std::size_t>(w)),
+                  y = static_cast<int>(i / static_cast<std::size_t>(w));
         min_x = std::min(min_x, x);
         min_y = std::min(min_y, y);
         max_x = std::max(max_x, x);
@@ -129,7 +130,8 @@ std::string shown_version(std::string_view version) {
 void paint_texts(ui_toolkit::Ui& ui, ui_toolkit::Painter& p, const SplashState& s, const SplashColors& colors,
                  Rect rect, float version_y, Rect track, float fade) {
     const float cx = (rect.min.x + rect.max.x) * 0.5f;
-    auto version = one_line(ui, shown_version(s.version), font(12, colors.version.faded(fade), ui_toolkit::monospace_family));
+    auto version =
+        one_line(ui, shown_version(s.version), font(12, colors.version.faded(fade), ui_toolkit::monospace_family));
     p.text(Vec2{cx, version_y} - version->size * 0.5f, version);
     if (s.status) {
         // The glyphs of a status in a script whose font is still loading
@@ -184,7 +186,8 @@ void paint_splash(SplashState& s, ui_toolkit::Ui& ui) {
     if (s.animate) frac = std::clamp(t / 1.6 - std::floor(t / 1.6), 0.0, 1.0);
     const float x0 = s.animate ? track.min.x + static_cast<float>(frac) * 276 - 76 : track.min.x;
     const float left = std::max(x0, track.min.x), right = std::min(x0 + 76, track.max.x);
-    if (right > left) p.rect({{left, track.min.y}, {right, std::min(track.max.y, track.min.y + 3)}}, 2, colors.bar.faded(fade));
+    if (right > left)
+        p.rect({{left, track.min.y}, {right, std::min(track.max.y, track.min.y + 3)}}, 2, colors.bar.faded(fade));
 
     paint_texts(ui, p, s, colors, rect, rect.min.y + top + logo_sz.y + 22 + 7, track, fade);
     p.rect(rect.expand(-0.5f), 0, Color::transparent(), {1, colors.border});

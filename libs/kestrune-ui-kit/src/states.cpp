@@ -24,7 +24,7 @@ ui_toolkit::TextFormat caption_font(const WidgetTheme& theme) {
 }
 
 std::shared_ptr<const ui_toolkit::Galley> one_line(ui_toolkit::Ui& ui, std::string_view text,
-                                                  ui_toolkit::TextFormat format) {
+                                                   ui_toolkit::TextFormat format) {
     auto job = ui_toolkit::TextJob::simple(std::string(text), std::move(format));
     job.wrap = false;
     return ui.layout(job);

@@ -184,7 +184,8 @@ std::optional<std::pair<std::int32_t, std::int32_t>> parse_pair(std::optional<st
     if (comma == std::string_view::npos) return std::nullopt;
     const auto a = parse_int(trim_unicode(trimmed->substr(0, comma)).value_or(std::string_view{}));
     const auto b = parse_int(trim_unicode(trimmed->substr(comma + 1)).value_or(std::string_view{}));
-    if (!a || !b || std::abs(static_cast<std::int64_t>(*a)) > 999'999 || std::abs(static_cast<std::int64_t>(*b)) > 999'999)
+    if (!a || !b || std::abs(static_cast<std::int64_t>(*a)) > 999'999 ||
+        std::abs(static_cast<std::int64_t>(*b)) > 999'999)
         return std::nullopt;
     return std::pair{*a, *b};
 }

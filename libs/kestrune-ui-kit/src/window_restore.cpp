@@ -134,7 +134,8 @@ std::vector<ui_toolkit::ViewportCommand> size_commands(Vec2 inner_size, std::opt
     out.push_back(command::MaxInnerSize{max});
     out.push_back(command::MinInnerSize{{0, 0}});
     out.push_back(command::Resizable{true});
-    if (min_inner_size) out.push_back(command::MinInnerSize{{std::min(min_inner_size->x, max.x), std::min(min_inner_size->y, max.y)}});
+    if (min_inner_size)
+        out.push_back(command::MinInnerSize{{std::min(min_inner_size->x, max.x), std::min(min_inner_size->y, max.y)}});
     out.push_back(command::InnerSize{{std::min(inner_size.x, max.x), std::min(inner_size.y, max.y)}});
     return out;
 }

@@ -22,8 +22,8 @@ struct CaptureEnv {
 
 TEST(CaptureMode, VariableValues) {
     const std::pair<const char*, bool> cases[] = {
-        {"1", true},     {" 1\t", true}, {"\u00a01\u3000", true}, {"true", false}, {"01", false},
-        {"1 1", false},  {"", false},    {"0", false},            {"\xff", false}, {nullptr, false},
+        {"1", true}, {" 1\t", true}, {"\u00a01\u3000", true}, {"true", false},  {"01", false}, {"1 1", false},
+        {"", false}, {"0", false},   {"\xff", false},         {nullptr, false},
     };
     for (auto [value, on] : cases)
         EXPECT_EQ(capture_mode_from(value), on) << (value ? value : "(unset)");
@@ -59,7 +59,8 @@ TEST(CaptureMode, EachWindowGoesToTheBottomOnceInItsThirdFrame) {
     ui_toolkit::ViewportInfo vp{.id = ui_toolkit::Id::from("second"), .inner_size = {100, 100}};
     std::vector<int> second;
     for (int i = 0; i < 4; ++i)
-        second.push_back(levels(ui_toolkit::run_frame(h.ctx, other, {}, vp, [](Ui& ui) { apply_capture_mode_once(ui); })));
+        second.push_back(
+            levels(ui_toolkit::run_frame(h.ctx, other, {}, vp, [](Ui& ui) { apply_capture_mode_once(ui); })));
     EXPECT_EQ(second, (std::vector<int>{0, 0, 1, 0}));
 }
 
@@ -71,8 +72,12 @@ TEST(CaptureMode, OffscreenWindowsAndFetches) {
     EXPECT_EQ(o.title, "main");
 
     const std::pair<const char*, bool> under_capture[] = {
-        {"https://example.invalid/feed", false}, {"  HTTP://x", false}, {"/tmp/feed.json", true},
-        {"", true},                              {"ftp://x", true},     {"file:///tmp/x", true},
+        {"https://example.invalid/feed", false},
+        {"  HTTP://x", false},
+        {"/tmp/feed.json", true},
+        {"", true},
+        {"ftp://x", true},
+        {"file:///tmp/x", true},
     };
     for (auto [source, permitted] : under_capture)
         EXPECT_TRUE(capture_permits_fetch(source)) << source << ": capture mode off";
@@ -83,8 +88,8 @@ TEST(CaptureMode, OffscreenWindowsAndFetches) {
 
 TEST(PixelSnapping, RectanglesAndRadii) {
     const Rect snapped = snap_rect({{10.1f, 10.1f}, {20.3f, 20.3f}}, 1.25f);
-    EXPECT_FLOAT_EQ(snapped.min.x, 10.4f);  // 13 physical pixels
-    EXPECT_FLOAT_EQ(snapped.max.x, 20.0f);  // 25
+    EXPECT_FLOAT_EQ(snapped.min.x, 10.4f);               // 13 physical pixels
+    EXPECT_FLOAT_EQ(snapped.max.x, 20.0f);               // 25
     EXPECT_FLOAT_EQ(snap_to_pixel(-0.2f, 2.5f), -0.4f);  // -0.5 rounds away from zero
     const std::pair<float, float> radii[] = {{-3, 0}, {3.5f, 4}, {300, 255}, {2.4f, 2}};
     for (auto [r, want] : radii)
@@ -112,9 +117,9 @@ TEST(PixelSnapping, RowHighlight) {
         std::optional<Color> painted;
     };
     const Case cases[] = {
-        {false, false, false, std::nullopt},       {false, true, false, std::nullopt},
-        {false, false, true, colors.hover},        {true, false, false, colors.hover},
-        {true, true, false, colors.selection},     {true, true, true, colors.selection},
+        {false, false, false, std::nullopt},   {false, true, false, std::nullopt},
+        {false, false, true, colors.hover},    {true, false, false, colors.hover},
+        {true, true, false, colors.selection}, {true, true, true, colors.selection},
     };
     for (const Case& c : cases) {
         ui_toolkit::DrawList list;
@@ -167,11 +172,11 @@ TEST(PixelSnapping, SidePanelWidth) {
         float want;
     };
     const Case cases[] = {
-        {400, 560, 0},      // 559 - 280 < 280: no room
-        {400, 600, 319},    // 599 - 280
-        {100, 1000, 280},   // raised to the minimum
-        {900, 2000, 560},   // limited to the maximum
-        {400, 561, 280},    // exactly enough room
+        {400, 560, 0},     // 559 - 280 < 280: no room
+        {400, 600, 319},   // 599 - 280
+        {100, 1000, 280},  // raised to the minimum
+        {900, 2000, 560},  // limited to the maximum
+        {400, 561, 280},   // exactly enough room
     };
     for (const Case& c : cases) {
         SidePanel p = panel;

@@ -27,10 +27,10 @@ TEST(Motion, TheVariableOverridesTheSystemBothWays) {
         bool reduced;
     };
     const Case cases[] = {
-        {" 1 ", false, true},          {"\t0\n", true, false},    {"\u30001\u00a0", false, true},
-        {"yes", true, true},           {"yes", false, false},     {"2", true, true},
-        {"01", false, false},          {"1 1", true, true},       {"", false, false},
-        {"\xff" "1", false, false},    {nullptr, true, true},     {nullptr, false, false},
+        {" 1 ", false, true},  {"\t0\n", true, false},     {"\u30001\u00a0", false, true}, {"yes", true, true},
+        {"yes", false, false}, {"2", true, true},          {"01", false, false},           {"1 1", true, true},
+        {"", false, false},    {"\xff\x31", false, false},  // not UTF-8
+        {nullptr, true, true}, {nullptr, false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(reduced_motion_from(c.variable, c.system), c.reduced) << (c.variable ? c.variable : "(unset)");
@@ -97,8 +97,8 @@ TEST(Motion, ProgressSinceRepaintsOnlyWhileRunning) {
     // The frame runs at 10 + 1/60.
     const double now = 10 + 1.0 / 60;
     const Case cases[] = {
-        {now + 5, 0, true},                              // not begun yet
-        {now - 1, 1, false},                             // long over
+        {now + 5, 0, true},                                 // not begun yet
+        {now - 1, 1, false},                                // long over
         {now - 0.075, motion::ease_out_cubic(0.5f), true},  // half-way through Normal
     };
     for (const Case& c : cases) {

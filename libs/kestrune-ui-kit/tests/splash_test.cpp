@@ -167,7 +167,8 @@ TEST(Splash, FinishesAfterItsMinimumTimeAndFadesOut) {
     sp.h.now = ready + 0.09 - 1.0 / 60;
     sp.frame();
     EXPECT_NEAR(sp.images(sp.s.textures->logo)[0].fill.a, 128, 1);
-    EXPECT_EQ(sp.out.layers[0].shapes[0].shape, (ui_toolkit::Shape{RectShape{{{0, 0}, {560, 340}}, 0, Color::rgb(255, 255, 255)}}))
+    EXPECT_EQ(sp.out.layers[0].shapes[0].shape,
+              (ui_toolkit::Shape{RectShape{{{0, 0}, {560, 340}}, 0, Color::rgb(255, 255, 255)}}))
         << "the background does not fade";
     sp.h.now = ready + 0.17;
     EXPECT_FALSE(splash::finished(sp.s, sp.h.ctx, true));
@@ -241,8 +242,8 @@ TEST(Splash, ColoursAndLogoFollowTheThemeMode) {
         EXPECT_EQ(sp.h.ctx.texture(sp.s.textures->glow)->pixel(5, 5).a, 0);
     }
     const std::pair<std::uint8_t, SplashThemeMode> prefs[] = {
-        {0, SplashThemeMode::FollowSystem}, {1, SplashThemeMode::Light}, {2, SplashThemeMode::Dark},
-        {3, SplashThemeMode::Light},        {6, SplashThemeMode::Dark},  {7, SplashThemeMode::FollowSystem},
+        {0, SplashThemeMode::FollowSystem},  {1, SplashThemeMode::Light}, {2, SplashThemeMode::Dark},
+        {3, SplashThemeMode::Light},         {6, SplashThemeMode::Dark},  {7, SplashThemeMode::FollowSystem},
         {200, SplashThemeMode::FollowSystem}};
     for (auto [pref, mode] : prefs)
         EXPECT_EQ(splash_theme_mode(pref), mode) << int(pref);

@@ -33,7 +33,8 @@ struct Bar {
     float next_y = 0;
     ui_toolkit::FrameOutput out;
 
-    ui_toolkit::FrameOutput& frame(std::optional<float> progress, float width, std::optional<std::string_view> caption) {
+    ui_toolkit::FrameOutput& frame(std::optional<float> progress, float width,
+                                   std::optional<std::string_view> caption) {
         out = h.frame([&](Ui& ui) {
             row = states::progress_bar(ui, theme, progress, width, caption).rect;
             next_y = ui.available().min.y;
@@ -58,8 +59,8 @@ TEST(ProgressBar, KnownFractions) {
         std::optional<float> filled;  // width of the filled part; none: only the track
     };
     const Case cases[] = {
-        {0.5f, 300, 150},    {0, 300, std::nullopt},  {0.001f, 300, 6}, {1, 300, 300},
-        {2, 300, 300},       {-1, 300, std::nullopt}, {NAN, 300, std::nullopt}, {0.5f, 0, 6},
+        {0.5f, 300, 150}, {0, 300, std::nullopt},  {0.001f, 300, 6},         {1, 300, 300},
+        {2, 300, 300},    {-1, 300, std::nullopt}, {NAN, 300, std::nullopt}, {0.5f, 0, 6},
     };
     for (const Case& c : cases) {
         b.frame(c.progress, c.width, std::nullopt);

@@ -22,7 +22,8 @@ using ui_toolkit::Ui;
 using ui_toolkit::Vec2;
 
 void save(const Image& image, const std::string& name) {
-    if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS")) (void)ui_toolkit::save_png(image, std::string(dir) + "/" + name + ".png");
+    if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+        (void)ui_toolkit::save_png(image, std::string(dir) + "/" + name + ".png");
 }
 
 struct App {
@@ -82,7 +83,8 @@ TEST(WindowServicesRender, SplashAtOneAndTwoTimes) {
             // The logo's ink shows inside its rectangle (top 90.2, 300 x 70.6).
             const Rect logo{{130.0f * scale, 91.0f * scale}, {430.0f * scale, 160.0f * scale}};
             EXPECT_GT(count(*shot, logo, colors.background), 0) << name;
-            EXPECT_LT(count(*shot, logo, colors.background), static_cast<int>(logo.width() * logo.height() * 0.9f)) << name;
+            EXPECT_LT(count(*shot, logo, colors.background), static_cast<int>(logo.width() * logo.height() * 0.9f))
+                << name;
             // The track under it, and the moving bar on it.
             const int track_y = static_cast<int>((90.2f + 70.59f + 63.5f) * scale);
             int bar = 0, track = 0;

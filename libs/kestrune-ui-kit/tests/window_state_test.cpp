@@ -177,22 +177,54 @@ TEST(WindowRestore, PlacementOnMonitors) {
         std::optional<PixelPoint> position;
     };
     const Case cases[] = {
-        {"title strip half on each: the later monitor", placement(PixelPoint{900, 100}, {}, 1), {200, 300}, false,
-         right_monitor, PixelPoint{1000, 100}},
-        {"63 pixels visible is too few: the centre's monitor", placement(PixelPoint{-237, 10}, PixelPoint{1500, 300}, 1),
-         {300, 200}, false, right_monitor, {}},
-        {"64 pixels visible is enough", placement(PixelPoint{-236, 10}, PixelPoint{1500, 300}, 1), {300, 200}, false,
-         left_monitor, PixelPoint{0, 10}},
+        {"title strip half on each: the later monitor",
+         placement(PixelPoint{900, 100}, {}, 1),
+         {200, 300},
+         false,
+         right_monitor,
+         PixelPoint{1000, 100}},
+        {"63 pixels visible is too few: the centre's monitor",
+         placement(PixelPoint{-237, 10}, PixelPoint{1500, 300}, 1),
+         {300, 200},
+         false,
+         right_monitor,
+         {}},
+        {"64 pixels visible is enough",
+         placement(PixelPoint{-236, 10}, PixelPoint{1500, 300}, 1),
+         {300, 200},
+         false,
+         left_monitor,
+         PixelPoint{0, 10}},
         {"far off and no centre: nothing", placement(PixelPoint{5000, 5000}, {}, 1), {300, 200}, false, {}, {}},
-        {"larger than the work area: its top-left", placement(PixelPoint{10, 10}, {}, 1), {1200, 900}, false,
-         left_monitor, PixelPoint{0, 0}},
-        {"sized at the saved scale", placement(PixelPoint{1800, 700}, {}, 2), {300, 200}, false, right_monitor,
+        {"larger than the work area: its top-left",
+         placement(PixelPoint{10, 10}, {}, 1),
+         {1200, 900},
+         false,
+         left_monitor,
+         PixelPoint{0, 0}},
+        {"sized at the saved scale",
+         placement(PixelPoint{1800, 700}, {}, 2),
+         {300, 200},
+         false,
+         right_monitor,
          PixelPoint{1400, 400}},
-        {"maximized on the centre's other monitor", placement(PixelPoint{10, 10}, PixelPoint{1500, 400}, 1), {300, 200},
-         true, right_monitor, {}},
-        {"maximized on the same monitor keeps the position", placement(PixelPoint{10, 10}, PixelPoint{500, 400}, 1),
-         {300, 200}, true, left_monitor, PixelPoint{10, 10}},
-        {"no position: the centre's monitor", placement({}, PixelPoint{999, 799}, 0), {300, 200}, false, left_monitor,
+        {"maximized on the centre's other monitor",
+         placement(PixelPoint{10, 10}, PixelPoint{1500, 400}, 1),
+         {300, 200},
+         true,
+         right_monitor,
+         {}},
+        {"maximized on the same monitor keeps the position",
+         placement(PixelPoint{10, 10}, PixelPoint{500, 400}, 1),
+         {300, 200},
+         true,
+         left_monitor,
+         PixelPoint{10, 10}},
+        {"no position: the centre's monitor",
+         placement({}, PixelPoint{999, 799}, 0),
+         {300, 200},
+         false,
+         left_monitor,
          {}},
     };
     for (const Case& c : cases) {
@@ -213,8 +245,9 @@ ui_toolkit::ViewportInfo viewport_on(std::vector<ui_toolkit::MonitorInfo> monito
 }
 
 ui_toolkit::MonitorInfo monitor(PixelRect work, std::string name = {}, bool primary = false, float scale = 1) {
-    const Rect points = Rect::from_min_size(Vec2{static_cast<float>(work.x), static_cast<float>(work.y)} / scale,
-                                            Vec2{static_cast<float>(work.width), static_cast<float>(work.height)} / scale);
+    const Rect points =
+        Rect::from_min_size(Vec2{static_cast<float>(work.x), static_cast<float>(work.y)} / scale,
+                            Vec2{static_cast<float>(work.width), static_cast<float>(work.height)} / scale);
     return {points, points, scale, std::move(name), work, primary};
 }
 

@@ -114,8 +114,7 @@ std::vector<StartMonitor> start_monitors(std::span<const ui_toolkit::MonitorInfo
 // work area (the same rectangle, else the one holding its centre), else on
 // the primary monitor.
 std::optional<ui_toolkit::Vec2> centred_start_position(std::span<const StartMonitor> monitors,
-                                                       std::optional<PixelRect> saved_work_area,
-                                                       ui_toolkit::Vec2 size);
+                                                       std::optional<PixelRect> saved_work_area, ui_toolkit::Vec2 size);
 
 // A monitor as a window shell publishes it; `index` is its place in the
 // published list, which the move-to-monitor command takes.

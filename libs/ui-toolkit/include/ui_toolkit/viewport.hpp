@@ -46,7 +46,7 @@ struct ViewportInfo {
     // The whole window, its frame included, in points; none while unknown.
     std::optional<Rect> outer_rect{};
     std::string title{};
-    Vec2 inner_size{};                     // in points
+    Vec2 inner_size{};  // in points
     Vec2 min_inner_size{};
     Vec2 max_inner_size{};
     float monitor_scale = 1;  // physical pixels per logical pixel
