@@ -14,7 +14,9 @@ namespace {
 
 using ui_toolkit::Vec2;
 
-constexpr double fade_seconds = 0.18;
+// The fade is over after 0.18 s; a nanosecond's leeway keeps the sum of two
+// clock readings from falling just short of it.
+constexpr double fade_done = 0.179999999;
 // How long a plan with only a monitor key waits for the monitor list.
 constexpr double monitor_list_wait = 1.5;
 constexpr Vec2 splash_size{560, 340};
@@ -120,7 +122,7 @@ bool finished(SplashState& s, ui_toolkit::Context& ctx, bool ready) {
         if (now - s.started < s.min_show) return false;
         s.ready_at = now;
     }
-    if (!s.ready_at || now - *s.ready_at < fade_seconds) return false;
+    if (!s.ready_at || !(now - *s.ready_at > fade_done)) return false;
     release_textures(s, ctx);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "kestrune_ui_kit/states.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "kestrune_ui_kit/pixel.hpp"
@@ -54,8 +56,11 @@ bool dwell_elapsed(ui_toolkit::Ui& ui, ui_toolkit::Id id) {
 ui_toolkit::Response draw_progress(ui_toolkit::Ui& ui, const WidgetTheme& theme, std::optional<float> progress,
                                    float width, std::optional<std::string_view> caption) {
     const Rect row = ui.allocate({std::max(width, min_width), row_height});
-    const ui_toolkit::Response r =
-        ui.interact(row, ui.make_id("kestrune_ui_kit::states::progress"), ui_toolkit::Sense::hover_only());
+    // Bars of one region are told apart by where they are.
+    const ui_toolkit::Id id = ui.make_id("kestrune_ui_kit::states::progress")
+                                  .with(std::bit_cast<std::uint32_t>(row.min.x))
+                                  .with(std::bit_cast<std::uint32_t>(row.min.y));
+    const ui_toolkit::Response r = ui.interact(row, id, ui_toolkit::Sense::hover_only());
     const float mid = row.center().y;
     const Rect bar{{row.min.x, mid - bar_height / 2}, {row.max.x, mid + bar_height / 2}};
     ui_toolkit::Painter painter = ui.painter();

@@ -86,6 +86,13 @@ TEST(ProgressBar, KnownFractions) {
     EXPECT_EQ(b.out.access[0].value, 1.0f);
     b.frame(std::nullopt, 100, std::nullopt);
     EXPECT_FALSE(b.out.access[0].value);
+    // Two bars of one region are two accessible nodes.
+    b.out = b.h.frame([&](Ui& ui) {
+        states::progress_bar(ui, theme, 0.2f, 100, std::nullopt);
+        states::progress_bar(ui, theme, 0.4f, 100, std::nullopt);
+    });
+    ASSERT_EQ(b.out.access.size(), 2u);
+    EXPECT_NE(b.out.access[0].id, b.out.access[1].id);
 }
 
 TEST(ProgressBar, CaptionAddsARowUnderTheBar) {
