@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "kestrune_ui_kit/motion.hpp"
+#include "kestrune_ui_kit/pixel.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 
 namespace kestrune_ui_kit::palette {
@@ -38,15 +40,6 @@ int count_presses(ui_toolkit::Ui& ui, Key key) {
     while (ui.consume_key({}, key))
         ++n;
     return n;
-}
-
-// The opening animation: eased-out cubic over 0.15 s, 1 at once with reduced motion.
-float opening_progress(ui_toolkit::Ui& ui, double start) {
-    if (ui.ctx().reduced_motion()) return 1;
-    const double t = std::clamp((ui.time() - start) / 0.15, 0.0, 1.0);
-    if (t < 1) ui.request_repaint();
-    const double u = 1 - t;
-    return static_cast<float>(1 - u * u * u);
 }
 
 // Applies this frame's list keys; returns false when Escape closed the palette.
@@ -253,7 +246,7 @@ std::optional<std::size_t> show_entries(PaletteView& state, ui_toolkit::Ui& ui,
     }
 
     if (!state.opened_at) state.opened_at = ui.time();
-    const float progress = opening_progress(ui, *state.opened_at);
+    const float progress = motion::progress_since(ui, *state.opened_at, MotionSpeed::Normal);
     Frame f{state, ui, entries, order, colors, texts, icons, progress};
 
     const ui_toolkit::LayerId scrim{ui_toolkit::Order::Foreground, scrim_id};
@@ -267,43 +260,43 @@ std::optional<std::size_t> show_entries(PaletteView& state, ui_toolkit::Ui& ui,
     const float width = window_width(screen), box = list_box_height(screen);
     const float height = margin_top + head_height + 6 + query_row_height + 8 + box + 8 + hint_height + margin_bottom;
     const Vec2 pos{screen.center().x - width / 2, screen.min.y + 56 - 8 * (1 - progress)};
-    ui.area(
-        {.id = window_id,
-         .order = ui_toolkit::Order::Foreground,
-         .fixed_pos = pos,
-         .size = Vec2{width, height},
-         .constrain = false},
-        [&](ui_toolkit::Ui& ui) {
-            const Rect frame = Rect::from_min_size(pos, {width, height});
-            {
-                auto p = ui.painter();
-                p.set_opacity(progress);
-                const Color shadow = colors.dark ? Color{0, 0, 0, 140} : Color{2, 3, 4, 71};
-                p.shadow(frame.translate({0, 24}), 10, 60, shadow);
-                p.rect(frame, 10, colors.slots[0], {1, colors.slots[3]});
-            }
-            const Rect content{{pos.x + margin_x + 1, pos.y + margin_top},
-                               {pos.x + width - margin_x - 1, pos.y + height - margin_bottom}};
-            ui.child(content, window_id.with("content"), [&](ui_toolkit::Ui& ui) {
-                ui.set_spacing(0);
-                const float w = content.width();
-                head(f, w);
-                ui.add_space(6);
-                query_row(f, w);
-                ui.add_space(8);
-                const Rect box_r = ui.allocate({w, box});
-                painter(f).rect(box_r, 6, Color::transparent(), {1, colors.slots[3], ui_toolkit::StrokeKind::Inside});
-                ui.describe(list_id, ui_toolkit::AccessRole::List, texts.title, box_r);
-                if (n > 0) {
-                    list(f, Rect{{box_r.min.x + 1, box_r.min.y + 3}, {box_r.max.x - 1, box_r.max.y - 3}});
-                } else {
-                    const auto empty = one_line(ui, texts.empty, font(13, colors.slots[7]), w);
-                    painter(f).text(box_r.center() - empty->size * 0.5f, empty);
+    ui.area({.id = window_id,
+             .order = ui_toolkit::Order::Foreground,
+             .fixed_pos = pos,
+             .size = Vec2{width, height},
+             .constrain = false},
+            [&](ui_toolkit::Ui& ui) {
+                const Rect frame = Rect::from_min_size(pos, {width, height});
+                {
+                    auto p = ui.painter();
+                    p.set_opacity(progress);
+                    const Color shadow = colors.dark ? Color{0, 0, 0, 140} : Color{2, 3, 4, 71};
+                    p.shadow(frame.translate({0, 24}), 10, 60, shadow);
+                    p.rect(frame, 10, colors.slots[0], {1, colors.slots[3]});
                 }
-                ui.add_space(8);
-                hint_row(f, w);
+                const Rect content{{pos.x + margin_x + 1, pos.y + margin_top},
+                                   {pos.x + width - margin_x - 1, pos.y + height - margin_bottom}};
+                ui.child(content, window_id.with("content"), [&](ui_toolkit::Ui& ui) {
+                    ui.set_spacing(0);
+                    const float w = content.width();
+                    head(f, w);
+                    ui.add_space(6);
+                    query_row(f, w);
+                    ui.add_space(8);
+                    const Rect box_r = ui.allocate({w, box});
+                    ui_toolkit::Painter box_painter = painter(f);
+                    paint_snapped_rect(box_painter, box_r, 6, Color::transparent(), {1, colors.slots[3]});
+                    ui.describe(list_id, ui_toolkit::AccessRole::List, texts.title, box_r);
+                    if (n > 0) {
+                        list(f, Rect{{box_r.min.x + 1, box_r.min.y + 3}, {box_r.max.x - 1, box_r.max.y - 3}});
+                    } else {
+                        const auto empty = one_line(ui, texts.empty, font(13, colors.slots[7]), w);
+                        painter(f).text(box_r.center() - empty->size * 0.5f, empty);
+                    }
+                    ui.add_space(8);
+                    hint_row(f, w);
+                });
             });
-        });
     if (f.chosen) {
         state.close();
         return f.chosen;

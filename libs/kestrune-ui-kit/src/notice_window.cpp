@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 
 namespace kestrune_ui_kit {
@@ -11,16 +12,10 @@ const ui_toolkit::Id result_id = ui_toolkit::Id::from("kestrune_ui_kit::notice_w
 
 }  // namespace
 
-Color mix(Color a, Color b, float t) {
-    auto channel = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
-    };
-    return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
-}
-
 const NoticeCardResult& notice_window_content(ui_toolkit::Ui& ui, std::string_view window_title,
                                               const KitColors& colors, ui_toolkit::Vec2 card_size, std::uint8_t kind,
                                               const NoticeCard& card, bool clear_on_close) {
+    apply_capture_mode_once(ui);
     set_tool_window_style(ui, window_title);
     const ui_toolkit::Rect screen = ui.screen_rect();
     auto painter = ui.painter();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit {
@@ -79,6 +81,13 @@ std::expected<Color, Error> parse_hex_color(std::string_view text) {
 
 std::string hex(Color c) {
     return fmt::format("#{:02X}{:02X}{:02X}", c.r, c.g, c.b);
+}
+
+Color mix(Color a, Color b, float t) {
+    auto channel = [t](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+    };
+    return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
 
 ui_toolkit::TextFormat default_title_font(float size) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kestrune_ui_kit/motion.hpp"
 #include "rename_editor.hpp"
 
 namespace kestrune_ui_kit {
@@ -297,7 +298,6 @@ void show_row(Frame& f, std::size_t row, Rect rect) {
     const unsigned depth = f.tree ? f.tree->depth(row) : 0;
     const ExpanderState expander = f.tree ? f.tree->expander(row) : ExpanderState::Leaf;
     const bool highlighted = f.tree && f.tree->highlighted(row);
-    const float indent_start = f.style.left_inset + static_cast<float>(depth) * tree_indent(f.style.indent);
     const float indentation = f.tree ? static_cast<float>(depth) * tree_indent(f.style.indent) + 16 : 0;
     const std::size_t first_visible = static_cast<std::size_t>(
         std::find_if(f.slots.begin(), f.slots.end(), [](const ColumnSlot& s) { return s.width > 0; }) -
@@ -323,7 +323,7 @@ void show_row(Frame& f, std::size_t row, Rect rect) {
         editor.interact(f.ui, *editor_rect);
     }
     Response exp_r{};
-    const Rect exp_box = Rect::from_min_size({rect.min.x + indent_start + 8 - 6, rect.center().y - 6}, {12, 12});
+    const Rect exp_box = view::expander_box(rect, f.style.indent, f.style.left_inset, depth);
     if (f.tree && expander != ExpanderState::Leaf)
         exp_r = f.ui.interact(exp_box.expand(3), id.with("expander"), Sense::clickable());
     const Response r = f.ui.interact(rect, id, Sense::click_and_drag());
@@ -342,8 +342,9 @@ void show_row(Frame& f, std::size_t row, Rect rect) {
                {1, selected ? f.style.cursor_outline : f.style.cursor_outline.faded(0.6f)});
     if (f.tree && expander != ExpanderState::Leaf) {
         const bool open = expander == ExpanderState::Expanded;
-        const float openness =
-            f.style.animated_chevron ? f.ui.animate_bool(id.with("open"), open, 0.15) : (open ? 1.0f : 0.0f);
+        const float openness = f.style.animated_chevron
+                                   ? motion::animate_bool(f.ui, id.with("open"), open, MotionSpeed::Normal)
+                                   : (open ? 1.0f : 0.0f);
         paint_chevron(p, exp_box.center(), openness, f.style.header_text_weak);
     }
     for (std::size_t c = 0; c < f.slots.size(); ++c) {
@@ -402,6 +403,16 @@ void body_separators(Frame& f, Rect body) {
 float tree_indent(float value) {
     return std::isfinite(value) ? std::clamp(value, 8.0f, 32.0f) : 14.0f;
 }
+
+namespace view {
+
+Rect expander_box(Rect row, float indent, float expander_offset, unsigned depth) {
+    const Vec2 centre{row.min.x + expander_offset + tree_indent(indent) * static_cast<float>(depth) + 8,
+                      (row.min.y + row.max.y) * 0.5f};
+    return {centre - Vec2{6, 6}, centre + Vec2{6, 6}};
+}
+
+}  // namespace view
 
 void paint_sort_arrow(Painter& painter, Rect square, bool ascending, Color color) {
     const Vec2 c = square.center();

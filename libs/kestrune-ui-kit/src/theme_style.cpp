@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
+#include "kestrune_ui_kit/capture.hpp"
+#include "kestrune_ui_kit/motion.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 
 namespace kestrune_ui_kit {
@@ -29,28 +30,6 @@ void set_state(WidgetVisuals& w, const Palette& p, float text_width, Color outli
 }
 
 }  // namespace
-
-bool capture_mode_enabled() {
-    const char* v = std::getenv("KESTRUNE_CAPTURE");
-    return v && std::strcmp(v, "1") == 0;
-}
-
-bool reduced_motion_from(const char* variable, bool system_reduces) {
-    if (variable && std::strcmp(variable, "1") == 0) return true;
-    if (variable && std::strcmp(variable, "0") == 0) return false;
-    return system_reduces;
-}
-
-bool reduced_motion() {
-    // Linux desktops have no client-area animation switch that every one
-    // honours; without the variable, motion stays on.
-    static const bool reduced = reduced_motion_from(std::getenv("KESTRUNE_REDUCED_MOTION"), false);
-    return reduced;
-}
-
-void apply_animation_time(ui_toolkit::Context& ctx, ui_toolkit::Style& style) {
-    style.animation_time = reduced_motion() || ctx.reduced_motion() ? 0.0f : 0.09f;
-}
 
 void apply_theme_style(ui_toolkit::Context& ctx, float pixels_per_point, bool dark) {
     const Palette& p = style_colors(ctx, dark);
@@ -108,7 +87,7 @@ void apply_theme_style(ui_toolkit::Context& ctx, float pixels_per_point, bool da
     s.scroll_bar_width = 8;
     s.floating_scroll_bars = true;
 
-    apply_animation_time(ctx, style);
+    motion::apply_to_style(ctx, style);
     ui_toolkit::set_style(ctx, std::move(style));
 }
 

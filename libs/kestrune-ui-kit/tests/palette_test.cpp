@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "kestrune_ui_kit/motion.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 

@@ -29,7 +29,8 @@ float Animations::animate_bool(Id id, bool target, double seconds, double now, b
     if (inserted) return end;
     if (run.target != target) run = Run{target, run.value, now, run.value};
     if (reduced_motion || seconds <= 0) {
-        run.value = end;
+        // At rest at its end: a later run with time to spare starts from here.
+        run.from = run.value = end;
         return end;
     }
     // The run covers only the distance left, so reversing half-way takes

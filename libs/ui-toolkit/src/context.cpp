@@ -10,22 +10,28 @@ Context::Context(std::shared_ptr<TextEngine> text)
       }),
       text_(std::move(text)) {}
 
-TextureId Context::load_texture(Image image) {
+TextureId Context::load_texture(Image image, TextureFilter filter) {
     std::uint64_t id = next_texture_++;
-    textures_.emplace(id, Texture{std::move(image), ++texture_versions_});
+    textures_.emplace(id, Texture{std::move(image), ++texture_versions_, filter});
     return TextureId{id};
 }
 
 bool Context::update_texture(TextureId id, Image image) {
     auto it = textures_.find(id.value);
     if (it == textures_.end()) return false;
-    it->second = {std::move(image), ++texture_versions_};
+    it->second.image = std::move(image);
+    it->second.version = ++texture_versions_;
     return true;
 }
 
 const Image* Context::texture(TextureId id) const {
     auto it = textures_.find(id.value);
     return it == textures_.end() ? nullptr : &it->second.image;
+}
+
+TextureFilter Context::texture_filter(TextureId id) const {
+    auto it = textures_.find(id.value);
+    return it == textures_.end() ? TextureFilter::Nearest : it->second.filter;
 }
 
 std::uint64_t Context::texture_version(TextureId id) const {

@@ -10,6 +10,8 @@ std::string Error::message() const {
             return "no such window";
         case Kind::ImageWrite:
             return "could not write the image " + detail;
+        case Kind::ImageDecode:
+            return "not a readable image: " + detail;
     }
     return "unknown error";
 }

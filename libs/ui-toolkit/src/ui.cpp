@@ -306,6 +306,7 @@ Painter Ui::painter() {
     Painter p(it->second.shapes, region().clip);
     p.set_shadow_clip(region().shadow_clip);
     p.set_text_color(style(ctx_).visuals.text_color());
+    p.set_pixels_per_point(pixels_per_point() * transform_of(own).scale);
     return p;
 }
 
@@ -331,6 +332,10 @@ void Ui::describe(Id id, AccessRole role, std::string label, Rect rect) {
 
 void Ui::describe_selectable(Id id, AccessRole role, std::string label, bool selected, Rect rect) {
     access_.push_back({id, role, std::move(label), rect, selected});
+}
+
+void Ui::describe_progress(Id id, std::optional<float> fraction, Rect rect) {
+    access_.push_back({id, AccessRole::ProgressBar, {}, rect, std::nullopt, fraction});
 }
 
 void Ui::end_of_pass_input() {

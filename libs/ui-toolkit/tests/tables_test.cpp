@@ -93,8 +93,12 @@ TEST(UiToolkitAnimation, ReducedMotionJumpsToTheEnd) {
         EXPECT_FALSE(out.repaint);
     }
     EXPECT_EQ(values, (std::vector<float>{0, 1, 1, 0}));
-    // Without reduced motion a moving value asks for the next frame.
+    // Left at rest at its end: motion back on does not replay the last change.
     h.ctx.set_reduced_motion(false);
+    out = h.frame([&](Ui& ui) { values.push_back(ui.animate_bool(id, false, 0.25)); });
+    EXPECT_EQ(values.back(), 0.0f);
+    EXPECT_FALSE(out.repaint);
+    // Without reduced motion a moving value asks for the next frame.
     out = h.frame([&](Ui& ui) { ui.animate_bool(id, true, 0.25); });
     EXPECT_TRUE(out.repaint);
 }

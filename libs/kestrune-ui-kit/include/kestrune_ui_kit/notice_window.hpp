@@ -34,7 +34,4 @@ const NoticeCardResult& notice_window_content(ui_toolkit::Ui& ui, std::string_vi
                                               const NoticeCard& card, bool clear_on_close);
 std::optional<NoticeCardResult> last_notice_result(ui_toolkit::Context& ctx);
 
-// `a` moved a fraction `t` of the way towards `b`, per channel.
-Color mix(Color a, Color b, float t);
-
 }  // namespace kestrune_ui_kit

@@ -19,6 +19,8 @@ using ui_toolkit::Color;
 std::expected<Color, Error> parse_hex_color(std::string_view text);
 // "#RRGGBB" in upper case (alpha is not written).
 std::string hex(Color c);
+// `a` moved a fraction `t` of the way towards `b`, per channel, rounded.
+Color mix(Color a, Color b, float t);
 
 // The twenty named UI colours every screen paints with.
 struct Palette {

@@ -111,4 +111,13 @@ std::size_t rename_stem_end(std::string_view text, bool stem_only);
 // Per-level tree indentation: clamped to 8..32, 14 when not finite.
 float tree_indent(float value);
 
+namespace view {
+
+// The 12 x 12 chevron box of a tree row's expander, centred on the row's
+// middle, 8 points right of the row's left edge plus the expander offset
+// plus one `tree_indent` per level.
+ui_toolkit::Rect expander_box(ui_toolkit::Rect row, float indent, float expander_offset, unsigned depth);
+
+}  // namespace view
+
 }  // namespace kestrune_ui_kit

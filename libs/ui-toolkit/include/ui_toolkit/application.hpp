@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "ui_toolkit/context.hpp"
 #include "ui_toolkit/error.hpp"
@@ -46,6 +48,11 @@ public:
     std::optional<WindowHandle> window_of(Id viewport) const;
     bool is_open(WindowHandle window) const;
     std::size_t window_count() const;
+    // The monitors, in the order of the system and of the monitor indices
+    // that commands take; what frames see as `ViewportInfo::monitors`.
+    std::vector<MonitorInfo> monitors() const;
+    // The desktop's light or dark wish, read once at start (unknown headless).
+    SystemTheme system_theme() const;
     // Frames run so far in the window.
     std::uint64_t frames(WindowHandle window) const;
     // The window's input queue: synthetic events go in here.
@@ -86,5 +93,8 @@ private:
 };
 
 std::expected<void, Error> save_png(const Image& image, const std::filesystem::path& path);
+// A PNG file's bytes, and back; needs no application.
+std::expected<std::vector<std::uint8_t>, Error> encode_png(const Image& image);
+std::expected<Image, Error> decode_png(std::span<const std::uint8_t> bytes);
 
 }  // namespace ui_toolkit

@@ -42,6 +42,11 @@ struct Image {
     }
 };
 
+// How a texture is sampled where it is drawn larger or smaller than its
+// pixels: the nearest pixel (crisp pixel art), or blended between the four
+// nearest (photos and logos).
+enum class TextureFilter : std::uint8_t { Nearest, Linear };
+
 // What all windows of the application share: memory, animations, the clock,
 // text engine, textures and repaint requests. Used on the drawing thread only,
 // except `repaint()`.
@@ -66,11 +71,13 @@ public:
     void set_text_engine(std::shared_ptr<TextEngine> text) { text_ = std::move(text); }
     TextEngine& text() { return *text_; }
 
-    TextureId load_texture(Image image);
-    // Replaces a texture's pixels; false when the id names no texture.
+    TextureId load_texture(Image image, TextureFilter filter = TextureFilter::Nearest);
+    // Replaces a texture's pixels (its filter stays); false when the id names
+    // no texture.
     bool update_texture(TextureId id, Image image);
     void free_texture(TextureId id) { textures_.erase(id.value); }
     const Image* texture(TextureId id) const;
+    TextureFilter texture_filter(TextureId id) const;
     // Changes with every load and update of the texture; 0 when there is none.
     std::uint64_t texture_version(TextureId id) const;
 
@@ -94,6 +101,7 @@ private:
     struct Texture {
         Image image;
         std::uint64_t version = 0;
+        TextureFilter filter = TextureFilter::Nearest;
     };
     std::unordered_map<std::uint64_t, Texture> textures_{};
     std::uint64_t next_texture_ = 1;

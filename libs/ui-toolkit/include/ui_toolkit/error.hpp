@@ -12,6 +12,8 @@ struct Error {
         NoSuchWindow,
         // An image could not be written to `detail` (a path).
         ImageWrite,
+        // Bytes that are not an image of a known format; `detail` says why.
+        ImageDecode,
     };
     Kind kind = Kind::PlatformUnavailable;
     std::string detail;

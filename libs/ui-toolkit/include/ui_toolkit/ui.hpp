@@ -78,7 +78,8 @@ enum class AccessRole : std::uint8_t {
     Menu,
     MenuItem,
     Window,
-    Other
+    Other,
+    ProgressBar,
 };
 
 struct AccessNode {
@@ -88,6 +89,8 @@ struct AccessNode {
     Rect rect{};
     // For selectable items (list rows): whether the item is selected.
     std::optional<bool> selected{};
+    // For progress bars: the fraction done; none while unknown.
+    std::optional<float> value{};
 };
 
 // Scale and offset of a layer's coordinates: screen = layer * scale + offset.
@@ -156,6 +159,8 @@ public:
     FrameInput& input() { return input_; }
     const ViewportInfo& viewport() const { return viewport_; }
     Rect screen_rect() const { return {{0, 0}, viewport_.inner_size}; }
+    // Physical pixels per point: the UI zoom times the monitor's scale.
+    float pixels_per_point() const { return viewport_.zoom * viewport_.monitor_scale; }
     std::uint64_t frame() const { return input_.frame(); }
     double time() const { return input_.time(); }
     int pass() const { return pass_; }
@@ -241,6 +246,8 @@ public:
     void describe(Id id, AccessRole role, std::string label, Rect rect);
     // A selectable item (a list row) with its selected state.
     void describe_selectable(Id id, AccessRole role, std::string label, bool selected, Rect rect);
+    // A progress bar with the fraction done, when it is known.
+    void describe_progress(Id id, std::optional<float> fraction, Rect rect);
     // Puts text on the system clipboard at the end of the frame.
     void copy_text(std::string text) { copied_text_ = std::move(text); }
     void send(ViewportCommand command) { commands_.push_back(std::move(command)); }

@@ -11,11 +11,28 @@
 
 namespace ui_toolkit {
 
+// A rectangle in physical pixels of the virtual desktop.
+struct PixelRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend constexpr bool operator==(PixelRect, PixelRect) = default;
+};
+
 struct MonitorInfo {
     Rect geometry{};   // in points, on the virtual desktop
     Rect available{};  // without task bars and docks
     float scale = 1;   // physical pixels per logical pixel
+    // The system's name of the output ("HDMI-1"); empty when it gives none.
+    std::string name{};
+    // `available` in physical pixels.
+    PixelRect work_area{};
+    bool primary = false;
 };
+
+// Whether the user's desktop asks for light or dark colours.
+enum class SystemTheme : std::uint8_t { Unknown, Light, Dark };
 
 // What the frame knows about its native window.
 struct ViewportInfo {
@@ -26,7 +43,10 @@ struct ViewportInfo {
     // a window of its own.
     std::optional<Id> parent{};
     std::optional<Vec2> outer_position{};  // in points, on the virtual desktop
-    Vec2 inner_size{};                     // in points
+    // The whole window, its frame included, in points; none while unknown.
+    std::optional<Rect> outer_rect{};
+    std::string title{};
+    Vec2 inner_size{};  // in points
     Vec2 min_inner_size{};
     Vec2 max_inner_size{};
     float monitor_scale = 1;  // physical pixels per logical pixel
@@ -39,8 +59,10 @@ struct ViewportInfo {
     // manager): true for one frame, in which `command::CancelClose` keeps it
     // open; otherwise it closes after the frame.
     bool close_requested = false;
+    // In the system's order, the one the monitor indices of commands use.
     std::vector<MonitorInfo> monitors{};
     int monitor = 0;  // index of the monitor the window is on
+    SystemTheme system_theme = SystemTheme::Unknown;
 };
 
 enum class WindowLevel : std::uint8_t { Normal, AlwaysOnTop, AlwaysOnBottom };

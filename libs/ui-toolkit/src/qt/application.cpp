@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QBackingStore>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -9,8 +10,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "qt/application_impl.hpp"
+#include "qt/desktop_portal.hpp"
 
 // Qt's font database keeps fontconfig's patterns for the life of the
 // process (the application object is never destroyed), which the leak
@@ -57,6 +60,8 @@ std::expected<std::unique_ptr<Application>, Error> Application::create(Options o
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qapp->thread());
     impl->ctx.repaint().set_waker([dispatcher] { dispatcher->wakeUp(); });
     impl->ctx.set_viewport_host(impl.get());
+    // Headless runs (tests) do not depend on the desktop they run on.
+    if (!options.headless) impl->system_theme = qt::read_system_theme();
     return std::unique_ptr<Application>(new Application(std::move(impl)));
 }
 
@@ -95,6 +100,14 @@ bool Application::is_open(WindowHandle window) const {
 
 std::size_t Application::window_count() const {
     return impl_->windows.size();
+}
+
+std::vector<MonitorInfo> Application::monitors() const {
+    return qt::monitors(impl_->ctx.zoom());
+}
+
+SystemTheme Application::system_theme() const {
+    return impl_->system_theme;
 }
 
 std::uint64_t Application::frames(WindowHandle window) const {
@@ -160,6 +173,8 @@ std::expected<Image, Error> Application::screenshot(WindowHandle window, float s
     QImage image(QSize(static_cast<int>(std::lround(logical.width() * scale)),
                        static_cast<int>(std::lround(logical.height() * scale))),
                  QImage::Format_ARGB32_Premultiplied);
+    // A translucent clear colour leaves what was there before showing.
+    image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
     impl_->paint(*w, image, logical, {QRect(QPoint(), logical)});
     return to_image(image);
@@ -183,6 +198,31 @@ std::expected<void, Error> save_png(const Image& image, const std::filesystem::p
         return std::unexpected(Error{Error::Kind::ImageWrite, path.string()});
     }
     return {};
+}
+
+}  // namespace ui_toolkit
+
+namespace ui_toolkit {
+
+std::expected<std::vector<std::uint8_t>, Error> encode_png(const Image& image) {
+    QImage q(image.rgba.data(), image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !q.save(&buffer, "PNG")) {
+        return std::unexpected(Error{Error::Kind::ImageWrite, "(PNG in memory)"});
+    }
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::expected<Image, Error> decode_png(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return std::unexpected(Error{Error::Kind::ImageDecode, "too large"});
+    }
+    QImage q;
+    if (!q.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG") || q.isNull()) {
+        return std::unexpected(Error{Error::Kind::ImageDecode, "not a PNG image"});
+    }
+    return to_image(q);
 }
 
 }  // namespace ui_toolkit

@@ -16,6 +16,11 @@
 
 namespace ui_toolkit {
 
+namespace qt {
+// The screens in Qt's order, which `command::BorderlessOnMonitor` uses.
+std::vector<MonitorInfo> monitors(float zoom);
+}  // namespace qt
+
 struct Application::Impl : ViewportHost {
     using Clock = std::chrono::steady_clock;
 
@@ -54,6 +59,7 @@ struct Application::Impl : ViewportHost {
     };
 
     Context ctx;
+    SystemTheme system_theme = SystemTheme::Unknown;
     std::shared_ptr<qt::QtTextEngine> text;
     qt::TextureCache textures;
     qt::ShadowCache shadows;

@@ -4,6 +4,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "qt/mesh_raster.hpp"
 #include "qt/text_engine.hpp"
@@ -85,14 +86,7 @@ public:
     void operator()(const RectShape& s) {
         const Rect r = grid_.rect(s.rect);
         if (s.texture.value != 0) {
-            if (const QImage* img = caches_.textures.get(ctx_, s.texture)) {
-                QRectF src(s.uv.min.x * img->width(), s.uv.min.y * img->height(), s.uv.width() * img->width(),
-                           s.uv.height() * img->height());
-                p_.save();
-                p_.setOpacity(p_.opacity() * s.fill.a / 255.0);
-                p_.drawImage(to_q(r), *img, src);
-                p_.restore();
-            }
+            image(s, r);
             return;
         }
         if (s.radius <= 0 && s.fill.a != 0) p_.fillRect(to_q(r), to_qcolor(s.fill));
@@ -165,6 +159,64 @@ public:
     void operator()(const Other&) {}
 
 private:
+    void image(const RectShape& s, Rect r) {
+        const QImage* img = caches_.textures.get(ctx_, s.texture);
+        if (!img || s.fill.a == 0) return;
+        const QRectF src(s.uv.min.x * img->width(), s.uv.min.y * img->height(), s.uv.width() * img->width(),
+                         s.uv.height() * img->height());
+        p_.save();
+        p_.setRenderHint(QPainter::SmoothPixmapTransform,
+                         ctx_.texture_filter(s.texture) == TextureFilter::Linear);
+        const Color t = s.fill;
+        if (t.r == t.a && t.g == t.a && t.b == t.a) {
+            // White at some opacity: the texture as it is, faded.
+            p_.setOpacity(p_.opacity() * t.a / 255.0);
+            p_.drawImage(to_q(r), *img, src);
+        } else {
+            const QRect area = grid_.to_device(r).toAlignedRect();
+            if (const QImage* tinted = tinted_image(s, *img, src, area.size())) {
+                DevicePixels device(p_);
+                p_.drawImage(area.topLeft(), *tinted);
+            }
+        }
+        p_.restore();
+    }
+    // Sampled at the device's size first, then every premultiplied channel
+    // multiplied by the tint's, which is the straight colour times the tint.
+    // A texture drawn many times over in one tint (a glow) is made once per
+    // paint.
+    const QImage* tinted_image(const RectShape& s, const QImage& img, const QRectF& src, QSize size) {
+        if (size.isEmpty()) return nullptr;
+        const Tinted key{s.texture.value, ctx_.texture_version(s.texture), s.uv, size, s.fill, {}};
+        for (const Tinted& t : tinted_)
+            if (t.same(key)) return &t.image;
+        QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
+        scaled.fill(Qt::transparent);
+        {
+            QPainter sp(&scaled);
+            sp.setRenderHint(QPainter::SmoothPixmapTransform, p_.testRenderHint(QPainter::SmoothPixmapTransform));
+            sp.drawImage(QRectF(QPointF(), QSizeF(size)), img, src);
+        }
+        const Color tint = s.fill;
+        // The channels of a 0xAARRGGBB pixel, from its low byte up.
+        const std::uint32_t m[4] = {tint.b, tint.g, tint.r, tint.a};
+        for (int y = 0; y < scaled.height(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(scaled.scanLine(y));
+            for (int x = 0; x < scaled.width(); ++x) {
+                const std::uint32_t px = row[x];
+                std::uint32_t out = 0;
+                for (int c = 0; c < 4; ++c) {
+                    const std::uint32_t v = (px >> (8 * c)) & 0xff;
+                    out |= ((v * m[c] + 127) / 255) << (8 * c);
+                }
+                row[x] = out;
+            }
+        }
+        if (tinted_.size() >= 8) tinted_.erase(tinted_.begin());
+        tinted_.push_back(key);
+        tinted_.back().image = std::move(scaled);
+        return &tinted_.back().image;
+    }
     // The stroke's band lies on whole pixels: inside or outside the snapped
     // edge, or centred on it.
     void stroke_rect(Rect r, const RectShape& s) {
@@ -222,9 +274,22 @@ private:
         p_.fillRect(to_q(band), to_qcolor(stroke.color));
     }
 
+    struct Tinted {
+        std::uint64_t texture = 0;
+        std::uint64_t version = 0;
+        Rect uv{};
+        QSize size{};
+        Color tint{};
+        QImage image{};
+        bool same(const Tinted& o) const {
+            return texture == o.texture && version == o.version && uv == o.uv && size == o.size && tint == o.tint;
+        }
+    };
+
     QPainter& p_;
     const Context& ctx_;
     PaintCaches caches_;
+    std::vector<Tinted> tinted_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariant>
+#include <cmath>
 
 #include "qt/application_impl.hpp"
 #include "qt/x11_hints.hpp"
@@ -63,6 +64,30 @@ Flags current_flags(const qt::NativeWindow& n) {
 
 }  // namespace
 
+namespace qt {
+
+std::vector<MonitorInfo> monitors(float zoom) {
+    auto points = [zoom](QRect r) {
+        return Rect::from_min_size(Vec2{static_cast<float>(r.x()), static_cast<float>(r.y())} / zoom,
+                                   Vec2{static_cast<float>(r.width()), static_cast<float>(r.height())} / zoom);
+    };
+    auto px = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+    std::vector<MonitorInfo> out;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry(), a = s->availableGeometry();
+        const qreal r = s->devicePixelRatio();
+        // Qt keeps a screen's top-left corner in the system's pixels and
+        // divides its size by the ratio.
+        const PixelRect work{g.x() + px((a.x() - g.x()) * r), g.y() + px((a.y() - g.y()) * r), px(a.width() * r),
+                             px(a.height() * r)};
+        out.push_back({points(g), points(a), static_cast<float>(r), s->name().toStdString(), work, s == primary});
+    }
+    return out;
+}
+
+}  // namespace qt
+
 ViewportInfo Application::Impl::info(const Window& w) const {
     const qt::NativeWindow& n = *w.native;
     const float zoom = ctx.zoom();
@@ -84,16 +109,16 @@ ViewportInfo Application::Impl::info(const Window& w) const {
     v.maximized = n.windowState() & Qt::WindowMaximized;
     v.fullscreen = n.windowState() & Qt::WindowFullScreen;
     v.close_requested = n.close_requested;
+    // Before the window manager framed the window its frame counts as none.
+    const QRect f = n.frameGeometry();
+    v.outer_rect = Rect::from_min_size(Vec2{static_cast<float>(f.x()), static_cast<float>(f.y())} / zoom,
+                                       Vec2{static_cast<float>(f.width()), static_cast<float>(f.height())} / zoom);
+    v.title = n.title().toStdString();
+    v.monitors = qt::monitors(zoom);
     const auto screens = QGuiApplication::screens();
-    for (QScreen* s : screens) {
-        auto rect = [zoom](QRect r) {
-            return Rect::from_min_size(Vec2{static_cast<float>(r.x()), static_cast<float>(r.y())} / zoom,
-                                       Vec2{static_cast<float>(r.width()), static_cast<float>(r.height())} / zoom);
-        };
-        v.monitors.push_back(
-            {rect(s->geometry()), rect(s->availableGeometry()), static_cast<float>(s->devicePixelRatio())});
-        if (s == n.screen()) v.monitor = static_cast<int>(v.monitors.size()) - 1;
-    }
+    for (qsizetype i = 0; i < screens.size(); ++i)
+        if (screens[i] == n.screen()) v.monitor = static_cast<int>(i);
+    v.system_theme = system_theme;
     return v;
 }
 
@@ -134,7 +159,12 @@ void Application::Impl::apply_options(Window& w, const std::optional<ViewportOpt
 void Application::Impl::apply(Window& w, const ViewportCommand& c) {
     qt::NativeWindow& n = *w.native;
     const float zoom = ctx.zoom();
-    auto qsize = [zoom](Vec2 s) { return QSize(static_cast<int>(s.x * zoom), static_cast<int>(s.y * zoom)); };
+    // No limit (an infinite maximum size) is Qt's largest size.
+    auto length = [zoom](float v) {
+        const float px = v * zoom;
+        return std::isnan(px) || px <= 0 ? 0 : px >= static_cast<float>(unlimited) ? unlimited : static_cast<int>(px);
+    };
+    auto qsize = [&](Vec2 s) { return QSize(length(s.x), length(s.y)); };
     std::visit(
         [&](const auto& cmd) {
             using T = std::decay_t<decltype(cmd)>;

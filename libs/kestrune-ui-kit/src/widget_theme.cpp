@@ -1,0 +1,33 @@
+#include "kestrune_ui_kit/widget_theme.hpp"
+
+namespace kestrune_ui_kit {
+
+ui_toolkit::TextFormat WidgetTheme::font(float size) const {
+    ui_toolkit::TextFormat f;
+    f.size = size;
+    f.weight = bold ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular;
+    return f;
+}
+
+WidgetTheme widget_theme(const Palette& p, bool bold_interface) {
+    return {.bold = bold_interface,
+            .surface = p.role(2),
+            .inset = p.role(3),
+            .hover = p.role(4),
+            .pressed = p.role(5),
+            .border = p.role(6),
+            .border_strong = p.role(8),
+            .text = p.role(9),
+            .text_muted = p.role(10),
+            .text_subtle = p.role(11),
+            .accent = p.role(12),
+            .accent_strong = p.role(13),
+            .accent_soft = p.role(14),
+            .on_accent = p.role(15),
+            .danger = p.role(18),
+            .success = p.role(16),
+            .warning = p.role(17),
+            .dark = p.is_dark()};
+}
+
+}  // namespace kestrune_ui_kit

@@ -1,0 +1,143 @@
+// What the platform tells frames about monitors, the window and the desktop's
+// light or dark wish; PNG bytes; textures drawn tinted and filtered.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include "headless_app.hpp"
+#include "ui_toolkit/application.hpp"
+#include "ui_toolkit/system_theme.hpp"
+
+namespace ui_toolkit {
+namespace {
+
+TEST(UiToolkitPlatform, SystemThemeFromPortalThenGtkTheme) {
+    struct Case {
+        std::optional<std::uint32_t> portal;
+        const char* gtk;
+        SystemTheme want;
+    };
+    const Case cases[] = {
+        {1, "", SystemTheme::Dark},
+        {2, "Adwaita:dark", SystemTheme::Light},  // the portal decides when it has a wish
+        {0, "Adwaita:dark", SystemTheme::Dark},   // no preference: the GTK theme's variant
+        {std::nullopt, "Adwaita-dark", SystemTheme::Dark},
+        {std::nullopt, "Adwaita", SystemTheme::Light},
+        {0, "", SystemTheme::Unknown},
+        {7, "", SystemTheme::Unknown},
+        {std::nullopt, "", SystemTheme::Unknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(system_theme_from(c.portal, c.gtk), c.want) << c.gtk << " " << c.portal.value_or(99);
+}
+
+TEST(UiToolkitPlatform, FramesSeeTheWindowAndTheMonitorsWithNamesAndPhysicalWorkAreas) {
+    auto app = testing::make_app();
+    ASSERT_TRUE(app);
+    ViewportInfo seen;
+    auto w = app->open_window({.title = "창 상태", .size = {300, 200}, .position = Vec2{40, 30}},
+                              [&](Ui& ui) { seen = ui.viewport(); });
+    app->step(true);
+    EXPECT_EQ(seen.title, "창 상태");
+    ASSERT_TRUE(seen.outer_rect);
+    EXPECT_EQ(seen.outer_rect->min, (Vec2{40, 30}));
+    EXPECT_GE(seen.outer_rect->width(), 300);
+    EXPECT_FALSE(seen.minimized || seen.maximized || seen.fullscreen);
+    EXPECT_EQ(seen.system_theme, SystemTheme::Unknown) << "headless runs ignore the desktop";
+
+    const auto screens = QGuiApplication::screens();
+    const auto monitors = app->monitors();
+    ASSERT_EQ(monitors.size(), static_cast<std::size_t>(screens.size()));
+    ASSERT_EQ(seen.monitors.size(), monitors.size());
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const QScreen& s = *screens[static_cast<qsizetype>(i)];
+        EXPECT_EQ(monitors[i].name, s.name().toStdString());
+        EXPECT_EQ(monitors[i].primary, &s == QGuiApplication::primaryScreen());
+        const qreal r = s.devicePixelRatio();
+        EXPECT_EQ(monitors[i].work_area.width, std::lround(s.availableGeometry().width() * r));
+        EXPECT_EQ(monitors[i].work_area.height, std::lround(s.availableGeometry().height() * r));
+        EXPECT_EQ(seen.monitors[i].name, monitors[i].name);
+    }
+    EXPECT_EQ(&*screens[seen.monitor], static_cast<QWindow*>(app->native_window(w))->screen());
+
+    // A zoom of 2 halves every length in points, but not the physical pixels.
+    app->context().set_zoom(2);
+    const auto zoomed = app->monitors();
+    EXPECT_FLOAT_EQ(zoomed[0].available.width(), monitors[0].available.width() / 2);
+    EXPECT_EQ(zoomed[0].work_area, monitors[0].work_area);
+    app->context().set_zoom(1);
+}
+
+TEST(UiToolkitPlatform, PngBytesRoundTripAndJunkIsRefused) {
+    const Image image{3, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 1, 2, 3, 255, 9, 9, 9, 9}};
+    auto bytes = encode_png(image);
+    ASSERT_TRUE(bytes);
+    ASSERT_GT(bytes->size(), 8u);
+    EXPECT_EQ((*bytes)[1], 'P');
+    auto back = decode_png(*bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 3);
+    EXPECT_EQ(back->height, 2);
+    // Straight alpha survives, also where a pixel is nearly transparent.
+    EXPECT_EQ(back->pixel(1, 0), (Color{0, 255, 0, 128}));
+    EXPECT_EQ(back->pixel(0, 1), (Color{10, 20, 30, 40}));
+
+    const std::uint8_t junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    auto bad = decode_png(junk);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().kind, Error::Kind::ImageDecode);
+    EXPECT_FALSE(decode_png({}));
+}
+
+TEST(UiToolkitPlatform, ATranslucentClearColourGivesATranslucentScreenshot) {
+    auto app = testing::make_app();
+    ASSERT_TRUE(app);
+    auto w = app->open_window({.title = "clear", .size = {40, 20}, .clear_color = Color::transparent()},
+                              [](Ui& ui) { ui.painter().rect({{0, 0}, {10, 20}}, 0, Color::rgb(9, 8, 7)); });
+    auto img = app->screenshot(w, 2);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixel(5, 5), Color::rgb(9, 8, 7));
+    for (int x : {25, 60, 79})
+        EXPECT_EQ(img->pixel(x, 30), Color::transparent()) << x;
+}
+
+TEST(UiToolkitPlatform, TexturesAreTintedPerChannelAndFilteredAsAsked) {
+    auto app = testing::make_app();
+    ASSERT_TRUE(app);
+    // White with varying alpha, like a logo's glow mask.
+    const Image mask{2, 1, {255, 255, 255, 255, 255, 255, 255, 0}};
+    const TextureId nearest = app->context().load_texture(mask);
+    const TextureId linear = app->context().load_texture(mask, TextureFilter::Linear);
+    EXPECT_EQ(app->context().texture_filter(linear), TextureFilter::Linear);
+    const Color tint{35, 78, 117, 128};  // (70, 155, 234) at half opacity, premultiplied
+    auto w = app->open_window({.title = "tint", .size = {200, 100}}, [&](Ui& ui) {
+        Painter p = ui.painter();
+        p.rect(ui.screen_rect(), 0, Color::rgb(0, 0, 0));
+        p.image({{0, 0}, {100, 40}}, nearest, {{0, 0}, {1, 1}}, tint);
+        p.image({{0, 50}, {100, 90}}, linear);
+        p.image({{110, 0}, {190, 40}}, nearest, {{0, 0}, {1, 1}}, Color{128, 128, 128, 128});
+    });
+    app->step(true);
+    auto img = app->screenshot(w, 1);
+    ASSERT_TRUE(img);
+    // Over black the tinted opaque half shows the tint itself; the
+    // transparent half stays black.
+    const Color left = img->pixel(20, 20);
+    EXPECT_NEAR(left.r, 35, 1);
+    EXPECT_NEAR(left.g, 78, 1);
+    EXPECT_NEAR(left.b, 117, 1);
+    EXPECT_EQ(img->pixel(80, 20), Color::rgb(0, 0, 0));
+    // White at half opacity: the texture faded.
+    EXPECT_NEAR(img->pixel(130, 20).r, 128, 1);
+    // Nearest sampling leaves a hard edge in the middle; linear blends it.
+    EXPECT_EQ(img->pixel(52, 20), Color::rgb(0, 0, 0));
+    EXPECT_NEAR(img->pixel(48, 20).r, 35, 1);
+    const Color mid = img->pixel(50, 70);
+    EXPECT_GT(mid.r, 40);
+    EXPECT_LT(mid.r, 215);
+}
+
+}  // namespace
+}  // namespace ui_toolkit
