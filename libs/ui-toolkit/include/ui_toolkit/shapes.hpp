@@ -117,10 +117,16 @@ public:
     // The colour of text formatted with `style_text_color`.
     void set_text_color(Color color) { text_color_ = color; }
     float opacity() const { return opacity_; }
+    // Physical pixels per point where this painter's shapes end up (for
+    // callers that place edges on pixels themselves).
+    float pixels_per_point() const { return pixels_per_point_; }
+    void set_pixels_per_point(float ppp) { pixels_per_point_ = ppp; }
     // Multiplies the opacity of everything painted after it.
     void set_opacity(float opacity) { opacity_ = opacity; }
 
     void rect(Rect rect, float radius, Color fill, Stroke stroke = {});
+    // The texture multiplied by `tint` (premultiplied, like the texture's
+    // pixels once painted): white leaves it as it is.
     void image(Rect rect, TextureId texture, Rect uv = {{0, 0}, {1, 1}}, Color tint = Color::rgb(255, 255, 255));
     void circle(Vec2 center, float radius, Color fill, Stroke stroke = {});
     void line(Vec2 a, Vec2 b, Stroke stroke);
@@ -141,6 +147,7 @@ private:
     Rect shadow_clip_{};
     Color text_color_ = Color::rgb(0, 0, 0);
     float opacity_ = 1;
+    float pixels_per_point_ = 1;
 };
 
 }  // namespace ui_toolkit
