@@ -328,6 +328,12 @@ Painter Ui::painter() {
     return p;
 }
 
+bool Ui::show_viewport(Id id, const ViewportOptions& options, const std::function<void(Ui&)>& body) {
+    if (ViewportHost* host = ctx_.viewport_host()) return host->show_viewport(*this, id, options, body);
+    area({.id = id, .default_pos = options.position.value_or(Vec2{}), .size = options.size}, body);
+    return true;
+}
+
 Painter Ui::painter_on(LayerId layer, Rect clip) {
     auto [it, inserted] = paints_.try_emplace(layer.id);
     if (inserted) it->second.layer = layer;
@@ -335,12 +341,6 @@ Painter Ui::painter_on(LayerId layer, Rect clip) {
     p.set_text_color(style(ctx_).visuals.text_color());
     p.set_pixels_per_point(pixels_per_point() * transform_of(layer).scale);
     return p;
-}
-
-bool Ui::show_viewport(Id id, const ViewportOptions& options, const std::function<void(Ui&)>& body) {
-    if (ViewportHost* host = ctx_.viewport_host()) return host->show_viewport(*this, id, options, body);
-    area({.id = id, .default_pos = options.position.value_or(Vec2{}), .size = options.size}, body);
-    return true;
 }
 
 float Ui::animate_bool(Id id, bool target, double seconds, Easing easing) {
