@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/check_box.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/notice_window.hpp"
+#include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -279,6 +283,101 @@ TEST(FormStyle, WrappedTextJobAndFormSpacing) {
         second_top = ui.allocate({10, 20}).min.y;
     });
     EXPECT_EQ(second_top, 20);
+}
+
+}  // namespace
+}  // namespace kestrune_ui_kit
+
+namespace kestrune_ui_kit {
+namespace {
+
+// The kit's buttons, check boxes and the focus ring on pixels, light and dark
+// at 1x and 2x; with UI_TOOLKIT_SCREENSHOTS set the images are saved there.
+struct ControlsScene {
+    bool dark = false;
+    bool checked = true;
+    Color ring{};
+    WidgetTheme theme{};
+
+    static constexpr Rect primary{{20, 20}, {120, 54}};
+    static constexpr Rect secondary_off{{140, 20}, {240, 54}};
+    static constexpr Rect danger{{260, 20}, {360, 54}};
+
+    void draw(Ui& ui) {
+        theme = to_kit_colors(dark ? builtin_dark_palette() : builtin_light_palette());
+        ring = theme.accent();
+        focus::update_keyboard_mode(ui);
+        ui.painter().rect(ui.screen_rect(), 0, theme.surface());
+        button_in_rect(ui, primary, Id::from("primary"), theme, ButtonKind::Primary, "Connect", true);
+        button_in_rect(ui, secondary_off, Id::from("secondary"), theme, ButtonKind::Secondary, "Cancel", false);
+        button_in_rect(ui, danger, Id::from("danger"), theme, ButtonKind::Danger, "Delete", true);
+        ui.child({{20, 70}, {600, 110}}, Id::from("row"), [&](Ui& row) {
+            button(row, theme, ButtonKind::Ghost, icon_callback(row.ctx(), Icon::Refresh), "Refresh", true, 34);
+        });
+        ui.child({{160, 70}, {600, 110}}, Id::from("row2"), [&](Ui& row) {
+            button(row, theme, ButtonKind::Secondary, icon_callback(row.ctx(), Icon::Plus), "New host", true, 34);
+        });
+        icon_button(ui, {{300, 70}, {332, 102}}, Id::from("search"), theme, icon_callback(ui.ctx(), Icon::Search),
+                    "Search", true);
+        ui.child({{20, 120}, {600, 160}}, Id::from("boxes"), [&](Ui& row) {
+            row.set_spacing(0);
+            choice::bare_checkbox(row, theme, checked, "on", 20);
+        });
+        // Squares beside it, drawn without widgets: empty, ticked and disabled, empty and disabled.
+        auto p = ui.painter();
+        choice::check_square(ui.ctx(), p, {{60, 122}, {76, 138}}, theme, false, false, true);
+        choice::check_square(ui.ctx(), p, {{90, 122}, {106, 138}}, theme, true, false, false);
+        choice::check_square(ui.ctx(), p, {{120, 122}, {136, 138}}, theme, false, false, false);
+        focus::paint_ring(ui, ring);
+    }
+};
+
+TEST(ButtonsRender, KindsCheckBoxesAndTheRingOnPixels) {
+    auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+    ControlsScene scene;
+    auto w = app->open_window({.title = "controls", .size = {380, 170}}, [&](Ui& ui) { scene.draw(ui); });
+    for (bool dark : {false, true}) {
+        scene.dark = dark;
+        focus::set_keyboard_mode(app->context(), false);
+        app->step(true);
+        // Tab reaches the first focusable control; the ring shows around it.
+        app->input(w)->push(ui_toolkit::KeyEvent{Key::Tab, {}, true, false});
+        app->step(true);
+        app->step(true);
+        for (float scale : {1.0f, 2.0f}) {
+            const std::string name = std::string(dark ? "dark" : "light") + (scale == 1 ? "-1x" : "-2x");
+            auto img = app->screenshot(w, scale);
+            ASSERT_TRUE(img);
+            if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+                (void)ui_toolkit::save_png(*img, std::string(dir) + "/kit-controls-" + name + ".png");
+            auto at = [&](Vec2 p) { return img->pixel(static_cast<int>(p.x * scale), static_cast<int>(p.y * scale)); };
+            const WidgetTheme& t = scene.theme;
+            EXPECT_EQ(at({25, 37}), t.accent_strong()) << name;                       // primary fill
+            EXPECT_EQ(at({145, 50}), t.surface()) << name;                            // disabled: no fill
+            EXPECT_EQ(at({180, 20.2f}), mix(t.border(), t.pressed(), 0.5f)) << name;  // ... but its stroke
+            EXPECT_EQ(at({260.2f, 37}), t.danger()) << name;                          // the danger stroke
+            const Color tint = at({265, 50});
+            EXPECT_GT(tint.r, tint.b) << name;                // the danger tint over the surface
+            EXPECT_EQ(at({22.5f, 130}), t.accent()) << name;  // the ticked box, beside its mark
+            // The disabled ticked square: 45 % of the accent over the surface.
+            const Color faint = t.accent().faded(0.45f), under = t.surface(), got = at({92.5f, 130});
+            auto over = [&](std::uint8_t c, std::uint8_t b) { return c + b * (255 - faint.a) / 255.0f; };
+            EXPECT_NEAR(got.r, over(faint.r, under.r), 1.5f) << name;
+            EXPECT_NEAR(got.g, over(faint.g, under.g), 1.5f) << name;
+            EXPECT_NEAR(got.b, over(faint.b, under.b), 1.5f) << name;
+            // The ring: the button grown by 4, 2 points wide, in the ring colour.
+            const Rect& primary = ControlsScene::primary;
+            EXPECT_EQ(at({70, primary.min.y - 4}), scene.ring) << name;
+            EXPECT_EQ(at({primary.max.x + 4, 37}), scene.ring) << name;
+            EXPECT_EQ(at({70, primary.min.y - 8}), t.surface()) << name;
+        }
+        // A press anywhere hides the ring.
+        app->input(w)->pointer_button({370, 160}, ui_toolkit::PointerButton::Primary, true, 0);
+        app->input(w)->pointer_button({370, 160}, ui_toolkit::PointerButton::Primary, false, 0);
+        app->step(true);
+        auto img = app->screenshot(w, 1);
+        EXPECT_EQ(img->pixel(70, 16), scene.theme.surface());
+    }
 }
 
 }  // namespace
