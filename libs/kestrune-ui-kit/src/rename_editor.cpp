@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kestrune_ui_kit/focus.hpp"
+
 namespace kestrune_ui_kit {
 namespace {
 
@@ -145,6 +147,9 @@ void RenameEditor::show(ui_toolkit::Ui& ui, Rect rect, const TableStyle& style, 
     } else if (ui.has_focus(id)) {
         edit(ui, *this, r.text, st);
     }
+    // Enter finishes the rename, not the dialog around the table, and the
+    // caret rather than a ring shows the focus.
+    focus::mark_text_editor(ui.ctx(), id);
     if (!ui.has_focus(id)) {
         const std::string_view name = trim(r.text);
         if (!st.cancelled && !name.empty() && name != r.initial_text)

@@ -4,9 +4,10 @@
 
 namespace ui_toolkit {
 
-void FocusState::register_focusable(Id id, Rect rect, bool tabbable) {
-    order_.push_back({id, rect, tabbable});
-    if (focused_ == id) focused_rect_ = rect;
+void FocusState::register_focusable(Id id, Rect rect, bool tabbable, Rect clip, LayerId layer) {
+    const FocusedPlace place{rect, clip, layer};
+    order_.push_back({id, place, tabbable});
+    if (focused_ == id) focused_place_ = place;
 }
 
 void FocusState::move(bool backwards) {
@@ -23,7 +24,7 @@ void FocusState::move(bool backwards) {
         next = backwards ? (i + n - 1) % n : (i + 1) % n;
     }
     focused_ = ring[next]->id;
-    focused_rect_ = ring[next]->rect;
+    focused_place_ = ring[next]->place;
 }
 
 void FocusState::end_frame() {
@@ -32,7 +33,7 @@ void FocusState::end_frame() {
         // frame on stays; focus on a widget that went away does not.
         if (!requested_this_frame_) focused_.reset();
     }
-    if (!focused_) focused_rect_.reset();
+    if (!focused_) focused_place_.reset();
     requested_this_frame_ = false;
 }
 

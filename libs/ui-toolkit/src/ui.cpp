@@ -41,17 +41,34 @@ Rect Ui::allocate(Vec2 size) {
     return out;
 }
 
+void Ui::mark_used(Rect rect) {
+    Region& r = region();
+    r.used = r.used_any ? r.used.union_with(rect) : rect;
+    r.used_any = true;
+}
+
 void Ui::add_space(float points) {
     region().cursor.y += points;
 }
 
+Rect Ui::scope(Id id, Rect max, Rect clip, const std::function<void(Ui&)>& body) {
+    Region r = region();
+    r.clip = clip;
+    r.shadow_clip = clip;
+    return run_region(r, id, max, body);
+}
+
 Rect Ui::child(Rect max, Id id, const std::function<void(Ui&)>& body) {
     Region r = region();
-    r.id = id;
-    r.max = max;
     // A shadow of something inside the child may fall outside it.
     r.shadow_clip = r.clip;
     r.clip = max.intersect(r.clip);
+    return run_region(r, id, max, body);
+}
+
+Rect Ui::run_region(Region r, Id id, Rect max, const std::function<void(Ui&)>& body) {
+    r.id = id;
+    r.max = max;
     r.cursor = max.min;
     r.used = {max.min, max.min};
     r.used_any = false;
@@ -141,10 +158,11 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
         }
     }
     r.dragged = (in.active == id && in.drag_started) || r.drag_started || r.drag_stopped;
+    r.pressed = in.active == id && in.button_down;
     auto pointer = input_.pointer();
     r.hovered = pointer && pointer_reaches(*pointer, rect) && (!in.active || in.active == id);
     r.pointer_moved = pointer != input_.pointer_before();
-    if (sense.focus) state_.focus.register_focusable(id, rect, layer_accepts_input());
+    if (sense.focus) state_.focus.register_focusable(id, rect, layer_accepts_input(), region().clip, own);
     r.has_focus = has_focus(id);
     return r;
 }
@@ -316,6 +334,15 @@ bool Ui::show_viewport(Id id, const ViewportOptions& options, const std::functio
     return true;
 }
 
+Painter Ui::painter_on(LayerId layer, Rect clip) {
+    auto [it, inserted] = paints_.try_emplace(layer.id);
+    if (inserted) it->second.layer = layer;
+    Painter p(it->second.shapes, clip);
+    p.set_text_color(style(ctx_).visuals.text_color());
+    p.set_pixels_per_point(pixels_per_point() * transform_of(layer).scale);
+    return p;
+}
+
 float Ui::animate_bool(Id id, bool target, double seconds, Easing easing) {
     float v = ctx_.animations().animate_bool(id, target, seconds, time(), ctx_.reduced_motion(), easing);
     if (v != (target ? 1.0f : 0.0f)) repaint_ = true;
@@ -352,11 +379,16 @@ void Ui::end_of_pass_input() {
             if (!inside) in.popups.clear();
         }
     }
-    // Tab and Shift+Tab that no widget took move the focus.
-    while (input_.consume_key({}, Key::Tab))
+    // Tab and Shift+Tab that no widget took move the focus; the next frame
+    // draws the widgets with the focus where it went.
+    while (input_.consume_key({}, Key::Tab)) {
         state_.focus.move(false);
-    while (input_.consume_key(Modifiers::with_shift(), Key::Tab))
+        repaint_ = true;
+    }
+    while (input_.consume_key(Modifiers::with_shift(), Key::Tab)) {
         state_.focus.move(true);
+        repaint_ = true;
+    }
 }
 
 FrameOutput Ui::finish() {

@@ -156,6 +156,23 @@ TEST(UiToolkitPainter, PrimitivesInBothStylesAtOneAndTwoTimes) {
     EXPECT_EQ(at(*app.presented(w), textured.center(), 1), Visuals::dark().window_fill);
 }
 
+TEST(UiToolkitPainter, OpenPathsEndWhereTheirPointsEnd) {
+    auto app = testing::make_app();
+    ASSERT_TRUE(app);
+    const Color bg = Color::rgb(255, 255, 255);
+    WindowHandle w = app->open_window({.title = "caps", .size = {60, 60}}, [&](Ui& ui) {
+        ui.painter().rect(ui.screen_rect(), 0, bg);
+        ui.painter().line({10, 10}, {30, 30}, {8, ink});
+    });
+    app->step(true);
+    auto img = app->screenshot(w, 1);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixel(20, 20), ink);
+    // A square cap would reach 4 points past the end along the line.
+    EXPECT_EQ(img->pixel(32, 32), bg);
+    EXPECT_EQ(img->pixel(7, 7), bg);
+}
+
 TEST(UiToolkitPainter, ScrollBarDragsAndPagesTheContent) {
     testing::Harness h;
     const Id id = Id::from("list");

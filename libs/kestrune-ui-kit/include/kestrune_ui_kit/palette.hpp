@@ -49,7 +49,27 @@ struct KitColors {
     bool dark = false;
     ui_toolkit::TextFormat (*title_font)(float size) = default_title_font;
     bool operator==(const KitColors& o) const { return slots == o.slots && dark == o.dark; }
+
+    // The slots by the roles widgets paint with.
+    Color surface() const { return slots[0]; }
+    Color inset() const { return slots[1]; }
+    Color hover() const { return slots[2]; }
+    Color pressed() const { return slots[3]; }
+    Color border() const { return slots[4]; }
+    Color border_strong() const { return slots[5]; }
+    Color text() const { return slots[6]; }
+    Color text_muted() const { return slots[7]; }
+    Color text_subtle() const { return slots[8]; }
+    Color accent() const { return slots[9]; }
+    Color accent_strong() const { return slots[10]; }
+    Color accent_soft() const { return slots[11]; }
+    Color on_accent() const { return slots[12]; }
+    Color danger() const { return slots[13]; }
+    Color success() const { return slots[14]; }
+    Color warning() const { return slots[15]; }
 };
+// The colour set every kit widget takes.
+using WidgetTheme = KitColors;
 
 Palette builtin_light_palette();
 Palette builtin_dark_palette();

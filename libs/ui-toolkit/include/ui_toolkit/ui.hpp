@@ -47,6 +47,8 @@ struct Response {
     bool pointer_moved = false;
     bool has_focus = false;
     bool gained_focus = false;
+    // The pointer button that went down on the widget is still down.
+    bool pressed = false;
     bool changed = false;  // set by the widget
 };
 
@@ -170,11 +172,21 @@ public:
     Id make_id(std::string_view salt) const { return region().id.with(salt); }
     Rect available() const;
     Rect allocate(Vec2 size);
+    // Counts `rect` as used by the region (as its measured size sees it)
+    // without moving the cursor: a widget placed at a rectangle of its own.
+    void mark_used(Rect rect);
     void add_space(float points);
     void set_spacing(float points) { region().spacing = points; }
     float spacing() const { return region().spacing; }
     // A child region inside `max` with its own id, clipped to `max`.
     Rect child(Rect max, Id id, const std::function<void(Ui&)>& body);
+    // The current region's largest rectangle and its clip.
+    Rect max_rect() const { return region().max; }
+    Rect clip_rect() const { return region().clip; }
+    // A region with its own id, largest rectangle and clip, on the current
+    // layer but not inside the current region: content placed where an
+    // earlier region of the frame reserved room.
+    Rect scope(Id id, Rect max, Rect clip, const std::function<void(Ui&)>& body);
 
     // Interaction
     Response interact(Rect rect, Id id, Sense sense);
@@ -186,6 +198,7 @@ public:
     void request_focus(Id id) { state_.focus.request(id); }
     void surrender_focus(Id id) { state_.focus.surrender(id); }
     std::optional<Rect> focused_rect() const { return state_.focus.focused_rect(); }
+    std::optional<FocusedPlace> focused_place() const { return state_.focus.focused_place(); }
 
     // Input
     bool consume_key(Modifiers modifiers, Key key);
@@ -231,6 +244,9 @@ public:
 
     // Painting and text
     Painter painter();
+    // Paints on another layer of this frame, clipped to `clip` (in points of
+    // that layer).
+    Painter painter_on(LayerId layer, Rect clip);
     std::shared_ptr<const Galley> layout(const TextJob& job) { return ctx_.text().layout(job); }
     // The grid-text path of a terminal: see `TextEngine::layout_grid_row`.
     std::shared_ptr<const Galley> layout_grid_row(const GridRowJob& job) { return ctx_.text().layout_grid_row(job); }
@@ -285,6 +301,9 @@ private:
         Rect thumb{};
         Response response{};
     };
+    // Runs `body` in `r` made a fresh region with that id and largest
+    // rectangle; returns the space it used.
+    Rect run_region(Region r, Id id, Rect max, const std::function<void(Ui&)>& body);
     std::optional<ScrollBar> scroll_bar(Id id, Rect rect, Vec2 content_size, Vec2& offset, bool vertical);
     void paint_scroll_bar(const ScrollBar& bar, Id id, bool vertical);
     Region& region() { return regions_.back(); }

@@ -53,6 +53,8 @@ QPen pen_for(const Stroke& s, qreal width) {
     if (s.width <= 0 || s.color.a == 0) return Qt::NoPen;
     QPen pen(to_qcolor(s.color), width);
     pen.setJoinStyle(Qt::MiterJoin);
+    // Open paths end where their points end, as straight lines do.
+    pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
 
