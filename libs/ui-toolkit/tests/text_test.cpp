@@ -253,6 +253,9 @@ TEST(UiToolkitText, FontsRegisteredFromBytesWithFaceAndVerticalOffset) {
     std::sort(rejected.begin(), rejected.end());
     EXPECT_EQ(rejected, (std::vector<std::string>{"junk", "no-face"}));
     EXPECT_EQ(t.fonts(), defs);
+    // The engine's own defaults stay what they were.
+    EXPECT_TRUE(t.default_fonts().data.empty());
+    EXPECT_EQ(t.default_fonts().families.at(proportional_family), defs.families.at(proportional_family));
 
     // The Korean face from bytes draws as the installed Korean face does.
     TextFormat korean{.family = "korean", .size = 24};

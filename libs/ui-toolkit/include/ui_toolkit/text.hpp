@@ -182,6 +182,8 @@ public:
     virtual void end_frame() {}
     // The definitions in use: the engine's own defaults until replaced.
     virtual FontDefinitions fonts() const { return {}; }
+    // The engine's own defaults, whatever replaced them since.
+    virtual FontDefinitions default_fonts() const { return {}; }
     // Replaces all definitions; text laid out from then on uses them.
     // Returns the names of font data that could not be used (not a font,
     // no such face), which the families then skip.

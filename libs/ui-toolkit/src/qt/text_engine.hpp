@@ -43,6 +43,7 @@ public:
     std::shared_ptr<const Galley> layout(const TextJob& job) override;
     void end_frame() override;
     FontDefinitions fonts() const override { return registry_.definitions(); }
+    FontDefinitions default_fonts() const override { return FontRegistry::defaults(); }
     std::vector<std::string> set_fonts(const FontDefinitions& definitions) override;
     // Names a family by a list of installed families tried in order.
     void register_family(const std::string& name, QStringList families);
