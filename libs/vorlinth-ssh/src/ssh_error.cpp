@@ -191,6 +191,23 @@ SshError SshError::windows_hello_key(WindowsHelloKeyError hello) {
     return error;
 }
 
+SshError SshError::certificate_issue(IssuerErrorKind issuer_error) {
+    SshError error = of(SshErrorKind::CertificateIssue, issuer_error.message());
+    error.issuer = std::move(issuer_error);
+    return error;
+}
+
+std::optional<vorlinth_domain::ErrorCause> SshError::cause() const {
+    using vorlinth_domain::ErrorCause;
+    using vorlinth_domain::ErrorView;
+    if (const auto* p = protocol_source()) return ErrorCause(ErrorView(*p));
+    if (const auto* i = io_source()) return ErrorCause(i);
+    if (const auto* h = hop_source()) return ErrorCause(ErrorView(*h));
+    if (kind == SshErrorKind::CertificateIssue && issuer) return ErrorCause(ErrorView(*issuer));
+    if (kind == SshErrorKind::WindowsHello && windows_hello) return ErrorCause(ErrorView(*windows_hello));
+    return std::nullopt;
+}
+
 SshError SshError::network(IoError io_error) {
     SshError error = of(SshErrorKind::Network);
     error.io = std::move(io_error);
