@@ -13,16 +13,6 @@ std::uint64_t ExchangeError::line() const {
     return line ? *line : 0;
 }
 
-std::optional<vorlinth_domain::ErrorCause> ExchangeError::cause() const {
-    using vorlinth_domain::ErrorCause;
-    using vorlinth_domain::ErrorView;
-    if (const auto* e = std::get_if<vorlinth_domain::IoError>(&detail_)) return ErrorCause(e);
-    if (const auto* e = storage_error()) return ErrorCause(ErrorView(*e));
-    if (const auto* e = sync_error()) return ErrorCause(ErrorView(*e));
-    if (const auto* e = std::get_if<CsvError>(&detail_)) return ErrorCause(ErrorView(*e));
-    return std::nullopt;
-}
-
 std::string ExchangeError::message() const {
     const auto text = [&] { return std::get<std::string>(detail_); };
     switch (kind_) {

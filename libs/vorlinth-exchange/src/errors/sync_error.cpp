@@ -14,14 +14,6 @@ std::string_view SyncError::remote() const {
     return remote ? std::string_view(*remote) : std::string_view();
 }
 
-std::optional<vorlinth_domain::ErrorCause> SyncError::cause() const {
-    using vorlinth_domain::ErrorCause;
-    if (const auto* e = io()) return ErrorCause(e);
-    if (const auto* e = json()) return ErrorCause(e);
-    if (const auto* e = storage()) return ErrorCause(vorlinth_domain::ErrorView(*e));
-    return std::nullopt;
-}
-
 std::string SyncError::message() const {
     switch (kind_) {
         case Kind::Io:
