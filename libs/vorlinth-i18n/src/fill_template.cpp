@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "decimal.hpp"
+#include "plural_choices.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "white_space.hpp"
 
@@ -26,6 +27,25 @@ std::string_view pick_form(UiLanguage language, std::string_view body, PluralCat
         start = bar + 1;
     }
 }
+
+// Every occurrence of `place` in `text` replaced by `value`, left to right,
+// the inserted text not looked at again in this pass. Past `limit` bytes a
+// place stays as written.
+std::string replace_all(const std::string& text, std::string_view place, std::string_view value, std::size_t limit) {
+    std::string out;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t found = text.find(place, at);
+        if (found == std::string::npos) break;
+        out.append(text, at, found - at);
+        out.append(out.size() + value.size() <= limit ? value : place);
+        at = found + place.size();
+    }
+    out.append(text, at);
+    return out;
+}
+
+}  // namespace
 
 std::string resolve_choices(UiLanguage language, std::string_view text, std::span<const std::string> arguments) {
     std::string out;
@@ -56,25 +76,6 @@ std::string resolve_choices(UiLanguage language, std::string_view text, std::spa
     out.append(text.substr(at));
     return out;
 }
-
-// Every occurrence of `place` in `text` replaced by `value`, left to right,
-// the inserted text not looked at again in this pass. Past `limit` bytes a
-// place stays as written.
-std::string replace_all(const std::string& text, std::string_view place, std::string_view value, std::size_t limit) {
-    std::string out;
-    std::size_t at = 0;
-    while (true) {
-        const std::size_t found = text.find(place, at);
-        if (found == std::string::npos) break;
-        out.append(text, at, found - at);
-        out.append(out.size() + value.size() <= limit ? value : place);
-        at = found + place.size();
-    }
-    out.append(text, at);
-    return out;
-}
-
-}  // namespace
 
 std::string fill_template(UiLanguage language, std::string_view text, std::span<const std::string> arguments) {
     std::string out = resolve_choices(language, text, arguments);

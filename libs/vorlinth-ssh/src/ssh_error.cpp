@@ -191,6 +191,35 @@ SshError SshError::windows_hello_key(WindowsHelloKeyError hello) {
     return error;
 }
 
+// With the SSH error that carries it, which every user of that error links.
+std::string IssuerErrorKind::message() const {
+    switch (kind) {
+        case Kind::Network:
+            return "issuer unreachable";
+        case Kind::Timeout:
+            return "issuer timed out";
+        case Kind::TrustRoot:
+            return "trusted root certificate file could not be read";
+        case Kind::Auth:
+            return "issuer token missing or denied";
+        case Kind::Role:
+            return "issuer mount or role not found";
+        case Kind::Rejected:
+            return "issuer rejected the request: " + text;
+        case Kind::Response:
+            return "issuer response could not be read";
+        case Kind::Other:
+            return text;
+    }
+    return text;
+}
+
+SshError SshError::certificate_issue(IssuerErrorKind issuer_error) {
+    SshError error = of(SshErrorKind::CertificateIssue, issuer_error.message());
+    error.issuer = std::move(issuer_error);
+    return error;
+}
+
 SshError SshError::network(IoError io_error) {
     SshError error = of(SshErrorKind::Network);
     error.io = std::move(io_error);

@@ -26,6 +26,11 @@ public:
 
     // Failed gives its text as it is.
     std::string message() const;
+    // The I/O error of Io.
+    std::optional<vorlinth_domain::ErrorCause> cause() const {
+        if (!io_) return std::nullopt;
+        return vorlinth_domain::ErrorCause(&*io_);
+    }
 
     friend bool operator==(const ElevationError&, const ElevationError&) = default;
 

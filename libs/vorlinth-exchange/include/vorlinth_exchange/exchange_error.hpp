@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -81,6 +82,9 @@ public:
         return std::get_if<vorlinth_storage::StorageError>(&detail_);
     }
     std::string message() const;
+    // The wrapped error of Io, Storage, Sync and Csv, so that a caller with
+    // texts of its own for that error can find it.
+    std::optional<vorlinth_domain::ErrorCause> cause() const;
 
 private:
     using Detail = std::variant<std::monostate, vorlinth_domain::IoError, vorlinth_storage::StorageError, SyncError,

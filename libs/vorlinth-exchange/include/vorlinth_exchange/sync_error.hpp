@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
+#include "vorlinth_domain/error_cause.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/json/json_error.hpp"
 #include "vorlinth_storage/storage_error.hpp"
@@ -48,7 +51,17 @@ public:
     Kind kind() const { return kind_; }
     // The schema number of the two Unsupported cases; 0 otherwise.
     std::uint32_t schema() const;
+    // The wrapped error of Io, Json and Storage; null otherwise.
+    const vorlinth_domain::IoError* io() const { return std::get_if<vorlinth_domain::IoError>(&detail_); }
+    const vorlinth_domain::JsonError* json() const { return std::get_if<vorlinth_domain::JsonError>(&detail_); }
+    const vorlinth_storage::StorageError* storage() const {
+        return std::get_if<vorlinth_storage::StorageError>(&detail_);
+    }
+    // The remote of DifferentRemote; empty otherwise.
+    std::string_view remote() const;
     std::string message() const;
+    // The wrapped error of Io, Json and Storage.
+    std::optional<vorlinth_domain::ErrorCause> cause() const;
 
 private:
     using Detail = std::variant<std::monostate, vorlinth_domain::IoError, vorlinth_domain::JsonError,

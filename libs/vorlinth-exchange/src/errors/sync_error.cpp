@@ -9,6 +9,11 @@ std::uint32_t SyncError::schema() const {
     return schema ? *schema : 0;
 }
 
+std::string_view SyncError::remote() const {
+    const auto* remote = std::get_if<std::string>(&detail_);
+    return remote ? std::string_view(*remote) : std::string_view();
+}
+
 std::string SyncError::message() const {
     switch (kind_) {
         case Kind::Io:

@@ -30,6 +30,11 @@ public:
     std::string message() const;
     // The variant name; Store adds the wrapped error's debug form in parentheses.
     std::string debug() const;
+    // The store error of Store.
+    std::optional<vorlinth_domain::ErrorCause> cause() const {
+        if (!store_) return std::nullopt;
+        return vorlinth_domain::ErrorCause(vorlinth_domain::ErrorView(*store_));
+    }
 
     friend bool operator==(const AppLockError& a, AppLockError::Kind k) { return a.kind_ == k; }
 

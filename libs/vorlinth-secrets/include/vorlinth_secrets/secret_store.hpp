@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "vorlinth_domain/error_cause.hpp"
 #include "vorlinth_secrets/secret_buffer.hpp"
 
 namespace vorlinth_secrets {
@@ -12,6 +13,8 @@ namespace vorlinth_secrets {
 // The credential-store client's own error, as that client words it.
 struct KeyringError {
     std::string description;
+
+    std::string message() const { return description; }
 };
 
 class SecretStoreError {
@@ -29,6 +32,10 @@ public:
     std::string message() const;
     // Keyring("...")
     std::string debug() const;
+    // The client error: localized texts name the store once, then its reason.
+    std::optional<vorlinth_domain::ErrorCause> cause() const {
+        return vorlinth_domain::ErrorCause(vorlinth_domain::ErrorView(keyring_));
+    }
 
 private:
     explicit SecretStoreError(KeyringError error) : keyring_(std::move(error)) {}

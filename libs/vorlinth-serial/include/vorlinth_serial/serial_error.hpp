@@ -22,6 +22,7 @@ struct SerialPortError {
     Kind kind = Kind::Io;
     std::string description;
 
+    std::string message() const { return description; }
     // `SerialPortError { kind: NoDevice, description: "…" }`
     std::string debug(bool alternate = false) const;
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "vorlinth_domain/error_cause.hpp"
+#include "vorlinth_ssh/auth/certificate_issuer.hpp"
 #include "vorlinth_ssh/io_error.hpp"
 #include "vorlinth_ssh/public_key.hpp"
 
@@ -29,6 +31,11 @@ struct ProtocolError {
     std::optional<IoError> io;  // present for the Io class
 
     std::string message() const { return io ? io->message() : text; }
+    // The I/O error of the Io class.
+    std::optional<vorlinth_domain::ErrorCause> cause() const {
+        if (!io) return std::nullopt;
+        return vorlinth_domain::ErrorCause(&*io);
+    }
 };
 
 // A failure of the Windows Hello key that signs for an identity.
@@ -134,6 +141,7 @@ struct SshError {
     std::size_t maximum = 0;                            // TooManyJumpHosts
     std::size_t hop = 0;                                // ChainHop
     std::optional<std::uint32_t> exit_status;           // MoshServerFailed
+    std::optional<IssuerErrorKind> issuer;              // CertificateIssue
 
     // A case without fields (AuthenticationFailed, Cancelled, ...) or with one text.
     static SshError of(SshErrorKind kind, std::string text = {});
@@ -146,6 +154,8 @@ struct SshError {
     static SshError host_key_rejected(std::string text) { return of(SshErrorKind::HostKeyRejected, std::move(text)); }
     static SshError agent_unavailable(std::string backend, std::string details);
     static SshError windows_hello_key(WindowsHelloKeyError error);
+    // The issuer's reason is kept as well as its text.
+    static SshError certificate_issue(IssuerErrorKind error);
     static SshError network(IoError error);
     static SshError dns_resolution(std::string host, IoError error);
     static SshError io_failure(IoError error);
@@ -167,6 +177,9 @@ struct SshError {
     const ProtocolError* protocol_source() const { return kind == SshErrorKind::Connection ? &*protocol : nullptr; }
     const IoError* io_source() const { return io ? &*io : nullptr; }
     const SshError* hop_source() const { return kind == SshErrorKind::ChainHop ? source.get() : nullptr; }
+    // The one of these the case holds, or the issuer's reason of
+    // CertificateIssue, or the Windows Hello failure of WindowsHello.
+    std::optional<vorlinth_domain::ErrorCause> cause() const;
 
     // Whether a new attempt may get through: time-outs, network and name
     // failures, and a transport that hung up, timed out or failed to read or

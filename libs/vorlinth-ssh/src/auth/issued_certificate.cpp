@@ -114,7 +114,7 @@ std::expected<OpenSshCertificate, SshError> obtain_issued_certificate_at(const I
     auto signed_text = source.issuer->sign_public_key(local_key.to_openssh(), user);
     if (!signed_text) {
         if (cached) return std::move(*cached);
-        return std::unexpected(SshError::of(SshErrorKind::CertificateIssue, signed_text.error().message()));
+        return std::unexpected(SshError::certificate_issue(signed_text.error()));
     }
     if (signed_text->size() > issued_certificate_max_bytes)
         return std::unexpected(SshError::of(SshErrorKind::Certificate, "issued certificate is too large"));

@@ -46,28 +46,6 @@ std::string ascii_lower(std::string text) {
 
 }  // namespace
 
-std::string IssuerErrorKind::message() const {
-    switch (kind) {
-        case Kind::Network:
-            return "issuer unreachable";
-        case Kind::Timeout:
-            return "issuer timed out";
-        case Kind::TrustRoot:
-            return "trusted root certificate file could not be read";
-        case Kind::Auth:
-            return "issuer token missing or denied";
-        case Kind::Role:
-            return "issuer mount or role not found";
-        case Kind::Rejected:
-            return "issuer rejected the request: " + text;
-        case Kind::Response:
-            return "issuer response could not be read";
-        case Kind::Other:
-            return text;
-    }
-    return text;
-}
-
 std::string issuer_request_body(std::string_view public_key, std::string_view principal, std::string_view ttl) {
     nlohmann::json body = nlohmann::json::object();  // keys come out sorted
     body["cert_type"] = "user";

@@ -31,6 +31,11 @@ public:
     const std::optional<IoError>& io_error() const { return io_; }  // Network
 
     std::string message() const;
+    // The I/O error of Network.
+    std::optional<vorlinth_domain::ErrorCause> cause() const {
+        if (!io_) return std::nullopt;
+        return vorlinth_domain::ErrorCause(&*io_);
+    }
 
     friend bool operator==(const TelnetError&, const TelnetError&) = default;
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "vorlinth_domain/error_cause.hpp"
 #include "vorlinth_ssh/io_error.hpp"
 
 namespace vorlinth_ssh {
@@ -51,6 +52,11 @@ struct ManagedKeyError {
     // The case's name with its data: `Io(..)` with the I/O error's own form,
     // the text or path quoted in parentheses, `TooLarge { size: .., limit: .. }`.
     std::string debug(bool alternate = false) const;
+    // The I/O error of Io.
+    std::optional<vorlinth_domain::ErrorCause> cause() const {
+        if (!io) return std::nullopt;
+        return vorlinth_domain::ErrorCause(&*io);
+    }
 
     friend bool operator==(const ManagedKeyError&, const ManagedKeyError&) = default;
 };

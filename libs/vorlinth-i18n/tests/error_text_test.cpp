@@ -1,0 +1,277 @@
+#include "vorlinth_i18n/error_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "vorlinth_exchange/exchange_error.hpp"
+#include "vorlinth_i18n/error_messages.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_i18n {
+namespace {
+
+using vorlinth_domain::IoError;
+using vorlinth_domain::ValidationError;
+using vorlinth_domain::WorkspaceError;
+using vorlinth_sftp::SftpError;
+using vorlinth_ssh::SshError;
+using vorlinth_storage::StorageError;
+using enum UiLanguage;
+
+std::string ko(const LocalizedText& text) {
+    return text.render(Ko);
+}
+std::string en(const LocalizedText& text) {
+    return text.render(En);
+}
+
+// Sets the UI language for one test and puts Korean back after it.
+class InLanguage {
+public:
+    explicit InLanguage(UiLanguage language) { set_ui_language(language); }
+    ~InLanguage() { set_ui_language(Ko); }
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+};
+
+// An error of a type without a table.
+struct ForeignError {
+    std::string message() const { return "plugin exploded"; }
+};
+struct ForeignWrapper {
+    StorageError inner;
+    std::string message() const { return "wrapper failed"; }
+    std::optional<vorlinth_domain::ErrorCause> cause() const { return vorlinth_domain::ErrorCause(ErrorView(inner)); }
+};
+
+TEST(UserErrorText, AnUnknownErrorShowsTheGenericLineOrItsOwnMessage) {
+    const ForeignError error;
+    EXPECT_FALSE(localize_error(error).has_value());
+    {
+        const InLanguage korean(Ko);
+        EXPECT_EQ(user_error_text(error), "작업을 마치지 못했습니다.\nplugin exploded");
+        EXPECT_EQ(user_error_chain_text(error), "plugin exploded");
+    }
+    const InLanguage english(En);
+    EXPECT_EQ(user_error_text(error), "The operation could not be completed.\nplugin exploded");
+    EXPECT_EQ(user_error_chain_text(error), "plugin exploded");
+}
+
+TEST(UserErrorText, AnUnknownWrapperReachesTheStorageTextOnlyThroughTheChain) {
+    const InLanguage english(En);
+    const ForeignWrapper wrapper{StorageError::not_found("host")};
+    EXPECT_EQ(user_error_chain_text(wrapper), "Host was not found");
+    EXPECT_EQ(user_error_text(wrapper), "The operation could not be completed.\nwrapper failed");
+
+    // The exchange library's error has no table; what it wraps does.
+    const vorlinth_exchange::ExchangeError exchange(StorageError::locked());
+    EXPECT_FALSE(localize_error(exchange).has_value());
+    EXPECT_EQ(user_error_chain_text(exchange),
+              "Another program (such as the CLI) is changing the vault. Try again shortly");
+    // A chain with nothing known ends with the first error's own message.
+    const vorlinth_exchange::ExchangeError lines(vorlinth_exchange::ExchangeError::Kind::TooManyLines);
+    EXPECT_EQ(user_error_chain_text(lines), lines.message());
+}
+
+TEST(SshErrorText, EachJumpHopNestsItsOwnSentence) {
+    const SshError error =
+        SshError::chain_hop(1, "bastion", SshError::chain_hop(2, "inner", SshError::timeout("db", 2222)));
+    EXPECT_EQ(ko(localize_ssh_error(error)),
+              "bastion에 연결하지 못했습니다(경로의 1번째): inner에 연결하지 못했습니다(경로의 2번째): db:2222 연결 "
+              "시간이 초과되었습니다");
+    EXPECT_EQ(
+        en(localize_ssh_error(error)),
+        "Could not connect to bastion (hop 1): Could not connect to inner (hop 2): Connection to db:2222 timed out");
+    EXPECT_EQ(classify_connection_failure(error), (ConnectionFailureClass{true, false}));
+
+    // Over SFTP the same sentences, with no SFTP wording around them.
+    EXPECT_EQ(en(localize_sftp_error(SftpError::from_ssh(error))), en(localize_ssh_error(error)));
+}
+
+TEST(SshErrorText, ChannelStageIsTranslatedOnlyWhenKnown) {
+    EXPECT_EQ(ko(localize_ssh_error(SshError::channel_timeout("requesting a terminal"))),
+              "SSH 채널 응답 시간이 초과되었습니다(터미널을 요청하는 중)");
+    EXPECT_EQ(en(localize_ssh_error(SshError::channel_timeout("requesting a terminal"))),
+              "SSH channel operation timed out while requesting a terminal");
+    EXPECT_EQ(ko(localize_ssh_error(SshError::channel_timeout("authenticating"))),
+              "SSH 채널 응답 시간이 초과되었습니다(authenticating)");
+    EXPECT_EQ(ko(localize_ssh_error(SshError::channel_timeout(""))), "SSH 채널 응답 시간이 초과되었습니다()");
+}
+
+TEST(SshErrorText, ArgumentsKeepTheirValuesInEveryLanguage) {
+    for (const std::uint16_t port : {std::uint16_t{0}, std::uint16_t{65535}}) {
+        const auto text = localize_ssh_error(SshError::timeout("example.org", port));
+        EXPECT_EQ(en(text), "Connection to example.org:" + std::to_string(port) + " timed out");
+        EXPECT_EQ(ko(text), "example.org:" + std::to_string(port) + " 연결 시간이 초과되었습니다");
+    }
+    EXPECT_EQ(en(localize_ssh_error(SshError::mosh_server_failed(127))),
+              "mosh-server failed to start (remote exit status 127)");
+    EXPECT_EQ(en(localize_ssh_error(SshError::mosh_server_failed(std::nullopt))), "mosh-server failed to start");
+    EXPECT_EQ(ko(localize_ssh_error(SshError::agent_unavailable("OpenSSH agent", "socket missing"))),
+              "OpenSSH agent을(를) 쓸 수 없습니다: socket missing");
+    // The resolver's own error is never shown.
+    EXPECT_EQ(en(localize_ssh_error(SshError::dns_resolution("nowhere", IoError::from_errno(ENOENT)))),
+              "Host name nowhere could not be resolved");
+    // A transport error with nothing known along its chain shows its own text.
+    const auto kex = SshError::connection({vorlinth_ssh::ProtocolErrorClass::Other, "kex failed", {}});
+    EXPECT_EQ(ko(localize_ssh_error(kex)), "SSH 연결에 실패했습니다: kex failed");
+    const auto reset =
+        SshError::connection({vorlinth_ssh::ProtocolErrorClass::Io, "", IoError::from_errno(ECONNRESET)});
+    EXPECT_EQ(ko(localize_ssh_error(reset)), "SSH 연결에 실패했습니다: 상대가 연결을 끊었습니다");
+    // The issuer's reason is kept, so its own sentence shows.
+    const auto issue = SshError::certificate_issue(
+        vorlinth_ssh::IssuerErrorKind::of(vorlinth_ssh::IssuerErrorKind::Kind::Rejected, "denied"));
+    EXPECT_EQ(en(localize_ssh_error(issue)), "The issuer rejected the request: denied");
+    EXPECT_EQ(classify_connection_failure(SshError::unknown_host_key("SHA256:x")),
+              (ConnectionFailureClass{false, true}));
+    EXPECT_EQ(classify_connection_failure(issue), (ConnectionFailureClass{}));
+}
+
+TEST(StoreErrorText, VaultStorageAndWorkspaceRenderInOneLanguageWithTheirNumbers) {
+    const vorlinth_vault_service::VaultError error(StorageError(WorkspaceError(WorkspaceError::Kind::TooManyTabs)));
+    EXPECT_EQ(en(*localize_error(error)), "Stored workspace is invalid: Workspace contains more than 64 tabs");
+    EXPECT_EQ(ko(*localize_error(error)), "저장된 작업 공간이 올바르지 않습니다: 작업 공간의 탭이 64개를 넘습니다");
+
+    const std::pair<WorkspaceError::Kind, const char*> fixed[] = {
+        {WorkspaceError::Kind::TooManyPanes, "16"},
+        {WorkspaceError::Kind::LayoutTooDeep, "16"},
+        {WorkspaceError::Kind::TooManyTransfers, "256"},
+        {WorkspaceError::Kind::TooManyTemplates, "32"},
+        {WorkspaceError::Kind::InvalidCommandHistorySettings, "500"},
+        {WorkspaceError::Kind::InvalidStartupDirectory, "4096"},
+        {WorkspaceError::Kind::InvalidStartupCommand, "16384"},
+    };
+    for (const auto& [kind, figure] : fixed)
+        EXPECT_NE(en(localize_workspace_error(kind)).find(figure), std::string::npos) << figure;
+    using V = vorlinth_vault_service::VaultError;
+    EXPECT_EQ(en(localize_vault_error(V::Kind::GroupDepthExceeded)), "Group hierarchy exceeds 16 levels");
+    EXPECT_EQ(en(localize_vault_error(V::Kind::HostSearchTooLong)), "Host search must not exceed 256 characters");
+    EXPECT_EQ(en(localize_vault_error(V::too_many_group_hosts(1, 64))),
+              "Group contains 1 host; a workspace supports at most 64 tabs");
+    EXPECT_EQ(en(localize_vault_error(V::duplicate_workspace_host(vorlinth_domain::Uuid{}))),
+              "Host 00000000-0000-0000-0000-000000000000 appears more than once in the multi-host workspace");
+}
+
+TEST(StoreErrorText, EntityWordsChooseTheirSentenceByExactText) {
+    EXPECT_EQ(en(localize_store_error(StorageError::file_too_large("vault", 20, 10))),
+              "Vault file is 20 bytes; the safety limit is 10 bytes");
+    // Capitalised: the generic sentence, with the word untranslated.
+    EXPECT_EQ(ko(localize_store_error(StorageError::file_too_large("Vault", 20, 10))),
+              "Vault 파일이 20바이트입니다. 안전 한도는 10바이트입니다");
+    EXPECT_EQ(ko(localize_store_error(StorageError::not_found(""))), " 항목을 찾지 못했습니다");
+    EXPECT_EQ(en(localize_store_error(StorageError::in_use("gadget"))),
+              "gadget is still referenced and cannot be removed");
+    // NotFound of "vault" shares the key of the vault service's own sentence.
+    EXPECT_EQ(localize_store_error(StorageError::not_found("vault")),
+              localize_vault_error(vorlinth_vault_service::VaultError::Kind::VaultNotFound));
+    // The JSON error and the validation error fill the same sentence.
+    EXPECT_EQ(en(localize_store_error(vorlinth_domain::JsonError{"expected value", 3, 7})),
+              "Stored data is invalid: expected value at line 3 column 7");
+    EXPECT_EQ(en(localize_store_error(ValidationError(ValidationError::Kind::InvalidPort))),
+              "Stored data is invalid: SSH port must be greater than zero");
+}
+
+TEST(ValidationErrorText, FieldNamesAndNumbers) {
+    const auto username = localize_validation_error(ValidationError::empty("username"));
+    EXPECT_EQ(ko(username), "사용자 이름을 비워 둘 수 없습니다");
+    EXPECT_EQ(en(username), "Username must not be empty");
+    const auto capitalised = localize_validation_error(ValidationError::empty("Username"));
+    EXPECT_EQ(ko(capitalised), "Username 값을 비워 둘 수 없습니다");
+    EXPECT_EQ(en(capitalised), "Username must not be empty");
+    EXPECT_EQ(ko(localize_validation_error(ValidationError::missing_snippet_variable(""))),
+              "스니펫 변수 에 값이 없습니다");
+    EXPECT_EQ(en(localize_validation_error(ValidationError::Kind::InvalidSnippetScript)),
+              "Snippet script must contain 1 to 61440 bytes");
+    EXPECT_EQ(ko(localize_validation_error(ValidationError::Kind::InvalidSnippetScript)),
+              "스니펫 스크립트는 1~61440바이트여야 합니다");
+}
+
+TEST(NumberArguments, SchemasAndByteCountsShowAllTheirDigits) {
+    using vorlinth_exchange::SyncError;
+    EXPECT_EQ(en(localize_sync_error(SyncError::unsupported_envelope(0))), "Unsupported sync envelope schema 0");
+    EXPECT_EQ(ko(localize_sync_error(SyncError::unsupported_payload(4294967295u))),
+              "지원하지 않는 동기화 볼트 형식(4294967295)입니다");
+    constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(en(localize_key_error(vorlinth_ssh::ManagedKeyError::too_large(kMax, 0))),
+              "The selected key source is 18446744073709551615 bytes; the safety limit is 0 bytes");
+    EXPECT_EQ(en(localize_sftp_error(SftpError::integrity_size_mismatch("/a", 1048576, "/b", 0))),
+              "Integrity size mismatch between /a (1048576 bytes) and /b (0 bytes)");
+}
+
+TEST(SftpErrorText, ModesPathsAndLimits) {
+    EXPECT_EQ(en(localize_sftp_error(SftpError::invalid_permissions(0644))),
+              "Permissions must be an octal value between 0000 and 7777: 644");
+    EXPECT_EQ(ko(localize_sftp_error(SftpError::invalid_permissions(010000))),
+              "권한은 0000~7777 사이의 8진수여야 합니다: 10000");
+    const auto outside = SftpError::path_outside_root("/etc/passwd", "/home/u");
+    EXPECT_EQ(ko(localize_sftp_error(outside)), "원격 경로가 세션 루트 /home/u 밖에 있습니다: /etc/passwd");
+    EXPECT_EQ(en(localize_sftp_error(outside)), "Remote path is outside the session root /home/u: /etc/passwd");
+    EXPECT_EQ(en(localize_sftp_error(SftpError::of(vorlinth_sftp::SftpErrorKind::AuthorizedKeysTooLarge))),
+              "Remote authorized_keys exceeds the 1048576 byte safety limit");
+    // A remote name cannot drive the terminal that shows the message.
+    EXPECT_EQ(en(localize_sftp_error(SftpError::of(vorlinth_sftp::SftpErrorKind::DestinationExists, "a\x1b[2Jb"))),
+              "Destination already exists: a\\u{1b}[2Jb");
+    EXPECT_EQ(ko(localize_sftp_error(SftpError::from_io(IoError::from_errno(ENOENT)))),
+              "로컬 파일 입출력에 실패했습니다: 파일이나 폴더를 찾을 수 없습니다");
+}
+
+TEST(IoErrorText, KindsWithoutTextAreUnknownAndWrappersFallBackToTheOwnMessage) {
+    const IoError would_block = IoError::from_errno(EWOULDBLOCK);
+    EXPECT_FALSE(localize_error(would_block).has_value());
+    for (const int unknown : {EINVAL, EXDEV, ELOOP, EDEADLK, ETXTBSY, 0})
+        EXPECT_FALSE(localize_io_error(IoError::from_errno(unknown)).has_value()) << unknown;
+    {
+        const InLanguage korean(Ko);
+        EXPECT_EQ(user_error_text(would_block), "작업을 마치지 못했습니다.\n" + would_block.message());
+    }
+    const vorlinth_exchange::SyncError sync(would_block);
+    EXPECT_EQ(ko(localize_sync_error(sync)), "동기화하지 못했습니다: " + would_block.message());
+    EXPECT_EQ(ko(localize_sync_error(vorlinth_exchange::SyncError(IoError::from_errno(ENOENT)))),
+              "동기화하지 못했습니다: 파일이나 폴더를 찾을 수 없습니다");
+    // A sync error of kind Storage shows the storage text alone.
+    EXPECT_EQ(localize_sync_error(vorlinth_exchange::SyncError(StorageError::locked())),
+              localize_store_error(StorageError::locked()));
+    // An error the program described itself shows its own text, whatever its kind.
+    EXPECT_EQ(error_text_or_display(IoError::custom(std::errc::io_error, "unexpected end of file")).render(En),
+              "unexpected end of file");
+    EXPECT_EQ(en(*localize_io_error(IoError::from_errno(EACCES))), "Permission denied");
+    EXPECT_EQ(en(localize_key_error(vorlinth_ssh::ManagedKeyError::io_failure(IoError::from_errno(ENOENT)))),
+              "Key file operation failed: File or folder not found");
+}
+
+TEST(CredentialStoreText, TheStoreIsNamedOnce) {
+    using vorlinth_secrets::AppLockError;
+    using vorlinth_secrets::SecretStoreError;
+    const SecretStoreError store = SecretStoreError::keyring("No such secret collection");
+    EXPECT_EQ(en(localize_credential_store_error(store)),
+              "OS credential store operation failed: No such secret collection");
+    EXPECT_EQ(ko(localize_credential_store_error(store)),
+              "OS 자격 증명 저장소 작업에 실패했습니다: No such secret collection");
+    const AppLockError lock(store);
+    EXPECT_EQ(ko(*localize_error(lock)), "OS 자격 증명 저장소 작업에 실패했습니다: No such secret collection");
+    const InLanguage english(En);
+    EXPECT_EQ(user_error_chain_text(lock), "OS credential store operation failed: No such secret collection");
+}
+
+TEST(SessionErrorText, ShellNamesAndPortErrorsStayAsTheyAre) {
+    using vorlinth_local::LocalTerminalError;
+    EXPECT_EQ(ko(localize_local_terminal_error(
+                  LocalTerminalError::unsupported_profile(vorlinth_local::LocalShellProfile::Posix))),
+              "POSIX shell은(는) 이 운영체제에서 쓸 수 없습니다");
+    using vorlinth_serial::SerialError;
+    EXPECT_EQ(en(localize_serial_error(
+                  SerialError::port({vorlinth_serial::SerialPortError::Kind::NoDevice, "no /dev/ttyS9"}))),
+              "Serial port error: no /dev/ttyS9");
+    EXPECT_EQ(en(localize_known_hosts_error(vorlinth_ssh::KnownHostsError::file_access(
+                  vorlinth_ssh::KnownHostsError::Access::Read, "/home/u/.ssh/known_hosts", "Permission denied"))),
+              "known_hosts I/O failed: /home/u/.ssh/known_hosts: Permission denied");
+    EXPECT_EQ(en(localize_key_error(vorlinth_ssh::ManagedKeyError::not_regular_file(std::string("/k/\xff.pem")))),
+              "The selected key source is not a regular file: /k/\xEF\xBF\xBD.pem");
+}
+
+}  // namespace
+}  // namespace vorlinth_i18n
