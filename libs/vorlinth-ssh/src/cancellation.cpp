@@ -12,6 +12,20 @@ bool CancellationToken::is_cancelled() const {
     return source_->stop_requested();
 }
 
+CancellationToken CancellationToken::child() const {
+    // The child's source and its registration with the parent share one
+    // allocation, so the copies of the child keep the link alive and the last
+    // one to go unregisters it. The callback holds the child's stop state
+    // through a std::stop_source copy, never the allocation itself.
+    struct Linked {
+        explicit Linked(const std::stop_token& parent) : link(parent, [child = source] { child.request_stop(); }) {}
+        std::stop_source source;
+        std::stop_callback<std::function<void()>> link;
+    };
+    auto linked = std::make_shared<Linked>(source_->get_token());
+    return CancellationToken(std::shared_ptr<std::stop_source>(linked, &linked->source));
+}
+
 CancellationToken::Registration CancellationToken::on_cancel(std::function<void()> callback) const {
     Registration registration;
     registration.callback_ =

@@ -16,6 +16,12 @@ public:
     void cancel() const;
     bool is_cancelled() const;
 
+    // A token that is cancelled with this one (at once when this one already
+    // is) and that can be cancelled on its own without touching this one: a
+    // session's token is the parent of its helper tasks' and transfers'. The
+    // link to the parent lives as long as any copy of the child.
+    CancellationToken child() const;
+
     // Keeps a callback registered while it lives. Its end waits for the
     // callback if another thread is running it at that moment, so whatever
     // the callback uses may go away right after the registration.
@@ -33,6 +39,8 @@ public:
     [[nodiscard]] Registration on_cancel(std::function<void()> callback) const;
 
 private:
+    explicit CancellationToken(std::shared_ptr<std::stop_source> source) : source_(std::move(source)) {}
+
     std::shared_ptr<std::stop_source> source_;
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "vorlinth_ssh/ssh_error.hpp"
+
+namespace vorlinth_sessions {
+
+// What a failed connection leaves for the session's screen.
+struct ConnectionFailure {
+    std::string user_text;        // in the current UI language
+    std::string message;          // the error's own English text
+    std::string detail;           // message, a line feed, the English summary
+    bool retryable = false;       // an automatic reconnect may help
+    bool needs_decision = false;  // waits for the user (an unknown host key); never retried
+
+    friend bool operator==(const ConnectionFailure&, const ConnectionFailure&) = default;
+};
+
+// A failure before anything was connected (host resolution, identities,
+// credentials): the user's text in all three places, neither flag.
+ConnectionFailure failure_before_connecting(std::string user_text);
+
+struct FailureFlags {
+    bool retryable = false;
+    bool needs_decision = false;
+
+    friend bool operator==(const FailureFlags&, const FailureFlags&) = default;
+};
+
+// Of an SSH error (a jump hop's failure judged by its own error): time-outs,
+// network and name failures and a shell that closed are retryable, and so
+// is a transport failure whose summary is a name, time-out or network
+// failure; an unknown host key needs a decision.
+FailureFlags failure_flags(const vorlinth_ssh::SshError& error);
+
+// Errors of the local, elevated and serial sessions are neither.
+template <class Error>
+FailureFlags failure_flags(const Error&) {
+    return {};
+}
+
+}  // namespace vorlinth_sessions
