@@ -53,8 +53,8 @@ Sides sides_of(ButtonKind kind, bool with_icon) {
 
 // `Ghost` and `Danger` in `button`: text buttons without a frame.
 ButtonColors text_button_colors(const WidgetTheme& t, ButtonKind kind, bool enabled, bool hovered) {
-    ButtonColors c{0, {}, enabled && hovered ? t.hover() : Color::transparent(), t.text_subtle()};
-    if (enabled) c.text = kind == ButtonKind::Danger ? t.danger() : hovered ? t.text() : t.text_muted();
+    ButtonColors c{0, {}, enabled && hovered ? t.hover : Color::transparent(), t.text_subtle};
+    if (enabled) c.text = kind == ButtonKind::Danger ? t.danger : hovered ? t.text : t.text_muted;
     return c;
 }
 
@@ -62,10 +62,10 @@ void tooltip(Ui& ui, const Response& r, const WidgetTheme& theme, std::string_vi
     if (!r.hovered || text.empty()) return;
     ui.tooltip(r.id.with("kestrune_ui_kit::button::tooltip"), ui.input().pointer().value_or(r.rect.center()),
                [&](Ui& t) {
-                   auto g = t.layout(TextJob::simple(std::string(text), {.size = 12, .color = theme.text()}));
+                   auto g = t.layout(TextJob::simple(std::string(text), {.size = 12, .color = theme.text}));
                    const Rect box = t.allocate(g->size + Vec2{12, 8});
                    auto painter = t.painter();
-                   painter.rect(box, 4, theme.surface(), {1, theme.border()});
+                   painter.rect(box, 4, theme.surface, {1, theme.border});
                    painter.text(box.min + Vec2{6, 4}, g);
                });
 }
@@ -126,10 +126,10 @@ Response icon_button(Ui& ui, Rect rect, std::optional<ui_toolkit::Id> id, const 
                      const IconCallback& icon, std::string_view tooltip_text, bool enabled) {
     Response r = interact_button(ui, rect, placed(ui, rect, id, tooltip_text), enabled, tooltip_text);
     auto painter = ui.painter();
-    Color colour = enabled ? theme.text_muted() : theme.text_subtle();
+    Color colour = enabled ? theme.text_muted : theme.text_subtle;
     if (enabled && r.hovered) {
-        paint_frame(painter, rect, {0, {}, theme.hover(), {}});
-        colour = theme.text();
+        paint_frame(painter, rect, {0, {}, theme.hover, {}});
+        colour = theme.text;
     }
     const float side = rect.height() > 28.01f ? 18 : 16;
     if (icon) icon(painter, Rect::from_min_size(rect.center() - Vec2{side, side} / 2, {side, side}), colour);
@@ -162,7 +162,7 @@ Response round_icon_button(Ui& ui, const RoundButtonColors& colors, Icon icon, s
     paint_icon(ui.ctx(), painter, Rect::from_min_size(rect.center() - Vec2{8, 8}, {16, 16}), icon, colour);
     if (r.hovered) ui.set_cursor(ui_toolkit::CursorShape::PointingHand);
     if (r.hovered && !hover_text.empty()) {
-        const WidgetTheme theme = to_kit_colors(current_palette(ui.ctx()));
+        const WidgetTheme theme = widget_theme(current_palette(ui.ctx()));
         tooltip(ui, r, theme, hover_text);
     }
     return r;

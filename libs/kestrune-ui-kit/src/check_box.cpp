@@ -23,12 +23,12 @@ void check_square(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, Rect s
                   bool checked, bool hovered, bool enabled) {
     const Rect r = snapped_to_pixels(square, painter.pixels_per_point());
     if (checked) {
-        painter.rect(r, square_radius, enabled ? theme.accent() : theme.accent().faded(0.45f));
-        paint_icon_styled(ctx, painter, r.expand(-2), Icon::Check, theme.accent_soft(), {2.0f, 1.7f, 0});
+        painter.rect(r, square_radius, enabled ? theme.accent : theme.accent.faded(0.45f));
+        paint_icon_styled(ctx, painter, r.expand(-2), Icon::Check, theme.accent_soft, {2.0f, 1.7f, 0});
         return;
     }
-    const Color outline = !enabled ? theme.pressed() : hovered ? theme.text_subtle() : theme.border();
-    painter.rect(r, square_radius, theme.surface(), {1, outline, ui_toolkit::StrokeKind::Inside});
+    const Color outline = !enabled ? theme.pressed : hovered ? theme.text_subtle : theme.border;
+    painter.rect(r, square_radius, theme.surface, {1, outline, ui_toolkit::StrokeKind::Inside});
 }
 
 ui_toolkit::Response bare_checkbox(ui_toolkit::Ui& ui, const WidgetTheme& theme, bool& value, std::string_view label,

@@ -34,7 +34,7 @@ public:
 struct ButtonFixture {
     ui_toolkit::testing::Harness h;
     std::shared_ptr<RecordingText> text = std::make_shared<RecordingText>();
-    WidgetTheme theme = to_kit_colors(builtin_light_palette());
+    WidgetTheme theme = widget_theme(builtin_light_palette());
     ui_toolkit::FrameOutput out;
 
     ButtonFixture() { h.ctx.set_text_engine(text); }
@@ -50,8 +50,8 @@ struct ButtonFixture {
 };
 
 TEST(ButtonColors, ByKindAndState) {
-    const WidgetTheme t = to_kit_colors(builtin_light_palette());
-    WidgetTheme dark = to_kit_colors(builtin_dark_palette());
+    const WidgetTheme t = widget_theme(builtin_light_palette());
+    WidgetTheme dark = widget_theme(builtin_dark_palette());
     const Color none = Color::transparent();
     struct Case {
         const char* name;
@@ -61,43 +61,43 @@ TEST(ButtonColors, ByKindAndState) {
         ButtonColors expected;
     };
     const Case cases[] = {
-        {"primary", t, ButtonKind::Primary, true, false, false, {0, {}, t.accent_strong(), t.on_accent()}},
-        {"primary hovered", t, ButtonKind::Primary, true, true, false, {0, {}, Color::rgb(30, 85, 152), t.on_accent()}},
-        {"primary held", t, ButtonKind::Primary, true, true, true, {0, {}, t.accent_strong(), t.on_accent()}},
+        {"primary", t, ButtonKind::Primary, true, false, false, {0, {}, t.accent_strong, t.on_accent}},
+        {"primary hovered", t, ButtonKind::Primary, true, true, false, {0, {}, Color::rgb(30, 85, 152), t.on_accent}},
+        {"primary held", t, ButtonKind::Primary, true, true, true, {0, {}, t.accent_strong, t.on_accent}},
         {"primary hovered, dark",
          dark,
          ButtonKind::Primary,
          true,
          true,
          false,
-         {0, {}, mix(dark.accent_strong(), dark.accent(), 0.4f), dark.on_accent()}},
-        {"secondary", t, ButtonKind::Secondary, true, false, false, {1, t.border(), t.surface(), t.text()}},
-        {"secondary hovered", t, ButtonKind::Secondary, true, true, false, {1, t.border(), t.hover(), t.text()}},
+         {0, {}, mix(dark.accent_strong, dark.accent, 0.4f), dark.on_accent}},
+        {"secondary", t, ButtonKind::Secondary, true, false, false, {1, t.border, t.surface, t.text}},
+        {"secondary hovered", t, ButtonKind::Secondary, true, true, false, {1, t.border, t.hover, t.text}},
         {"secondary disabled",
          t,
          ButtonKind::Secondary,
          false,
          true,
          false,
-         {1, mix(t.border(), t.pressed(), 0.5f), none, t.text_subtle()}},
-        {"ghost", t, ButtonKind::Ghost, true, false, false, {0, {}, none, t.text_muted()}},
-        {"ghost hovered", t, ButtonKind::Ghost, true, true, false, {0, {}, t.hover(), t.text()}},
-        {"ghost disabled", t, ButtonKind::Ghost, false, false, false, {0, {}, none, t.text_subtle()}},
-        {"danger", t, ButtonKind::Danger, true, false, false, {1, t.danger(), t.danger().faded(0.14f), t.danger()}},
+         {1, mix(t.border, t.pressed, 0.5f), none, t.text_subtle}},
+        {"ghost", t, ButtonKind::Ghost, true, false, false, {0, {}, none, t.text_muted}},
+        {"ghost hovered", t, ButtonKind::Ghost, true, true, false, {0, {}, t.hover, t.text}},
+        {"ghost disabled", t, ButtonKind::Ghost, false, false, false, {0, {}, none, t.text_subtle}},
+        {"danger", t, ButtonKind::Danger, true, false, false, {1, t.danger, t.danger.faded(0.14f), t.danger}},
         {"danger hovered",
          t,
          ButtonKind::Danger,
          true,
          true,
          false,
-         {1, t.danger(), t.danger().faded(0.25f), t.danger()}},
+         {1, t.danger, t.danger.faded(0.25f), t.danger}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(button_colors(c.theme, c.kind, c.enabled, c.hovered, c.pressed), c.expected) << c.name;
     EXPECT_EQ(button_colors_disabled(t, ButtonKind::Danger), button_colors(t, ButtonKind::Danger, false, true, true));
     // The stroke of a disabled button is the blend per channel, rounded.
     EXPECT_EQ(mix(Color::rgb(0xE6, 0xE8, 0xEE), Color::rgb(0xD5, 0xD9, 0xE1), 0.5f), Color::rgb(0xDE, 0xE1, 0xE8));
-    EXPECT_EQ(t.danger().faded(0.14f), (Color{26, 8, 6, 36}));
+    EXPECT_EQ(t.danger.faded(0.14f), (Color{26, 8, 6, 36}));
 }
 
 TEST(Button, WidthsByKindLabelAndIcon) {
@@ -138,7 +138,7 @@ TEST(Button, ContentIsCentredWithTheIconBeforeTheLabel) {
     f.frame([&](Ui& ui) { return button(ui, f.theme, ButtonKind::Primary, icon, "OK", true, 34); });
     // 72 wide: (72 - 10 - 12 - (16 + 22)) / 2 = 6 after the left side.
     EXPECT_EQ(icon_rect, Rect({16, 9}, {32, 25}));
-    EXPECT_EQ(icon_colour, f.theme.on_accent());
+    EXPECT_EQ(icon_colour, f.theme.on_accent);
     const auto& label = std::get<ui_toolkit::TextShape>(f.out.layers[0].shapes.back().shape);
     EXPECT_EQ(label.pos, (Vec2{38, 9}));
     EXPECT_EQ(focus::ring_radius(f.h.ctx, f.out.access.at(0).id), 6.0f);
@@ -151,14 +151,14 @@ TEST(Button, DangerIsATextButtonHereAndTintedInARectangle) {
     f.frame([&](Ui& ui) { return button(ui, f.theme, ButtonKind::Danger, {}, "Delete", true, 34); });
     EXPECT_EQ(f.frame_shape().fill, Color::transparent());
     EXPECT_EQ(f.frame_shape().stroke.width, 0);
-    EXPECT_EQ(f.label_colour(), f.theme.danger());
+    EXPECT_EQ(f.label_colour(), f.theme.danger);
 
     f.frame([&](Ui& ui) {
         return button_in_rect(ui, {{10, 10}, {110, 44}}, std::nullopt, f.theme, ButtonKind::Danger, "Delete", true);
     });
-    EXPECT_EQ(f.frame_shape().fill, f.theme.danger().faded(0.14f));
-    EXPECT_EQ(f.frame_shape().stroke, (ui_toolkit::Stroke{1, f.theme.danger(), ui_toolkit::StrokeKind::Inside}));
-    EXPECT_EQ(f.label_colour(), f.theme.danger());
+    EXPECT_EQ(f.frame_shape().fill, f.theme.danger.faded(0.14f));
+    EXPECT_EQ(f.frame_shape().stroke, (ui_toolkit::Stroke{1, f.theme.danger, ui_toolkit::StrokeKind::Inside}));
+    EXPECT_EQ(f.label_colour(), f.theme.danger);
 }
 
 TEST(Button, PressedPrimaryKeepsItsFillAndDisabledOnesIgnoreClicks) {
@@ -170,7 +170,7 @@ TEST(Button, PressedPrimaryKeepsItsFillAndDisabledOnesIgnoreClicks) {
     EXPECT_EQ(f.frame_shape().fill, Color::rgb(30, 85, 152));  // hovered
     f.h.press({30, 10});
     f.frame(primary);
-    EXPECT_EQ(f.frame_shape().fill, f.theme.accent_strong());  // held down on it
+    EXPECT_EQ(f.frame_shape().fill, f.theme.accent_strong);  // held down on it
     f.h.release({30, 10});
     EXPECT_TRUE(f.frame(primary).clicked);
 
@@ -179,11 +179,11 @@ TEST(Button, PressedPrimaryKeepsItsFillAndDisabledOnesIgnoreClicks) {
     EXPECT_FALSE(f.frame(primary).clicked);
     EXPECT_EQ(f.frame_shape().fill, Color::transparent());
     EXPECT_EQ(f.frame_shape().stroke.width, 1);
-    EXPECT_EQ(f.label_colour(), f.theme.text_subtle());
+    EXPECT_EQ(f.label_colour(), f.theme.text_subtle);
 
     f.frame([&](Ui& ui) { return button(ui, f.theme, ButtonKind::Ghost, {}, "OK", false, 34); });
     EXPECT_EQ(f.frame_shape().stroke.width, 0);
-    EXPECT_EQ(f.label_colour(), f.theme.text_subtle());
+    EXPECT_EQ(f.label_colour(), f.theme.text_subtle);
 }
 
 TEST(Button, ActivationKeysClickTheFocusedButton) {
@@ -202,7 +202,7 @@ TEST(Button, ActivationKeysClickTheFocusedButton) {
 }
 
 TEST(IconButton, IconSizeByHeightAndColourByState) {
-    const WidgetTheme theme = to_kit_colors(builtin_light_palette());
+    const WidgetTheme theme = widget_theme(builtin_light_palette());
     const std::pair<float, float> sizes[] = {{32, 18}, {28, 16}, {28.02f, 18}};
     for (auto [height, side] : sizes) {
         ButtonFixture f;
@@ -224,17 +224,17 @@ TEST(IconButton, IconSizeByHeightAndColourByState) {
             "Refresh", enabled);
     };
     f.frame(body);
-    EXPECT_EQ(colour, theme.text_muted());
+    EXPECT_EQ(colour, theme.text_muted);
     EXPECT_TRUE(f.out.layers.size() == 1);
     f.h.move({10, 10});
     f.frame(body);
-    EXPECT_EQ(colour, theme.text());
-    EXPECT_EQ(f.frame_shape().fill, theme.hover());
+    EXPECT_EQ(colour, theme.text);
+    EXPECT_EQ(f.frame_shape().fill, theme.hover);
     ASSERT_EQ(f.out.layers.size(), 2u);  // the tooltip
     EXPECT_EQ(f.out.layers[1].layer.order, ui_toolkit::Order::Tooltip);
     enabled = false;
     f.frame(body);
-    EXPECT_EQ(colour, theme.text_subtle());
+    EXPECT_EQ(colour, theme.text_subtle);
 }
 
 TEST(IconButton, SquareButtonsAndRoundButtons) {
@@ -304,10 +304,10 @@ struct ControlsScene {
     static constexpr Rect danger{{260, 20}, {360, 54}};
 
     void draw(Ui& ui) {
-        theme = to_kit_colors(dark ? builtin_dark_palette() : builtin_light_palette());
-        ring = theme.accent();
+        theme = widget_theme(dark ? builtin_dark_palette() : builtin_light_palette());
+        ring = theme.accent;
         focus::update_keyboard_mode(ui);
-        ui.painter().rect(ui.screen_rect(), 0, theme.surface());
+        ui.painter().rect(ui.screen_rect(), 0, theme.surface);
         button_in_rect(ui, primary, Id::from("primary"), theme, ButtonKind::Primary, "Connect", true);
         button_in_rect(ui, secondary_off, Id::from("secondary"), theme, ButtonKind::Secondary, "Cancel", false);
         button_in_rect(ui, danger, Id::from("danger"), theme, ButtonKind::Danger, "Delete", true);
@@ -352,15 +352,15 @@ TEST(ButtonsRender, KindsCheckBoxesAndTheRingOnPixels) {
                 (void)ui_toolkit::save_png(*img, std::string(dir) + "/kit-controls-" + name + ".png");
             auto at = [&](Vec2 p) { return img->pixel(static_cast<int>(p.x * scale), static_cast<int>(p.y * scale)); };
             const WidgetTheme& t = scene.theme;
-            EXPECT_EQ(at({25, 37}), t.accent_strong()) << name;                       // primary fill
-            EXPECT_EQ(at({145, 50}), t.surface()) << name;                            // disabled: no fill
-            EXPECT_EQ(at({180, 20.2f}), mix(t.border(), t.pressed(), 0.5f)) << name;  // ... but its stroke
-            EXPECT_EQ(at({260.2f, 37}), t.danger()) << name;                          // the danger stroke
+            EXPECT_EQ(at({25, 37}), t.accent_strong) << name;                       // primary fill
+            EXPECT_EQ(at({145, 50}), t.surface) << name;                            // disabled: no fill
+            EXPECT_EQ(at({180, 20.2f}), mix(t.border, t.pressed, 0.5f)) << name;  // ... but its stroke
+            EXPECT_EQ(at({260.2f, 37}), t.danger) << name;                          // the danger stroke
             const Color tint = at({265, 50});
             EXPECT_GT(tint.r, tint.b) << name;                // the danger tint over the surface
-            EXPECT_EQ(at({22.5f, 130}), t.accent()) << name;  // the ticked box, beside its mark
+            EXPECT_EQ(at({22.5f, 130}), t.accent) << name;  // the ticked box, beside its mark
             // The disabled ticked square: 45 % of the accent over the surface.
-            const Color faint = t.accent().faded(0.45f), under = t.surface(), got = at({92.5f, 130});
+            const Color faint = t.accent.faded(0.45f), under = t.surface, got = at({92.5f, 130});
             auto over = [&](std::uint8_t c, std::uint8_t b) { return c + b * (255 - faint.a) / 255.0f; };
             EXPECT_NEAR(got.r, over(faint.r, under.r), 1.5f) << name;
             EXPECT_NEAR(got.g, over(faint.g, under.g), 1.5f) << name;
@@ -369,14 +369,14 @@ TEST(ButtonsRender, KindsCheckBoxesAndTheRingOnPixels) {
             const Rect& primary = ControlsScene::primary;
             EXPECT_EQ(at({70, primary.min.y - 4}), scene.ring) << name;
             EXPECT_EQ(at({primary.max.x + 4, 37}), scene.ring) << name;
-            EXPECT_EQ(at({70, primary.min.y - 8}), t.surface()) << name;
+            EXPECT_EQ(at({70, primary.min.y - 8}), t.surface) << name;
         }
         // A press anywhere hides the ring.
         app->input(w)->pointer_button({370, 160}, ui_toolkit::PointerButton::Primary, true, 0);
         app->input(w)->pointer_button({370, 160}, ui_toolkit::PointerButton::Primary, false, 0);
         app->step(true);
         auto img = app->screenshot(w, 1);
-        EXPECT_EQ(img->pixel(70, 16), scene.theme.surface());
+        EXPECT_EQ(img->pixel(70, 16), scene.theme.surface);
     }
 }
 

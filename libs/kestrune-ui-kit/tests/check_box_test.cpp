@@ -21,7 +21,7 @@ struct Square {
 };
 
 TEST(CheckSquare, ColoursByState) {
-    const WidgetTheme t = to_kit_colors(builtin_light_palette());
+    const WidgetTheme t = widget_theme(builtin_light_palette());
     struct Case {
         const char* name;
         bool checked, hovered, enabled;
@@ -29,11 +29,11 @@ TEST(CheckSquare, ColoursByState) {
         Color outline;  // none for a ticked box
     };
     const Case cases[] = {
-        {"ticked", true, false, true, t.accent(), {}},
-        {"ticked, disabled", true, false, false, t.accent().faded(0.45f), {}},
-        {"empty", false, false, true, t.surface(), t.border()},
-        {"empty, hovered", false, true, true, t.surface(), t.text_subtle()},
-        {"empty, disabled", false, true, false, t.surface(), t.pressed()},
+        {"ticked", true, false, true, t.accent, {}},
+        {"ticked, disabled", true, false, false, t.accent.faded(0.45f), {}},
+        {"empty", false, false, true, t.surface, t.border},
+        {"empty, hovered", false, true, true, t.surface, t.text_subtle},
+        {"empty, disabled", false, true, false, t.surface, t.pressed},
     };
     for (const Case& c : cases) {
         Square s;
@@ -47,7 +47,7 @@ TEST(CheckSquare, ColoursByState) {
         for (const auto& shape : s.list) {
             if (auto* p = std::get_if<PathShape>(&shape.shape)) {
                 mark = true;
-                EXPECT_EQ(p->stroke.color, t.accent_soft()) << c.name;
+                EXPECT_EQ(p->stroke.color, t.accent_soft) << c.name;
                 // 12 points of square: half a point per grid unit gives 1, under the 1.7 minimum.
                 EXPECT_FLOAT_EQ(p->stroke.width, 1.7f) << c.name;
             }
@@ -55,12 +55,12 @@ TEST(CheckSquare, ColoursByState) {
         EXPECT_EQ(mark, c.checked) << c.name;
     }
     // The faded accent is 45 % of every channel, alpha too.
-    EXPECT_EQ(t.accent().faded(0.45f), (Color{17, 45, 79, 115}));
+    EXPECT_EQ(t.accent.faded(0.45f), (Color{17, 45, 79, 115}));
 }
 
 struct BoxFixture {
     ui_toolkit::testing::Harness h;
-    WidgetTheme theme = to_kit_colors(builtin_light_palette());
+    WidgetTheme theme = widget_theme(builtin_light_palette());
     bool value = false;
     ui_toolkit::Response r;
     ui_toolkit::FrameOutput out;

@@ -127,7 +127,7 @@ TEST(DialogEnterSubmits, ByWhatHasFocus) {
 // widget with radius 10 and a text field; the frame ends with the ring.
 struct RingFixture {
     ui_toolkit::testing::Harness h;
-    const WidgetTheme theme = to_kit_colors(builtin_light_palette());
+    const WidgetTheme theme = widget_theme(builtin_light_palette());
     const Id button = Id::from("button"), bare = Id::from("bare"), round = Id::from("round"), field = Id::from("field");
     const Color ring_colour = Color::rgb(255, 0, 0);
     std::optional<focus::FocusRing> ring;

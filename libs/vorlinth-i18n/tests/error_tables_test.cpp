@@ -286,7 +286,8 @@ constexpr std::string_view kGeneric = "작업을 마치지 못했습니다.\n{0}
 // Cases that have no sentence of their own in the catalogue and show the
 // generic one with their own message.
 const std::set<std::string_view> kGenericByChoice = {"ValidationError::InvalidUtf8",
-                                                     "SftpError::AuthorizedKeysChanged"};
+                                                     "SftpError::AuthorizedKeysChanged",
+                                                     "SftpError::SourceChanged"};
 
 bool is_key(std::string_view text) {
     return std::ranges::binary_search(catalogue_keys(), text);

@@ -13,31 +13,31 @@
 namespace vorlinth_i18n {
 namespace {
 
-using L = UiLanguage;
+using Lang = UiLanguage;
 
 TEST(LocaleName, ReadsTheLanguageOfALocale) {
     const struct {
         const char* text;
         std::optional<UiLanguage> language;
     } cases[] = {
-        {"ko_KR.UTF-8", L::Ko},
-        {"ko", L::Ko},
-        {"KO-kr", L::Ko},
-        {" de_DE@euro ", L::De},
-        {"pt-BR", L::Pt},
-        {"zh_TW", L::ZhHant},
-        {"zh-Hant-CN", L::ZhHant},
-        {"zh_HK.UTF-8", L::ZhHant},
-        {"zh-Hans-MO", L::ZhHant},
-        {"zh_CN", L::Zh},
-        {"zh-Hans", L::Zh},
-        {"zh", L::Zh},
-        {"no_NO", L::Nb},
-        {"nn_NO", L::Nb},
-        {"nb", L::Nb},
-        {"in_ID", L::Id},
-        {"id", L::Id},
-        {"de:en", L::De},  // LANGUAGE lists several
+        {"ko_KR.UTF-8", Lang::Ko},
+        {"ko", Lang::Ko},
+        {"KO-kr", Lang::Ko},
+        {" de_DE@euro ", Lang::De},
+        {"pt-BR", Lang::Pt},
+        {"zh_TW", Lang::ZhHant},
+        {"zh-Hant-CN", Lang::ZhHant},
+        {"zh_HK.UTF-8", Lang::ZhHant},
+        {"zh-Hans-MO", Lang::ZhHant},
+        {"zh_CN", Lang::Zh},
+        {"zh-Hans", Lang::Zh},
+        {"zh", Lang::Zh},
+        {"no_NO", Lang::Nb},
+        {"nn_NO", Lang::Nb},
+        {"nb", Lang::Nb},
+        {"in_ID", Lang::Id},
+        {"id", Lang::Id},
+        {"de:en", Lang::De},  // LANGUAGE lists several
         {"C.UTF-8", std::nullopt},
         {"C", std::nullopt},
         {"c", std::nullopt},
@@ -47,14 +47,14 @@ TEST(LocaleName, ReadsTheLanguageOfALocale) {
         {".UTF-8", std::nullopt},
         {"_KR", std::nullopt},
         {"-", std::nullopt},
-        {"en_US.UTF-8", L::En},
-        {"english", L::En},
-        {"xx_YY", L::En},
-        {"x", L::En},
-        {"kor", L::En},
-        {"posix2", L::En},
-        {"hello", L::En},
-        {"é", L::En},
+        {"en_US.UTF-8", Lang::En},
+        {"english", Lang::En},
+        {"xx_YY", Lang::En},
+        {"x", Lang::En},
+        {"kor", Lang::En},
+        {"posix2", Lang::En},
+        {"hello", Lang::En},
+        {"é", Lang::En},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_locale_name(c.text), c.language) << "'" << c.text << "'";
@@ -65,8 +65,8 @@ TEST(LanguageCode, StoredFormReadsOnlyTheCodes) {
         EXPECT_EQ(parse_language_code(facts.code), facts.language);
         EXPECT_EQ(write_ui_language(facts.language), facts.code);
     }
-    EXPECT_EQ(parse_language_code(" fr "), L::Fr);
-    EXPECT_EQ(parse_language_code("\tzh-hant\n"), L::ZhHant);
+    EXPECT_EQ(parse_language_code(" fr "), Lang::Fr);
+    EXPECT_EQ(parse_language_code("\tzh-hant\n"), Lang::ZhHant);
     for (const char* text : {"Fr", "EN", "auto", "", "zh_hant", "zh-Hant", "en-US", "kr"})
         EXPECT_EQ(parse_language_code(text), std::nullopt) << text;
     EXPECT_EQ(write_ui_language(std::nullopt), "auto");
@@ -75,17 +75,17 @@ TEST(LanguageCode, StoredFormReadsOnlyTheCodes) {
 TEST(LanguageMenu, NativeNamesInMenuOrderAndTheAutomaticChoice) {
     const auto order = menu_order();
     ASSERT_EQ(order.size(), kLanguageCount);
-    EXPECT_EQ(order[0], L::Ko);
-    EXPECT_EQ(order[3], L::Zh);
-    EXPECT_EQ(order[4], L::ZhHant);
-    EXPECT_EQ(order[5], L::De);
-    EXPECT_EQ(order[24], L::Id);
+    EXPECT_EQ(order[0], Lang::Ko);
+    EXPECT_EQ(order[3], Lang::Zh);
+    EXPECT_EQ(order[4], Lang::ZhHant);
+    EXPECT_EQ(order[5], Lang::De);
+    EXPECT_EQ(order[24], Lang::Id);
 
-    const std::vector<std::optional<UiLanguage>> choices{std::nullopt, L::Ko, L::ZhHant, L::Pt};
-    set_ui_language(L::En);
+    const std::vector<std::optional<UiLanguage>> choices{std::nullopt, Lang::Ko, Lang::ZhHant, Lang::Pt};
+    set_ui_language(Lang::En);
     EXPECT_EQ(language_menu_entries(choices),
               (std::vector<std::string>{"Auto (system language)", "한국어", "繁體中文", "Português (Brasil)"}));
-    set_ui_language(L::Ko);
+    set_ui_language(Lang::Ko);
     EXPECT_EQ(language_menu_entries(choices).front(), "자동(시스템 언어)");
 }
 

@@ -6,6 +6,7 @@
 
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace kestrune_ui_kit {

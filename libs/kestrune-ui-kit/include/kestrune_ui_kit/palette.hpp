@@ -68,8 +68,6 @@ struct KitColors {
     Color success() const { return slots[14]; }
     Color warning() const { return slots[15]; }
 };
-// The colour set every kit widget takes.
-using WidgetTheme = KitColors;
 
 Palette builtin_light_palette();
 Palette builtin_dark_palette();

@@ -57,7 +57,7 @@ LocalizedText text_case(const vorlinth_sftp::SftpError& error) {
         case K::UnsafeSshDirectory:
             return tr("심볼릭 링크이거나 폴더가 아닌 SSH 경로는 쓰지 않습니다: {0}", t);
         default:
-            // AuthorizedKeysChanged has no sentence of its own in the
+            // AuthorizedKeysChanged and SourceChanged have no sentence of their own in the
             // catalogue yet, nor has a case this table does not know.
             return messages::generic_text(error.message());
     }
