@@ -5,7 +5,11 @@ namespace vorlinth_ssh {
 CancellationToken::CancellationToken() : source_(std::make_shared<std::stop_source>()) {}
 
 void CancellationToken::cancel() const {
-    source_->request_stop();
+    // Whoever waits for the cancellation may drop every other copy of the
+    // token as soon as it sees the flag, while request_stop is still running
+    // the callbacks: this copy keeps the stop state alive until it returns.
+    const std::shared_ptr<std::stop_source> keep = source_;
+    keep->request_stop();
 }
 
 bool CancellationToken::is_cancelled() const {
