@@ -30,6 +30,7 @@ struct TableScript {
 
 const std::vector<TableScript> kTableScripts{
     {UiLanguage::It, Script::Latin, U"àèéìòù"},
+    {UiLanguage::Pt, Script::Latin, U"ãõçâêô"},
 };
 
 bool is_latin_letter(char32_t c) {
