@@ -31,6 +31,7 @@ struct TableScript {
 const std::vector<TableScript> kTableScripts{
     {UiLanguage::It, Script::Latin, U"àèéìòù"},
     {UiLanguage::Pt, Script::Latin, U"ãõçâêô"},
+    {UiLanguage::Nl, Script::Latin, U"ëïé"},
 };
 
 bool is_latin_letter(char32_t c) {
