@@ -18,45 +18,45 @@
 namespace vorlinth_i18n {
 namespace {
 
-enum class Script { Latin };
+enum class WritingScript { Latin };
 
 struct TableScript {
     UiLanguage language;
-    Script script;
+    WritingScript script;
     // Letters the language writes and English does not: a table that holds
     // none of them was not written in this language.
     std::u32string_view own_letters;
 };
 
 const std::vector<TableScript> kTableScripts{
-    {UiLanguage::It, Script::Latin, U"àèéìòù"},
-    {UiLanguage::Pt, Script::Latin, U"ãõçâêô"},
-    {UiLanguage::Nl, Script::Latin, U"ëïé"},
+    {UiLanguage::It, WritingScript::Latin, U"àèéìòù"},
+    {UiLanguage::Pt, WritingScript::Latin, U"ãõçâêô"},
+    {UiLanguage::Nl, WritingScript::Latin, U"ëïé"},
 };
 
 bool is_latin_letter(char32_t c) {
-    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
-           (c >= 0x1E00 && c <= 0x1EFF);
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF);
 }
 
 // Letters of the scripts a Latin table must not hold (Greek, Cyrillic,
 // Hebrew, Arabic, Hangul, kana, CJK ideographs).
-bool is_foreign_letter(char32_t c, Script script) {
-    if (script == Script::Latin && is_latin_letter(c)) return false;
+bool is_foreign_letter(char32_t c, WritingScript script) {
+    if (script == WritingScript::Latin && is_latin_letter(c)) return false;
     return (c >= 0x370 && c <= 0x6FF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) ||
            (c >= 0x3130 && c <= 0x318F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF);
 }
 
 // One line per rendering in the review file.
-std::string one_line(std::string_view text) {
+std::string review_line(std::string_view text) {
     std::string out;
     for (const char c : text)
         out += c == '\n' ? std::string("\\n") : std::string(1, c);
     return out;
 }
 
-std::u32string code_points(std::string_view text) {
+std::u32string decode_code_points(std::string_view text) {
     std::u32string out;
     for (std::size_t at = 0; at < text.size();) {
         const auto c = utf8::next(text, at);
@@ -76,8 +76,8 @@ TEST(CatalogueScripts, EachTableIsWrittenInItsLanguagesScript) {
         std::size_t as_in_english = 0;
         std::u32string seen;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            const auto text = code_points(translations[i]);
-            const auto english_text = code_points(english[i]);
+            const auto text = decode_code_points(translations[i]);
+            const auto english_text = decode_code_points(english[i]);
             EXPECT_EQ(text.find(U'\uFFFD'), std::u32string::npos) << code << ": " << keys[i];
             for (const char32_t c : text) {
                 // A symbol the English row uses too (π) is no sign of another language.
@@ -109,13 +109,13 @@ TEST(CatalogueScripts, PlaceholderRowsRenderForEveryCount) {
         std::string review;
         for (const auto key : keys) {
             if (key.find("{0}") == key.npos) continue;
-            review += one_line(key) + "\n";
+            review += review_line(key) + "\n";
             for (const auto count : kCounts) {
                 const std::vector<std::string> arguments(4, std::string(count));
                 const std::string shown = translate_fmt_texts(table.language, key, arguments);
                 for (const std::string_view left : {"{0}", "{1}", "{2}", "{3}", "{n", "{s", "|"})
                     EXPECT_EQ(shown.find(left), std::string::npos) << code << ": " << key << " → " << shown;
-                review += "  " + std::string(count) + ": " + one_line(shown) + "\n";
+                review += "  " + std::string(count) + ": " + review_line(shown) + "\n";
             }
         }
         if (review_dir != nullptr) {
