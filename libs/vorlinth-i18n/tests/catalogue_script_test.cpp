@@ -1,0 +1,130 @@
+// The translated tables as the program holds them: each one is written in its
+// language's script, and every row with argument places renders cleanly for
+// the counts that pick different plural forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "utf8.hpp"
+#include "vorlinth_i18n/catalogue.hpp"
+#include "vorlinth_i18n/translate.hpp"
+
+namespace vorlinth_i18n {
+namespace {
+
+enum class WritingScript { Latin };
+
+struct TableScript {
+    UiLanguage language;
+    WritingScript script;
+    // Letters the language writes and English does not: a table that holds
+    // none of them was not written in this language.
+    std::u32string_view own_letters;
+};
+
+const std::vector<TableScript> kTableScripts{
+    {UiLanguage::It, WritingScript::Latin, U"àèéìòù"},
+    {UiLanguage::Pt, WritingScript::Latin, U"ãõçâêô"},
+    {UiLanguage::Nl, WritingScript::Latin, U"ëïé"},
+};
+
+bool is_latin_letter(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF);
+}
+
+// Letters of the scripts a Latin table must not hold (Greek, Cyrillic,
+// Hebrew, Arabic, Hangul, kana, CJK ideographs).
+bool is_foreign_letter(char32_t c, WritingScript script) {
+    if (script == WritingScript::Latin && is_latin_letter(c)) return false;
+    return (c >= 0x370 && c <= 0x6FF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) ||
+           (c >= 0x3130 && c <= 0x318F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF);
+}
+
+// One line per rendering in the review file.
+std::string review_line(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
+std::u32string decode_code_points(std::string_view text) {
+    std::u32string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = utf8::next(text, at);
+        if (!c) return out + U'\uFFFD';
+        out += *c;
+    }
+    return out;
+}
+
+TEST(CatalogueScripts, EachTableIsWrittenInItsLanguagesScript) {
+    const auto keys = catalogue_keys();
+    const auto english = catalogue_translations(UiLanguage::En);
+    for (const auto& table : kTableScripts) {
+        const auto code = language_code(table.language);
+        const auto translations = catalogue_translations(table.language);
+        ASSERT_EQ(translations.size(), keys.size()) << code;
+        std::size_t as_in_english = 0;
+        std::u32string seen;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto text = decode_code_points(translations[i]);
+            const auto english_text = decode_code_points(english[i]);
+            EXPECT_EQ(text.find(U'\uFFFD'), std::u32string::npos) << code << ": " << keys[i];
+            for (const char32_t c : text) {
+                // A symbol the English row uses too (π) is no sign of another language.
+                if (is_foreign_letter(c, table.script) && english_text.find(c) == std::u32string::npos)
+                    ADD_FAILURE() << code << ": a letter of another script in the row of \"" << keys[i]
+                                  << "\": " << translations[i];
+            }
+            seen += text;
+            if (translations[i] == english[i]) ++as_in_english;
+        }
+        EXPECT_TRUE(std::ranges::any_of(table.own_letters, [&](char32_t c) { return seen.find(c) != seen.npos; }))
+            << code << " uses none of its own letters";
+        // Product and protocol words ("Host", "Proxy", "Tunnel") may read as in
+        // English; a table mostly in English was not translated.
+        EXPECT_LT(as_in_english * 10, keys.size()) << code << ": " << as_in_english << " rows read as in English";
+    }
+}
+
+// Every row with argument places, rendered with counts that select each
+// plural form of these languages. With VORLINTH_I18N_REVIEW_DIR set, the
+// renderings are written to "<dir>/review-<code>.txt" for a reader to check
+// the agreement of numbers and words.
+TEST(CatalogueScripts, PlaceholderRowsRenderForEveryCount) {
+    constexpr std::string_view kCounts[] = {"0", "1", "2", "5", "21", "101", "1000"};
+    const char* review_dir = std::getenv("VORLINTH_I18N_REVIEW_DIR");
+    const auto keys = catalogue_keys();
+    for (const auto& table : kTableScripts) {
+        const auto code = language_code(table.language);
+        std::string review;
+        for (const auto key : keys) {
+            if (key.find("{0}") == key.npos) continue;
+            review += review_line(key) + "\n";
+            for (const auto count : kCounts) {
+                const std::vector<std::string> arguments(4, std::string(count));
+                const std::string shown = translate_fmt_texts(table.language, key, arguments);
+                for (const std::string_view left : {"{0}", "{1}", "{2}", "{3}", "{n", "{s", "|"})
+                    EXPECT_EQ(shown.find(left), std::string::npos) << code << ": " << key << " → " << shown;
+                review += "  " + std::string(count) + ": " + review_line(shown) + "\n";
+            }
+        }
+        if (review_dir != nullptr) {
+            std::ofstream out(std::filesystem::path(review_dir) / ("review-" + std::string(code) + ".txt"));
+            out << review;
+            EXPECT_TRUE(out.flush()) << review_dir;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_i18n
