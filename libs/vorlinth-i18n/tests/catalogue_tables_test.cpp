@@ -87,6 +87,7 @@ TEST(CatalogueTables, EachLanguageIsWrittenInItsScript) {
         TableScript script;
     } languages[] = {
         {UiLanguage::De, TableScript::Latin},
+        {UiLanguage::Fr, TableScript::Latin},
     };
     for (const auto& row : languages) {
         const auto translations = catalogue_translations(row.language);
@@ -120,6 +121,11 @@ TEST(CatalogueTables, PinnedAndPluralRowsInTheBuiltTables) {
         {UiLanguage::De, "호스트 {0}개", 1, "1 Host"},
         {UiLanguage::De, "호스트 {0}개", 0, "0 Hosts"},
         {UiLanguage::De, "호스트 {0}개", 21, "21 Hosts"},
+        {UiLanguage::Fr, "취소", 0, "Annuler"},
+        {UiLanguage::Fr, "공지사항 (안 읽음 {0}건)", 1, "Annonces (1 non lue)"},
+        {UiLanguage::Fr, "공지사항 (안 읽음 {0}건)", 2, "Annonces (2 non lues)"},
+        {UiLanguage::Fr, "호스트 {0}개", 0, "0 hôte"},
+        {UiLanguage::Fr, "호스트 {0}개", 1000, "1000 hôtes"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(translate_fmt(row.language, row.key, row.number), row.shown)
