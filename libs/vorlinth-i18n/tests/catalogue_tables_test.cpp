@@ -57,7 +57,7 @@ TEST(CatalogueTables, EveryTableFileKeepsEveryRule) {
         ++tables;
     }
     EXPECT_TRUE(problems.empty()) << tables_test_problems(problems);
-    EXPECT_GE(tables, 2u);
+    EXPECT_GE(tables, 4u);  // English, German, French, Spanish
 }
 
 enum class TableScript { Latin };
@@ -88,6 +88,7 @@ TEST(CatalogueTables, EachLanguageIsWrittenInItsScript) {
     } languages[] = {
         {UiLanguage::De, TableScript::Latin},
         {UiLanguage::Fr, TableScript::Latin},
+        {UiLanguage::Es, TableScript::Latin},
     };
     for (const auto& row : languages) {
         const auto translations = catalogue_translations(row.language);
@@ -126,6 +127,9 @@ TEST(CatalogueTables, PinnedAndPluralRowsInTheBuiltTables) {
         {UiLanguage::Fr, "공지사항 (안 읽음 {0}건)", 2, "Annonces (2 non lues)"},
         {UiLanguage::Fr, "호스트 {0}개", 0, "0 hôte"},
         {UiLanguage::Fr, "호스트 {0}개", 1000, "1000 hôtes"},
+        {UiLanguage::Es, "취소", 0, "Cancelar"},
+        {UiLanguage::Es, "호스트 {0}개", 1, "1 host"},
+        {UiLanguage::Es, "호스트 {0}개", 101, "101 hosts"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(translate_fmt(row.language, row.key, row.number), row.shown)
