@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +26,9 @@ struct TableScript {
 };
 
 const std::vector<TableScript> kTableScripts{
+    {UiLanguage::De, WritingScript::Latin, U"äöüß"},
+    {UiLanguage::Fr, WritingScript::Latin, U"éèàçêâ"},
+    {UiLanguage::Es, WritingScript::Latin, U"ñáéíóú¿¡"},
     {UiLanguage::It, WritingScript::Latin, U"àèéìòù"},
     {UiLanguage::Pt, WritingScript::Latin, U"ãõçâêô"},
     {UiLanguage::Nl, WritingScript::Latin, U"ëïé"},
@@ -46,14 +46,6 @@ bool is_foreign_letter(char32_t c, WritingScript script) {
     return (c >= 0x370 && c <= 0x6FF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) ||
            (c >= 0x3130 && c <= 0x318F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF);
-}
-
-// One line per rendering in the review file.
-std::string review_line(std::string_view text) {
-    std::string out;
-    for (const char c : text)
-        out += c == '\n' ? std::string("\\n") : std::string(1, c);
-    return out;
 }
 
 std::u32string decode_code_points(std::string_view text) {
@@ -97,31 +89,21 @@ TEST(CatalogueScripts, EachTableIsWrittenInItsLanguagesScript) {
 }
 
 // Every row with argument places, rendered with counts that select each
-// plural form of these languages. With VORLINTH_I18N_REVIEW_DIR set, the
-// renderings are written to "<dir>/review-<code>.txt" for a reader to check
-// the agreement of numbers and words.
+// plural form of these languages: no place or choice is left unfilled.
+// (vorlinth-i18n-review prints the same renderings for a reader.)
 TEST(CatalogueScripts, PlaceholderRowsRenderForEveryCount) {
     constexpr std::string_view kCounts[] = {"0", "1", "2", "5", "21", "101", "1000"};
-    const char* review_dir = std::getenv("VORLINTH_I18N_REVIEW_DIR");
     const auto keys = catalogue_keys();
     for (const auto& table : kTableScripts) {
         const auto code = language_code(table.language);
-        std::string review;
         for (const auto key : keys) {
             if (key.find("{0}") == key.npos) continue;
-            review += review_line(key) + "\n";
             for (const auto count : kCounts) {
                 const std::vector<std::string> arguments(4, std::string(count));
                 const std::string shown = translate_fmt_texts(table.language, key, arguments);
                 for (const std::string_view left : {"{0}", "{1}", "{2}", "{3}", "{n", "{s", "|"})
                     EXPECT_EQ(shown.find(left), std::string::npos) << code << ": " << key << " → " << shown;
-                review += "  " + std::string(count) + ": " + review_line(shown) + "\n";
             }
-        }
-        if (review_dir != nullptr) {
-            std::ofstream out(std::filesystem::path(review_dir) / ("review-" + std::string(code) + ".txt"));
-            out << review;
-            EXPECT_TRUE(out.flush()) << review_dir;
         }
     }
 }

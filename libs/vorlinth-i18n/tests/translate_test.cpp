@@ -27,9 +27,11 @@ TEST(Translate, EnglishRowsAndTheKoreanFallback) {
     }
     // Korean is the source language; a language whose table is not written
     // yet shows the Korean text too.
-    for (const auto language : {UiLanguage::Ko, UiLanguage::De, UiLanguage::ZhHant, UiLanguage::Id}) {
+    EXPECT_TRUE(catalogue_translations(UiLanguage::Ko).empty());
+    for (const auto& language : kLanguages) {
+        if (!catalogue_translations(language.language).empty()) continue;
         const std::string text = "취소";
-        EXPECT_EQ(translate(language, text).data(), text.data());
+        EXPECT_EQ(translate(language.language, text).data(), text.data()) << language.code;
     }
 }
 
