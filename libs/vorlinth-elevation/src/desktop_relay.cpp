@@ -57,19 +57,39 @@ ElevationError protocol_failure(std::string_view detail) {
     return ElevationError::failed(elevated_host_error(detail));
 }
 
+// What ends the wait for Hello besides the frame itself. Its handlers run on
+// the relay's strand and do nothing once the frame was read, so a late one
+// cannot cancel the relay's later reads.
+struct HelloWait {
+    bool waiting = true;
+    bool timed_out = false;
+    bool cancelled = false;
+};
+
 asio::awaitable<std::expected<void, ElevationError>> await_hello(HelperSocket& socket, std::string_view token,
-                                                                 std::chrono::milliseconds timeout) {
-    auto timed_out = std::make_shared<bool>(false);
-    asio::steady_timer limit(co_await asio::this_coro::executor);
+                                                                 std::chrono::milliseconds timeout,
+                                                                 const vorlinth_ssh::CancellationToken& cancel) {
+    auto executor = co_await asio::this_coro::executor;
+    auto wait = std::make_shared<HelloWait>();
+    asio::steady_timer limit(executor);
     limit.expires_after(timeout);
-    limit.async_wait([&socket, timed_out](std::error_code error) {
-        if (error) return;
-        *timed_out = true;
+    limit.async_wait([&socket, wait](std::error_code error) {
+        if (error || !wait->waiting) return;
+        wait->timed_out = true;
         socket.cancel();
     });
+    auto registration = cancel.on_cancel([&socket, wait, executor] {
+        asio::post(executor, [&socket, wait] {
+            if (!wait->waiting) return;
+            wait->cancelled = true;
+            socket.cancel();
+        });
+    });
     auto first = co_await read_helper_frame(socket);
+    wait->waiting = false;
     limit.cancel();
-    if (!first && !*timed_out) co_return std::unexpected(ElevationError::io(first.error()));
+    if (wait->cancelled) co_return std::unexpected(ElevationError::cancelled());
+    if (!first && !wait->timed_out) co_return std::unexpected(ElevationError::io(first.error()));
     if (!first || !*first || !(*first)->is(HelperFrameKind::Hello) || !tokens_match((*first)->payload, token))
         co_return std::unexpected(protocol_failure("the host did not prove itself"));
     co_return std::expected<void, ElevationError>();
@@ -155,7 +175,7 @@ asio::awaitable<Outcome> relay(HelperSocket& socket, std::string_view token,
                                vorlinth_ssh::TerminalInput& input, vorlinth_ssh::TerminalOutput& output,
                                vorlinth_ssh::TerminalSizeReceiver& sizes, vorlinth_ssh::CancellationToken cancel,
                                std::chrono::milliseconds hello_timeout) {
-    auto hello = co_await await_hello(socket, token, hello_timeout);
+    auto hello = co_await await_hello(socket, token, hello_timeout, cancel);
     if (!hello) co_return std::unexpected(hello.error());
 
     auto json = vorlinth_local::write_local_terminal_spec(spec);

@@ -164,6 +164,14 @@ TEST_F(DesktopRelayTest, HowTheSessionEnds) {
     }
 }
 
+TEST_F(DesktopRelayTest, ACancelEndsTheWaitForHello) {
+    start();
+    cancel_.cancel();
+    auto ended = result();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(ended.error().kind(), ElevationError::Kind::Cancelled);
+}
+
 TEST_F(DesktopRelayTest, AHelperThatNeverSaysHelloRunsOutOfTime) {
     start({80, 24}, 200ms);
     auto ended = result();

@@ -135,6 +135,17 @@ TEST_F(OpenHelperTest, AHelperThatEndsOrNeverComesSaysWhy) {
     EXPECT_EQ(open(script("exit 126")).error().kind(), ElevationError::Kind::Declined);
 }
 
+TEST_F(OpenHelperTest, ACancelEndsTheWaitForTheHelper) {
+    auto never = script("exec sleep 600");
+    never.connect_timeout = std::chrono::minutes(10);
+    vorlinth_ssh::CancellationToken cancel;
+    auto opening = asio::co_spawn(runtime_.io(), open_elevated_helper(never, cancel), asio::use_future);
+    cancel.cancel();
+    auto opened = opening.get();
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind(), ElevationError::Kind::Cancelled);
+}
+
 TEST_F(OpenHelperTest, OnlyTheStartedProcessAsTheExpectedUserMayConnect) {
     if (!test_support::find_program("socat")) GTEST_SKIP() << "socat is not installed";
     // Connects and stays (until killed), so the connection is seen first.

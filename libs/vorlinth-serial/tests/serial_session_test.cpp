@@ -106,10 +106,16 @@ TEST_F(SerialSessionTest, CtrlRightBracketEndsTheSessionWithoutSendingItsInput) 
     EXPECT_EQ(seen, "MARK");
 }
 
-TEST_F(SerialSessionTest, TheEndOfInputEndsTheSession) {
+TEST_F(SerialSessionTest, TheEndOfInputLeavesThePortFlowingUntilItsDataEnds) {
     auto running = start(port_settings());
     keyboard_.reset();
-    EXPECT_TRUE(testing_::result_of(running));
+    testing_::type_text(device_, "after-input");
+    EXPECT_TRUE(printed_.wait_for("after-input"));
+    EXPECT_EQ(running.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    // socat gone: the port reads the end of its data.
+    socat_->stop();
+    auto result = testing_::result_of(running);
+    EXPECT_TRUE(result) << result.error().message();
 }
 
 TEST_F(SerialSessionTest, PortsOpenWithEveryLineFormatAndSpeed) {

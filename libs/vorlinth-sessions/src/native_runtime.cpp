@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <asio/execution/blocking.hpp>
+#include <asio/execution/context.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace vorlinth_sessions {
@@ -70,6 +73,69 @@ void start_thread(const std::shared_ptr<NativeRuntimeCore>& core, asio::io_conte
     }
 }
 
+// Queues a job for the blocking threads, starting one when every thread
+// has a job already.
+std::expected<void, SessionsError> spawn_blocking_job(const std::shared_ptr<NativeRuntimeCore>& core,
+                                                      std::move_only_function<void()> job) {
+    {
+        std::lock_guard lock(core->mutex);
+        if (core->stopped) return std::unexpected(SessionsError::of(SessionsError::Kind::RuntimeStopped));
+        ++core->blocking_jobs;
+        // Every job waiting or running has a thread of its own, up to the cap.
+        if (core->blocking_jobs > core->blocking_threads && core->blocking_threads < kMaxBlockingThreads) {
+            try {
+                start_thread(core, core->blocking);
+                ++core->blocking_threads;
+            } catch (const std::system_error& error) {
+                if (core->blocking_threads == 0) {
+                    --core->blocking_jobs;
+                    return std::unexpected(SessionsError::runtime_start(IoError::from_code(error.code())));
+                }
+                // The threads there are take the job in turn.
+            }
+        }
+    }
+    // The job holds the core by a plain pointer: the blocking thread that
+    // runs it holds the core, and a job dropped unrun must not keep it alive.
+    asio::post(core->blocking, [core = core.get(), job = std::move(job)]() mutable {
+        try {
+            job();
+        } catch (...) {
+        }
+        std::lock_guard lock(core->mutex);
+        --core->blocking_jobs;
+    });
+    return {};
+}
+
+// The blocking threads as an Asio executor: each work item is one blocking
+// job. It holds the core weakly, since work it is given may hold it.
+class BlockingJobExecutor {
+public:
+    explicit BlockingJobExecutor(const std::shared_ptr<NativeRuntimeCore>& core)
+        : core_(core), context_(&core->blocking) {}
+
+    template <class Function>
+    void execute(Function&& function) const {
+        if (auto core = core_.lock()) [[maybe_unused]]
+            auto queued = spawn_blocking_job(core, std::decay_t<Function>(std::forward<Function>(function)));
+    }
+    asio::execution_context& query(asio::execution::context_t) const noexcept { return *context_; }
+    static constexpr asio::execution::blocking_t query(asio::execution::blocking_t) noexcept {
+        return asio::execution::blocking.never;
+    }
+    BlockingJobExecutor require(asio::execution::blocking_t::never_t) const { return *this; }
+
+    friend bool operator==(const BlockingJobExecutor& a, const BlockingJobExecutor& b) noexcept {
+        return a.context_ == b.context_;
+    }
+    friend bool operator!=(const BlockingJobExecutor& a, const BlockingJobExecutor& b) noexcept { return !(a == b); }
+
+private:
+    std::weak_ptr<NativeRuntimeCore> core_;
+    asio::io_context* context_;
+};
+
 }  // namespace
 }  // namespace detail
 
@@ -118,36 +184,11 @@ std::expected<TaskHandle, SessionsError> NativeRuntime::spawn(asio::awaitable<vo
 }
 
 std::expected<void, SessionsError> NativeRuntime::spawn_blocking(std::move_only_function<void()> job) const {
-    auto& core = core_;
-    {
-        std::lock_guard lock(core->mutex);
-        if (core->stopped) return std::unexpected(SessionsError::of(SessionsError::Kind::RuntimeStopped));
-        ++core->blocking_jobs;
-        // Every job waiting or running has a thread of its own, up to the cap.
-        if (core->blocking_jobs > core->blocking_threads && core->blocking_threads < kMaxBlockingThreads) {
-            try {
-                detail::start_thread(core, core->blocking);
-                ++core->blocking_threads;
-            } catch (const std::system_error& error) {
-                if (core->blocking_threads == 0) {
-                    --core->blocking_jobs;
-                    return std::unexpected(SessionsError::runtime_start(IoError::from_code(error.code())));
-                }
-                // The threads there are take the job in turn.
-            }
-        }
-    }
-    // The job holds the core by a plain pointer: the blocking thread that
-    // runs it holds the core, and a job dropped unrun must not keep it alive.
-    asio::post(core->blocking, [core = core.get(), job = std::move(job)]() mutable {
-        try {
-            job();
-        } catch (...) {
-        }
-        std::lock_guard lock(core->mutex);
-        --core->blocking_jobs;
-    });
-    return {};
+    return detail::spawn_blocking_job(core_, std::move(job));
+}
+
+asio::any_io_executor NativeRuntime::blocking_executor() const {
+    return detail::BlockingJobExecutor(core_);
 }
 
 NativeShutdown NativeRuntime::shutdown(std::chrono::milliseconds limit) {

@@ -23,7 +23,8 @@ inline constexpr std::chrono::seconds kHelloTimeout{30};
 // size and the launch request, then relays keyboard input (in Input frames
 // of at most 64 KiB), size changes and the helper's output until Exit (its
 // exit code), Error (its text), the socket closing ("elevated terminal
-// host: the host closed the connection"), a failure or the cancellation.
+// host: the host closed the connection"), a failure or the cancellation,
+// which also ends the wait for Hello.
 // An Exit frame of under 4 bytes is "elevated terminal host: bad exit".
 asio::awaitable<std::expected<std::uint32_t, ElevationError>> run_elevated_terminal(
     HelperSocket& socket, std::string_view token, const vorlinth_local::LocalTerminalSpec& spec,

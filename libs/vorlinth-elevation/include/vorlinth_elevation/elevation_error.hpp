@@ -23,6 +23,7 @@ public:
 
     Kind kind() const { return kind_; }
     const std::string& text() const { return text_; }
+    const std::optional<vorlinth_domain::IoError>& io_error() const { return io_; }
 
     // Failed gives its text as it is.
     std::string message() const;

@@ -14,6 +14,7 @@
 #include "vorlinth_elevation/helper_args.hpp"
 #include "vorlinth_elevation/helper_frame.hpp"
 #include "vorlinth_local/local_child.hpp"
+#include "vorlinth_ssh/cancellation.hpp"
 
 namespace vorlinth_elevation {
 
@@ -50,11 +51,12 @@ struct ElevatedHelper {
 // process started and run as the launcher's user, else "an unexpected
 // program connected". A helper that ends first: Declined for exit code 126,
 // "the elevation failed" for 127, else "the helper did not connect", as
-// after the time-out.
+// after the time-out. The token ends the wait at once (Cancelled); a helper
+// started already is ended.
 // (Held by pointer: the runtime's tasks hand over default-constructible
 // results only.)
 asio::awaitable<std::expected<std::unique_ptr<ElevatedHelper>, ElevationError>> open_elevated_helper(
-    const HelperLauncher& launcher);
+    const HelperLauncher& launcher, vorlinth_ssh::CancellationToken cancel = {});
 
 // Runs as root.
 bool is_process_elevated();

@@ -12,6 +12,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/local/stream_protocol.hpp>
 #include <asio/posix/stream_descriptor.hpp>
+#include <asio/post.hpp>
 #include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
@@ -159,8 +160,9 @@ ElevationError ended_early(LocalChild& helper) {
 }
 
 asio::awaitable<std::expected<std::unique_ptr<ElevatedHelper>, ElevationError>> open_helper(
-    const HelperLauncher& launcher) {
+    const HelperLauncher& launcher, vorlinth_ssh::CancellationToken cancel) {
     auto executor = co_await asio::this_coro::executor;
+    if (cancel.is_cancelled()) co_return std::unexpected(ElevationError::cancelled());
     auto folder = SocketFolder::create();
     if (!folder) co_return std::unexpected(folder.error());
     ElevatedHostArgs args{
@@ -195,11 +197,17 @@ asio::awaitable<std::expected<std::unique_ptr<ElevatedHelper>, ElevationError>> 
         race->helper_ended = true;
         race->settle(std::nullopt, std::nullopt);
     });
+    auto registration = cancel.on_cancel([race, executor] {
+        asio::post(executor, [race] { race->settle(std::nullopt, ElevationError::cancelled()); });
+    });
     while (!race->settled) {
         std::error_code ignored;
         co_await race->changed.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
     }
-    acceptor.cancel();
+    // Closed, not only cancelled: a helper that connected too late is refused
+    // instead of waiting in the backlog while it is reaped below.
+    std::error_code closing;
+    acceptor.close(closing);
     limit.cancel();
     exit_watch.cancel();
     if (race->helper_ended) co_return std::unexpected(ended_early(*helper));
@@ -226,9 +234,9 @@ std::expected<HelperLauncher, ElevationError> pkexec_launcher() {
 }
 
 asio::awaitable<std::expected<std::unique_ptr<ElevatedHelper>, ElevationError>> open_elevated_helper(
-    const HelperLauncher& launcher) {
+    const HelperLauncher& launcher, vorlinth_ssh::CancellationToken cancel) {
     auto strand = asio::make_strand(co_await asio::this_coro::executor);
-    co_return co_await asio::co_spawn(strand, open_helper(launcher), asio::use_awaitable);
+    co_return co_await asio::co_spawn(strand, open_helper(launcher, std::move(cancel)), asio::use_awaitable);
 }
 
 }  // namespace vorlinth_elevation

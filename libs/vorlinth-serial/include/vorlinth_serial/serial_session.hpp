@@ -24,9 +24,11 @@ using SerialPortOpener =
 // the blocking executor under the settings' open time-out, raced against the
 // token (Timeout, Cancelled, Port, or Worker when the opening task failed),
 // then moves keyboard input to the port and the port's bytes to the output
-// until the token is cancelled (Cancelled), Ctrl+] is typed (Cancelled, and
-// nothing of that input is sent; a session its owner cancelled already just
-// ends), the input ends (success) or a read or write fails (Io).
+// in pieces of at most 16 KiB until the token is cancelled (Cancelled),
+// Ctrl+] is typed (Cancelled, and nothing of that input is sent; a session
+// its owner cancelled already just ends), the port's data ends (success) or
+// a read or write fails (Io). The end of the keyboard input only stops its
+// reading: the port's data goes on.
 asio::awaitable<std::expected<void, SerialError>> run_serial_session(SerialSettings settings,
                                                                      asio::any_io_executor blocking,
                                                                      vorlinth_ssh::TerminalInput& input,

@@ -29,7 +29,7 @@ using Outcome = std::expected<void, SerialError>;
 using Opened = std::expected<vorlinth_domain::UniqueFd, SerialError>;
 using asio::posix::stream_descriptor;
 
-constexpr std::size_t kChunkBytes = 8192;
+constexpr std::size_t kChunkBytes = 16384;
 
 // Decides the opening race on the session's strand: the first of the
 // opener's result, the time-out and the cancellation wins. A port that
@@ -96,9 +96,14 @@ asio::awaitable<void> port_to_output(std::shared_ptr<RelayState> state, stream_d
         const std::size_t length = co_await port.async_read_some(asio::buffer(buffer.data(), buffer.size()),
                                                                  asio::redirect_error(asio::use_awaitable, error));
         if (state->outcome) co_return;
-        // A serial port never ends; a read of nothing is a device gone away.
-        if (error || length == 0) {
-            state->end(std::unexpected(SerialError::io(error ? IoError::from_code(error) : IoError::from_errno(EIO))));
+        // The end of the port's data (the far end of a pseudo terminal
+        // closed, a device that reports end of file) ends the session normally.
+        if (error == asio::error::eof || (!error && length == 0)) {
+            state->end({});
+            co_return;
+        }
+        if (error) {
+            state->end(std::unexpected(SerialError::io(IoError::from_code(error))));
             co_return;
         }
         auto written =
@@ -122,10 +127,8 @@ asio::awaitable<void> input_to_port(std::shared_ptr<RelayState> state, stream_de
             co_return;
         }
         const std::size_t length = std::min(*read, buffer.size());
-        if (length == 0) {
-            state->end({});
-            co_return;
-        }
+        // No more keyboard input: the port's data still comes.
+        if (length == 0) co_return;
         const auto chunk = std::span<const std::byte>(buffer.data(), length);
         if (std::find(chunk.begin(), chunk.end(), kSerialEscapeByte) != chunk.end()) {
             // The owner's cancellation came first: closing is what it asked for.

@@ -65,6 +65,11 @@ public:
     // that throws ends; its thread goes on.
     std::expected<void, SessionsError> spawn_blocking(std::move_only_function<void()> job) const;
 
+    // An executor whose work items run as blocking jobs, for a library that
+    // hands its blocking step to an executor (a serial port's open). Work
+    // given to it after shutdown is dropped unrun.
+    asio::any_io_executor blocking_executor() const;
+
     // Runs `job` on a blocking thread and waits for its result without
     // holding a worker; RuntimeStopped after shutdown or when the job ended
     // without a result (it threw, or the runtime stopped before it ran).

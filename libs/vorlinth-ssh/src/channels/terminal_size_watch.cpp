@@ -84,6 +84,12 @@ TerminalSizeReceiver::TerminalSizeReceiver(std::shared_ptr<detail::SizeWatchStat
     seen_ = state_->version;
 }
 
+TerminalSize TerminalSizeReceiver::take() {
+    std::lock_guard lock(state_->mutex);
+    seen_ = state_->version;
+    return state_->size;
+}
+
 asio::awaitable<std::optional<TerminalSize>> TerminalSizeReceiver::changed(CancellationToken stop) {
     auto state = state_;
     auto registration = stop.on_cancel([state] { state->notify(); });

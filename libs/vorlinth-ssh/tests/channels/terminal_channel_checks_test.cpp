@@ -148,5 +148,19 @@ TEST(TerminalSizeWatch, DeliversTheLatestSizeThenReportsTheSenderGone) {
     EXPECT_EQ(next().get(), std::nullopt);
 }
 
+TEST(TerminalSizeWatch, TakingTheNewestSizeMarksItSeen) {
+    Runtime runtime;
+    auto [sender, receiver] = make_terminal_size_watch({80, 24});
+    EXPECT_EQ(receiver.take(), (TerminalSize{80, 24}));
+    sender.send({100, 30});
+    EXPECT_EQ(receiver.take(), (TerminalSize{100, 30}));
+    // Nothing newer than what was taken: a wait that is stopped at once finds none.
+    CancellationToken stopped;
+    stopped.cancel();
+    EXPECT_EQ(asio::co_spawn(runtime.io(), receiver.changed(stopped), asio::use_future).get(), std::nullopt);
+    sender.send({90, 20});
+    EXPECT_EQ(asio::co_spawn(runtime.io(), receiver.changed(stopped), asio::use_future).get(), (TerminalSize{90, 20}));
+}
+
 }  // namespace
 }  // namespace vorlinth_ssh

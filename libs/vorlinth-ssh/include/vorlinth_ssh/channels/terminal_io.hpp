@@ -75,6 +75,9 @@ class TerminalSizeReceiver {
 public:
     explicit TerminalSizeReceiver(std::shared_ptr<detail::SizeWatchState> state);
 
+    // The newest size, marked as taken.
+    TerminalSize take();
+
     // The newest size not taken yet; none once the sender is gone and every
     // size was taken, or when `stop` fires first.
     asio::awaitable<std::optional<TerminalSize>> changed(CancellationToken stop);
