@@ -9,7 +9,7 @@
 #include "vorlinth_local/local_session.hpp"
 #include "vorlinth_local/local_shell.hpp"
 #include "vorlinth_sessions/byte_pipe.hpp"
-#include "vorlinth_sessions/connection_error_text.hpp"
+#include "vorlinth_sessions/connection_failure.hpp"
 #include "vorlinth_sessions/input_pump.hpp"
 #include "vorlinth_sessions/output_sink.hpp"
 #include "vorlinth_sessions/task_handle.hpp"

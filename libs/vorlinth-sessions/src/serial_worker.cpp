@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "vorlinth_sessions/byte_pipe.hpp"
-#include "vorlinth_sessions/connection_error_text.hpp"
+#include "vorlinth_sessions/connection_failure.hpp"
 #include "vorlinth_sessions/input_pump.hpp"
 #include "vorlinth_sessions/task_handle.hpp"
 

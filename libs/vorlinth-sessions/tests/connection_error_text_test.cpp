@@ -1,4 +1,4 @@
-#include "vorlinth_sessions/connection_error_text.hpp"
+#include "vorlinth_sessions/connection_failure.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -96,9 +97,11 @@ asio::awaitable<void> port_to_output(std::shared_ptr<RelayState> state, stream_d
         const std::size_t length = co_await port.async_read_some(asio::buffer(buffer.data(), buffer.size()),
                                                                  asio::redirect_error(asio::use_awaitable, error));
         if (state->outcome) co_return;
-        // The end of the port's data (the far end of a pseudo terminal
-        // closed, a device that reports end of file) ends the session normally.
-        if (error == asio::error::eof || (!error && length == 0)) {
+        // The end of the port's data ends the session normally: a device that
+        // reports end of file, or a pseudo terminal whose far end closed, which
+        // Linux reports as EIO or as end of file depending on timing.
+        if (error == asio::error::eof || error == asio::error_code(EIO, asio::error::get_system_category()) ||
+            (!error && length == 0)) {
             state->end({});
             co_return;
         }
