@@ -32,6 +32,9 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::It, WritingScript::Latin, U"àèéìòù"},
     {UiLanguage::Pt, WritingScript::Latin, U"ãõçâêô"},
     {UiLanguage::Nl, WritingScript::Latin, U"ëïé"},
+    {UiLanguage::Sv, WritingScript::Latin, U"åäö"},
+    {UiLanguage::Da, WritingScript::Latin, U"æøå"},
+    {UiLanguage::Nb, WritingScript::Latin, U"æøå"},
 };
 
 bool is_latin_letter(char32_t c) {
