@@ -32,6 +32,7 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::It, WritingScript::Latin, U"àèéìòù"},
     {UiLanguage::Pt, WritingScript::Latin, U"ãõçâêô"},
     {UiLanguage::Nl, WritingScript::Latin, U"ëïé"},
+    {UiLanguage::Fi, WritingScript::Latin, U"äöå"},
 };
 
 bool is_latin_letter(char32_t c) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vorlinth_i18n/catalogue.hpp"
+#include "vorlinth_i18n/languages.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_i18n {
@@ -27,9 +28,10 @@ TEST(Translate, EnglishRowsAndTheKoreanFallback) {
     }
     // Korean is the source language; a language whose table is not written
     // yet shows the Korean text too.
-    for (const auto language : {UiLanguage::Ko, UiLanguage::De, UiLanguage::ZhHant, UiLanguage::Id}) {
+    for (const auto& language : kLanguages) {
+        if (!catalogue_translations(language.language).empty()) continue;
         const std::string text = "취소";
-        EXPECT_EQ(translate(language, text).data(), text.data());
+        EXPECT_EQ(translate(language.language, text).data(), text.data()) << language.code;
     }
 }
 
