@@ -37,6 +37,7 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Nl, WritingScript::Latin, U"ëïé"},
     {UiLanguage::Fi, WritingScript::Latin, U"äöå"},
     {UiLanguage::Id, WritingScript::Latin, U"", U" tidak "},
+    {UiLanguage::Vi, WritingScript::Latin, U"ăâđêôơư"},
 };
 
 bool is_latin_letter(char32_t c) {
