@@ -23,6 +23,9 @@ struct TableScript {
     // Letters the language writes and English does not: a table that holds
     // none of them was not written in this language.
     std::u32string_view own_letters;
+    // For a language written in English's letters alone, a common word of it
+    // that English never uses.
+    std::u32string_view own_word = {};
 };
 
 const std::vector<TableScript> kTableScripts{
@@ -35,6 +38,9 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Sv, WritingScript::Latin, U"åäö"},
     {UiLanguage::Da, WritingScript::Latin, U"æøå"},
     {UiLanguage::Nb, WritingScript::Latin, U"æøå"},
+    {UiLanguage::Fi, WritingScript::Latin, U"äöå"},
+    {UiLanguage::Id, WritingScript::Latin, U"", U" tidak "},
+    {UiLanguage::Vi, WritingScript::Latin, U"ăâđêôơư"},
 };
 
 bool is_latin_letter(char32_t c) {
@@ -83,8 +89,10 @@ TEST(CatalogueScripts, EachTableIsWrittenInItsLanguagesScript) {
             seen += text;
             if (translations[i] == english[i]) ++as_in_english;
         }
-        EXPECT_TRUE(std::ranges::any_of(table.own_letters, [&](char32_t c) { return seen.find(c) != seen.npos; }))
-            << code << " uses none of its own letters";
+        const bool has_own_letter =
+            std::ranges::any_of(table.own_letters, [&](char32_t c) { return seen.find(c) != seen.npos; });
+        const bool has_own_word = !table.own_word.empty() && seen.find(table.own_word) != seen.npos;
+        EXPECT_TRUE(has_own_letter || has_own_word) << code << " uses none of its own letters or words";
         // Product and protocol words ("Host", "Proxy", "Tunnel") may read as in
         // English; a table mostly in English was not translated.
         EXPECT_LT(as_in_english * 10, keys.size()) << code << ": " << as_in_english << " rows read as in English";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vorlinth_i18n/catalogue.hpp"
+#include "vorlinth_i18n/languages.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_i18n {
