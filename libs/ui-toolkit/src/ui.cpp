@@ -22,7 +22,7 @@ Ui::Ui(Context& ctx, WindowState& state, FrameInput& input, const ViewportInfo& 
       claimed_presses_(input.events().size(), false) {
     Rect screen = screen_rect();
     regions_.push_back(Region{Id::from("root"), screen, screen, screen.min, {screen.min, screen.min}, false, 4,
-                              LayerStack::background(), screen});
+                              LayerStack::background(), screen, true});
     state_.layers.show(LayerStack::background(), screen, true, false);
 }
 
@@ -133,6 +133,9 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
                 in.press_origin = b->pos;
                 in.drag_started = false;
                 in.button_down = true;
+                r.press_started = true;
+                r.press_pos = to_layer(b->pos, own);
+                r.press_modifiers = b->modifiers;
                 if (sense.focus && b->button == PointerButton::Primary) {
                     r.gained_focus = !has_focus(id);
                     request_focus(id);

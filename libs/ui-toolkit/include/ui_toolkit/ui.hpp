@@ -49,6 +49,11 @@ struct Response {
     bool gained_focus = false;
     // The pointer button that went down on the widget is still down.
     bool pressed = false;
+    // A press on the widget began in this frame: where (in the layer's
+    // coordinates) and with which modifiers.
+    bool press_started = false;
+    Vec2 press_pos{};
+    Modifiers press_modifiers{};
     bool changed = false;  // set by the widget
 };
 
@@ -182,6 +187,10 @@ public:
     Rect child(Rect max, Id id, const std::function<void(Ui&)>& body);
     // The current region's largest rectangle and its clip.
     Rect max_rect() const { return region().max; }
+    // Whether widgets of the current region take input; child regions
+    // inherit it. Widgets read it and draw themselves disabled.
+    bool enabled() const { return region().enabled; }
+    void set_enabled(bool enabled) { region().enabled = enabled; }
     Rect clip_rect() const { return region().clip; }
     // A region with its own id, largest rectangle and clip, on the current
     // layer but not inside the current region: content placed where an
@@ -295,6 +304,7 @@ private:
         LayerId layer{};
         // How far shadows painted here may reach (`Painter::set_shadow_clip`).
         Rect shadow_clip{};
+        bool enabled = true;
     };
     struct ScrollBar {
         Rect track{};
