@@ -92,7 +92,8 @@ public:
           st_(st),
           o_(o),
           lay_(lay),
-          editor_(text, st.cursor, o.masked ? nullptr : &st.history, o.char_limit, o.multiline, o.masked) {}
+          secret_(o.masked || o.secret),
+          editor_(text, st.cursor, secret_ ? nullptr : &st.history, o.char_limit, o.multiline, secret_) {}
 
     Editor& editor() { return editor_; }
 
@@ -155,11 +156,11 @@ private:
             return false;
         }
         if (std::holds_alternative<CopyEvent>(e)) {
-            if (!o_.masked && st_.cursor.has_selection()) ui_.copy_text(editor_.selected_text());
+            if (!secret_ && st_.cursor.has_selection()) ui_.copy_text(editor_.selected_text());
             return true;
         }
         if (std::holds_alternative<CutEvent>(e)) {
-            if (!o_.masked && st_.cursor.has_selection()) {
+            if (!secret_ && st_.cursor.has_selection()) {
                 ui_.copy_text(editor_.selected_text());
                 editor_.erase_selection();
             }
@@ -173,9 +174,9 @@ private:
     }
 
     void preedit(const ImePreedit& p) {
-        // A masked editor turns the input method off; a composition that
+        // A secret turns the input method off; a composition that
         // still arrives is not shown.
-        if (o_.masked) return;
+        if (secret_) return;
         if (!p.text.empty() && st_.preedit.empty() && st_.cursor.has_selection()) editor_.erase_selection();
         st_.preedit.clear();
         for (char c : p.text)
@@ -273,6 +274,7 @@ private:
     TextEditState& st_;
     const TextEditOptions& o_;
     const EditorLayout& lay_;
+    bool secret_;
     Editor editor_;
 };
 
@@ -310,8 +312,9 @@ TextEditOutput text_edit(Ui& ui, Id id, std::string& text, const TextEditOptions
         st.preedit.clear();
         st.dragging = false;
     }
-    if (options.masked) {
-        // Kept from before it was masked, or by nothing: no history at all.
+    const bool secret = options.masked || options.secret;
+    if (secret) {
+        // Kept from before it was a secret's, or by nothing: no history at all.
         st.history = {};
     }
     const Margin& m = options.margins;
@@ -367,9 +370,9 @@ TextEditOutput text_edit(Ui& ui, Id id, std::string& text, const TextEditOptions
         const Color caret_color = visuals.text_cursor_color.a ? visuals.text_cursor_color : text_color;
         painter.line({at.min.x, at.min.y}, {at.min.x, at.max.y},
                      {visuals.text_cursor_width * 0.5f + 0.5f, caret_color});
-        // No input method for a masked editor: a composition would show
-        // the secret in the method's own window and keep it there.
-        if (!options.masked) ui.set_ime_rect({at.min, {at.min.x + 1, at.max.y}});
+        // No input method for a secret: a composition would show it in the
+        // method's own window and keep it there.
+        if (!secret) ui.set_ime_rect({at.min, {at.min.x + 1, at.max.y}});
     }
     painter.set_clip(clip);
     if (enabled && r.hovered) ui.set_cursor(CursorShape::Text);

@@ -21,8 +21,17 @@ Ui::Ui(Context& ctx, WindowState& state, FrameInput& input, const ViewportInfo& 
       pass_(pass),
       claimed_presses_(input.events().size(), false) {
     Rect screen = screen_rect();
-    regions_.push_back(Region{Id::from("root"), screen, screen, screen.min, {screen.min, screen.min}, false, 4,
-                              LayerStack::background(), screen, true});
+    regions_.push_back(Region{Id::from("root"),
+                              screen,
+                              screen,
+                              screen.min,
+                              {screen.min, screen.min},
+                              false,
+                              4,
+                              LayerStack::background(),
+                              screen,
+                              true,
+                              0});
     state_.layers.show(LayerStack::background(), screen, true, false);
 }
 
@@ -72,6 +81,7 @@ Rect Ui::run_region(Region r, Id id, Rect max, const std::function<void(Ui&)>& b
     r.cursor = max.min;
     r.used = {max.min, max.min};
     r.used_any = false;
+    r.auto_ids = 0;
     regions_.push_back(r);
     body(*this);
     Rect used = region().used;
@@ -300,6 +310,7 @@ void Ui::scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, con
     r.cursor = r.max.min;
     r.used = {r.cursor, r.cursor};
     r.used_any = false;
+    r.auto_ids = 0;
     regions_.push_back(r);
     body(*this);
     regions_.pop_back();

@@ -328,6 +328,22 @@ TEST(TextEdit, MaskedTextLeaksNowhere) {
     EXPECT_EQ(f.text, "s3cr\u00E9");
 }
 
+TEST(TextEdit, SecretShownInClearStillLeaksNowhere) {
+    EditorFixture f;
+    f.options.secret = true;
+    f.text = "hunter2";
+    f.focus();
+    EXPECT_FALSE(f.frame_out.ime_rect.has_value());
+    EXPECT_EQ(f.out.galley->shown_text(), "hunter2");
+    f.key(Key::A, te_ctrl);
+    f.h.queue.push(CopyEvent{});
+    EXPECT_FALSE(f.frame().copied_text.has_value());
+    f.type("x");
+    f.key(Key::Z, te_ctrl);
+    f.frame();
+    EXPECT_EQ(f.text, "x");
+}
+
 TEST(TextEdit, WipeStringZeroesItsWholeBuffer) {
     std::string s(64, 'x');
     s.resize(10);

@@ -49,6 +49,8 @@ struct TextEditOptions {
     // clipboard, kept for undo or handed to an input method, and the
     // editor's edits wipe the memory they free.
     bool masked = false;
+    // The same care without the dots: a secret shown on request.
+    bool secret = false;
     // Characters (code points) the text may reach; typing and pastes are
     // cut to fit, never mid-character.
     std::optional<std::size_t> char_limit{};

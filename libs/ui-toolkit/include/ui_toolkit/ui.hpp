@@ -87,6 +87,7 @@ enum class AccessRole : std::uint8_t {
     Window,
     Other,
     ProgressBar,
+    RadioButton,
 };
 
 struct AccessNode {
@@ -175,6 +176,9 @@ public:
     // Regions
     Id id() const { return region().id; }
     Id make_id(std::string_view salt) const { return region().id.with(salt); }
+    // The region's next automatic id: widgets without an id of their own
+    // take one each, in the order they are drawn.
+    Id next_auto_id() { return region().id.with(region().auto_ids++); }
     Rect available() const;
     Rect allocate(Vec2 size);
     // Counts `rect` as used by the region (as its measured size sees it)
@@ -305,6 +309,7 @@ private:
         // How far shadows painted here may reach (`Painter::set_shadow_clip`).
         Rect shadow_clip{};
         bool enabled = true;
+        std::uint64_t auto_ids = 0;
     };
     struct ScrollBar {
         Rect track{};
