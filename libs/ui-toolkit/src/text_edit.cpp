@@ -362,7 +362,7 @@ TextEditOutput text_edit(Ui& ui, Id id, std::string& text, const TextEditOptions
             section.format = hint_format;
         auto hint = ui.layout(hint_job);
         painter.text(lay.origin(*hint), hint);
-    } else {
+    } else if (!shown.empty() || !st.preedit.empty()) {
         painter.text(pos, galley);
     }
     if (r.has_focus) {
