@@ -194,7 +194,9 @@ private:
         const float y = caret.center().y + static_cast<float>(rows) * row;
         if (y < 0) return 0;
         if (y > g->size.y) return text_.size();
-        const float x = row_end ? (*row_end ? 1e9f : -1e9f) : caret.min.x;
+        // Just past the row's ends: the text engine's fixed-point positions
+        // overflow far beyond them.
+        const float x = row_end ? (*row_end ? g->size.x + 1 : -1.0f) : caret.min.x;
         return editor_.breaks().floor_grapheme(byte_of_code_point(text_, g->cursor_at({x, y})));
     }
 
