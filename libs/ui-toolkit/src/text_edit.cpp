@@ -132,7 +132,16 @@ public:
     }
 
     void events() {
-        ui_.walk_events([&](const Event& e) { return take(e) ? EventUse::Consume : EventUse::Keep; });
+        // Enter or Escape on a single line ends the edit for the form
+        // around it: they and what came after them are left alone.
+        bool ended = false;
+        ui_.walk_events([&](const Event& e) {
+            if (!ended && !o_.multiline) {
+                if (auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && k->modifiers == Modifiers{})
+                    ended = k->key == Key::Enter || k->key == Key::Escape;
+            }
+            return !ended && take(e) ? EventUse::Consume : EventUse::Keep;
+        });
     }
 
 private:
@@ -295,15 +304,28 @@ void paint_frame(Painter& painter, Rect rect, const Visuals& v, bool focused) {
     painter.rect(rect, v.inactive.corner_radius, v.extreme_bg, focused ? v.selection_stroke : v.inactive.bg_stroke);
 }
 
+Sense editor_sense(bool enabled) {
+    return enabled ? Sense{.click = true, .drag = true, .focus = true} : Sense::hover_only();
+}
+
 }  // namespace
 
+Response text_edit_interact(Ui& ui, Rect rect, Id id, const TextEditOptions& options) {
+    return ui.interact(rect, id, editor_sense(options.enabled && ui.enabled()));
+}
+
 TextEditOutput text_edit(Ui& ui, Id id, std::string& text, const TextEditOptions& options) {
-    const Visuals& visuals = style(ui.ctx()).visuals;
     const Rect rect = ui.allocate(editor_size(ui, options));
+    return text_edit_at(ui, rect, id, text, options, std::nullopt);
+}
+
+TextEditOutput text_edit_at(Ui& ui, Rect rect, Id id, std::string& text, const TextEditOptions& options,
+                            std::optional<Response> claimed) {
+    const Visuals& visuals = style(ui.ctx()).visuals;
     const bool enabled = options.enabled && ui.enabled();
-    const Sense sense = enabled ? Sense{.click = true, .drag = true, .focus = true} : Sense::hover_only();
+    if (!claimed) ui.mark_used(rect);
     TextEditOutput out;
-    out.response = ui.interact(rect, id, sense);
+    out.response = claimed ? *claimed : ui.interact(rect, id, editor_sense(enabled));
     Response& r = out.response;
     if (!enabled && ui.has_focus(id)) {
         ui.surrender_focus(id);
@@ -352,7 +374,7 @@ TextEditOutput text_edit(Ui& ui, Id id, std::string& text, const TextEditOptions
         const std::size_t lo = code_points(std::string_view(text).substr(0, st.cursor.lo()));
         const std::size_t hi = code_points(std::string_view(text).substr(0, st.cursor.hi()));
         for (const Rect& s : galley->selection_rects(lo, hi))
-            painter.rect(s.translate(pos), 0, visuals.selection_fill);
+            painter.rect(s.translate(pos), 0, options.selection_color.value_or(visuals.selection_fill));
     }
     const Color text_color = text_color_of(options, visuals);
     painter.set_text_color(text_color);
@@ -369,7 +391,8 @@ TextEditOutput text_edit(Ui& ui, Id id, std::string& text, const TextEditOptions
     }
     if (r.has_focus) {
         const Rect at = caret.translate(pos);
-        const Color caret_color = visuals.text_cursor_color.a ? visuals.text_cursor_color : text_color;
+        const Color caret_color =
+            options.caret_color.value_or(visuals.text_cursor_color.a ? visuals.text_cursor_color : text_color);
         painter.line({at.min.x, at.min.y}, {at.min.x, at.max.y},
                      {visuals.text_cursor_width * 0.5f + 0.5f, caret_color});
         // No input method for a secret: a composition would show it in the

@@ -83,11 +83,14 @@ TEST(TextEdit, TypesDeletesAndMovesByCharacterAndWord) {
         EXPECT_EQ(f.text, s.text) << static_cast<int>(s.key);
         EXPECT_EQ(f.cursor(), s.cursor) << static_cast<int>(s.key) << " at " << s.text;
     }
-    // Enter and Tab stay with the form around a single line.
-    f.key(Key::Enter);
+    // Enter and Tab stay with the form around a single line, and so does
+    // what was typed after an Enter that ended the edit.
     f.key(Key::Tab);
+    f.key(Key::Enter);
+    f.type("zz");
     f.frame();
     EXPECT_EQ(f.text, "hell ");
+    EXPECT_TRUE(f.h.window.focus.has_focus(f.id));
 }
 
 TEST(TextEdit, ClipboardEventsCopyCutAndPaste) {

@@ -59,6 +59,9 @@ struct TextEditOptions {
     bool enabled = true;
     // What assistive technology calls the editor.
     std::string label{};
+    // The style's selection fill and caret colour unless given.
+    std::optional<Color> selection_color{};
+    std::optional<Color> caret_color{};
 };
 
 struct TextEditOutput {
@@ -75,8 +78,16 @@ struct TextEditOutput {
 // and pointer (a double click takes a word, a triple click the line), the
 // clipboard events, undo and redo, and the input method's pre-edit drawn
 // underlined at the caret. While it has focus it reports its caret to the
-// input method, which stays off for a masked editor.
+// input method, which stays off for a secret. A single line leaves Enter
+// and Escape, and the events after them, to the form around it.
 TextEditOutput text_edit(Ui& ui, Id id, std::string& text, const TextEditOptions& options);
+// The same editor in a rectangle of the caller's. Where the editor lies
+// over a widget that senses presses too (a table row), the caller takes
+// the editor's presses first with `text_edit_interact` and hands its
+// response in here.
+TextEditOutput text_edit_at(Ui& ui, Rect rect, Id id, std::string& text, const TextEditOptions& options,
+                            std::optional<Response> claimed = std::nullopt);
+Response text_edit_interact(Ui& ui, Rect rect, Id id, const TextEditOptions& options);
 
 // The editor's selection, none when it keeps no state; and setting it (a
 // caller that opens an editor with part of its text selected).
