@@ -178,6 +178,7 @@ FieldOutput text_edit(ui_toolkit::Ui& ui, TextField f, const WidgetTheme& theme)
     o.font = font;
     o.font.color = !f.enabled ? theme.text_subtle : f.muted ? theme.text_muted : theme.text;
     if (!overlay) o.hint = f.hint.value_or("");
+    if (overlay) o.placeholder = *f.hint;
     o.hint_color = theme.text_subtle;
     o.margins = {g.left, g.right, g.vertical, g.vertical};
     o.desired_width = g.width;

@@ -62,7 +62,8 @@ SegmentedResponse segmented_show(ui_toolkit::Ui& ui, const WidgetTheme& theme, s
                  {1.0f, enabled ? theme.border : muted_outline});
 
     const float s = rect.width() / static_cast<float>(labels.size());
-    const std::optional<Key> arrow = enabled ? arrow_pressed(ui) : std::nullopt;
+    // Arrow keys count only while the window has the system's focus.
+    const std::optional<Key> arrow = enabled && ui.viewport().focused ? arrow_pressed(ui) : std::nullopt;
     std::optional<ui_toolkit::Id> focus_target;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const float left = rect.min.x + static_cast<float>(i) * s;

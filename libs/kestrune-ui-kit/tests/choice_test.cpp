@@ -50,7 +50,10 @@ struct ChoiceFixture {
     WidgetTheme theme = widget_theme(builtin_light_palette());
     ui_toolkit::FrameOutput out;
 
-    ChoiceFixture() { h.ctx.set_text_engine(text); }
+    ChoiceFixture() {
+        h.ctx.set_text_engine(text);
+        h.viewport.focused = true;
+    }
     ui_toolkit::FrameOutput& frame(const std::function<void(Ui&)>& body) {
         text->jobs.clear();
         out = h.frame(body);
@@ -243,10 +246,12 @@ TEST(ChoiceSegmented, ArrowKeysMoveTheSelectionWithinTheEnds) {
         {"right", three, 0, 0, {Key::ArrowRight}, 1, true},
         {"both, left wins", three, 1, 1, {Key::ArrowRight, Key::ArrowLeft}, 0, true},
         {"no focus", three, 1, std::nullopt, {Key::ArrowLeft}, 1, false},
+        {"window not focused", three, 1, 1, {Key::ArrowLeft}, 1, false},
         {"out of range, focus on the last", three, 7, 2, {Key::ArrowLeft}, 1, true},
     };
     for (const SegmentCase& c : cases) {
         ChoiceFixture f;
+        f.h.viewport.focused = std::string_view(c.name) != "window not focused";
         std::size_t selected = c.selected;
         SegmentedResponse r;
         auto draw = [&](Ui& ui) { r = segmented_show(ui, f.theme, c.labels, selected, 0, 0); };

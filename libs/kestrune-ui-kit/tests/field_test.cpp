@@ -306,6 +306,7 @@ TEST(TextField, OverlayHintOnlyWhileEmpty) {
     EXPECT_EQ(slot.clip.min.x, 28);
     EXPECT_EQ(slot.clip.max.x, 300 - 30);
     EXPECT_EQ(f.texts(), std::vector<std::string>{"Filter hosts"});  // the editor draws no hint of its own
+    EXPECT_EQ(f.field_node()->placeholder, "Filter hosts");
     text = "a";
     f.frame(draw);
     EXPECT_EQ(f.texts(), std::vector<std::string>{"a"});

@@ -401,7 +401,7 @@ TextEditOutput text_edit_at(Ui& ui, Rect rect, Id id, std::string& text, const T
     }
     painter.set_clip(clip);
     if (enabled && r.hovered) ui.set_cursor(CursorShape::Text);
-    ui.describe(id, AccessRole::TextField, options.label, rect);
+    ui.describe_text_field(id, options.label, options.placeholder.empty() ? options.hint : options.placeholder, rect);
     return out;
 }
 

@@ -123,9 +123,8 @@ void Editor::insert(std::string_view typed, History::Step step) {
             clean.resize(b.floor_grapheme(byte_of_code_point(clean, room)));
         }
     }
-    if (clean.empty() && !cursor_.has_selection()) return;
-    if (clean.empty() && typed.empty()) return;
-    replace(cursor_.lo(), cursor_.hi(), clean, step);
+    if (!clean.empty() || (cursor_.has_selection() && !typed.empty())) replace(cursor_.lo(), cursor_.hi(), clean, step);
+    if (secret_) wipe_string(clean);
 }
 
 void Editor::erase_selection() {

@@ -371,6 +371,14 @@ void Ui::describe(Id id, AccessRole role, std::string label, Rect rect) {
     access_.push_back({id, role, std::move(label), rect});
 }
 
+void Ui::describe_text_field(Id id, std::string label, std::string placeholder, Rect rect) {
+    access_.push_back({.id = id,
+                       .role = AccessRole::TextField,
+                       .label = std::move(label),
+                       .rect = rect,
+                       .placeholder = std::move(placeholder)});
+}
+
 void Ui::describe_selectable(Id id, AccessRole role, std::string label, bool selected, Rect rect) {
     access_.push_back({id, role, std::move(label), rect, selected});
 }

@@ -57,8 +57,10 @@ struct TextEditOptions {
     // A disabled editor takes no input and gives up the focus; a disabled
     // region disables it too.
     bool enabled = true;
-    // What assistive technology calls the editor.
+    // What assistive technology calls the editor, and the hint it reads for
+    // an empty one (the `hint` when none).
     std::string label{};
+    std::string placeholder{};
     // The style's selection fill and caret colour unless given.
     std::optional<Color> selection_color{};
     std::optional<Color> caret_color{};

@@ -99,6 +99,8 @@ struct AccessNode {
     std::optional<bool> selected{};
     // For progress bars: the fraction done; none while unknown.
     std::optional<float> value{};
+    // For text fields: the hint shown while they are empty.
+    std::string placeholder{};
 };
 
 // Scale and offset of a layer's coordinates: screen = layer * scale + offset.
@@ -275,6 +277,8 @@ public:
     void describe(Id id, AccessRole role, std::string label, Rect rect);
     // A selectable item (a list row) with its selected state.
     void describe_selectable(Id id, AccessRole role, std::string label, bool selected, Rect rect);
+    // A text field with the hint it shows while empty.
+    void describe_text_field(Id id, std::string label, std::string placeholder, Rect rect);
     // A progress bar with the fraction done, when it is known.
     void describe_progress(Id id, std::optional<float> fraction, Rect rect);
     // Puts text on the system clipboard at the end of the frame.

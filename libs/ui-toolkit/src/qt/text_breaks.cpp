@@ -30,24 +30,28 @@ std::vector<std::size_t> utf8_offsets(const QString& s) {
 
 TextBreaks text_breaks(std::string_view text) {
     TextBreaks out;
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const std::vector<std::size_t> at = utf8_offsets(s);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s);
-    for (qsizetype p = 0; p >= 0; p = graphemes.toNextBoundary())
-        out.graphemes.push_back(at[static_cast<std::size_t>(p)]);
+    {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s);
+        for (qsizetype p = 0; p >= 0; p = graphemes.toNextBoundary())
+            out.graphemes.push_back(at[static_cast<std::size_t>(p)]);
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, s);
+        for (qsizetype p = 0; p >= 0; p = words.toNextBoundary()) {
+            const auto reasons = words.boundaryReasons();
+            if (reasons & QTextBoundaryFinder::StartOfItem) out.word_starts.push_back(at[static_cast<std::size_t>(p)]);
+            if (reasons & QTextBoundaryFinder::EndOfItem) out.word_ends.push_back(at[static_cast<std::size_t>(p)]);
+        }
+    }
+    // The text may be a password being edited: the copy is overwritten
+    // before it is freed (the finders that shared it are gone).
+    s.fill(QChar(u'\0'));
     // A text that was not valid UTF-8 came back with replacement characters:
     // its offsets no longer match, so it is split by code units instead.
     if (out.graphemes.back() != text.size()) {
-        out.graphemes.clear();
+        out = {};
         for (std::size_t i = 0; i <= text.size(); ++i)
             if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) out.graphemes.push_back(i);
-        return out;
-    }
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, s);
-    for (qsizetype p = 0; p >= 0; p = words.toNextBoundary()) {
-        const auto reasons = words.boundaryReasons();
-        if (reasons & QTextBoundaryFinder::StartOfItem) out.word_starts.push_back(at[static_cast<std::size_t>(p)]);
-        if (reasons & QTextBoundaryFinder::EndOfItem) out.word_ends.push_back(at[static_cast<std::size_t>(p)]);
     }
     return out;
 }
