@@ -17,13 +17,13 @@ using ui_toolkit::Vec2;
 constexpr float field_radius = 6, halo_radius = 9, halo_width = 3;
 constexpr float dropdown_width = 24;
 
-bool is_password(const FieldKind& k) {
+bool kind_is_password(const FieldKind& k) {
     return std::holds_alternative<field_kind::Password>(k);
 }
-bool is_search(const FieldKind& k) {
+bool kind_is_search(const FieldKind& k) {
     return std::holds_alternative<field_kind::Search>(k);
 }
-bool is_multiline(const FieldKind& k) {
+bool kind_is_multiline(const FieldKind& k) {
     return std::holds_alternative<field_kind::Multiline>(k);
 }
 
@@ -96,7 +96,7 @@ std::string_view kind_name(const FieldKind& kind) {
 
 FieldGeometry field_geometry(const TextField& f, float available_width, float row_height) {
     FieldGeometry g;
-    const bool multiline = is_multiline(f.kind);
+    const bool multiline = kind_is_multiline(f.kind);
     g.vertical = multiline && !f.frameless ? 6 : 0;
     const float a = std::max(available_width, 40.0f);
     const bool number = std::holds_alternative<field_kind::Number>(f.kind);
@@ -111,8 +111,8 @@ FieldGeometry field_geometry(const TextField& f, float available_width, float ro
         g.height = 34;
     }
     const float side = f.frameless ? 0 : 8;
-    g.left = whole_margin(is_search(f.kind) || f.leading_icon ? 28 : side);
-    g.right = whole_margin((is_password(f.kind) || is_search(f.kind) ? 30 : side) + (f.dropdown ? dropdown_width : 0));
+    g.left = whole_margin(kind_is_search(f.kind) || f.leading_icon ? 28 : side);
+    g.right = whole_margin((kind_is_password(f.kind) || kind_is_search(f.kind) ? 30 : side) + (f.dropdown ? dropdown_width : 0));
     g.vertical = whole_margin(g.vertical);
     return g;
 }
@@ -146,7 +146,7 @@ FieldOutput text_edit(ui_toolkit::Ui& ui, TextField f, const WidgetTheme& theme)
     // The buttons inside the field sense the pointer before the editor,
     // which would otherwise take every press on its rectangle.
     const Rect rect = Rect::from_min_size(ui.available().min, {g.width, g.height});
-    const bool multiline = is_multiline(f.kind);
+    const bool multiline = kind_is_multiline(f.kind);
     FieldOutput out;
     out.rect = rect;
     if (f.dropdown) {
@@ -187,10 +187,10 @@ FieldOutput text_edit(ui_toolkit::Ui& ui, TextField f, const WidgetTheme& theme)
     o.align =
         std::holds_alternative<field_kind::Number>(f.kind) ? ui_toolkit::TextAlign::Right : ui_toolkit::TextAlign::Left;
     o.vertical_center = !multiline;
-    o.masked = is_password(f.kind) && !revealed;
+    o.masked = kind_is_password(f.kind) && !revealed;
     // A revealed password is still a secret: no clipboard, no history, no
     // input method.
-    o.secret = is_password(f.kind);
+    o.secret = kind_is_password(f.kind);
     o.char_limit = f.max_chars;
     o.label = label;
     const bool region_enabled = ui.enabled();
@@ -202,7 +202,7 @@ FieldOutput text_edit(ui_toolkit::Ui& ui, TextField f, const WidgetTheme& theme)
     if (multiline) focus::mark_multiline(ctx, id);
     focus::mark_text_editor(ctx, id);
     if (overlay && f.text.empty()) paint_overlay_hint(ui, painter, hint_slot, rect, g, *f.hint, theme, f.enabled);
-    if (is_search(f.kind) || f.leading_icon) {
+    if (kind_is_search(f.kind) || f.leading_icon) {
         const Rect square = Rect::from_min_size(Vec2{rect.min.x + 15, rect.center().y} - Vec2{7, 7}, {14, 14});
         if (f.leading_icon) {
             f.leading_icon(painter, square, theme.text_subtle);

@@ -21,7 +21,7 @@ Id reveal_key(Id field) {
 }
 
 // round(x), halves away from zero.
-float nearest(float x) {
+float nearest_whole(float x) {
     return std::round(x);
 }
 
@@ -122,8 +122,8 @@ void paint_chevron_line(ui_toolkit::Painter& painter, Vec2 centre, float width, 
     const float p = std::max(painter.pixels_per_point(), 1.1920929e-7f);
     const float hw = std::max(1.0f, std::ceil(p * width * 0.5f - 0.5f));
     const float hh = std::max(1.0f, std::ceil(p * height - 0.5f));
-    const float xc = nearest(centre.x * p - 0.5f) + 0.5f;
-    const float yt = nearest(centre.y * p - 0.5f * hh - 0.5f) + 0.5f;
+    const float xc = nearest_whole(centre.x * p - 0.5f) + 0.5f;
+    const float yt = nearest_whole(centre.y * p - 0.5f * hh - 0.5f) + 0.5f;
     const std::vector<Vec2> points{{(xc - hw) / p, yt / p}, {xc / p, (yt + hh) / p}, {(xc + hw) / p, yt / p}};
     if (color == Color::transparent() || stroke_width <= 0) return;
     painter.path(points, false, Color::transparent(), {stroke_width, color});

@@ -300,7 +300,7 @@ Color text_color_of(const TextEditOptions& o, const Visuals& v) {
     return o.font.color == style_text_color ? v.text_color() : o.font.color;
 }
 
-void paint_frame(Painter& painter, Rect rect, const Visuals& v, bool focused) {
+void paint_editor_frame(Painter& painter, Rect rect, const Visuals& v, bool focused) {
     painter.rect(rect, v.inactive.corner_radius, v.extreme_bg, focused ? v.selection_stroke : v.inactive.bg_stroke);
 }
 
@@ -367,7 +367,7 @@ TextEditOutput text_edit_at(Ui& ui, Rect rect, Id id, std::string& text, const T
     out.cursor = st.cursor;
 
     Painter painter = ui.painter();
-    if (options.frame) paint_frame(painter, rect, visuals, r.has_focus);
+    if (options.frame) paint_editor_frame(painter, rect, visuals, r.has_focus);
     const Rect clip = painter.clip();
     painter.set_clip(clip.intersect({{lay.text_rect.min.x - 1, rect.min.y}, {lay.text_rect.max.x + 1, rect.max.y}}));
     if (r.has_focus && st.cursor.has_selection()) {
