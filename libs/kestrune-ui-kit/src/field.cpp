@@ -112,7 +112,8 @@ FieldGeometry field_geometry(const TextField& f, float available_width, float ro
     }
     const float side = f.frameless ? 0 : 8;
     g.left = whole_margin(kind_is_search(f.kind) || f.leading_icon ? 28 : side);
-    g.right = whole_margin((kind_is_password(f.kind) || kind_is_search(f.kind) ? 30 : side) + (f.dropdown ? dropdown_width : 0));
+    g.right = whole_margin((kind_is_password(f.kind) || kind_is_search(f.kind) ? 30 : side) +
+                           (f.dropdown ? dropdown_width : 0));
     g.vertical = whole_margin(g.vertical);
     return g;
 }
