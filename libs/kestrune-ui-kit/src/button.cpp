@@ -58,7 +58,14 @@ ButtonColors text_button_colors(const WidgetTheme& t, ButtonKind kind, bool enab
     return c;
 }
 
-void tooltip(Ui& ui, const Response& r, const WidgetTheme& theme, std::string_view text) {
+ui_toolkit::Id placed(Ui& ui, Rect rect, std::optional<ui_toolkit::Id> id, std::string_view salt) {
+    ui.mark_used(rect);
+    return id ? *id : ui.make_id("kestrune_ui_kit::button").with(salt);
+}
+
+}  // namespace
+
+void hover_tooltip(Ui& ui, const Response& r, const WidgetTheme& theme, std::string_view text) {
     if (!r.hovered || text.empty()) return;
     ui.tooltip(r.id.with("kestrune_ui_kit::button::tooltip"), ui.input().pointer().value_or(r.rect.center()),
                [&](Ui& t) {
@@ -69,13 +76,6 @@ void tooltip(Ui& ui, const Response& r, const WidgetTheme& theme, std::string_vi
                    painter.text(box.min + Vec2{6, 4}, g);
                });
 }
-
-ui_toolkit::Id placed(Ui& ui, Rect rect, std::optional<ui_toolkit::Id> id, std::string_view salt) {
-    ui.mark_used(rect);
-    return id ? *id : ui.make_id("kestrune_ui_kit::button").with(salt);
-}
-
-}  // namespace
 
 Response button(Ui& ui, const WidgetTheme& theme, ButtonKind kind, const IconCallback& icon, std::string_view label,
                 bool enabled, float height) {
@@ -133,7 +133,7 @@ Response icon_button(Ui& ui, Rect rect, std::optional<ui_toolkit::Id> id, const 
     }
     const float side = rect.height() > 28.01f ? 18 : 16;
     if (icon) icon(painter, Rect::from_min_size(rect.center() - Vec2{side, side} / 2, {side, side}), colour);
-    tooltip(ui, r, theme, tooltip_text);
+    hover_tooltip(ui, r, theme, tooltip_text);
     return r;
 }
 
@@ -163,7 +163,7 @@ Response round_icon_button(Ui& ui, const RoundButtonColors& colors, Icon icon, s
     if (r.hovered) ui.set_cursor(ui_toolkit::CursorShape::PointingHand);
     if (r.hovered && !hover_text.empty()) {
         const WidgetTheme theme = widget_theme(current_palette(ui.ctx()));
-        tooltip(ui, r, theme, hover_text);
+        hover_tooltip(ui, r, theme, hover_text);
     }
     return r;
 }

@@ -6,15 +6,17 @@
 
 namespace kestrune_ui_kit {
 
-// The inline rename editor of a table row: the model's rename state is the
-// text; the editor keeps its selection in the context's memory.
+// The inline rename editor of a table row: the toolkit's text editor over
+// the model's rename text, finished by Enter, cancelled by Escape, ended
+// when it loses focus.
 struct RenameEditor {
     ui_toolkit::Id id{};
     // Claims presses on the editor; call before the row senses its own.
     ui_toolkit::Response interact(ui_toolkit::Ui& ui, Rect rect) const;
-    // Edits, paints, and finishes the rename when the editor lost focus.
-    void show(ui_toolkit::Ui& ui, Rect rect, const TableStyle& style, ListState& model,
-              std::vector<ListEvent>& events) const;
+    // Edits, paints, and finishes the rename when the editor lost focus;
+    // `claimed` is what `interact` returned in this frame.
+    void show(ui_toolkit::Ui& ui, Rect rect, const ui_toolkit::Response& claimed, const TableStyle& style,
+              ListState& model, std::vector<ListEvent>& events) const;
 };
 
 }  // namespace kestrune_ui_kit

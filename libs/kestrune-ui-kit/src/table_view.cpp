@@ -315,12 +315,13 @@ void show_row(Frame& f, std::size_t row, Rect rect) {
 
     // The editor and the expander take presses before the row does.
     std::optional<Rect> editor_rect;
+    Response editor_r{};
     const RenameEditor editor{f.spec.id.with("rename")};
     if (f.model.rename && f.model.rename->key == key && first_visible < f.slots.size()) {
         const Rect first = cell_rect(first_visible);
         editor_rect =
             Rect{{first.min.x + f.style.first_text_offset - 6, rect.min.y + 2}, {first.max.x, rect.max.y - 2}};
-        editor.interact(f.ui, *editor_rect);
+        editor_r = editor.interact(f.ui, *editor_rect);
     }
     Response exp_r{};
     const Rect exp_box = view::expander_box(rect, f.style.indent, f.style.left_inset, depth);
@@ -354,7 +355,7 @@ void show_row(Frame& f, std::size_t row, Rect rect) {
             f.rows.paint_cell(ui, *item, c, cell, f.style, f.spec.columns[c], {selected, r.hovered, highlighted});
         });
     }
-    if (editor_rect && f.model.rename) editor.show(f.ui, *editor_rect, f.style, f.model, f.out.events);
+    if (editor_rect && f.model.rename) editor.show(f.ui, *editor_rect, editor_r, f.style, f.model, f.out.events);
     row_clicks(f, row, key, r, exp_r);
 }
 

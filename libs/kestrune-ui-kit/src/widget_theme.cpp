@@ -30,4 +30,24 @@ WidgetTheme widget_theme(const Palette& p, bool bold_interface) {
             .dark = p.is_dark()};
 }
 
+WidgetTheme widget_theme(const KitColors& c) {
+    return {.surface = c.surface(),
+            .inset = c.inset(),
+            .hover = c.hover(),
+            .pressed = c.pressed(),
+            .border = c.border(),
+            .border_strong = c.border_strong(),
+            .text = c.text(),
+            .text_muted = c.text_muted(),
+            .text_subtle = c.text_subtle(),
+            .accent = c.accent(),
+            .accent_strong = c.accent_strong(),
+            .accent_soft = c.accent_soft(),
+            .on_accent = c.on_accent(),
+            .danger = c.danger(),
+            .success = c.success(),
+            .warning = c.warning(),
+            .dark = c.dark};
+}
+
 }  // namespace kestrune_ui_kit

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
+
 namespace kestrune_ui_kit {
 
 using ui_toolkit::Rect;
@@ -13,30 +16,18 @@ namespace choice {
 
 ui_toolkit::Response segmented(ui_toolkit::Ui& ui, const KitColors& colors, std::span<const std::string> labels,
                                std::optional<std::size_t>& selected, bool enabled, float height) {
-    const ui_toolkit::Id base = ui.make_id("kestrune_ui_kit::choice::segmented");
-    const Rect frame = ui.allocate({ui.available().width(), height});
-    ui_toolkit::Response whole = ui.interact(frame, base, ui_toolkit::Sense::hover_only());
-    auto painter = ui.painter();
-    painter.rect(frame, 6, colors.slots[2], {1, colors.slots[3]});
-    if (labels.empty()) return whole;
-    const float w = frame.width() / static_cast<float>(labels.size());
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const Rect seg{{frame.min.x + w * static_cast<float>(i), frame.min.y},
-                       {frame.min.x + w * static_cast<float>(i + 1), frame.max.y}};
-        auto r = ui.interact(seg, base.with(static_cast<std::uint64_t>(i)),
-                             enabled ? ui_toolkit::Sense::clickable() : ui_toolkit::Sense::hover_only());
-        if (r.clicked && selected != i) {
-            selected = i;
-            whole.changed = true;
-        }
-        const bool on = selected == i;
-        if (on) painter.rect(seg.expand(-2), 5, colors.slots[0], {1, colors.slots[3]});
-        auto text = ui.layout(
-            ui_toolkit::TextJob::simple(labels[i], {.size = 12.5f, .color = on ? colors.slots[6] : colors.slots[7]}));
-        painter.text(seg.center() - text->size / 2, text);
-        whole.hovered |= r.hovered;
-    }
-    return whole;
+    // The kit's one segmented control, across the whole available width; no
+    // selection is an index past the labels.
+    std::size_t index = selected.value_or(labels.size());
+    const bool region_enabled = ui.enabled();
+    ui.set_enabled(region_enabled && enabled);
+    SegmentedResponse r = segmented_show(ui, widget_theme(colors), labels, index, ui.available().width(), height);
+    ui.set_enabled(region_enabled);
+    if (r.changed) selected = index;
+    r.response.changed = r.changed;
+    for (const ui_toolkit::Response& segment : r.segments)
+        r.response.hovered |= segment.hovered;
+    return r.response;
 }
 
 bool segmented_select(ui_toolkit::Ui& ui, const KitColors& colors, std::uint8_t& code,

@@ -130,7 +130,7 @@ TEST(KitServicesRender, SegmentedSelectPicksAnOptionsValue) {
     // No segment is painted as selected: the row's middle shows only the frame fill.
     auto img = w.app->screenshot(h, 1);
     ASSERT_TRUE(img);
-    EXPECT_EQ(hex(img->pixel(150, 6)), hex(colors.slots[2]));
+    EXPECT_EQ(hex(img->pixel(150, 6)), hex(colors.inset()));
 
     // A click on the middle third picks "Two".
     w.app->input(h)->pointer_button({150, 16}, ui_toolkit::PointerButton::Primary, true, 1.0);

@@ -9,6 +9,15 @@ void Painter::add(Shape shape) {
     list_->push_back({clip_, std::move(shape)});
 }
 
+std::size_t Painter::reserve() {
+    list_->push_back({clip_, RectShape{}});
+    return list_->size() - 1;
+}
+
+void Painter::replace(std::size_t slot, Shape shape) {
+    list_->at(slot) = {clip_, std::move(shape)};
+}
+
 void Painter::rect(Rect rect, float radius, Color fill, Stroke stroke) {
     stroke.color = fade(stroke.color);
     add(RectShape{rect, radius, fade(fill), stroke});

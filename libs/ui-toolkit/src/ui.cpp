@@ -21,8 +21,17 @@ Ui::Ui(Context& ctx, WindowState& state, FrameInput& input, const ViewportInfo& 
       pass_(pass),
       claimed_presses_(input.events().size(), false) {
     Rect screen = screen_rect();
-    regions_.push_back(Region{Id::from("root"), screen, screen, screen.min, {screen.min, screen.min}, false, 4,
-                              LayerStack::background(), screen});
+    regions_.push_back(Region{Id::from("root"),
+                              screen,
+                              screen,
+                              screen.min,
+                              {screen.min, screen.min},
+                              false,
+                              4,
+                              LayerStack::background(),
+                              screen,
+                              true,
+                              0});
     state_.layers.show(LayerStack::background(), screen, true, false);
 }
 
@@ -72,6 +81,7 @@ Rect Ui::run_region(Region r, Id id, Rect max, const std::function<void(Ui&)>& b
     r.cursor = max.min;
     r.used = {max.min, max.min};
     r.used_any = false;
+    r.auto_ids = 0;
     regions_.push_back(r);
     body(*this);
     Rect used = region().used;
@@ -133,6 +143,9 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
                 in.press_origin = b->pos;
                 in.drag_started = false;
                 in.button_down = true;
+                r.press_started = true;
+                r.press_pos = to_layer(b->pos, own);
+                r.press_modifiers = b->modifiers;
                 if (sense.focus && b->button == PointerButton::Primary) {
                     r.gained_focus = !has_focus(id);
                     request_focus(id);
@@ -297,6 +310,7 @@ void Ui::scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, con
     r.cursor = r.max.min;
     r.used = {r.cursor, r.cursor};
     r.used_any = false;
+    r.auto_ids = 0;
     regions_.push_back(r);
     body(*this);
     regions_.pop_back();
@@ -355,6 +369,14 @@ void Ui::request_repaint_after(double seconds) {
 
 void Ui::describe(Id id, AccessRole role, std::string label, Rect rect) {
     access_.push_back({id, role, std::move(label), rect});
+}
+
+void Ui::describe_text_field(Id id, std::string label, std::string placeholder, Rect rect) {
+    access_.push_back({.id = id,
+                       .role = AccessRole::TextField,
+                       .label = std::move(label),
+                       .rect = rect,
+                       .placeholder = std::move(placeholder)});
 }
 
 void Ui::describe_selectable(Id id, AccessRole role, std::string label, bool selected, Rect rect) {

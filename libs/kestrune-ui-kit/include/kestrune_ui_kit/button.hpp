@@ -58,6 +58,10 @@ struct RoundButtonColors {
 ui_toolkit::Response round_icon_button(ui_toolkit::Ui& ui, const RoundButtonColors& colors, Icon icon,
                                        std::string_view hover_text, bool enabled);
 
+// The kit's tooltip beside the pointer while the widget is hovered (none
+// for an empty text).
+void hover_tooltip(ui_toolkit::Ui& ui, const ui_toolkit::Response& r, const WidgetTheme& theme, std::string_view text);
+
 // Form bodies lay their rows out without gaps between them.
 void apply_form_style(ui_toolkit::Ui& ui);
 

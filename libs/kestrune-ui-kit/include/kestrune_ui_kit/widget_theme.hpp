@@ -33,5 +33,7 @@ struct WidgetTheme {
 };
 
 WidgetTheme widget_theme(const Palette& palette, bool bold_interface = false);
+// The same roles from the kit's sixteen slots.
+WidgetTheme widget_theme(const KitColors& colors);
 
 }  // namespace kestrune_ui_kit

@@ -15,8 +15,9 @@ namespace kestrune_ui_kit {
 
 namespace choice {
 
-// A row of equal segments; `changed` is set when the user picked one, and
-// then `selected` holds it.
+// The segmented control (`segmented_show` of choice.hpp) in the kit's
+// slot colours, across the available width; `changed` is set when the user
+// picked one, and then `selected` holds it.
 ui_toolkit::Response segmented(ui_toolkit::Ui& ui, const KitColors& colors, std::span<const std::string> labels,
                                std::optional<std::size_t>& selected, bool enabled, float height);
 

@@ -139,6 +139,11 @@ public:
     void spinner(Vec2 center, float radius, double time, Stroke stroke);
     void callback(Rect rect, std::shared_ptr<const PaintCallback> callback);
     void add(Shape shape);
+    // A place in the draw list for a shape known only later (a frame drawn
+    // under the content that decides its look): an empty shape now, which
+    // `replace` fills, clipped to the clip at that time.
+    std::size_t reserve();
+    void replace(std::size_t slot, Shape shape);
 
 private:
     Color fade(Color c) const { return opacity_ >= 1 ? c : c.faded(opacity_); }

@@ -49,6 +49,11 @@ struct Response {
     bool gained_focus = false;
     // The pointer button that went down on the widget is still down.
     bool pressed = false;
+    // A press on the widget began in this frame: where (in the layer's
+    // coordinates) and with which modifiers.
+    bool press_started = false;
+    Vec2 press_pos{};
+    Modifiers press_modifiers{};
     bool changed = false;  // set by the widget
 };
 
@@ -82,6 +87,7 @@ enum class AccessRole : std::uint8_t {
     Window,
     Other,
     ProgressBar,
+    RadioButton,
 };
 
 struct AccessNode {
@@ -93,6 +99,8 @@ struct AccessNode {
     std::optional<bool> selected{};
     // For progress bars: the fraction done; none while unknown.
     std::optional<float> value{};
+    // For text fields: the hint shown while they are empty.
+    std::string placeholder{};
 };
 
 // Scale and offset of a layer's coordinates: screen = layer * scale + offset.
@@ -170,6 +178,9 @@ public:
     // Regions
     Id id() const { return region().id; }
     Id make_id(std::string_view salt) const { return region().id.with(salt); }
+    // The region's next automatic id: widgets without an id of their own
+    // take one each, in the order they are drawn.
+    Id next_auto_id() { return region().id.with(region().auto_ids++); }
     Rect available() const;
     Rect allocate(Vec2 size);
     // Counts `rect` as used by the region (as its measured size sees it)
@@ -182,6 +193,10 @@ public:
     Rect child(Rect max, Id id, const std::function<void(Ui&)>& body);
     // The current region's largest rectangle and its clip.
     Rect max_rect() const { return region().max; }
+    // Whether widgets of the current region take input; child regions
+    // inherit it. Widgets read it and draw themselves disabled.
+    bool enabled() const { return region().enabled; }
+    void set_enabled(bool enabled) { region().enabled = enabled; }
     Rect clip_rect() const { return region().clip; }
     // A region with its own id, largest rectangle and clip, on the current
     // layer but not inside the current region: content placed where an
@@ -262,6 +277,8 @@ public:
     void describe(Id id, AccessRole role, std::string label, Rect rect);
     // A selectable item (a list row) with its selected state.
     void describe_selectable(Id id, AccessRole role, std::string label, bool selected, Rect rect);
+    // A text field with the hint it shows while empty.
+    void describe_text_field(Id id, std::string label, std::string placeholder, Rect rect);
     // A progress bar with the fraction done, when it is known.
     void describe_progress(Id id, std::optional<float> fraction, Rect rect);
     // Puts text on the system clipboard at the end of the frame.
@@ -295,6 +312,8 @@ private:
         LayerId layer{};
         // How far shadows painted here may reach (`Painter::set_shadow_clip`).
         Rect shadow_clip{};
+        bool enabled = true;
+        std::uint64_t auto_ids = 0;
     };
     struct ScrollBar {
         Rect track{};
