@@ -1,0 +1,44 @@
+#include "vorlinth_desktop/desktop_app.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "empty_page.hpp"
+#include "vorlinth_i18n/error_text.hpp"
+
+namespace vorlinth_desktop {
+
+DataLocation data_location_from_environment() {
+    if (const char* file = std::getenv("KESTRUNE_DATA_FILE")) {
+        return vorlinth_vault_service::VaultService::open(file);
+    }
+    auto service = vorlinth_vault_service::VaultService::vault_file_path();
+    if (!service) return vorlinth_i18n::user_error_text(service.error());
+    return std::move(*service);
+}
+
+DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs)
+    : location_(std::move(location)), prefs_(std::move(prefs)), last_seen_maximized_(prefs_.maximized) {
+    auto runtime = vorlinth_sessions::build_native_runtime(
+        vorlinth_sessions::native_worker_count(vorlinth_sessions::available_parallelism()));
+    if (runtime) {
+        runtime_.emplace(std::move(*runtime));
+    } else {
+        // Sessions cannot start without it; the window still shows.
+        fmt::print(stderr, "session runtime not started: {}\n", runtime.error().message());
+    }
+}
+
+void DesktopApp::update(ui_toolkit::Ui& ui) {
+    if (window_.track(ui) && window_.maximized_known) last_seen_maximized_ = window_.maximized;
+    const std::string* data_error = std::get_if<std::string>(&location_);
+    paint_empty_page(ui, data_error ? std::optional<std::string_view>(*data_error) : std::nullopt);
+}
+
+vorlinth_desktop_prefs::UiPrefs DesktopApp::prefs_snapshot() const {
+    return prefs_;
+}
+
+}  // namespace vorlinth_desktop
