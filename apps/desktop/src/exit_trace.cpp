@@ -94,7 +94,7 @@ void set_exit_trace_sink(std::function<void(std::string_view line)> sink) {
     state().sink = std::move(sink);
 }
 
-void set_exit_trace_enabled_for_test(bool on) {
+void set_exit_trace_enabled_for_test(std::optional<bool> on) {
     std::lock_guard lock(state().mutex);
     state().enabled_override = on;
 }

@@ -1,5 +1,6 @@
 #include "vorlinth_desktop/main_window.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "kestrune_ui_kit/capture.hpp"
@@ -11,7 +12,11 @@ MainWindowStart main_window_start(const vorlinth_desktop_prefs::UiPrefs& prefs, 
     MainWindowStart start;
     start.options.title = std::move(title);
     start.options.frameless = true;  // the app draws its own title bar and frame
-    if (prefs.window) start.remembered_size = {(*prefs.window)[0], (*prefs.window)[1]};
+    // A size below the minimum is taken up to it, as the window would be.
+    if (prefs.window) {
+        start.remembered_size = {std::max((*prefs.window)[0], kMinimumInnerSize.x),
+                                 std::max((*prefs.window)[1], kMinimumInnerSize.y)};
+    }
     start.maximized = prefs.maximized;
     if (offscreen) {
         start.options.size = start.remembered_size;

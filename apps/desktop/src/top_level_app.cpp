@@ -9,23 +9,6 @@
 #include "vorlinth_desktop/product.hpp"
 
 namespace vorlinth_desktop {
-// Theme ids: 0 system, 1 light, 2 dark, 3 modern light, 4 modern dark,
-// 5 midnight, 6 high-contrast dark.
-bool theme_is_dark(std::uint8_t theme, ui_toolkit::SystemTheme system) {
-    switch (theme) {
-        case 1:
-        case 3:
-            return false;
-        case 2:
-        case 4:
-        case 5:
-        case 6:
-            return true;
-        default:
-            return system == ui_toolkit::SystemTheme::Dark;
-    }
-}
-
 TopLevelApp::TopLevelApp(ui_toolkit::Context& ctx, StartState start, SplashTiming timing, SplashLogos logos)
     : splash_(kestrune_ui_kit::splash::create(ctx, kSplashVersion, logos.light, logos.dark)),
       pending_placement_(start.window.placement),
@@ -52,7 +35,6 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
     first_commands_.clear();
     if (close_requested_) ui.send(ui_toolkit::command::Close{});
     kestrune_ui_kit::apply_capture_mode_once(ui);
-    kestrune_ui_kit::set_frame_dark(ui.ctx(), dark(ui));
 
     if (!splash_over_) {
         if (!kestrune_ui_kit::splash::finished(splash_, ui.ctx(), app_.has_value())) {
@@ -122,8 +104,13 @@ void TopLevelApp::paint_cover(ui_toolkit::Ui& ui) {
     if (cover_frames_left_ == 0) return;
     --cover_frames_left_;
     const ui_toolkit::Rect screen = ui.screen_rect();
-    auto painter = ui.painter_on({ui_toolkit::Order::Debug, ui_toolkit::Id::from("vorlinth-compose-cover")}, screen);
-    painter.rect(screen, 0, kestrune_ui_kit::splash_colors(dark(ui)).background);
+    const ui_toolkit::Color fill = kestrune_ui_kit::splash_colors(dark(ui)).background;
+    ui.area({.id = ui_toolkit::Id::from("vorlinth-compose-cover"),
+             .order = ui_toolkit::Order::Debug,
+             .fixed_pos = screen.min,
+             .size = screen.size(),
+             .interactable = false},
+            [&](ui_toolkit::Ui& cover) { cover.painter().rect(screen, 0, fill); });
     ui.request_repaint();
 }
 

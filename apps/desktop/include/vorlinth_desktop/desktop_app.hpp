@@ -12,6 +12,10 @@
 
 namespace vorlinth_desktop {
 
+// Whether the theme preference (0 system, 1 and 3 light, 2 and 4 to 6
+// dark) draws dark, the system's wish deciding for 0 (unknown: light).
+bool theme_is_dark(std::uint8_t theme, ui_toolkit::SystemTheme system);
+
 // The data file's service, or the text of the error that kept the program
 // from finding it (shown by the app).
 using DataLocation = std::variant<vorlinth_vault_service::VaultService, std::string>;
@@ -53,6 +57,8 @@ private:
     bool last_seen_maximized_ = false;
     std::optional<vorlinth_sessions::NativeRuntime> runtime_{};
     bool shut_down_ = false;
+    // The dark decision the GUI style was last made for.
+    std::optional<bool> style_dark_{};
 };
 
 }  // namespace vorlinth_desktop

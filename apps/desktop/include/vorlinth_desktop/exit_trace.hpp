@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,7 @@ void exit_trace_step_end(const ExitTraceStep& step);
 // Where the lines go (standard error by default) and whether the trace is
 // on (the environment's switch by default); for tests.
 void set_exit_trace_sink(std::function<void(std::string_view line)> sink);
-void set_exit_trace_enabled_for_test(bool on);
+void set_exit_trace_enabled_for_test(std::optional<bool> on);
 void reset_exit_trace_clock_for_test();
 
 }  // namespace vorlinth_desktop

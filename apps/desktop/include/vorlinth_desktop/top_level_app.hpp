@@ -14,10 +14,6 @@
 
 namespace vorlinth_desktop {
 
-// Whether the theme preference (0 system, 1 and 3 light, 2 and 4 to 6
-// dark) draws dark, the system's wish deciding for 0 (unknown: light).
-bool theme_is_dark(std::uint8_t theme, ui_toolkit::SystemTheme system);
-
 // What the start hands to the main window's frames.
 struct StartState {
     vorlinth_desktop_prefs::UiPrefs prefs{};
