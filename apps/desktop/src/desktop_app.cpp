@@ -40,6 +40,10 @@ DataLocation data_location_from_environment() {
 
 DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs)
     : location_(std::move(location)), prefs_(std::move(prefs)), last_seen_maximized_(prefs_.maximized) {
+    // Until the window reports itself, the state to save is the one it
+    // started from: a close during the hand-off keeps the user's placement.
+    window_.placement = kestrune_ui_kit::WindowPlacement::parse(prefs_.window_place);
+    window_.normal_size = prefs_.window;
     auto runtime = vorlinth_sessions::build_native_runtime(
         vorlinth_sessions::native_worker_count(vorlinth_sessions::available_parallelism()));
     if (runtime) {

@@ -1,5 +1,7 @@
 #include "vorlinth_desktop/handoff_settle.hpp"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <limits>
 
@@ -41,7 +43,12 @@ bool HandoffSettle::update(bool reached, double now, const std::optional<kestrun
     } else {
         reached_frames_ = 0;
     }
-    return ready || (elapsed >= 1.0 && frames_ >= 3);
+    ready = ready || (elapsed >= 1.0 && frames_ >= 3);
+    kestrune_ui_kit::handoff_trace(fmt::format("handoff frame={} elapsed={}ms reached={} settled={} probed={} {} -> ready={}",
+                                               frames_, static_cast<std::int64_t>(elapsed * 1000), reached,
+                                               stable_frames_, change_seen_,
+                                               kestrune_ui_kit::present_record_text(presented), ready));
+    return ready;
 }
 
 }  // namespace vorlinth_desktop

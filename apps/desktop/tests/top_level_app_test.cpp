@@ -195,6 +195,21 @@ TEST(DesktopTopLevelApp, ClosingDuringTheSplashTracesOnlyTheRequest) {
     EXPECT_EQ(trace.lines, std::vector<std::string>{"close requested"});
 }
 
+TEST(DesktopTopLevelApp, ClosingBeforeTheAppDrewKeepsTheRememberedPlacement) {
+    vorlinth_desktop_prefs::UiPrefs prefs = prefs_with_window(std::array<float, 2>{900, 600});
+    prefs.window_place = "100,60;550,360;1.25;1f";
+    prefs.maximized = true;
+    MainWindowRun run(prefs, false, splash_timing(std::nullopt, false));
+    run.frame(0);
+    run.frame(0.7);
+    ASSERT_NE(run.top().app(), nullptr);
+    run.top().on_exit();
+    const auto saved = run.saved_prefs();
+    EXPECT_EQ(saved.window_place, prefs.window_place);
+    EXPECT_EQ(saved.window, prefs.window);
+    EXPECT_TRUE(saved.maximized);
+}
+
 TEST(DesktopTopLevelApp, ClosingMaximizedOrInFullScreenSavesThatState) {
     {
         vorlinth_desktop_prefs::UiPrefs prefs = prefs_with_window(std::array<float, 2>{900, 600});

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -29,7 +32,35 @@ int physical(float points, float pixels_per_point) {
     return std::isfinite(px) && px > 0 ? static_cast<int>(px) : 0;
 }
 
+struct TraceFile {
+    std::mutex mutex;
+    std::FILE* file = nullptr;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+// Opened once, on first use, and kept for the process: lines of a slow
+// start must not be lost to a close.
+TraceFile& trace_file() {
+    static TraceFile* instance = [] {
+        auto* t = new TraceFile;
+        const char* path = std::getenv("KESTRUNE_HANDOFF_TRACE");
+        if (path && *path) t->file = std::fopen(path, "a");
+        return t;
+    }();
+    return *instance;
+}
+
 }  // namespace
+
+void handoff_trace(std::string_view line) {
+    TraceFile& t = trace_file();
+    std::lock_guard lock(t.mutex);
+    if (!t.file) return;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t.start).count();
+    fmt::print(t.file, "[{:>6}ms] {}\n", ms, line);
+    std::fflush(t.file);
+}
 
 std::optional<PresentRecord> present_record() {
     std::lock_guard lock(board().mutex);

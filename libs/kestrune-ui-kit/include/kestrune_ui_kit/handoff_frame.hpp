@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui_toolkit/ui.hpp"
 
@@ -27,6 +28,11 @@ struct PresentRecord {
 std::optional<PresentRecord> present_record();
 // "present#3 surface=1180x760 window=1180x760 t=812ms", for the hand-off trace.
 std::string present_record_text(const std::optional<PresentRecord>& record);
+
+// Appends "[   812ms] <line>" to the file KESTRUNE_HANDOFF_TRACE names (the
+// time since the first trace line of the process); nothing when it is
+// unset or empty, or the file cannot be opened.
+void handoff_trace(std::string_view line);
 
 // A full-window cover in the theme's background (RGB 19, 16, 27 when dark,
 // else white) that records its presentation (`present_record`), and another
