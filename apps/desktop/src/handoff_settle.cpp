@@ -44,10 +44,10 @@ bool HandoffSettle::update(bool reached, double now, const std::optional<kestrun
         reached_frames_ = 0;
     }
     ready = ready || (elapsed >= 1.0 && frames_ >= 3);
-    kestrune_ui_kit::handoff_trace(fmt::format("handoff frame={} elapsed={}ms reached={} settled={} probed={} {} -> ready={}",
-                                               frames_, static_cast<std::int64_t>(elapsed * 1000), reached,
-                                               stable_frames_, change_seen_,
-                                               kestrune_ui_kit::present_record_text(presented), ready));
+    kestrune_ui_kit::handoff_trace(
+        fmt::format("handoff frame={} elapsed={}ms reached={} settled={} probed={} {} -> ready={}", frames_,
+                    static_cast<std::int64_t>(elapsed * 1000), reached, stable_frames_, change_seen_,
+                    kestrune_ui_kit::present_record_text(presented), ready));
     return ready;
 }
 

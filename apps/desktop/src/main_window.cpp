@@ -29,8 +29,7 @@ MainWindowStart main_window_start(const vorlinth_desktop_prefs::UiPrefs& prefs, 
     start.options.visible = false;  // the splash shows it on its first frame
     const auto placement = kestrune_ui_kit::WindowPlacement::parse(prefs.window_place);
     const auto rects = kestrune_ui_kit::list_monitors(monitors);
-    start.placement =
-        kestrune_ui_kit::placement_on_monitors(placement, start.remembered_size, start.maximized, rects);
+    start.placement = kestrune_ui_kit::placement_on_monitors(placement, start.remembered_size, start.maximized, rects);
     const auto start_monitors = kestrune_ui_kit::start_monitors(monitors, zoom);
     // Without a position the system places the window.
     start.options.position =

@@ -1,19 +1,31 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "ui_toolkit/application.hpp"
 
 namespace vorlinth_desktop::testing {
 
 inline const std::string program = VORLINTH_DESKTOP_PROGRAM;
+
+// The steps of a close after the app was made, as the exit trace names them.
+inline const std::vector<std::string> app_shutdown_trace = {"close requested",
+                                                            "start app on_exit",
+                                                            "start save prefs",
+                                                            "end save prefs",
+                                                            "start save session logs",
+                                                            "end save session logs",
+                                                            "start stop sessions and runtime",
+                                                            "end stop sessions and runtime",
+                                                            "end app on_exit"};
 
 // The headless application, on an offscreen screen of 1600 x 1000 (Qt's
 // own 800 x 600 is smaller than the windows under test). One per process:

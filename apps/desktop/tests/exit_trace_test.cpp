@@ -1,10 +1,10 @@
+#include "vorlinth_desktop/exit_trace.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
-
-#include "vorlinth_desktop/exit_trace.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -31,7 +31,8 @@ TEST(DesktopExitTrace, LinesCarryTheTimeSinceTheCloseAndEachStepsLength) {
     // Only the call that started the clock writes the close.
     exit_trace_close_requested();
     ASSERT_EQ(trace.lines.size(), 4u);
-    EXPECT_TRUE(std::regex_match(trace.lines[0], std::regex(R"(\[exit-trace\] \+0ms close requested unix_ms=\d{13}\n)")))
+    EXPECT_TRUE(
+        std::regex_match(trace.lines[0], std::regex(R"(\[exit-trace\] \+0ms close requested unix_ms=\d{13}\n)")))
         << trace.lines[0];
     EXPECT_TRUE(std::regex_match(trace.lines[1], std::regex(R"(\[exit-trace\] \+\d+ms start save prefs\n)")));
     EXPECT_TRUE(std::regex_match(trace.lines[2], std::regex(R"(\[exit-trace\] \+\d+ms end save prefs \(\d+ ms\)\n)")));

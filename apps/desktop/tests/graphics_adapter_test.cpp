@@ -1,9 +1,10 @@
+#include "vorlinth_desktop/graphics_adapter.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "vorlinth_desktop/graphics_adapter.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
@@ -25,9 +26,7 @@ TEST(DesktopGraphicsAdapter, BackEndRanksBeforeDeviceAndTheFirstOfEqualRankWins)
         {"hardware Gl beats the software Dx12 device",
          {{"warp", B::Dx12, D::Cpu}, {"mesa", B::Gl, D::IntegratedGpu}},
          1},
-        {"software Dx12 beats software Vulkan",
-         {{"llvmpipe", B::Vulkan, D::Cpu}, {"warp", B::Dx12, D::Cpu}},
-         1},
+        {"software Dx12 beats software Vulkan", {{"llvmpipe", B::Vulkan, D::Cpu}, {"warp", B::Dx12, D::Cpu}}, 1},
         {"equal rank: the first listed", {{"a", B::Vulkan, D::DiscreteGpu}, {"b", B::Vulkan, D::DiscreteGpu}}, 0},
         {"device rank decides within a back-end",
          {{"virt", B::Vulkan, D::VirtualGpu}, {"other", B::Vulkan, D::Other}, {"igpu", B::Vulkan, D::IntegratedGpu}},

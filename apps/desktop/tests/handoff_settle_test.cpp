@@ -1,8 +1,8 @@
+#include "vorlinth_desktop/handoff_settle.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
-
-#include "vorlinth_desktop/handoff_settle.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -44,8 +44,8 @@ TEST(DesktopHandoffSettle, WithoutPresentationsFramesAndTimeDecide) {
         bool ready;
     };
     // Four frames, three of them at the target, and 150 ms.
-    const Step steps[] = {{false, 0.00, false}, {true, 0.05, false}, {true, 0.10, false},
-                          {true, 0.149, false}, {true, 0.150, true}};
+    const Step steps[] = {
+        {false, 0.00, false}, {true, 0.05, false}, {true, 0.10, false}, {true, 0.149, false}, {true, 0.150, true}};
     HandoffSettle settle(0, std::nullopt);
     for (const Step& s : steps)
         EXPECT_EQ(settle.update(s.reached, s.now, std::nullopt), s.ready) << s.now;

@@ -27,11 +27,11 @@ TEST(DesktopScreenSaver, OpensFullScreenAndClosesOnInputButNotOnATremble) {
         auto app = testing::headless_app();
         ScreenSaverApp saver("galton-board");
         ui_toolkit::ViewportInfo seen;
-        const auto w = app->open_window({.title = "VORLINTH", .size = {640, 400}, .frameless = true},
-                                        [&](ui_toolkit::Ui& ui) {
-                                            saver.update(ui);
-                                            seen = ui.viewport();
-                                        });
+        const auto w =
+            app->open_window({.title = "VORLINTH", .size = {640, 400}, .frameless = true}, [&](ui_toolkit::Ui& ui) {
+                saver.update(ui);
+                seen = ui.viewport();
+            });
         for (int i = 0; i < 5 && !seen.fullscreen; ++i)
             app->step(true);
         EXPECT_TRUE(seen.fullscreen) << c.what;

@@ -1,10 +1,10 @@
+#include "vorlinth_desktop/splash_timing.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "vorlinth_desktop/splash_timing.hpp"
 
 namespace vorlinth_desktop {
 namespace {

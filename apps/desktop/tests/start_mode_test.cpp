@@ -1,9 +1,9 @@
+#include "vorlinth_desktop/start_mode.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "vorlinth_desktop/start_mode.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,6 +1,8 @@
 // The main window's frames on the offscreen platform, with the context's
 // clock in the test's hand: the splash, the app's creation, the hand-off to
 // the remembered placement, the covered first frames, and the exit.
+#include "vorlinth_desktop/top_level_app.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +16,6 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/assets.hpp"
 #include "vorlinth_desktop/exit_trace.hpp"
-#include "vorlinth_desktop/top_level_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
@@ -168,16 +169,7 @@ TEST(DesktopTopLevelApp, NormalStartShowsNoInterfaceBeforeTheWindowHasItsPlace) 
 
     TraceLines trace;
     run.top().on_exit();
-    const std::vector<std::string> expected = {"close requested",
-                                               "start app on_exit",
-                                               "start save prefs",
-                                               "end save prefs",
-                                               "start save session logs",
-                                               "end save session logs",
-                                               "start stop sessions and runtime",
-                                               "end stop sessions and runtime",
-                                               "end app on_exit"};
-    EXPECT_EQ(trace.lines, expected);
+    EXPECT_EQ(trace.lines, testing::app_shutdown_trace);
     EXPECT_FALSE(run.top().app()->runtime_running());
     const auto saved = run.saved_prefs();
     EXPECT_EQ(saved.window_place, "100,60;550,360;1");

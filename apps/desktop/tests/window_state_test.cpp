@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "vorlinth_desktop/window_state.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,6 +1,7 @@
 // The program on a real X server, watched from outside as a window manager
 // would: where its windows appear, how they close, what the shutdown writes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -132,17 +132,8 @@ TEST(DesktopOnX11, SplashOpensCentredThenTheWindowTakesItsPlaceAndClosesInOrder)
 
     x.send_delete(*window);
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
-    const std::vector<std::string> expected = {"close requested",
-                                               "start app on_exit",
-                                               "start save prefs",
-                                               "end save prefs",
-                                               "start save session logs",
-                                               "end save session logs",
-                                               "start stop sessions and runtime",
-                                               "end stop sessions and runtime",
-                                               "end app on_exit",
-                                               "event loop returned",
-                                               "process exit"};
+    std::vector<std::string> expected = testing::app_shutdown_trace;
+    expected.insert(expected.end(), {"event loop returned", "process exit"});
     EXPECT_EQ(trace_names(desktop.log()), expected) << desktop.log();
     const auto saved = desktop.saved_prefs();
     EXPECT_TRUE(saved.window_place.starts_with("100,60;")) << saved.window_place;

@@ -26,9 +26,8 @@ struct PrintChannel {};
 struct Normal {};
 }  // namespace start
 
-using StartMode =
-    std::variant<start::ElevatedHost, start::ScreenSaver, start::EndAtOnce, start::PrintVersion, start::PrintChannel,
-                 start::Normal>;
+using StartMode = std::variant<start::ElevatedHost, start::ScreenSaver, start::EndAtOnce, start::PrintVersion,
+                               start::PrintChannel, start::Normal>;
 
 // `arguments` holds the program path first, as the system passed it. The
 // screen-saver switches look only at the first argument after it, in any

@@ -1,10 +1,9 @@
-#include <asio/executor_work_guard.hpp>
+#include "vorlinth_desktop/close_signals.hpp"
+
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 #include <csignal>
 #include <thread>
-
-#include "vorlinth_desktop/close_signals.hpp"
 
 namespace vorlinth_desktop {
 

@@ -1,3 +1,5 @@
+#include "vorlinth_desktop/display_check.hpp"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -5,8 +7,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "vorlinth_desktop/display_check.hpp"
 
 namespace vorlinth_desktop {
 namespace {
