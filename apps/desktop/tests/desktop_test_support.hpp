@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui_toolkit/application.hpp"
+
+namespace vorlinth_desktop::testing {
+
+inline const std::string program = VORLINTH_DESKTOP_PROGRAM;
+
+// The steps of a close after the app was made, as the exit trace names them.
+inline const std::vector<std::string> app_shutdown_trace = {"close requested",
+                                                            "start app on_exit",
+                                                            "start save prefs",
+                                                            "end save prefs",
+                                                            "start save session logs",
+                                                            "end save session logs",
+                                                            "start stop sessions and runtime",
+                                                            "end stop sessions and runtime",
+                                                            "end app on_exit"};
+
+// The headless application, on an offscreen screen of 1600 x 1000 (Qt's
+// own 800 x 600 is smaller than the windows under test). One per process:
+// the first call decides the screen.
+inline std::unique_ptr<ui_toolkit::Application> headless_app() {
+    static const std::filesystem::path screen = [] {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("vorlinth-desktop-screen-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(path) << R"({"screens": [{"name": "OFF-1", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                            << R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
+        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path.string()).c_str(), 1);
+        return path;
+    }();
+    auto app = ui_toolkit::Application::create({.headless = true});
+    EXPECT_TRUE(app.has_value()) << (app ? "" : app.error().message());
+    return app ? std::move(*app) : nullptr;
+}
+
+// Saves a screenshot into UI_TOOLKIT_SCREENSHOTS when that is set.
+inline void keep_screenshot(const ui_toolkit::Image& image, const std::string& name) {
+    if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS")) {
+        (void)ui_toolkit::save_png(image, std::filesystem::path(dir) / (name + ".png"));
+    }
+}
+
+}  // namespace vorlinth_desktop::testing

@@ -1,0 +1,187 @@
+// The program on a real X server, watched from outside as a window manager
+// would: where its windows appear, how they close, what the shutdown writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_test_support.hpp"
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/xvfb.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using Geometry = test_support::X11Probe::Geometry;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kKoreanTitle = "VORLINTH - 안전한 원격 작업 공간";
+
+// A vorlinth on its own X server with its own settings folder.
+struct DesktopOnX {
+    test_support::XvfbServer server;
+    test_support::TempDir home{"vorlinth-desktop-x11"};
+    std::unique_ptr<test_support::ChildProcess> child;
+
+    explicit DesktopOnX(const std::optional<std::string>& ui_json) {
+        if (ui_json) test_support::write_file(home / "ui.json", *ui_json);
+    }
+    ~DesktopOnX() {
+        child.reset();
+        ::unsetenv("DISPLAY");
+        ::unsetenv("XAUTHORITY");
+    }
+
+    void start(std::vector<std::string> args, std::map<std::string, std::string> extra_env = {}) {
+        ASSERT_TRUE(server.ok()) << server.error();
+        test_support::ProcessOptions options;
+        options.env = server.env();
+        options.env["QT_QPA_PLATFORM"] = "xcb";
+        options.env["VORLINTH_CONFIG_DIR"] = home.path().string();
+        options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
+        options.env["VORLINTH_EXIT_TRACE"] = "1";
+        options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
+        // libxkbcommon-x11 hands strndup'ed atom names without their NUL to
+        // strict string checks of the sanitizer build.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
+        for (auto& [k, v] : extra_env)
+            options.env[k] = v;
+        args.insert(args.begin(), testing::program);
+        // The probe connects as any client does, through these.
+        for (const auto& [k, v] : server.env())
+            ::setenv(k.c_str(), v.c_str(), 1);
+        child = std::make_unique<test_support::ChildProcess>(args, home / "log.txt", options);
+    }
+
+    // The exit code once the program ended by itself, within a minute.
+    std::optional<int> exit_code() {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (child->running()) {
+            if (Clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const int status = child->stop();
+        return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+    }
+
+    std::string log() { return test_support::read_file(home / "log.txt"); }
+    // The hand-off has ended: the app draws from this frame on.
+    bool handed_off() {
+        std::error_code ignored;
+        return std::filesystem::exists(home / "handoff.txt", ignored) &&
+               test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos;
+    }
+    vorlinth_desktop_prefs::UiPrefs saved_prefs() {
+        auto prefs = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(home / "ui.json"));
+        EXPECT_TRUE(prefs);
+        return prefs.value_or(vorlinth_desktop_prefs::UiPrefs{});
+    }
+};
+
+// Polls until `done`, for at most a minute (a loaded machine starts a
+// sanitizer build of a Qt program slowly).
+bool wait_for(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The names of the "[exit-trace]" lines, in order.
+std::vector<std::string> trace_names(const std::string& log) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while ((at = log.find("[exit-trace] +", at)) != std::string::npos) {
+        const std::size_t name = log.find("ms ", at) + 3;
+        const std::size_t end = log.find('\n', name);
+        std::string text = log.substr(name, end - name);
+        text = text.substr(0, text.find(" ("));
+        names.push_back(text.substr(0, text.find(" unix_ms=")));
+        at = end;
+    }
+    return names;
+}
+
+TEST(DesktopOnX11, SplashOpensCentredThenTheWindowTakesItsPlaceAndClosesInOrder) {
+    DesktopOnX desktop(R"({"window": [900, 600], "window_place": "100,60;550,360;1", "lang": "ko", "theme": "dark"})");
+    desktop.start({"--no-such-switch"}, {{"VORLINTH_SPLASH_HOLD_MS", "1500"}});
+    test_support::X11Probe x;
+    ASSERT_TRUE(x.ok());
+    std::optional<std::uint32_t> window;
+    ASSERT_TRUE(wait_for([&] { return (window = x.find_window(kKoreanTitle)) && x.viewable(*window); }))
+        << desktop.log();
+    const auto mapped = Clock::now();
+    EXPECT_EQ(x.geometry(*window), (Geometry{360, 230, 560, 340})) << "the splash, centred on 1280 x 800";
+    EXPECT_FALSE(x.decorated(*window));
+    ASSERT_TRUE(wait_for([&] { return x.geometry(*window) == Geometry{100, 60, 900, 600}; })) << desktop.log();
+    EXPECT_GE(Clock::now() - mapped, std::chrono::milliseconds(1500)) << "the splash holds as asked";
+    EXPECT_FALSE(x.decorated(*window));
+    ASSERT_TRUE(wait_for([&] { return desktop.handed_off(); })) << desktop.log();
+
+    x.send_delete(*window);
+    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+    std::vector<std::string> expected = testing::app_shutdown_trace;
+    expected.insert(expected.end(), {"event loop returned", "process exit"});
+    EXPECT_EQ(trace_names(desktop.log()), expected) << desktop.log();
+    const auto saved = desktop.saved_prefs();
+    EXPECT_TRUE(saved.window_place.starts_with("100,60;")) << saved.window_place;
+    EXPECT_EQ(saved.window, (std::array<float, 2>{900, 600}));
+}
+
+TEST(DesktopOnX11, TerminationSignalClosesTheWindowAndSavesThePreferences) {
+    DesktopOnX desktop(std::nullopt);
+    desktop.start({});
+    test_support::X11Probe x;
+    ASSERT_TRUE(x.ok());
+    std::optional<std::uint32_t> window;
+    // Without a language set, the locale decides; the title is either form.
+    auto find = [&] {
+        window = x.find_window(kKoreanTitle);
+        if (!window) window = x.find_window("VORLINTH - secure remote workspace");
+        return window.has_value();
+    };
+    // The default size, centred: the app has started.
+    ASSERT_TRUE(wait_for([&] {
+        return find() && x.geometry(*window) == Geometry{50, 20, 1180, 760} && desktop.handed_off();
+    })) << desktop.log();
+    const int status = desktop.child->stop(std::chrono::seconds(60));
+    ASSERT_TRUE(WIFEXITED(status)) << desktop.log();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto names = trace_names(desktop.log());
+    ASSERT_FALSE(names.empty()) << desktop.log();
+    EXPECT_EQ(names.front(), "close requested");
+    EXPECT_EQ(names.back(), "process exit");
+    const auto saved = desktop.saved_prefs();
+    EXPECT_EQ(saved.window, (std::array<float, 2>{1180, 760}));
+    EXPECT_TRUE(saved.window_place.starts_with("50,20;")) << saved.window_place;
+}
+
+TEST(DesktopOnX11, ScreenSaverCoversTheScreenWithoutAFrameAndCloses) {
+    DesktopOnX desktop(std::nullopt);
+    desktop.start({"/s"});
+    test_support::X11Probe x;
+    ASSERT_TRUE(x.ok());
+    std::optional<std::uint32_t> window;
+    ASSERT_TRUE(wait_for([&] {
+        return (window = x.find_window("VORLINTH")) && x.viewable(*window) &&
+               x.geometry(*window) == Geometry{0, 0, 1280, 800};
+    })) << desktop.log();
+    EXPECT_FALSE(x.decorated(*window));
+    x.send_delete(*window);
+    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

@@ -1,0 +1,97 @@
+#include "kestrune_ui_kit/handoff_frame.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "kestrune_ui_kit/splash.hpp"
+#include "kestrune_ui_kit/widgets.hpp"
+
+namespace kestrune_ui_kit {
+namespace {
+
+// Written by the painter, read by the frame that follows: both on the GUI
+// thread today, but a renderer on a thread of its own must not tear it.
+struct PresentBoard {
+    std::mutex mutex;
+    std::optional<PresentRecord> last;
+};
+
+PresentBoard& board() {
+    static PresentBoard instance;
+    return instance;
+}
+
+int physical(float points, float pixels_per_point) {
+    const float px = std::round(points * pixels_per_point);
+    return std::isfinite(px) && px > 0 ? static_cast<int>(px) : 0;
+}
+
+struct TraceFile {
+    std::mutex mutex;
+    std::FILE* file = nullptr;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+// Opened once, on first use, and kept for the process: lines of a slow
+// start must not be lost to a close.
+TraceFile& trace_file() {
+    static TraceFile* instance = [] {
+        auto* t = new TraceFile;
+        const char* path = std::getenv("KESTRUNE_HANDOFF_TRACE");
+        if (path && *path) t->file = std::fopen(path, "a");
+        return t;
+    }();
+    return *instance;
+}
+
+}  // namespace
+
+void handoff_trace(std::string_view line) {
+    TraceFile& t = trace_file();
+    std::lock_guard lock(t.mutex);
+    if (!t.file) return;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t.start).count();
+    fmt::print(t.file, "[{:>6}ms] {}\n", ms, line);
+    std::fflush(t.file);
+}
+
+std::optional<PresentRecord> present_record() {
+    std::lock_guard lock(board().mutex);
+    return board().last;
+}
+
+std::string present_record_text(const std::optional<PresentRecord>& record) {
+    if (!record) return "present#none";
+    return fmt::format("present#{} surface={}x{} window={}x{} t={}ms", record->count, record->surface_width,
+                       record->surface_height, record->window_width, record->window_height,
+                       static_cast<std::uint64_t>(std::max(record->time_ms, 0.0)));
+}
+
+void paint_handoff_frame(ui_toolkit::Ui& ui, bool dark) {
+    paint_startup_frame(ui, splash_colors(dark).background);
+    const ui_toolkit::Rect screen = ui.screen_rect();
+    const double now_ms = ui.ctx().now() * 1000;
+    // A new callback object each frame: the painter repaints it, so every
+    // cover reaches the screen and is counted.
+    auto probe = std::make_shared<const ui_toolkit::PaintCallback>([now_ms](const ui_toolkit::PaintCallbackInfo& info) {
+        std::lock_guard lock(board().mutex);
+        PresentRecord next;
+        next.count = board().last ? board().last->count + 1 : 1;
+        next.surface_width = info.surface_width;
+        next.surface_height = info.surface_height;
+        next.window_width = physical(info.rect.width(), info.pixels_per_point);
+        next.window_height = physical(info.rect.height(), info.pixels_per_point);
+        next.time_ms = now_ms;
+        board().last = next;
+    });
+    ui.painter().callback(screen, std::move(probe));
+}
+
+}  // namespace kestrune_ui_kit
