@@ -41,6 +41,7 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Fi, WritingScript::Latin, U"äöå"},
     {UiLanguage::Id, WritingScript::Latin, U"", U" tidak "},
     {UiLanguage::Vi, WritingScript::Latin, U"ăâđêôơư"},
+    {UiLanguage::Cs, WritingScript::Latin, U"čďěňřšťůž"},
 };
 
 bool is_latin_letter(char32_t c) {
