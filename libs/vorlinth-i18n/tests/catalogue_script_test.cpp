@@ -42,6 +42,7 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Id, WritingScript::Latin, U"", U" tidak "},
     {UiLanguage::Vi, WritingScript::Latin, U"ăâđêôơư"},
     {UiLanguage::Cs, WritingScript::Latin, U"čďěňřšťůž"},
+    {UiLanguage::Ro, WritingScript::Latin, U"ăâîșț"},
 };
 
 bool is_latin_letter(char32_t c) {
