@@ -148,7 +148,9 @@ TEST(ConfirmHostKeyWrite, WaitsForAnotherProcessAndSeesWhatItWrote) {
         }
         auto confirmed = confirming.get();
         EXPECT_EQ(confirmed.has_value(), c.confirmed);
-        if (!confirmed) EXPECT_EQ(confirmed.error().text, "known_hosts changed while the key was being confirmed");
+        if (!confirmed) {
+            EXPECT_EQ(confirmed.error().text, "known_hosts changed while the key was being confirmed");
+        }
         EXPECT_EQ(ts::read_file(path), c.written_meanwhile);
     }
 }
