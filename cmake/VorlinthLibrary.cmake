@@ -111,6 +111,10 @@ function(vorlinth_tests name)
   if(VORLINTH_UNITY_BUILD)
     # (EVAL: a deferred call would read ${name} only when it runs.)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _vorlinth_batch_sources [[${name}-tests]])")
+    # In a batch a test file is an included file, so a test's lambda handed
+    # to a library template counts as a type without linkage in a header;
+    # GCC warns about that although nothing is shared across files.
+    target_compile_options(${name}-tests PRIVATE -Wno-subobject-linkage)
   endif()
   gtest_discover_tests(${name}-tests
     DISCOVERY_MODE PRE_TEST

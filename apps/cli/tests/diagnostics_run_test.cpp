@@ -130,7 +130,9 @@ protected:
 void expect_nothing_private(const nlohmann::json& value, const std::string& home, bool scanned = true) {
     if (value.is_string()) {
         const auto text = value.get<std::string>();
-        if (scanned) EXPECT_FALSE(diag::is_sensitive_text(text)) << text;
+        if (scanned) {
+            EXPECT_FALSE(diag::is_sensitive_text(text)) << text;
+        }
         EXPECT_EQ(text.find(home), std::string::npos) << text;
         EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << text;
         if (const char* user = std::getenv("USER"); user != nullptr && std::string(user).size() > 2) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "vorlinth_domain/io_error.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_ssh/error_summary.hpp"
 
 namespace vorlinth_sessions {
@@ -36,6 +38,29 @@ FailureFlags failure_flags(const vorlinth_ssh::SshError& error) {
         default:
             return {};
     }
+}
+
+FailureFlags failure_flags(vorlinth_domain::ErrorView error) {
+    // Only an I/O error passes its wrapped error's flags on: another error
+    // that carries an SSH cause (an SFTP failure, say) has judged it already.
+    for (std::optional<vorlinth_domain::ErrorView> at = error; at;) {
+        if (const auto* ssh = at->get_if<vorlinth_ssh::SshError>()) return failure_flags(*ssh);
+        if (!at->get_if<vorlinth_domain::IoError>()) break;
+        at = at->cause();
+    }
+    return {};
+}
+
+ConnectionFailure connection_error_text(vorlinth_domain::ErrorView error) {
+    ConnectionFailure failure;
+    failure.message = error.message();
+    failure.detail =
+        failure.message + "\n" + vorlinth_i18n::error_text_or_display(error).render(vorlinth_i18n::UiLanguage::En);
+    failure.user_text = vorlinth_i18n::user_error_text(error);
+    const FailureFlags flags = failure_flags(error);
+    failure.retryable = flags.retryable;
+    failure.needs_decision = flags.needs_decision;
+    return failure;
 }
 
 }  // namespace vorlinth_sessions

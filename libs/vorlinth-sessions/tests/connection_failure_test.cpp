@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_local/local_terminal_error.hpp"
 
 namespace vorlinth_sessions {
@@ -56,6 +58,28 @@ TEST(FailureFlags, AFailureBeforeConnectingShowsOneTextEverywhere) {
     const auto failure = failure_before_connecting("호스트를 찾을 수 없습니다");
     EXPECT_EQ(failure, (ConnectionFailure{"호스트를 찾을 수 없습니다", "호스트를 찾을 수 없습니다",
                                           "호스트를 찾을 수 없습니다", false, false}));
+}
+
+TEST(ConnectionErrorText, CarriesTheEnglishMessageTheSummaryAndTheUsersText) {
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    const SshError timeout = SshError::timeout("db.example", 2222);
+    const ConnectionFailure failure = connection_error_text(timeout);
+    EXPECT_EQ(failure.message, timeout.message());
+    const std::string english =
+        vorlinth_i18n::error_text_or_display(timeout).render(vorlinth_i18n::UiLanguage::En);
+    EXPECT_EQ(failure.detail, timeout.message() + "\n" + english);
+    EXPECT_EQ(failure.user_text, vorlinth_i18n::user_error_text(timeout));
+    EXPECT_NE(failure.user_text, english) << "the user's text follows the UI language";
+    EXPECT_NE(failure.user_text.find("db.example"), std::string::npos);
+    EXPECT_TRUE(failure.retryable);
+    EXPECT_FALSE(failure.needs_decision);
+
+    const auto local = vorlinth_local::LocalTerminalError::pty("gone");
+    const ConnectionFailure local_failure = connection_error_text(local);
+    EXPECT_EQ(local_failure.message, local.message());
+    EXPECT_FALSE(local_failure.retryable);
+    EXPECT_FALSE(local_failure.needs_decision);
+    vorlinth_i18n::set_ui_language(std::nullopt);
 }
 
 }  // namespace

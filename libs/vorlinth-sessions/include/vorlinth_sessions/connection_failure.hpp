@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "vorlinth_domain/error_cause.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
 
 namespace vorlinth_sessions {
@@ -34,10 +35,13 @@ struct FailureFlags {
 // failure; an unknown host key needs a decision.
 FailureFlags failure_flags(const vorlinth_ssh::SshError& error);
 
-// Errors of the local, elevated and serial sessions are neither.
-template <class Error>
-FailureFlags failure_flags(const Error&) {
-    return {};
-}
+// Any other error: the flags of the SSH error an I/O error wraps, else
+// neither (the local, elevated and serial sessions' errors).
+FailureFlags failure_flags(vorlinth_domain::ErrorView error);
+
+// What a worker sends with Failed: the error's English message, the
+// message and the English summary as the detail, the user's text in the
+// current UI language, and the flags.
+ConnectionFailure connection_error_text(vorlinth_domain::ErrorView error);
 
 }  // namespace vorlinth_sessions
