@@ -8,7 +8,7 @@
 
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_sessions/byte_pipe.hpp"
-#include "vorlinth_sessions/connection_error_text.hpp"
+#include "vorlinth_sessions/connection_failure.hpp"
 #include "vorlinth_sessions/credentials.hpp"
 #include "vorlinth_sessions/forward_watch.hpp"
 #include "vorlinth_sessions/host_key_decision.hpp"
