@@ -9,6 +9,7 @@
 #include <asio/use_future.hpp>
 
 #include "ssh_worker_fixture.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_ssh/keys/private_key.hpp"
@@ -125,6 +126,47 @@ TEST_F(CredentialResolution, AProxyPasswordIsReadOnlyForAProxyUser) {
         const std::string got = targets ? credential_secret(targets->back().proxy_password) : targets.error();
         EXPECT_EQ(got, c.expected);
     }
+}
+
+TEST_F(CredentialResolution, AProxyInheritedFromAGroupUsesTheGroupsPassword) {
+    auto group = vorlinth_domain::Group::create(vault.vault_id, "behind proxy");
+    ASSERT_TRUE(group);
+    group->proxy_mode = vorlinth_domain::GroupProxyMode::Proxy;
+    group->proxy = vorlinth_domain::ProxyConfig{vorlinth_domain::ProxyKind::Socks5, "proxy", 1080, "proxy-user"};
+    const auto group_id = group->id;
+    vault.data.groups.push_back(std::move(*group));
+    auto& host = vault.add_host("member", "h", 22, "u", {HostAuthentication::Agent{}});
+    host.group_id = group_id;
+    host.inherit_proxy = true;
+    const auto host_id = host.id;
+    store.entries[vorlinth_secrets::host_proxy_password_account(host_id)] = "the host's";
+    store.entries[vorlinth_secrets::group_proxy_password_account(group_id)] = "the group's";
+    auto targets = resolve(host_id);
+    ASSERT_TRUE(targets) << targets.error();
+    EXPECT_EQ(credential_secret(targets->back().proxy_password), "the group's");
+}
+
+TEST_F(CredentialResolution, AnIssuedCertificateNeedsItsKeyIdentityInItsOwnVault) {
+    auto other_vault = vorlinth_domain::Vault::create("Team");
+    const auto other_vault_id = other_vault->id;
+    vault.data.vaults.push_back(std::move(*other_vault));
+    auto key = vault.add_key_identity("issuer key", "/keys/id");
+    key.vault_id = other_vault_id;
+    vault.data.identities.back().vault_id = other_vault_id;
+    vorlinth_domain::Identity issued;
+    issued.id = vorlinth_domain::Uuid::new_v4();
+    issued.vault_id = vault.vault_id;
+    issued.name = "short-lived";
+    issued.kind.value = vorlinth_domain::IdentityKind::VaultCertificate{
+        vorlinth_domain::VaultIssuer{key.id, "https://vault.invalid", "ssh", "role", "", std::nullopt}};
+    vault.data.identities.push_back(issued);
+    const auto host_id = vault.add_host("certified", "h", 22, "u", WorkerVault::with_identity(issued)).id;
+    store.entries[vorlinth_secrets::identity_vault_token_account(issued.id)] = "token";
+    auto targets = resolve(host_id);
+    ASSERT_FALSE(targets);
+    EXPECT_EQ(targets.error(),
+              vorlinth_i18n::translate_fmt(vorlinth_i18n::UiLanguage::En,
+                                           "자동 발급 인증서 {0} 의 키 자격 증명을 찾지 못했습니다", "short-lived"));
 }
 
 TEST(SecretPromptPhase, AStoredPassphraseOrAPlainKeyAsksNothingAndAStoreFailureStops) {

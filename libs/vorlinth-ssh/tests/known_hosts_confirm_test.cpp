@@ -154,3 +154,16 @@ TEST(ConfirmHostKeyWrite, WaitsForAnotherProcessAndSeesWhatItWrote) {
         EXPECT_EQ(ts::read_file(path), c.written_meanwhile);
     }
 }
+
+TEST(ConfirmHostKeyWrite, AKnownHostsLinkKeepsPointingAtTheFileItNames) {
+    ts::TempDir dir;
+    const auto real = dir / "dotfiles-known_hosts";
+    const auto link = dir / "known_hosts";
+    const auto old_key = vs::testing::fake_key("ssh-ed25519", 'o');
+    const auto fresh = vs::testing::fake_key("ssh-ed25519", 'f');
+    ts::write_file(real, "# kept\n" + confirm_record("h", old_key));
+    std::filesystem::create_symlink(real.filename(), link);
+    ASSERT_TRUE(vs::confirm_host_key(confirm_challenge_for(link, fresh)));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ts::read_file(real), "# kept\n" + confirm_record("h", fresh));
+}
