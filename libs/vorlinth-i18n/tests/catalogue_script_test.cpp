@@ -15,7 +15,7 @@
 namespace vorlinth_i18n {
 namespace {
 
-enum class WritingScript { Latin };
+enum class WritingScript { Latin, Japanese };
 
 struct TableScript {
     UiLanguage language;
@@ -32,6 +32,7 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::It, WritingScript::Latin, U"àèéìòù"},
     {UiLanguage::Pt, WritingScript::Latin, U"ãõçâêô"},
     {UiLanguage::Nl, WritingScript::Latin, U"ëïé"},
+    {UiLanguage::Ja, WritingScript::Japanese, U"のをはがす"},
 };
 
 bool is_latin_letter(char32_t c) {
@@ -39,10 +40,16 @@ bool is_latin_letter(char32_t c) {
            (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF);
 }
 
-// Letters of the scripts a Latin table must not hold (Greek, Cyrillic,
-// Hebrew, Arabic, Hangul, kana, CJK ideographs).
+bool is_kana(char32_t c) { return c >= 0x3040 && c <= 0x30FF; }
+
+bool is_han(char32_t c) { return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
+
+// Letters of the scripts a table must not hold (Greek, Cyrillic, Hebrew,
+// Arabic, Hangul, kana, CJK ideographs), less its own. Japanese writes kana
+// and kanji and, like every table, product names in Latin letters.
 bool is_foreign_letter(char32_t c, WritingScript script) {
     if (script == WritingScript::Latin && is_latin_letter(c)) return false;
+    if (script == WritingScript::Japanese && (is_latin_letter(c) || is_kana(c) || is_han(c))) return false;
     return (c >= 0x370 && c <= 0x6FF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) ||
            (c >= 0x3130 && c <= 0x318F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF);
