@@ -41,6 +41,7 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Nl, WritingScript::Latin, U"ëïé"},
     {UiLanguage::Ja, WritingScript::Japanese, U"のをはがす"},
     {UiLanguage::Zh, WritingScript::Chinese, U"这们为个设连"},
+    {UiLanguage::ZhHant, WritingScript::Chinese, U"這們為個設連"},
 };
 
 bool is_latin_letter(char32_t c) {
@@ -133,7 +134,7 @@ private:
 // Simplified ones.
 TEST(CatalogueScripts, ChineseTablesUseTheirOwnCharacterForms) {
     const auto keys = catalogue_keys();
-    for (const auto& [language, other_to_own] : {std::pair{UiLanguage::Zh, "Hant-Hans"}}) {
+    for (const auto& [language, other_to_own] : {std::pair{UiLanguage::Zh, "Hant-Hans"}, std::pair{UiLanguage::ZhHant, "Hans-Hant"}}) {
         const auto code = language_code(language);
         HanziFormCheck check(other_to_own);
         ASSERT_TRUE(check.ready()) << other_to_own;
