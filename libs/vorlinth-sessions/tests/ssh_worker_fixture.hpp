@@ -141,6 +141,11 @@ public:
     ~WorkerScreen() {
         handle.reset();
         if (runtime) runtime->shutdown(std::chrono::seconds(5));
+        // A network operation the worker started may still complete on the
+        // network threads and post its result to the worker's executor: those
+        // threads stop, and their pending work goes (the member order below),
+        // before the worker's runtime does.
+        ssh_runtime->stop();
     }
 
     void start(std::shared_ptr<const vorlinth_vault_service::VaultService> vault,
@@ -206,8 +211,8 @@ public:
     }
 
     std::shared_ptr<WorkerGui> gui = std::make_shared<WorkerGui>();
-    std::shared_ptr<vorlinth_ssh::Runtime> ssh_runtime = std::make_shared<vorlinth_ssh::Runtime>();
     std::optional<NativeRuntime> runtime;
+    std::shared_ptr<vorlinth_ssh::Runtime> ssh_runtime = std::make_shared<vorlinth_ssh::Runtime>();
     std::optional<TerminalSessionHandle> handle;
     std::optional<SessionEventReceiver> events;
     std::vector<std::string> names;
