@@ -22,7 +22,7 @@
 namespace vorlinth_i18n {
 namespace {
 
-enum class WritingScript { Latin, Japanese, Chinese };
+enum class WritingScript { Latin, Japanese, Chinese, Cyrillic };
 
 struct TableScript {
     UiLanguage language;
@@ -51,6 +51,7 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Ja, WritingScript::Japanese, U"のをはがす"},
     {UiLanguage::Zh, WritingScript::Chinese, U"这们为个设连"},
     {UiLanguage::ZhHant, WritingScript::Chinese, U"這們為個設連"},
+    {UiLanguage::Ru, WritingScript::Cyrillic, U"ыэъё"},
 };
 
 bool is_latin_letter(char32_t c) {
@@ -62,14 +63,17 @@ bool is_kana(char32_t c) { return c >= 0x3040 && c <= 0x30FF; }
 
 bool is_han(char32_t c) { return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
 
+bool is_cyrillic(char32_t c) { return c >= 0x400 && c <= 0x4FF; }
+
 // Letters of the scripts a table must not hold (Greek, Cyrillic, Hebrew,
 // Arabic, Hangul, kana, CJK ideographs), less its own. Japanese writes kana
-// and kanji, Chinese only hanzi, and every table product names in Latin
-// letters.
+// and kanji, Chinese only hanzi, Russian and Ukrainian Cyrillic, and every
+// table product names in Latin letters.
 bool is_foreign_letter(char32_t c, WritingScript script) {
     if (script == WritingScript::Latin && is_latin_letter(c)) return false;
     if (script == WritingScript::Japanese && (is_latin_letter(c) || is_kana(c) || is_han(c))) return false;
     if (script == WritingScript::Chinese && (is_latin_letter(c) || is_han(c))) return false;
+    if (script == WritingScript::Cyrillic && (is_latin_letter(c) || is_cyrillic(c))) return false;
     return (c >= 0x370 && c <= 0x6FF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) ||
            (c >= 0x3130 && c <= 0x318F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF);
