@@ -52,6 +52,7 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Zh, WritingScript::Chinese, U"这们为个设连"},
     {UiLanguage::ZhHant, WritingScript::Chinese, U"這們為個設連"},
     {UiLanguage::Ru, WritingScript::Cyrillic, U"ыэъё"},
+    {UiLanguage::Uk, WritingScript::Cyrillic, U"іїєґ"},
 };
 
 bool is_latin_letter(char32_t c) {
@@ -161,6 +162,24 @@ TEST(CatalogueScripts, ChineseTablesUseTheirOwnCharacterForms) {
                 if (is_han(c) && check.changes(c)) wrong += c;
             EXPECT_TRUE(wrong.empty()) << code << ": " << wrong.size() << " characters of the other script in the row of \""
                                        << keys[i] << "\": " << translations[i];
+        }
+    }
+}
+
+// Russian and Ukrainian share most of the Cyrillic alphabet: a row that
+// holds a letter only the other one writes was written in the other language.
+TEST(CatalogueScripts, RussianAndUkrainianKeepToTheirOwnLetters) {
+    const auto keys = catalogue_keys();
+    for (const auto& [language, others_letters] :
+         {std::pair{UiLanguage::Ru, std::u32string_view(U"іїєґІЇЄҐ")},
+          std::pair{UiLanguage::Uk, std::u32string_view(U"ыэъёЫЭЪЁ")}}) {
+        const auto code = language_code(language);
+        const auto translations = catalogue_translations(language);
+        ASSERT_EQ(translations.size(), keys.size()) << code;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto text = decode_code_points(translations[i]);
+            EXPECT_EQ(text.find_first_of(others_letters), std::u32string::npos)
+                << code << ": a letter of the other language in the row of \"" << keys[i] << "\": " << translations[i];
         }
     }
 }
