@@ -53,6 +53,7 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::ZhHant, WritingScript::Chinese, U"這們為個設連"},
     {UiLanguage::Ru, WritingScript::Cyrillic, U"ыэъё"},
     {UiLanguage::Uk, WritingScript::Cyrillic, U"іїєґ"},
+    {UiLanguage::Pl, WritingScript::Latin, U"ąćęłńśźż"},
 };
 
 bool is_latin_letter(char32_t c) {
