@@ -65,7 +65,9 @@ bool is_kana(char32_t c) { return c >= 0x3040 && c <= 0x30FF; }
 
 bool is_han(char32_t c) { return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
 
-bool is_cyrillic(char32_t c) { return c >= 0x400 && c <= 0x4FF; }
+bool is_cyrillic(char32_t c) {
+    return c >= 0x400 && c <= 0x4FF;
+}
 
 // Letters of the scripts a table must not hold (Greek, Cyrillic, Hebrew,
 // Arabic, Hangul, kana, CJK ideographs), less its own. Japanese writes kana
@@ -171,9 +173,8 @@ TEST(CatalogueScripts, ChineseTablesUseTheirOwnCharacterForms) {
 // holds a letter only the other one writes was written in the other language.
 TEST(CatalogueScripts, RussianAndUkrainianKeepToTheirOwnLetters) {
     const auto keys = catalogue_keys();
-    for (const auto& [language, others_letters] :
-         {std::pair{UiLanguage::Ru, std::u32string_view(U"іїєґІЇЄҐ")},
-          std::pair{UiLanguage::Uk, std::u32string_view(U"ыэъёЫЭЪЁ")}}) {
+    for (const auto& [language, others_letters] : {std::pair{UiLanguage::Ru, std::u32string_view(U"іїєґІЇЄҐ")},
+                                                   std::pair{UiLanguage::Uk, std::u32string_view(U"ыэъёЫЭЪЁ")}}) {
         const auto code = language_code(language);
         const auto translations = catalogue_translations(language);
         ASSERT_EQ(translations.size(), keys.size()) << code;
