@@ -22,7 +22,7 @@
 namespace vorlinth_i18n {
 namespace {
 
-enum class WritingScript { Latin, Japanese, Chinese };
+enum class WritingScript { Latin, Japanese, Chinese, Cyrillic };
 
 struct TableScript {
     UiLanguage language;
@@ -51,6 +51,9 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Ja, WritingScript::Japanese, U"のをはがす"},
     {UiLanguage::Zh, WritingScript::Chinese, U"这们为个设连"},
     {UiLanguage::ZhHant, WritingScript::Chinese, U"這們為個設連"},
+    {UiLanguage::Ru, WritingScript::Cyrillic, U"ыэъё"},
+    {UiLanguage::Uk, WritingScript::Cyrillic, U"іїєґ"},
+    {UiLanguage::Pl, WritingScript::Latin, U"ąćęłńśźż"},
 };
 
 bool is_latin_letter(char32_t c) {
@@ -62,14 +65,19 @@ bool is_kana(char32_t c) { return c >= 0x3040 && c <= 0x30FF; }
 
 bool is_han(char32_t c) { return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
 
+bool is_cyrillic(char32_t c) {
+    return c >= 0x400 && c <= 0x4FF;
+}
+
 // Letters of the scripts a table must not hold (Greek, Cyrillic, Hebrew,
 // Arabic, Hangul, kana, CJK ideographs), less its own. Japanese writes kana
-// and kanji, Chinese only hanzi, and every table product names in Latin
-// letters.
+// and kanji, Chinese only hanzi, Russian and Ukrainian Cyrillic, and every
+// table product names in Latin letters.
 bool is_foreign_letter(char32_t c, WritingScript script) {
     if (script == WritingScript::Latin && is_latin_letter(c)) return false;
     if (script == WritingScript::Japanese && (is_latin_letter(c) || is_kana(c) || is_han(c))) return false;
     if (script == WritingScript::Chinese && (is_latin_letter(c) || is_han(c))) return false;
+    if (script == WritingScript::Cyrillic && (is_latin_letter(c) || is_cyrillic(c))) return false;
     return (c >= 0x370 && c <= 0x6FF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) ||
            (c >= 0x3130 && c <= 0x318F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF);
@@ -157,6 +165,23 @@ TEST(CatalogueScripts, ChineseTablesUseTheirOwnCharacterForms) {
                 if (is_han(c) && check.changes(c)) wrong += c;
             EXPECT_TRUE(wrong.empty()) << code << ": " << wrong.size() << " characters of the other script in the row of \""
                                        << keys[i] << "\": " << translations[i];
+        }
+    }
+}
+
+// Russian and Ukrainian share most of the Cyrillic alphabet: a row that
+// holds a letter only the other one writes was written in the other language.
+TEST(CatalogueScripts, RussianAndUkrainianKeepToTheirOwnLetters) {
+    const auto keys = catalogue_keys();
+    for (const auto& [language, others_letters] : {std::pair{UiLanguage::Ru, std::u32string_view(U"іїєґІЇЄҐ")},
+                                                   std::pair{UiLanguage::Uk, std::u32string_view(U"ыэъёЫЭЪЁ")}}) {
+        const auto code = language_code(language);
+        const auto translations = catalogue_translations(language);
+        ASSERT_EQ(translations.size(), keys.size()) << code;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto text = decode_code_points(translations[i]);
+            EXPECT_EQ(text.find_first_of(others_letters), std::u32string::npos)
+                << code << ": a letter of the other language in the row of \"" << keys[i] << "\": " << translations[i];
         }
     }
 }
