@@ -116,17 +116,19 @@ std::vector<std::string> trace_names(const std::string& log) {
 
 TEST(DesktopOnX11, SplashOpensCentredThenTheWindowTakesItsPlaceAndClosesInOrder) {
     DesktopOnX desktop(R"({"window": [900, 600], "window_place": "100,60;550,360;1", "lang": "ko", "theme": "dark"})");
+    // The hold counts from the program's start, which the test sees only
+    // after the window is found: the bound is taken from before the launch.
+    const auto launched = Clock::now();
     desktop.start({"--no-such-switch"}, {{"VORLINTH_SPLASH_HOLD_MS", "1500"}});
     test_support::X11Probe x;
     ASSERT_TRUE(x.ok());
     std::optional<std::uint32_t> window;
     ASSERT_TRUE(wait_for([&] { return (window = x.find_window(kKoreanTitle)) && x.viewable(*window); }))
         << desktop.log();
-    const auto mapped = Clock::now();
     EXPECT_EQ(x.geometry(*window), (Geometry{360, 230, 560, 340})) << "the splash, centred on 1280 x 800";
     EXPECT_FALSE(x.decorated(*window));
     ASSERT_TRUE(wait_for([&] { return x.geometry(*window) == Geometry{100, 60, 900, 600}; })) << desktop.log();
-    EXPECT_GE(Clock::now() - mapped, std::chrono::milliseconds(1500)) << "the splash holds as asked";
+    EXPECT_GE(Clock::now() - launched, std::chrono::milliseconds(1500)) << "the splash holds as asked";
     EXPECT_FALSE(x.decorated(*window));
     ASSERT_TRUE(wait_for([&] { return desktop.handed_off(); })) << desktop.log();
 

@@ -90,7 +90,9 @@ TEST(UiToolkitFrames, RepaintRequestsArePacedToTheRefreshButInputIsNot) {
     const double rate = QGuiApplication::primaryScreen()->refreshRate();
     const auto period = std::chrono::duration<double>(1.0 / (rate > 1 ? rate : 60));
     // Lower bounds only: a loaded machine makes frames later, never sooner.
-    for (std::size_t i = 1; i < starts.size(); ++i)
+    // The first two frames are left out: the window's exposure when it is
+    // shown is an event, which runs a frame at once like input does.
+    for (std::size_t i = 2; i < starts.size(); ++i)
         EXPECT_GE(std::chrono::duration<double>(starts[i] - starts[i - 1]).count(), period.count() * 0.99) << i;
 
     // Input runs a frame at once, however recent the last one.

@@ -6,7 +6,14 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <map>
+#include <memory>
 
 #include "utf8.hpp"
 #include "vorlinth_i18n/catalogue.hpp"
@@ -15,7 +22,7 @@
 namespace vorlinth_i18n {
 namespace {
 
-enum class WritingScript { Latin, Greek };
+enum class WritingScript { Latin, Japanese, Chinese, Cyrillic, Greek };
 
 struct TableScript {
     UiLanguage language;
@@ -41,6 +48,12 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Fi, WritingScript::Latin, U"äöå"},
     {UiLanguage::Id, WritingScript::Latin, U"", U" tidak "},
     {UiLanguage::Vi, WritingScript::Latin, U"ăâđêôơư"},
+    {UiLanguage::Ja, WritingScript::Japanese, U"のをはがす"},
+    {UiLanguage::Zh, WritingScript::Chinese, U"这们为个设连"},
+    {UiLanguage::ZhHant, WritingScript::Chinese, U"這們為個設連"},
+    {UiLanguage::Ru, WritingScript::Cyrillic, U"ыэъё"},
+    {UiLanguage::Uk, WritingScript::Cyrillic, U"іїєґ"},
+    {UiLanguage::Pl, WritingScript::Latin, U"ąćęłńśźż"},
     {UiLanguage::Cs, WritingScript::Latin, U"čďěňřšťůž"},
     {UiLanguage::Ro, WritingScript::Latin, U"ăâîșț"},
     {UiLanguage::El, WritingScript::Greek, U"άέήίόύώ"},
@@ -51,17 +64,38 @@ bool is_latin_letter(char32_t c) {
            (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x1E00 && c <= 0x1EFF);
 }
 
-bool is_greek_letter(char32_t c) {
+bool is_kana(char32_t c) { return c >= 0x3040 && c <= 0x30FF; }
+
+bool is_han(char32_t c) { return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
+
+bool is_cyrillic(char32_t c) {
+    return c >= 0x400 && c <= 0x4FF;
+}
+
+bool is_greek(char32_t c) {
     return (c >= 0x370 && c <= 0x3FF) || (c >= 0x1F00 && c <= 0x1FFF);
 }
 
 bool is_own_script_letter(char32_t c, WritingScript script) {
-    return script == WritingScript::Latin ? is_latin_letter(c) : is_greek_letter(c);
+    switch (script) {
+        case WritingScript::Latin:
+            return is_latin_letter(c);
+        case WritingScript::Japanese:
+            return is_kana(c) || is_han(c);
+        case WritingScript::Chinese:
+            return is_han(c);
+        case WritingScript::Cyrillic:
+            return is_cyrillic(c);
+        case WritingScript::Greek:
+            return is_greek(c);
+    }
+    return false;
 }
 
-// Letters of the scripts a table must not hold: any but its own (Greek,
-// Cyrillic, Hebrew, Arabic, Hangul, kana, CJK ideographs). Latin letters are
-// never foreign: every table keeps product names and commands in them.
+// Letters of the scripts a table must not hold (Greek, Cyrillic, Hebrew,
+// Arabic, Hangul, kana, CJK ideographs), less its own. Japanese writes kana
+// and kanji, Chinese only hanzi, Russian and Ukrainian Cyrillic, Greek its
+// own letters, and every table product names in Latin letters.
 bool is_foreign_letter(char32_t c, WritingScript script) {
     if (is_latin_letter(c) || is_own_script_letter(c, script)) return false;
     return (c >= 0x370 && c <= 0x6FF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) ||
@@ -117,6 +151,67 @@ TEST(CatalogueScripts, EachTableIsWrittenInItsLanguagesScript) {
         if (table.script != WritingScript::Latin) {
             EXPECT_GT(own_script_letters, 4 * latin_letters)
                 << code << ": " << own_script_letters << " letters of its script, " << latin_letters << " Latin";
+        }
+    }
+}
+
+// Whether ICU's transform `id` writes the character differently: a hanzi
+// that "Hant-Hans" changes is a Traditional form, one that "Hans-Hant"
+// changes a Simplified form.
+class HanziFormCheck {
+public:
+    explicit HanziFormCheck(const char* id) {
+        UErrorCode status = U_ZERO_ERROR;
+        transform_.reset(icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+        if (U_FAILURE(status)) transform_.reset();
+    }
+    bool ready() const { return transform_ != nullptr; }
+    bool changes(char32_t c) {
+        const auto known = seen_.find(c);
+        if (known != seen_.end()) return known->second;
+        icu::UnicodeString text(static_cast<UChar32>(c));
+        transform_->transliterate(text);
+        return seen_[c] = text != icu::UnicodeString(static_cast<UChar32>(c));
+    }
+
+private:
+    std::unique_ptr<icu::Transliterator> transform_;
+    std::map<char32_t, bool> seen_;
+};
+
+// Simplified Chinese holds no Traditional forms, Traditional Chinese no
+// Simplified ones.
+TEST(CatalogueScripts, ChineseTablesUseTheirOwnCharacterForms) {
+    const auto keys = catalogue_keys();
+    for (const auto& [language, other_to_own] : {std::pair{UiLanguage::Zh, "Hant-Hans"}, std::pair{UiLanguage::ZhHant, "Hans-Hant"}}) {
+        const auto code = language_code(language);
+        HanziFormCheck check(other_to_own);
+        ASSERT_TRUE(check.ready()) << other_to_own;
+        const auto translations = catalogue_translations(language);
+        ASSERT_EQ(translations.size(), keys.size()) << code;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::u32string wrong;
+            for (const char32_t c : decode_code_points(translations[i]))
+                if (is_han(c) && check.changes(c)) wrong += c;
+            EXPECT_TRUE(wrong.empty()) << code << ": " << wrong.size() << " characters of the other script in the row of \""
+                                       << keys[i] << "\": " << translations[i];
+        }
+    }
+}
+
+// Russian and Ukrainian share most of the Cyrillic alphabet: a row that
+// holds a letter only the other one writes was written in the other language.
+TEST(CatalogueScripts, RussianAndUkrainianKeepToTheirOwnLetters) {
+    const auto keys = catalogue_keys();
+    for (const auto& [language, others_letters] : {std::pair{UiLanguage::Ru, std::u32string_view(U"іїєґІЇЄҐ")},
+                                                   std::pair{UiLanguage::Uk, std::u32string_view(U"ыэъёЫЭЪЁ")}}) {
+        const auto code = language_code(language);
+        const auto translations = catalogue_translations(language);
+        ASSERT_EQ(translations.size(), keys.size()) << code;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto text = decode_code_points(translations[i]);
+            EXPECT_EQ(text.find_first_of(others_letters), std::u32string::npos)
+                << code << ": a letter of the other language in the row of \"" << keys[i] << "\": " << translations[i];
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_i18n/catalogue.hpp"
+#include "vorlinth_i18n/languages.hpp"
 
 namespace vorlinth_i18n {
 namespace {
@@ -51,7 +53,10 @@ TEST(LocalizedText, ArgumentsRenderInTheTemplatesLanguageAndAreFilledOnce) {
     EXPECT_EQ(outer.render(UiLanguage::En), "Stored data is invalid: Vault was not found");
     EXPECT_EQ(outer.render(UiLanguage::Ko), "저장된 데이터가 올바르지 않습니다: 볼트를 찾지 못했습니다");
     // A language without a table yet shows Korean throughout.
-    EXPECT_EQ(outer.render(UiLanguage::Ja), outer.render(UiLanguage::Ko));
+    for (const auto& language : kLanguages) {
+        if (language.language == UiLanguage::Ko || !catalogue_translations(language.language).empty()) continue;
+        EXPECT_EQ(outer.render(language.language), outer.render(UiLanguage::Ko)) << language.code;
+    }
     // A value outside the languages renders Korean.
     EXPECT_EQ(outer.render(static_cast<UiLanguage>(200)), outer.render(UiLanguage::Ko));
 

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "atomic_file.hpp"
 #include "known_hosts_entries.hpp"
 #include "vorlinth_ssh/file_lock.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
+#include "vorlinth_ssh/known_hosts_lock.hpp"
 #include "vorlinth_ssh/observation_history.hpp"
 
 namespace vorlinth_ssh {
@@ -30,12 +33,44 @@ std::string changed_text(const HostKeyCheckContext& context, const PublicKey& ke
                        context.known_hosts_path.string());
 }
 
-// Replaces the file whole, keeping its permissions.
+// Replaces the file whole in one rename, keeping its permissions (0644,
+// as an append would create it, for a new file). A symbolic link is kept:
+// the file it leads to is replaced.
 std::expected<void, IoError> rewrite_known_hosts(const std::filesystem::path& path, std::string_view bytes) {
+    std::error_code ec;
+    std::filesystem::path target = path;
+    if (std::filesystem::is_symlink(path, ec)) {
+        target = std::filesystem::weakly_canonical(path, ec);
+        if (ec) return std::unexpected(IoError::from_code(ec));
+    }
     struct stat info {};
-    std::optional<mode_t> mode;
-    if (::stat(path.c_str(), &info) == 0) mode = info.st_mode & 07777;
-    return detail::replace_file_atomically(path, bytes, mode);
+    mode_t mode = 0644;
+    if (::stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
+    return detail::replace_file_atomically(target, bytes, mode);
+}
+
+// The file's lines without the host's old records, and the new record last.
+std::string with_replaced_record(std::string_view content, const HostKeyChallenge& challenge, std::string_view name) {
+    std::string text = challenge.replaces.empty() ? std::string(content) : detail::without_host_entries(content, name);
+    if (!text.empty() && text.back() != '\n') text.push_back('\n');
+    text += std::string(name) + " " + challenge.key.to_openssh() + "\n";
+    return text;
+}
+
+// AcceptNew's one write: under the other processes' lock the file is read
+// again, so a key that another program recorded meanwhile is not added twice
+// and one that it changed meanwhile is not passed.
+std::expected<HostKeyAcceptance, SshError> append_new_key(const HostKeyCheckContext& context, const PublicKey& key) {
+    auto advisory = lock_known_hosts_file(context.known_hosts_path);
+    if (!advisory) return std::unexpected(reject_host_key(advisory.error().message()));
+    auto again = check_known_host(context.known_hosts_path, context.host, context.port, key);
+    if (!again) return std::unexpected(SshError::host_key_rejected(again.error().message()));
+    if (again->status == KnownHostMatch::Status::Found) return HostKeyAcceptance::Known;
+    if (again->status != KnownHostMatch::Status::NotFound || again->other_algorithms_recorded)
+        return std::unexpected(SshError::host_key_rejected("known_hosts changed while the key was being checked"));
+    auto appended = append_known_host(context.known_hosts_path, context.host, context.port, key);
+    if (!appended) return std::unexpected(reject_host_key(appended.error().message()));
+    return HostKeyAcceptance::AcceptedNew;
 }
 
 }  // namespace
@@ -77,10 +112,10 @@ std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckCo
     }
     if (context.policy == HostKeyPolicy::AcceptNew && context.accept_new_key_once &&
         context.accept_new_key_once->exchange(false)) {
-        auto appended = append_known_host(context.known_hosts_path, context.host, context.port, key);
-        if (!appended) return std::unexpected(reject_host_key(appended.error().message()));
+        auto accepted = append_new_key(context, key);
+        if (!accepted) return accepted;
         record_host_key_observation(context.known_hosts_path, context.host, context.port, key);
-        return HostKeyAcceptance::AcceptedNew;
+        return *accepted;
     }
     return std::unexpected(SshError::unknown_host_key(fingerprint));
 }
@@ -88,6 +123,8 @@ std::expected<HostKeyAcceptance, SshError> check_server_key(const HostKeyCheckCo
 std::expected<void, SshError> confirm_host_key(const HostKeyChallenge& challenge) {
     auto lock = file_lock_for_path(challenge.known_hosts);
     std::lock_guard guard(*lock);
+    auto advisory = lock_known_hosts_file(challenge.known_hosts);
+    if (!advisory) return std::unexpected(reject_host_key(advisory.error().message()));
     // One reading of the file decides whether the key is on record, which
     // keys it replaces and what the rewritten file keeps.
     auto content = detail::read_known_hosts_for_lookup(challenge.known_hosts);
@@ -109,12 +146,11 @@ std::expected<void, SshError> confirm_host_key(const HostKeyChallenge& challenge
     if (!same)
         return std::unexpected(SshError::host_key_rejected("known_hosts changed while the key was being confirmed"));
 
-    if (!challenge.replaces.empty()) {
-        auto written = rewrite_known_hosts(challenge.known_hosts, detail::without_host_entries(*content, name));
-        if (!written) return std::unexpected(SshError::host_key_rejected(written.error().message()));
-    }
-    auto appended = append_known_host(challenge.known_hosts, challenge.host, challenge.port, challenge.key);
-    if (!appended) return std::unexpected(reject_host_key(appended.error().message()));
+    // Kept lines and the new record go into one new file that replaces the
+    // old one in a single rename: a failure at any step leaves the old file
+    // whole, with the host's old key still on record.
+    auto written = rewrite_known_hosts(challenge.known_hosts, with_replaced_record(*content, challenge, name));
+    if (!written) return std::unexpected(SshError::host_key_rejected(written.error().message()));
     return {};
 }
 

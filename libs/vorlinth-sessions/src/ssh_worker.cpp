@@ -1,0 +1,184 @@
+#include "vorlinth_sessions/ssh_worker.hpp"
+
+#include <asio/this_coro.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_sessions/byte_pipe.hpp"
+#include "vorlinth_sessions/connection_failure.hpp"
+#include "vorlinth_sessions/credentials.hpp"
+#include "vorlinth_sessions/forward_watch.hpp"
+#include "vorlinth_sessions/host_key_decision.hpp"
+#include "vorlinth_sessions/input_pump.hpp"
+#include "vorlinth_sessions/output_sink.hpp"
+#include "vorlinth_sessions/remote_os.hpp"
+#include "vorlinth_sessions/remote_os_probe.hpp"
+#include "vorlinth_sessions/session_forwards.hpp"
+#include "vorlinth_sessions/task_handle.hpp"
+#include "vorlinth_ssh/chain/connect_chain.hpp"
+#include "vorlinth_ssh/channels/terminal_channel.hpp"
+#include "vorlinth_ssh/host_key_check.hpp"
+
+namespace vorlinth_sessions {
+
+namespace {
+
+using vorlinth_ssh::SshError;
+using vorlinth_ssh::SshSession;
+
+// The worker's side of the event channel: every send asks for a repaint.
+struct WorkerReport {
+    const SessionEventSender& events;
+    GuiContext* gui;
+
+    void send(SessionEvent event) const { send_session_event(events, gui, std::move(event)); }
+    void closed_quietly() const { send(session_events::Closed{0}); }
+    void failed(ConnectionFailure failure) const { send(session_events::Failed{std::move(failure)}); }
+    void failed_with_text(std::string text) const { failed(failure_before_connecting(std::move(text))); }
+};
+
+// The host's targets, after the prompts; none when the worker has already
+// ended the session.
+asio::awaitable<std::optional<std::vector<ConnectTarget>>> worker_targets(const SshWorkerInputs& inputs,
+                                                                          const WorkerReport& report) {
+    const auto& cancel = inputs.ends.cancel;
+    auto chain = inputs.vault->resolve_jump_chain(inputs.host_id.hyphenated());
+    if (!chain) {
+        report.failed_with_text(vorlinth_i18n::user_error_text(chain.error()));
+        co_return std::nullopt;
+    }
+    auto identities = inputs.vault->list_identities();
+    if (!identities) {
+        report.failed_with_text(vorlinth_i18n::user_error_text(identities.error()));
+        co_return std::nullopt;
+    }
+    auto prompted = co_await run_secret_prompt_phase(std::move(*chain), std::move(*identities), *inputs.secrets, cancel,
+                                                     inputs.events, inputs.gui.get());
+    if (prompted.kind == SecretPromptOutcome::Kind::Failed) {
+        report.failed_with_text(std::move(prompted.failure_text));
+        co_return std::nullopt;
+    }
+    if (prompted.kind == SecretPromptOutcome::Kind::Stopped || cancel.is_cancelled()) {
+        report.closed_quietly();
+        co_return std::nullopt;
+    }
+    // The typed secrets are wiped as soon as the targets hold their copies.
+    auto targets = resolve_connect_targets(*inputs.vault, *inputs.secrets, inputs.host_id,
+                                           std::exchange(prompted.secrets, PromptedSecrets{}));
+    if (!targets) {
+        report.failed_with_text(std::move(targets.error()));
+        co_return std::nullopt;
+    }
+    co_return std::move(*targets);
+}
+
+// Connects, putting each unknown or changed host key to the user and trying
+// again with the same targets once it is trusted; none when the worker has
+// already ended the session.
+asio::awaitable<std::optional<SshSession>> worker_connect(const SshWorkerInputs& inputs,
+                                                          const std::vector<ConnectTarget>& targets,
+                                                          const WorkerReport& report) {
+    const auto& cancel = inputs.ends.cancel;
+    while (true) {
+        auto session = co_await vorlinth_ssh::connect_chain(*inputs.ssh_runtime, copy_connect_targets(targets),
+                                                            kSshConnectTimeLimit, inputs.known_hosts, cancel,
+                                                            vorlinth_ssh::HostKeyPolicy::Confirm);
+        if (session) co_return std::move(*session);
+        auto challenge = host_key_challenge(session.error());
+        if (!challenge) {
+            report.failed(connection_error_text(session.error()));
+            co_return std::nullopt;
+        }
+        auto [reply, answer] = oneshot<bool>();
+        report.send(session_events::HostKeyPrompt{*challenge, std::move(reply)});
+        const auto decision = co_await await_host_key_decision(cancel, std::move(answer));
+        if (decision != HostKeyDecision::Trusted || cancel.is_cancelled()) {
+            report.closed_quietly();
+            co_return std::nullopt;
+        }
+        auto confirmed = vorlinth_ssh::confirm_host_key(*challenge);
+        if (!confirmed) {
+            report.failed(connection_error_text(confirmed.error()));
+            co_return std::nullopt;
+        }
+    }
+}
+
+// The forward watch as a task whose end the worker can wait for: the reply
+// is dropped when the watch returns or is torn down.
+asio::awaitable<void> watch_forwards_then_hang_up(OneShotSender<bool> done, SessionEventSender events,
+                                                  std::vector<RunningForward> forwards,
+                                                  vorlinth_ssh::CancellationToken cancel,
+                                                  std::shared_ptr<GuiContext> gui) {
+    co_await watch_session_forwards(std::move(events), std::move(forwards), std::move(cancel), std::move(gui));
+    (void)done;
+}
+
+}  // namespace
+
+SessionEvent session_end_event(const std::expected<std::uint32_t, SshError>& result,
+                               const vorlinth_ssh::CancellationToken& cancel) {
+    if (result) return session_events::Closed{*result};
+    if (result.error().kind == vorlinth_ssh::SshErrorKind::Cancelled || cancel.is_cancelled())
+        return session_events::Closed{0};
+    return session_events::Failed{connection_error_text(result.error())};
+}
+
+asio::awaitable<void> run_ssh_terminal_worker(SshWorkerInputs inputs) {
+    const WorkerReport report{inputs.events, inputs.gui.get()};
+    const auto cancel = inputs.ends.cancel;
+    report.send(session_events::Connecting{});
+
+    auto host = inputs.vault->resolve_host(inputs.host_id.hyphenated());
+    if (!host) {
+        report.failed(connection_error_text(host.error()));
+        co_return;
+    }
+    std::optional<SshSession> session;
+    {
+        auto targets = co_await worker_targets(inputs, report);
+        if (!targets) co_return;
+        session = co_await worker_connect(inputs, *targets, report);
+        if (!session) co_return;
+    }
+
+    const auto command_handle = vorlinth_ssh::SshCommandHandle::of(*session);
+    inputs.ends.ssh_link->store(command_handle);
+    const auto& identification = session->server_identification();
+    if (identification) report.send(session_events::ServerIdentification{*identification});
+    report.send(session_events::Connected{});
+
+    const auto executor = co_await asio::this_coro::executor;
+    if (!identification || classify_remote_os(*identification) == RemoteOs::Unknown)
+        spawn_task(executor, probe_remote_os(inputs.events, command_handle, cancel.child(), inputs.gui));
+
+    std::vector<RunningForward> forwards;
+    if (auto rules = inputs.vault->forward_rules_for_host(inputs.host_id)) {
+        forwards = co_await start_auto_forwards(*inputs.ssh_runtime, *session, std::move(*rules), inputs.events,
+                                                inputs.gui.get());
+    }
+    auto [watch_done, watch_ended] = oneshot<bool>();
+    spawn_task(executor, watch_forwards_then_hang_up(std::move(watch_done), inputs.events, std::move(forwards), cancel,
+                                                     inputs.gui));
+
+    auto [pump_end, terminal_end] = make_byte_pipe(kBytePipeCapacity);
+    auto pump =
+        spawn_task(executor, run_terminal_input_pump(std::move(pump_end), cancel, std::move(inputs.ends.input)));
+    auto sink = new_terminal_output_sink(inputs.events, inputs.gui, cancel);
+
+    auto result = co_await vorlinth_ssh::open_terminal_channel(
+        vorlinth_ssh::TerminalSessionRef::of(*session), host->ssh_session_mode, host->id, host->environment,
+        kInitialTerminalSize, true, std::move(terminal_end), std::move(sink), std::move(inputs.ends.size), cancel);
+
+    auto final_event = session_end_event(result, cancel);
+    cancel.cancel();
+    pump.abort();
+    co_await watch_ended.receive();
+    (void)co_await vorlinth_ssh::close_connection_chain(*session);
+    report.send(std::move(final_event));
+}
+
+}  // namespace vorlinth_sessions

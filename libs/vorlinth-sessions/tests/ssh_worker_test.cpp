@@ -1,0 +1,291 @@
+// The SSH terminal worker against OpenSSH's sshd on loopback: host-key
+// decisions, the terminal's end, the OS probe and the session's forwards.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+#include <fstream>
+
+#include "ssh_worker_fixture.hpp"
+#include "test_support/ports.hpp"
+#include "test_support/sshd.hpp"
+#include "vorlinth_sessions/remote_os_probe.hpp"
+#include "vorlinth_ssh/chain/connect_chain.hpp"
+#include "vorlinth_ssh/known_hosts.hpp"
+
+namespace vorlinth_sessions {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::WorkerScreen;
+using testing::WorkerSecretStore;
+using testing::WorkerVault;
+
+std::size_t sshd_connections(const test_support::SshdServer& sshd) {
+    const std::string log = sshd.log();
+    std::size_t count = 0;
+    for (auto at = log.find("Connection from"); at != std::string::npos; at = log.find("Connection from", at + 1))
+        ++count;
+    return count;
+}
+
+// A vault with one host on the fixture's sshd that logs in with its key.
+struct SshdWorkerHost {
+    explicit SshdWorkerHost(const test_support::SshdServer& sshd) {
+        auto& identity = vault.add_key_identity("sshd key", sshd.user_key_path().string());
+        host_id =
+            vault.add_host("target", "127.0.0.1", sshd.port(), sshd.user(), WorkerVault::with_identity(identity)).id;
+    }
+    WorkerVault vault;
+    vorlinth_domain::Uuid host_id;
+    std::shared_ptr<WorkerSecretStore> secrets = std::make_shared<WorkerSecretStore>();
+};
+
+std::string recorded_key_line(const test_support::SshdServer& sshd) {
+    return vorlinth_ssh::known_hosts_lookup_name("127.0.0.1", sshd.port()) + " " + sshd.host_public_key() + "\n";
+}
+
+TEST(SshWorker, TrustingAnUnknownKeyConnectsOnceMoreAndRecordsOneLine) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    // Without Debian's banner the identification line names no system, so
+    // the OS probe runs.
+    test_support::SshdOptions options;
+    options.extra_config = {"DebianBanner no"};
+    test_support::SshdServer sshd(options);
+    SshdWorkerHost setup(sshd);
+    const auto known_hosts = setup.vault.dir / "known_hosts";
+    test_support::write_file(known_hosts, "# mine");
+    // The fixture's own check of the banner counts as one.
+    const std::size_t before = sshd_connections(sshd);
+    WorkerScreen screen;
+    screen.start(setup.vault.save(), setup.secrets, known_hosts, setup.host_id);
+
+    auto prompt = screen.next_of<session_events::HostKeyPrompt>();
+    ASSERT_TRUE(prompt) << testing::describe_end(screen.last);
+    EXPECT_TRUE(prompt->challenge.replaces.empty());
+    EXPECT_EQ(prompt->challenge.port, sshd.port());
+    EXPECT_EQ(sshd_connections(sshd), before + 1);
+    prompt->reply.send(true);
+
+    auto identification = screen.next_of<session_events::ServerIdentification>();
+    ASSERT_TRUE(identification) << testing::describe_end(screen.last);
+    EXPECT_EQ(identification->line.rfind("SSH-2.0-OpenSSH_", 0), 0u) << identification->line;
+    ASSERT_TRUE(screen.next_of<session_events::Connected>());
+    EXPECT_EQ(test_support::read_file(known_hosts), "# mine\n" + recorded_key_line(sshd));
+    EXPECT_EQ(sshd_connections(sshd), before + 2);
+
+    auto probe = screen.next_of<session_events::OsProbeOutput>();
+    ASSERT_TRUE(probe) << testing::describe_end(screen.last);
+    EXPECT_EQ(probe->text.rfind("Linux\n", 0), 0u) << probe->text;
+
+    screen.type("exit 7\n");
+    auto end = screen.end();
+    ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
+    EXPECT_EQ(std::get<session_events::Closed>(*end).exit_status, 7u);
+    EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "Connecting"), 1);
+    EXPECT_EQ(screen.names.front(), "Connecting");
+    EXPECT_EQ(sshd_connections(sshd), before + 2);
+}
+
+TEST(SshWorker, NotTrustingAKeyClosesQuietlyAndLeavesKnownHostsAlone) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdServer sshd;
+    enum class Answer { Decline, DropPrompt, CloseView };
+    for (const auto answer : {Answer::Decline, Answer::DropPrompt, Answer::CloseView}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        SshdWorkerHost setup(sshd);
+        const auto known_hosts = setup.vault.dir / "known_hosts";
+        const std::string before = "# mine\n[elsewhere]:2222 " + sshd.host_public_key();
+        test_support::write_file(known_hosts, before);
+        WorkerScreen screen;
+        screen.start(setup.vault.save(), setup.secrets, known_hosts, setup.host_id);
+        auto prompt = screen.next_of<session_events::HostKeyPrompt>();
+        ASSERT_TRUE(prompt) << testing::describe_end(screen.last);
+        switch (answer) {
+            case Answer::Decline:
+                prompt->reply.send(false);
+                break;
+            case Answer::DropPrompt:
+                prompt.reset();
+                break;
+            case Answer::CloseView:
+                screen.handle.reset();
+                break;
+        }
+        auto end = screen.end();
+        ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
+        EXPECT_EQ(std::get<session_events::Closed>(*end).exit_status, 0u);
+        EXPECT_EQ(test_support::read_file(known_hosts), before);
+    }
+}
+
+TEST(SshWorker, ClosingTheViewDuringTheTerminalEndsWithClosedZero) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdServer sshd;
+    SshdWorkerHost setup(sshd);
+    const auto known_hosts = setup.vault.dir / "known_hosts";
+    test_support::write_file(known_hosts, recorded_key_line(sshd));
+    WorkerScreen screen;
+    screen.start(setup.vault.save(), setup.secrets, known_hosts, setup.host_id);
+    ASSERT_TRUE(screen.next_of<session_events::Connected>()) << testing::describe_end(screen.last);
+    screen.type("echo ready=$((40+2))\n");
+    while (screen.printed.find("ready=42") == std::string::npos)
+        ASSERT_TRUE(screen.next_of<session_events::PacedOutput>()) << testing::describe_end(screen.last);
+
+    screen.handle.reset();
+    auto end = screen.end();
+    ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
+    EXPECT_EQ(std::get<session_events::Closed>(*end).exit_status, 0u);
+    EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "Failed"), 0);
+    // The identification line of Debian's sshd names the system: no probe.
+    EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "OsProbeOutput"), 0);
+}
+
+std::string output_text(const session_events::Output& output) {
+    return std::string(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size());
+}
+
+TEST(SshWorker, StartsTheAutoStartForwardsAndReportsTheOnesThatFail) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdServer sshd;
+    SshdWorkerHost setup(sshd);
+    const auto target = test_support::listen_loopback();
+    ASSERT_GE(target.fd, 0);
+    const std::uint16_t local_port = test_support::free_loopback_port();
+    using vorlinth_domain::ForwardRuleKind;
+    const auto rule = [&](std::string name, ForwardRuleKind kind, std::uint16_t bind_port,
+                          std::optional<std::uint16_t> target_port, bool auto_start) {
+        // Made directly: the editor's rules (such as a bind port) are not
+        // what this test is about.
+        vorlinth_domain::ForwardRule made;
+        made.id = vorlinth_domain::Uuid::new_v4();
+        made.host_id = setup.host_id;
+        made.name = std::move(name);
+        made.kind = kind;
+        made.bind_host = "127.0.0.1";
+        made.bind_port = bind_port;
+        made.target_port = target_port;
+        made.auto_start = auto_start;
+        setup.vault.data.forwards.push_back(std::move(made));
+    };
+    rule("first remote", ForwardRuleKind::Remote, 0, target.port, true);
+    rule("second remote", ForwardRuleKind::Remote, 0, target.port, true);
+    rule("not started", ForwardRuleKind::Local, 0, target.port, false);
+    rule("local", ForwardRuleKind::Local, local_port, target.port, true);
+    const auto known_hosts = setup.vault.dir / "known_hosts";
+    test_support::write_file(known_hosts, recorded_key_line(sshd));
+    WorkerScreen screen;
+    screen.start(setup.vault.save(), setup.secrets, known_hosts, setup.host_id);
+    ASSERT_TRUE(screen.next_of<session_events::Connected>()) << testing::describe_end(screen.last);
+
+    std::vector<std::string> lines;
+    std::optional<session_events::ForwardFailed> failed;
+    while (lines.size() < 3) {
+        auto event = screen.next();
+        ASSERT_TRUE(event) << "lines so far: " << lines.size();
+        if (auto* output = std::get_if<session_events::Output>(&*event)) lines.push_back(output_text(*output));
+        if (auto* failure = std::get_if<session_events::ForwardFailed>(&*event)) {
+            EXPECT_EQ(lines.size(), 2u) << "ForwardFailed follows its line";
+            failed = std::move(*failure);
+        }
+    }
+    const std::string refusal = "a remote forward is already active on this SSH session";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Port forwarding active: first remote on 127.0.0.1:0\n",
+                         "Port forwarding failed (second remote): " + refusal + "\n",
+                         "Port forwarding active: local on 127.0.0.1:" + std::to_string(local_port) + "\n"}));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->name, "second remote");
+    EXPECT_EQ(failed->message, refusal);
+
+    // The local rule has no target host: its connections go to 127.0.0.1.
+    const int client = test_support::connect_loopback(local_port);
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(::write(client, "ping", 4), 4);
+    const int accepted = testing::accept_within(target.fd);
+    ASSERT_GE(accepted, 0);
+    char got[4] = {};
+    std::size_t read_so_far = 0;
+    while (read_so_far < sizeof got) {
+        const auto n = ::read(accepted, got + read_so_far, sizeof got - read_so_far);
+        ASSERT_GT(n, 0);
+        read_so_far += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(std::string(got, 4), "ping");
+    ::close(accepted);
+    ::close(client);
+    ::close(target.fd);
+    screen.type("exit\n");
+    auto end = screen.end();
+    ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
+}
+
+// The probe on a session of its own, driven by the SSH core's runtime.
+class RemoteOsProbeOnSshd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+        sshd.emplace();
+        vorlinth_ssh::SshConnectOptions hop;
+        hop.host.name = "probe";
+        hop.host.address = "127.0.0.1";
+        hop.host.port = sshd->port();
+        hop.host.username = sshd->user();
+        hop.login.value = vorlinth_ssh::LoginMethod::PrivateKey{sshd->user_key_path(), std::nullopt};
+        std::vector<vorlinth_ssh::SshConnectOptions> hops;
+        hops.push_back(std::move(hop));
+        auto connected =
+            asio::co_spawn(ssh_runtime.io(),
+                           vorlinth_ssh::connect_chain(ssh_runtime, std::move(hops), 15s, dir.path() / "known_hosts",
+                                                       {}, vorlinth_ssh::HostKeyPolicy::AcceptNew),
+                           asio::use_future)
+                .get();
+        ASSERT_TRUE(connected) << connected.error().message();
+        session.emplace(std::move(*connected));
+    }
+
+    // Runs one probe to its end; the events it sent.
+    std::vector<SessionEvent> probe(RemoteOsProbeSettings settings) {
+        auto [sender, receiver] = session_event_channel();
+        asio::co_spawn(ssh_runtime.io(),
+                       probe_remote_os(std::move(sender), vorlinth_ssh::SshCommandHandle::of(*session), {}, nullptr,
+                                       std::move(settings)),
+                       asio::use_future)
+            .get();
+        std::vector<SessionEvent> sent;
+        while (auto event = receiver.try_receive())
+            sent.push_back(std::move(*event));
+        return sent;
+    }
+
+    std::optional<test_support::SshdServer> sshd;
+    test_support::TempDir dir;
+    vorlinth_ssh::Runtime ssh_runtime;
+    std::optional<vorlinth_ssh::SshSession> session;
+};
+
+TEST_F(RemoteOsProbeOnSshd, SendsTheOutputWhateverTheExitStatus) {
+    for (const std::string& command : {std::string(kRemoteOsProbeCommand), std::string("printf 'x\\377y'; exit 3")}) {
+        SCOPED_TRACE(command);
+        auto sent = probe({command});
+        ASSERT_EQ(sent.size(), 1u);
+        const auto& text = std::get<session_events::OsProbeOutput>(sent[0]).text;
+        if (command == kRemoteOsProbeCommand) {
+            EXPECT_EQ(text.rfind("Linux\n", 0), 0u) << text;
+            EXPECT_NE(text.find("ID="), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text, "x\xEF\xBF\xBDy");
+        }
+    }
+}
+
+TEST_F(RemoteOsProbeOnSshd, AProbePastItsTimeLimitSendsNothing) {
+    EXPECT_TRUE(probe({"sleep 30", 300ms}).empty());
+    // A command that fails to run sends nothing either.
+    EXPECT_TRUE(probe({"head -c 20000 /dev/zero"}).empty());
+}
+
+}  // namespace
+}  // namespace vorlinth_sessions
