@@ -78,6 +78,14 @@ function(vorlinth_library name)
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   _vorlinth_check_includes(${name})
+  # Compiled in batches like the test programs (see _vorlinth_batch_sources):
+  # most of a library file's compile time goes to the Asio, fmt, Qt and
+  # standard headers and templates it shares with the other files of its
+  # library. The files of one library therefore share their file-local names
+  # (see CONTRIBUTING.md).
+  if(VORLINTH_UNITY_BUILD)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _vorlinth_batch_sources [[${name}]])")
+  endif()
 endfunction()
 
 # vorlinth_tests(<library> [DEPS <targets>...] [PROPERTIES <ctest properties>...])
@@ -122,9 +130,10 @@ function(vorlinth_tests name)
     PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
-# Replaces the test files of `target` by batch files that include them, 8
-# to a batch, in name order. A file whose SKIP_UNITY_BUILD_INCLUSION is set,
-# and every file of a target whose VORLINTH_BATCHED is OFF, compiles alone.
+# Replaces the .cpp files of `target` (a library or a test program) by batch
+# files that include them, 8 to a batch, in name order. A file whose
+# SKIP_UNITY_BUILD_INCLUSION is set, a generated file, and every file of a
+# target whose VORLINTH_BATCHED is OFF, compiles alone.
 # CMake's own unity build would name each file by its absolute path, so a
 # second checkout (CI's fresh clone, another work tree) would never find a
 # batch in the compiler cache; these batches name them relative to the
@@ -138,7 +147,8 @@ function(_vorlinth_batch_sources target)
   set(members "")
   foreach(source IN LISTS sources)
     get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
-    if(source MATCHES "\\.cpp$" AND NOT alone)
+    get_source_file_property(generated ${source} GENERATED)
+    if(source MATCHES "\\.cpp$" AND NOT alone AND NOT generated)
       list(APPEND members ${source})
     endif()
   endforeach()
@@ -156,6 +166,12 @@ function(_vorlinth_batch_sources target)
     if(in_batch EQUAL 8 OR count EQUAL 0)
       set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/${target}-batches/batch_${batch}.cpp)
       file(CONFIGURE OUTPUT ${batch_file} CONTENT "${content}" @ONLY)
+      # g++ takes every file a batch includes for a header, and warns of a
+      # type that uses a file-local one (e.g. a coroutine's frame holding a
+      # helper of the anonymous namespace) as if each includer had its own.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_source_files_properties(${batch_file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+      endif()
       target_sources(${target} PRIVATE ${batch_file})
       math(EXPR batch "${batch} + 1")
       set(content "")

@@ -11,7 +11,7 @@
 namespace test_support {
 namespace {
 
-std::string slurp(const std::filesystem::path& path) {
+std::string proxy_output(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -35,7 +35,7 @@ MicrosocksProxy::MicrosocksProxy(std::optional<ProxyCredentials> credentials) {
 }
 
 std::string MicrosocksProxy::log() const {
-    return slurp(dir_ / "microsocks.log");
+    return proxy_output(dir_ / "microsocks.log");
 }
 
 bool MicrosocksProxy::wait_for_log(std::string_view needle, std::chrono::milliseconds timeout) const {
@@ -72,11 +72,12 @@ TinyproxyServer::TinyproxyServer(std::optional<ProxyCredentials> credentials) {
     config.close();
     process_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"tinyproxy", "-d", "-c", (dir_ / "tinyproxy.conf").string()}, dir_ / "stdout.log");
-    if (!wait_for_port(port_)) throw std::runtime_error("tinyproxy did not start: " + slurp(dir_ / "stdout.log"));
+    if (!wait_for_port(port_))
+        throw std::runtime_error("tinyproxy did not start: " + proxy_output(dir_ / "stdout.log"));
 }
 
 std::string TinyproxyServer::log() const {
-    return slurp(dir_ / "tinyproxy.log");
+    return proxy_output(dir_ / "tinyproxy.log");
 }
 
 void TinyproxyServer::stop() {

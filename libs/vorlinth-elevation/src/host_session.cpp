@@ -12,7 +12,7 @@ namespace vorlinth_elevation {
 namespace {
 
 using vorlinth_local::LocalTerminalError;
-using Outcome = std::expected<std::uint32_t, LocalTerminalError>;
+using ShellOutcome = std::expected<std::uint32_t, LocalTerminalError>;
 
 struct StartRequest {
     std::uint16_t columns = 0;
@@ -35,7 +35,7 @@ asio::awaitable<std::expected<StartRequest, LocalTerminalError>> receive_start(H
 
 }  // namespace
 
-asio::awaitable<Outcome> run_elevated_host_session(HelperSocket& socket, std::string token) {
+asio::awaitable<ShellOutcome> run_elevated_host_session(HelperSocket& socket, std::string token) {
     auto hello = co_await write_helper_frame(socket, HelperFrameKind::Hello, text_bytes(token));
     if (!hello) co_return std::unexpected(LocalTerminalError::io(hello.error()));
     auto start = co_await receive_start(socket);

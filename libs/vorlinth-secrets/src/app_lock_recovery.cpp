@@ -7,21 +7,18 @@ namespace {
 
 constexpr std::string_view kAppLockAccountPrefix = "app-lock/";
 
-AppLockError error(AppLockError::Kind kind) {
-    return AppLockError(kind);
-}
-
 }  // namespace
 
 std::expected<AppLockSettings, AppLockError> reset_app_lock_password(SecretStore& store, std::string_view account,
                                                                      std::string_view new_password,
                                                                      OsAccountVerifier& verifier) {
     if (auto valid = validate_app_lock_password(new_password); !valid) return std::unexpected(valid.error());
-    if (!account.starts_with(kAppLockAccountPrefix)) return std::unexpected(error(AppLockError::Kind::InvalidRecord));
+    if (!account.starts_with(kAppLockAccountPrefix))
+        return std::unexpected(AppLockError(AppLockError::Kind::InvalidRecord));
 
     auto before = store.read_secret(account);
     if (!before) return std::unexpected(AppLockError(before.error()));
-    if (!before->has_value()) return std::unexpected(error(AppLockError::Kind::InvalidRecord));
+    if (!before->has_value()) return std::unexpected(AppLockError(AppLockError::Kind::InvalidRecord));
     // A record that does not parse or validate is still replaced once the account
     // check passes: it is the only way back into a program locked on start.
     std::optional<AppLockRecord> current;
@@ -29,7 +26,7 @@ std::expected<AppLockSettings, AppLockError> reset_app_lock_password(SecretStore
         current = std::move(*parsed);
 
     if (auto verified = verifier.verify(); !verified)
-        return std::unexpected(error(AppLockError::Kind::RecoveryAuthenticationFailed));
+        return std::unexpected(AppLockError(AppLockError::Kind::RecoveryAuthenticationFailed));
 
     const bool lock_on_start = current ? current->lock_on_start : true;
     const std::uint64_t idle_timeout = current ? current->idle_timeout_seconds : 0;
@@ -39,7 +36,7 @@ std::expected<AppLockSettings, AppLockError> reset_app_lock_password(SecretStore
     auto after = store.read_secret(account);
     if (!after) return std::unexpected(AppLockError(after.error()));
     if (!after->has_value() || (*after)->view() != (*before)->view())
-        return std::unexpected(error(AppLockError::Kind::RecoveryConflict));
+        return std::unexpected(AppLockError(AppLockError::Kind::RecoveryConflict));
 
     // Version, algorithm and the options stay; only salt and verifier change.
     AppLockRecord replacement = current ? std::move(*current) : AppLockRecord{};

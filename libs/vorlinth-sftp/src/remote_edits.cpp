@@ -1,14 +1,12 @@
 #include "vorlinth_sftp/remote_edits.hpp"
 
+#include "file_type_bits.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 
 namespace vorlinth_sftp {
 
 namespace {
 
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t LINK_TYPE = 0120000;
-constexpr std::uint32_t FOLDER_TYPE = 0040000;
 constexpr std::uint32_t MODE_BITS = 07777;
 
 // A path resolved for a change that is not the root (also when a ".."
@@ -37,7 +35,7 @@ EditResult<void> removed(const SftpRootSession& session, protocol::SftpClient::R
     auto answer = co_await std::move(request);
     if (answer) co_return Checked{};
     auto found = co_await session.client().lstat(path);
-    const bool is_folder = found && (found->permissions.value_or(0) & TYPE_BITS) == FOLDER_TYPE;
+    const bool is_folder = found && (found->permissions.value_or(0) & kFileTypeBits) == kFolderType;
     if (found && is_folder != folder)
         co_return std::unexpected(SftpError::of(SftpErrorKind::UnsupportedFileKind, path));
     co_return std::unexpected(sftp_protocol_error(std::move(answer.error()), path));
@@ -76,7 +74,7 @@ EditResult<std::string> read_link(const SftpRootSession& session, std::string pa
     if (!resolved) co_return std::unexpected(resolved.error());
     auto attributes = co_await session.client().lstat(*resolved);
     if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error()), *resolved));
-    if ((attributes->permissions.value_or(0) & TYPE_BITS) != LINK_TYPE)
+    if ((attributes->permissions.value_or(0) & kFileTypeBits) != kLinkType)
         co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotSymlink, std::move(*resolved)));
     auto target = co_await session.client().readlink(*resolved);
     if (!target) co_return std::unexpected(sftp_protocol_error(std::move(target.error()), *resolved));
@@ -101,8 +99,8 @@ EditResult<void> change_permissions(const SftpRootSession& session, std::string 
     if (mode > MODE_BITS) co_return std::unexpected(SftpError::invalid_permissions(mode));
     auto current = co_await session.client().lstat(*resolved);
     if (!current) co_return std::unexpected(sftp_protocol_error(std::move(current.error()), *resolved));
-    const std::uint32_t type = current->permissions.value_or(0) & TYPE_BITS;
-    if (type == LINK_TYPE) co_return std::unexpected(SftpError::of(SftpErrorKind::SymlinkPermissions, *resolved));
+    const std::uint32_t type = current->permissions.value_or(0) & kFileTypeBits;
+    if (type == kLinkType) co_return std::unexpected(SftpError::of(SftpErrorKind::SymlinkPermissions, *resolved));
     protocol::FileAttributes change;
     change.permissions = current->permissions ? (mode | type) : mode;
     co_return co_await sent(session.client().setstat(*resolved, std::move(change)), *resolved);

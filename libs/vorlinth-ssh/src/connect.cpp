@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <asio/co_spawn.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
@@ -11,6 +10,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include "awaitable_tuple.hpp"
 #include "hand_off.hpp"
 #include "hop_handshake.hpp"
 #include "log.hpp"
@@ -22,7 +22,6 @@ namespace vorlinth_ssh {
 namespace {
 
 using namespace asio::experimental::awaitable_operators;
-constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 using Timer = asio::steady_timer;
 using HopResult = std::expected<std::unique_ptr<HopSession>, SshError>;
 

@@ -4,13 +4,13 @@
 
 #include <asio/buffer.hpp>
 #include <asio/error.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/ip/address.hpp>
 #include <asio/read.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 #include <charconv>
 
+#include "awaitable_tuple.hpp"
 #include "crypto.hpp"
 #include "text_lines.hpp"
 
@@ -18,7 +18,6 @@ namespace vorlinth_ssh {
 namespace {
 
 using Result = std::expected<void, SshError>;
-constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
 IoError io_error_of(const std::error_code& ec) {
     if (ec == asio::error::eof) return unexpected_eof();

@@ -73,7 +73,7 @@ std::expected<SessionLog, ValidationError> make_session_log(Uuid vault_id, Uuid 
 std::expected<void, ValidationError> annotate_session_log_record(SessionLog& log, bool bookmarked,
                                                                  std::string comment) {
     std::string normalized = normalize_line_endings(std::move(comment));
-    if (char_count(normalized) > limits::kSessionLogCommentMaxChars) {
+    if (char_count(normalized) > vorlinth_domain::limits::kSessionLogCommentMaxChars) {
         return std::unexpected(ValidationError::Kind::InvalidSessionLogComment);
     }
     for (std::size_t pos = 0; pos < normalized.size();) {

@@ -9,13 +9,13 @@ namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 namespace {
 
-using service_tests::make_host;
-using service_tests::make_vault;
-using service_tests::SeededVault;
+using seeded_vault::make_host;
+using seeded_vault::make_vault;
+using seeded_vault::SeededVault;
 
-struct Seed {
+struct ForwardSeed {
     AppData data;
-    Seed() {
+    ForwardSeed() {
         data.vaults = {make_vault()};
         data.hosts = {make_host(data.vaults[0].id, "app"), make_host(data.vaults[0].id, "db")};
     }
@@ -24,7 +24,7 @@ struct Seed {
 
 TEST(ForwardCreate, StoresRulesWithoutUniquenessOrBindChecks) {
     SeededVault vault;
-    Seed seed;
+    ForwardSeed seed;
     vault.seed(seed.data);
     const auto& service = vault.service();
 
@@ -45,7 +45,7 @@ TEST(ForwardCreate, StoresRulesWithoutUniquenessOrBindChecks) {
 
 TEST(ForwardCreate, RefusesAnUnknownHostAndBadTargetsWritingNothing) {
     SeededVault vault;
-    Seed seed;
+    ForwardSeed seed;
     vault.seed(seed.data);
     const auto& service = vault.service();
     const std::string before = vault.bytes();
@@ -78,7 +78,7 @@ TEST(ForwardCreate, RefusesAnUnknownHostAndBadTargetsWritingNothing) {
 
 TEST(ForwardUpdate, KeepsIdAndHostAndLeavesTheRuleAloneOnBadValues) {
     SeededVault vault;
-    Seed seed;
+    ForwardSeed seed;
     vault.seed(seed.data);
     const auto& service = vault.service();
     const auto rule = service.create_forward_rule(seed.app().id, "web", ForwardRuleKind::Local, "127.0.0.1", 8080,

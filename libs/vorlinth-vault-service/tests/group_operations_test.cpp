@@ -9,12 +9,12 @@ namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 namespace {
 
-using service_tests::make_group;
-using service_tests::make_host;
-using service_tests::make_tag;
-using service_tests::make_vault;
-using service_tests::SeededVault;
-using service_tests::uuid_forms;
+using seeded_vault::make_group;
+using seeded_vault::make_host;
+using seeded_vault::make_tag;
+using seeded_vault::make_vault;
+using seeded_vault::SeededVault;
+using seeded_vault::uuid_forms;
 
 using GroupKind = VaultError::Kind;
 

@@ -9,12 +9,12 @@ namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 namespace {
 
-using service_tests::make_group;
-using service_tests::make_host;
-using service_tests::make_identity;
-using service_tests::make_vault;
-using service_tests::SeededVault;
-using service_tests::uuid_forms;
+using seeded_vault::make_group;
+using seeded_vault::make_host;
+using seeded_vault::make_identity;
+using seeded_vault::make_vault;
+using seeded_vault::SeededVault;
+using seeded_vault::uuid_forms;
 
 SshKeyMetadata ed25519_key() {
     return {"ssh-ed25519", "SHA256:" + std::string(43, 'Q'), "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIE", false, true};
@@ -33,9 +33,9 @@ Identity private_key_identity(const Uuid& vault_id, std::string name) {
 
 // Two vaults; the first holds the password identity "web" and a private-key
 // identity "deploy key", the second a private-key identity "team key".
-struct Seed {
+struct IdentitySeed {
     AppData data;
-    Seed() {
+    IdentitySeed() {
         data.vaults = {make_vault("Personal"), make_vault("Team")};
         data.identities = {make_identity(data.vaults[0].id, "web"),
                            private_key_identity(data.vaults[0].id, "deploy key"),
@@ -48,7 +48,7 @@ struct Seed {
 
 TEST(IdentityCreate, EveryKindIsStoredInTheDefaultVaultAsReturned) {
     SeededVault vault;
-    Seed seed;
+    IdentitySeed seed;
     vault.seed(seed.data);
     const auto& service = vault.service();
 
@@ -85,7 +85,7 @@ TEST(IdentityCreate, EveryKindIsStoredInTheDefaultVaultAsReturned) {
 
 TEST(IdentityCreate, NameIsUniquePerVaultIgnoringAsciiCaseOnly) {
     SeededVault vault;
-    Seed seed;
+    IdentitySeed seed;
     vault.seed(seed.data);
     const auto& service = vault.service();
     const std::string before = vault.bytes();
@@ -119,7 +119,7 @@ TEST(IdentityCreate, OnAFileWithoutVaultsKeepsPersonalEvenWhenTheIdentityFails) 
 
 TEST(IdentityCreate, AnIssuedCertificateNeedsAKeyIdentityOfItsOwnVault) {
     SeededVault vault;
-    Seed seed;
+    IdentitySeed seed;
     vault.seed(seed.data);
     const auto& service = vault.service();
 
@@ -135,7 +135,7 @@ TEST(IdentityCreate, AnIssuedCertificateNeedsAKeyIdentityOfItsOwnVault) {
 
 TEST(IdentityReference, ResolvesByEveryIdFormOrUntrimmedNameFirstStoredWinning) {
     SeededVault vault;
-    Seed seed;
+    IdentitySeed seed;
     const Identity web = seed.web();
     const Identity deploy_key = seed.deploy_key();
     const Identity team_key = seed.team_key();
@@ -159,7 +159,7 @@ TEST(IdentityReference, ResolvesByEveryIdFormOrUntrimmedNameFirstStoredWinning) 
 
 TEST(IdentityUpdate, ChangesOnlyNameAndUserName) {
     SeededVault vault;
-    Seed seed;
+    IdentitySeed seed;
     Identity keyed = seed.deploy_key();
     keyed.username = "root";
     seed.data.identities[1] = keyed;
@@ -185,7 +185,7 @@ TEST(IdentityUpdate, ChangesOnlyNameAndUserName) {
 
 TEST(IdentityDelete, RefusesAnIdentityThatAGroupOrHostNamesAndKeepsIssuersOutOfIt) {
     SeededVault vault;
-    Seed seed;
+    IdentitySeed seed;
     const Uuid vault_id = seed.data.vaults[0].id;
     Group group = make_group(vault_id, "ops");
     group.identity_id = seed.web().id;

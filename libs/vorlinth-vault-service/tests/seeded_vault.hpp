@@ -13,7 +13,7 @@
 
 // A data file in a temporary folder, seeded with records built field by
 // field, and the service that works on it.
-namespace service_tests {
+namespace seeded_vault {
 
 using vorlinth_domain::AppData;
 using vorlinth_domain::Uuid;
@@ -100,4 +100,4 @@ inline vorlinth_storage::StorageError::Kind storage_kind(const vorlinth_vault_se
     return error.storage() ? error.storage()->kind() : vorlinth_storage::StorageError::Kind::Io;
 }
 
-}  // namespace service_tests
+}  // namespace seeded_vault

@@ -12,9 +12,9 @@ namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 namespace {
 
-using service_tests::make_host;
-using service_tests::make_vault;
-using service_tests::SeededVault;
+using seeded_vault::make_host;
+using seeded_vault::make_vault;
+using seeded_vault::SeededVault;
 
 SessionLog log_of(const Host& host, std::string content) {
     SessionLog log;

@@ -10,9 +10,9 @@ namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 namespace {
 
-using service_tests::make_host;
-using service_tests::make_vault;
-using service_tests::SeededVault;
+using seeded_vault::make_host;
+using seeded_vault::make_vault;
+using seeded_vault::SeededVault;
 
 constexpr std::uint64_t kDay = session_log_limits::kRetentionDayMs;
 
@@ -30,9 +30,9 @@ SessionLog stored_log(const Host& host, std::uint64_t started, std::uint64_t end
 }
 
 // One vault with hosts "app" and "db"; recording on, 30 days, 100 entries.
-struct Seed {
+struct SessionLogSeed {
     AppData data;
-    explicit Seed(bool recording = true) {
+    explicit SessionLogSeed(bool recording = true) {
         data.vaults = {make_vault()};
         data.hosts = {make_host(data.vaults[0].id, "app"), make_host(data.vaults[0].id, "db")};
         data.session_log_settings.enabled = recording;
@@ -43,7 +43,7 @@ struct Seed {
 
 TEST(SessionLogAppend, StoresTheLogUnderTheHostsCurrentNameAndVault) {
     SeededVault vault;
-    Seed seed;
+    SessionLogSeed seed;
     vault.seed(seed.data);
 
     const auto appended =
@@ -65,7 +65,7 @@ TEST(SessionLogAppend, StoresTheLogUnderTheHostsCurrentNameAndVault) {
 
 TEST(SessionLogAppend, KeepsAMebibyteWholeAndCutsLongerOutputOnReload) {
     SeededVault vault;
-    Seed seed;
+    SessionLogSeed seed;
     vault.seed(seed.data);
     std::string output(session_log_limits::kContentMaxBytes + 1, 'x');
     output[output.size() - session_log_limits::kTailMaxBytes + 5] = '\n';
@@ -81,7 +81,7 @@ TEST(SessionLogAppend, KeepsAMebibyteWholeAndCutsLongerOutputOnReload) {
 
 TEST(SessionLogAppend, WithRecordingOffWritesNothingButStillReportsALoadFailure) {
     SeededVault vault;
-    Seed seed(false);
+    SessionLogSeed seed(false);
     vault.seed(seed.data);
     const std::string before = vault.bytes();
 
@@ -103,7 +103,7 @@ TEST(SessionLogAppend, WithRecordingOffWritesNothingButStillReportsALoadFailure)
 
 TEST(SessionLogAppend, ANewLogTyingForTheLastPlaceIsReportedAsNotKept) {
     SeededVault vault;
-    Seed seed;
+    SessionLogSeed seed;
     seed.data.session_log_settings.max_entries = 1;
     const SessionLog old = stored_log(seed.db(), 400, 500);
     seed.data.session_logs = {old};
@@ -118,7 +118,7 @@ TEST(SessionLogAppend, ANewLogTyingForTheLastPlaceIsReportedAsNotKept) {
 
 TEST(SessionLogBatch, SkipsUnknownHostsButCountsTheirEndForRetention) {
     SeededVault vault;
-    Seed seed;
+    SessionLogSeed seed;
     seed.data.session_log_settings.retention_days = 1;
     const SessionLog old = stored_log(seed.app(), 0, 10 * kDay - 1);
     seed.data.session_logs = {old};
@@ -152,7 +152,7 @@ TEST(SessionLogBatch, SkipsUnknownHostsButCountsTheirEndForRetention) {
 
 TEST(SessionLogBatch, OneBadSessionFailsTheWholeBatch) {
     SeededVault vault;
-    Seed seed;
+    SessionLogSeed seed;
     vault.seed(seed.data);
     const std::string before = vault.bytes();
     const std::vector<FinishedSession> batch = {{"fine", 0, "a", seed.app().id, 1, 2},
@@ -165,7 +165,7 @@ TEST(SessionLogBatch, OneBadSessionFailsTheWholeBatch) {
 
 TEST(SessionLogDelete, RemovesTheLogFromTheFileAndItsBackup) {
     SeededVault vault;
-    Seed seed;
+    SessionLogSeed seed;
     const SessionLog secret = stored_log(seed.app(), 1, 2, "password: hunter2");
     seed.data.session_logs = {secret, stored_log(seed.db(), 1, 2)};
     vault.seed(seed.data);
@@ -185,7 +185,7 @@ TEST(SessionLogDelete, RemovesTheLogFromTheFileAndItsBackup) {
 
 TEST(SessionLogAnnotate, StoresTheNormalisedCommentAndLeavesARefusedOneOut) {
     SeededVault vault;
-    Seed seed;
+    SessionLogSeed seed;
     const SessionLog log = stored_log(seed.app(), 1, 2);
     seed.data.session_logs = {log};
     vault.seed(seed.data);
@@ -224,7 +224,7 @@ TEST(SessionLogSettingsChange, ChecksRangesBeforeTouchingTheFileAndPrunesAtOnce)
     }
     EXPECT_FALSE(std::filesystem::exists(vault.data_path()));
 
-    Seed seed;
+    SessionLogSeed seed;
     seed.data.session_logs = {stored_log(seed.app(), 1, 3), stored_log(seed.db(), 1, 2), stored_log(seed.app(), 1, 1)};
     vault.seed(seed.data);
     const auto lowered = vault.service().set_session_log_settings(false, 365, 2, 10);
@@ -237,7 +237,7 @@ TEST(SessionLogSettingsChange, ChecksRangesBeforeTouchingTheFileAndPrunesAtOnce)
 
 TEST(SessionLogSearch, MatchesFieldsAndBookmarksLatestStartFirst) {
     SeededVault vault;
-    Seed seed;
+    SessionLogSeed seed;
     SessionLog marked = stored_log(seed.app(), 1, 9, "ls");
     marked.bookmarked = true;
     SessionLog booked = stored_log(seed.db(), 3, 5, "cat booking.txt");

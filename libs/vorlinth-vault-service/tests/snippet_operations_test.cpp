@@ -9,9 +9,9 @@ namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 namespace {
 
-using service_tests::make_vault;
-using service_tests::SeededVault;
-using service_tests::uuid_forms;
+using seeded_vault::make_vault;
+using seeded_vault::SeededVault;
+using seeded_vault::uuid_forms;
 
 Snippet make_snippet(const Uuid& vault_id, std::string name, std::optional<Uuid> package = std::nullopt) {
     Snippet snippet;
@@ -35,9 +35,9 @@ std::vector<std::string> names_of(const std::vector<Snippet>& snippets) {
 }
 
 // Two vaults, each with a package; "deploy" in the first vault.
-struct Seed {
+struct SnippetSeed {
     AppData data;
-    Seed() {
+    SnippetSeed() {
         data.vaults = {make_vault("Personal"), make_vault("Team")};
         data.snippet_packages = {make_package(data.vaults[0].id, "ops"), make_package(data.vaults[1].id, "team")};
         data.snippets = {make_snippet(data.vaults[0].id, "deploy")};
@@ -48,7 +48,7 @@ struct Seed {
 
 TEST(SnippetCreate, StoresTrimmedFieldsWithTextVariablesInTheDefaultVault) {
     SeededVault vault;
-    Seed seed;
+    SnippetSeed seed;
     vault.seed(seed.data);
     const auto& service = vault.service();
 
@@ -75,7 +75,7 @@ TEST(SnippetCreate, StoresTrimmedFieldsWithTextVariablesInTheDefaultVault) {
 
 TEST(SnippetCreate, ChecksThePackageByIdAndItsVault) {
     SeededVault vault;
-    Seed seed;
+    SnippetSeed seed;
     // A package whose name is the text of another id must not stand in for it.
     const Uuid unknown = Uuid::new_v4();
     seed.data.snippet_packages.push_back(make_package(seed.data.vaults[0].id, unknown.hyphenated()));
@@ -94,7 +94,7 @@ TEST(SnippetCreate, ChecksThePackageByIdAndItsVault) {
 
 TEST(SnippetUpdate, RegeneratesTheVariablesAndKeepsIdAndVault) {
     SeededVault vault;
-    Seed seed;
+    SnippetSeed seed;
     Snippet old = make_snippet(seed.data.vaults[1].id, "backup", seed.team().id);
     old.script = "tar czf {{target}} {{source}}";
     old.variables = {{"target", "Target file", SnippetVariableKind::Choice, "a.tgz", {"a.tgz", "b.tgz"}},
@@ -121,7 +121,7 @@ TEST(SnippetUpdate, RegeneratesTheVariablesAndKeepsIdAndVault) {
 
 TEST(SnippetUpdate, ChecksTheScriptFirstThenTheReferenceThenTheName) {
     SeededVault vault;
-    Seed seed;
+    SnippetSeed seed;
     seed.data.snippets.push_back(make_snippet(seed.data.vaults[0].id, "status"));
     vault.seed(seed.data);
     const auto& service = vault.service();
@@ -143,7 +143,7 @@ TEST(SnippetUpdate, ChecksTheScriptFirstThenTheReferenceThenTheName) {
 
 TEST(SnippetReference, FindsByEveryIdFormAndByNameFirstStoredWinning) {
     SeededVault vault;
-    Seed seed;
+    SnippetSeed seed;
     seed.data.snippets.push_back(make_snippet(seed.data.vaults[1].id, "DEPLOY"));
     vault.seed(seed.data);
     const auto& service = vault.service();
@@ -184,7 +184,7 @@ TEST(SnippetList, SortsByUnicodeLowerCaseKeepingTiesAndFiltersByPackage) {
 
 TEST(SnippetDelete, RemovesByReferenceAndReportsAMissOnceGone) {
     SeededVault vault;
-    Seed seed;
+    SnippetSeed seed;
     vault.seed(seed.data);
     ASSERT_TRUE(vault.service().delete_snippet("DEPLOY").has_value());
     EXPECT_TRUE(vault.load().snippets.empty());

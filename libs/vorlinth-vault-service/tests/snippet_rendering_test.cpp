@@ -67,7 +67,7 @@ TEST(SnippetRender, DeclarationsThatNoLongerMatchTheScriptFail) {
 }
 
 struct SnippetStore : ::testing::Test {
-    service_tests::SeededVault vault;
+    seeded_vault::SeededVault vault;
     const VaultService& service() { return vault.service(); }
 };
 
@@ -93,7 +93,7 @@ TEST_F(SnippetStore, DeclaredVariablesAreStoredAndMustMatchThePlaceholders) {
 TEST_F(SnippetStore, PackagesAreListedByNameRenamedAndRemovedLeavingTheirSnippetsUnfiled) {
     // Packages of every vault are listed together.
     AppData seeded;
-    seeded.vaults = {service_tests::make_vault("Personal"), service_tests::make_vault("Team")};
+    seeded.vaults = {seeded_vault::make_vault("Personal"), seeded_vault::make_vault("Team")};
     vault.seed(seeded);
     for (const char* name : {"beta", "Alpha"})
         ASSERT_TRUE(service().create_snippet_package(name).has_value()) << name;

@@ -9,9 +9,9 @@ namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 namespace {
 
-using service_tests::make_tag;
-using service_tests::make_vault;
-using service_tests::SeededVault;
+using seeded_vault::make_tag;
+using seeded_vault::make_vault;
+using seeded_vault::SeededVault;
 
 TEST(TagCreate, RegistersATrimmedNameInTheDefaultVault) {
     SeededVault vault;

@@ -27,7 +27,7 @@ struct MobaColumns {
     std::vector<std::size_t> gateway;
 };
 
-ExchangeResult<MobaColumns> find_columns(const std::vector<std::string>& headers) {
+ExchangeResult<MobaColumns> find_moba_columns(const std::vector<std::string>& headers) {
     const auto find = [&](std::initializer_list<std::string_view> names) { return find_column_index(headers, names); };
     MobaColumns columns;
     const auto session_type = find({"sessiontype"});
@@ -110,7 +110,7 @@ void read_row(RowRun& run, const MobaColumns& columns, const CsvRecord& record) 
 ExchangeResult<ImportPreview> parse_mobaxterm_sessions(std::string_view text, const Uuid& vault_id,
                                                        const std::optional<std::string>& default_username) {
     Table table = VL_TRY(open_table(text));
-    const MobaColumns columns = VL_TRY(find_columns(table.headers));
+    const MobaColumns columns = VL_TRY(find_moba_columns(table.headers));
     RowRun run{"MobaXterm", vault_id, default_username, {}, {}, {}};
     return read_rows(table, run, [&](const CsvRecord& record) { read_row(run, columns, record); });
 }

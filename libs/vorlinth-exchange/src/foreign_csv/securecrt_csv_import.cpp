@@ -18,7 +18,7 @@ struct CrtColumns {
     std::optional<std::size_t> description;
 };
 
-ExchangeResult<CrtColumns> find_columns(const std::vector<std::string>& headers) {
+ExchangeResult<CrtColumns> find_crt_columns(const std::vector<std::string>& headers) {
     const auto find = [&](std::initializer_list<std::string_view> names) { return find_column_index(headers, names); };
     const auto address = find({"hostname", "hostnameipaddress"});
     if (!address) return std::unexpected(ExchangeError::missing_secure_crt_column("Hostname"));
@@ -53,7 +53,7 @@ void read_row(RowRun& run, const CrtColumns& columns, const CsvRecord& record) {
 ExchangeResult<ImportPreview> parse_securecrt_csv(std::string_view text, const Uuid& vault_id,
                                                   const std::optional<std::string>& default_username) {
     Table table = VL_TRY(open_table(text));
-    const CrtColumns columns = VL_TRY(find_columns(table.headers));
+    const CrtColumns columns = VL_TRY(find_crt_columns(table.headers));
     RowRun run{"SecureCRT", vault_id, default_username, {}, {}, {}};
     return read_rows(table, run, [&](const CsvRecord& record) { read_row(run, columns, record); });
 }

@@ -1,5 +1,6 @@
 #include <limits>
 
+#include "../file_type_bits.hpp"
 #include "copy_steps.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
 #include "vorlinth_sftp/remote_copy.hpp"
@@ -12,9 +13,6 @@ namespace vorlinth_sftp {
 using protocol::FileAttributes;
 
 namespace {
-
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t REGULAR = 0100000;
 
 // What the copy works from once the paths are checked and the tree listed.
 struct DirectoryCopy {
@@ -49,7 +47,7 @@ Awaited<std::uint64_t> copy_one_file(const DirectoryCopy& copy, const TreeFile& 
     if (!to) co_return std::unexpected(to.error());
     auto attributes = co_await copy.source_session.client().lstat(*from);
     if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
-    if (!attributes->permissions || (*attributes->permissions & TYPE_BITS) != REGULAR ||
+    if (!attributes->permissions || (*attributes->permissions & kFileTypeBits) != kRegularFileType ||
         attributes->size.value_or(0) != file.size)
         co_return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, std::move(*from)));
     // The watcher sees one count for the whole tree, never the file's name,

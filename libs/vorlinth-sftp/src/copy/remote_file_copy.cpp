@@ -3,6 +3,7 @@
 #include <asio/use_awaitable.hpp>
 #include <limits>
 
+#include "../file_type_bits.hpp"
 #include "../transfer/transfer_pipe.hpp"
 #include "copy_steps.hpp"
 #include "until_cancelled.hpp"
@@ -16,9 +17,6 @@ namespace vorlinth_sftp {
 using protocol::FileAttributes;
 
 namespace {
-
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t REGULAR = 0100000;
 
 // WRITEs of one copy travelling at once.
 constexpr std::size_t WRITES_IN_FLIGHT = 16;
@@ -174,7 +172,7 @@ Awaited<TransferSummary> copy_remote_file(const SftpRootSession& source_session,
         co_return std::unexpected(SftpError::invalid_path(std::move(to), PathRule::SameFile));
     auto attributes = co_await source_session.client().lstat(from);
     if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
-    if (!attributes->permissions || (*attributes->permissions & TYPE_BITS) != REGULAR)
+    if (!attributes->permissions || (*attributes->permissions & kFileTypeBits) != kRegularFileType)
         co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, std::move(from)));
     auto refused = co_await destination_session.refuse_existing_destination(to, policy != ConflictPolicy::FailIfExists);
     if (!refused) co_return std::unexpected(refused.error());

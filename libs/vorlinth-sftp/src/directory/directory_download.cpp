@@ -17,10 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using detail::Local;
 
-std::string display(const fs::path& path) {
-    return vorlinth_domain::lossy_utf8(path.native());
-}
-
 using FolderNames = std::shared_ptr<const std::vector<std::string>>;
 
 // Removes the stale single-file partials of a staged file among the names of
@@ -29,7 +25,8 @@ using FolderNames = std::shared_ptr<const std::vector<std::string>>;
 // a link is refused.
 Local<bool> clear_staged_file(const fs::path& local, std::uint64_t size, const std::vector<std::string>& names) {
     const std::string name = local_final_name(local);
-    if (name.empty()) return std::unexpected(SftpError::invalid_path(display(local), PathRule::NoFileName));
+    if (name.empty())
+        return std::unexpected(SftpError::invalid_path(detail::display_local_path(local), PathRule::NoFileName));
     const fs::path folder = local_parent(local);
     const std::string prefix = local_partial_prefix(name, "download");
     for (const auto& entry : names) {
@@ -40,14 +37,15 @@ Local<bool> clear_staged_file(const fs::path& local, std::uint64_t size, const s
         if (!found) return std::unexpected(found.error());
         if (!*found) continue;
         if ((*found)->folder || (*found)->link)
-            return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, display(stale)));
+            return std::unexpected(
+                SftpError::of(SftpErrorKind::InvalidResumePartial, detail::display_local_path(stale)));
         if (auto removed = detail::remove_if_present(stale); !removed) return std::unexpected(removed.error());
     }
     auto staged = detail::look_at_local(local);
     if (!staged) return std::unexpected(staged.error());
     if (!*staged) return false;
     if (!(*staged)->regular || (*staged)->size != size)
-        return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, display(local)));
+        return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, detail::display_local_path(local)));
     return true;
 }
 
@@ -176,7 +174,9 @@ DirectoryResult<TransferSummary> download_directory(const SftpRootSession& sessi
         auto job = [destination] { return detail::local_exists(destination); };
         auto exists = co_await detail::run_blocking(std::move(job));
         if (!exists) co_return std::unexpected(exists.error());
-        if (*exists) co_return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, display(destination)));
+        if (*exists)
+            co_return std::unexpected(
+                SftpError::of(SftpErrorKind::DestinationExists, detail::display_local_path(destination)));
     }
     std::expected<fs::path, SftpError> partial;
     if (token) {
@@ -192,7 +192,7 @@ DirectoryResult<TransferSummary> download_directory(const SftpRootSession& sessi
     detail::DirectoryJob job;
     job.kind = TransferKind::Download;
     job.source = *resolved;
-    job.destination = display(destination);
+    job.destination = detail::display_local_path(destination);
     job.listing = &*listing;
     job.resumable = token.has_value();
     job.cancel = cancel;

@@ -1,6 +1,7 @@
 #include <map>
 #include <vector>
 
+#include "../file_type_bits.hpp"
 #include "../folder_entries.hpp"
 #include "directory_passes.hpp"
 #include "local_tree_files.hpp"
@@ -17,11 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using protocol::StatusCode;
 
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t FILE_TYPE = 0100000;
-
 bool is_regular(const protocol::FileAttributes& attributes) {
-    return (attributes.permissions.value_or(0) & TYPE_BITS) == FILE_TYPE;
+    return (attributes.permissions.value_or(0) & kFileTypeBits) == kRegularFileType;
 }
 
 class UploadDirection final : public detail::DirectoryDirection {

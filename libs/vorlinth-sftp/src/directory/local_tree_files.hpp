@@ -9,11 +9,17 @@
 #include <vector>
 
 #include "../transfer/local_files.hpp"
+#include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/tree_listing.hpp"
 
 // The blocking local file work of directory transfers: looking at entries
 // without following links, private folders and the removal of whole trees.
 namespace vorlinth_sftp::detail {
+
+// A local path in an error: as UTF-8, with what is no UTF-8 replaced.
+inline std::string display_local_path(const std::filesystem::path& path) {
+    return vorlinth_domain::lossy_utf8(path.native());
+}
 
 // Nanoseconds since 1970; none before 1970 or beyond 64 bits.
 std::optional<std::uint64_t> modified_nanoseconds(const struct stat& info);

@@ -11,10 +11,6 @@ using detail::run_blocking;
 
 namespace {
 
-std::string display(const fs::path& path) {
-    return vorlinth_domain::lossy_utf8(path.native());
-}
-
 bool is_file_exists(const SftpError& error) {
     return error.io && error.io->code == std::errc::file_exists;
 }
@@ -34,7 +30,7 @@ Local<std::optional<std::string>> replace_local_destination(const fs::path& part
     }
     // The new tree is in place: a backup left behind is the caller's to
     // mention, not a failed transfer.
-    if (!detail::remove_local_entry(*backup)) return display(*backup);
+    if (!detail::remove_local_entry(*backup)) return detail::display_local_path(*backup);
     return std::optional<std::string>();
 }
 
@@ -48,7 +44,7 @@ DirectoryResult<void> ensure_local_partial_directory(fs::path path) {
         // A folder someone else made under the expected name (in a shared
         // folder, say) is not ours to fill.
         if ((*found)->folder && (*found)->owned) return {};
-        return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, display(path)));
+        return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, detail::display_local_path(path)));
     };
     co_return co_await run_blocking(std::move(job));
 }
@@ -64,7 +60,7 @@ Local<void> local_source_unchanged(const fs::path& path, const TreeFile& file) {
     }
     const auto& entry = **found;
     if (!entry.regular || entry.size != file.size || (file.modified && entry.modified != file.modified))
-        return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, display(path)));
+        return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, detail::display_local_path(path)));
     return {};
 }
 
@@ -90,7 +86,8 @@ DirectoryResult<std::optional<std::string>> install_local_partial_directory(fs::
         if (!is_file_exists(placed.error()) && placed.error().io->code != std::errc::directory_not_empty)
             return std::unexpected(placed.error());
         if (policy == ConflictPolicy::Overwrite) return replace_local_destination(partial, destination);
-        return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, display(destination)));
+        return std::unexpected(
+            SftpError::of(SftpErrorKind::DestinationExists, detail::display_local_path(destination)));
     };
     co_return co_await run_blocking(std::move(job));
 }

@@ -1,3 +1,4 @@
+#include "../file_type_bits.hpp"
 #include "../transfer/local_files.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/integrity.hpp"
@@ -5,21 +6,14 @@
 
 namespace vorlinth_sftp {
 
-namespace {
-
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t FOLDER_BIT = 0040000;
-constexpr std::uint32_t FILE_BIT = 0100000;
-constexpr std::uint32_t LINK_BITS = 0120000;
-
-}  // namespace
+namespace {}  // namespace
 
 DirectoryResult<void> ensure_partial_directory(const SftpRootSession& session, std::string path) {
     auto& client = session.client();
     auto found = co_await client.lstat(path);
     if (found) {
         const std::uint32_t mode = found->permissions.value_or(0);
-        if ((mode & FOLDER_BIT) != 0 && (mode & LINK_BITS) != LINK_BITS) co_return Checked{};
+        if ((mode & kFolderType) != 0 && (mode & kLinkType) != kLinkType) co_return Checked{};
         co_return std::unexpected(SftpError::of(SftpErrorKind::InvalidResumePartial, std::move(path)));
     }
     if (!found.error().is_status(protocol::StatusCode::NoSuchFile))
@@ -42,7 +36,7 @@ Checked detail::remote_source_unchanged(const std::string& path, const TreeFile&
                                         std::expected<protocol::FileAttributes, protocol::SftpClientError> found) {
     if (!found) return std::unexpected(sftp_protocol_error(std::move(found.error())));
     const auto changed = [&] { return std::unexpected(SftpError::of(SftpErrorKind::DirectorySourceChanged, path)); };
-    if (!found->permissions || (*found->permissions & TYPE_BITS) != FILE_BIT) return changed();
+    if (!found->permissions || (*found->permissions & kFileTypeBits) != kRegularFileType) return changed();
     if (found->size.value_or(0) != file.size) return changed();
     if (file.modified && (!found->mtime || std::uint64_t{*found->mtime} != *file.modified)) return changed();
     return {};

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "../file_type_bits.hpp"
 #include "../transfer/request_batch.hpp"
 #include "../transfer/stream_error.hpp"
 #include "local_tree_files.hpp"
@@ -18,10 +19,7 @@ using Reply = RequestBatch::Reply;
 
 const auto attributes_of = [](const protocol::Packet& packet) { return protocol::decode_attrs(packet); };
 const auto single_name_of = [](const protocol::Packet& packet) { return protocol::decode_single_name(packet); };
-const auto status_of = [](const protocol::Packet& packet) { return protocol::decode_status_ok(packet); };
-
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t FILE_TYPE = 0100000;
+const auto download_status_ok = [](const protocol::Packet& packet) { return protocol::decode_status_ok(packet); };
 
 struct Opening {
     Opening(protocol::SftpClient& client, const CancelFlag& cancel) : batch(client, cancel) {}
@@ -48,7 +46,7 @@ std::expected<Source, SftpError> judge_opening(const SftpRootSession& session, c
     if (!path) return std::unexpected(std::move(path.error()));
     auto attributes = decoded(opening.batch.reply(opening.stated), attributes_of);
     if (!attributes) return std::unexpected(sftp_protocol_error(std::move(attributes.error()), *path));
-    if (!attributes->permissions || (*attributes->permissions & TYPE_BITS) != FILE_TYPE)
+    if (!attributes->permissions || (*attributes->permissions & kFileTypeBits) != kRegularFileType)
         return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, *path));
     return Source{std::move(*path), *attributes->permissions & 0777};
 }
@@ -81,7 +79,7 @@ std::expected<std::optional<std::string>, SftpError> judge_reading(Reading& read
     auto past = decoded(reading.batch.reply(reading.end),
                         [](protocol::Packet&& packet) { return protocol::decode_read(std::move(packet), 1); });
     if (!past) return std::unexpected(copy_io_error(past.error()));
-    auto close = decoded(reading.batch.reply(reading.closed), status_of);
+    auto close = decoded(reading.batch.reply(reading.closed), download_status_ok);
     if (!close) return std::unexpected(copy_io_error(close.error()));
     if (!whole) return std::nullopt;
     // More past the listed size: the file grew.

@@ -70,8 +70,8 @@ Checked streamed(Reply& reply) {
     return {};
 }
 
-struct Opening {
-    Opening(protocol::SftpClient& client, const CancelFlag& cancel) : batch(client, cancel) {}
+struct UploadOpening {
+    UploadOpening(protocol::SftpClient& client, const CancelFlag& cancel) : batch(client, cancel) {}
     RequestBatch batch;
     std::size_t folder = 0;
     std::size_t existing = 0;
@@ -82,7 +82,7 @@ struct Opening {
 // listed, the destination's folder inside the root, the source read, the
 // destination free. The destination as resolved.
 std::expected<std::string, SftpError> judge_opening(const SftpRootSession& session, const RemoteParent& split,
-                                                    WholeSource& source, Opening& opening) {
+                                                    WholeSource& source, UploadOpening& opening) {
     if (!source.unchanged) return std::unexpected(std::move(source.unchanged.error()));
     auto parent = judge_resolved(session, split.parent,
                                  decoded(opening.batch.reply(opening.folder),
@@ -142,7 +142,7 @@ Awaited<std::optional<std::uint64_t>> upload_whole_file(const SftpRootSession& s
 
     // The destination's folder resolved, the destination looked for and the
     // partial created while the pool reads the file.
-    Opening opening(client, cancel);
+    UploadOpening opening(client, cancel);
     opening.folder = opening.batch.add(PacketType::Realpath, protocol::path_request(split->parent));
     opening.existing = opening.batch.add(PacketType::Stat, protocol::path_request(remote));
     protocol::FileAttributes private_file;

@@ -1,3 +1,4 @@
+#include "../file_type_bits.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/authorized_keys.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
@@ -11,14 +12,10 @@ using protocol::StatusCode;
 
 namespace {
 
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t FOLDER = 0040000;
-constexpr std::uint32_t REGULAR = 0100000;
-constexpr std::uint32_t LINK = 0120000;
 constexpr std::uint32_t PERMISSION_BITS = 07777;
 
 std::uint32_t type_of(const FileAttributes& attributes) {
-    return attributes.permissions.value_or(0) & TYPE_BITS;
+    return attributes.permissions.value_or(0) & kFileTypeBits;
 }
 
 SftpError stream_error(const protocol::SftpClientError& error) {
@@ -113,7 +110,7 @@ Awaited<bool> check_ssh_directory(const SftpRootSession& session, std::string pa
         if (attributes.error().is_status(StatusCode::NoSuchFile)) co_return false;
         co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
     }
-    if (type_of(*attributes) != FOLDER)
+    if (type_of(*attributes) != kFolderType)
         co_return std::unexpected(SftpError::of(SftpErrorKind::UnsafeSshDirectory, std::move(path)));
     co_return true;
 }
@@ -125,7 +122,7 @@ Awaited<std::optional<std::string>> read_authorized_keys(const SftpRootSession& 
         if (attributes.error().is_status(StatusCode::NoSuchFile)) co_return std::optional<std::string>();
         co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
     }
-    if (type_of(*attributes) != REGULAR)
+    if (type_of(*attributes) != kRegularFileType)
         co_return std::unexpected(SftpError::of(SftpErrorKind::UnsafeAuthorizedKeysPath, std::move(path)));
     if (attributes->size.value_or(0) > MAX_AUTHORIZED_KEYS_BYTES)
         co_return std::unexpected(SftpError::of(SftpErrorKind::AuthorizedKeysTooLarge));
@@ -146,7 +143,7 @@ Awaited<void> set_permissions(const SftpRootSession& session, std::string path, 
     auto& client = session.client();
     auto attributes = co_await client.lstat(path);
     if (!attributes) co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
-    if (type_of(*attributes) == LINK)
+    if (type_of(*attributes) == kLinkType)
         co_return std::unexpected(SftpError::of(SftpErrorKind::SymlinkPermissions, std::move(path)));
     FileAttributes change;
     change.permissions = attributes->permissions ? mode | (*attributes->permissions & ~PERMISSION_BITS) : mode;

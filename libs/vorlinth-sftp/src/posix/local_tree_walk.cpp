@@ -30,12 +30,8 @@ struct LocalFolder {
     std::size_t level = 0;
 };
 
-std::string display(const fs::path& path) {
-    return vorlinth_domain::lossy_utf8(path.native());
-}
-
 SftpError io_error(int error_number, const fs::path& path) {
-    return SftpError::from_io(IoError::from_errno(error_number), display(path));
+    return SftpError::from_io(IoError::from_errno(error_number), detail::display_local_path(path));
 }
 
 // Every name of a folder but "." and "..", in byte order.
@@ -61,7 +57,7 @@ std::expected<void, SftpError> take_entry(const LocalFolder& folder, const std::
                                           TreeListing& listing, std::deque<LocalFolder>& queue) {
     fs::path full = folder.path / name;
     if (!vorlinth_domain::is_valid_utf8(name))
-        return std::unexpected(SftpError::invalid_path(display(full), PathRule::NotUtf8));
+        return std::unexpected(SftpError::invalid_path(detail::display_local_path(full), PathRule::NotUtf8));
     if (auto valid = validate_entry_name(name); !valid) return valid;
     fs::path relative = folder.relative / name;
     struct stat info {};
@@ -73,7 +69,8 @@ std::expected<void, SftpError> take_entry(const LocalFolder& folder, const std::
     }
     if (!S_ISREG(info.st_mode)) {
         // Links, even to regular files, and devices, sockets and pipes.
-        return std::unexpected(SftpError::of(SftpErrorKind::UnsupportedRecursiveEntry, display(full)));
+        return std::unexpected(
+            SftpError::of(SftpErrorKind::UnsupportedRecursiveEntry, detail::display_local_path(full)));
     }
     return count_tree_entry(listing, std::move(relative), static_cast<std::uint64_t>(info.st_size),
                             detail::modified_nanoseconds(info), limits.entries);
@@ -83,7 +80,8 @@ std::expected<TreeListing, SftpError> walk_blocking(const fs::path& root, const 
                                                     const TreeLimits& limits) {
     struct stat info {};
     if (::lstat(root.c_str(), &info) != 0) return std::unexpected(io_error(errno, root));
-    if (!S_ISDIR(info.st_mode)) return std::unexpected(SftpError::of(SftpErrorKind::SourceNotDirectory, display(root)));
+    if (!S_ISDIR(info.st_mode))
+        return std::unexpected(SftpError::of(SftpErrorKind::SourceNotDirectory, detail::display_local_path(root)));
     TreeListing listing;
     std::deque<LocalFolder> queue;
     queue.push_back({root, {}, 0});

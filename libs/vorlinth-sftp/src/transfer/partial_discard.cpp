@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../file_type_bits.hpp"
 #include "../folder_entries.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 #include "vorlinth_sftp/remote_tree_removal.hpp"
@@ -16,10 +17,6 @@ namespace vorlinth_sftp {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t FOLDER_TYPE = 0040000;
-constexpr std::uint32_t FILE_TYPE = 0100000;
 
 // The part of a partial's name that the token fixes. The destination's name
 // before it may have been shortened, so only this part and the suffix
@@ -68,8 +65,9 @@ asio::awaitable<std::expected<DiscardOutcome, SftpError>> discard_upload_partial
         if (!is_partial_of(entry.filename, marker)) continue;
         if (auto valid = validate_entry_name(entry.filename); !valid) co_return std::unexpected(valid.error());
         std::string path = join_remote_entry_path(split->parent, entry.filename);
-        const auto type = entry.attributes.permissions.value_or(0) & TYPE_BITS;
-        if (type != (recursive ? FOLDER_TYPE : FILE_TYPE)) co_return std::unexpected(invalid_partial(std::move(path)));
+        const auto type = entry.attributes.permissions.value_or(0) & kFileTypeBits;
+        if (type != (recursive ? kFolderType : kRegularFileType))
+            co_return std::unexpected(invalid_partial(std::move(path)));
         std::uint64_t bytes = entry.attributes.size.value_or(0);
         if (recursive) {
             auto tree = co_await walk_remote_tree(session, path, CancelFlag{});

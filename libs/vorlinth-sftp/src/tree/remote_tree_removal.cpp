@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "../file_type_bits.hpp"
 #include "../folder_entries.hpp"
 #include "../transfer/remote_install.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
@@ -16,13 +17,8 @@ namespace {
 template <class T>
 using Async = asio::awaitable<std::expected<T, SftpError>>;
 
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t FOLDER = 0040000;
-constexpr std::uint32_t REGULAR = 0100000;
-constexpr std::uint32_t LINK = 0120000;
-
 std::uint32_t type_of(const protocol::FileAttributes& attributes) {
-    return attributes.permissions.value_or(0) & TYPE_BITS;
+    return attributes.permissions.value_or(0) & kFileTypeBits;
 }
 
 // Empties the folder tree at `root` and removes it, deepest folders first.
@@ -41,9 +37,9 @@ Async<void> remove_folder_tree(protocol::SftpClient& client, std::string root, s
             if (auto valid = validate_entry_name(entry.filename); !valid) co_return std::unexpected(valid.error());
             std::string child = join_remote_entry_path(folder, entry.filename);
             const auto type = type_of(entry.attributes);
-            if (type == FOLDER) {
+            if (type == kFolderType) {
                 queue.push_back(std::move(child));
-            } else if (type == LINK || type == REGULAR) {
+            } else if (type == kLinkType || type == kRegularFileType) {
                 auto removed = co_await client.remove(child);
                 if (!removed) co_return std::unexpected(sftp_protocol_error(std::move(removed.error())));
             } else {
@@ -67,7 +63,8 @@ Async<void> remove_remote_tree(const SftpRootSession& session, std::string path,
         if (attributes.error().is_status(StatusCode::NoSuchFile)) co_return Checked{};
         co_return std::unexpected(sftp_protocol_error(std::move(attributes.error())));
     }
-    if (type_of(*attributes) == FOLDER) co_return co_await remove_folder_tree(client, std::move(path), entry_limit);
+    if (type_of(*attributes) == kFolderType)
+        co_return co_await remove_folder_tree(client, std::move(path), entry_limit);
     auto removed = co_await client.remove(std::move(path));
     if (!removed) co_return std::unexpected(sftp_protocol_error(std::move(removed.error())));
     co_return Checked{};

@@ -1,5 +1,6 @@
 #include <deque>
 
+#include "../file_type_bits.hpp"
 #include "vorlinth_sftp/remote_paths.hpp"
 #include "vorlinth_sftp/root_session.hpp"
 #include "vorlinth_sftp/tree_listing.hpp"
@@ -7,10 +8,6 @@
 namespace vorlinth_sftp {
 
 namespace {
-
-constexpr std::uint32_t TYPE_BITS = 0170000;
-constexpr std::uint32_t DIRECTORY_BIT = 0040000;
-constexpr std::uint32_t LINK_BITS = 0120000;
 
 struct RemoteFolder {
     std::string path;
@@ -21,7 +18,7 @@ struct RemoteFolder {
 bool is_plain_folder(const protocol::FileAttributes& attributes) {
     if (!attributes.permissions) return false;
     const std::uint32_t mode = *attributes.permissions;
-    return (mode & DIRECTORY_BIT) != 0 && (mode & LINK_BITS) != LINK_BITS && (mode & TYPE_BITS) == DIRECTORY_BIT;
+    return (mode & kFolderType) != 0 && (mode & kLinkType) != kLinkType && (mode & kFileTypeBits) == kFolderType;
 }
 
 // One folder's entries into the listing; sub-folders join the queue.

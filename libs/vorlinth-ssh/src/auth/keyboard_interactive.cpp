@@ -5,7 +5,7 @@
 namespace vorlinth_ssh {
 namespace {
 
-SshError invalid(std::string text) {
+SshError invalid_challenge(std::string text) {
     return SshError::of(SshErrorKind::KeyboardInteractiveInvalid, std::move(text));
 }
 
@@ -14,25 +14,27 @@ SshError invalid(std::string text) {
 std::expected<void, SshError> KeyboardInteractiveLimits::check_challenge(
     std::string_view name, std::string_view instructions, const std::vector<KeyboardInteractivePrompt>& prompts) {
     if (++rounds_ > keyboard_interactive_max_rounds)
-        return std::unexpected(invalid(fmt::format("challenge exceeded {} rounds", keyboard_interactive_max_rounds)));
+        return std::unexpected(
+            invalid_challenge(fmt::format("challenge exceeded {} rounds", keyboard_interactive_max_rounds)));
     if (name.size() > keyboard_interactive_max_name_bytes)
-        return std::unexpected(invalid("challenge name exceeds the safety limit"));
+        return std::unexpected(invalid_challenge("challenge name exceeds the safety limit"));
     if (instructions.size() > keyboard_interactive_max_instruction_bytes)
-        return std::unexpected(invalid("challenge instructions exceed the safety limit"));
+        return std::unexpected(invalid_challenge("challenge instructions exceed the safety limit"));
     prompts_ = prompts.size() > keyboard_interactive_max_prompts ? keyboard_interactive_max_prompts + 1
                                                                  : prompts_ + prompts.size();
     if (prompts_ > keyboard_interactive_max_prompts)
-        return std::unexpected(
-            invalid(fmt::format("challenge contains more than {} prompts", keyboard_interactive_max_prompts)));
+        return std::unexpected(invalid_challenge(
+            fmt::format("challenge contains more than {} prompts", keyboard_interactive_max_prompts)));
     for (const auto& prompt : prompts)
         if (prompt.prompt.size() > keyboard_interactive_max_prompt_bytes)
-            return std::unexpected(invalid("challenge prompt exceeds the safety limit"));
+            return std::unexpected(invalid_challenge("challenge prompt exceeds the safety limit"));
     return {};
 }
 
 std::expected<void, SshError> KeyboardInteractiveLimits::check_answers(std::size_t answers, std::size_t prompts) {
     if (answers != prompts)
-        return std::unexpected(invalid(fmt::format("responder returned {} answers for {} prompts", answers, prompts)));
+        return std::unexpected(
+            invalid_challenge(fmt::format("responder returned {} answers for {} prompts", answers, prompts)));
     return {};
 }
 

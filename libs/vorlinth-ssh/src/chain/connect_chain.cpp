@@ -1,7 +1,6 @@
 #include "vorlinth_ssh/chain/connect_chain.hpp"
 
 #include <asio/co_spawn.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
@@ -10,6 +9,7 @@
 #include <asio/use_awaitable.hpp>
 #include <unordered_set>
 
+#include "../awaitable_tuple.hpp"
 #include "../hop_handshake.hpp"
 #include "../log.hpp"
 #include "../session_thread.hpp"
@@ -24,7 +24,6 @@ namespace {
 using namespace asio::experimental::awaitable_operators;
 using Clock = std::chrono::steady_clock;
 using SessionResult = std::expected<SshSession, SshError>;
-constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
 // How long the relays of a chain may take, all together, to carry the hops'
 // disconnects to their servers before the hops that carry them are

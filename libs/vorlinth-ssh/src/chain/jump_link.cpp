@@ -6,20 +6,18 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/error.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <cerrno>
 
+#include "../awaitable_tuple.hpp"
 #include "../log.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_ssh/channels/relay.hpp"
 
 namespace vorlinth_ssh::detail {
 namespace {
-
-constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
 // The relay's end of the socket pair. Its peer is the hop's own session, and
 // that peer going away is the end of the hop's stream, however it went: a

@@ -1,7 +1,6 @@
 #include "vorlinth_ssh/channels/listening_forward.hpp"
 
 #include <asio/co_spawn.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "../awaitable_tuple.hpp"
 #include "resolve.hpp"
 #include "vorlinth_ssh/channels/relay.hpp"
 #include "vorlinth_ssh/channels/socks5_server.hpp"
@@ -19,7 +19,6 @@ namespace vorlinth_ssh {
 
 namespace {
 
-constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 using Strand = asio::strand<asio::io_context::executor_type>;
 using ConnectionResult = ConnectionEnd;
 

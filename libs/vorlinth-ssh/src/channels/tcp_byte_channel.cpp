@@ -1,14 +1,13 @@
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/read.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
+#include "../awaitable_tuple.hpp"
 #include "vorlinth_ssh/channels/byte_channel.hpp"
 
 namespace vorlinth_ssh {
 
 namespace {
-constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
 // Both socket kinds behave alike as byte channels. Bytes already waiting are
 // read at once, as writes go out at once below: only an empty socket is
@@ -79,9 +78,13 @@ asio::awaitable<std::expected<void, IoError>> TcpByteChannel::write_all(std::spa
     return write_to(socket_, bytes);
 }
 
-void TcpByteChannel::shutdown_write() { shut_down_sending(socket_); }
+void TcpByteChannel::shutdown_write() {
+    shut_down_sending(socket_);
+}
 
-void TcpByteChannel::close() { close_now(socket_); }
+void TcpByteChannel::close() {
+    close_now(socket_);
+}
 
 asio::awaitable<std::expected<std::size_t, IoError>> LocalByteChannel::read_some(std::span<std::byte> buffer) {
     return read_from(socket_, buffer);
@@ -91,8 +94,12 @@ asio::awaitable<std::expected<void, IoError>> LocalByteChannel::write_all(std::s
     return write_to(socket_, bytes);
 }
 
-void LocalByteChannel::shutdown_write() { shut_down_sending(socket_); }
+void LocalByteChannel::shutdown_write() {
+    shut_down_sending(socket_);
+}
 
-void LocalByteChannel::close() { close_now(socket_); }
+void LocalByteChannel::close() {
+    close_now(socket_);
+}
 
 }  // namespace vorlinth_ssh

@@ -1,7 +1,6 @@
 #include "vorlinth_ssh/server_channels/remote_forward.hpp"
 
 #include <asio/co_spawn.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "../awaitable_tuple.hpp"
 #include "resolve.hpp"
 #include "server_channels/server_channel_hub.hpp"
 #include "session_commands.hpp"
@@ -24,7 +24,6 @@ namespace vorlinth_ssh {
 
 namespace {
 
-constexpr auto as_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 using Strand = asio::strand<asio::io_context::executor_type>;
 using ConnectionResult = ConnectionEnd;
 
