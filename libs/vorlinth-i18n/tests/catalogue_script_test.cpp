@@ -22,7 +22,7 @@
 namespace vorlinth_i18n {
 namespace {
 
-enum class WritingScript { Latin, Japanese, Chinese, Cyrillic };
+enum class WritingScript { Latin, Japanese, Chinese, Cyrillic, Greek };
 
 struct TableScript {
     UiLanguage language;
@@ -54,6 +54,9 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Ru, WritingScript::Cyrillic, U"ыэъё"},
     {UiLanguage::Uk, WritingScript::Cyrillic, U"іїєґ"},
     {UiLanguage::Pl, WritingScript::Latin, U"ąćęłńśźż"},
+    {UiLanguage::Cs, WritingScript::Latin, U"čďěňřšťůž"},
+    {UiLanguage::Ro, WritingScript::Latin, U"ăâîșț"},
+    {UiLanguage::El, WritingScript::Greek, U"άέήίόύώ"},
 };
 
 bool is_latin_letter(char32_t c) {
@@ -69,15 +72,32 @@ bool is_cyrillic(char32_t c) {
     return c >= 0x400 && c <= 0x4FF;
 }
 
+bool is_greek(char32_t c) {
+    return (c >= 0x370 && c <= 0x3FF) || (c >= 0x1F00 && c <= 0x1FFF);
+}
+
+bool is_own_script_letter(char32_t c, WritingScript script) {
+    switch (script) {
+        case WritingScript::Latin:
+            return is_latin_letter(c);
+        case WritingScript::Japanese:
+            return is_kana(c) || is_han(c);
+        case WritingScript::Chinese:
+            return is_han(c);
+        case WritingScript::Cyrillic:
+            return is_cyrillic(c);
+        case WritingScript::Greek:
+            return is_greek(c);
+    }
+    return false;
+}
+
 // Letters of the scripts a table must not hold (Greek, Cyrillic, Hebrew,
 // Arabic, Hangul, kana, CJK ideographs), less its own. Japanese writes kana
-// and kanji, Chinese only hanzi, Russian and Ukrainian Cyrillic, and every
-// table product names in Latin letters.
+// and kanji, Chinese only hanzi, Russian and Ukrainian Cyrillic, Greek its
+// own letters, and every table product names in Latin letters.
 bool is_foreign_letter(char32_t c, WritingScript script) {
-    if (script == WritingScript::Latin && is_latin_letter(c)) return false;
-    if (script == WritingScript::Japanese && (is_latin_letter(c) || is_kana(c) || is_han(c))) return false;
-    if (script == WritingScript::Chinese && (is_latin_letter(c) || is_han(c))) return false;
-    if (script == WritingScript::Cyrillic && (is_latin_letter(c) || is_cyrillic(c))) return false;
+    if (is_latin_letter(c) || is_own_script_letter(c, script)) return false;
     return (c >= 0x370 && c <= 0x6FF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) ||
            (c >= 0x3130 && c <= 0x318F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
            (c >= 0xF900 && c <= 0xFAFF);
@@ -101,12 +121,16 @@ TEST(CatalogueScripts, EachTableIsWrittenInItsLanguagesScript) {
         const auto translations = catalogue_translations(table.language);
         ASSERT_EQ(translations.size(), keys.size()) << code;
         std::size_t as_in_english = 0;
+        std::size_t own_script_letters = 0;
+        std::size_t latin_letters = 0;
         std::u32string seen;
         for (std::size_t i = 0; i < keys.size(); ++i) {
             const auto text = decode_code_points(translations[i]);
             const auto english_text = decode_code_points(english[i]);
             EXPECT_EQ(text.find(U'\uFFFD'), std::u32string::npos) << code << ": " << keys[i];
             for (const char32_t c : text) {
+                if (is_latin_letter(c)) ++latin_letters;
+                if (is_own_script_letter(c, table.script)) ++own_script_letters;
                 // A symbol the English row uses too (π) is no sign of another language.
                 if (is_foreign_letter(c, table.script) && english_text.find(c) == std::u32string::npos)
                     ADD_FAILURE() << code << ": a letter of another script in the row of \"" << keys[i]
@@ -122,6 +146,12 @@ TEST(CatalogueScripts, EachTableIsWrittenInItsLanguagesScript) {
         // Product and protocol words ("Host", "Proxy", "Tunnel") may read as in
         // English; a table mostly in English was not translated.
         EXPECT_LT(as_in_english * 10, keys.size()) << code << ": " << as_in_english << " rows read as in English";
+        // A table in another script than English's keeps those names in Latin
+        // letters, but most of its letters are its own.
+        if (table.script != WritingScript::Latin) {
+            EXPECT_GT(own_script_letters, 4 * latin_letters)
+                << code << ": " << own_script_letters << " letters of its script, " << latin_letters << " Latin";
+        }
     }
 }
 
