@@ -48,6 +48,8 @@ const std::vector<TableScript> kTableScripts{
     {UiLanguage::Fi, WritingScript::Latin, U"äöå"},
     {UiLanguage::Id, WritingScript::Latin, U"", U" tidak "},
     {UiLanguage::Vi, WritingScript::Latin, U"ăâđêôơư"},
+    {UiLanguage::Tr, WritingScript::Latin, U"çğışİ"},
+    {UiLanguage::Hu, WritingScript::Latin, U"őűáéí"},
     {UiLanguage::Ja, WritingScript::Japanese, U"のをはがす"},
     {UiLanguage::Zh, WritingScript::Chinese, U"这们为个设连"},
     {UiLanguage::ZhHant, WritingScript::Chinese, U"這們為個設連"},
