@@ -99,6 +99,7 @@ DialogWindow show_window(Ui& ui, const DialogOptions& o, const WidgetTheme& them
                   ui_toolkit::RectShape{.rect = window, .radius = 10, .fill = theme.surface, .stroke = stroke});
         a.mark_used(window);
     });
+    ui.describe(o.id, ui_toolkit::AccessRole::Window, o.head.title, w.rect);
     return w;
 }
 

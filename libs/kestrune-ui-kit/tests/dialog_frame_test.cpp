@@ -328,6 +328,31 @@ TEST(DialogScrim, ColoursLayersAndPresses) {
     EXPECT_EQ(b.output.layers.back().layer.order, ui_toolkit::Order::Middle);
 }
 
+TEST(DialogHead, CustomHeadReplacesTheKitsHead) {
+    DialogBench b;
+    DialogOptions o = sized_dialog();
+    int custom_calls = 0;
+    bool ask_close = false;
+    b.frame(&o);
+    b.frame(&o);
+    EXPECT_FALSE(b.last.close_id.is_null());
+    // The kit's close button closes.
+    b.h.click(b.last.window_rect.min + Vec2{400 - 1 - 8 - 14, 1 + 21.5f});
+    b.frame(&o);
+    EXPECT_TRUE(b.last.close_requested);
+    o.custom_head = [&](Ui&, Rect) {
+        ++custom_calls;
+        return ask_close;
+    };
+    b.frame(&o);
+    EXPECT_TRUE(b.last.close_id.is_null());
+    EXPECT_FALSE(b.last.close_requested);
+    ask_close = true;
+    b.frame(&o);
+    EXPECT_TRUE(b.last.close_requested);
+    EXPECT_EQ(custom_calls, 2);
+}
+
 TEST(DialogFooter, HeightsByRows) {
     DialogBench b;
     const DialogStyle st;

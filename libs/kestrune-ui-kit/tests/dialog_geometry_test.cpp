@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
+#include "../src/dialog_parts.hpp"
 #include "kestrune_ui_kit/dialog.hpp"
 
 namespace kestrune_ui_kit::dialog {
@@ -163,6 +165,18 @@ TEST(DialogFooterLayout, RowsAndPlaces) {
         EXPECT_EQ(s[3].x, 120);
         EXPECT_EQ(s[2].x, 12);
         EXPECT_EQ(s[1].x, 120);
+    }
+}
+
+TEST(DialogSeparator, OnePhysicalPixelRowAtEveryScale) {
+    for (float ppp : {1.0f, 1.25f, 1.5f, 2.0f}) {
+        for (float v : {100.0f, 100.5f, 237.3f, 394.5f}) {
+            const float y = hairline_y(v, ppp) * ppp;
+            // The line's centre on the centre of a pixel row, within a
+            // pixel of where it was wanted.
+            EXPECT_FLOAT_EQ(y - std::floor(y), 0.5f) << ppp << " " << v;
+            EXPECT_LE(std::abs(y - v * ppp), 1.0f) << ppp << " " << v;
+        }
     }
 }
 
