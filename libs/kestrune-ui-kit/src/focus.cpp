@@ -111,8 +111,10 @@ bool enter_submits(ui_toolkit::Ui& ui, bool enabled) {
         if (!focus::is_text_editor(ui.ctx(), *focused)) return false;
         if (focus::is_multiline(ui.ctx(), *focused)) return false;
     }
+    // The dialog asks before its own widgets run and from its caller's
+    // layer, which its scrim blocks: it reads the frame's input directly.
     int taken = 0;
-    while (ui.consume_key({}, ui_toolkit::Key::Enter))
+    while (ui.input().consume_key({}, ui_toolkit::Key::Enter))
         ++taken;
     return taken > 0;
 }

@@ -117,6 +117,7 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
     auto& in = state_.interaction;
     const LayerId own = layer();
     const bool presses = sense.click || sense.drag || sense.focus;
+    widgets_[id] = {rect, own, presses && region().enabled};
     const auto& events = input_.events();
     Vec2 pos = input_.pointer_before().value_or(Vec2{});
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -180,6 +181,11 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
     return r;
 }
 
+std::optional<WidgetRecord> Ui::widget(Id id) const {
+    auto it = widgets_.find(id);
+    return it == widgets_.end() ? std::nullopt : std::optional<WidgetRecord>(it->second);
+}
+
 bool Ui::consume_key(Modifiers modifiers, Key key) {
     return layer_accepts_input() && input_.consume_key(modifiers, key);
 }
@@ -195,6 +201,9 @@ Rect Ui::area(const AreaOptions& options, const std::function<void(Ui&)>& body) 
     Vec2 pos = options.default_pos;
     if (options.fixed_pos) {
         pos = *options.fixed_pos;
+        // A movable area put somewhere stays there once it is no longer
+        // forced (a dialog moved by its own code, then by the user).
+        if (options.movable) in.area_pos[options.id] = pos;
     } else if (auto it = in.area_pos.find(options.id); it != in.area_pos.end()) {
         pos = it->second;
     }
@@ -227,6 +236,7 @@ Rect Ui::area(const AreaOptions& options, const std::function<void(Ui&)>& body) 
     if (options.movable) {
         Response move = interact(rect, options.id.with("move"), Sense::draggable());
         if (move.dragged) in.area_pos[options.id] = pos + move.drag_delta;
+        if (options.move_response) *options.move_response = move;
     }
     regions_.pop_back();
     Rect on_screen{rect.min * t.scale + t.offset, rect.max * t.scale + t.offset};

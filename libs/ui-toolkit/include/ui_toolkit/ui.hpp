@@ -73,6 +73,17 @@ struct AreaOptions {
     bool modal = false;
     // Keeps the area inside the window.
     bool constrain = true;
+    // A movable area's drag of this frame is written here (a dialog that
+    // remembers that the user moved it).
+    Response* move_response = nullptr;
+};
+
+// A widget that interacted in this pass: where, on which layer, and whether
+// it takes input (a disabled one senses hovering only).
+struct WidgetRecord {
+    Rect rect{};
+    LayerId layer{};
+    bool enabled = true;
 };
 
 enum class AccessRole : std::uint8_t {
@@ -206,6 +217,8 @@ public:
     // Interaction
     Response interact(Rect rect, Id id, Sense sense);
     bool layer_accepts_input() const;
+    // The widget's record when it interacted in this pass (its last call).
+    std::optional<WidgetRecord> widget(Id id) const;
 
     // Focus
     bool has_focus(Id id) const { return state_.focus.has_focus(id); }
@@ -342,6 +355,7 @@ private:
     std::unordered_map<Id, LayerPaint> paints_{};
     std::vector<bool> claimed_presses_{};
     std::vector<Rect> popup_rects_{};
+    std::unordered_map<Id, WidgetRecord> widgets_{};
     CursorShape cursor_ = CursorShape::Default;
     std::optional<Rect> ime_rect_{};
     std::vector<ViewportCommand> commands_{};
