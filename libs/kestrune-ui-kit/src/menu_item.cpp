@@ -41,7 +41,8 @@ float icon_column_for(ui_toolkit::Ui& ui, bool has_icon) {
         column.frame = ui.frame();
     }
     column.seen_now |= has_icon;
-    return has_icon || column.seen_before ? icon_column_width : 0;
+    // Entries after the first icon of the first frame line up at once.
+    return column.seen_now || column.seen_before ? icon_column_width : 0;
 }
 
 std::shared_ptr<const ui_toolkit::Galley> one_line(ui_toolkit::Ui& ui, const std::string& text,

@@ -41,6 +41,11 @@ TEST(PaletteScore, MatchScoreTable) {
         {"Open Settings", "ost", true, 65},
         {"abc", "acx", false, 0},
         {"ÉCRAN", "écr", true, 15 + 1300},  // Unicode lower-casing
+        {"Open settings", "open", true, 1320},
+        {"Open settings", "set", true, 1160},
+        {"Reset", "set", true, 1013},
+        {"Open", "opens", false, 0},
+        {"Copy Path", "copy p", true, 1330},
     };
     for (const Case& c : cases) {
         auto [m, s] = pal::match_score(c.text, c.word);
