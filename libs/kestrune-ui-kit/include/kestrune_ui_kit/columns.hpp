@@ -29,6 +29,8 @@ struct TableColumn {
     bool default_ascending = true;
     // Carried for the owner; neither the layout nor the table view reads it.
     bool owner_flag = false;
+    // Listed in the header's column menu, which shows and hides it.
+    bool hideable = false;
 };
 
 // A remembered column width; a hidden column takes no space.
