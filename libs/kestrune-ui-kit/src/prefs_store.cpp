@@ -64,14 +64,13 @@ std::expected<std::optional<std::string>, Error> read_capped(const fs::path& sto
     return std::optional(std::move(bytes));
 }
 
-// The "products" object of the file, none when the file does not exist.
-std::expected<std::optional<nlohmann::json>, Error> read_products(const fs::path& store) {
-    auto bytes = read_capped(store);
-    if (!bytes) return std::unexpected(bytes.error());
-    if (!*bytes) return std::optional<nlohmann::json>();
+// The "products" object of the store's bytes.
+std::expected<nlohmann::json, Error> products_of(std::string_view bytes) {
+    if (bytes.size() > color_theme_store::max_bytes)
+        return std::unexpected(store_error(Category::InvalidData, too_large));
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(**bytes);
+        doc = nlohmann::json::parse(bytes);
     } catch (const nlohmann::json::exception& e) {
         return std::unexpected(store_error(Category::InvalidData, e.what()));
     }
@@ -81,7 +80,24 @@ std::expected<std::optional<nlohmann::json>, Error> read_products(const fs::path
     const auto products = doc.find("products");
     if (products == doc.end() || !products->is_object())
         return std::unexpected(store_error(Category::InvalidData, "테마 목록이 없습니다"));
-    return std::optional<nlohmann::json>(*products);
+    return *products;
+}
+
+// The "products" object of the file, none when the file does not exist.
+std::expected<std::optional<nlohmann::json>, Error> read_products(const fs::path& store) {
+    auto bytes = read_capped(store);
+    if (!bytes) return std::unexpected(bytes.error());
+    if (!*bytes) return std::optional<nlohmann::json>();
+    auto products = products_of(**bytes);
+    if (!products) return std::unexpected(products.error());
+    return std::optional(std::move(*products));
+}
+
+color_theme_store::Entries entries_of(const nlohmann::json& products) {
+    color_theme_store::Entries out;
+    for (const auto& [name, value] : products.items())
+        out.emplace(name, value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt);
+    return out;
 }
 
 std::optional<std::string> string_of(const nlohmann::json& products, std::string_view name) {
@@ -180,11 +196,13 @@ namespace color_theme_store {
 std::expected<Entries, Error> parse(const fs::path& store) {
     auto read = read_products(store);
     if (!read) return std::unexpected(read.error());
-    Entries out;
-    if (*read)
-        for (const auto& [name, value] : (*read)->items())
-            out.emplace(name, value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt);
-    return out;
+    return *read ? entries_of(**read) : Entries{};
+}
+
+std::expected<Entries, Error> parse_bytes(std::string_view bytes) {
+    auto products = products_of(bytes);
+    if (!products) return std::unexpected(products.error());
+    return entries_of(*products);
 }
 
 std::expected<void, Error> write_entry(const fs::path& store, std::string_view name, std::string_view value,

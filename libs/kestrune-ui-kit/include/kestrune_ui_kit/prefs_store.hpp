@@ -30,6 +30,8 @@ using Entries = std::map<std::string, std::optional<std::string>>;
 
 // A missing file has no entries.
 std::expected<Entries, Error> parse(const std::filesystem::path& store);
+// The entries of the store's bytes (at most `max_bytes`).
+std::expected<Entries, Error> parse_bytes(std::string_view bytes);
 
 // Sets (or, with an empty `value`, removes) one entry under the store's lock,
 // writing a temporary file and renaming it over the store, so that readers
