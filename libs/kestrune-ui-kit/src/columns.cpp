@@ -1,6 +1,7 @@
 #include "kestrune_ui_kit/columns.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace kestrune_ui_kit {
@@ -31,7 +32,7 @@ std::vector<ColumnSlot> fixed_layout(std::span<const TableColumn> columns, std::
     for (std::size_t i : hideable) {
         if (w[i] > 0 && room() < columns[i].hide_threshold) w[i] = 0;
     }
-    w[0] = std::max(columns[0].min_width, room());
+    w[0] = std::isnan(columns[0].min_width) ? room() : std::max(columns[0].min_width, room());
     std::vector<ColumnSlot> out(n);
     float x = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -45,9 +46,9 @@ std::vector<ColumnSlot> fixed_layout(std::span<const TableColumn> columns, std::
 }  // namespace
 
 std::vector<ColumnSlot> layout_columns(std::span<const TableColumn> columns, std::span<const ColumnWidth> widths,
-                                       float available, bool stretch) {
+                                       float available, bool stretch, float allowance) {
     if (columns.empty()) return {};
-    if (!stretch) return fixed_layout(columns, widths, available);
+    if (!stretch) return fixed_layout(columns, widths, available + allowance);
     std::vector<ColumnSlot> out(columns.size());
     float x = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -67,7 +68,8 @@ std::pair<float, float> edge_x(std::span<const TableColumn> columns, std::span<c
     for (std::size_t j = index + 1; j < slots.size(); ++j) {
         if (slots[j].width > 0) return {right + columns[j].gap / 2, right};
     }
-    return {right, right};
+    // Nothing visible follows: the column's own gap places the divider.
+    return {right + columns[index].gap / 2, right};
 }
 
 std::vector<float> column_widths(std::span<const TableColumn> columns, std::span<const ColumnWidth> widths,

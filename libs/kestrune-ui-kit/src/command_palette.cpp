@@ -28,11 +28,7 @@ ui_toolkit::TextFormat font(float size, Color color) {
 
 std::shared_ptr<const ui_toolkit::Galley> one_line(ui_toolkit::Ui& ui, const std::string& text,
                                                    ui_toolkit::TextFormat format, float max_width) {
-    auto job = ui_toolkit::TextJob::simple(text, std::move(format));
-    job.wrap = false;
-    job.max_rows = 1;
-    job.wrap_width = std::max(max_width, 0.0f);
-    return ui.layout(job);
+    return elided_galley(ui.ctx(), text, std::move(format), max_width);
 }
 
 int count_presses(ui_toolkit::Ui& ui, Key key) {
@@ -194,23 +190,6 @@ void list(Frame& f, Rect viewport) {
     f.state.scroll_offset = f.ui.scroll_offset(list_id).y;
 }
 
-void hint_row(Frame& f, float width) {
-    const Rect r = f.ui.allocate({width, hint_height});
-    auto p = painter(f);
-    float x = r.min.x;
-    const std::pair<const char*, const std::string*> hints[] = {
-        {"\u2191\u2193", &f.texts.hint_move}, {"Enter", &f.texts.hint_run}, {"Esc", &f.texts.hint_close}};
-    for (auto [key, text] : hints) {
-        const auto k = one_line(f.ui, key, font(12, f.colors.slots[7]), width);
-        p.rect(Rect::from_min_size({x, r.min.y}, {k->size.x + 8, r.height()}), 4, f.colors.slots[1]);
-        p.text({x + 4, r.center().y - k->size.y / 2}, k);
-        x += k->size.x + 12;
-        const auto t = one_line(f.ui, *text, font(12, f.colors.slots[8]), width);
-        p.text({x, r.center().y - t->size.y / 2}, t);
-        x += t->size.x + 16;
-    }
-}
-
 }  // namespace
 
 float window_width(Rect screen) {
@@ -294,7 +273,7 @@ std::optional<std::size_t> show_entries(PaletteView& state, ui_toolkit::Ui& ui,
                         painter(f).text(box_r.center() - empty->size * 0.5f, empty);
                     }
                     ui.add_space(8);
-                    hint_row(f, w);
+                    hint_row(f.ui, widget_theme(f.colors), f.texts.hint_move, f.texts.hint_run, f.texts.hint_close);
                 });
             });
     if (f.chosen) {

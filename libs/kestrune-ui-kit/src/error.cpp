@@ -27,6 +27,7 @@ std::string Error::message() const {
             },
             [](const DigestMismatch&) { return std::string("the theme's SHA-256 digest does not match its payload"); },
             [](const Write& e) { return "could not write JSON: " + e.detail; },
+            [](const Preferences& e) { return e.text; },
         },
         error);
 }

@@ -26,10 +26,6 @@ Id popup_id(Id bar) {
     return bar.with("popup");
 }
 
-std::size_t wrap_step(std::size_t i, std::size_t n, bool forward) {
-    return forward ? (i + 1) % n : (i + n - 1) % n;
-}
-
 // Overflow: the hidden titles as entries leading to their menus.
 void content_dispatch(ui_toolkit::Ui& ui, Id bar, std::pair<bool, std::size_t> fit, std::span<const std::string> titles,
                       const KitColors& colors, const MenuContent& content, std::size_t open) {
@@ -83,44 +79,6 @@ std::optional<std::size_t> highlighted_title(ui_toolkit::Context& ctx, Id bar) {
     return s->open ? s->open : s->keyboard_focus;
 }
 
-bool keyboard_nav(ui_toolkit::Ui& ui, Id, MenuBarState& s, std::size_t n) {
-    if (n == 0) return false;
-    if (ui.consume_key({}, Key::F10)) {
-        if (!s.open && !s.keyboard_focus) {
-            s.keyboard_focus = 0;
-            s.return_focus = ui.focused().value_or(Id{}).value();
-        } else {
-            s.keyboard_focus.reset();
-            s.open.reset();
-            ui.close_all_popups();
-        }
-        return false;
-    }
-    if (s.keyboard_focus && !s.open) {
-        if (ui.consume_key({}, Key::ArrowRight)) s.keyboard_focus = wrap_step(*s.keyboard_focus, n, true);
-        if (ui.consume_key({}, Key::ArrowLeft)) s.keyboard_focus = wrap_step(*s.keyboard_focus, n, false);
-        if (ui.consume_key({}, Key::Escape)) {
-            s.keyboard_focus.reset();
-            return false;
-        }
-        if (ui.consume_key({}, Key::Enter) || ui.consume_key({}, Key::ArrowDown) || ui.consume_key({}, Key::Space)) {
-            s.open = s.keyboard_focus;
-            s.keyboard_focus.reset();
-            s.keyboard_flags[0] = true;
-            return true;
-        }
-        return false;
-    }
-    if (s.open && s.keyboard_flags[0]) {
-        const bool right = ui.consume_key({}, Key::ArrowRight), left = !right && ui.consume_key({}, Key::ArrowLeft);
-        if (right || left) {
-            s.open = wrap_step(*s.open, n, right);
-            return true;
-        }
-    }
-    return false;
-}
-
 BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles, const KitColors& colors,
               bool keyboard, Placement placement, const MenuContent& content) {
     const Rect avail = ui.available();
@@ -151,7 +109,7 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
         s.keyboard_focus.reset();
         s.keyboard_flags[0] = false;
     } else {
-        opened_by_keys = keyboard_nav(ui, id, s, n);
+        opened_by_keys = bar_keys(ui, id, s, n);
     }
     const Id popup = popup_id(id);
     if (opened_by_keys) ui.open_popup(popup);
@@ -192,7 +150,7 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
     if (placement == Placement::Header) ui.allocate({row.width(), 0});
 
     if (s.open) {
-        if (s.keyboard_flags[0] && opened_by_keys) request_focus_first(ui.ctx(), popup, 2);
+        if (s.keyboard_flags[0] && opened_by_keys) set_focus_first(ui.ctx(), {ui_toolkit::Order::Foreground, popup});
         if (!ui.is_popup_open(popup)) ui.open_popup(popup);
         const Rect anchor = result.titles[*s.open].rect;
         const std::size_t open = *s.open;
@@ -211,8 +169,9 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
     if (!s.open && !s.keyboard_focus && s.return_focus != 0) {
         const Id back = Id::from_value(std::exchange(s.return_focus, 0));
         const auto focused = ui.focused();
-        const auto widgets = menu_widgets(ui);
-        if (!focused || std::find(widgets.begin(), widgets.end(), *focused) != widgets.end()) {
+        const auto entries = nav_items(ui.ctx(), ui.frame());
+        if (!focused || std::any_of(entries.begin(), entries.end(),
+                                    [&](const NavItem& e) { return e.id == *focused; })) {
             ui.request_focus(back);
             ui.request_repaint();
         }

@@ -11,19 +11,20 @@ using ui_toolkit::Id;
 using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 
-const Id fit_collect_id = Id::from("kestrune_ui_kit::menu::fit_collect");
 constexpr float reserved_below = 9, min_height = 22, tolerance = 0.5f, thumb_strip = 6;
 
 // Entries drawn by `content` in a child region at `top`; returns the used
 // rectangle and the entry rectangles collected meanwhile.
 std::pair<Rect, std::vector<Rect>> draw_collecting(ui_toolkit::Ui& ui, Rect max, Id id,
                                                    const std::function<void(ui_toolkit::Ui&)>& content) {
-    auto previous = begin_fit_collect(ui.ctx());
+    auto previous = begin_fit(ui.ctx(), ui.layer());
     Rect used = ui.child(max, id, [&](ui_toolkit::Ui& ui) {
         ui.set_spacing(0);
         content(ui);
     });
-    return {used, end_fit_collect(ui.ctx(), std::move(previous))};
+    auto rects = end_fit(ui.ctx(), std::move(previous));
+    ui.memory().insert(last_fit_id(), rects);
+    return {used, std::move(rects)};
 }
 
 std::size_t last_first_row(const std::vector<float>& starts, float content_height, float limit) {
@@ -59,9 +60,9 @@ void scrolling(ui_toolkit::Ui& ui, MenuScrollMemory& mem, float limit,
     const std::size_t last_first = last_first_row(starts, mem.content_height, limit);
     std::size_t first = std::min(mem.first_row, last_first);
     if (auto p = ui.input().pointer(); p && mem.viewport.contains(*p)) {
-        if (int rows = wheel_rows(ui); rows != 0)
+        if (const auto rows = wheel_steps(ui); rows != 0)
             first = static_cast<std::size_t>(
-                std::clamp<long long>(static_cast<long long>(first) + rows, 0, static_cast<long long>(last_first)));
+                std::clamp<long long>(static_cast<long long>(first) + static_cast<long long>(rows), 0, static_cast<long long>(last_first)));
     }
     const float s = starts[first];
     float v = 0;
@@ -112,72 +113,7 @@ void scrolling(ui_toolkit::Ui& ui, MenuScrollMemory& mem, float limit,
     mem.scrolling = true;
 }
 
-const Id focus_first_id = Id::from("kestrune_ui_kit::menu::focus_first");
-const Id widgets_id = Id::from("kestrune_ui_kit::menu::widgets");
-
-struct MenuWidgets {
-    std::uint64_t frame = 0;
-    std::vector<Id> current{};
-    std::vector<Id> previous{};
-};
-
-// Remembers an entry of the open menu; the first entry takes a pending
-// focus-first request.
-void register_menu_widget(ui_toolkit::Ui& ui, Id id, bool first) {
-    auto& w = ui.memory().get_or_default<MenuWidgets>(widgets_id);
-    if (w.frame != ui.frame()) {
-        w.previous = std::exchange(w.current, {});
-        w.frame = ui.frame();
-    }
-    w.current.push_back(id);
-    if (first && ui.memory().take<Id>(focus_first_id)) ui.request_focus(id);
-}
-
 }  // namespace
-
-void request_focus_first(ui_toolkit::Context& ctx, Id owner, std::uint8_t) {
-    ctx.memory().insert(focus_first_id, owner);
-}
-
-std::vector<Id> menu_widgets(ui_toolkit::Ui& ui) {
-    auto* w = ui.memory().get<MenuWidgets>(widgets_id);
-    if (!w) return {};
-    std::vector<Id> out = w->current;
-    out.insert(out.end(), w->previous.begin(), w->previous.end());
-    return out;
-}
-
-std::vector<Rect> begin_fit_collect(ui_toolkit::Context& ctx) {
-    return std::exchange(ctx.memory().get_or_default<std::vector<Rect>>(fit_collect_id), {});
-}
-
-std::vector<Rect> end_fit_collect(ui_toolkit::Context& ctx, std::vector<Rect> previous) {
-    return std::exchange(ctx.memory().get_or_default<std::vector<Rect>>(fit_collect_id), std::move(previous));
-}
-
-ui_toolkit::Response item(ui_toolkit::Ui& ui, std::string_view text, const KitColors& colors, float height,
-                          bool submenu) {
-    const Rect r = ui.allocate({ui.available().width(), height});
-    ui.ctx().memory().get_or_default<std::vector<Rect>>(fit_collect_id).push_back(r);
-    auto resp = ui.interact(r, ui.make_id(text), ui_toolkit::Sense::focusable());
-    register_menu_widget(ui, resp.id, ui.ctx().memory().get_or_default<std::vector<Rect>>(fit_collect_id).size() == 1);
-    auto p = ui.painter();
-    if (resp.hovered || resp.has_focus) p.rect(r, 4, colors.slots[2]);
-    ui_toolkit::TextFormat f;
-    f.size = 13;
-    f.color = colors.slots[6];
-    auto job = ui_toolkit::TextJob::simple(std::string(text), f);
-    job.wrap = false;
-    auto galley = ui.layout(job);
-    p.text({r.min.x + 8, r.center().y - galley->size.y / 2}, galley);
-    if (submenu) {
-        const Vec2 c{r.max.x - 10, r.center().y};
-        p.path({c + Vec2{-2, -4}, c + Vec2{2, 0}, c + Vec2{-2, 4}}, false, Color::transparent(),
-               {1.5f, colors.slots[7]});
-    }
-    ui.describe(resp.id, ui_toolkit::AccessRole::MenuItem, std::string(text), r);
-    return resp;
-}
 
 std::vector<float> row_bottoms(std::span<const Rect> rects, float top, float content_height) {
     std::vector<float> values;
@@ -200,7 +136,7 @@ std::vector<Rect> visible_rows(std::span<const Rect> rects, Rect viewport) {
     return out;
 }
 
-int wheel_rows(ui_toolkit::Ui& ui) {
+std::int64_t wheel_steps(ui_toolkit::Ui& ui) {
     float sum = 0;
     auto& input = ui.input();
     const auto& events = input.events();
@@ -221,8 +157,8 @@ int wheel_rows(ui_toolkit::Ui& ui) {
         }
     }
     if (sum == 0) return 0;
-    const int rows = std::max(1, static_cast<int>(std::lround(std::abs(sum))));
-    return sum > 0 ? rows : -rows;
+    const std::int64_t steps = std::max<std::int64_t>(1, std::llround(std::abs(sum)));
+    return sum > 0 ? steps : -steps;
 }
 
 float max_bottom(ui_toolkit::Ui& ui) {

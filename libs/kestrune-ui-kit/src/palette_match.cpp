@@ -36,7 +36,7 @@ bool alnum(char32_t c) {
 }
 
 // The 19 initial consonants of Hangul syllables as compatibility letters.
-constexpr char32_t initial_consonants[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141,
+constexpr char32_t initial_jamo[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141,
                                              0x3142, 0x3143, 0x3145, 0x3146, 0x3147, 0x3148, 0x3149,
                                              0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
 
@@ -83,17 +83,17 @@ std::pair<bool, std::int32_t> match_score(std::string_view text_in, std::string_
     return s ? std::pair{true, *s} : std::pair{false, 0};
 }
 
-bool is_initials_query(std::string_view word) {
+bool is_initial_consonant_query(std::string_view word) {
     const std::u32string w = decode_lower(word);
     return !w.empty() && std::all_of(w.begin(), w.end(), [](char32_t c) {
-        return std::find(std::begin(initial_consonants), std::end(initial_consonants), c) !=
-               std::end(initial_consonants);
+        return std::find(std::begin(initial_jamo), std::end(initial_jamo), c) !=
+               std::end(initial_jamo);
     });
 }
 
-std::string title_initials(std::string_view text) {
+std::string initial_consonants(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
+    out.reserve((text.size() + 3) / 4);
     const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto n = static_cast<std::int32_t>(text.size());
     for (std::int32_t i = 0; i < n;) {
@@ -101,7 +101,7 @@ std::string title_initials(std::string_view text) {
         UChar32 c;
         U8_NEXT(s, i, n, c);
         if (c >= 0xAC00 && c <= 0xD7A3)
-            append_utf8(out, initial_consonants[(c - 0xAC00) / (21 * 28)]);
+            append_utf8(out, initial_jamo[(c - 0xAC00) / (21 * 28)]);
         else
             out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
     }
@@ -137,8 +137,8 @@ std::optional<std::int32_t> score_item(const PaletteEntry& e, std::span<const st
             auto [matched, score] = match_score(*text, word);
             if (matched) best = std::max(best.value_or(std::numeric_limits<std::int32_t>::min()), score + bonus);
         }
-        if (initials_search && is_initials_query(word)) {
-            auto [matched, score] = match_score(title_initials(e.title), word);
+        if (initials_search && is_initial_consonant_query(word)) {
+            auto [matched, score] = match_score(initial_consonants(e.title), word);
             if (matched && (!best || score + 250 >= *best)) best = score + 250;
         }
         if (!best) return std::nullopt;

@@ -147,24 +147,14 @@ void column_edge(Frame& f, Rect header, std::size_t i) {
     }
 }
 
-// A one-item menu under the header that puts every width back to its default.
+// The header's column menu: show or hide columns, put the widths back.
 void header_menu(Frame& f) {
     const Id id = f.spec.id.with("header_menu");
     if (!f.ui.is_popup_open(id)) return;
     auto& pos = f.ui.memory().get_or(id, f.ui.input().pointer().value_or(Vec2{}));
     const bool shown = f.ui.popup(id, pos, [&](ui_toolkit::Ui& m) {
-        auto g =
-            m.layout(TextJob::simple(f.spec.reset_widths_label.value_or(""), {.size = 12.5f, .color = f.style.text}));
-        const Rect item = m.allocate({std::max(160.0f, g->size.x + 20), 26});
-        Response r = m.interact(item, id.with("reset"), Sense::clickable());
-        m.painter().rect(item, 6, r.hovered ? f.style.hover_fill : f.style.editor_fill,
-                         {1, f.style.header_border_bottom});
-        m.painter().text({item.min.x + 10, item.center().y - g->size.y / 2}, g);
-        if (r.clicked) {
-            for (std::size_t i = 0; i < f.spec.columns.size(); ++i)
-                f.model.column_widths[i].width = f.spec.columns[i].default_width;
-            m.close_popup(id);
-        }
+        columns::visibility_menu(m, id, f.spec.columns, f.spec.stretch, f.style, f.spec.reset_widths_label.value_or(""),
+                                 f.model.column_widths);
     });
     if (!shown) f.ui.memory().remove<Vec2>(id);
 }

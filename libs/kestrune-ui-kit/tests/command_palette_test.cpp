@@ -41,6 +41,11 @@ TEST(PaletteScore, MatchScoreTable) {
         {"Open Settings", "ost", true, 65},
         {"abc", "acx", false, 0},
         {"ÉCRAN", "écr", true, 15 + 1300},  // Unicode lower-casing
+        {"Open settings", "open", true, 1320},
+        {"Open settings", "set", true, 1160},
+        {"Reset", "set", true, 1013},
+        {"Open", "opens", false, 0},
+        {"Copy Path", "copy p", true, 1330},
     };
     for (const Case& c : cases) {
         auto [m, s] = pal::match_score(c.text, c.word);
@@ -74,11 +79,11 @@ TEST(PaletteScore, FieldBonusesRecentFirstAlwaysListedLast) {
 }
 
 TEST(PaletteScore, HangulInitialsOnlyWhenEnabled) {
-    EXPECT_TRUE(pal::is_initials_query("ㅎㅅㅌ"));
-    EXPECT_FALSE(pal::is_initials_query("ㅎa"));
-    EXPECT_FALSE(pal::is_initials_query(""));
-    EXPECT_FALSE(pal::is_initials_query("ㅏ"));  // a vowel
-    EXPECT_EQ(pal::title_initials("새 호스트 A"), "ㅅ ㅎㅅㅌ A");
+    EXPECT_TRUE(pal::is_initial_consonant_query("ㅎㅅㅌ"));
+    EXPECT_FALSE(pal::is_initial_consonant_query("ㅎa"));
+    EXPECT_FALSE(pal::is_initial_consonant_query(""));
+    EXPECT_FALSE(pal::is_initial_consonant_query("ㅏ"));  // a vowel
+    EXPECT_EQ(pal::initial_consonants("새 호스트 A"), "ㅅ ㅎㅅㅌ A");
     std::vector<PaletteEntry> e = {{.title = "설정"}, {.title = "호스트 추가"}, {.title = "목록 열기"}};
     EXPECT_EQ(ranked(e, "ㅎㅅㅌ", {}, true), (std::vector<std::size_t>{1}));
     EXPECT_TRUE(ranked(e, "ㅎㅅㅌ", {}, false).empty());

@@ -108,7 +108,8 @@ TEST(KitServices, ColumnWidthsAndLayouts) {
     auto s = layout_columns(cols, odd, 1000, true);
     EXPECT_EQ(s, (std::vector<ColumnSlot>{{0, 140}, {148, 250}, {406, 56}, {470, 118}}));
     EXPECT_EQ(edge_x(cols, s, 0), (std::pair<float, float>{144, 140}));
-    EXPECT_EQ(edge_x(cols, s, 3), (std::pair<float, float>{588, 588}));
+    // The last column: the middle of its own gap past its end.
+    EXPECT_EQ(edge_x(cols, s, 3), (std::pair<float, float>{592, 588}));
 }
 
 struct Window {

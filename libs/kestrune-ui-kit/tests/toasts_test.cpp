@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../../ui-toolkit/tests/fake_text.hpp"
 
 namespace kestrune_ui_kit {
@@ -120,8 +122,8 @@ TEST(Toasts, ActionCodeCloseButtonAndPlacement) {
     EXPECT_FLOAT_EQ(f.stack.max.x, 800 - 12);
     f.frame_at(10.2, -20);
     const ui_toolkit::Rect card = f.stack;
-    // The action button sits in the bottom-right corner of the card.
-    f.h.click(card.max - Vec2{20, 20});
+    // The action button sits under the message, 37 points from the card's left.
+    f.h.click(card.min + Vec2{45, 45});
     EXPECT_EQ(f.frame_at(10.3, -20), 7);
     EXPECT_TRUE(f.toasts.items().empty());
     EXPECT_EQ(f.frame_at(10.4, -20), no_toast_action);
@@ -132,6 +134,90 @@ TEST(Toasts, ActionCodeCloseButtonAndPlacement) {
     f.h.click({f.stack.max.x - 22, f.stack.min.y + 20});  // the close button, top right
     EXPECT_EQ(f.frame_at(11.2), no_toast_action);
     EXPECT_TRUE(f.toasts.items().empty());
+
+    // A click on the card's body dismisses it like the close button.
+    f.toasts.push(ToastLevel::Warning, "body", "");
+    f.frame_at(12.0);
+    f.frame_at(12.1);
+    f.h.click(f.stack.min + Vec2{100, 20});
+    EXPECT_EQ(f.frame_at(12.2), no_toast_action);
+    EXPECT_TRUE(f.toasts.items().empty());
+}
+
+TEST(ToastStack, WidthsOpacityAndLayout) {
+    const std::pair<float, float> widths[] = {{300, 276}, {150, 200}, {1920, 340}, {224, 200}};
+    for (const auto& [screen, card] : widths)
+        EXPECT_FLOAT_EQ(toast::card_width(screen), card) << screen;
+
+    struct Case {
+        std::uint8_t level;
+        bool pinned;
+        double age;
+        bool reduced;
+        float low, high;  // bounds of the opacity
+    } cases[] = {
+        {0, false, 0.0, false, 0, 0},         {0, false, 0.075, false, 0.8f, 0.9f},
+        {0, false, 1.0, false, 1, 1},         {0, false, 3.9, false, 0.5f, 0.99f},
+        {1, false, 4.0, false, 0, 0},         {3, false, 600, false, 1, 1},
+        {2, false, 0.2, false, 1, 1},         {0, true, 60, false, 1, 1},
+        {0, false, 0.0, true, 1, 1},          {0, false, 4.0, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const toast::ToastView v{.message = "m", .shown_at = 10, .level = c.level, .pinned = c.pinned};
+        const float t = toast::card_opacity(v, 10 + c.age, c.reduced);
+        EXPECT_GE(t, c.low) << int(c.level) << " at " << c.age;
+        EXPECT_LE(t, c.high) << int(c.level) << " at " << c.age;
+    }
+
+    // Fake text: rows 16 high, 8 points per byte.
+    ui_toolkit::testing::Harness h;
+    const WidgetTheme theme = widget_theme(builtin_light_palette());
+    h.frame([&](ui_toolkit::Ui& ui) {
+        const auto plain = toast::layout_card(ui, theme, 300, {.message = "one line"});
+        EXPECT_FLOAT_EQ(plain.height, std::ceil(std::max({11.0f + 16, 11.0f + 16, 29.0f}) + 11));
+        EXPECT_FALSE(plain.action);
+        const auto detailed = toast::layout_card(ui, theme, 300, {.message = "m", .detail = "d"});
+        EXPECT_FLOAT_EQ(detailed.detail_pos.y, 13 + 16);
+        EXPECT_FLOAT_EQ(detailed.height, 13 + 16 + 16 + 11);
+        const auto long_action =
+            toast::layout_card(ui, theme, 300, {.action_label = std::string(100, 'x'), .message = "m"});
+        ASSERT_TRUE(long_action.action);
+        EXPECT_FLOAT_EQ(long_action.action->width(), 300 - 46) << "cut to the card";
+        EXPECT_FLOAT_EQ(long_action.height, 29 + 34 + 11);
+        EXPECT_EQ(long_action.close, (ui_toolkit::Rect{{267, 7}, {291, 31}}));
+    });
+
+    // No views: no area.
+    h.frame([&](ui_toolkit::Ui& ui) {
+        const auto r = toast::show_bottom_right(ui, 40, theme, {}, nullptr);
+        EXPECT_FALSE(r.hovered);
+        EXPECT_FALSE(r.click);
+    });
+    EXPECT_FALSE(h.window.layers.last_rect(ui_toolkit::Id::from("kestrune_ui_kit::toasts")));
+}
+
+TEST(ToastStack, ExpiredCardsTakeNoSpaceAndActionIsReported) {
+    ui_toolkit::testing::Harness h;
+    const WidgetTheme theme = widget_theme(builtin_light_palette());
+    std::vector<toast::ToastView> views = {
+        {.message = "old", .shown_at = 0, .level = 0},
+        {.action_label = std::string("Open"), .message = "act", .shown_at = 9, .level = 2},
+    };
+    toast::ToastStackResult r;
+    auto frame = [&] {
+        h.frame([&](ui_toolkit::Ui& ui) { r = toast::show_bottom_right(ui, 40, theme, views, nullptr); });
+    };
+    h.now = 10;
+    frame();
+    frame();
+    const auto stack = *h.window.layers.last_rect(ui_toolkit::Id::from("kestrune_ui_kit::toasts"));
+    EXPECT_FLOAT_EQ(stack.height(), 29 + 34 + 11) << "only the live card";
+    EXPECT_FLOAT_EQ(stack.max.y, 600 - 40);
+    EXPECT_FLOAT_EQ(stack.width(), 340);
+    h.click(stack.min + Vec2{45, 45});
+    frame();
+    ASSERT_TRUE(r.click);
+    EXPECT_EQ(*r.click, (std::pair<std::size_t, toast::ToastClick>{1, toast::ToastClick::Action}));
 }
 
 }  // namespace

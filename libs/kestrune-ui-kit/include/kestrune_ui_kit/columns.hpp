@@ -29,6 +29,8 @@ struct TableColumn {
     bool default_ascending = true;
     // Carried for the owner; neither the layout nor the table view reads it.
     bool owner_flag = false;
+    // Listed in the header's column menu, which shows and hides it.
+    bool hideable = false;
 };
 
 // A remembered column width; a hidden column takes no space.
@@ -48,11 +50,12 @@ struct ColumnSlot {
 // Fixed layout: the first column takes what the others leave (at least its
 // minimum), columns with a hide priority give way when that gets too small.
 // Stretch layout: every column takes its remembered or default width, clamped.
+// `allowance` is added to the available width of the fixed layout.
 std::vector<ColumnSlot> layout_columns(std::span<const TableColumn> columns, std::span<const ColumnWidth> widths,
-                                       float available, bool stretch);
+                                       float available, bool stretch, float allowance = 0);
 
 // The stretch layout's draggable edge of column `index`: the middle of the gap
-// before the next visible column, or the column's right end when none
+// before the next visible column, or of the column's own gap when none
 // follows. Returns (edge, right end).
 std::pair<float, float> edge_x(std::span<const TableColumn> columns, std::span<const ColumnSlot> slots,
                                std::size_t index);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace kestrune_ui_kit {
@@ -84,9 +85,20 @@ inline constexpr float query_row_height = 34;
 // favours contiguous matches at word starts.
 std::pair<bool, std::int32_t> match_score(std::string_view text, std::string_view word);
 // True for a non-empty word made only of Hangul compatibility initial consonants.
-bool is_initials_query(std::string_view word);
+bool is_initial_consonant_query(std::string_view word);
 // Every precomposed Hangul syllable replaced by its initial consonant.
-std::string title_initials(std::string_view text);
+std::string initial_consonants(std::string_view text);
+// One row of text cut with "…" at `max_width`, breaking anywhere.
+std::shared_ptr<const ui_toolkit::Galley> elided_galley(ui_toolkit::Context& ctx, const std::string& text,
+                                                        ui_toolkit::TextFormat font, float max_width);
+// The key hints under the list: "↑↓", "Enter" and "Esc" in chips, each
+// followed by its meaning; never shortened, so a narrow row clips them.
+void hint_row(ui_toolkit::Ui& ui, const WidgetTheme& theme, std::string_view move, std::string_view run,
+              std::string_view close);
+// KESTRUNE_OPEN_PALETTE is "1" (white space around it allowed): open the
+// palette at start-up.
+bool open_palette_requested();
+bool open_palette_requested_from(const char* value);
 // The query split at white space, lower-cased.
 std::vector<std::string> query_words(std::string_view query);
 // The score of an entry for the words, none when some word matches nothing.

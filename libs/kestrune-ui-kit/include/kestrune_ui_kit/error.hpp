@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -40,8 +41,16 @@ struct Error {
     struct Write {
         std::string detail{};
     };
-    using Case =
-        std::variant<Syntax, MissingKey, DuplicateKey, InvalidLength, WrongType, BadColor, DigestMismatch, Write>;
+    // The shared preferences store and its callers: the text is shown as it
+    // stands (an operating-system or JSON reader's message, or the store's
+    // own sentence).
+    struct Preferences {
+        enum class Category : std::uint8_t { NotFound, InvalidInput, InvalidData, WouldBlock, System };
+        Category category = Category::System;
+        std::string text{};
+    };
+    using Case = std::variant<Syntax, MissingKey, DuplicateKey, InvalidLength, WrongType, BadColor, DigestMismatch,
+                              Write, Preferences>;
     Case error;
 
     std::string message() const;

@@ -96,6 +96,17 @@ struct TableOutput {
 // Fills a context menu: the row under it, or none for the empty area.
 using RowMenu = std::function<void(ui_toolkit::Ui& ui, std::optional<std::size_t> row)>;
 
+namespace columns {
+// The header's column menu inside the popup `popup`: a checked entry per
+// hideable column (a click shows or hides it, the menu stays open), then the
+// entry that puts the widths back to their defaults (the first column's too
+// only when every column keeps its own width) and closes the menu. Escape
+// closes it unchanged. Only columns that have an entry are listed.
+void visibility_menu(ui_toolkit::Ui& ui, ui_toolkit::Id popup, std::span<const TableColumn> columns,
+                     bool fixed_widths, const TableStyle& style, std::string_view reset_label,
+                     std::span<ColumnWidth> entries);
+}  // namespace columns
+
 // Draws the model as a table for one frame and reports its events.
 TableOutput show_table(const TableSpec& spec, ui_toolkit::Ui& ui, const RowSource& rows, ListState& model,
                        const TreeRows* tree = nullptr, const RowMenu* row_menu = nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
 namespace kestrune_ui_kit {
@@ -85,32 +87,62 @@ private:
 
 namespace toast {
 
-struct CardView {
-    std::string action_label;  // empty: no action button
+// One card of the stack, top to bottom in list order.
+struct ToastView {
+    std::optional<std::string> action_label{};  // none: no action button
+    std::optional<std::string> hover_text{};    // the card's tooltip
     std::string message;
-    std::string detail;
-    std::optional<double> shown_at{};
-    ToastLevel level = ToastLevel::Info;
+    std::string detail{};  // empty: none
+    double shown_at = 0;   // input-clock seconds
+    std::uint8_t level = 0;  // 0 to 3: icon, colour and lifetime
+    bool pinned = false;     // never expires
 };
 
-struct CardReport {
+// A card's parts relative to its top-left corner.
+struct CardLayout {
+    std::shared_ptr<const ui_toolkit::Galley> message{};
+    std::shared_ptr<const ui_toolkit::Galley> detail{};  // none without a detail
+    ui_toolkit::Vec2 message_pos{};
+    ui_toolkit::Vec2 detail_pos{};
+    ui_toolkit::Rect icon{};
+    ui_toolkit::Rect close{};
+    std::optional<ui_toolkit::Rect> action{};
+    std::shared_ptr<const ui_toolkit::Galley> action_label{};
+    float height = 0;
+};
+
+enum class ToastClick : std::uint8_t { Dismiss = 0, Action = 1, None = 2 };
+
+struct ToastStackResult {
     std::optional<std::size_t> hovered{};
-    std::optional<std::size_t> closed{};
-    std::optional<std::size_t> action{};
+    std::optional<std::pair<std::size_t, ToastClick>> click{};  // Dismiss or Action only
 };
 
-using StatusIconPainter = std::function<void(ui_toolkit::Painter&, ui_toolkit::Rect, ToastLevel, Color)>;
+using StatusIconPainter = std::function<void(ui_toolkit::Painter&, ui_toolkit::Rect, std::uint8_t level, Color)>;
 
-inline constexpr float card_width = 320;
+// Seconds a card of `level` lives; none for warnings and errors.
+std::optional<double> lifetime_of(std::uint8_t level);
+// The screen width less 24, between 200 and 340.
+float card_width(float screen_width);
+// The card's opacity at `now`: a 0.15-second fade in, and for an expiring
+// card a 0.15-second fade out; 0 once it has expired.
+float card_opacity(const ToastView& view, double now, bool reduced);
 
-// Stores the close buttons' label for `card`.
 void set_close_label(ui_toolkit::Context& ctx, std::string text);
-// The cards in queue order, the newest at the bottom, the stack's
-// bottom-right corner at `anchor`.
-CardReport card(ui_toolkit::Ui& ui, const KitColors& colors, ui_toolkit::Vec2 anchor, std::span<const CardView> cards,
-                const StatusIconPainter& status_icon, ui_toolkit::Id area);
-// The height of one card.
-float card_height(const CardView& view);
+std::optional<std::string> close_label(ui_toolkit::Context& ctx);
+
+CardLayout layout_card(ui_toolkit::Ui& ui, const WidgetTheme& theme, float width, const ToastView& view);
+// Draws one card into the stack's region; whether it is hovered and its click.
+std::pair<bool, ToastClick> paint_card(ui_toolkit::Ui& ui, const WidgetTheme& theme, float width,
+                                       const ToastView& view, float opacity, std::size_t index,
+                                       const StatusIconPainter& icon);
+// The stack with its bottom-right corner at `anchor`, growing upwards.
+ToastStackResult card(ui_toolkit::Ui& ui, const WidgetTheme& theme, ui_toolkit::Vec2 anchor,
+                      std::span<const ToastView> views, const StatusIconPainter& icon,
+                      const std::function<void(ui_toolkit::Ui&)>& extra, ui_toolkit::Id area);
+// The stack 12 points from the right edge and `bottom` above the bottom one.
+ToastStackResult show_bottom_right(ui_toolkit::Ui& ui, float bottom, const WidgetTheme& theme,
+                                   std::span<const ToastView> views, const StatusIconPainter& icon);
 
 }  // namespace toast
 
