@@ -1,0 +1,153 @@
+#include <algorithm>
+#include <array>
+
+#include "vorlinth_app_widgets/shortcut_help.hpp"
+
+namespace vorlinth_app_widgets {
+namespace {
+
+using ui_toolkit::Rect;
+using ui_toolkit::TextFormat;
+using ui_toolkit::TextJob;
+using ui_toolkit::Vec2;
+
+constexpr float two_column_width = 620;
+constexpr float column_gap = 24;
+constexpr float section_gap = 12;
+constexpr float title_height = 20;
+constexpr float row_height = 24;
+constexpr float key_cell_width = 116;
+constexpr float description_x = 128;  // the key cell and 12 points
+constexpr float chip_height = 18;
+constexpr float chip_margin = 5;
+
+// The description starts right of the key cell, so it wraps at what is left
+// of the column there; wrapped at the full column width it would run into
+// the next column.
+float description_wrap_width(float column_width) {
+    return std::max(1.0f, column_width - description_x);
+}
+
+std::shared_ptr<const ui_toolkit::Galley> description_galley(ui_toolkit::Ui& ui,
+                                                             const kestrune_ui_kit::WidgetTheme& theme,
+                                                             const HelpRow& row, float column_width) {
+    TextJob job = TextJob::simple(row.description, theme.font(13));
+    job.sections[0].format.color = theme.text;
+    job.wrap_width = description_wrap_width(column_width);
+    return ui.layout(job);
+}
+
+// 24 points, and the further lines of a wrapped description below them.
+float help_row_height(const ui_toolkit::Galley& description) {
+    if (description.rows <= 1) return row_height;
+    const float line = description.size.y / static_cast<float>(description.rows);
+    return row_height + line * static_cast<float>(description.rows - 1);
+}
+
+float section_height(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, const HelpSection& section,
+                     float column_width) {
+    float height = title_height;
+    for (const auto& row : section.rows)
+        height += help_row_height(*description_galley(ui, theme, row, column_width));
+    return height;
+}
+
+TextFormat title_format(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme) {
+    TextFormat format = theme.font(13);
+    format.color = theme.text;
+    if (ui.ctx().text().fonts().families.contains("bold")) format.family = "bold";
+    return format;
+}
+
+void paint_key_chip(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, Vec2 cell_min,
+                    std::string_view keys) {
+    TextFormat format;
+    format.family = ui_toolkit::monospace_family;
+    format.size = 12;
+    format.color = theme.text;
+    TextJob job = TextJob::simple(std::string(keys), format);
+    job.wrap = false;
+    auto galley = ui.layout(job);
+    const Rect chip = Rect::from_min_size({cell_min.x, cell_min.y + (row_height - chip_height) / 2},
+                                          {galley->size.x + 2 * chip_margin, chip_height});
+    auto painter = ui.painter();
+    painter.rect(chip, 6, theme.inset, {.width = 1, .color = theme.border, .kind = ui_toolkit::StrokeKind::Inside});
+    painter.text({chip.min.x + chip_margin, chip.center().y - galley->size.y / 2}, galley);
+}
+
+void draw_section(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, const HelpSection& section, Vec2 at,
+                  float column_width) {
+    auto painter = ui.painter();
+    TextJob title = TextJob::simple(section.title, title_format(ui, theme));
+    title.wrap = false;
+    title.max_rows = 1;
+    title.wrap_width = column_width;
+    auto title_galley = ui.layout(title);
+    painter.text({at.x, at.y + (title_height - title_galley->size.y) / 2}, title_galley);
+    float y = at.y + title_height;
+    for (const auto& row : section.rows) {
+        auto description = description_galley(ui, theme, row, column_width);
+        paint_key_chip(ui, theme, {at.x, y}, row.keys);
+        const float first_line =
+            description->rows > 0 ? description->size.y / static_cast<float>(description->rows) : description->size.y;
+        painter.text({at.x + description_x, y + row_height / 2 - first_line / 2}, description);
+        y += help_row_height(*description);
+    }
+}
+
+}  // namespace
+
+ShortcutColumns shortcut_columns(float available_width) {
+    if (available_width >= two_column_width) return {2, (available_width - column_gap) / 2};
+    return {1, available_width};
+}
+
+ShortcutListLayout place_shortcut_sections(float available_width, std::span<const float> section_heights) {
+    ShortcutListLayout layout{.columns = shortcut_columns(available_width), .sections = {}, .height = 0};
+    std::array<float, 2> heights{};
+    std::array<bool, 2> started{};
+    for (const float height : section_heights) {
+        const int column = layout.columns.count == 2 && heights[1] < heights[0] ? 1 : 0;
+        if (started[column]) heights[column] += section_gap;
+        layout.sections.push_back({column, heights[column]});
+        heights[column] += height;
+        started[column] = true;
+    }
+    layout.height = std::max(heights[0], heights[1]);
+    return layout;
+}
+
+Rect draw_shortcut_sections(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme,
+                            std::span<const HelpSection> sections) {
+    const Rect available = ui.available();
+    const ShortcutColumns columns = shortcut_columns(available.width());
+    std::vector<float> heights;
+    for (const auto& section : sections)
+        heights.push_back(section_height(ui, theme, section, columns.width));
+    const ShortcutListLayout layout = place_shortcut_sections(available.width(), heights);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const PlacedSection& placed = layout.sections[i];
+        const float x = available.min.x + static_cast<float>(placed.column) * (columns.width + column_gap);
+        draw_section(ui, theme, sections[i], {x, available.min.y + placed.top}, columns.width);
+    }
+    return ui.allocate({available.width(), layout.height});
+}
+
+void shortcut_help_list(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme) {
+    draw_shortcut_sections(ui, theme, translated_shortcut_sections());
+}
+
+void shortcut_help_body(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme,
+                        const ShortcutHelpContent& content, std::string_view search) {
+    const std::vector<HelpSection> kept = filter_help_sections(content.sections, search);
+    if (!kept.empty()) {
+        draw_shortcut_sections(ui, theme, kept);
+        return;
+    }
+    TextJob job = TextJob::simple(content.no_results, theme.font(13));
+    job.sections[0].format.color = theme.text_muted;
+    auto galley = ui.layout(job);
+    ui.painter().text(ui.allocate(galley->size).min, galley);
+}
+
+}  // namespace vorlinth_app_widgets

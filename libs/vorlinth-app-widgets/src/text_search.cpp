@@ -1,0 +1,43 @@
+#include "vorlinth_app_widgets/text_search.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace vorlinth_app_widgets {
+
+std::string lower_text(std::string_view text) {
+    icu::UnicodeString wide =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    // The root locale: no Turkish or Lithuanian special cases for a search
+    // that must behave the same in every UI language.
+    wide.toLower(icu::Locale::getRoot());
+    std::string out;
+    wide.toUTF8String(out);
+    return out;
+}
+
+std::string prepare_search_query(std::string_view text) {
+    icu::UnicodeString wide =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    int32_t start = 0;
+    int32_t end = wide.length();
+    while (start < end && u_isUWhiteSpace(wide.char32At(start)))
+        start = wide.moveIndex32(start, 1);
+    while (end > start) {
+        const int32_t before = wide.moveIndex32(end, -1);
+        if (!u_isUWhiteSpace(wide.char32At(before))) break;
+        end = before;
+    }
+    icu::UnicodeString trimmed(wide, start, end - start);
+    trimmed.toLower(icu::Locale::getRoot());
+    std::string out;
+    trimmed.toUTF8String(out);
+    return out;
+}
+
+bool lower_contains(std::string_view text, std::string_view query) {
+    return lower_text(text).find(query) != std::string::npos;
+}
+
+}  // namespace vorlinth_app_widgets

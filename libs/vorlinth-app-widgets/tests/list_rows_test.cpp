@@ -1,0 +1,152 @@
+// The collection rows of snippets, forwards and known hosts, and a headless
+// screenshot of them (saved where UI_TOOLKIT_SCREENSHOTS points).
+#include "vorlinth_app_widgets/list_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include "kestrune_ui_kit/theme_style.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "widget_screenshots.hpp"
+
+namespace vorlinth_app_widgets {
+namespace {
+
+using vorlinth_domain::ForwardRule;
+using vorlinth_domain::ForwardRuleKind;
+using vorlinth_domain::Snippet;
+using vorlinth_i18n::UiLanguage;
+
+struct RowsLanguageGuard {
+    explicit RowsLanguageGuard(UiLanguage language) { vorlinth_i18n::set_ui_language(language); }
+    ~RowsLanguageGuard() { vorlinth_i18n::set_ui_language(UiLanguage::Ko); }
+};
+
+ForwardRule rows_forward(ForwardRuleKind kind, std::optional<std::string> target_host,
+                         std::optional<std::uint16_t> target_port, std::uint16_t bind_port = 8080) {
+    ForwardRule rule;
+    rule.id = vorlinth_domain::Uuid::new_v4();
+    rule.name = "db tunnel";
+    rule.kind = kind;
+    rule.bind_host = "127.0.0.1";
+    rule.bind_port = bind_port;
+    rule.target_host = std::move(target_host);
+    rule.target_port = target_port;
+    return rule;
+}
+
+Snippet rows_snippet(std::string name, std::string description, std::string script) {
+    Snippet snippet;
+    snippet.id = vorlinth_domain::Uuid::new_v4();
+    snippet.name = std::move(name);
+    snippet.description = std::move(description);
+    snippet.script = std::move(script);
+    return snippet;
+}
+
+vorlinth_ssh::KnownHostRecord rows_known_host(std::string hosts, bool hashed) {
+    return {.id = "4f1c0ab2",
+            .hosts = std::move(hosts),
+            .key_type = "ssh-ed25519",
+            .fingerprint = "SHA256:nThbg6kXUpJWGl7E1IGOCspRomTxdCARLviKw6E5SY8",
+            .hashed = hashed,
+            .first_seen = {},
+            .last_seen = {}};
+}
+
+TEST(ListRows, SnippetRowCarriesTheWholeScript) {
+    const Snippet snippet = rows_snippet("디스크 확인", "", "df -h\ndu -sh /var/log\n");
+    const ListRow row = snippet_row(snippet);
+    EXPECT_EQ(row.id, snippet.id.hyphenated());
+    EXPECT_EQ(row.id.size(), 36u);
+    EXPECT_EQ(row.title, "디스크 확인");
+    EXPECT_EQ(row.meta, "");
+    EXPECT_EQ(row.detail, "");
+    EXPECT_EQ(row.command, snippet.script);
+    EXPECT_FALSE(row.flag);
+    EXPECT_EQ(row.icon, kestrune_ui_kit::Icon::Snippet);
+}
+
+TEST(ListRows, ForwardSummaryShowsTargetOnlyWhereItApplies) {
+    RowsLanguageGuard english(UiLanguage::En);
+    struct Case {
+        ForwardRule rule;
+        const char* meta;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {rows_forward(ForwardRuleKind::Local, "db", 5432), "Local · ", "127.0.0.1:8080 → db:5432"},
+        {rows_forward(ForwardRuleKind::Remote, "localhost", 3000), "Remote · ", "127.0.0.1:8080 → localhost:3000"},
+        {rows_forward(ForwardRuleKind::Dynamic, "db", 5432, 1080), "Dynamic · ", "127.0.0.1:1080"},
+        {rows_forward(ForwardRuleKind::Local, "db", std::nullopt), "Local · ", "127.0.0.1:8080"},
+        {rows_forward(ForwardRuleKind::Remote, std::nullopt, 22), "Remote · ", "127.0.0.1:8080"},
+    };
+    for (const auto& c : cases) {
+        const ListRow row = forward_rule_row(c.rule);
+        EXPECT_EQ(row.meta, c.meta);
+        EXPECT_EQ(row.detail, c.detail);
+        EXPECT_EQ(row.title, "db tunnel");
+        EXPECT_FALSE(row.command);
+        EXPECT_FALSE(row.flag);
+    }
+}
+
+TEST(ListRows, KindLabelFollowsTheLanguageOfTheFrame) {
+    const ForwardRule rule = rows_forward(ForwardRuleKind::Dynamic, std::nullopt, std::nullopt);
+    EXPECT_EQ(forward_rule_row(rule).meta, "동적 · ");
+    RowsLanguageGuard english(UiLanguage::En);
+    EXPECT_EQ(forward_rule_row(rule).meta, "Dynamic · ");
+}
+
+TEST(ListRows, KnownHostRowKeepsTheHostFieldAsWritten) {
+    const std::vector entries{rows_known_host("web.example.com,10.0.0.7", false),
+                              rows_known_host("|1|c2FsdA==|ZGlnZXN0", true)};
+    const auto rows = known_host_rows(entries);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].title, "web.example.com,10.0.0.7");
+    EXPECT_EQ(rows[0].meta, "ssh-ed25519 · ");
+    EXPECT_EQ(rows[0].detail, "SHA256:nThbg6kXUpJWGl7E1IGOCspRomTxdCARLviKw6E5SY8");
+    EXPECT_EQ(rows[0].id, "4f1c0ab2");
+    EXPECT_FALSE(rows[0].command);
+    EXPECT_FALSE(rows[0].flag);
+    EXPECT_TRUE(rows[1].flag);
+    EXPECT_EQ(rows[1].icon, kestrune_ui_kit::Icon::Fingerprint);
+}
+
+TEST(ListRowsRender, RowsOfEveryKindInBothThemes) {
+    RowsLanguageGuard english(UiLanguage::En);
+    std::vector<ListRow> rows;
+    rows.push_back(snippet_row(rows_snippet("Disk usage", "Shows free space", "df -h")));
+    rows.push_back(snippet_row(rows_snippet("디스크 확인", "", "df -h")));
+    rows.push_back(forward_rule_row(rows_forward(ForwardRuleKind::Local, "db", 5432)));
+    rows.push_back(forward_rule_row(rows_forward(ForwardRuleKind::Dynamic, "db", 5432, 1080)));
+    rows.push_back(known_host_row(rows_known_host("web.example.com,10.0.0.7", false)));
+    rows.push_back(known_host_row(rows_known_host("|1|c2FsdA==|ZGlnZXN0", true)));
+    for (const bool dark : {false, true}) {
+        auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+        const auto theme = kestrune_ui_kit::widget_theme(dark ? kestrune_ui_kit::builtin_dark_palette()
+                                                              : kestrune_ui_kit::builtin_light_palette());
+        bool missing = false;
+        auto w = app->open_window({.title = "rows", .size = {520, 300}}, [&](ui_toolkit::Ui& ui) {
+            kestrune_ui_kit::apply_theme_style(ui, dark);
+            ui.painter().rect(ui.screen_rect(), 0, theme.surface);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto rect = ui_toolkit::Rect::from_min_size({10, 10 + 46.0f * static_cast<float>(i)}, {500, 46});
+                paint_list_row(ui, theme, rect, rows[i], {.selected = i == 2, .hovered = i == 4});
+            }
+        });
+        app->step(true);
+        ASSERT_TRUE(app->last_output(w));
+        for (const auto& layer : app->last_output(w)->layers)
+            for (const auto& s : layer.shapes)
+                if (auto* text = std::get_if<ui_toolkit::TextShape>(&s.shape))
+                    missing |= text->galley->has_missing_glyphs();
+        EXPECT_FALSE(missing);
+        auto shot = app->screenshot(w, 1);
+        ASSERT_TRUE(shot);
+        test_shots::save_widget_shot(*shot, dark ? "list-rows-dark" : "list-rows-light");
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_app_widgets
