@@ -24,9 +24,7 @@ void DesktopApp::shutdown() {
 
 void DesktopApp::save_prefs_step() {
     const ExitTraceStep step = exit_trace_step("save prefs");
-    vorlinth_desktop_prefs::UiPrefs prefs = prefs_snapshot();
-    store_window_state(window_, last_seen_maximized_, prefs);
-    if (auto saved = vorlinth_desktop_prefs::save_ui_prefs(prefs); !saved) {
+    if (auto saved = vorlinth_desktop_prefs::save_ui_prefs(prefs_snapshot()); !saved) {
         // The window closes either way, but a user whose settings vanish
         // should be able to find out why.
         fmt::print(stderr, "preferences not saved: {}\n", saved.error().message());
@@ -41,6 +39,7 @@ void DesktopApp::stop_sessions_and_runtime() {
         runtime_.reset();
         runtime->shutdown(vorlinth_sessions::kNativeShutdownLimit);
     }
+    runtime_shut_down_ = true;
     exit_trace_step_end(step);
 }
 
