@@ -96,6 +96,21 @@ TEST(VaultRefreshTest, SessionLogsAreStoredOnlyWhenRecordingIsOn) {
     EXPECT_FALSE(without_store->save_session_logs(finished));
 }
 
+TEST(VaultRefreshTest, TheShutdownStoresEveryOpenSessionsLog) {
+    RefreshDataFile data(true);
+    auto app = testing::make_desktop_app(data.service());
+    app->session_registry.sessions = {
+        {.id = vorlinth_domain::Uuid::new_v4(), .host_id = data.web, .started_at_ms = 1'000, .transcript = "df -h\r\n"},
+        {.id = vorlinth_domain::Uuid::new_v4(), .host_id = {}, .started_at_ms = 1'000, .transcript = "local"}};
+    app->shutdown();
+    const auto logs = data.service().search_session_logs(std::nullopt);
+    ASSERT_TRUE(logs);
+    ASSERT_EQ(logs->size(), 1u) << "a local session keeps no log";
+    EXPECT_EQ((*logs)[0].host_id, data.web);
+    EXPECT_EQ((*logs)[0].reason, "app exit");
+    EXPECT_EQ((*logs)[0].started_at_ms, 1'000u);
+}
+
 void cli_host_add(const std::filesystem::path& data_file, const std::string& name) {
     const auto added = test_support::run_process(
         {VORLINTH_CLI_PROGRAM, "--data-file", data_file.string(), "host-add", name, name + ".example", "-u", "me"});

@@ -113,7 +113,9 @@ struct TerminalSettings {
 // list arrives: which host it belongs to and what it recorded for its log.
 struct OpenSession {
     Uuid id;
+    // None for a local session, which keeps no log.
     std::optional<Uuid> host_id;
+    std::uint64_t started_at_ms = 0;
     std::string transcript;
 };
 

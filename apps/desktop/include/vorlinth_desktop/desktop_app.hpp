@@ -130,6 +130,8 @@ private:
     void run_dialogs(ui_toolkit::Ui& ui);
     void attach_store(vorlinth_vault_service::VaultService service);
     void save_prefs_step();
+    // Every open session's log, ended "app exit".
+    void save_session_logs_at_exit();
     void stop_sessions_and_runtime();
 
     std::unique_ptr<FrameSteps> steps_;
