@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "vorlinth_desktop/serial_ports.hpp"
+#include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 
@@ -49,6 +50,15 @@ DataLocation data_location_from_environment() {
     return std::move(*service);
 }
 
+namespace {
+
+std::optional<std::filesystem::path> diagnostics_settings_folder() {
+    auto folder = vorlinth_diagnostics::diagnostics_settings_dir();
+    return folder ? std::optional(std::move(*folder)) : std::nullopt;
+}
+
+}  // namespace
+
 DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs, DesktopAppServices services)
     : steps_(services.steps ? std::move(services.steps) : std::make_unique<FrameSteps>()),
       last_seen_maximized_(prefs.maximized) {
@@ -76,8 +86,10 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     if (const char* palette = std::getenv("KESTRUNE_OPEN_PALETTE")) palette_open = std::string_view(palette) == "1";
     panels = panel_sizes(prefs);
     session_registry.terminal = terminal_settings_state(prefs);
-    serial = serial_view_state(prefs, services.list_serial_ports ? services.list_serial_ports
-                                                                  : SerialPortLister(available_serial_ports));
+    serial = serial_view_state(
+        prefs, services.list_serial_ports ? services.list_serial_ports : SerialPortLister(available_serial_ports));
+    diagnostics = diagnostics_view_state(services.diagnostics_settings_folder ? services.diagnostics_settings_folder()
+                                                                              : diagnostics_settings_folder());
     drawer_open = prefs.drawer_open;
     sidebar_collapsed = prefs.sidebar_collapsed;
     if (auto* service = std::get_if<vorlinth_vault_service::VaultService>(&location)) {
@@ -140,11 +152,11 @@ void DesktopApp::run_locked_frame(ui_toolkit::Ui& ui) {
 
 bool DesktopApp::run_background_polls(ui_toolkit::Ui& ui) {
     bool more = false;
-    for (FrameStep step : {FrameStep::TriggerEngine, FrameStep::CloudInventory, FrameStep::DataFileWatch,
-                           FrameStep::StartupRequests, FrameStep::SessionLifecycle, FrameStep::MonitoringSamples,
-                           FrameStep::RemoteOs, FrameStep::AutoReconnects, FrameStep::PruneSelection,
-                           FrameStep::SftpEvents, FrameStep::SerialPoll, FrameStep::UpdateCheck,
-                           FrameStep::Announcements})
+    for (FrameStep step :
+         {FrameStep::TriggerEngine, FrameStep::CloudInventory, FrameStep::DataFileWatch, FrameStep::StartupRequests,
+          FrameStep::SessionLifecycle, FrameStep::MonitoringSamples, FrameStep::RemoteOs, FrameStep::AutoReconnects,
+          FrameStep::PruneSelection, FrameStep::SftpEvents, FrameStep::SerialPoll, FrameStep::UpdateCheck,
+          FrameStep::Announcements})
         more |= steps_->run(step, *this, ui);
     return more;
 }

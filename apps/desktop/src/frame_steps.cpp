@@ -62,6 +62,18 @@ void sync_style(DesktopApp& app, std::optional<bool>& style_dark, ui_toolkit::Ui
     kestrune_ui_kit::apply_theme_style(ui, dark);
 }
 
+// A session tab whose session went away shows the last one, or the vaults.
+void clamp_session_tab(DesktopApp& app) {
+    auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value);
+    if (!tab) return;
+    const std::size_t count = app.session_registry.sessions.size();
+    if (count == 0) {
+        app.current_tab = DesktopTab{};
+    } else if (tab->index >= count) {
+        tab->index = count - 1;
+    }
+}
+
 }  // namespace
 
 std::string_view frame_step_name(FrameStep step) {
@@ -78,15 +90,16 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::WindowOutput:
             if (app.window_.track(ui) && app.window_.maximized_known) app.last_seen_maximized_ = app.window_.maximized;
+            clamp_session_tab(app);
             return false;
         case FrameStep::PanelLayout:
             paint_empty_page(ui, app.store_error ? std::optional<std::string_view>(*app.store_error) : std::nullopt);
             return false;
         case FrameStep::EndOfFrame:
             if (app.status_message) {
-                app.toasts_.push(app.status_is_error ? kestrune_ui_kit::ToastLevel::Error
-                                                     : kestrune_ui_kit::ToastLevel::Info,
-                                 std::move(*app.status_message), "");
+                app.toasts_.push(
+                    app.status_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Info,
+                    std::move(*app.status_message), "");
                 app.status_message.reset();
             }
             app.toasts_.show(ui, 0);

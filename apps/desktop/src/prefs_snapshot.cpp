@@ -108,7 +108,8 @@ void DesktopApp::save_prefs() {
     // but not on every click.
     prefs_failure_shown_ = true;
     set_status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "설정을 저장하지 못했습니다: {0}",
-                                            prefs_error_text(saved.error())), true);
+                                            prefs_error_text(saved.error())),
+               true);
 }
 
 void DesktopApp::close_sftp_tab() {

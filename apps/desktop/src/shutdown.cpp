@@ -30,8 +30,11 @@ void DesktopApp::save_session_logs_at_exit() {
     for (const OpenSession& session : session_registry.sessions) {
         if (!session.host_id) continue;
         // A clock set back during the session must not lose the log.
-        finished.push_back({.reason = "app exit", .exit_code = std::nullopt, .content = session.transcript,
-                            .host_id = *session.host_id, .started_at_ms = std::min(session.started_at_ms, now),
+        finished.push_back({.reason = "app exit",
+                            .exit_code = std::nullopt,
+                            .content = session.transcript,
+                            .host_id = *session.host_id,
+                            .started_at_ms = std::min(session.started_at_ms, now),
                             .ended_at_ms = now});
     }
     save_session_logs(finished);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop {
@@ -117,6 +118,15 @@ vorlinth_desktop_prefs::ViewSettings sanitize_view_settings(vorlinth_desktop_pre
         std::none_of(views.saved.begin(), views.saved.end(), [&](const auto& view) { return view.id == views.active; }))
         views.active.reset();
     return views;
+}
+
+DiagnosticsState diagnostics_view_state(const std::optional<std::filesystem::path>& settings_folder) {
+    DiagnosticsState state;
+    if (settings_folder) state.settings = vorlinth_diagnostics::load_latest_telemetry_settings(*settings_folder);
+    const auto& custom = state.settings.endpoint;
+    state.report_endpoint =
+        custom && !custom->empty() ? *custom : std::string(vorlinth_diagnostics::default_report_endpoint());
+    return state;
 }
 
 SerialViewState serial_view_state(const vorlinth_desktop_prefs::UiPrefs& prefs, const SerialPortLister& list_ports) {

@@ -26,8 +26,7 @@ std::optional<std::string_view> search_filter(const std::string& search) {
 // Fills the view in the order the screens depend on; the first failing read
 // stops, and the lists read before it stay replaced.
 vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault_service::VaultService& store,
-                                                            const std::filesystem::path& known_hosts,
-                                                            VaultView& view) {
+                                                            const std::filesystem::path& known_hosts, VaultView& view) {
     if (auto personal = store.ensure_personal_vault(); !personal) return std::unexpected(personal.error());
     auto vaults = store.list_vaults();
     if (!vaults) return std::unexpected(vaults.error());

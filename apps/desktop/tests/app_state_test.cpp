@@ -10,6 +10,7 @@
 #include "app_state_fixture.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -30,8 +31,8 @@ TEST(AppStateTest, PreferencesAreHeldWithinTheirLimits) {
     const std::vector<LimitCase> cases = {
         {"sidebar 1000", [](UiPrefs& p) { p.sidebar_w = 1000; }, [](auto& a) { return a.panels.sidebar_width; }, 320},
         {"sidebar 10", [](UiPrefs& p) { p.sidebar_w = 10; }, [](auto& a) { return a.panels.sidebar_width; }, 150},
-        {"sidebar NaN", [&](UiPrefs& p) { p.sidebar_w = not_finite; },
-         [](auto& a) { return a.panels.sidebar_width; }, 200},
+        {"sidebar NaN", [&](UiPrefs& p) { p.sidebar_w = not_finite; }, [](auto& a) { return a.panels.sidebar_width; },
+         200},
         {"aux 100", [](UiPrefs& p) { p.aux_w = 100; }, [](auto& a) { return a.panels.aux_width; }, 280},
         {"aux infinite", [](UiPrefs& p) { p.aux_w = std::numeric_limits<float>::infinity(); },
          [](auto& a) { return a.panels.aux_width; }, 360},
@@ -103,8 +104,8 @@ TEST(AppStateTest, AFailedPreferenceSaveIsShownOnceAndLaterSavesRetry) {
     app->save_prefs();
     ASSERT_TRUE(app->status_message);
     EXPECT_TRUE(app->status_is_error);
-    const std::string lead = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
-                                                          "설정을 저장하지 못했습니다: {0}", "");
+    const std::string lead =
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "설정을 저장하지 못했습니다: {0}", "");
     EXPECT_EQ(app->status_message->rfind(lead, 0), 0u) << *app->status_message;
     EXPECT_GT(app->status_message->size(), lead.size()) << "the storage error's text follows";
 
@@ -132,6 +133,21 @@ TEST(AppStateTest, ADataFileInAMissingFolderStartsWithTheStoreErrorOnly) {
     EXPECT_FALSE(app->app_lock_job_queued);
     EXPECT_EQ(app->known_hosts_path, "known_hosts");
     EXPECT_FALSE(std::filesystem::exists(dir / "absent"));
+}
+
+TEST(AppStateTest, ReportsGoToTheSavedAddressElseTheMakersService) {
+    test_support::TempDir folder{"vorlinth-desktop-diagnostics"};
+    const std::string maker(vorlinth_diagnostics::default_report_endpoint());
+    EXPECT_EQ(diagnostics_view_state(std::nullopt).report_endpoint, maker);
+    EXPECT_FALSE(diagnostics_view_state(std::nullopt).settings.enabled);
+    EXPECT_EQ(diagnostics_view_state(folder.path()).report_endpoint, maker) << "nothing saved";
+
+    vorlinth_diagnostics::TelemetrySettings chosen{
+        .enabled = true, .automatic = false, .endpoint = "https://reports.example.test/in"};
+    ASSERT_TRUE(vorlinth_diagnostics::save_telemetry_settings(folder.path(), chosen));
+    const DiagnosticsState state = diagnostics_view_state(folder.path());
+    EXPECT_EQ(state.settings, chosen);
+    EXPECT_EQ(state.report_endpoint, "https://reports.example.test/in");
 }
 
 TEST(AppStateTest, KnownHostsLieBesideTheDataFile) {

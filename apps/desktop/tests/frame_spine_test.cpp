@@ -39,10 +39,11 @@ public:
         spy = steps.get();
         app = testing::make_desktop_app(std::move(location), {}, std::move(steps));
         platform_->context().set_clock([this] { return clock; });
-        window_ = platform_->open_window({.title = "VORLINTH - frames", .size = {900, 560}}, [this](ui_toolkit::Ui& ui) {
-            spy->steps.clear();
-            result = app->update(ui);
-        });
+        window_ =
+            platform_->open_window({.title = "VORLINTH - frames", .size = {900, 560}}, [this](ui_toolkit::Ui& ui) {
+                spy->steps.clear();
+                result = app->update(ui);
+            });
     }
     ~SpiedFrames() {
         platform_->close_window(window_);
@@ -75,8 +76,8 @@ const std::vector<std::string> kBackgroundPolls = {
 std::vector<std::string> unlocked_frame_steps(const std::vector<std::string>& dialogs) {
     std::vector<std::string> steps = {"intake", "deferred sync", "overlays"};
     steps.insert(steps.end(), kBackgroundPolls.begin(), kBackgroundPolls.end());
-    for (const char* step : {"sftp focus", "keyboard", "auto placement", "command palette", "window output",
-                             "panel layout"})
+    for (const char* step :
+         {"sftp focus", "keyboard", "auto placement", "command palette", "window output", "panel layout"})
         steps.emplace_back(step);
     steps.insert(steps.end(), dialogs.begin(), dialogs.end());
     steps.emplace_back("end of frame");
@@ -122,9 +123,8 @@ TEST(FrameSpineTest, OpenDialogsAreDrawnInTheirFixedOrder) {
     frames.spy->open_dialogs = {FrameStep::SettingsWindow, FrameStep::HostEditorDialog, FrameStep::SceneMarketDialog,
                                 FrameStep::LogViewerDialog, FrameStep::CredentialDialogs};
     frames.frame();
-    EXPECT_EQ(frames.spy->steps,
-              unlocked_frame_steps({"host editor", "log-viewer-modal", "scene-market",
-                                    "new-identity-modal identity-rename-modal", "settings"}));
+    EXPECT_EQ(frames.spy->steps, unlocked_frame_steps({"host editor", "log-viewer-modal", "scene-market",
+                                                       "new-identity-modal identity-rename-modal", "settings"}));
 }
 
 TEST(FrameSpineTest, AFullScreenWorkspaceDrawsOnlyItselfUnlessADialogIsOpen) {
@@ -153,6 +153,18 @@ TEST(FrameSpineTest, APendingCloseRunsOnceAndIsCleared) {
     EXPECT_EQ(frames.spy->steps, unlocked_frame_steps({}));
 }
 
+TEST(FrameSpineTest, ASessionTabWhoseSessionWentAwayIsClamped) {
+    SpiedFrames frames;
+    frames.app->session_registry.sessions = {testing::open_session(std::nullopt), testing::open_session(std::nullopt)};
+    frames.app->current_tab = DesktopTab{DesktopTab::Session{5}};
+    frames.frame();
+    ASSERT_TRUE(frames.app->current_tab.is<DesktopTab::Session>());
+    EXPECT_EQ(std::get<DesktopTab::Session>(frames.app->current_tab.value).index, 1u);
+    frames.app->session_registry.sessions.clear();
+    frames.frame();
+    EXPECT_TRUE(frames.app->current_tab.is<DesktopTab::Vaults>());
+}
+
 TEST(FrameSpineTest, AFrameAfterTheRuntimeShutDownFails) {
     SpiedFrames frames;
     frames.frame();
@@ -170,7 +182,8 @@ TEST(FrameSpineTest, ADataFileChangedElsewhereShowsWithinTwoSecondsOfFrames) {
     SpiedFrames frames(service);
     frames.frame();
     ASSERT_TRUE(service.create_host_in_default_vault("late", "late.example", 22, "me", std::nullopt));
-    for (int i = 0; i < 10 && frames.app->vault_view.hosts.empty(); ++i) frames.frame(0.5);
+    for (int i = 0; i < 10 && frames.app->vault_view.hosts.empty(); ++i)
+        frames.frame(0.5);
     ASSERT_EQ(frames.app->vault_view.hosts.size(), 1u);
     EXPECT_LE(frames.clock, 2.1);
 }
@@ -180,7 +193,8 @@ TEST(FrameSpineTest, TheStatusMessageBecomesAToastAndTheStoreErrorShows) {
     frames.app->set_status("Could not save the settings: disk full", true);
     frames.frame();
     EXPECT_FALSE(frames.app->status_message) << "handed to the toasts";
-    for (int i = 0; i < 20; ++i) frames.frame();
+    for (int i = 0; i < 20; ++i)
+        frames.frame();
     const ui_toolkit::Image shot = frames.presented();
     testing::keep_screenshot(shot, "frame-spine-store-error-toast");
     ASSERT_GT(shot.width, 0);

@@ -21,7 +21,8 @@ SerialPortInfo listed_port(std::string name, SerialPortKind kind = SerialPortKin
 
 std::vector<std::string> listed_names(const std::vector<SerialPortInfo>& ports) {
     std::vector<std::string> names;
-    for (const auto& port : ports) names.push_back(port.name);
+    for (const auto& port : ports)
+        names.push_back(port.name);
     return names;
 }
 
@@ -37,9 +38,11 @@ TEST(SerialPortsTest, SortsAsTextIgnoringAsciiCaseAndKeepsTheFirstOfAName) {
 
 TEST(SerialPortsTest, LeavesOutNamesThatCannotBeShownOrStored) {
     const std::string longest(260, 'p');
-    const auto ports = listable_serial_ports({listed_port(""), listed_port("   "), listed_port("COM\t4"),
-                                              listed_port("COM\xC2\x85" "5"), listed_port(longest + "p"),
-                                              listed_port(longest), listed_port("/dev/ttyS0")});
+    const auto ports =
+        listable_serial_ports({listed_port(""), listed_port("   "), listed_port("COM\t4"),
+                               listed_port("COM\xC2\x85"
+                                           "5"),
+                               listed_port(longest + "p"), listed_port(longest), listed_port("/dev/ttyS0")});
     EXPECT_EQ(listed_names(ports), (std::vector<std::string>{"/dev/ttyS0", longest}));
 }
 
@@ -47,7 +50,9 @@ TEST(SerialPortsTest, CleansUsbTexts) {
     SerialPortInfo usb = listed_port("/dev/ttyUSB0", SerialPortKind::Usb);
     usb.product = std::string(200, 'x');
     usb.manufacturer = "    ";
-    usb.serial_number = "A\x01" "B";
+    usb.serial_number =
+        "A\x01"
+        "B";
     const auto ports = listable_serial_ports({usb});
     ASSERT_EQ(ports.size(), 1u);
     EXPECT_EQ(ports[0].product, std::string(128, 'x'));

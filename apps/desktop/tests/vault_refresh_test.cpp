@@ -35,7 +35,8 @@ private:
 
 std::vector<std::string> refreshed_host_names(const DesktopApp& app) {
     std::vector<std::string> names;
-    for (const auto& host : app.vault_view.hosts) names.push_back(host.name);
+    for (const auto& host : app.vault_view.hosts)
+        names.push_back(host.name);
     return names;
 }
 
@@ -43,8 +44,8 @@ TEST(VaultRefreshTest, RecordingOffEmptiesEveryTranscript) {
     for (const bool recording : {false, true}) {
         RefreshDataFile data(recording);
         auto app = testing::make_desktop_app(data.service());
-        app->session_registry.sessions = {{.id = vorlinth_domain::Uuid::new_v4(), .host_id = data.web, .transcript = "ls\r\n"},
-                                          {.id = vorlinth_domain::Uuid::new_v4(), .host_id = {}, .transcript = "top"}};
+        app->session_registry.sessions = {testing::open_session(data.web, "ls\r\n"),
+                                          testing::open_session(std::nullopt, "top")};
         EXPECT_TRUE(app->refresh_vault_view());
         for (const auto& session : app->session_registry.sessions)
             EXPECT_EQ(session.transcript.empty(), !recording) << "recording " << recording;
@@ -99,9 +100,8 @@ TEST(VaultRefreshTest, SessionLogsAreStoredOnlyWhenRecordingIsOn) {
 TEST(VaultRefreshTest, TheShutdownStoresEveryOpenSessionsLog) {
     RefreshDataFile data(true);
     auto app = testing::make_desktop_app(data.service());
-    app->session_registry.sessions = {
-        {.id = vorlinth_domain::Uuid::new_v4(), .host_id = data.web, .started_at_ms = 1'000, .transcript = "df -h\r\n"},
-        {.id = vorlinth_domain::Uuid::new_v4(), .host_id = {}, .started_at_ms = 1'000, .transcript = "local"}};
+    app->session_registry.sessions = {testing::open_session(data.web, "df -h\r\n", 1'000),
+                                      testing::open_session(std::nullopt, "local", 1'000)};
     app->shutdown();
     const auto logs = data.service().search_session_logs(std::nullopt);
     ASSERT_TRUE(logs);
@@ -129,7 +129,8 @@ TEST(VaultRefreshTest, TheConsoleProgramsChangesShowAfterTheWatchButNotUnderADia
     EXPECT_EQ(app->vault_view.hosts.size(), 3u);
 
     cli_host_add(data.path(), "queue");
-    app->pending_session_action = PendingSessionAction{PendingSessionAction::Disconnect{vorlinth_domain::Uuid::new_v4()}};
+    app->pending_session_action =
+        PendingSessionAction{PendingSessionAction::Disconnect{vorlinth_domain::Uuid::new_v4()}};
     app->watch_data_file(4.0);
     EXPECT_EQ(app->vault_view.hosts.size(), 3u) << "not while a dialog is open";
     app->pending_session_action.reset();

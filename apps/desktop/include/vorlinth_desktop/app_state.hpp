@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
+#include "vorlinth_diagnostics/records.hpp"
 #include "vorlinth_serial/serial_port_list.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
@@ -177,6 +178,12 @@ struct SyncState {
     std::string sftp_path;
     bool remember_passphrase = false;
     bool auto_check = false;
+};
+
+// The error-report settings and the address reports go to.
+struct DiagnosticsState {
+    vorlinth_diagnostics::TelemetrySettings settings;
+    std::string report_endpoint;
 };
 
 // Preferences of screens that are not built yet, kept as read so a save

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -38,11 +40,12 @@ DataLocation data_location_from_environment();
 inline constexpr double kDataFileWatchSeconds = 2.0;
 inline constexpr double kLockedRepaintSeconds = 1.0;
 
-// What a test puts in place of the machine: the frame's steps and the
-// serial port listing.
+// What a test puts in place of the machine: the frame's steps, the serial
+// port listing and the folder of the error-report settings.
 struct DesktopAppServices {
     std::unique_ptr<FrameSteps> steps{};
     SerialPortLister list_serial_ports{};
+    std::function<std::optional<std::filesystem::path>()> diagnostics_settings_folder{};
 };
 
 // The application state of the main window, owned by the GUI thread.
@@ -118,6 +121,7 @@ public:
     bool locked = false;
     bool app_lock_job_queued = false;
     SerialViewState serial;
+    DiagnosticsState diagnostics;
     SyncState sync;
     KeptScreenPrefs kept;
     // Status line.

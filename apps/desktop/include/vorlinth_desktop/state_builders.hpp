@@ -39,6 +39,11 @@ KeptScreenPrefs kept_screen_prefs(const vorlinth_desktop_prefs::UiPrefs& prefs);
 // and an active view that no saved view has any more is cleared.
 vorlinth_desktop_prefs::ViewSettings sanitize_view_settings(vorlinth_desktop_prefs::ViewSettings views);
 
+// The newest error-report settings saved in `settings_folder` (reporting
+// off when there are none or no folder is known) and their own address,
+// else the maker's service.
+DiagnosticsState diagnostics_view_state(const std::optional<std::filesystem::path>& settings_folder);
+
 using SerialPortLister =
     std::function<std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>()>;
 
