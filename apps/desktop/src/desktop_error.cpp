@@ -8,6 +8,8 @@ std::string DesktopError::message() const {
             return "no display to open the window on: " + detail;
         case Kind::Platform:
             return "the window system could not be started: " + platform.message();
+        case Kind::RuntimeShutDown:
+            return "native runtime used after shutdown";
     }
     return {};
 }

@@ -1,6 +1,9 @@
 #include "vorlinth_desktop/top_level_app.hpp"
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/handoff_frame.hpp"
@@ -66,7 +69,12 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
 
     create_desktop_app(ui);
     if (!app_) return;
-    app_->update(ui);
+    if (auto frame = app_->update(ui); !frame) {
+        // Only a frame after the shutdown gets here: nothing can be drawn
+        // or saved any more.
+        fmt::print(stderr, "Error: {}\n", frame.error().message());
+        vorlinth_sessions::end_process_after_shutdown(1);
+    }
     paint_cover(ui);
 }
 

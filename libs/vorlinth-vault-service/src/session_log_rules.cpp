@@ -1,6 +1,7 @@
 #include "vorlinth_vault_service/session_log_rules.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "vorlinth_domain/field_rules.hpp"
@@ -8,6 +9,13 @@
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_vault_service {
+
+std::uint64_t now_unix_ms() {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    return ms <= 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
 using namespace vorlinth_domain;
 
 namespace {

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
+#include "kestrune_ui_kit/toasts.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/app_state.hpp"
+#include "vorlinth_desktop/desktop_error.hpp"
+#include "vorlinth_desktop/frame_steps.hpp"
+#include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
@@ -20,45 +31,128 @@ bool theme_is_dark(std::uint8_t theme, ui_toolkit::SystemTheme system);
 // from finding it (shown by the app).
 using DataLocation = std::variant<vorlinth_vault_service::VaultService, std::string>;
 
+// The service of a data file the user named; its folder must exist.
+DataLocation open_named_data_file(const std::filesystem::path& file);
 // KESTRUNE_DATA_FILE when set, else the default data file.
 DataLocation data_location_from_environment();
 
-// The application state of the main window. Its screens arrive with later
-// work; until then it draws an empty page, keeps the window's state for the
-// preferences, and owns the session runtime.
+// How often an unlocked frame looks at the data file's modification time.
+inline constexpr double kDataFileWatchSeconds = 2.0;
+inline constexpr double kLockedRepaintSeconds = 1.0;
+
+// What a test puts in place of the machine: the frame's steps, the serial
+// port listing and the folder of the error-report settings.
+struct DesktopAppServices {
+    std::unique_ptr<FrameSteps> steps{};
+    SerialPortLister list_serial_ports{};
+    std::function<std::optional<std::filesystem::path>()> diagnostics_settings_folder{};
+};
+
+// The application state of the main window, owned by the GUI thread.
 class DesktopApp {
 public:
-    DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs);
+    DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs, DesktopAppServices services = {});
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
-    void update(ui_toolkit::Ui& ui);
+    // The frame. Fails only once the runtime was shut down.
+    std::expected<void, DesktopError> update(ui_toolkit::Ui& ui);
 
-    // The preferences to persist, from the app's current state.
+    // Re-reads the data file's lists; whether its modification time was read.
+    bool refresh_vault_view();
+    // Stores finished sessions' logs; true when one was stored.
+    bool save_session_logs(std::span<const vorlinth_vault_service::FinishedSession> sessions);
+    // The preferences to persist, every key from the app's current state.
     vorlinth_desktop_prefs::UiPrefs prefs_snapshot() const;
+    // Writes the snapshot. The first failure of the run shows one notice;
+    // later saves try again without another.
+    void save_prefs();
+    void close_sftp_tab();
+    // The data-file watch: at most every 2 seconds, a changed modification
+    // time reloads the lists unless a dialog is open or a host is edited.
+    void watch_data_file(double now);
+    // Whether a modal layer is open (a dialog, a prompt, a confirmation).
+    bool any_modal_open() const;
 
     // The stop after the last frame, in timed steps: save the preferences,
     // save the session logs, stop the sessions and the runtime. Runs once.
     void shutdown();
 
     AppWindowState& window_state() { return window_; }
-    const DataLocation& data_location() const { return location_; }
     bool runtime_running() const { return runtime_.has_value(); }
+    kestrune_ui_kit::Toasts& toasts() { return toasts_; }
+    void set_status(std::string message, bool is_error);
+
+    // Window and chrome.
+    PanelSizes panels;
+    float terminal_split_fraction = 0.5f;
+    bool sidebar_collapsed = false;
+    bool drawer_open = true;
+    bool sftp_tab_visible = false;
+    vorlinth_desktop_prefs::Density density = vorlinth_desktop_prefs::Density::Default;
+    vorlinth_desktop_prefs::ThemeMode theme = vorlinth_desktop_prefs::ThemeMode::Auto;
+    std::optional<vorlinth_i18n::UiLanguage> lang;
+    bool help_open = false;
+    bool settings_open = false;
+    bool palette_open = false;
+    // Navigation.
+    DesktopTab current_tab;
+    VaultSection vault_section = VaultSection::Hosts;
+    std::optional<Uuid> selected_host;
+    std::optional<Uuid> selected_group;
+    // Sessions.
+    SessionRegistry session_registry;
+    std::optional<PendingSessionAction> pending_session_action;
+    std::optional<Uuid> pending_close_session;
+    bool workspace_fullscreen = false;
+    // Data.
+    std::optional<vorlinth_vault_service::VaultService> store;
+    std::optional<std::string> store_error;
+    std::optional<std::filesystem::path> watched_file;
+    std::optional<FileStamp> file_stamp;
+    std::filesystem::path known_hosts_path{"known_hosts"};
+    VaultView vault_view;
+    bool new_host_form_open = false;
+    // The host editor (or quick connect) is open; with a host id, that
+    // existing host is being edited.
+    bool host_editor_open = false;
+    std::optional<Uuid> editing_host;
+    // Background services.
+    bool locked = false;
+    bool app_lock_job_queued = false;
+    SerialViewState serial;
+    DiagnosticsState diagnostics;
+    SyncState sync;
+    KeptScreenPrefs kept;
+    // Status line.
+    std::optional<std::string> status_message;
+    bool status_is_error = false;
 
 private:
+    void run_locked_frame(ui_toolkit::Ui& ui);
+    bool run_background_polls(ui_toolkit::Ui& ui);
+    void run_dialogs(ui_toolkit::Ui& ui);
+    void attach_store(vorlinth_vault_service::VaultService service);
     void save_prefs_step();
+    // Every open session's log, ended "app exit".
+    void save_session_logs_at_exit();
     void stop_sessions_and_runtime();
 
-    DataLocation location_;
-    vorlinth_desktop_prefs::UiPrefs prefs_;
+    std::unique_ptr<FrameSteps> steps_;
     AppWindowState window_{};
     // The maximized state the app last saw (the preferences' until the
     // window reports its own).
     bool last_seen_maximized_ = false;
     std::optional<vorlinth_sessions::NativeRuntime> runtime_{};
+    bool runtime_shut_down_ = false;
     bool shut_down_ = false;
+    bool prefs_failure_shown_ = false;
+    std::optional<double> data_file_checked_at_{};
+    kestrune_ui_kit::Toasts toasts_{};
     // The dark decision the GUI style was last made for.
     std::optional<bool> style_dark_{};
+
+    friend class FrameSteps;
 };
 
 }  // namespace vorlinth_desktop

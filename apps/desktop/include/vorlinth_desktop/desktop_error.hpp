@@ -13,6 +13,8 @@ struct DesktopError {
         DisplayUnavailable,
         // The GUI platform failed to start; `platform` says how.
         Platform,
+        // A frame ran after the session runtime was shut down.
+        RuntimeShutDown,
     };
     Kind kind = Kind::DisplayUnavailable;
     std::string detail;

@@ -30,6 +30,10 @@ inline constexpr std::uint64_t kRetentionDayMs = 86'400'000;
 inline constexpr std::size_t kHostNameMaxChars = 80;
 }  // namespace session_log_limits
 
+// Milliseconds since the Unix epoch, as logs store their times; 0 for a
+// clock before 1970.
+std::uint64_t now_unix_ms();
+
 // One finished session handed to the batch append. The caller keeps the
 // output; the append only reads it.
 struct FinishedSession {

@@ -11,13 +11,6 @@
 
 namespace vorlinth_cli {
 
-std::uint64_t now_unix_ms() {
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-    if (ms <= 0) return 0;
-    return static_cast<std::uint64_t>(ms);
-}
-
 std::expected<RecordedSession, vorlinth_vault_service::VaultError> start_recorded_session(
     const vorlinth_vault_service::VaultService& vault) {
     auto settings = vault.session_log_settings();

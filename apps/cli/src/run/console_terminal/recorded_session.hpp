@@ -11,9 +11,8 @@
 
 namespace vorlinth_cli {
 
-// Milliseconds since the Unix epoch; 0 for a clock before 1970, the largest
-// value for one beyond what 64 bits hold.
-std::uint64_t now_unix_ms();
+// Milliseconds since the Unix epoch; 0 for a clock before 1970.
+using vorlinth_vault_service::now_unix_ms;
 
 // The reasons a recorded session's log gives for its end.
 inline constexpr std::string_view kSessionEndRemoteExit = "remoteExit";  // with an exit code

@@ -1,0 +1,118 @@
+// What each step of the frame does until its screen arrives.
+#include "vorlinth_desktop/frame_steps.hpp"
+
+#include <array>
+
+#include "empty_page.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/theme_style.hpp"
+#include "vorlinth_desktop/desktop_app.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+constexpr std::array<std::string_view, static_cast<std::size_t>(FrameStep::EndOfFrame) + 1> kStepNames{
+    "intake",
+    "lock screen",
+    "deferred sync",
+    "overlays",
+    "trigger engine",
+    "cloud inventory",
+    "data file watch",
+    "startup requests",
+    "session lifecycle",
+    "monitoring samples",
+    "remote os",
+    "auto reconnects",
+    "prune selection",
+    "sftp events",
+    "serial poll",
+    "update check",
+    "announcements",
+    "sftp focus",
+    "keyboard",
+    "auto placement",
+    "command palette",
+    "window output",
+    "fullscreen workspace",
+    "panel layout",
+    "pending close",
+    "host editor",
+    "new-group-modal",
+    "log-viewer-modal",
+    "import-known-modal",
+    "host-exchange-modal",
+    "sftp-rename sftp-delete",
+    "session-action-confirm paste-confirm",
+    "scene-market",
+    "host-key connection-password",
+    "host-delete-confirm",
+    "new-snippet-modal",
+    "new-forward-modal",
+    "new-identity-modal identity-rename-modal",
+    "settings",
+    "end of frame",
+};
+
+void sync_style(DesktopApp& app, std::optional<bool>& style_dark, ui_toolkit::Ui& ui) {
+    const bool dark = theme_is_dark(static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme);
+    if (style_dark == dark) return;
+    style_dark = dark;
+    kestrune_ui_kit::set_frame_dark(ui.ctx(), dark);
+    kestrune_ui_kit::apply_theme_style(ui, dark);
+}
+
+// A session tab whose session went away shows the last one, or the vaults.
+void clamp_session_tab(DesktopApp& app) {
+    auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value);
+    if (!tab) return;
+    const std::size_t count = app.session_registry.sessions.size();
+    if (count == 0) {
+        app.current_tab = DesktopTab{};
+    } else if (tab->index >= count) {
+        tab->index = count - 1;
+    }
+}
+
+}  // namespace
+
+std::string_view frame_step_name(FrameStep step) {
+    return kStepNames[static_cast<std::size_t>(step)];
+}
+
+bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
+    switch (step) {
+        case FrameStep::Intake:
+            sync_style(app, app.style_dark_, ui);
+            return false;
+        case FrameStep::DataFileWatch:
+            app.watch_data_file(ui.time());
+            return false;
+        case FrameStep::WindowOutput:
+            if (app.window_.track(ui) && app.window_.maximized_known) app.last_seen_maximized_ = app.window_.maximized;
+            clamp_session_tab(app);
+            return false;
+        case FrameStep::PanelLayout:
+            paint_empty_page(ui, app.store_error ? std::optional<std::string_view>(*app.store_error) : std::nullopt);
+            return false;
+        case FrameStep::EndOfFrame:
+            if (app.status_message) {
+                app.toasts_.push(
+                    app.status_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Info,
+                    std::move(*app.status_message), "");
+                app.status_message.reset();
+            }
+            app.toasts_.show(ui, 0);
+            return false;
+        default:
+            // The screens, dialogs, polls and services of this step are not
+            // built yet: nothing to take in, draw or report.
+            return false;
+    }
+}
+
+bool FrameSteps::dialog_open(FrameStep, const DesktopApp&) const {
+    return false;
+}
+
+}  // namespace vorlinth_desktop
