@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -109,6 +110,9 @@ public:
     ~SftpBrowserRig() {
         if (handle) handle->cancel.cancel();
         handle.reset();
+        // The runtime drops suspended work at once: the worker closes its
+        // sessions and connection first.
+        if (worker_ended.valid()) worker_ended.wait_for(std::chrono::seconds(30));
         if (runtime) runtime->shutdown(std::chrono::seconds(5));
         ssh_runtime->stop();
     }
@@ -121,7 +125,14 @@ public:
         SftpWorkerInputs inputs{std::move(sender), vault.save(),    secrets,
                                 known_hosts,       gui,             ssh_runtime,
                                 std::move(ends),   host.value_or(host_id)};
-        ASSERT_TRUE(runtime->spawn(run_sftp_worker(std::move(inputs))));
+        std::promise<void> ended;
+        worker_ended = ended.get_future();
+        ASSERT_TRUE(runtime->spawn(run_then_tell(std::move(inputs), std::move(ended))));
+    }
+
+    static asio::awaitable<void> run_then_tell(SftpWorkerInputs inputs, std::promise<void> ended) {
+        co_await run_sftp_worker(std::move(inputs));
+        ended.set_value();
     }
 
     // Starts and waits for Connected and the first listing (of the root).
@@ -183,6 +194,7 @@ public:
     std::optional<SftpSessionHandle> handle;
     std::optional<SftpEventReceiver> events;
     std::vector<std::string> names;
+    std::future<void> worker_ended;
 
 private:
     SftpSshd& server_;

@@ -75,7 +75,6 @@ TEST(SftpWorker, ADismissedPasswordPromptClosesWithoutConnecting) {
                             .add_host("asks", "127.0.0.1", server.sshd().port(), server.sshd().user(),
                                       {vorlinth_domain::HostAuthentication::AskPassword{}})
                             .id;
-    const std::string before = server.sshd().log();
     rig.start(asking);
     auto request = rig.next_of<sftp_events::PasswordRequest>();
     ASSERT_TRUE(request) << rig.names_text();
@@ -84,7 +83,8 @@ TEST(SftpWorker, ADismissedPasswordPromptClosesWithoutConnecting) {
     request->reply.send(std::nullopt);
     ASSERT_TRUE(rig.next_of<sftp_events::Closed>()) << rig.names_text();
     EXPECT_EQ(rig.names, (std::vector<std::string>{"Connecting", "PasswordRequest", "Closed"}));
-    EXPECT_EQ(server.sshd().log(), before);
+    // No key exchange began: only the fixture's own readiness probe came.
+    EXPECT_EQ(server.sshd().log().find("SSH2_MSG_KEXINIT"), std::string::npos);
 }
 
 // The listing server is held still while two folders are asked for: the
