@@ -292,8 +292,12 @@ TEST(SftpWorker, TransfersReportTheirBytesAndKeepTheirLastProgress) {
     const auto records = sftp_transfers(*rig.handle);
     ASSERT_EQ(records.size(), 2u);
     for (const auto& record : records) {
-        // The status is set after the event's send order allows; wait for it.
-        ASSERT_TRUE(rig.wait_until([&] { return is_finished(record->snapshot().status); }));
+        // The status and the relay's last progress may land just after the
+        // event; each comes with a repaint.
+        ASSERT_TRUE(rig.wait_until([&] {
+            const auto now = record->snapshot();
+            return is_finished(now.status) && now.progress && now.progress->bytes_done == content.size();
+        }));
         const auto snapshot = record->snapshot();
         EXPECT_TRUE(std::holds_alternative<transfer_status::Done>(snapshot.status));
         ASSERT_TRUE(snapshot.progress);
