@@ -136,14 +136,15 @@ struct WorkerBench {
         handle.emplace(std::move(browser));
         auto [sender, receiver] = unbounded_queue<SftpEvent>();
         events.emplace(std::move(receiver));
-        SftpWorkerInputs inputs{std::move(sender),
-                                std::make_shared<const vorlinth_vault_service::VaultService>(home.path() / "vault.json"),
-                                std::make_shared<EmptySecretStore>(),
-                                known_hosts,
-                                wake,
-                                ssh_runtime,
-                                std::move(ends),
-                                host_id};
+        SftpWorkerInputs inputs{
+            std::move(sender),
+            std::make_shared<const vorlinth_vault_service::VaultService>(home.path() / "vault.json"),
+            std::make_shared<EmptySecretStore>(),
+            known_hosts,
+            wake,
+            ssh_runtime,
+            std::move(ends),
+            host_id};
         if (!runtime->spawn(run_sftp_worker(std::move(inputs)))) throw std::runtime_error("no worker");
         wait_for<sftp_events::Connected>();
     }
@@ -170,11 +171,11 @@ struct WorkerBench {
 
     void worker(bool download, const fs::path& landed) {
         using vorlinth_sftp::ConflictPolicy;
-        auto sent = download ? send_sftp_request(*handle, sftp_requests::Download{ConflictPolicy::FailIfExists,
-                                                                                   "big.bin", landed})
-                             : send_sftp_request(*handle, sftp_requests::Upload{ConflictPolicy::FailIfExists,
-                                                                                 local / "big.bin",
-                                                                                 landed.filename().string()});
+        auto sent =
+            download
+                ? send_sftp_request(*handle, sftp_requests::Download{ConflictPolicy::FailIfExists, "big.bin", landed})
+                : send_sftp_request(*handle, sftp_requests::Upload{ConflictPolicy::FailIfExists, local / "big.bin",
+                                                                   landed.filename().string()});
         if (!sent) throw std::runtime_error(sent.error());
         wait_for<sftp_events::TransferSucceeded>();
     }
@@ -184,12 +185,12 @@ struct WorkerBench {
         std::ofstream(batch) << (download ? "get big.bin " + landed.string()
                                           : "put " + (local / "big.bin").string() + " " + landed.filename().string())
                              << "\n";
-        auto result = test_support::run_process(
-            {"sftp", "-q", "-b", batch.string(), "-P", std::to_string(sshd->port()), "-i",
-             sshd->user_key_path().string(), "-o", "StrictHostKeyChecking=no", "-o",
-             "UserKnownHostsFile=" + (home.path() / "openssh_known_hosts").string(), "-F", "/dev/null",
-             sshd->user() + "@127.0.0.1"},
-            std::chrono::minutes(30));
+        auto result =
+            test_support::run_process({"sftp", "-q", "-b", batch.string(), "-P", std::to_string(sshd->port()), "-i",
+                                       sshd->user_key_path().string(), "-o", "StrictHostKeyChecking=no", "-o",
+                                       "UserKnownHostsFile=" + (home.path() / "openssh_known_hosts").string(), "-F",
+                                       "/dev/null", sshd->user() + "@127.0.0.1"},
+                                      std::chrono::minutes(30));
         if (!result.ok()) throw std::runtime_error("sftp failed: " + result.err);
     }
 };
@@ -242,8 +243,12 @@ void measure_transfer(benchmark::State& state, bool download) {
     }
 }
 
-void BM_WorkerDownload(benchmark::State& state) { measure_transfer(state, true); }
-void BM_WorkerUpload(benchmark::State& state) { measure_transfer(state, false); }
+void BM_WorkerDownload(benchmark::State& state) {
+    measure_transfer(state, true);
+}
+void BM_WorkerUpload(benchmark::State& state) {
+    measure_transfer(state, false);
+}
 BENCHMARK(BM_WorkerDownload)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WorkerUpload)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 

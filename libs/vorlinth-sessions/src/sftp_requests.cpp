@@ -129,7 +129,8 @@ std::expected<void, std::string> enqueue_sftp_request(SftpSessionHandle& handle,
 
 std::expected<void, std::string> retry_sftp_transfer(SftpSessionHandle& handle, const vorlinth_domain::Uuid& id) {
     if (handle.cancel.is_cancelled()) return std::unexpected(sftp_closed_text());
-    auto found = std::ranges::find_if(handle.transfers, [&](const SharedTransfer& record) { return record->id() == id; });
+    auto found =
+        std::ranges::find_if(handle.transfers, [&](const SharedTransfer& record) { return record->id() == id; });
     if (found == handle.transfers.end()) return {};
     const auto status = (*found)->snapshot().status;
     if (!std::holds_alternative<transfer_status::Failed>(status) &&

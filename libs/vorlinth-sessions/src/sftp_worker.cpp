@@ -119,7 +119,9 @@ asio::awaitable<std::optional<SftpConnection>> open_sftp_connection(const SftpWo
     co_return SftpConnection{std::move(*ssh), std::move(*actions), std::move(*listings)};
 }
 
-bool is_transfer_cancelled(const SftpError& error) { return error.kind == vorlinth_sftp::SftpErrorKind::Cancelled; }
+bool is_transfer_cancelled(const SftpError& error) {
+    return error.kind == vorlinth_sftp::SftpErrorKind::Cancelled;
+}
 
 TransferStatus final_transfer_status(const std::expected<SftpEvent, SftpError>& result) {
     if (result) return transfer_status::Done{};
@@ -131,7 +133,8 @@ TransferStatus final_transfer_status(const std::expected<SftpEvent, SftpError>& 
 SftpEvent sftp_result_event(std::expected<SftpEvent, SftpError> result, const SftpRequest& request,
                             const std::optional<vorlinth_domain::Uuid>& mutation) {
     if (mutation) {
-        if (!result) return sftp_events::MutationFinished{true, vorlinth_i18n::user_error_text(result.error()), *mutation};
+        if (!result)
+            return sftp_events::MutationFinished{true, vorlinth_i18n::user_error_text(result.error()), *mutation};
         auto* done = std::get_if<sftp_events::ActionDone>(&*result);
         return sftp_events::MutationFinished{false, done ? std::move(done->message) : std::string(), *mutation};
     }

@@ -1,5 +1,5 @@
-#include <asio/this_coro.hpp>
 #include <algorithm>
+#include <asio/this_coro.hpp>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -68,7 +68,8 @@ asio::awaitable<ActionResult> preview_file(const SftpRootSession& session, std::
     if (!real) co_return std::unexpected(real.error());
     auto& client = session.client();
     auto attributes = co_await client.lstat(*real);
-    if (!attributes) co_return std::unexpected(vorlinth_sftp::sftp_protocol_error(std::move(attributes.error()), *real));
+    if (!attributes)
+        co_return std::unexpected(vorlinth_sftp::sftp_protocol_error(std::move(attributes.error()), *real));
     if (vorlinth_sftp::kind_of(attributes->permissions) != vorlinth_sftp::RemoteEntryKind::File)
         co_return std::unexpected(SftpError::of(SftpErrorKind::SourceNotFile, *real));
     auto file = co_await client.open(*real, vorlinth_sftp::protocol::OPEN_READ);

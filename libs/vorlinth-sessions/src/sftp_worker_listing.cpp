@@ -1,6 +1,6 @@
+#include "sftp_worker_race.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_sessions/sftp_worker.hpp"
-#include "sftp_worker_race.hpp"
 
 namespace vorlinth_sessions {
 
@@ -27,8 +27,9 @@ asio::awaitable<void> run_sftp_listing_task(vorlinth_sftp::SftpRootSession sessi
             if (*listed)
                 emit_sftp_event(events, gui.get(), sftp_events::Listing{target.path, std::move(**listed), target.seq});
             else
-                emit_sftp_event(events, gui.get(),
-                                sftp_events::ListingFailed{vorlinth_i18n::user_error_text(listed->error()), target.seq});
+                emit_sftp_event(
+                    events, gui.get(),
+                    sftp_events::ListingFailed{vorlinth_i18n::user_error_text(listed->error()), target.seq});
         }
         auto next = co_await browse.changed(cancel);
         if (!next || cancel.is_cancelled()) break;

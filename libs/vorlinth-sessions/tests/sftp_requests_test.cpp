@@ -1,11 +1,11 @@
 // The browser's side of the SFTP request queue without a worker: the test
 // plays the worker by taking entries from the queue and setting statuses.
+#include "vorlinth_sessions/sftp_requests.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "vorlinth_sessions/sftp_requests.hpp"
 
 namespace vorlinth_sessions {
 namespace {
@@ -18,8 +18,8 @@ TEST(SftpRequestQueue, TakesSixtyFourRequestsAndGivesARefusedSlotBack) {
     auto [handle, ends] = make_sftp_session();
     for (std::size_t i = 0; i < kSftpRequestQueueCapacity; ++i)
         ASSERT_TRUE(send_sftp_request(handle, sftp_requests::Preview{"p" + std::to_string(i)}));
-    for (auto refused : {send_sftp_request(handle, sftp_requests::Preview{"more"}),
-                         send_sftp_request(handle, sftp_queue_upload(0))}) {
+    for (auto refused :
+         {send_sftp_request(handle, sftp_requests::Preview{"more"}), send_sftp_request(handle, sftp_queue_upload(0))}) {
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error(), sftp_queue_full_text());
     }
@@ -141,8 +141,8 @@ TEST(SftpRequestQueue, AClosedSessionRefusesEverythingAndShowsUnfinishedAsCancel
     ASSERT_TRUE(send_sftp_request(handle, sftp_queue_upload(2)));
     ends.requests.try_receive()->transfer->set_status(transfer_status::Done{});
     ends.requests.close_and_take();
-    for (auto refused : {send_sftp_request(handle, sftp_requests::Preview{"p"}),
-                         send_sftp_request(handle, sftp_queue_upload(3))}) {
+    for (auto refused :
+         {send_sftp_request(handle, sftp_requests::Preview{"p"}), send_sftp_request(handle, sftp_queue_upload(3))}) {
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error(), sftp_closed_text());
     }

@@ -31,9 +31,9 @@ namespace vorlinth_sessions::testing {
 inline constexpr const char* kSftpServerProgram = "/usr/lib/openssh/sftp-server";
 
 inline constexpr const char* kSftpEventNames[] = {
-    "Connecting",        "PasswordRequest", "Closed",      "Connected",       "Listing",
-    "ListingFailed",     "Preview",         "TransferSucceeded", "TransferFailed", "ActionDone",
-    "MutationStarted",   "MutationFinished", "Failed"};
+    "Connecting", "PasswordRequest",   "Closed",         "Connected",  "Listing",         "ListingFailed",
+    "Preview",    "TransferSucceeded", "TransferFailed", "ActionDone", "MutationStarted", "MutationFinished",
+    "Failed"};
 
 // sshd serving SFTP from `root`; every sftp-server it starts appends its
 // process id to `pid_file` first, in the order the sessions were opened.
@@ -100,8 +100,9 @@ public:
         EXPECT_TRUE(built);
         runtime.emplace(std::move(*built));
         auto& identity = vault.add_key_identity("sshd key", server.sshd().user_key_path().string());
-        host_id = vault.add_host("files", "127.0.0.1", server.sshd().port(), server.sshd().user(),
-                                 WorkerVault::with_identity(identity))
+        host_id = vault
+                      .add_host("files", "127.0.0.1", server.sshd().port(), server.sshd().user(),
+                                WorkerVault::with_identity(identity))
                       .id;
         known_hosts = vault.dir / "known_hosts";
         test_support::write_file(known_hosts, vorlinth_ssh::known_hosts_lookup_name("127.0.0.1", server.sshd().port()) +
@@ -122,8 +123,7 @@ public:
         handle.emplace(std::move(browser));
         auto [sender, receiver] = unbounded_queue<SftpEvent>();
         events.emplace(std::move(receiver));
-        SftpWorkerInputs inputs{std::move(sender), vault.save(),    secrets,
-                                known_hosts,       gui,             ssh_runtime,
+        SftpWorkerInputs inputs{std::move(sender), vault.save(),          secrets, known_hosts, gui, ssh_runtime,
                                 std::move(ends),   host.value_or(host_id)};
         std::promise<void> ended;
         worker_ended = ended.get_future();

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "sftp_worker_rig.hpp"
-#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 
 namespace vorlinth_sessions {
 namespace {
@@ -161,8 +161,8 @@ TEST(SftpWorker, PreviewsKeepAtMostTheLimitAndRefuseFolders) {
         auto event = rig.next();
         ASSERT_TRUE(event && std::holds_alternative<sftp_events::Failed>(*event)) << rig.names_text();
         EXPECT_EQ(std::get<sftp_events::Failed>(*event).message,
-                  vorlinth_i18n::user_error_text(
-                      vorlinth_sftp::SftpError::of(vorlinth_sftp::SftpErrorKind::SourceNotFile, real_root + "/folder")));
+                  vorlinth_i18n::user_error_text(vorlinth_sftp::SftpError::of(
+                      vorlinth_sftp::SftpErrorKind::SourceNotFile, real_root + "/folder")));
     }
 }
 
@@ -241,8 +241,8 @@ TEST(SftpWorker, TheSessionRootIsNeverCreatedRenamedOrDeleted) {
     const std::string real_root = rig.root().string();
     using namespace sftp_requests;
     const FileMutation refused[] = {
-        Delete{"."}, Delete{real_root}, Rename{".", "elsewhere"}, Rename{"inside", "."}, CreateFolder{real_root},
-        Delete{"inside/.."},
+        Delete{"."},           Delete{real_root},       Rename{".", "elsewhere"},
+        Rename{"inside", "."}, CreateFolder{real_root}, Delete{"inside/.."},
     };
     for (const auto& mutation : refused) {
         SCOPED_TRACE(mutation.index());
@@ -267,14 +267,14 @@ TEST(SftpWorker, TransfersReportTheirBytesAndKeepTheirLastProgress) {
     rig.connect();
 
     ASSERT_TRUE(send_sftp_request(*rig.handle, sftp_requests::Download{vorlinth_sftp::ConflictPolicy::FailIfExists,
-                                                                        "remote.bin", local.path() / "down.bin"}));
+                                                                       "remote.bin", local.path() / "down.bin"}));
     auto downloaded = rig.next_of<sftp_events::TransferSucceeded>();
     ASSERT_TRUE(downloaded) << rig.names_text();
     EXPECT_NE(downloaded->message.find("300000"), std::string::npos) << downloaded->message;
     EXPECT_EQ(test_support::read_file(local.path() / "down.bin"), content);
 
     ASSERT_TRUE(send_sftp_request(*rig.handle, sftp_requests::Upload{vorlinth_sftp::ConflictPolicy::KeepBoth,
-                                                                      local.path() / "up.bin", "up.bin"}));
+                                                                     local.path() / "up.bin", "up.bin"}));
     auto uploaded = rig.next_of<sftp_events::TransferSucceeded>();
     ASSERT_TRUE(uploaded) << rig.names_text();
     EXPECT_EQ(test_support::read_file(root / "up.bin"), "older");
@@ -325,13 +325,13 @@ TEST(SftpWorker, AFullQueueRefusesAndClosingCancelsEveryTransfer) {
     auto& handle = *rig.handle;
 
     ASSERT_TRUE(send_sftp_request(handle, sftp_requests::Download{vorlinth_sftp::ConflictPolicy::FailIfExists,
-                                                                   "large.bin", local.path() / "large.bin"}));
+                                                                  "large.bin", local.path() / "large.bin"}));
     const auto download = handle.transfers.front();
     ASSERT_TRUE(rig.wait_until([&] { return download->snapshot().progress.has_value(); }));
     ProcessPause held(pids[0]);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(send_sftp_request(handle, sftp_requests::Upload{vorlinth_sftp::ConflictPolicy::KeepBoth,
-                                                                     local.path() / "small", "small"}));
+        ASSERT_TRUE(send_sftp_request(
+            handle, sftp_requests::Upload{vorlinth_sftp::ConflictPolicy::KeepBoth, local.path() / "small", "small"}));
     }
     for (std::size_t i = 3; i < kSftpRequestQueueCapacity; ++i)
         ASSERT_TRUE(send_sftp_request(handle, sftp_requests::Preview{"large.bin"})) << i;

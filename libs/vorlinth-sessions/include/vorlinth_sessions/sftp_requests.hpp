@@ -71,9 +71,9 @@ struct Download {
 
 // The browser sends Mutation, List, Preview, Upload and Download; the worker
 // turns a Mutation into the change it names. The index of each case is fixed.
-using SftpRequest = std::variant<sftp_requests::Mutation, sftp_requests::List, sftp_requests::Preview,
-                                 sftp_requests::Upload, sftp_requests::Download, sftp_requests::CreateFolder,
-                                 sftp_requests::Rename, sftp_requests::Delete>;
+using SftpRequest =
+    std::variant<sftp_requests::Mutation, sftp_requests::List, sftp_requests::Preview, sftp_requests::Upload,
+                 sftp_requests::Download, sftp_requests::CreateFolder, sftp_requests::Rename, sftp_requests::Delete>;
 
 // The folder the listing task lists next; `seq` rises with every List.
 struct BrowseTarget {
@@ -192,9 +192,9 @@ struct Failed {
 // What the worker tells the browser; the index of each case is fixed.
 using SftpEvent =
     std::variant<sftp_events::Connecting, sftp_events::PasswordRequest, sftp_events::Closed, sftp_events::Connected,
-                 sftp_events::Listing, sftp_events::ListingFailed, sftp_events::Preview,
-                 sftp_events::TransferSucceeded, sftp_events::TransferFailed, sftp_events::ActionDone,
-                 sftp_events::MutationStarted, sftp_events::MutationFinished, sftp_events::Failed>;
+                 sftp_events::Listing, sftp_events::ListingFailed, sftp_events::Preview, sftp_events::TransferSucceeded,
+                 sftp_events::TransferFailed, sftp_events::ActionDone, sftp_events::MutationStarted,
+                 sftp_events::MutationFinished, sftp_events::Failed>;
 
 using SftpEventSender = QueueSender<SftpEvent>;
 using SftpEventReceiver = QueueReceiver<SftpEvent>;
