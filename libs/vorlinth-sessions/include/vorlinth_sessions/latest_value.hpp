@@ -62,6 +62,21 @@ public:
         state_->receiver_waits.wake_all();
     }
 
+    // Changes the value in place, in one locked step with the version.
+    template <class Change>
+    void modify(Change&& change) const {
+        std::lock_guard lock(state_->mutex);
+        change(state_->value);
+        ++state_->version;
+        state_->receiver_waits.wake_all();
+    }
+
+    // A copy of the value as it stands.
+    T current() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->value;
+    }
+
     bool has_receiver() const {
         std::lock_guard lock(state_->mutex);
         return state_->receiver_alive;
@@ -92,6 +107,12 @@ public:
     T take() {
         std::lock_guard lock(state_->mutex);
         seen_ = state_->version;
+        return state_->value;
+    }
+
+    // A copy of the newest value, leaving it untaken.
+    T current() const {
+        std::lock_guard lock(state_->mutex);
         return state_->value;
     }
 

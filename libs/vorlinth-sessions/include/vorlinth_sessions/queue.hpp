@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "vorlinth_sessions/detail/wait_list.hpp"
 #include "vorlinth_ssh/cancellation.hpp"
@@ -212,6 +213,22 @@ public:
     bool is_finished() const {
         std::lock_guard lock(state_->mutex);
         return !state_->senders_alive && state_->slots.empty();
+    }
+
+    // Closes the queue for the senders and hands back the values that were
+    // still waiting, in queue order (a worker's shutdown settles them).
+    std::vector<T> close_and_take() {
+        std::vector<T> rest;
+        if (!state_) return rest;
+        std::deque<typename detail::QueueState<T>::Slot> taken;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->receiver_alive = false;
+            taken.swap(state_->slots);
+        }
+        for (auto& slot : taken)
+            if (slot.value) rest.push_back(std::move(*slot.value));
+        return rest;
     }
 
     // Filled and reserved slots.
