@@ -140,6 +140,10 @@ TEST_F(KeyboardInteractiveLoginTest, SixteenRoundsMayEndInALoginAndASeventeenthC
         ScriptedSshServer server({rounds_then(c.rounds, ScriptedVerdict::Accept)});
         responder = std::make_shared<RecordingResponder>();
         EXPECT_EQ(outcome(login(server)), c.expected);
+        // The server counts a challenge once it has sent it, which may be
+        // after the client refused it: its counts are final once the client
+        // is gone.
+        server.wait_disconnected();
         EXPECT_EQ(server.challenges_sent(), c.rounds);
         EXPECT_EQ(server.answers().size(), c.answered);
         EXPECT_EQ(responder->calls, static_cast<int>(c.answered));
