@@ -113,6 +113,21 @@ TEST_F(ZenityFileDialogTest, PollingNeverWaitsAndDroppingEndsTheDialog) {
     EXPECT_EQ(wake_.count(), 0);
 }
 
+TEST_F(ZenityFileDialogTest, AnAnswerAsksTheWindowForAFrame) {
+    ui_toolkit::RepaintSignal repaint;
+    WakeCounter frame_loop;
+    repaint.set_waker(frame_loop.callback());
+    auto options = FileDialogOptions::waking(repaint);
+    options.portal_bus_address = this->options().portal_bus_address;
+    zenity_.script("/home/me/a.json\n", 0);
+    auto dialog = FileDialogRequest::open("열기").to_native(options);
+    ASSERT_TRUE(frame_loop.wait());
+    EXPECT_TRUE(repaint.deadline());
+    const auto answer = dialog.poll();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->path, std::filesystem::path("/home/me/a.json"));
+}
+
 TEST_F(ZenityFileDialogTest, NeitherPortalNorZenityAnswersNoneAtOnce) {
     auto options = this->options();
     options.zenity = (zenity_.folder() / "missing-zenity").string();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui_toolkit/repaint.hpp"
+
 namespace vorlinth_app_widgets {
 
 enum class FileDialogKind { OpenFile, SaveFile, PickFolder };
@@ -23,8 +25,17 @@ class FileDialog;
 struct FileDialogOptions;
 
 // What one open, save or folder dialog asks for. Titles and filter names are
-// given already translated (the menu item's text). Built by chaining:
-//   auto dialog = FileDialogRequest::save(label).filter("CSV", {"csv"}).start_at("Vorlinth-hosts.csv").to_native();
+// given already translated (the menu item's text). Built by chaining, started
+// with `to_native`, and the handle polled each frame:
+//   state.export_dialog = FileDialogRequest::save(translate(lang, "호스트 내보내기…"))
+//                             .filter("CSV", {"csv"})
+//                             .start_at("Vorlinth-hosts.csv")
+//                             .to_native(FileDialogOptions::waking(ctx.repaint()));
+//   ...every frame:
+//   if (auto answer = state.export_dialog->poll()) {
+//       if (answer->path) export_hosts(*answer->path);  // none: cancelled, do nothing
+//       state.export_dialog.reset();
+//   }
 class FileDialogRequest {
 public:
     // The label loses every trailing "…" (the menu's "more to ask" mark);
@@ -62,14 +73,21 @@ private:
 
 struct FileDialogOptions {
     // Called once the dialog has an answer, possibly from another thread,
-    // so that an idle window draws a frame and polls (the toolkit's
-    // `RepaintSignal::request`).
+    // so that an idle window draws a frame and polls. What it calls must
+    // outlive the dialog.
     std::function<void()> wake;
     // The D-Bus bus that has the desktop portal; empty: the session bus.
     std::string portal_bus_address;
     // The program run when the portal cannot show the dialog, looked up on
     // PATH when it has no slash.
     std::string zenity = "zenity";
+
+    // Wakes the window whose context owns `repaint` (`Context::repaint()`).
+    static FileDialogOptions waking(ui_toolkit::RepaintSignal& repaint) {
+        FileDialogOptions options;
+        options.wake = [&repaint] { repaint.request(); };
+        return options;
+    }
 };
 
 // The answer of a dialog once it is closed: the chosen path, or none when
