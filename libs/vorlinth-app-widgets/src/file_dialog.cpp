@@ -1,0 +1,120 @@
+#include "vorlinth_app_widgets/file_dialog.hpp"
+
+#include <system_error>
+#include <utility>
+
+#include "file_dialog_backend.hpp"
+#include "vorlinth_domain/text.hpp"
+
+namespace vorlinth_app_widgets {
+namespace {
+
+constexpr std::string_view kMenuEllipsis = "\u2026";
+
+std::string dialog_title_of(std::string_view label) {
+    while (label.ends_with(kMenuEllipsis))
+        label.remove_suffix(kMenuEllipsis.size());
+    return std::string(label);
+}
+
+bool is_existing_folder(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
+// The portal first; zenity when the portal cannot show the dialog; none
+// when neither can.
+class FallbackFileDialog final : public FileDialogBackend {
+public:
+    FallbackFileDialog(FileDialogRequest request, FileDialogOptions options)
+        : request_(std::move(request)), options_(std::move(options)) {
+        current_ = start_portal_file_dialog(request_, options_);
+        // Where no portal can be asked, zenity starts now rather than a frame later.
+        if (auto outcome = current_->poll(); outcome && outcome->unavailable) start_zenity();
+    }
+
+    std::optional<FileDialogOutcome> poll() override {
+        if (!current_) return FileDialogOutcome::answered(std::nullopt);
+        auto outcome = current_->poll();
+        if (!outcome || !outcome->unavailable) return outcome;
+        if (tried_zenity_) {
+            current_.reset();
+            return FileDialogOutcome::answered(std::nullopt);
+        }
+        start_zenity();
+        return poll();
+    }
+
+private:
+    void start_zenity() {
+        tried_zenity_ = true;
+        current_ = start_zenity_file_dialog(request_, options_);
+    }
+
+    FileDialogRequest request_;
+    FileDialogOptions options_;
+    std::unique_ptr<FileDialogBackend> current_;
+    bool tried_zenity_ = false;
+};
+
+}  // namespace
+
+FileDialogRequest::FileDialogRequest(FileDialogKind kind, std::string_view label)
+    : kind_(kind), title_(dialog_title_of(label)) {}
+
+FileDialogRequest FileDialogRequest::open(std::string_view label) {
+    return FileDialogRequest(FileDialogKind::OpenFile, label);
+}
+
+FileDialogRequest FileDialogRequest::save(std::string_view label) {
+    return FileDialogRequest(FileDialogKind::SaveFile, label);
+}
+
+FileDialogRequest FileDialogRequest::pick_folder(std::string_view label) {
+    return FileDialogRequest(FileDialogKind::PickFolder, label);
+}
+
+FileDialogRequest FileDialogRequest::filter(std::string name, std::vector<std::string> extensions) && {
+    filters_.push_back({std::move(name), std::move(extensions)});
+    return std::move(*this);
+}
+
+FileDialogRequest FileDialogRequest::start_at(const std::filesystem::path& proposed) && {
+    if (proposed.empty()) return std::move(*this);
+    if (is_existing_folder(proposed)) {
+        start_folder_ = proposed;
+        return std::move(*this);
+    }
+    const auto parent = proposed.parent_path();
+    if (!parent.empty() && is_existing_folder(parent)) start_folder_ = parent;
+    if (kind_ == FileDialogKind::SaveFile && proposed.has_filename()) {
+        // A name that is not valid UTF-8 is shown with replacement characters.
+        file_name_ = vorlinth_domain::lossy_utf8(proposed.filename().native());
+    }
+    return std::move(*this);
+}
+
+FileDialog FileDialogRequest::to_native() && {
+    return std::move(*this).to_native(FileDialogOptions{});
+}
+
+FileDialog FileDialogRequest::to_native(FileDialogOptions options) && {
+    return FileDialog(std::make_unique<FallbackFileDialog>(std::move(*this), std::move(options)));
+}
+
+FileDialog::FileDialog(std::unique_ptr<FileDialogBackend> backend) : backend_(std::move(backend)) {}
+FileDialog::FileDialog(FileDialog&&) noexcept = default;
+FileDialog& FileDialog::operator=(FileDialog&&) noexcept = default;
+FileDialog::~FileDialog() = default;
+
+std::optional<FileDialogAnswer> FileDialog::poll() {
+    if (answer_ || !backend_) return answer_;
+    auto outcome = backend_->poll();
+    if (!outcome) return std::nullopt;
+    answer_ = FileDialogAnswer{outcome->unavailable ? std::nullopt : std::move(outcome->path)};
+    // The dialog is closed; what showed it goes now.
+    backend_.reset();
+    return answer_;
+}
+
+}  // namespace vorlinth_app_widgets
