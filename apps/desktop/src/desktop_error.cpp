@@ -2,6 +2,14 @@
 
 namespace vorlinth_desktop {
 
+DesktopError DesktopError::system(std::string what, std::error_code os) {
+    DesktopError error;
+    error.kind = Kind::System;
+    error.detail = std::move(what);
+    error.os = os;
+    return error;
+}
+
 std::string DesktopError::message() const {
     switch (kind) {
         case Kind::DisplayUnavailable:
@@ -10,6 +18,10 @@ std::string DesktopError::message() const {
             return "the window system could not be started: " + platform.message();
         case Kind::RuntimeShutDown:
             return "native runtime used after shutdown";
+        case Kind::NotSitePage:
+            return "not a KESTRUNE site page";
+        case Kind::System:
+            return detail + ": " + os.message();
     }
     return {};
 }

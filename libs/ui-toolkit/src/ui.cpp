@@ -397,6 +397,14 @@ void Ui::describe_progress(Id id, std::optional<float> fraction, Rect rect) {
     access_.push_back({id, AccessRole::ProgressBar, {}, rect, std::nullopt, fraction});
 }
 
+void Ui::mark_access_disabled(Id id) {
+    for (auto it = access_.rbegin(); it != access_.rend(); ++it) {
+        if (it->id != id) continue;
+        it->enabled = false;
+        return;
+    }
+}
+
 void Ui::end_of_pass_input() {
     auto& in = state_.interaction;
     const auto& events = input_.events();

@@ -99,6 +99,8 @@ enum class AccessRole : std::uint8_t {
     Other,
     ProgressBar,
     RadioButton,
+    ComboBox,
+    SelectableLabel,
 };
 
 struct AccessNode {
@@ -112,6 +114,7 @@ struct AccessNode {
     std::optional<float> value{};
     // For text fields: the hint shown while they are empty.
     std::string placeholder{};
+    bool enabled = true;
 };
 
 // Scale and offset of a layer's coordinates: screen = layer * scale + offset.
@@ -294,6 +297,8 @@ public:
     void describe_text_field(Id id, std::string label, std::string placeholder, Rect rect);
     // A progress bar with the fraction done, when it is known.
     void describe_progress(Id id, std::optional<float> fraction, Rect rect);
+    // Marks the widget's latest description as not enabled.
+    void mark_access_disabled(Id id);
     // Puts text on the system clipboard at the end of the frame.
     void copy_text(std::string text) { copied_text_ = std::move(text); }
     void send(ViewportCommand command) { commands_.push_back(std::move(command)); }

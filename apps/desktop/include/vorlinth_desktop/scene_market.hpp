@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrune_ui_kit/widget_theme.hpp"
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/account_service.hpp"
+#include "vorlinth_i18n/languages.hpp"
+
+namespace vorlinth_desktop {
+
+// The scene market's memory for the whole run: it only changes while the
+// dialog is open, and closing the dialog keeps it.
+struct SceneMarketState {
+    bool open = false;
+    bool library_requested = false;
+    std::vector<std::string> owned_packs;
+    bool owned_packs_seen = false;
+};
+
+// Takes a changed library list over. Returns the scene palette to switch to
+// when a pack showed up that was not there before, except for the first list
+// of the run taken over from nothing; `reload` runs whenever the list changed.
+std::optional<std::string> take_over_owned_packs(SceneMarketState& state, const std::vector<std::string>& packs,
+                                                 const std::function<void()>& reload);
+
+// The market's web page, under the maker's site.
+std::string scene_market_url(std::string_view site_base);
+
+// What the frame hands the dialog besides its state.
+struct SceneMarketContext {
+    AccountService& account;
+    const kestrune_ui_kit::WidgetTheme& theme;
+    vorlinth_i18n::UiLanguage language;
+    std::string_view site_base;
+    std::function<void()> reload_market_scenes;
+    // Sets the active scene palette and writes the preferences at once.
+    std::function<void(std::string palette)> set_scene_palette;
+    std::function<void(std::string url)> open_url;
+};
+
+// One frame of the dialog while `state.open`.
+void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const SceneMarketContext& context);
+
+// The dialog's body; may return one account command to post.
+std::optional<AccountCommand> scene_market_dialog_body(ui_toolkit::Ui& ui, const AccountSnapshot& snapshot,
+                                                       const kestrune_ui_kit::WidgetTheme& theme,
+                                                       vorlinth_i18n::UiLanguage language);
+
+}  // namespace vorlinth_desktop
