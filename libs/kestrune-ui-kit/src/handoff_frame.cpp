@@ -1,4 +1,5 @@
 #include "kestrune_ui_kit/handoff_frame.hpp"
+#include "kestrune_ui_kit/handoff_trace.hpp"
 
 #include <fmt/format.h>
 
@@ -92,6 +93,21 @@ void paint_handoff_frame(ui_toolkit::Ui& ui, bool dark) {
         board().last = next;
     });
     ui.painter().callback(screen, std::move(probe));
+}
+
+}  // namespace kestrune_ui_kit
+
+namespace kestrune_ui_kit {
+
+bool handoff_trace_enabled() {
+    TraceFile& t = trace_file();
+    std::lock_guard lock(t.mutex);
+    return t.file != nullptr;
+}
+
+std::uint64_t handoff_trace_elapsed_ms() {
+    const auto elapsed = std::chrono::steady_clock::now() - trace_file().start;
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
 }  // namespace kestrune_ui_kit
