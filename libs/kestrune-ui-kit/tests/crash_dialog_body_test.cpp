@@ -48,7 +48,7 @@ TEST(CrashDialogBodyRender, MessageWrapsAndTheBoxFramesTheLog) {
         ui.child(ui_toolkit::Rect({16, 16}, {404, 324}), ui.make_id("body"),
                  [&](ui_toolkit::Ui& inner) { body(inner, theme, crash_texts, log, auto_send); });
     });
-    for (const std::string text :
+    for (const std::string& text :
          {std::string(), std::string("panic: index out of range\n  at main.rs:12\n  at lib.rs:40")}) {
         log = text;
         app.step(true);
