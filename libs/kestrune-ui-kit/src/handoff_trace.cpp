@@ -82,6 +82,25 @@ std::string handoff_paint_text(const std::optional<PresentRecord>& record) {
                        static_cast<std::uint64_t>(std::max(record->time_ms, 0.0)));
 }
 
+void handoff_trace_mark_origin() {
+    const auto now = handoff_trace_elapsed_ms();
+    attach_state().origin_ms = std::max<std::uint64_t>(now, 1);
+}
+
+namespace handoff {
+
+std::string handoff_line(const HandoffStep& step) {
+    return fmt::format("handoff frame={} elapsed={}ms reached={} settled={} probed={} {} -> ready={}", step.frame,
+                       step.elapsed_ms, step.reached, step.settled, step.probed, handoff_paint_text(step.last_paint),
+                       step.ready);
+}
+
+void trace_handoff(const HandoffStep& step) {
+    if (handoff_trace_enabled()) handoff_trace(handoff_line(step));
+}
+
+}  // namespace handoff
+
 void handoff_trace_attach(ui_toolkit::Context& ctx) {
     if (!handoff_trace_enabled()) return;
     auto& state = attach_state();
