@@ -1,9 +1,10 @@
 #include "vorlinth_desktop/handoff_settle.hpp"
 
-#include <fmt/format.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+
+#include "kestrune_ui_kit/handoff_trace.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -21,7 +22,10 @@ bool sizes_match(const kestrune_ui_kit::PresentRecord& r) {
 }  // namespace
 
 HandoffSettle::HandoffSettle(double now, const std::optional<kestrune_ui_kit::PresentRecord>& presented)
-    : start_(now), last_count_(presented ? presented->count : 0) {}
+    : start_(now), last_count_(presented ? presented->count : 0) {
+    // The per-pass trace lines follow the hand-off's first seconds.
+    kestrune_ui_kit::handoff_trace_mark_origin();
+}
 
 bool HandoffSettle::update(bool reached, double now, const std::optional<kestrune_ui_kit::PresentRecord>& presented) {
     const double elapsed = now - start_;
@@ -44,10 +48,13 @@ bool HandoffSettle::update(bool reached, double now, const std::optional<kestrun
         reached_frames_ = 0;
     }
     ready = ready || (elapsed >= 1.0 && frames_ >= 3);
-    kestrune_ui_kit::handoff_trace(
-        fmt::format("handoff frame={} elapsed={}ms reached={} settled={} probed={} {} -> ready={}", frames_,
-                    static_cast<std::int64_t>(elapsed * 1000), reached, stable_frames_, change_seen_,
-                    kestrune_ui_kit::present_record_text(presented), ready));
+    kestrune_ui_kit::handoff::trace_handoff({.frame = frames_,
+                                             .elapsed_ms = static_cast<std::uint64_t>(std::max(elapsed, 0.0) * 1000),
+                                             .reached = reached,
+                                             .settled = stable_frames_,
+                                             .probed = change_seen_,
+                                             .last_paint = presented,
+                                             .ready = ready});
     return ready;
 }
 

@@ -7,6 +7,7 @@
 
 #include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/handoff_frame.hpp"
+#include "kestrune_ui_kit/handoff_trace.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/exit_trace.hpp"
 #include "vorlinth_desktop/product.hpp"
@@ -41,6 +42,7 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
 
     if (!splash_over_) {
         if (!kestrune_ui_kit::splash::finished(splash_, ui.ctx(), app_.has_value())) {
+            kestrune_ui_kit::handoff_trace_attach(ui.ctx());
             kestrune_ui_kit::splash::show(splash_, ui);
             if (first_splash_frame_shown_ && ui.ctx().now() >= create_not_before_) {
                 create_desktop_app(ui);

@@ -81,6 +81,7 @@ struct DesktopOnX {
         return std::filesystem::exists(home / "handoff.txt", ignored) &&
                test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos;
     }
+    std::string handoff_trace() { return test_support::read_file(home / "handoff.txt"); }
     vorlinth_desktop_prefs::UiPrefs saved_prefs() {
         auto prefs = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(home / "ui.json"));
         EXPECT_TRUE(prefs);
@@ -131,6 +132,13 @@ TEST(DesktopOnX11, SplashOpensCentredThenTheWindowTakesItsPlaceAndClosesInOrder)
     EXPECT_GE(Clock::now() - launched, std::chrono::milliseconds(1500)) << "the splash holds as asked";
     EXPECT_FALSE(x.decorated(*window));
     ASSERT_TRUE(wait_for([&] { return desktop.handed_off(); })) << desktop.log();
+    // The splash attached the start-up trace: one attach line, then the
+    // passes of the first seconds.
+    const std::string handoff = desktop.handoff_trace();
+    EXPECT_EQ(handoff.find("ms] attach unix_ms="), handoff.rfind("ms] attach unix_ms=")) << handoff;
+    EXPECT_NE(handoff.find("ms] attach unix_ms="), std::string::npos) << handoff;
+    EXPECT_NE(handoff.find("ms] begin pass#1 inner="), std::string::npos) << handoff;
+    EXPECT_NE(handoff.find("ms] end   pass#1 ui="), std::string::npos) << handoff;
 
     x.send_delete(*window);
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();

@@ -169,9 +169,16 @@ void hairline(ui_toolkit::Painter& painter, float x0, float x1, float v, Color c
 bool styled_head(Ui& ui, Rect r, const WidgetTheme& theme, const HeadArgs& head, const DialogStyle& m) {
     const bool has_close = head.close_label.has_value();
     const float limit = r.max.x - m.head_right - (has_close ? m.close_size + m.head_text_gap : 0);
-    const float start = r.min.x + m.head_left;
-    const float avail = std::max(limit - start, 1.0f);
+    float start = r.min.x + m.head_left;
     const float centre = r.min.y + (m.head_height - 1) * 0.5f;
+    if (head.title_icon) {
+        constexpr float icon_side = 18;
+        ui_toolkit::Painter icon_painter = ui.painter();
+        head.title_icon(icon_painter, Rect::from_min_size({start, centre - icon_side * 0.5f}, {icon_side, icon_side}),
+                        theme.accent);
+        start += icon_side + m.head_text_gap;
+    }
+    const float avail = std::max(limit - start, 1.0f);
     std::shared_ptr<const ui_toolkit::Galley> sub;
     float sub_claim = 0;
     if (!head.subtitle.empty()) {

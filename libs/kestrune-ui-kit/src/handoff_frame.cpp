@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "kestrune_ui_kit/handoff_trace.hpp"
 #include "kestrune_ui_kit/splash.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 
@@ -53,11 +55,10 @@ TraceFile& trace_file() {
 }  // namespace
 
 void handoff_trace(std::string_view line) {
+    const std::uint64_t ms = handoff_trace_elapsed_ms();
     TraceFile& t = trace_file();
     std::lock_guard lock(t.mutex);
     if (!t.file) return;
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t.start).count();
     fmt::print(t.file, "[{:>6}ms] {}\n", ms, line);
     std::fflush(t.file);
 }
@@ -65,13 +66,6 @@ void handoff_trace(std::string_view line) {
 std::optional<PresentRecord> present_record() {
     std::lock_guard lock(board().mutex);
     return board().last;
-}
-
-std::string present_record_text(const std::optional<PresentRecord>& record) {
-    if (!record) return "present#none";
-    return fmt::format("present#{} surface={}x{} window={}x{} t={}ms", record->count, record->surface_width,
-                       record->surface_height, record->window_width, record->window_height,
-                       static_cast<std::uint64_t>(std::max(record->time_ms, 0.0)));
 }
 
 void paint_handoff_frame(ui_toolkit::Ui& ui, bool dark) {
@@ -92,6 +86,30 @@ void paint_handoff_frame(ui_toolkit::Ui& ui, bool dark) {
         board().last = next;
     });
     ui.painter().callback(screen, std::move(probe));
+}
+
+}  // namespace kestrune_ui_kit
+
+namespace kestrune_ui_kit {
+
+bool handoff_trace_enabled() {
+    TraceFile& t = trace_file();
+    std::lock_guard lock(t.mutex);
+    return t.file != nullptr;
+}
+
+namespace {
+std::atomic<HandoffTraceClock> trace_clock{nullptr};
+}  // namespace
+
+void set_handoff_trace_clock(HandoffTraceClock clock) {
+    trace_clock = clock;
+}
+
+std::uint64_t handoff_trace_elapsed_ms() {
+    if (const HandoffTraceClock clock = trace_clock.load()) return clock();
+    const auto elapsed = std::chrono::steady_clock::now() - trace_file().start;
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
 }  // namespace kestrune_ui_kit

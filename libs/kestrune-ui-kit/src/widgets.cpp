@@ -1,10 +1,9 @@
 #include "kestrune_ui_kit/widgets.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <mutex>
 
 #include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/handoff_trace.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 
 namespace kestrune_ui_kit {
@@ -56,26 +55,12 @@ ui_toolkit::Response monospace_text(ui_toolkit::Ui& ui, std::string_view text, c
     return ui.interact(rect, ui.make_id("kestrune_ui_kit::monospace_text"), ui_toolkit::Sense::hover_only());
 }
 
-namespace {
-std::once_flag first_frame_once;
-std::optional<double> first_frame_time;
-}  // namespace
-
-void handoff_trace_first_frame(ui_toolkit::Ui& ui) {
-    if (!std::getenv("KESTRUNE_HANDOFF_TRACE")) return;
-    std::call_once(first_frame_once, [&] { first_frame_time = ui.ctx().now(); });
-}
-
-std::optional<double> handoff_first_frame_time() {
-    return first_frame_time;
-}
-
 void paint_startup_frame(ui_toolkit::Ui& ui, Color color) {
     const Rect screen = ui.screen_rect();
     ui.painter().rect(screen, 0, color);
     ui.interact(screen, ui.make_id("kestrune_ui_kit::startup_frame"), ui_toolkit::Sense::click_and_drag());
     ui.request_repaint();
-    handoff_trace_first_frame(ui);
+    handoff_trace_attach(ui.ctx());
 }
 
 void set_tool_window_style(ui_toolkit::Ui& ui, std::string_view) {

@@ -35,9 +35,6 @@ TEST(KitHandoffFrame, EachPresentedCoverIsCountedWithTheSizesItWasPaintedAt) {
     shot = app.presented(w);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->pixel(160, 100), ui_toolkit::Color::rgb(255, 255, 255));
-    EXPECT_EQ(present_record_text(std::nullopt), "present#none");
-    EXPECT_EQ(present_record_text(PresentRecord{3, 1180, 760, 1181, 760, 812.6}),
-              "present#3 surface=1180x760 window=1181x760 t=812ms");
 }
 
 }  // namespace

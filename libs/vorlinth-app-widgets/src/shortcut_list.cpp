@@ -44,7 +44,7 @@ float help_row_height(const ui_toolkit::Galley& description) {
     return row_height + line * static_cast<float>(description.rows - 1);
 }
 
-float section_height(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, const HelpSection& section,
+float list_section_height(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, const HelpSection& section,
                      float column_width) {
     float height = title_height;
     for (const auto& row : section.rows)
@@ -123,7 +123,7 @@ Rect draw_shortcut_sections(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetThe
     const ShortcutColumns columns = shortcut_columns(available.width());
     std::vector<float> heights;
     for (const auto& section : sections)
-        heights.push_back(section_height(ui, theme, section, columns.width));
+        heights.push_back(list_section_height(ui, theme, section, columns.width));
     const ShortcutListLayout layout = place_shortcut_sections(available.width(), heights);
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const PlacedSection& placed = layout.sections[i];
@@ -135,19 +135,6 @@ Rect draw_shortcut_sections(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetThe
 
 void shortcut_help_list(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme) {
     draw_shortcut_sections(ui, theme, translated_shortcut_sections());
-}
-
-void shortcut_help_body(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme,
-                        const ShortcutHelpContent& content, std::string_view search) {
-    const std::vector<HelpSection> kept = filter_help_sections(content.sections, search);
-    if (!kept.empty()) {
-        draw_shortcut_sections(ui, theme, kept);
-        return;
-    }
-    TextJob job = TextJob::simple(content.no_results, theme.font(13));
-    job.sections[0].format.color = theme.text_muted;
-    auto galley = ui.layout(job);
-    ui.painter().text(ui.allocate(galley->size).min, galley);
 }
 
 }  // namespace vorlinth_app_widgets

@@ -1,7 +1,6 @@
 #include <array>
 
 #include "vorlinth_app_widgets/shortcut_help.hpp"
-#include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -64,27 +63,21 @@ std::vector<HelpSection> translated_shortcut_sections() {
     return out;
 }
 
-ShortcutHelpContent shortcut_help_content() {
-    return {.title = tr("단축키"),
-            .hint = tr("Esc 또는 F1 로 닫기"),
-            .close_tooltip = tr("닫기 (Esc)"),
-            .search_placeholder = tr("검색"),
-            .clear_search_tooltip = tr("검색어 지우기"),
-            .no_results = tr("결과 없음"),
-            .sections = translated_shortcut_sections()};
+kestrune_ui_kit::help::HelpWindow shortcut_help_content(ui_toolkit::Context& ctx) {
+    kestrune_ui_kit::help::HelpWindow window = kestrune_ui_kit::help::window(
+        tr("단축키"), tr("Esc 또는 F1 로 닫기"), tr("닫기 (Esc)"),
+        kestrune_ui_kit::icon_callback(ctx, kestrune_ui_kit::Icon::Keyboard),
+        kestrune_ui_kit::icon_callback(ctx, kestrune_ui_kit::Icon::Close), translated_shortcut_sections());
+    window.id = ui_toolkit::Id::from("shortcut-help");
+    window.columns = std::vector<std::uint8_t>{0, 1, 0, 1};
+    window.search_hint = tr("검색");
+    window.clear_tooltip = tr("검색어 지우기");
+    window.no_results = tr("결과 없음");
+    return window;
 }
 
-std::vector<HelpSection> filter_help_sections(std::span<const HelpSection> sections, std::string_view search) {
-    const std::string query = prepare_search_query(search);
-    std::vector<HelpSection> kept;
-    for (const auto& section : sections) {
-        HelpSection filtered{section.title, {}};
-        for (const auto& row : section.rows)
-            if (query.empty() || lower_contains(row.keys, query) || lower_contains(row.description, query))
-                filtered.rows.push_back(row);
-        if (!filtered.rows.empty()) kept.push_back(std::move(filtered));
-    }
-    return kept;
+bool shortcut_help_window(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme) {
+    return kestrune_ui_kit::help::show(ui, shortcut_help_content(ui.ctx()), theme, ui.screen_rect()).close_requested;
 }
 
 }  // namespace vorlinth_app_widgets

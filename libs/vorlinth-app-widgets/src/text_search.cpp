@@ -4,17 +4,12 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "kestrune_ui_kit/text_case.hpp"
+
 namespace vorlinth_app_widgets {
 
 std::string lower_text(std::string_view text) {
-    icu::UnicodeString wide =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    // The root locale: no Turkish or Lithuanian special cases for a search
-    // that must behave the same in every UI language.
-    wide.toLower(icu::Locale::getRoot());
-    std::string out;
-    wide.toUTF8String(out);
-    return out;
+    return kestrune_ui_kit::lower_text(text);
 }
 
 std::string prepare_search_query(std::string_view text) {

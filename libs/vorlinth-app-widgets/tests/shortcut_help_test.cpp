@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -28,14 +30,16 @@ std::vector<std::string> help_titles(const std::vector<HelpSection>& sections) {
 
 TEST(ShortcutHelp, EnglishContentTranslatesTitlesKeysAndDescriptions) {
     HelpLanguageGuard english(UiLanguage::En);
-    const ShortcutHelpContent content = shortcut_help_content();
-    EXPECT_EQ(content.id, "shortcut-help");
-    EXPECT_EQ(content.icon, kestrune_ui_kit::Icon::Keyboard);
+    ui_toolkit::Context ctx;
+    const kestrune_ui_kit::help::HelpWindow content = shortcut_help_content(ctx);
+    EXPECT_EQ(content.id, ui_toolkit::Id::from("shortcut-help"));
+    EXPECT_TRUE(content.head_icon);
+    EXPECT_EQ(content.columns, (std::vector<std::uint8_t>{0, 1, 0, 1}));
     EXPECT_EQ(content.title, "Shortcuts");
-    EXPECT_EQ(content.hint, "Esc or F1 to close");
-    EXPECT_EQ(content.close_tooltip, "Close (Esc)");
-    EXPECT_EQ(content.search_placeholder, "Search");
-    EXPECT_EQ(content.clear_search_tooltip, "Clear search");
+    EXPECT_EQ(content.subtitle, "Esc or F1 to close");
+    EXPECT_EQ(content.close_label, "Close (Esc)");
+    EXPECT_EQ(content.search_hint, "Search");
+    EXPECT_EQ(content.clear_tooltip, "Clear search");
     EXPECT_EQ(content.no_results, "No results");
     EXPECT_EQ(help_titles(content.sections), (std::vector<std::string>{"General", "Hosts · Tabs", "Terminal", "SFTP"}));
     std::vector<std::size_t> counts;
@@ -56,16 +60,17 @@ TEST(ShortcutHelp, EnglishContentTranslatesTitlesKeysAndDescriptions) {
 }
 
 TEST(ShortcutHelp, LanguageChangeShowsOnTheNextBuild) {
-    EXPECT_EQ(shortcut_help_content().sections[0].title, "일반");
+    ui_toolkit::Context ctx;
+    EXPECT_EQ(shortcut_help_content(ctx).sections[0].title, "일반");
     HelpLanguageGuard english(UiLanguage::En);
-    EXPECT_EQ(shortcut_help_content().sections[0].title, "General");
+    EXPECT_EQ(shortcut_help_content(ctx).sections[0].title, "General");
 }
 
 TEST(ShortcutHelp, FilterKeepsMatchingRowsInAnyCase) {
     HelpLanguageGuard english(UiLanguage::En);
     const auto sections = translated_shortcut_sections();
     for (const char* search : {"tab", "TAB", " Tab "}) {
-        const auto kept = filter_help_sections(sections, search);
+        const auto kept = kestrune_ui_kit::help::filter(sections, search);
         ASSERT_EQ(help_titles(kept), std::vector<std::string>{"Hosts · Tabs"}) << search;
         std::vector<std::string> descriptions;
         for (const auto& r : kept[0].rows)
@@ -74,10 +79,11 @@ TEST(ShortcutHelp, FilterKeepsMatchingRowsInAnyCase) {
                                                           "Next tab", "Previous tab", "Tab by number"}))
             << search;
     }
-    EXPECT_TRUE(filter_help_sections(sections, "no such shortcut").empty());
-    EXPECT_EQ(filter_help_sections(sections, "").size(), 4u);
+    EXPECT_TRUE(kestrune_ui_kit::help::filter(sections, "no such shortcut").empty());
+    EXPECT_EQ(kestrune_ui_kit::help::filter(sections, "").size(), 4u);
     // Key texts match too: F1 is in two sections.
-    EXPECT_EQ(help_titles(filter_help_sections(sections, "f1")), (std::vector<std::string>{"General", "Terminal"}));
+    EXPECT_EQ(help_titles(kestrune_ui_kit::help::filter(sections, "f1")),
+              (std::vector<std::string>{"General", "Terminal"}));
 }
 
 TEST(ShortcutHelp, ColumnsSwitchAt620) {
@@ -120,27 +126,32 @@ TEST(ShortcutHelp, MasonryPlacesEachSectionInTheStrictlyShorterColumn) {
 }
 
 struct HelpRender {
-    ui_toolkit::Rect used{};
     std::vector<std::string> texts;
+    std::vector<ui_toolkit::AccessNode> access;
     bool missing = false;
+    bool closed = false;
 };
 
-HelpRender render_help(float width, bool dark, std::string_view search, const std::string& shot) {
+// Draws `draw` for a few frames in a headless window and reads what it
+// painted; `keys` go in before the last two frames.
+HelpRender render_help(ui_toolkit::Vec2 size, bool dark, const std::string& shot,
+                       const std::function<bool(ui_toolkit::Ui&, const kestrune_ui_kit::WidgetTheme&)>& draw,
+                       std::vector<ui_toolkit::Event> keys = {}) {
     HelpRender out;
     auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
     const auto theme = kestrune_ui_kit::widget_theme(dark ? kestrune_ui_kit::builtin_dark_palette()
                                                           : kestrune_ui_kit::builtin_light_palette());
-    const float height = 560;
-    auto w = app->open_window({.title = "help", .size = {width + 32, height}}, [&](ui_toolkit::Ui& ui) {
+    auto w = app->open_window({.title = "help", .size = size}, [&](ui_toolkit::Ui& ui) {
         kestrune_ui_kit::apply_theme_style(ui, dark);
         ui.painter().rect(ui.screen_rect(), 0, theme.surface);
-        ui.child(ui_toolkit::Rect::from_min_size({16, 16}, {width, height - 32}), ui.make_id("help"),
-                 [&](ui_toolkit::Ui& c) {
-                     const auto before = c.available().min;
-                     shortcut_help_body(c, theme, shortcut_help_content(), search);
-                     out.used = {before, {before.x + width, c.available().min.y}};
-                 });
+        out.closed |= draw(ui, theme);
     });
+    app->step(true);
+    app->step(true);
+    for (auto& event : keys)
+        app->input(w)->push(std::move(event));
+    // The window filters by what was typed from the frame after.
+    app->step(true);
     app->step(true);
     for (const auto& layer : app->last_output(w)->layers)
         for (const auto& s : layer.shapes)
@@ -148,28 +159,66 @@ HelpRender render_help(float width, bool dark, std::string_view search, const st
                 out.missing |= text->galley->has_missing_glyphs();
                 out.texts.push_back(text->galley->shown_text());
             }
+    out.access = app->last_output(w)->access;
     auto image = app->screenshot(w, 1);
     if (image) test_shots::save_widget_shot(*image, shot);
     return out;
 }
 
-TEST(ShortcutHelpRender, TwoColumnsWideOneNarrowAndNoResults) {
+bool has_text(const HelpRender& r, std::string_view text) {
+    return std::ranges::find(r.texts, text) != r.texts.end();
+}
+
+TEST(ShortcutHelpRender, SettingsListOneColumnBelow620) {
     HelpLanguageGuard english(UiLanguage::En);
-    const auto wide = render_help(700, true, "", "shortcut-help-wide-dark");
-    const auto narrow = render_help(600, false, "", "shortcut-help-narrow-light");
+    for (const float width : {619.0f, 620.0f}) {
+        ui_toolkit::Rect used{};
+        const auto list =
+            render_help({width + 32, 560}, width > 619, "shortcut-list-" + std::to_string(int(width)),
+                        [&](ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme) {
+                            ui.child(ui_toolkit::Rect::from_min_size({16, 16}, {width, 528}), ui.make_id("list"),
+                                     [&](ui_toolkit::Ui& c) {
+                                         used = draw_shortcut_sections(c, theme, translated_shortcut_sections());
+                                     });
+                            return false;
+                        });
+        EXPECT_FALSE(list.missing);
+        EXPECT_TRUE(has_text(list, "Ctrl+Wheel"));
+        // Four sections of 7, 7, 6 and 1 rows: stacked they take over 500
+        // points; side by side about half.
+        if (width < 620) {
+            EXPECT_GT(used.height(), 500) << width;
+        } else {
+            EXPECT_LT(used.height(), 400) << width;
+        }
+    }
+}
+
+TEST(ShortcutHelpRender, WindowInEnglishFiltersAndCloses) {
+    HelpLanguageGuard english(UiLanguage::En);
+    const auto window = [](ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme) {
+        return shortcut_help_window(ui, theme);
+    };
+    const auto wide = render_help({1100, 700}, true, "shortcut-help-window-dark", window);
     EXPECT_FALSE(wide.missing);
-    EXPECT_FALSE(narrow.missing);
-    // One column stacks all four sections; two put them side by side.
-    EXPECT_GT(narrow.used.height(), wide.used.height() * 1.5f);
-    EXPECT_NE(std::ranges::find(wide.texts, "Ctrl+Wheel"), wide.texts.end());
-    EXPECT_NE(std::ranges::find(wide.texts, "Hosts · Tabs"), wide.texts.end());
+    for (const char* text : {"Shortcuts", "General", "Hosts · Tabs", "Terminal", "SFTP", "Ctrl+Wheel", "Font size"})
+        EXPECT_TRUE(has_text(wide, text)) << text;
+    EXPECT_FALSE(wide.closed);
 
-    const auto filtered = render_help(700, true, "tab", "shortcut-help-filtered");
-    EXPECT_EQ(std::ranges::find(filtered.texts, "General"), filtered.texts.end());
-    EXPECT_NE(std::ranges::find(filtered.texts, "Close tab"), filtered.texts.end());
+    // Typed into the focused search field: only the five tab rows are left.
+    const auto filtered =
+        render_help({1100, 700}, false, "shortcut-help-window-tab", window, {ui_toolkit::TextEvent{"tab"}});
+    EXPECT_FALSE(has_text(filtered, "General"));
+    EXPECT_TRUE(has_text(filtered, "Hosts · Tabs"));
+    int rows = 0;
+    for (const char* text : {"New tab (search · recent connections)", "Close tab", "Next tab", "Previous tab",
+                             "Tab by number", "New host", "Pick a host · Connect"})
+        rows += has_text(filtered, text);
+    EXPECT_EQ(rows, 5);
 
-    const auto none = render_help(700, false, "zzz", "shortcut-help-none");
-    EXPECT_EQ(none.texts, std::vector<std::string>{"No results"});
+    const auto closed = render_help({1100, 700}, false, "shortcut-help-window-closed", window,
+                                    {ui_toolkit::KeyEvent{ui_toolkit::Key::Escape, {}, true, false}});
+    EXPECT_TRUE(closed.closed);
 }
 
 }  // namespace

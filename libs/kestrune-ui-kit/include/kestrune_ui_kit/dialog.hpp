@@ -39,6 +39,8 @@ struct HeadArgs {
     std::string subtitle{};
     std::optional<std::string> close_label{};
     IconCallback close_icon{};  // empty: the kit's Close icon
+    // Styled layout: an icon in the accent colour before the title.
+    IconCallback title_icon{};
 };
 
 // The distances of the styled layout, in points.

@@ -26,8 +26,6 @@ struct PresentRecord {
 
 // None before the first cover was presented. Any thread.
 std::optional<PresentRecord> present_record();
-// "present#3 surface=1180x760 window=1180x760 t=812ms", for the hand-off trace.
-std::string present_record_text(const std::optional<PresentRecord>& record);
 
 // Appends "[   812ms] <line>" to the file KESTRUNE_HANDOFF_TRACE names (the
 // time since the first trace line of the process); nothing when it is

@@ -38,13 +38,10 @@ bool segmented_select(ui_toolkit::Ui& ui, const KitColors& colors, std::uint8_t&
 ui_toolkit::Response monospace_text(ui_toolkit::Ui& ui, std::string_view text, const KitColors& colors);
 
 // The frame shown before the first real one: the colour over the whole
-// screen, every click and drag taken, and another frame asked for.
+// screen, every click and drag taken, and another frame asked for; it
+// attaches the start-up trace.
 void paint_startup_frame(ui_toolkit::Ui& ui, Color color);
 
-// The time (the context's clock) of the first painted frame, recorded once
-// per process when KESTRUNE_HANDOFF_TRACE is set; none otherwise.
-void handoff_trace_first_frame(ui_toolkit::Ui& ui);
-std::optional<double> handoff_first_frame_time();
 
 // Makes the current window a tool window that does not take activation,
 // once per window (the toolkit's viewport command, keyed by the viewport's

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kestrune_ui_kit/help.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
@@ -22,33 +23,20 @@ struct ShortcutSection {
 };
 std::span<const ShortcutSection> shortcut_sections();
 
-// The table and the help window's texts in the current UI language.
-struct HelpRow {
-    std::string keys;
-    std::string description;
-};
-struct HelpSection {
-    std::string title;
-    std::vector<HelpRow> rows;
-};
-struct ShortcutHelpContent {
-    std::string_view id = "shortcut-help";
-    kestrune_ui_kit::Icon icon = kestrune_ui_kit::Icon::Keyboard;
-    std::string title;
-    std::string hint;
-    std::string close_tooltip;
-    std::string search_placeholder;
-    std::string clear_search_tooltip;
-    std::string no_results;
-    std::vector<HelpSection> sections;
-};
-// Built afresh each frame, so a language change shows on the next one.
-ShortcutHelpContent shortcut_help_content();
+// The table in the current UI language, in the kit's help window records.
+using HelpRow = kestrune_ui_kit::help::HelpRow;
+using HelpSection = kestrune_ui_kit::help::HelpSection;
 std::vector<HelpSection> translated_shortcut_sections();
 
-// The rows whose key text or description holds the search text, letter case
-// ignored; sections left without rows are dropped.
-std::vector<HelpSection> filter_help_sections(std::span<const HelpSection> sections, std::string_view search);
+// The shortcut help window's content, built afresh each frame so a language
+// change shows on the next one: the sections, the window's texts, and its
+// search field (the kit keeps the query and filters the rows).
+kestrune_ui_kit::help::HelpWindow shortcut_help_content(ui_toolkit::Context& ctx);
+
+// One frame of the shortcut help window over the whole window; true when the
+// user closed it in this frame (its close button or Escape). The shell calls
+// it while its open flag is set and clears the flag on true.
+bool shortcut_help_window(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme);
 
 // Two columns from 620 points of width, 24 apart; one below.
 struct ShortcutColumns {
@@ -77,10 +65,5 @@ ui_toolkit::Rect draw_shortcut_sections(ui_toolkit::Ui& ui, const kestrune_ui_ki
 
 // Every section, unfiltered: the keyboard page of the settings window.
 void shortcut_help_list(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme);
-
-// The help window's body for a search text: the matching sections, or the
-// no-results line. The kit's help window hosts it.
-void shortcut_help_body(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme,
-                        const ShortcutHelpContent& content, std::string_view search);
 
 }  // namespace vorlinth_app_widgets
