@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vorlinth_sessions/history_lines.hpp"
+#include "vorlinth_sessions/reconnect_schedule.hpp"
+#include "vorlinth_sessions/session_event.hpp"
+#include "vorlinth_sessions/session_handle.hpp"
+#include "vorlinth_sessions/sessions_error.hpp"
+#include "vorlinth_sessions/transcript.hpp"
+#include "vorlinth_terminal/query_scanner.hpp"
+#include "vorlinth_terminal/terminal_screen.hpp"
+
+namespace vorlinth_sessions {
+
+enum class SessionState : std::uint8_t { Connecting = 0, Connected = 1, Closed = 2, Failed = 3 };
+
+inline constexpr std::uint16_t session_screen_rows = 36;
+inline constexpr std::uint16_t session_screen_cols = 120;
+
+// The screen's side of one terminal session across its runs: what the
+// worker reported, the screen it drew on, and what the session log and the
+// readers of recent output keep of it.
+struct TerminalSession {
+    using Clock = std::chrono::steady_clock;
+
+    TerminalSession(QueueReceiver<SessionEvent> events, TerminalSessionHandle connection, std::size_t scrollback,
+                    bool is_local);
+
+    QueueReceiver<SessionEvent> events;
+    vorlinth_terminal::TerminalScreen screen;
+    vorlinth_terminal::TerminalQueryScanner query_scanner;
+    Transcript transcript;
+    HistoryLines history;
+    std::optional<Clock::time_point> last_output_at;
+    ReconnectState reconnect;
+    std::optional<TerminalSessionHandle> connection;
+    SessionState status = SessionState::Connecting;
+    bool is_local = false;
+};
+
+// Feeds output into the screen, the transcript and the history. Queries
+// that programs write (cursor position, device attributes) are answered for
+// every kind of session, since an SSH or serial program waits for the reply
+// just as a local one does; the error is that of sending the reply.
+std::expected<void, SessionsError> apply_session_output(TerminalSession& session, std::span<const std::byte> bytes,
+                                                        bool recording, TerminalSession::Clock::time_point now);
+
+// "\r\n", then `notice` dim grey between brackets, then "\r\n".
+std::string dim_notice_line(std::string_view notice);
+
+// The run ended with the shell's exit status: the dim closing line, the
+// connection dropped (which cancels the worker).
+void apply_session_closed(TerminalSession& session, std::uint32_t exit_status);
+
+}  // namespace vorlinth_sessions

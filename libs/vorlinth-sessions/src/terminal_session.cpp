@@ -1,0 +1,43 @@
+#include "vorlinth_sessions/terminal_session.hpp"
+
+#include <fmt/format.h>
+
+namespace vorlinth_sessions {
+
+TerminalSession::TerminalSession(QueueReceiver<SessionEvent> events, TerminalSessionHandle connection,
+                                 std::size_t scrollback, bool is_local)
+    : events(std::move(events)),
+      screen(session_screen_rows, session_screen_cols, scrollback),
+      connection(std::move(connection)),
+      is_local(is_local) {}
+
+std::expected<void, SessionsError> apply_session_output(TerminalSession& session, std::span<const std::byte> bytes,
+                                                        bool recording, TerminalSession::Clock::time_point now) {
+    if (!bytes.empty()) {
+        session.last_output_at = now;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string replies = vorlinth_terminal::answer_terminal_queries(session.query_scanner, session.screen, text);
+    session.transcript.append(bytes, recording);
+    collect_history_lines(session.history, bytes);
+    if (replies.empty() || !session.connection) {
+        return {};
+    }
+    const auto reply_bytes = std::as_bytes(std::span(replies.data(), replies.size()));
+    return send_session_input(*session.connection, InputChunk(reply_bytes.begin(), reply_bytes.end()));
+}
+
+std::string dim_notice_line(std::string_view notice) {
+    return fmt::format("\r\n\x1b[90m[{}]\x1b[0m\r\n", notice);
+}
+
+void apply_session_closed(TerminalSession& session, std::uint32_t exit_status) {
+    session.status = SessionState::Closed;
+    session.last_output_at.reset();
+    session.reconnect.reconnect_at.reset();
+    session.screen.feed(dim_notice_line(fmt::format("Session closed ({}).", exit_status)));
+    session.connection.reset();
+    session.reconnect.connected_at.reset();
+}
+
+}  // namespace vorlinth_sessions
