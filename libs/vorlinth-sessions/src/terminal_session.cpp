@@ -40,4 +40,28 @@ void apply_session_closed(TerminalSession& session, std::uint32_t exit_status) {
     session.reconnect.connected_at.reset();
 }
 
+void apply_session_connecting(TerminalSession& session) {
+    session.status = SessionState::Connecting;
+    session.last_output_at.reset();
+}
+
+void apply_session_connected(TerminalSession& session, TerminalSession::Clock::time_point now) {
+    session.status = SessionState::Connected;
+    session.reconnect.connected_at = now;
+    session.reconnect.reconnect_at.reset();
+}
+
+void apply_session_failed(TerminalSession& session, ConnectionFailure failure, bool auto_reconnect, bool recording,
+                          TerminalSession::Clock::time_point now) {
+    session.status = SessionState::Failed;
+    session.last_output_at.reset();
+    session.needs_decision = failure.needs_decision;
+    const std::string line = fmt::format("\r\nError: {}\r\n", failure.message);
+    session.transcript.append(std::as_bytes(std::span(line.data(), line.size())), recording);
+    schedule_reconnect_after_failure(session.reconnect, failure,
+                                     {.auto_reconnect = auto_reconnect, .is_local = session.is_local}, now);
+    session.last_failure = std::move(failure);
+    session.connection.reset();
+}
+
 }  // namespace vorlinth_sessions

@@ -77,5 +77,26 @@ TEST(TerminalSessionClosed, ShowsTheDimLineAndDropsTheConnection) {
     EXPECT_TRUE(rig.session->screen.cell(2, 0).fg.is_default());
 }
 
+TEST(TerminalSessionFailed, EndsTheTranscriptWithTheErrorAndSchedulesByKind) {
+    for (const bool is_local : {false, true}) {
+        SessionRecordRig rig(is_local);
+        const auto now = TerminalSession::Clock::now();
+        apply_session_connected(*rig.session, now - std::chrono::seconds(10));
+        ASSERT_TRUE(apply_session_output(*rig.session, bytes_of("$ "), true, now).has_value());
+        ConnectionFailure failure;
+        failure.message = "connection reset";
+        failure.retryable = true;
+        apply_session_failed(*rig.session, failure, true, true, now);
+        const auto& session = *rig.session;
+        EXPECT_EQ(session.status, SessionState::Failed);
+        EXPECT_FALSE(session.connection.has_value());
+        EXPECT_EQ(session.last_failure, failure);
+        EXPECT_EQ(rig.session->transcript.take(), bytes_of("$ \r\nError: connection reset\r\n"));
+        // Not on the screen: the overlay shows the failure.
+        EXPECT_EQ(rig.screen_row(0), "$");
+        EXPECT_EQ(session.reconnect.reconnect_at.has_value(), !is_local) << (is_local ? "local" : "ssh");
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_sessions

@@ -40,8 +40,10 @@ struct TerminalSession {
     std::optional<Clock::time_point> last_output_at;
     ReconnectState reconnect;
     std::optional<TerminalSessionHandle> connection;
+    std::optional<ConnectionFailure> last_failure;
     SessionState status = SessionState::Connecting;
     bool is_local = false;
+    bool needs_decision = false;
 };
 
 // Feeds output into the screen, the transcript and the history. Queries
@@ -57,5 +59,15 @@ std::string dim_notice_line(std::string_view notice);
 // The run ended with the shell's exit status: the dim closing line, the
 // connection dropped (which cancels the worker).
 void apply_session_closed(TerminalSession& session, std::uint32_t exit_status);
+
+// `Connecting` and `Connected` from the worker.
+void apply_session_connecting(TerminalSession& session);
+void apply_session_connected(TerminalSession& session, TerminalSession::Clock::time_point now);
+
+// The run failed: the error line goes to the transcript only (the screen's
+// overlay shows the failure), the connection is dropped and the next
+// automatic attempt is scheduled where the failure allows one.
+void apply_session_failed(TerminalSession& session, ConnectionFailure failure, bool auto_reconnect, bool recording,
+                          TerminalSession::Clock::time_point now);
 
 }  // namespace vorlinth_sessions
