@@ -20,6 +20,7 @@ namespace vorlinth_sessions {
 
 enum class SessionState : std::uint8_t { Connecting = 0, Connected = 1, Closed = 2, Failed = 3 };
 
+inline constexpr std::size_t forward_notice_limit = 20;
 inline constexpr std::uint16_t session_screen_rows = 36;
 inline constexpr std::uint16_t session_screen_cols = 120;
 
@@ -40,6 +41,9 @@ struct TerminalSession {
     std::optional<Clock::time_point> last_output_at;
     ReconnectState reconnect;
     std::optional<TerminalSessionHandle> connection;
+    std::vector<std::string> forward_notices;  // at most forward_notice_limit
+    std::optional<session_events::HostKeyPrompt> pending_host_key;
+    std::optional<session_events::PasswordRequest> pending_password;
     std::optional<ConnectionFailure> last_failure;
     SessionState status = SessionState::Connecting;
     bool is_local = false;

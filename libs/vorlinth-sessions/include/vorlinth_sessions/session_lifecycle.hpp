@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "vorlinth_sessions/session_drain.hpp"
+#include "vorlinth_sessions/terminal_session.hpp"
+
+namespace vorlinth_sessions {
+
+// Where the poll reports what the user should hear about; the desktop turns
+// these into toasts.
+class SessionNoticeSink {
+public:
+    virtual ~SessionNoticeSink() = default;
+    // A run failed; one notice per session (a newer one replaces the older).
+    virtual void session_failed(const TerminalSession& session, const ConnectionFailure& failure) = 0;
+    // A query reply could not reach the session's input.
+    virtual void reply_failed(const TerminalSession& session, const SessionsError& error) = 0;
+};
+
+struct LifecycleSettings {
+    SessionVisitPlan plan;  // budgeted each frame; the full drain for the session-logs page
+    bool auto_reconnect = false;
+    bool recording = false;
+};
+
+struct LifecycleOutcome {
+    bool more_pending = false;
+    std::size_t failures = 0;
+    // Sessions whose run ended in this poll, for their session logs.
+    std::vector<std::size_t> ended_runs;
+};
+
+// Applies one event to its session.
+void apply_session_event(TerminalSession& session, SessionEvent event, const LifecycleSettings& settings,
+                         SessionNoticeSink& notices, LifecycleOutcome& outcome, std::size_t index);
+
+// Takes and applies the sessions' pending events within the plan.
+LifecycleOutcome poll_session_lifecycle(std::vector<TerminalSession>& sessions, std::size_t& rotating_start,
+                                        const LifecycleSettings& settings, SessionNoticeSink& notices);
+
+}  // namespace vorlinth_sessions

@@ -1,0 +1,89 @@
+#include "vorlinth_sessions/session_lifecycle.hpp"
+
+#include <type_traits>
+
+namespace vorlinth_sessions {
+
+namespace {
+
+TerminalSession::Clock::time_point lifecycle_now(const LifecycleSettings& settings) {
+    return settings.plan.clock ? settings.plan.clock() : TerminalSession::Clock::now();
+}
+
+void apply_output_event(TerminalSession& session, std::span<const std::byte> bytes, const LifecycleSettings& settings,
+                        SessionNoticeSink& notices) {
+    auto sent = apply_session_output(session, bytes, settings.recording, lifecycle_now(settings));
+    if (!sent) {
+        notices.reply_failed(session, sent.error());
+    }
+}
+
+}  // namespace
+
+void apply_session_event(TerminalSession& session, SessionEvent event, const LifecycleSettings& settings,
+                         SessionNoticeSink& notices, LifecycleOutcome& outcome, std::size_t index) {
+    namespace ev = session_events;
+    std::visit(
+        [&](auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, ev::Connecting>) {
+                apply_session_connecting(session);
+            } else if constexpr (std::is_same_v<E, ev::HostKeyPrompt>) {
+                session.pending_host_key = std::move(e);
+                session.reconnect.reconnect_at.reset();
+            } else if constexpr (std::is_same_v<E, ev::PasswordRequest>) {
+                session.pending_password = std::move(e);
+                session.reconnect.reconnect_at.reset();
+            } else if constexpr (std::is_same_v<E, ev::ForwardFailed>) {
+                if (session.forward_notices.size() < forward_notice_limit) {
+                    session.forward_notices.push_back(e.name + ": " + e.message);
+                }
+            } else if constexpr (std::is_same_v<E, ev::Connected>) {
+                session.pending_password.reset();
+                session.pending_host_key.reset();
+                apply_session_connected(session, lifecycle_now(settings));
+            } else if constexpr (std::is_same_v<E, ev::Output> || std::is_same_v<E, ev::PacedOutput>) {
+                apply_output_event(session, e.bytes, settings, notices);
+            } else if constexpr (std::is_same_v<E, ev::Closed>) {
+                session.pending_password.reset();
+                session.pending_host_key.reset();
+                apply_session_closed(session, e.exit_status);
+                outcome.ended_runs.push_back(index);
+            } else if constexpr (std::is_same_v<E, ev::Failed>) {
+                session.pending_password.reset();
+                session.pending_host_key.reset();
+                notices.session_failed(session, e.failure);
+                apply_session_failed(session, std::move(e.failure), settings.auto_reconnect, settings.recording,
+                                     lifecycle_now(settings));
+                outcome.ended_runs.push_back(index);
+                ++outcome.failures;
+            }
+            // The server's identification and the OS probe's output are
+            // read by the remote OS labels, which live with the caller.
+        },
+        event);
+}
+
+LifecycleOutcome poll_session_lifecycle(std::vector<TerminalSession>& sessions, std::size_t& rotating_start,
+                                        const LifecycleSettings& settings, SessionNoticeSink& notices) {
+    LifecycleOutcome outcome;
+    outcome.more_pending = visit_sessions(sessions.size(), rotating_start, settings.plan, [&](std::size_t index) {
+        auto& session = sessions[index];
+        bool stopped_at_limit = false;
+        std::vector<SessionEvent> events;
+        if (settings.plan.budgeted) {
+            auto drained = drain_session_events(session.events);
+            events = std::move(drained.events);
+            stopped_at_limit = drained.stopped_at_limit;
+        } else {
+            events = drain_all_session_events(session.events);
+        }
+        for (auto& event : events) {
+            apply_session_event(session, std::move(event), settings, notices, outcome, index);
+        }
+        return stopped_at_limit;
+    });
+    return outcome;
+}
+
+}  // namespace vorlinth_sessions
