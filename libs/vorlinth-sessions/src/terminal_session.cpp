@@ -64,4 +64,32 @@ void apply_session_failed(TerminalSession& session, ConnectionFailure failure, b
     session.connection.reset();
 }
 
+std::vector<std::size_t> sessions_due_for_reconnect(const std::vector<TerminalSession>& sessions,
+                                                    TerminalSession::Clock::time_point now) {
+    std::vector<std::size_t> due;
+    for (std::size_t index = 0; index < sessions.size(); ++index) {
+        const auto& session = sessions[index];
+        if (!session.connection && session.reconnect.reconnect_at && *session.reconnect.reconnect_at <= now) {
+            due.push_back(index);
+        }
+    }
+    return due;
+}
+
+void restart_session_run(TerminalSession& session, QueueReceiver<SessionEvent> events,
+                         TerminalSessionHandle connection) {
+    session.connection.reset();
+    session.connection.emplace(std::move(connection));
+    session.events = std::move(events);
+    session.query_scanner = {};
+    session.status = SessionState::Connecting;
+    session.last_output_at.reset();
+    session.needs_decision = false;
+    session.pending_host_key.reset();
+    session.pending_password.reset();
+    session.last_failure.reset();
+    session.reconnect.reconnect_at.reset();
+    session.transcript = {};
+}
+
 }  // namespace vorlinth_sessions

@@ -84,5 +84,31 @@ TEST(SessionLifecycle, ReplyToAGoneWorkerIsReported) {
     EXPECT_EQ(rig.notices.reply_errors.size(), 1U);
 }
 
+TEST(SessionLifecycle, ReconnectedSessionNeverAppliesTheOldWorkersEvents) {
+    LifecycleRig rig(1);
+    ConnectionFailure failure;
+    failure.retryable = true;
+    rig.send(0, session_events::Failed{failure});
+    poll_session_lifecycle(rig.sessions, rig.rotating_start, frame_settings(), rig.notices);
+    // The old worker still had output queued when the new run started.
+    rig.send(0, session_events::Output{{std::byte{'o'}, std::byte{'l'}, std::byte{'d'}}});
+    const auto due_at = *rig.sessions[0].reconnect.reconnect_at;
+    EXPECT_TRUE(sessions_due_for_reconnect(rig.sessions, due_at - std::chrono::milliseconds(1)).empty());
+    EXPECT_EQ(sessions_due_for_reconnect(rig.sessions, due_at), std::vector<std::size_t>{0});
+
+    auto [handle, ends] = make_terminal_session();
+    auto [sender, receiver] = unbounded_queue<SessionEvent>();
+    restart_session_run(rig.sessions[0], std::move(receiver), std::move(handle));
+    ASSERT_TRUE(sender.try_send(session_events::Connected{}));
+    poll_session_lifecycle(rig.sessions, rig.rotating_start, frame_settings(), rig.notices);
+    const auto& session = rig.sessions[0];
+    EXPECT_EQ(session.status, SessionState::Connected);
+    EXPECT_TRUE(session.history.current.empty()) << "old output applied: " << session.history.current;
+    EXPECT_EQ(session.transcript.size(), 0U);
+    EXPECT_FALSE(session.last_failure.has_value());
+    EXPECT_EQ(session.reconnect.attempts, 1) << "the attempts carry over into the new run";
+    EXPECT_TRUE(sessions_due_for_reconnect(rig.sessions, due_at).empty());
+}
+
 }  // namespace
 }  // namespace vorlinth_sessions

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_sessions/history_lines.hpp"
 #include "vorlinth_sessions/reconnect_schedule.hpp"
 #include "vorlinth_sessions/session_event.hpp"
@@ -34,6 +35,7 @@ struct TerminalSession {
                     bool is_local);
 
     QueueReceiver<SessionEvent> events;
+    vorlinth_domain::Uuid session_id = vorlinth_domain::Uuid::new_v4();
     vorlinth_terminal::TerminalScreen screen;
     vorlinth_terminal::TerminalQueryScanner query_scanner;
     Transcript transcript;
@@ -73,5 +75,16 @@ void apply_session_connected(TerminalSession& session, TerminalSession::Clock::t
 // automatic attempt is scheduled where the failure allows one.
 void apply_session_failed(TerminalSession& session, ConnectionFailure failure, bool auto_reconnect, bool recording,
                           TerminalSession::Clock::time_point now);
+
+// The sessions whose automatic reconnect has come: no connection and a
+// reconnect time not later than `now`, in list order.
+std::vector<std::size_t> sessions_due_for_reconnect(const std::vector<TerminalSession>& sessions,
+                                                    TerminalSession::Clock::time_point now);
+
+// Starts a new run on the session's new worker. Events still queued by the
+// old worker are never read: the session reads only the new channel. The
+// reconnect attempts are kept; the lifecycle counts them.
+void restart_session_run(TerminalSession& session, QueueReceiver<SessionEvent> events,
+                         TerminalSessionHandle connection);
 
 }  // namespace vorlinth_sessions
