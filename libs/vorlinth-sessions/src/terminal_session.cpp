@@ -92,4 +92,27 @@ void restart_session_run(TerminalSession& session, QueueReceiver<SessionEvent> e
     session.transcript = {};
 }
 
+namespace {
+
+std::string whole_screen_text(const vorlinth_terminal::TerminalScreen& screen) {
+    const vorlinth_terminal::LinePosition start{screen.first_line(), 0};
+    const vorlinth_terminal::LinePosition end{screen.end_line() - 1, screen.cols()};
+    return screen.text_between(start, end).value_or(std::string{});
+}
+
+}  // namespace
+
+void reset_screen_for_reconnect(TerminalSession& session, std::size_t scrollback, bool keep_history,
+                                std::optional<std::string_view> previous_log_text, std::string_view marker_word) {
+    std::optional<std::string> carried;
+    if (keep_history) {
+        carried =
+            reconnect_carry_over(whole_screen_text(session.screen), previous_log_text, reconnect_marker(marker_word));
+    }
+    session.screen = vorlinth_terminal::TerminalScreen(session.screen.rows(), session.screen.cols(), scrollback);
+    if (carried) {
+        session.screen.feed(*carried);
+    }
+}
+
 }  // namespace vorlinth_sessions

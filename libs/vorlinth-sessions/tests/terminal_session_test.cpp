@@ -98,5 +98,41 @@ TEST(TerminalSessionFailed, EndsTheTranscriptWithTheErrorAndSchedulesByKind) {
     }
 }
 
+TEST(TerminalSessionReconnect, CarriesTheScreenWithOneMarker) {
+    SessionRecordRig rig(false);
+    rig.session->screen.feed("$ ls\r\nfile\r\n$ ");
+    for (int reconnect = 0; reconnect < 3; ++reconnect) {
+        reset_screen_for_reconnect(*rig.session, 100, true, std::nullopt, "다시 연결");
+    }
+    EXPECT_EQ(rig.screen_row(0), "$ ls");
+    EXPECT_EQ(rig.screen_row(1), "file");
+    EXPECT_EQ(rig.screen_row(2), "$");
+    EXPECT_EQ(rig.screen_row(3), "");
+    EXPECT_EQ(rig.screen_row(4), "── 다시 연결 ──");
+    EXPECT_EQ(rig.screen_row(5), "");
+    EXPECT_EQ(rig.screen_row(6), "");
+    EXPECT_EQ(rig.session->screen.cursor().row, 5);
+}
+
+TEST(TerminalSessionReconnect, BlankScreenIsRebuiltFromThePreviousLog) {
+    const struct {
+        const char* name;
+        bool keep_history;
+        std::optional<std::string_view> log;
+        std::string first_row;
+    } cases[] = {
+        {"from the log", true, "old output\n", "old output"},
+        {"history off", false, "old output\n", ""},
+        {"no log", true, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SessionRecordRig rig(false);
+        rig.session->screen.feed("\x1b[2J");
+        reset_screen_for_reconnect(*rig.session, 100, c.keep_history, c.log, "reconnect");
+        EXPECT_EQ(rig.screen_row(0), c.first_row) << c.name;
+        EXPECT_EQ(rig.session->screen.rows(), session_screen_rows) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_sessions

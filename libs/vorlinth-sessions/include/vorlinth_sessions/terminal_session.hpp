@@ -9,6 +9,7 @@
 
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_sessions/history_lines.hpp"
+#include "vorlinth_sessions/reconnect_history.hpp"
 #include "vorlinth_sessions/reconnect_schedule.hpp"
 #include "vorlinth_sessions/session_event.hpp"
 #include "vorlinth_sessions/session_handle.hpp"
@@ -86,5 +87,12 @@ std::vector<std::size_t> sessions_due_for_reconnect(const std::vector<TerminalSe
 // reconnect attempts are kept; the lifecycle counts them.
 void restart_session_run(TerminalSession& session, QueueReceiver<SessionEvent> events,
                          TerminalSessionHandle connection);
+
+// Gives the session a new, empty screen of the same size for its next run.
+// With `keep_history`, the old screen's text (or, when it was blank, the
+// previous run's log as plain text) is carried over below a marker made of
+// `marker_word` (the translated "reconnect").
+void reset_screen_for_reconnect(TerminalSession& session, std::size_t scrollback, bool keep_history,
+                                std::optional<std::string_view> previous_log_text, std::string_view marker_word);
 
 }  // namespace vorlinth_sessions
