@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vorlinth_sessions/session_selection.hpp"
+
 namespace vorlinth_sessions {
 namespace {
 
@@ -108,6 +110,34 @@ TEST(SessionLifecycle, ReconnectedSessionNeverAppliesTheOldWorkersEvents) {
     EXPECT_FALSE(session.last_failure.has_value());
     EXPECT_EQ(session.reconnect.attempts, 1) << "the attempts carry over into the new run";
     EXPECT_TRUE(sessions_due_for_reconnect(rig.sessions, due_at).empty());
+}
+
+TEST(SessionSelectionPrune, DisconnectingLeavesTooFewAndEndsTheMode) {
+    LifecycleRig rig(3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        rig.send(i, session_events::Connected{});
+    }
+    poll_session_lifecycle(rig.sessions, rig.rotating_start, frame_settings(), rig.notices);
+    SessionSelection selection{true,
+                               {rig.sessions[2].session_id, rig.sessions[0].session_id, rig.sessions[1].session_id}};
+    prune_selected_sessions(selection, rig.sessions);
+    EXPECT_EQ(selection.session_ids.size(), 3U);
+
+    rig.send(1, session_events::Closed{0});
+    poll_session_lifecycle(rig.sessions, rig.rotating_start, frame_settings(), rig.notices);
+    prune_selected_sessions(selection, rig.sessions);
+    EXPECT_TRUE(selection.active);
+    EXPECT_EQ(selection.session_ids, (std::vector{rig.sessions[2].session_id, rig.sessions[0].session_id}));
+
+    rig.send(0, session_events::Closed{0});
+    poll_session_lifecycle(rig.sessions, rig.rotating_start, frame_settings(), rig.notices);
+    prune_selected_sessions(selection, rig.sessions);
+    EXPECT_FALSE(selection.active);
+    EXPECT_TRUE(selection.session_ids.empty());
+
+    SessionSelection inactive{false, {rig.sessions[2].session_id}};
+    prune_selected_sessions(inactive, rig.sessions);
+    EXPECT_TRUE(inactive.session_ids.empty());
 }
 
 }  // namespace
