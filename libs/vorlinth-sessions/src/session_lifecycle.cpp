@@ -18,6 +18,11 @@ void apply_output_event(TerminalSession& session, std::span<const std::byte> byt
     }
 }
 
+// A local shell's events say nothing about a remote host.
+OsLabels* ssh_os_labels(const TerminalSession& session, const LifecycleSettings& settings) {
+    return !session.is_local && session.host_id ? settings.os_labels : nullptr;
+}
+
 }  // namespace
 
 void apply_session_event(TerminalSession& session, SessionEvent event, const LifecycleSettings& settings,
@@ -34,6 +39,14 @@ void apply_session_event(TerminalSession& session, SessionEvent event, const Lif
             } else if constexpr (std::is_same_v<E, ev::PasswordRequest>) {
                 session.pending_password = std::move(e);
                 session.reconnect.reconnect_at.reset();
+            } else if constexpr (std::is_same_v<E, ev::ServerIdentification>) {
+                if (auto* labels = ssh_os_labels(session, settings)) {
+                    remote_os_label(*labels, *session.host_id, classify_remote_os(e.line));
+                }
+            } else if constexpr (std::is_same_v<E, ev::OsProbeOutput>) {
+                if (auto* labels = ssh_os_labels(session, settings)) {
+                    store_probe_os(*labels, *session.host_id, detect_remote_os_from_probe(e.text));
+                }
             } else if constexpr (std::is_same_v<E, ev::ForwardFailed>) {
                 if (session.forward_notices.size() < forward_notice_limit) {
                     session.forward_notices.push_back(e.name + ": " + e.message);
@@ -58,8 +71,6 @@ void apply_session_event(TerminalSession& session, SessionEvent event, const Lif
                 outcome.ended_runs.push_back(index);
                 ++outcome.failures;
             }
-            // The server's identification and the OS probe's output are
-            // read by the remote OS labels, which live with the caller.
         },
         event);
 }

@@ -140,5 +140,27 @@ TEST(SessionSelectionPrune, DisconnectingLeavesTooFewAndEndsTheMode) {
     EXPECT_TRUE(inactive.session_ids.empty());
 }
 
+TEST(SessionLifecycle, OnlySshSessionsLabelTheirHostsOs) {
+    LifecycleRig rig(2);
+    const auto host = vorlinth_domain::Uuid::new_v4();
+    for (auto& session : rig.sessions) {
+        session.host_id = host;
+    }
+    rig.sessions[1].is_local = true;
+    OsLabels labels;
+    auto settings = frame_settings();
+    settings.os_labels = &labels;
+    rig.send(1, session_events::ServerIdentification{"SSH-2.0-OpenSSH_9.6p1 Ubuntu-3ubuntu13"});
+    rig.send(1, session_events::OsProbeOutput{"Linux\nID=debian\n"});
+    poll_session_lifecycle(rig.sessions, rig.rotating_start, settings, rig.notices);
+    EXPECT_TRUE(labels.empty());
+    rig.send(0, session_events::ServerIdentification{"SSH-2.0-OpenSSH_9.6p1 Ubuntu-3ubuntu13"});
+    poll_session_lifecycle(rig.sessions, rig.rotating_start, settings, rig.notices);
+    EXPECT_EQ(labels[host], "ubuntu");
+    rig.send(0, session_events::OsProbeOutput{"Linux\nID=debian\n"});
+    poll_session_lifecycle(rig.sessions, rig.rotating_start, settings, rig.notices);
+    EXPECT_EQ(labels[host], "debian");
+}
+
 }  // namespace
 }  // namespace vorlinth_sessions

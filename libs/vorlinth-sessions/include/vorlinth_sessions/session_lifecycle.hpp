@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "vorlinth_sessions/remote_os.hpp"
 #include "vorlinth_sessions/session_drain.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
 
@@ -23,6 +24,9 @@ struct LifecycleSettings {
     SessionVisitPlan plan;  // budgeted each frame; the full drain for the session-logs page
     bool auto_reconnect = false;
     bool recording = false;
+    // The hosts' OS labels that SSH sessions' identification and probe
+    // results update; none leaves them alone.
+    OsLabels* os_labels = nullptr;
 };
 
 struct LifecycleOutcome {

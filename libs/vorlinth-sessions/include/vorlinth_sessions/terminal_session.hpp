@@ -37,6 +37,7 @@ struct TerminalSession {
 
     QueueReceiver<SessionEvent> events;
     vorlinth_domain::Uuid session_id = vorlinth_domain::Uuid::new_v4();
+    std::optional<vorlinth_domain::Uuid> host_id;  // SSH sessions
     vorlinth_terminal::TerminalScreen screen;
     vorlinth_terminal::TerminalQueryScanner query_scanner;
     Transcript transcript;
