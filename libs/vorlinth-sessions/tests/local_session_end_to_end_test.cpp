@@ -55,10 +55,15 @@ public:
         return false;
     }
 
-    bool history_has(std::string_view line) {
-        return frames_until([line](const TerminalSession& session) {
-            return std::ranges::find(session.history.lines, line) != session.history.lines.end();
-        });
+    // Typed input may arrive before the shell's first prompt, which then
+    // stands in front of the command's output: match the line's end.
+    static bool history_ends_line(const TerminalSession& session, std::string_view text) {
+        return std::ranges::any_of(session.history.lines,
+                                   [text](const std::string& line) { return line.ends_with(text); });
+    }
+
+    bool history_has(std::string_view text, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        return frames_until([text](const TerminalSession& session) { return history_ends_line(session, text); }, limit);
     }
 
     void type(std::string_view text) {
@@ -75,17 +80,19 @@ TEST(LocalSessionEndToEnd, InputResizeAndExitReachTheShell) {
     LocalSessionFrames frames;
     ASSERT_TRUE(frames.frames_until([](const TerminalSession& s) { return s.status == SessionState::Connected; }));
     frames.type("echo sum-$((6*7))\n");
-    EXPECT_TRUE(frames.history_has("sum-42"));
+    EXPECT_TRUE(frames.history_has("sum-42")) << [&] {
+        std::string seen;
+        for (const auto& line : frames.sessions.front().history.lines) {
+            seen += line + "|";
+        }
+        return seen + frames.sessions.front().history.current;
+    }();
     frames.sessions.front().connection->size.send(vorlinth_ssh::TerminalSize{.columns = 100, .rows = 40});
     // The size reaches the shell asynchronously: ask until it reports it.
     bool resized = false;
     for (int attempt = 0; attempt < 20 && !resized; ++attempt) {
         frames.type("stty size\n");
-        resized = frames.frames_until(
-            [](const TerminalSession& s) {
-                return std::ranges::find(s.history.lines, "40 100") != s.history.lines.end();
-            },
-            std::chrono::seconds(1));
+        resized = frames.history_has("40 100", std::chrono::seconds(1));
     }
     EXPECT_TRUE(resized);
     frames.type("exit 5\n");
