@@ -23,6 +23,22 @@ OsLabels* ssh_os_labels(const TerminalSession& session, const LifecycleSettings&
     return !session.is_local && session.host_id ? settings.os_labels : nullptr;
 }
 
+// A password the user already gave for this host goes straight back; one the
+// worker no longer waits for is wiped as the SecretString is dropped.
+void answer_password_request(TerminalSession& session, session_events::PasswordRequest request,
+                             const LifecycleSettings& settings) {
+    auto* store = settings.one_use_passwords;
+    if (store) {
+        if (auto found = store->find(request.host_id); found != store->end()) {
+            auto password = std::move(found->second);
+            store->erase(found);
+            request.reply.send(std::optional<vorlinth_ssh::SecretString>(std::move(password)));
+            return;
+        }
+    }
+    session.pending_password = std::move(request);
+}
+
 }  // namespace
 
 void apply_session_event(TerminalSession& session, SessionEvent event, const LifecycleSettings& settings,
@@ -37,7 +53,7 @@ void apply_session_event(TerminalSession& session, SessionEvent event, const Lif
                 session.pending_host_key = std::move(e);
                 session.reconnect.reconnect_at.reset();
             } else if constexpr (std::is_same_v<E, ev::PasswordRequest>) {
-                session.pending_password = std::move(e);
+                answer_password_request(session, std::move(e), settings);
                 session.reconnect.reconnect_at.reset();
             } else if constexpr (std::is_same_v<E, ev::ServerIdentification>) {
                 if (auto* labels = ssh_os_labels(session, settings)) {

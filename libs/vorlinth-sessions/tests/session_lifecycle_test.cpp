@@ -162,5 +162,28 @@ TEST(SessionLifecycle, OnlySshSessionsLabelTheirHostsOs) {
     EXPECT_EQ(labels[host], "debian");
 }
 
+TEST(SessionLifecycle, OneUsePasswordAnswersItsHostOnce) {
+    LifecycleRig rig(1);
+    const auto host = vorlinth_domain::Uuid::new_v4();
+    std::map<vorlinth_domain::Uuid, vorlinth_ssh::SecretString> passwords;
+    passwords.emplace(host, vorlinth_ssh::SecretString("hunter2"));
+    auto settings = frame_settings();
+    settings.one_use_passwords = &passwords;
+    using Reply = std::optional<vorlinth_ssh::SecretString>;
+    auto [first_reply, first_answer] = oneshot<Reply>();
+    auto [second_reply, second_answer] = oneshot<Reply>();
+    rig.send(0, session_events::PasswordRequest{"u@h:22", "", host, std::move(first_reply)});
+    rig.send(0, session_events::PasswordRequest{"u@h:22", "", host, std::move(second_reply)});
+    poll_session_lifecycle(rig.sessions, rig.rotating_start, settings, rig.notices);
+    auto answered = first_answer.try_receive();
+    ASSERT_TRUE(answered.has_value());
+    ASSERT_TRUE(answered->has_value());
+    EXPECT_EQ((*answered)->view(), "hunter2");
+    EXPECT_TRUE(passwords.empty());
+    // The second request waits for the user.
+    ASSERT_TRUE(rig.sessions[0].pending_password.has_value());
+    EXPECT_FALSE(second_answer.try_receive().has_value());
+}
+
 }  // namespace
 }  // namespace vorlinth_sessions

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <vector>
 
 #include "vorlinth_sessions/remote_os.hpp"
 #include "vorlinth_sessions/session_drain.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
+#include "vorlinth_ssh/secret_string.hpp"
 
 namespace vorlinth_sessions {
 
@@ -27,6 +29,9 @@ struct LifecycleSettings {
     // The hosts' OS labels that SSH sessions' identification and probe
     // results update; none leaves them alone.
     OsLabels* os_labels = nullptr;
+    // Passwords the user typed for one connection attempt, by host id: a
+    // matching request takes its entry instead of asking again.
+    std::map<vorlinth_domain::Uuid, vorlinth_ssh::SecretString>* one_use_passwords = nullptr;
 };
 
 struct LifecycleOutcome {
