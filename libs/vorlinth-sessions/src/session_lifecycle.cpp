@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "vorlinth_sessions/session_log.hpp"
+
 namespace vorlinth_sessions {
 
 namespace {
@@ -42,7 +44,7 @@ void answer_password_request(TerminalSession& session, session_events::PasswordR
 }  // namespace
 
 void apply_session_event(TerminalSession& session, SessionEvent event, const LifecycleSettings& settings,
-                         SessionNoticeSink& notices, LifecycleOutcome& outcome, std::size_t index) {
+                         SessionNoticeSink& notices, LifecycleOutcome& outcome) {
     namespace ev = session_events;
     std::visit(
         [&](auto& e) {
@@ -77,14 +79,15 @@ void apply_session_event(TerminalSession& session, SessionEvent event, const Lif
                 session.pending_password.reset();
                 session.pending_host_key.reset();
                 apply_session_closed(session, e.exit_status);
-                outcome.ended_runs.push_back(index);
+                outcome.log_recorded |=
+                    record_session_event(settings.vault, session, true, e.exit_status, "session closed");
             } else if constexpr (std::is_same_v<E, ev::Failed>) {
                 session.pending_password.reset();
                 session.pending_host_key.reset();
                 notices.session_failed(session, e.failure);
                 apply_session_failed(session, std::move(e.failure), settings.auto_reconnect, settings.recording,
                                      lifecycle_now(settings));
-                outcome.ended_runs.push_back(index);
+                outcome.log_recorded |= record_session_event(settings.vault, session, false, 0, "connection error");
                 ++outcome.failures;
             }
         },
@@ -106,7 +109,7 @@ LifecycleOutcome poll_session_lifecycle(std::vector<TerminalSession>& sessions, 
             events = drain_all_session_events(session.events);
         }
         for (auto& event : events) {
-            apply_session_event(session, std::move(event), settings, notices, outcome, index);
+            apply_session_event(session, std::move(event), settings, notices, outcome);
         }
         return stopped_at_limit;
     });

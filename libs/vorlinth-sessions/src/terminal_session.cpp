@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vorlinth_vault_service/session_log_rules.hpp"
+
 namespace vorlinth_sessions {
 
 TerminalSession::TerminalSession(QueueReceiver<SessionEvent> events, TerminalSessionHandle connection,
@@ -90,6 +92,8 @@ void restart_session_run(TerminalSession& session, QueueReceiver<SessionEvent> e
     session.last_failure.reset();
     session.reconnect.reconnect_at.reset();
     session.transcript = {};
+    session.log_pending = true;
+    session.started_at_ms = vorlinth_vault_service::now_unix_ms();
 }
 
 namespace {

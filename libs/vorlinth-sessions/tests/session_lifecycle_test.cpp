@@ -60,7 +60,7 @@ TEST(SessionLifecycle, BurstOfFortyTakesTwoFrames) {
     EXPECT_EQ(rig.sessions[0].forward_notices.size(), forward_notice_limit);
 }
 
-TEST(SessionLifecycle, EndedRunsAndFailureNotices) {
+TEST(SessionLifecycle, EndedRunsAndFailureNoticesWithoutAVault) {
     LifecycleRig rig(3);
     rig.send(0, session_events::Connected{});
     rig.send(0, session_events::Closed{130});
@@ -70,7 +70,7 @@ TEST(SessionLifecycle, EndedRunsAndFailureNotices) {
     rig.send(2, session_events::Failed{failure});
     const auto outcome = poll_session_lifecycle(rig.sessions, rig.rotating_start, frame_settings(), rig.notices);
     EXPECT_EQ(outcome.failures, 1U);
-    EXPECT_EQ(outcome.ended_runs, (std::vector<std::size_t>{0, 2}));
+    EXPECT_FALSE(outcome.log_recorded) << "no vault, no log";
     EXPECT_EQ(rig.notices.failed, std::vector<std::string>{"timed out"});
     EXPECT_EQ(rig.sessions[0].status, SessionState::Closed);
     EXPECT_EQ(rig.sessions[1].status, SessionState::Connecting);

@@ -8,6 +8,7 @@
 #include "vorlinth_sessions/session_drain.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
 #include "vorlinth_ssh/secret_string.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_sessions {
 
@@ -26,6 +27,8 @@ struct LifecycleSettings {
     SessionVisitPlan plan;  // budgeted each frame; the full drain for the session-logs page
     bool auto_reconnect = false;
     bool recording = false;
+    // Where ended runs' logs go; none stores nothing.
+    const vorlinth_vault_service::VaultService* vault = nullptr;
     // The hosts' OS labels that SSH sessions' identification and probe
     // results update; none leaves them alone.
     OsLabels* os_labels = nullptr;
@@ -36,14 +39,14 @@ struct LifecycleSettings {
 
 struct LifecycleOutcome {
     bool more_pending = false;
+    // Some ended run's log was stored: the caller saves its view of the data.
+    bool log_recorded = false;
     std::size_t failures = 0;
-    // Sessions whose run ended in this poll, for their session logs.
-    std::vector<std::size_t> ended_runs;
 };
 
 // Applies one event to its session.
 void apply_session_event(TerminalSession& session, SessionEvent event, const LifecycleSettings& settings,
-                         SessionNoticeSink& notices, LifecycleOutcome& outcome, std::size_t index);
+                         SessionNoticeSink& notices, LifecycleOutcome& outcome);
 
 // Takes and applies the sessions' pending events within the plan.
 LifecycleOutcome poll_session_lifecycle(std::vector<TerminalSession>& sessions, std::size_t& rotating_start,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vorlinth_domain/uuid.hpp"
@@ -13,6 +14,7 @@
 #include "vorlinth_sessions/reconnect_schedule.hpp"
 #include "vorlinth_sessions/session_event.hpp"
 #include "vorlinth_sessions/session_handle.hpp"
+#include "vorlinth_sessions/session_log_record.hpp"
 #include "vorlinth_sessions/sessions_error.hpp"
 #include "vorlinth_sessions/transcript.hpp"
 #include "vorlinth_terminal/query_scanner.hpp"
@@ -35,9 +37,20 @@ struct TerminalSession {
     TerminalSession(QueueReceiver<SessionEvent> events, TerminalSessionHandle connection, std::size_t scrollback,
                     bool is_local);
 
+    // The run's log as the vault stores it; none for a local session, or
+    // once the run's log was taken. Takes the output events still queued
+    // (into the transcript only), ends the worker and closes the run with
+    // `reason`.
+    std::optional<SessionLogRecord> finish(std::string_view reason, bool recording);
+
     QueueReceiver<SessionEvent> events;
     vorlinth_domain::Uuid session_id = vorlinth_domain::Uuid::new_v4();
     std::optional<vorlinth_domain::Uuid> host_id;  // SSH sessions
+    std::string title;
+    // "user@address:port" of an SSH session, the shell's name of a local one.
+    std::string subtitle;
+    // Unix milliseconds of the run's start: the session log's start.
+    std::uint64_t started_at_ms = 0;
     vorlinth_terminal::TerminalScreen screen;
     vorlinth_terminal::TerminalQueryScanner query_scanner;
     Transcript transcript;
@@ -50,8 +63,13 @@ struct TerminalSession {
     std::optional<session_events::PasswordRequest> pending_password;
     std::optional<ConnectionFailure> last_failure;
     SessionState status = SessionState::Connecting;
+    // 0 follows the application's terminal theme; else the host's choice.
+    std::uint8_t theme_choice = 0;
     bool is_local = false;
+    bool elevated = false;  // local sessions
     bool needs_decision = false;
+    // The run's log is still to be stored (cleared once it was taken).
+    bool log_pending = true;
 };
 
 // Feeds output into the screen, the transcript and the history. Queries
