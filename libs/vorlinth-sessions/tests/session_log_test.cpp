@@ -36,7 +36,11 @@ struct LoggedSessionsRig {
     }
 
     LifecycleSettings settings() const {
-        return {.plan = {.budgeted = true, .budget = std::chrono::milliseconds(4), .clock = {}},
+        // A stopped clock: storing a log may take longer than a frame's
+        // budget, and every session must be visited here.
+        return {.plan = {.budgeted = true,
+                         .budget = std::chrono::milliseconds(4),
+                         .clock = [] { return std::chrono::steady_clock::time_point{}; }},
                 .auto_reconnect = true,
                 .recording = true,
                 .vault = vault.get()};

@@ -12,12 +12,12 @@ namespace vorlinth_sessions {
 // One ended run of an SSH session, ready for the session logs; it owns the
 // output the vault's batch append only reads.
 struct SessionLogRecord {
-    vorlinth_domain::Uuid host_id;
+    vorlinth_domain::Uuid host_id{};
     std::uint64_t started_at_ms = 0;
     std::uint64_t ended_at_ms = 0;
-    std::optional<std::uint32_t> exit_code;
-    std::string reason;
-    std::string content;
+    std::optional<std::uint32_t> exit_code{};
+    std::string reason{};
+    std::string content{};
 
     vorlinth_vault_service::FinishedSession finished() const {
         return {.reason = reason,
