@@ -2,6 +2,7 @@
 #include "vorlinth_desktop/session_frame.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -110,12 +111,23 @@ void reconnect_by_user(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index) {
     auto previous = session.finish("reconnected by user", app.vault_view.recording_enabled());
     if (previous) {
         const std::array finished{previous->finished()};
-        app.save_session_logs(finished);
+        if (app.save_session_logs(finished)) app.refresh_vault_view();
     }
     auto started = vorlinth_sessions::reconnect_session(registry.sessions, session_gui_context(ui),
                                                         session_runtime_context(app), index, previous,
                                                         screen_prefs(registry.terminal));
     if (!started) app.set_status(started.error().user_text(), true);
+}
+
+void disconnect_session(DesktopApp& app, std::size_t index) {
+    auto& sessions = app.session_registry.sessions;
+    if (index >= sessions.size()) return;
+    const auto notice = vorlinth_i18n::translate(vorlinth_i18n::current_language(), "연결을 끊었습니다");
+    auto record = vorlinth_sessions::close_session_connection(sessions[index], notice, "closed by user",
+                                                              app.vault_view.recording_enabled());
+    if (!record) return;
+    const std::array finished{record->finished()};
+    if (app.save_session_logs(finished)) app.refresh_vault_view();
 }
 
 void run_auto_reconnects(DesktopApp& app, ui_toolkit::Ui& ui) {

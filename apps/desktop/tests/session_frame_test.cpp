@@ -112,6 +112,21 @@ TEST(SessionFrameLogs, AnEndedRunsLogIsStoredAndListed) {
     EXPECT_EQ(logs->size(), 1U);
 }
 
+TEST(SessionFrameLogs, DisconnectingStoresTheRunsLogOnce) {
+    SessionFrameRig rig;
+    auto& session = rig.add_session("web");
+    session.status = vorlinth_sessions::SessionState::Connected;
+    session.transcript.append(std::as_bytes(std::span("df\r\n", 4)), true);
+    disconnect_session(*rig.app, 0);
+    disconnect_session(*rig.app, 0);
+    disconnect_session(*rig.app, 5);
+    EXPECT_EQ(rig.app->session_registry.sessions[0].status, vorlinth_sessions::SessionState::Closed);
+    EXPECT_TRUE(rig.workers[0].cancel.is_cancelled());
+    ASSERT_EQ(rig.app->vault_view.session_logs.size(), 1U);
+    EXPECT_EQ(rig.app->vault_view.session_logs[0].reason, "closed by user");
+    EXPECT_EQ(rig.app->vault_view.session_logs[0].content, "df\r\n");
+}
+
 TEST(SessionFrameSelection, TooFewConnectedSessionsEndTheMode) {
     SessionFrameRig rig;
     rig.app->session_registry.sessions.reserve(3);

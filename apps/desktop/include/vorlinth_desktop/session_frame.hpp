@@ -56,6 +56,10 @@ bool run_session_lifecycle(DesktopApp& app);
 // Ends the session's run (its log stored) and starts a new one.
 void reconnect_by_user(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index);
 
+// Ends the session's connection at the user's word: a dim "disconnected"
+// line, its log stored. Nothing for a local session or a stale index.
+void disconnect_session(DesktopApp& app, std::size_t index);
+
 // Reconnects the sessions whose automatic reconnect has come; while one is
 // still waiting, the frame comes back every 250 ms.
 void run_auto_reconnects(DesktopApp& app, ui_toolkit::Ui& ui);
