@@ -7,6 +7,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_frame.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -87,6 +88,14 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::DataFileWatch:
             app.watch_data_file(ui.time());
+            return false;
+        case FrameStep::SessionLifecycle:
+            return run_session_lifecycle(app);
+        case FrameStep::AutoReconnects:
+            run_auto_reconnects(app, ui);
+            return false;
+        case FrameStep::PruneSelection:
+            run_prune_selection(app);
             return false;
         case FrameStep::WindowOutput:
             if (app.window_.track(ui) && app.window_.maximized_known) app.last_seen_maximized_ = app.window_.maximized;

@@ -25,18 +25,13 @@ void DesktopApp::shutdown() {
 }
 
 void DesktopApp::save_session_logs_at_exit() {
-    const std::uint64_t now = vorlinth_vault_service::now_unix_ms();
-    std::vector<vorlinth_vault_service::FinishedSession> finished;
-    for (const OpenSession& session : session_registry.sessions) {
-        if (!session.host_id) continue;
-        // A clock set back during the session must not lose the log.
-        finished.push_back({.reason = "app exit",
-                            .exit_code = std::nullopt,
-                            .content = session.transcript,
-                            .host_id = *session.host_id,
-                            .started_at_ms = std::min(session.started_at_ms, now),
-                            .ended_at_ms = now});
+    std::vector<vorlinth_sessions::SessionLogRecord> records;
+    for (auto& session : session_registry.sessions) {
+        if (auto record = session.finish("app exit", vault_view.recording_enabled())) records.push_back(std::move(*record));
     }
+    std::vector<vorlinth_vault_service::FinishedSession> finished;
+    for (const auto& record : records)
+        finished.push_back(record.finished());
     save_session_logs(finished);
 }
 
@@ -52,11 +47,15 @@ void DesktopApp::save_prefs_step() {
 
 void DesktopApp::stop_sessions_and_runtime() {
     const ExitTraceStep step = exit_trace_step("stop sessions and runtime");
+    // Dropping a session cancels its worker; the workers then end on the
+    // runtime, and the SSH core's network threads after them.
+    session_registry.sessions.clear();
     if (runtime_) {
         std::optional<vorlinth_sessions::NativeRuntime> runtime = std::move(runtime_);
         runtime_.reset();
         runtime->shutdown(vorlinth_sessions::kNativeShutdownLimit);
     }
+    if (session_registry.ssh_runtime) session_registry.ssh_runtime->stop();
     runtime_shut_down_ = true;
     exit_trace_step_end(step);
 }

@@ -63,10 +63,8 @@ bool DesktopApp::refresh_vault_view() {
     if (auto reloaded = reload_vault_view(*store, known_hosts_path, vault_view); !reloaded) {
         set_status(vorlinth_i18n::user_error_text(reloaded.error()), true);
     } else if (!vault_view.recording_enabled()) {
-        for (auto& session : session_registry.sessions) {
-            session.transcript.clear();
-            session.transcript.shrink_to_fit();
-        }
+        for (auto& session : session_registry.sessions)
+            session.transcript = {};
     }
     if (selected_host && std::none_of(vault_view.hosts.begin(), vault_view.hosts.end(),
                                       [&](const auto& host) { return host.id == *selected_host; }))

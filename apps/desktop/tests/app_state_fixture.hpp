@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <string>
 #include <utility>
 
@@ -35,10 +37,24 @@ inline std::unique_ptr<DesktopApp> make_desktop_app(DataLocation location, vorli
     return std::make_unique<DesktopApp>(std::move(location), std::move(prefs), std::move(services));
 }
 
-// An open session of a host (none: a local one) that recorded `transcript`.
-inline OpenSession open_session(std::optional<Uuid> host, std::string transcript = {},
-                                std::uint64_t started_at_ms = 0) {
-    return {.id = Uuid::new_v4(), .host_id = host, .started_at_ms = started_at_ms, .transcript = std::move(transcript)};
+// An open session of a host (none: a local one) that recorded `transcript`;
+// its worker is gone.
+inline vorlinth_sessions::TerminalSession open_session(std::optional<Uuid> host, std::string_view transcript = {},
+                                                       std::uint64_t started_at_ms = 0) {
+    auto [handle, ends] = vorlinth_sessions::make_terminal_session();
+    auto [sender, receiver] = vorlinth_sessions::session_event_channel();
+    vorlinth_sessions::TerminalSession session(std::move(receiver), std::move(handle), 100, !host);
+    session.host_id = host;
+    session.started_at_ms = started_at_ms;
+    session.transcript.append(std::as_bytes(std::span(transcript.data(), transcript.size())), true);
+    return session;
+}
+
+// The app's sessions: these, in order.
+template <class... Sessions>
+void set_sessions(DesktopApp& app, Sessions... sessions) {
+    app.session_registry.sessions.clear();
+    (app.session_registry.sessions.push_back(std::move(sessions)), ...);
 }
 
 }  // namespace vorlinth_desktop::testing

@@ -155,7 +155,7 @@ TEST(FrameSpineTest, APendingCloseRunsOnceAndIsCleared) {
 
 TEST(FrameSpineTest, ASessionTabWhoseSessionWentAwayIsClamped) {
     SpiedFrames frames;
-    frames.app->session_registry.sessions = {testing::open_session(std::nullopt), testing::open_session(std::nullopt)};
+    testing::set_sessions(*frames.app, testing::open_session(std::nullopt), testing::open_session(std::nullopt));
     frames.app->current_tab = DesktopTab{DesktopTab::Session{5}};
     frames.frame();
     ASSERT_TRUE(frames.app->current_tab.is<DesktopTab::Session>());

@@ -44,11 +44,11 @@ TEST(VaultRefreshTest, RecordingOffEmptiesEveryTranscript) {
     for (const bool recording : {false, true}) {
         RefreshDataFile data(recording);
         auto app = testing::make_desktop_app(data.service());
-        app->session_registry.sessions = {testing::open_session(data.web, "ls\r\n"),
-                                          testing::open_session(std::nullopt, "top")};
+        testing::set_sessions(*app, testing::open_session(data.web, "ls\r\n"),
+                              testing::open_session(std::nullopt, "top"));
         EXPECT_TRUE(app->refresh_vault_view());
         for (const auto& session : app->session_registry.sessions)
-            EXPECT_EQ(session.transcript.empty(), !recording) << "recording " << recording;
+            EXPECT_EQ(session.transcript.size() == 0, !recording) << "recording " << recording;
     }
 }
 
@@ -100,8 +100,8 @@ TEST(VaultRefreshTest, SessionLogsAreStoredOnlyWhenRecordingIsOn) {
 TEST(VaultRefreshTest, TheShutdownStoresEveryOpenSessionsLog) {
     RefreshDataFile data(true);
     auto app = testing::make_desktop_app(data.service());
-    app->session_registry.sessions = {testing::open_session(data.web, "df -h\r\n", 1'000),
-                                      testing::open_session(std::nullopt, "local", 1'000)};
+    testing::set_sessions(*app, testing::open_session(data.web, "df -h\r\n", 1'000),
+                          testing::open_session(std::nullopt, "local", 1'000));
     app->shutdown();
     const auto logs = data.service().search_session_logs(std::nullopt);
     ASSERT_TRUE(logs);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +12,11 @@
 #include <vector>
 
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_sessions/remote_os.hpp"
+#include "vorlinth_sessions/terminal_session.hpp"
+#include "vorlinth_ssh/runtime.hpp"
+#include "vorlinth_ssh/secret_string.hpp"
 #include "vorlinth_diagnostics/records.hpp"
 #include "vorlinth_serial/serial_port_list.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
@@ -110,19 +117,24 @@ struct TerminalSettings {
     std::string lock_shortcut;
 };
 
-// An open terminal session as far as the shell needs it before the session
-// list arrives: which host it belongs to and what it recorded for its log.
-struct OpenSession {
-    Uuid id;
-    // None for a local session, which keeps no log.
-    std::optional<Uuid> host_id;
-    std::uint64_t started_at_ms = 0;
-    std::string transcript;
-};
-
+// The open terminal sessions and what the lifecycle keeps beside them.
 struct SessionRegistry {
-    std::vector<OpenSession> sessions;
+    std::vector<vorlinth_sessions::TerminalSession> sessions;
+    // The multi-session selection: its mode and the picked session ids.
+    bool selection_mode = false;
     std::vector<Uuid> selected_sessions;
+    // Hosts connected lately, newest first, at most 20.
+    std::vector<Uuid> recent_hosts;
+    // Where the next budgeted poll starts.
+    std::size_t rotating_start = 0;
+    // Passwords typed for one connection attempt, by host id.
+    std::map<Uuid, vorlinth_ssh::SecretString> one_use_passwords;
+    // The hosts' OS labels that SSH sessions detect.
+    vorlinth_sessions::OsLabels os_labels;
+    // The services every session worker gets; the SSH core's network
+    // runtime starts with the first host session.
+    std::shared_ptr<vorlinth_secrets::SecretStore> secrets;
+    std::shared_ptr<vorlinth_ssh::Runtime> ssh_runtime;
     TerminalSettings terminal;
 };
 

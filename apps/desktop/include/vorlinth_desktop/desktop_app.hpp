@@ -80,6 +80,8 @@ public:
 
     AppWindowState& window_state() { return window_; }
     bool runtime_running() const { return runtime_.has_value(); }
+    // The session runtime; none once it was shut down.
+    const vorlinth_sessions::NativeRuntime* native_runtime() const { return runtime_ ? &*runtime_ : nullptr; }
     kestrune_ui_kit::Toasts& toasts() { return toasts_; }
     void set_status(std::string message, bool is_error);
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "kestrune_ui_kit/toasts.hpp"
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_sessions/gui_context.hpp"
+#include "vorlinth_sessions/session_lifecycle.hpp"
+#include "vorlinth_sessions/session_runtime_context.hpp"
+
+// The sessions' part of the frame: the lifecycle poll with its toasts, the
+// automatic reconnects and the upkeep of the multi-session selection.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+// The toast action that opens a session's log: the session id's two halves.
+kestrune_ui_kit::ToastAction session_log_action(const vorlinth_domain::Uuid& session_id);
+
+// Removes every toast whose action is the session's, keeping the others'
+// order.
+void dismiss_session_notices(kestrune_ui_kit::Toasts& toasts, const vorlinth_domain::Uuid& session_id);
+
+// The session's one failure toast: its older ones go, then an error with
+// the "로그 보기" action.
+void push_failure_toast(kestrune_ui_kit::Toasts& toasts, const vorlinth_domain::Uuid& session_id, std::string title,
+                        std::string body);
+
+// What the lifecycle poll reports, as toasts.
+class ToastSessionNotices final : public vorlinth_sessions::SessionNoticeSink {
+public:
+    explicit ToastSessionNotices(kestrune_ui_kit::Toasts& toasts) : toasts_(toasts) {}
+    void session_failed(const vorlinth_sessions::TerminalSession& session,
+                        const vorlinth_sessions::ConnectionFailure& failure) override;
+    void reply_failed(const vorlinth_sessions::TerminalSession& session,
+                      const vorlinth_sessions::SessionsError& error) override;
+
+private:
+    kestrune_ui_kit::Toasts& toasts_;
+};
+
+// The toolkit's thread-safe wake-up, for the workers.
+std::shared_ptr<vorlinth_sessions::GuiContext> session_gui_context(ui_toolkit::Ui& ui);
+
+// The runtime, data file, credential store, known_hosts file and network
+// runtime the app's session workers get.
+vorlinth_sessions::SessionRuntimeContext session_runtime_context(DesktopApp& app);
+
+// The frame's poll with a 4 ms budget; a stored log refreshes the cached
+// lists. Whether work was left for another frame.
+bool run_session_lifecycle(DesktopApp& app);
+
+// Ends the session's run (its log stored) and starts a new one.
+void reconnect_by_user(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index);
+
+// Ends the session's connection at the user's word: a dim "disconnected"
+// line, its log stored. Nothing for a local session or a stale index.
+void disconnect_session(DesktopApp& app, std::size_t index);
+
+// Reconnects the sessions whose automatic reconnect has come; while one is
+// still waiting, the frame comes back every 250 ms.
+void run_auto_reconnects(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// Keeps only picked sessions that are still connected.
+void run_prune_selection(DesktopApp& app);
+
+}  // namespace vorlinth_desktop

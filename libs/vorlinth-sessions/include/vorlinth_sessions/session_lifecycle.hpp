@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include "vorlinth_sessions/remote_os.hpp"
+#include "vorlinth_sessions/session_drain.hpp"
+#include "vorlinth_sessions/terminal_session.hpp"
+#include "vorlinth_ssh/secret_string.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+
+namespace vorlinth_sessions {
+
+// Where the poll reports what the user should hear about; the desktop turns
+// these into toasts.
+class SessionNoticeSink {
+public:
+    virtual ~SessionNoticeSink() = default;
+    // A run failed; one notice per session (a newer one replaces the older).
+    virtual void session_failed(const TerminalSession& session, const ConnectionFailure& failure) = 0;
+    // A query reply could not reach the session's input.
+    virtual void reply_failed(const TerminalSession& session, const SessionsError& error) = 0;
+};
+
+struct LifecycleSettings {
+    SessionVisitPlan plan;  // budgeted each frame; the full drain for the session-logs page
+    bool auto_reconnect = false;
+    bool recording = false;
+    // Where ended runs' logs go; none stores nothing.
+    const vorlinth_vault_service::VaultService* vault = nullptr;
+    // The hosts' OS labels that SSH sessions' identification and probe
+    // results update; none leaves them alone.
+    OsLabels* os_labels = nullptr;
+    // Passwords the user typed for one connection attempt, by host id: a
+    // matching request takes its entry instead of asking again.
+    std::map<vorlinth_domain::Uuid, vorlinth_ssh::SecretString>* one_use_passwords = nullptr;
+};
+
+struct LifecycleOutcome {
+    bool more_pending = false;
+    // Some ended run's log was stored: the caller saves its view of the data.
+    bool log_recorded = false;
+    std::size_t failures = 0;
+};
+
+// Applies one event to its session.
+void apply_session_event(TerminalSession& session, SessionEvent event, const LifecycleSettings& settings,
+                         SessionNoticeSink& notices, LifecycleOutcome& outcome);
+
+// Takes and applies the sessions' pending events within the plan.
+LifecycleOutcome poll_session_lifecycle(std::vector<TerminalSession>& sessions, std::size_t& rotating_start,
+                                        const LifecycleSettings& settings, SessionNoticeSink& notices);
+
+}  // namespace vorlinth_sessions
