@@ -22,14 +22,17 @@ QueueReceiver<SessionEvent> closed_event_receiver() {
 }  // namespace
 
 std::optional<SessionLogRecord> TerminalSession::finish(std::string_view reason, bool recording) {
-    for (auto& event : drain_all_session_events(events)) {
+    // The worker is stopped before anything is drained and only what was
+    // queued by then is taken: a running worker refills the queue as fast as
+    // it is drained, so draining first could go on without end.
+    connection.reset();
+    for (auto& event : events.close_and_take()) {
         if (auto* output = std::get_if<session_events::Output>(&event)) {
             transcript.append(output->bytes, recording);
         } else if (auto* paced = std::get_if<session_events::PacedOutput>(&event)) {
             transcript.append(paced->bytes, recording);
         }
     }
-    connection.reset();
     if (is_local || !host_id || !log_pending) {
         return std::nullopt;
     }

@@ -162,6 +162,8 @@ TEST(SessionLogRecording, FinishTakesTheQueuedOutputIntoTheLog) {
     EXPECT_EQ(record->content, "abc");
     EXPECT_FALSE(session.connection.has_value());
     EXPECT_TRUE(rig.workers[0].cancel.is_cancelled());
+    // Nothing the worker sends after it was told to stop is waited for.
+    EXPECT_FALSE(rig.senders[0].try_send(LoggedSessionsRig::output("d")));
     ASSERT_TRUE(rig.vault->append_session_logs(std::array{record->finished()}));
     EXPECT_EQ(rig.logs().size(), 1U);
 }
