@@ -32,10 +32,8 @@ Rgba indexed_color(std::uint8_t index, const TerminalColors& colors) {
 
 }  // namespace
 
-Rgba fade(Rgba color, double percent) {
-    const double f = percent / 100.0;
-    return Rgba{clamp_channel(color.r * f + 0.5), clamp_channel(color.g * f + 0.5), clamp_channel(color.b * f + 0.5),
-                clamp_channel(color.a * f + 0.5)};
+ui_toolkit::Color to_ui_color(Rgba color) {
+    return ui_toolkit::Color{color.r, color.g, color.b, color.a};
 }
 
 Rgba resolve_cell_color(CellColor color, const TerminalColors& colors, bool foreground) {

@@ -47,11 +47,9 @@ TEST(CellColorsTest, ResolvesEveryKindOfCellColour) {
     }
 }
 
-TEST(CellColorsTest, FadeScalesEveryChannelAndRounds) {
-    EXPECT_EQ(fade(Rgba{100, 150, 250, 255}, 35), (Rgba{35, 53, 88, 89}));
-    EXPECT_EQ(fade(Rgba{255, 255, 255, 255}, 100), (Rgba{255, 255, 255, 255}));
-    EXPECT_EQ(fade(Rgba{255, 255, 255, 255}, 0), (Rgba{0, 0, 0, 0}));
-    EXPECT_EQ(fade(Rgba{200, 0, 0, 255}, 200), (Rgba{255, 0, 0, 255}));  // held at 255
+TEST(CellColorsTest, FadedThemeColourScalesEveryChannel) {
+    // A search match's background: the cursor colour at 45 %.
+    EXPECT_EQ(to_ui_color(Rgba{100, 200, 40, 255}).faded(0.45f), (ui_toolkit::Color{45, 90, 18, 115}));
 }
 
 TEST(CellColorsTest, InverseSwapsTextAndBoxAndBrightBoldLightensOnlyBold) {

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "ui_toolkit/geometry.hpp"
 #include "vorlinth_terminal/cell.hpp"
 #include "vorlinth_terminal/theme_catalogue.hpp"
 
@@ -11,9 +12,9 @@ namespace vorlinth_terminal_view {
 
 using vorlinth_terminal::Rgba;
 
-// A translucent version of `color`: every channel, alpha included, times
-// percent / 100, rounded and kept within 0..255.
-Rgba fade(Rgba color, double percent);
+// The theme's colour as the toolkit paints it (both premultiplied); fade it
+// with `Color::faded`.
+ui_toolkit::Color to_ui_color(Rgba color);
 
 // A cell colour as drawn: the theme's default foreground or background, the
 // theme's palette for indices 0..15, the 6×6×6 cube and the grey ramp above
