@@ -1,0 +1,89 @@
+#include "vorlinth_terminal_view/row_glyphs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vorlinth_terminal_view/cell_colors.hpp"
+
+namespace vorlinth_terminal_view {
+namespace {
+
+using vorlinth_terminal::Cell;
+using vorlinth_terminal::CellColor;
+using vorlinth_terminal::TerminalColors;
+
+TerminalColors row_glyphs_theme() {
+    TerminalColors colors;
+    colors.background = Rgba{0, 0, 0, 255};
+    colors.foreground = Rgba{220, 220, 220, 255};
+    for (std::uint8_t i = 0; i < 16; ++i)
+        colors.palette[i] = Rgba{static_cast<std::uint8_t>(i * 10), 1, 2, 255};
+    return colors;
+}
+
+std::vector<Cell> cells_of(std::u32string_view text) {
+    std::vector<Cell> row;
+    for (char32_t c : text) {
+        Cell cell;
+        if (c != U' ') {
+            cell.text.chars[0] = c;
+            cell.text.count = 1;
+        }
+        row.push_back(cell);
+    }
+    return row;
+}
+
+TEST(RowGlyphsTest, KeywordsColourOnlyDefaultForegroundWords) {
+    const TerminalColors colors = row_glyphs_theme();
+    auto row = cells_of(U"ERROR: errors error");
+    for (std::size_t c = 14; c < 19; ++c)
+        row[c].fg = CellColor::indexed(1);  // an explicit red "error"
+    const auto entries = row_glyph_entries(row, 19, colors, {.keyword_highlight = true});
+    ASSERT_EQ(entries.size(), 19u);
+    const auto red = to_ui_color(colors.palette[9]);
+    for (std::size_t c = 0; c < 5; ++c)
+        EXPECT_EQ(entries[c].format.color, red) << c;
+    EXPECT_EQ(entries[5].format.color, to_ui_color(colors.foreground));  // ':'
+    for (std::size_t c = 7; c < 13; ++c)
+        EXPECT_NE(entries[c].format.color, red);                          // "errors"
+    EXPECT_EQ(entries[14].format.color, to_ui_color(colors.palette[1]));  // kept its own colour
+
+    const auto plain = row_glyph_entries(row, 19, colors, {});
+    EXPECT_EQ(plain[0].format.color, to_ui_color(colors.foreground));
+}
+
+TEST(RowGlyphsTest, WideCellsAndSearchMatches) {
+    const TerminalColors colors = row_glyphs_theme();
+    std::vector<Cell> row = cells_of(U"a한  Ab");
+    row[1].wide = true;
+    row[2] = Cell{};
+    row[2].wide_continuation = true;
+    const ui_toolkit::Color hit{1, 2, 3, 4};
+    const auto entries = row_glyph_entries(row, 6, colors, {.search_query = "ab", .search_background = hit});
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[1].text, "한");
+    EXPECT_EQ(entries[1].width, 2);
+    EXPECT_EQ(entries[2].col, 3);
+    EXPECT_EQ(entries[2].text, " ");
+    EXPECT_EQ(entries[3].format.background, hit);  // "Ab" matches without regard to case
+    EXPECT_EQ(entries[4].format.background, hit);
+    EXPECT_EQ(entries[0].format.background, ui_toolkit::Color::transparent());
+}
+
+TEST(RowGlyphsTest, RunsBreakOnFormatAndOnGlyphsWiderThanTheirCells) {
+    const TerminalColors colors = row_glyphs_theme();
+    std::vector<Cell> row = cells_of(U"abcdXef");
+    row[2].bold = true;
+    row[3].bold = true;
+    const auto entries = row_glyph_entries(row, 7, colors, {.bright_bold = true});
+    // 'X' stands for an emoji in a narrow font: wider than its cell.
+    const GlyphAdvance advance = [](std::string_view text) { return text == "X" ? 14.0f : 8.0f; };
+    const std::vector<GlyphPiece> want{{0, 2, false}, {2, 2, false}, {4, 1, true}, {5, 2, false}};
+    EXPECT_EQ(group_glyph_runs(entries, 8, advance), want);
+}
+
+}  // namespace
+}  // namespace vorlinth_terminal_view
