@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "terminal_test_colors.hpp"
+
 namespace vorlinth_terminal_view {
 namespace {
 
@@ -11,18 +13,8 @@ using vorlinth_terminal::Cell;
 using vorlinth_terminal::CellColor;
 using vorlinth_terminal::TerminalColors;
 
-TerminalColors cell_colors_theme() {
-    TerminalColors colors;
-    colors.background = Rgba{10, 10, 10, 255};
-    colors.foreground = Rgba{200, 200, 200, 255};
-    colors.cursor = Rgba{100, 150, 250, 255};
-    for (std::uint8_t i = 0; i < 16; ++i)
-        colors.palette[i] = Rgba{i, i, i, 255};
-    return colors;
-}
-
 TEST(CellColorsTest, ResolvesEveryKindOfCellColour) {
-    const TerminalColors colors = cell_colors_theme();
+    const TerminalColors colors = test_terminal_colors();
     struct Case {
         CellColor color;
         bool foreground;
@@ -53,7 +45,7 @@ TEST(CellColorsTest, FadedThemeColourScalesEveryChannel) {
 }
 
 TEST(CellColorsTest, InverseSwapsTextAndBoxAndBrightBoldLightensOnlyBold) {
-    const TerminalColors colors = cell_colors_theme();
+    const TerminalColors colors = test_terminal_colors();
     Cell inverse;
     inverse.inverse = true;
     EXPECT_EQ(cell_background(inverse, colors), colors.foreground);
@@ -69,7 +61,7 @@ TEST(CellColorsTest, InverseSwapsTextAndBoxAndBrightBoldLightensOnlyBold) {
 }
 
 TEST(CellColorsTest, BackgroundRunsJoinEqualColoursAndSkipTheThemeBackground) {
-    const TerminalColors colors = cell_colors_theme();
+    const TerminalColors colors = test_terminal_colors();
     std::vector<Cell> row(8);
     const CellColor red = CellColor::rgb(255, 0, 0);
     row[1].bg = red;

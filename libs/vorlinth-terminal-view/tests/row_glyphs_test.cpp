@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal_test_colors.hpp"
 #include "vorlinth_terminal_view/cell_colors.hpp"
 
 namespace vorlinth_terminal_view {
@@ -13,15 +14,6 @@ namespace {
 using vorlinth_terminal::Cell;
 using vorlinth_terminal::CellColor;
 using vorlinth_terminal::TerminalColors;
-
-TerminalColors row_glyphs_theme() {
-    TerminalColors colors;
-    colors.background = Rgba{0, 0, 0, 255};
-    colors.foreground = Rgba{220, 220, 220, 255};
-    for (std::uint8_t i = 0; i < 16; ++i)
-        colors.palette[i] = Rgba{static_cast<std::uint8_t>(i * 10), 1, 2, 255};
-    return colors;
-}
 
 std::vector<Cell> cells_of(std::u32string_view text) {
     std::vector<Cell> row;
@@ -37,7 +29,7 @@ std::vector<Cell> cells_of(std::u32string_view text) {
 }
 
 TEST(RowGlyphsTest, KeywordsColourOnlyDefaultForegroundWords) {
-    const TerminalColors colors = row_glyphs_theme();
+    const TerminalColors colors = test_terminal_colors();
     auto row = cells_of(U"ERROR: errors error");
     for (std::size_t c = 14; c < 19; ++c)
         row[c].fg = CellColor::indexed(1);  // an explicit red "error"
@@ -56,7 +48,7 @@ TEST(RowGlyphsTest, KeywordsColourOnlyDefaultForegroundWords) {
 }
 
 TEST(RowGlyphsTest, WideCellsAndSearchMatches) {
-    const TerminalColors colors = row_glyphs_theme();
+    const TerminalColors colors = test_terminal_colors();
     std::vector<Cell> row = cells_of(U"a한  Ab");
     row[1].wide = true;
     row[2] = Cell{};
@@ -74,7 +66,7 @@ TEST(RowGlyphsTest, WideCellsAndSearchMatches) {
 }
 
 TEST(RowGlyphsTest, RunsBreakOnFormatAndOnGlyphsWiderThanTheirCells) {
-    const TerminalColors colors = row_glyphs_theme();
+    const TerminalColors colors = test_terminal_colors();
     std::vector<Cell> row = cells_of(U"abcdXef");
     row[2].bold = true;
     row[3].bold = true;
