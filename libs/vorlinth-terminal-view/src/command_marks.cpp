@@ -114,6 +114,15 @@ std::vector<CommandBadge> command_badges(const CommandMarks& marks, const vorlin
     return badges;
 }
 
+BadgeLook command_badge_look(const CommandMarks& marks, const CommandBadge& badge, bool hovered, double now,
+                             ui_toolkit::Color foreground) {
+    BadgeLook look;
+    look.flashing = marks.copied && marks.copied->mark == badge.mark && now - marks.copied->time < kBadgeFlashSeconds;
+    look.icon_color = hovered || look.flashing ? foreground : foreground.faded(0.38f);
+    if (hovered) look.hover_fill = foreground.faded(0.12f);
+    return look;
+}
+
 const CommandBadge* hovered_command_badge(const std::vector<CommandBadge>& badges, ui_toolkit::Vec2 pointer) {
     for (const CommandBadge& badge : badges)
         if (badge.rect.expand(2).contains(pointer)) return &badge;

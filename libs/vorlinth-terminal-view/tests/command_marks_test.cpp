@@ -130,5 +130,32 @@ TEST_F(CommandMarksScreenTest, BadgesSitAfterCommandsInViewAndStayInside) {
     EXPECT_EQ(scrolled.front().mark, (LinePosition{1, 2}));
 }
 
+TEST(CommandMarksTest, BadgeFlashesForOnePointTwoSecondsAfterItsCopy) {
+    CommandMarks marks;
+    marks.copied = CommandMarks::Copied{{3, 2}, 100.0};
+    const CommandBadge copied{{}, {3, 2}, "ls"};
+    const CommandBadge other{{}, {5, 2}, "pwd"};
+    const ui_toolkit::Color fg{200, 200, 200, 255};
+    struct Case {
+        const CommandBadge* badge;
+        bool hovered;
+        double now;
+        bool flashing;
+        ui_toolkit::Color icon;
+    };
+    const std::vector<Case> cases{
+        {&copied, false, 101.1, true, fg},
+        {&copied, false, 101.2, false, fg.faded(0.38f)},
+        {&other, false, 100.5, false, fg.faded(0.38f)},
+        {&other, true, 100.5, false, fg},
+    };
+    for (const Case& c : cases) {
+        const BadgeLook look = command_badge_look(marks, *c.badge, c.hovered, c.now, fg);
+        EXPECT_EQ(look.flashing, c.flashing) << c.now;
+        EXPECT_EQ(look.icon_color, c.icon) << c.now;
+        EXPECT_EQ(look.hover_fill.has_value(), c.hovered) << c.now;
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_terminal_view

@@ -87,6 +87,17 @@ struct CommandBadge {
 std::vector<CommandBadge> command_badges(const CommandMarks& marks, const vorlinth_terminal::TerminalScreen& screen,
                                          const TextGridPlacement& grid);
 
+inline constexpr double kBadgeFlashSeconds = 1.2;
+
+// How a badge is drawn this frame.
+struct BadgeLook {
+    bool flashing = false;                        // copied less than 1.2 s ago: shows the check icon
+    ui_toolkit::Color icon_color;                 // the foreground when hovered or flashing, else at 38 %
+    std::optional<ui_toolkit::Color> hover_fill;  // the foreground at 12 % behind a hovered badge
+};
+BadgeLook command_badge_look(const CommandMarks& marks, const CommandBadge& badge, bool hovered, double now,
+                             ui_toolkit::Color foreground);
+
 // The first badge whose rectangle, grown by 2 points, holds the pointer.
 const CommandBadge* hovered_command_badge(const std::vector<CommandBadge>& badges, ui_toolkit::Vec2 pointer);
 
