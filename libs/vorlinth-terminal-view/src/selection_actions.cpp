@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "vorlinth_terminal/links.hpp"
+
 namespace vorlinth_terminal_view {
 namespace {
 
@@ -42,6 +44,23 @@ std::optional<std::string> extend_selection_by_click(TerminalSelection& selectio
     if (!copy_on_select) return std::nullopt;
     auto text = vorlinth_terminal::selection_text(selection, screen);
     return has_visible_text(text) ? std::move(text) : std::nullopt;
+}
+
+std::optional<std::string> click_selection(TerminalSelection& selection,
+                                           const vorlinth_terminal::TerminalScreen& screen, std::uint16_t row,
+                                           std::uint16_t col, bool double_click, bool copy_on_select) {
+    const vorlinth_terminal::LinePosition cell = vorlinth_terminal::cell_under_pointer(screen, row, col);
+    vorlinth_terminal::clear_selection(selection);
+    selection.anchor = cell;
+    if (!double_click) return std::nullopt;
+    const auto word = vorlinth_terminal::word_at_cell(screen, row, cell.col, screen.cols());
+    if (!word) return std::nullopt;
+    const std::uint64_t top = screen.top_visible_line();
+    vorlinth_terminal::selection_begin(selection, top + word->start_row, word->start_col, false, false);
+    vorlinth_terminal::selection_extend(selection, top + word->end_row, word->end_col);
+    selection.drag_anchor.reset();
+    if (!copy_on_select) return std::nullopt;
+    return vorlinth_terminal::selection_text(selection, screen);
 }
 
 }  // namespace vorlinth_terminal_view

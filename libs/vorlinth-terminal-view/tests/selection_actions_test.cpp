@@ -55,5 +55,22 @@ TEST_F(SelectionActionsTest, ShiftClickExtendsFromTheAnchor) {
     EXPECT_EQ(selection.range->end, (vorlinth_terminal::LinePosition{2, 8}));
 }
 
+TEST(SelectionWordTest, DoubleClickSelectsTheWordAcrossASoftWrap) {
+    TerminalScreen screen{3, 10, 0};
+    screen.feed("ab cdefghijkl mn");  // "cdefghijkl" wraps after "cdefghi"
+    TerminalSelection selection;
+    EXPECT_EQ(click_selection(selection, screen, 1, 1, true, true), "cdefghijkl");
+    EXPECT_EQ(selection.range->start, (vorlinth_terminal::LinePosition{0, 3}));
+    EXPECT_EQ(selection.range->end, (vorlinth_terminal::LinePosition{1, 2}));
+
+    // A plain click drops it and only sets the anchor.
+    EXPECT_FALSE(click_selection(selection, screen, 0, 0, false, true));
+    EXPECT_FALSE(selection.range);
+    EXPECT_EQ(selection.anchor, (vorlinth_terminal::LinePosition{0, 0}));
+    // A double click on a blank selects nothing.
+    EXPECT_FALSE(click_selection(selection, screen, 0, 2, true, true));
+    EXPECT_FALSE(selection.range);
+}
+
 }  // namespace
 }  // namespace vorlinth_terminal_view

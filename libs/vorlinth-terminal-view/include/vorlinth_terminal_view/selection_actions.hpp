@@ -26,4 +26,11 @@ std::optional<std::string> extend_selection_by_click(vorlinth_terminal::Terminal
                                                      vorlinth_terminal::LinePosition cell, bool block,
                                                      bool copy_on_select);
 
+// A plain click at a visible cell: the selection is dropped and the click
+// becomes the anchor; a double click (without Ctrl) then selects the word
+// there, across soft wraps. With copy-on-select the word is what to copy.
+std::optional<std::string> click_selection(vorlinth_terminal::TerminalSelection& selection,
+                                           const vorlinth_terminal::TerminalScreen& screen, std::uint16_t row,
+                                           std::uint16_t col, bool double_click, bool copy_on_select);
+
 }  // namespace vorlinth_terminal_view
