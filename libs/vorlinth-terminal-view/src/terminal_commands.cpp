@@ -5,7 +5,7 @@
 namespace vorlinth_terminal_view {
 namespace {
 
-using kestrune_ui_kit::Icon;
+using Icon = TerminalIcon;
 
 enum class EntryShown : std::uint8_t { Always, WithSelection, WhenScrolledBack };
 
@@ -17,7 +17,7 @@ struct MenuRow {
 constexpr std::array<MenuRow, 7> kTerminalMenuRows{{
     {{"복사", "Ctrl+Shift+C", Icon::Copy, TerminalCommand::Copy}, EntryShown::WithSelection},
     {{"붙여넣기", "Ctrl+V", Icon::Paste, TerminalCommand::Paste}, EntryShown::Always},
-    {{"모두 선택", "", Icon::Check, TerminalCommand::SelectAll}, EntryShown::Always},
+    {{"모두 선택", "", Icon::SelectAll, TerminalCommand::SelectAll}, EntryShown::Always},
     {{"검색…", "Ctrl+Shift+F", Icon::Search, TerminalCommand::Find}, EntryShown::Always},
     {{"선택 내용 검색", "", Icon::Search, TerminalCommand::FindSelection}, EntryShown::WithSelection},
     {{"스니펫으로 등록", "", Icon::Snippet, TerminalCommand::SaveAsSnippet}, EntryShown::WithSelection},

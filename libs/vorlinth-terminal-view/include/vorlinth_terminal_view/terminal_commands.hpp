@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kestrune_ui_kit/icons.hpp"
+#include "vorlinth_terminal_view/terminal_hooks.hpp"
 
 namespace vorlinth_terminal_view {
 
@@ -25,7 +25,7 @@ enum class TerminalCommand : std::uint8_t {
 struct TerminalMenuEntry {
     std::string_view label;     // the Korean source text, translated when drawn
     std::string_view shortcut;  // shown as it is; empty for most
-    kestrune_ui_kit::Icon icon;
+    TerminalIcon icon;
     TerminalCommand command;
 
     friend bool operator==(const TerminalMenuEntry&, const TerminalMenuEntry&) = default;
