@@ -23,7 +23,7 @@ kestrune_ui_kit::Icon kit_icon_of(TerminalIcon icon) {
         case TerminalIcon::Snippet:
             return Icon::Snippet;
         case TerminalIcon::ToTop:
-            return Icon::ChevronUp;
+            return Icon::Up;
         case TerminalIcon::ToBottom:
             return Icon::ToBottom;
         case TerminalIcon::SearchUp:
