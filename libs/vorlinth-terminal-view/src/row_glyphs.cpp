@@ -1,6 +1,5 @@
 #include "vorlinth_terminal_view/row_glyphs.hpp"
 
-#include <cmath>
 #include <utility>
 
 #include "vorlinth_domain/text.hpp"
@@ -19,10 +18,6 @@ std::size_t glyph_char_count(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); i += vorlinth_domain::next_utf8(text, i).length)
         ++count;
     return count;
-}
-
-bool is_one_character(std::string_view text) {
-    return !text.empty() && vorlinth_domain::next_utf8(text, 0).length == text.size();
 }
 
 GlyphEntry glyph_entry_of(const Cell& cell, std::uint16_t col, const TerminalColors& colors, bool bright_bold) {
@@ -89,27 +84,6 @@ std::vector<GlyphEntry> row_glyph_entries(std::span<const Cell> row, std::uint16
     if (options.keyword_highlight) apply_keywords(entries, starts, text, colors);
     if (!options.search_query.empty()) apply_search(entries, starts, text, options);
     return entries;
-}
-
-std::vector<GlyphPiece> group_glyph_runs(const std::vector<GlyphEntry>& entries, float cell_width,
-                                         const GlyphAdvance& advance) {
-    std::vector<GlyphPiece> pieces;
-    bool run_open = false;
-    std::size_t run_end_col = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const GlyphEntry& entry = entries[i];
-        const bool fits = is_one_character(entry.text) &&
-                          std::fabs(advance(entry.text) - static_cast<float>(entry.width) * cell_width) <= 0.01f;
-        if (run_open && fits && entry.col == run_end_col && entry.format == entries[pieces.back().first].format) {
-            ++pieces.back().count;
-            run_end_col += entry.width;
-            continue;
-        }
-        run_open = fits;
-        pieces.push_back(GlyphPiece{i, 1, !fits});
-        run_end_col = entry.col + entry.width;
-    }
-    return pieces;
 }
 
 }  // namespace vorlinth_terminal_view

@@ -1,4 +1,5 @@
 #include "vorlinth_terminal_view/row_glyphs.hpp"
+#include "vorlinth_terminal_view/terminal_paint.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,16 +66,30 @@ TEST(RowGlyphsTest, WideCellsAndSearchMatches) {
     EXPECT_EQ(entries[0].format.background, ui_toolkit::Color::transparent());
 }
 
-TEST(RowGlyphsTest, RunsBreakOnFormatAndOnGlyphsWiderThanTheirCells) {
+TEST(RowGlyphsTest, AGridRowKeepsEveryGlyphOnItsColumn) {
     const TerminalColors colors = test_terminal_colors();
-    std::vector<Cell> row = cells_of(U"abcdXef");
-    row[2].bold = true;
-    row[3].bold = true;
-    const auto entries = row_glyph_entries(row, 7, colors, {.bright_bold = true});
-    // 'X' stands for an emoji in a narrow font: wider than its cell.
-    const GlyphAdvance advance = [](std::string_view text) { return text == "X" ? 14.0f : 8.0f; };
-    const std::vector<GlyphPiece> want{{0, 2, false}, {2, 2, false}, {4, 1, true}, {5, 2, false}};
-    EXPECT_EQ(group_glyph_runs(entries, 8, advance), want);
+    std::vector<Cell> row = cells_of(U"a한 b  ");
+    row[1].wide = true;
+    row[2] = Cell{};
+    row[2].wide_continuation = true;
+    row[0].underline = true;
+    const ui_toolkit::Color hit{1, 2, 3, 255};
+    const auto entries = row_glyph_entries(row, 6, colors, {.search_query = "a", .search_background = hit});
+    RowPaintSetup setup{.cell_width = 8, .cell_height = 16, .colors = &colors};
+    const ui_toolkit::GridRowJob job = grid_row_of(entries, 6, setup);
+    ASSERT_EQ(job.cells.size(), 6u) << "one cell per column";
+    EXPECT_EQ(job.cells[0].style.background, hit);
+    EXPECT_TRUE(job.cells[0].style.underline);
+    EXPECT_EQ(job.cells[1].width, 2);
+    EXPECT_EQ(job.cells[2].width, 0) << "the wide character's right half";
+    EXPECT_EQ(job.cells[3].text, "b");
+    EXPECT_EQ(job.cells[4].text, "") << "a blank draws nothing";
+    EXPECT_EQ(job.cell_width, 8);
+
+    const ui_toolkit::GridRowJob glow = glow_row_of(job);
+    EXPECT_EQ(glow.cells[0].style.background, ui_toolkit::Color::transparent());
+    EXPECT_FALSE(glow.cells[0].style.underline);
+    EXPECT_EQ(glow.cells[3].style.color, job.cells[3].style.color.faded(0.28f));
 }
 
 }  // namespace

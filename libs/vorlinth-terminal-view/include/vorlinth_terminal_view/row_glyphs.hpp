@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,25 +45,5 @@ struct GlyphOptions {
 // keywords and search matches applied.
 std::vector<GlyphEntry> row_glyph_entries(std::span<const vorlinth_terminal::Cell> row, std::uint16_t cols,
                                           const vorlinth_terminal::TerminalColors& colors, const GlyphOptions& options);
-
-// A piece of a row to draw: a run of entries laid out as one text, or one
-// entry alone, centred over its columns.
-struct GlyphPiece {
-    std::size_t first = 0;  // entry index
-    std::size_t count = 1;
-    bool alone = false;
-
-    friend bool operator==(const GlyphPiece&, const GlyphPiece&) = default;
-};
-
-// The advance of a one-character text in the terminal font, in points.
-using GlyphAdvance = std::function<float(std::string_view)>;
-
-// Groups entries into runs: each next entry joins when it has the run's
-// format, starts where the run ends, is one character, and that
-// character's advance fills its columns (within 0.01). An entry that fits
-// all but the format starts a new run; any other is drawn alone.
-std::vector<GlyphPiece> group_glyph_runs(const std::vector<GlyphEntry>& entries, float cell_width,
-                                         const GlyphAdvance& advance);
 
 }  // namespace vorlinth_terminal_view
