@@ -4,12 +4,11 @@
 #include "vorlinth_terminal/search.hpp"
 
 namespace vorlinth_terminal {
-namespace {
 
 // One code point's lower-case form. ICU's simple mapping keeps one
 // character per character, so positions in the lowered text are positions
 // in the shown text (the full mapping would turn U+0130 into two).
-std::u32string lower_chars(std::string_view text) {
+std::u32string lower_text_chars(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -24,13 +23,11 @@ std::u32string lower_chars(std::string_view text) {
     return out;
 }
 
-}  // namespace
-
 std::vector<std::pair<std::size_t, std::size_t>> find_text_occurrences(std::string_view text, std::string_view query) {
     std::vector<std::pair<std::size_t, std::size_t>> found;
-    const std::u32string needle = lower_chars(query);
+    const std::u32string needle = lower_text_chars(query);
     if (needle.empty()) return found;
-    const std::u32string haystack = lower_chars(text);
+    const std::u32string haystack = lower_text_chars(text);
     std::size_t at = 0;
     while (haystack.size() >= needle.size() && at <= haystack.size() - needle.size()) {
         if (haystack.compare(at, needle.size(), needle) == 0) {

@@ -11,6 +11,11 @@
 
 namespace vorlinth_terminal {
 
+// `text` lower-cased one character per character (ICU's simple mapping), so
+// that positions in it are character positions in `text`. Ill-formed UTF-8
+// becomes U+FFFD.
+std::u32string lower_text_chars(std::string_view text);
+
 // Where `query` occurs in `text`, as (start, end) character positions, end
 // exclusive. Both sides are lower-cased character by character; after a
 // match the scan continues behind it. An empty query, or a text shorter than

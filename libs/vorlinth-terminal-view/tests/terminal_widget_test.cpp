@@ -1,0 +1,289 @@
+// The terminal widget in a headless window, driven through the toolkit's
+// input queue.
+#include "vorlinth_terminal_view/terminal_widget.hpp"
+
+#include <gtest/gtest.h>
+
+#include "terminal_widget_window.hpp"
+#include "vorlinth_terminal_view/terminal_command_run.hpp"
+#include "vorlinth_terminal_view/terminal_hooks.hpp"
+
+namespace vorlinth_terminal_view {
+namespace {
+
+using ui_toolkit::Key;
+using ui_toolkit::Modifiers;
+using ui_toolkit::Vec2;
+
+TEST(TerminalWidgetTest, TheGridFollowsTheRectangleAndFontSize) {
+    TerminalWidgetWindow narrow({20, 300});
+    narrow.step();
+    EXPECT_EQ(narrow.screen.cols(), 2);
+
+    TerminalWidgetWindow big({640, 360});
+    big.config.font_size = 30;
+    big.step();
+    const std::uint16_t cols_at_30 = big.screen.cols();
+    big.config.font_size = 22;
+    big.step();
+    EXPECT_EQ(big.screen.cols(), cols_at_30) << "30 points draws at 22";
+    big.config.font_size = 5;
+    big.step();
+    const std::uint16_t cols_at_5 = big.screen.cols();
+    big.config.font_size = 9;
+    big.step();
+    EXPECT_EQ(big.screen.cols(), cols_at_5) << "5 points draws at 9";
+    EXPECT_GT(cols_at_5, cols_at_30);
+}
+
+TEST(TerminalWidgetTest, ACommandSentWhileHiddenRunsAtTheNextShow) {
+    TerminalWidgetWindow w;
+    w.shown = false;
+    w.screen.feed("hello");
+    send_terminal_command(w.app->context(), w.id, TerminalCommand::SelectAll);
+    w.step();
+    EXPECT_FALSE(terminal_has_selection(w.app->context(), w.id));
+    w.shown = true;
+    w.step();
+    EXPECT_TRUE(terminal_has_selection(w.app->context(), w.id));
+    send_terminal_command(w.app->context(), w.id, TerminalCommand::Copy);
+    w.step();
+    ASSERT_TRUE(w.output().copied_text);
+    EXPECT_TRUE(w.output().copied_text->starts_with("hello\n")) << "every row in view";
+}
+
+TEST(TerminalWidgetTest, TypingSendsBytesAndReturnsToTheLiveScreen) {
+    TerminalWidgetWindow w;
+    w.step();
+    for (int i = 0; i < 60; ++i)
+        w.screen.feed("line\r\n");
+    w.screen.set_scroll_offset(5);
+    w.push(ui_toolkit::TextEvent{"ls"});
+    w.key(Key::Enter);
+    w.step();
+    EXPECT_EQ(w.typed, "ls\r");
+    EXPECT_EQ(w.screen.scroll_offset(), 0u);
+}
+
+TEST(TerminalWidgetTest, ANonInteractiveWidgetTakesNoKeysOrFocus) {
+    TerminalWidgetWindow w;
+    w.interactive = false;
+    w.step();
+    w.click(w.cell_center(0, 0));
+    w.push(ui_toolkit::TextEvent{"x"});
+    w.step();
+    EXPECT_TRUE(w.typed.empty());
+    EXPECT_FALSE(w.output().ime_rect);
+}
+
+TEST(TerminalWidgetTest, AHangulCommitSendsItsBytesAndEndsThePreedit) {
+    TerminalWidgetWindow w;
+    w.step();
+    w.push(ui_toolkit::ImePreedit{"ㅎ", 1});
+    w.step();
+    EXPECT_EQ(*w.app->context().memory().get<std::string>(w.id.with(kPreeditKey)), "ㅎ");
+    ASSERT_TRUE(w.output().ime_rect);
+    EXPECT_NEAR(w.output().ime_rect->min.x, 8, 0.01) << "the candidate list opens at the cursor";
+    w.push(ui_toolkit::ImeCommit{"한"});
+    w.step();
+    EXPECT_EQ(w.typed, "한");
+    EXPECT_EQ(w.typed.size(), 3u);
+    EXPECT_TRUE(w.app->context().memory().get<std::string>(w.id.with(kPreeditKey))->empty());
+}
+
+TEST(TerminalWidgetTest, CtrlCCopiesASelectionOrInterrupts) {
+    for (const bool copy_on_select : {false, true}) {
+        TerminalWidgetWindow w;
+        w.config.copy_on_select = copy_on_select;
+        w.screen.feed("some words");
+        w.step();
+        w.push(ui_toolkit::PointerMoved{w.cell_center(0, 7)});
+        w.app->input(w.window)->pointer_button(w.cell_center(0, 7), ui_toolkit::PointerButton::Primary, true, w.now);
+        w.app->input(w.window)->pointer_button(w.cell_center(0, 7), ui_toolkit::PointerButton::Primary, false, w.now);
+        w.app->input(w.window)->pointer_button(w.cell_center(0, 7), ui_toolkit::PointerButton::Primary, true, w.now);
+        w.app->input(w.window)->pointer_button(w.cell_center(0, 7), ui_toolkit::PointerButton::Primary, false, w.now);
+        w.step();
+        ASSERT_TRUE(terminal_has_selection(w.app->context(), w.id)) << "a double click selects the word";
+        w.push(ui_toolkit::CopyEvent{Modifiers::with_ctrl(), Key::C});
+        w.step();
+        if (copy_on_select) {
+            EXPECT_EQ(w.typed, "\x03");
+            EXPECT_FALSE(terminal_has_selection(w.app->context(), w.id));
+        } else {
+            EXPECT_TRUE(w.typed.empty());
+            ASSERT_TRUE(w.output().copied_text);
+            EXPECT_EQ(*w.output().copied_text, "words");
+            EXPECT_FALSE(terminal_has_selection(w.app->context(), w.id)) << "a keyboard copy drops the selection";
+        }
+    }
+}
+
+TEST(TerminalWidgetTest, AMultiLinePasteWaitsForConfirmationOnTheNormalScreenOnly) {
+    TerminalWidgetWindow w;
+    w.config.confirm_multiline_paste = true;
+    w.step();
+    w.push(ui_toolkit::PasteEvent{"rm a\nrm b", Modifiers::with_ctrl(), Key::V});
+    w.step();
+    EXPECT_TRUE(w.typed.empty());
+    ASSERT_TRUE(w.last.paste_to_confirm);
+    EXPECT_EQ(*w.last.paste_to_confirm, "rm a\rrm b");
+
+    // Confirmed: typed on the next frame, through the bracketed-paste wrapper,
+    // which never lets the text end the paste early.
+    w.screen.feed("\x1b[?2004h");
+    set_terminal_paste_confirmed(w.app->context(), w.id, "rm a\r\x1b[201~rm b");
+    w.step();
+    EXPECT_TRUE(w.typed.starts_with("\x1b[200~rm a\r"));
+    EXPECT_TRUE(w.typed.ends_with("rm b\x1b[201~"));
+    EXPECT_EQ(w.typed.find("\x1b[201~"), w.typed.size() - 6);
+
+    w.typed.clear();
+    w.screen.feed("\x1b[?1049h");
+    w.push(ui_toolkit::PasteEvent{"a\nb", Modifiers::with_ctrl(), Key::V});
+    w.step();
+    EXPECT_FALSE(w.last.paste_to_confirm);
+    EXPECT_EQ(w.typed, "\x1b[200~a\rb\x1b[201~");
+}
+
+TEST(TerminalWidgetTest, TheWheelScrollsBackAndCtrlWheelZooms) {
+    TerminalWidgetWindow w;
+    w.step();
+    for (int i = 0; i < 100; ++i)
+        w.screen.feed("line\r\n");
+    w.push(ui_toolkit::PointerMoved{{100, 100}});
+    w.push(ui_toolkit::WheelEvent{{0, 120}});
+    w.step();
+    const std::size_t offset = w.screen.scroll_offset();
+    EXPECT_GT(offset, 0u);
+    EXPECT_EQ(w.last.zoom_delta, 0);
+
+    // Output while scrolled back keeps the text in view.
+    w.screen.feed("more\r\nmore\r\n");
+    EXPECT_EQ(w.screen.scroll_offset(), offset + 2);
+
+    w.push(ui_toolkit::WheelEvent{{0, 100}, ui_toolkit::WheelUnit::Point, Modifiers::with_ctrl()});
+    w.push(ui_toolkit::KeyEvent{Key::Unknown, Modifiers::with_ctrl(), true});
+    w.step();
+    EXPECT_FLOAT_EQ(w.last.zoom_delta, 2.0f);
+    EXPECT_EQ(w.screen.scroll_offset(), offset + 2);
+}
+
+TEST(TerminalWidgetTest, ADragHeldAboveTheWidgetScrollsALinePerFiftyMilliseconds) {
+    TerminalWidgetWindow w;
+    w.step();
+    for (int i = 0; i < 100; ++i)
+        w.screen.feed("line\r\n");
+    const Vec2 start = w.cell_center(5, 5);
+    w.push(ui_toolkit::PointerMoved{start});
+    w.app->input(w.window)->pointer_button(start, ui_toolkit::PointerButton::Primary, true, w.now);
+    w.step();
+    w.push(ui_toolkit::PointerMoved{{start.x, -20}});
+    w.step();
+    const std::size_t first = w.screen.scroll_offset();
+    EXPECT_EQ(first, 1u);
+    w.now += 0.01;
+    w.push(ui_toolkit::PointerMoved{{start.x, -21}});
+    w.step();
+    EXPECT_EQ(w.screen.scroll_offset(), first) << "less than 50 ms later";
+    w.now += 0.05;
+    w.push(ui_toolkit::PointerMoved{{start.x, -22}});
+    w.step();
+    EXPECT_EQ(w.screen.scroll_offset(), first + 1);
+    w.app->input(w.window)->pointer_button({start.x, -22}, ui_toolkit::PointerButton::Primary, false, w.now);
+    w.step();
+    EXPECT_TRUE(terminal_has_selection(w.app->context(), w.id));
+}
+
+TEST(TerminalWidgetTest, TheSearchBarJumpsAndCloses) {
+    TerminalWidgetWindow w;
+    w.step();
+    w.screen.feed("needle one\r\n");
+    for (int i = 0; i < 60; ++i)
+        w.screen.feed("hay\r\n");
+    send_terminal_command(w.app->context(), w.id, TerminalCommand::Find);
+    w.settle();
+    w.push(ui_toolkit::TextEvent{"NEEDLE"});
+    w.step();
+    w.key(Key::Enter);
+    w.settle();
+    const auto* search = w.app->context().memory().get<vorlinth_terminal::TerminalSearchState>(w.id.with(kSearchKey));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->query, "NEEDLE");
+    EXPECT_EQ(search->match_lines, 1u);
+    EXPECT_EQ(w.screen.top_visible_line(), 0u) << "the match became the top line";
+    EXPECT_TRUE(w.shows_label("1줄"));
+
+    w.key(Key::Enter);
+    w.settle();
+    search = w.app->context().memory().get<vorlinth_terminal::TerminalSearchState>(w.id.with(kSearchKey));
+    EXPECT_TRUE(search->at_end);
+    EXPECT_EQ(w.screen.top_visible_line(), 0u);
+
+    w.key(Key::Enter);
+    w.key(Key::Escape);
+    w.settle();
+    search = w.app->context().memory().get<vorlinth_terminal::TerminalSearchState>(w.id.with(kSearchKey));
+    EXPECT_FALSE(search->open) << "Escape wins over Enter in the same frame";
+    EXPECT_EQ(w.app->context().memory().get<vorlinth_terminal::TerminalSearchState>(w.id.with(kSearchKey))->open,
+              false);
+    w.push(ui_toolkit::TextEvent{"x"});
+    w.step();
+    EXPECT_EQ(w.typed, "x") << "the terminal has the keyboard again";
+}
+
+TEST(TerminalWidgetTest, TheContextMenuShowsItsEntriesByState) {
+    TerminalWidgetWindow w;
+    w.screen.feed("text");
+    w.step();
+    w.click(w.cell_center(3, 3), {}, ui_toolkit::PointerButton::Secondary);
+    w.settle();
+    EXPECT_TRUE(w.shows_label("붙여넣기"));
+    EXPECT_TRUE(w.shows_label("모두 선택"));
+    EXPECT_FALSE(w.shows_label("복사"));
+    EXPECT_FALSE(w.shows_label("맨 아래로"));
+    w.key(Key::Escape);
+    w.settle();
+    EXPECT_FALSE(w.shows_label("붙여넣기"));
+    EXPECT_FALSE(terminal_has_selection(w.app->context(), w.id)) << "dismissed without a command";
+}
+
+TEST(TerminalWidgetTest, CtrlClickOpensAUrlAndCtrlShiftClickTypesIt) {
+    TerminalWidgetWindow w;
+    std::vector<std::string> opened;
+    set_terminal_widget_hooks(w.app->context(), {.open_url = [&](const std::string& url) { opened.push_back(url); }});
+    w.screen.feed("see https://example.com/x now");
+    w.step();
+    w.click(w.cell_center(0, 8), Modifiers::with_ctrl());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "https://example.com/x");
+    EXPECT_TRUE(w.link_typed.empty());
+    w.click(w.cell_center(0, 8), {.shift = true, .ctrl = true});
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(w.link_typed, "https://example.com/x");
+    EXPECT_TRUE(w.typed.empty()) << "a link's text goes to this session only";
+}
+
+TEST(TerminalWidgetTest, TheCopyCommandShortcutCopiesAWrappedCommandFromEitherRow) {
+    TerminalWidgetWindow w({330, 200});
+    w.config.command_copy = true;
+    w.step();
+    const std::uint16_t cols = w.screen.cols();
+    w.screen.feed("$ ");
+    const std::string command = "echo " + std::string(cols, 'x');
+    w.push(ui_toolkit::TextEvent{"e"});
+    w.step();
+    w.screen.feed(command);
+    w.key(Key::Enter);
+    w.step();
+    w.screen.feed("\r\n$ ");
+    for (const std::uint16_t row : {0, 1}) {
+        w.push(ui_toolkit::PointerMoved{w.cell_center(row, 3)});
+        w.key(Key::L, {.shift = true, .ctrl = true});
+        w.step();
+        ASSERT_TRUE(w.output().copied_text) << row;
+        EXPECT_EQ(*w.output().copied_text, command) << row;
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_terminal_view
