@@ -38,11 +38,13 @@ Rect panel_rest(Rect from, PanelSide side, Rect taken) {
     return from;
 }
 
-// Runs the body inside the panel's margin, over its fill.
+// Runs the body inside the panel's margin, over its fill. The content is
+// clipped to the whole panel, not its margin: a widget may reach over the
+// margin to the panel's edge (the title bar's caption buttons do).
 Rect panel_body(Ui& ui, Id id, Rect outer, Margin margin, Color fill, const std::function<void(Ui&)>& body) {
     auto painter = ui.painter();
     painter.rect(outer, 0, fill);
-    return ui.child(inset(outer, margin), id, body);
+    return ui.scope(id, inset(outer, margin), outer.intersect(ui.clip_rect()), body);
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ Rect PanelLayout::side(Ui& ui, const PanelOptions& options, const std::function<
     auto painter = ui.painter();
     const std::size_t fill_slot = painter.reserve();
     const Rect room_rect = panel_strip(remaining_, options.side, measured_first ? room : size);
-    const Rect used = ui.child(inset(room_rect, options.margin), options.id, body);
+    const Rect used = ui.scope(options.id, inset(room_rect, options.margin), room_rect.intersect(ui.clip_rect()), body);
     const float content = horizontal ? used.height() : used.width();
     const float wanted = std::clamp(std::max(content + margins, options.min_size), 0.0f, room);
     if (measured_first) {

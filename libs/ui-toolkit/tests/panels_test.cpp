@@ -15,7 +15,7 @@ const Color kPanelFillB = Color::rgb(40, 50, 60);
 
 TEST(UiToolkitPanels, PanelsStackInCallOrderAndTheCentreTakesTheRest) {
     Harness h;  // 800 x 600
-    Rect top, tabs, status, left, right, centre, centre_inner, left_inner;
+    Rect top, tabs, status, left, right, centre, centre_inner, left_inner, left_clip;
     h.frame([&](Ui& ui) {
         PanelLayout layout(ui.screen_rect());
         top = layout.side(ui, {.id = Id::from("toolbar"), .side = PanelSide::Top, .exact_size = 40}, [](Ui&) {});
@@ -27,7 +27,10 @@ TEST(UiToolkitPanels, PanelsStackInCallOrderAndTheCentreTakesTheRest) {
                             .exact_size = 201,
                             .margin = {4, 5, 14, 12},
                             .fill = kPanelFillA},
-                           [&](Ui& inner) { left_inner = inner.max_rect(); });
+                           [&](Ui& inner) {
+                               left_inner = inner.max_rect();
+                               left_clip = inner.clip_rect();
+                           });
         right = layout.side(ui, {.id = Id::from("drawer"), .side = PanelSide::Right, .exact_size = 361}, [](Ui&) {});
         centre = layout.central(ui, Id::from("centre"), Margin::same(14), kPanelFillB,
                                 [&](Ui& inner) { centre_inner = inner.max_rect(); });
@@ -37,6 +40,7 @@ TEST(UiToolkitPanels, PanelsStackInCallOrderAndTheCentreTakesTheRest) {
     EXPECT_EQ(status, (Rect{{0, 566}, {800, 600}}));
     EXPECT_EQ(left, (Rect{{0, 73}, {201, 566}}));
     EXPECT_EQ(left_inner, (Rect{{4, 87}, {196, 554}}));
+    EXPECT_EQ(left_clip, left);  // content may reach over the margin
     EXPECT_EQ(right, (Rect{{439, 73}, {800, 566}}));
     EXPECT_EQ(centre, (Rect{{201, 73}, {439, 566}}));
     EXPECT_EQ(centre_inner, (Rect{{215, 87}, {425, 552}}));
