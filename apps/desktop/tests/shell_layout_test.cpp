@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+
 namespace vorlinth_desktop {
 namespace {
 
@@ -151,6 +153,42 @@ TEST(ShellLayout, CentralMarginByPage) {
         const CentralLook look = central_look(c.tab, c.section, c.store);
         EXPECT_EQ(look.margin, c.margin) << c.tab.value.index() << " section " << static_cast<int>(c.section);
         EXPECT_EQ(look.terminal_fill, c.terminal_fill) << c.tab.value.index();
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
+
+namespace vorlinth_desktop {
+namespace {
+
+TEST(ShellOverlays, EscapeClosesBothAndStopsThere) {
+    struct Case {
+        bool sidebar;
+        bool aux;
+        ui_toolkit::Modifiers modifiers;
+        bool closes;
+    };
+    const Case cases[] = {
+        {true, false, {}, true},
+        {false, true, {}, true},
+        {true, true, {}, true},
+        {false, false, {}, false},  // nothing open: the page gets the key
+        {true, true, ui_toolkit::Modifiers::with_shift(), false},
+    };
+    for (const Case& c : cases) {
+        ui_toolkit::testing::Harness h;
+        bool sidebar = c.sidebar;
+        bool aux = c.aux;
+        bool page_saw_escape = false;
+        h.key(ui_toolkit::Key::Escape, c.modifiers);
+        h.frame([&](ui_toolkit::Ui& ui) {
+            close_overlays_on_escape(ui, sidebar, aux);
+            page_saw_escape = ui.consume_key(c.modifiers, ui_toolkit::Key::Escape);
+        });
+        const bool was_open = c.sidebar || c.aux;
+        EXPECT_EQ(!sidebar && !aux && was_open, c.closes) << c.sidebar << c.aux;
+        EXPECT_EQ(page_saw_escape, !c.closes) << c.sidebar << c.aux;
     }
 }
 

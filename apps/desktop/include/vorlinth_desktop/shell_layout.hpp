@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/app_state.hpp"
 
 namespace vorlinth_desktop {
@@ -62,6 +63,10 @@ ShellLayout plan_shell(const ShellLayoutInput& in);
 // no sidebar overlay, and only a narrow window (or a medium one on the
 // vaults page) keeps the auxiliary overlay.
 void settle_overlays(const ShellLayout& layout, bool on_vaults, bool& sidebar_overlay_open, bool& aux_overlay_open);
+
+// Escape without modifiers while either overlay is open closes both and is
+// consumed, so the page below never sees it.
+void close_overlays_on_escape(ui_toolkit::Ui& ui, bool& sidebar_overlay_open, bool& aux_overlay_open);
 
 // A session tab whose session is gone points at the last one, or at the
 // vaults page when none is left.
