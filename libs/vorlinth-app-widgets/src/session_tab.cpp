@@ -136,6 +136,10 @@ TabResult paint_session_tab(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetThe
 
     const Rect close_square{{x1 - 24, cy - 9}, {x1 - 6, cy + 9}};
     float limit = face.closable ? close_square.min.x - 7 : x1 - 12;
+    // A centred group keeps as much room on its right as on its left: with
+    // the plain limit a title that the width was measured for fell one point
+    // short and was cut.
+    if (face.kind == TabKind::Vaults && !face.closable) limit = std::max(limit, x1 - (x - 23 - x0));
     if (face.badge) {
         auto badge = ui.layout(ui_toolkit::TextJob::simple(*face.badge, tab_text_format(10, true, theme.text_subtle)));
         painter.text({limit - badge->size.x, cy - badge->size.y / 2}, badge);

@@ -7,7 +7,9 @@
 #include "../../ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/application.hpp"
+#include "vorlinth_app_widgets/splitter.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "widget_screenshots.hpp"
 
 namespace vorlinth_app_widgets {
 namespace {
@@ -140,6 +142,70 @@ TEST(SessionTab, LongTitleIsCutAndSelectionKeepsTheWidth) {
                 cut = true;
             }
     EXPECT_TRUE(cut);
+}
+
+}  // namespace
+}  // namespace vorlinth_app_widgets
+
+namespace vorlinth_app_widgets {
+namespace {
+
+// A strip of tabs over a split, painted headless (saved where
+// UI_TOOLKIT_SCREENSHOTS points): the selected tab's underline must show in
+// the accent colour.
+TEST(SessionTab, StripScreenshot) {
+    auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+    const auto& theme = tab_test_theme();
+    const auto palette = kestrune_ui_kit::builtin_light_palette();
+    float split = 0.5f;
+    Rect selected_rect{};
+    auto w = app->open_window({.title = "tab strip", .size = {640, 200}}, [&](Ui& ui) {
+        ui.painter().rect(ui.screen_rect(), 0, palette.bg_app);
+        const TabFace faces[] = {
+            {.title = "호스트", .kind = TabKind::Vaults, .icon = 37},
+            {.title = "web-1", .badge = "SSH", .has_dot = true, .dot_color = palette.success, .closable = true},
+            {.title = "production-database-replica-07.internal",
+             .has_dot = true,
+             .dot_color = palette.warning,
+             .pulsing = true,
+             .closable = true},
+            {.title = "ttyUSB0", .kind = TabKind::Serial, .closable = true},
+        };
+        float x = 8;
+        for (std::size_t i = 0; i < std::size(faces); ++i) {
+            const float width = session_tab_width(ui, faces[i]);
+            ui.scope(ui.make_id("tab").with(i), {{x, 8}, {x + width, 40}}, ui.clip_rect(), [&](Ui& tab) {
+                const auto r = paint_session_tab(tab, theme, faces[i], i == 1);
+                if (i == 1) selected_rect = r.response.rect;
+            });
+            x += width + 2;
+        }
+        const Splitter splitter{.value_min = 0.25f,
+                                .value_max = 0.75f,
+                                .id = ui_toolkit::Id::from("shot-split"),
+                                .first_min = 100,
+                                .second_min = 100};
+        splitter.show(ui, {{8, 56}, {632, 192}}, split, palette.border, palette.accent, theme);
+    });
+    app->step(true);
+    auto shot = app->screenshot(w, 1);
+    ASSERT_TRUE(shot.has_value());
+    test_shots::save_widget_shot(*shot, "session-tabs");
+    const auto underline =
+        shot->pixel(static_cast<int>(selected_rect.center().x), static_cast<int>(selected_rect.max.y - 1));
+    EXPECT_EQ(underline, theme.accent);
+    // The vaults tab's title fits the width measured for it: no ellipsis.
+    bool found = false;
+    for (const auto& layer : app->last_output(w)->layers) {
+        for (const auto& shape : layer.shapes) {
+            const auto* text = std::get_if<ui_toolkit::TextShape>(&shape.shape);
+            if (text && text->galley->shown_text().starts_with("호스")) {
+                EXPECT_EQ(text->galley->shown_text(), "호스트");
+                found = true;
+            }
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 }  // namespace
