@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_app_widgets/split_panel.hpp"
 #include "vorlinth_desktop/app_state.hpp"
@@ -58,5 +59,18 @@ vorlinth_app_widgets::SplitPanel terminal_split_panel();
 
 // The serial terminal's font size after `steps` half-point steps.
 float serial_font_size(float size, int steps);
+
+class DesktopApp;
+
+// The id a page is drawn under (and a placeholder names until the page
+// exists).
+std::string_view content_page_id(ContentPage page);
+
+// The central area of this frame: the data file's error page, or the page
+// of the current tab (and vaults section).
+void route_content(ui_toolkit::Ui& ui, DesktopApp& app);
+
+// The page shown instead of every tab while the data file cannot be used.
+void store_error_page(ui_toolkit::Ui& ui, std::string_view error);
 
 }  // namespace vorlinth_desktop
