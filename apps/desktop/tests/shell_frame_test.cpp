@@ -150,9 +150,11 @@ TEST(ShellFrame, SampleDataScreenshotsLightAndDarkAtTwoWidths) {
 TEST(ShellFrame, AWindowOf1100ShowsTheFullSidebarAnd1099TheRail) {
     ShellSampleData data;
     for (const float width : {1100.0f, 1099.0f}) {
-        ShellWindow w(data.service(), {width, 700}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Light));
+        // The dark palette tells the panels' fill from the page's.
+        ShellWindow w(data.service(), {width, 700}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
         const auto shot = w.image();
         const auto palette = w.palette();
+        ASSERT_FALSE(shell_same(palette.role(0), palette.role(1)));
         EXPECT_TRUE(shell_same(shot.pixel(120, 300), palette.role(width >= 1100 ? 1 : 0))) << width;
         EXPECT_TRUE(shell_same(shot.pixel(30, 300), palette.role(1))) << width << ": the rail or the sidebar";
     }
@@ -160,7 +162,7 @@ TEST(ShellFrame, AWindowOf1100ShowsTheFullSidebarAnd1099TheRail) {
 
 TEST(ShellFrame, WithoutADataFileNoSidePanelAndTheErrorPage) {
     ShellWindow w(std::string("the data file is damaged"), {1280, 700},
-                  shell_prefs(vorlinth_desktop_prefs::ThemeMode::Light));
+                  shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
     const auto shot = w.image();
     testing::keep_screenshot(shot, "shell-store-error");
     EXPECT_TRUE(shell_same(shot.pixel(30, 300), w.palette().role(0))) << "no rail and no sidebar";
@@ -168,7 +170,7 @@ TEST(ShellFrame, WithoutADataFileNoSidePanelAndTheErrorPage) {
 
 TEST(ShellFrame, EscapeClosesTheSidebarOverlayWithoutReachingThePage) {
     ShellSampleData data;
-    ShellWindow w(data.service(), {900, 700}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Light));
+    ShellWindow w(data.service(), {900, 700}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
     w.app->sidebar_overlay_open = true;
     w.frame();
     w.frame();
