@@ -23,9 +23,10 @@ void router_placeholder(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_v
     auto note = ui.layout(ui_toolkit::TextJob::simple(
         std::string(id), {.family = ui_toolkit::monospace_family, .size = 12, .color = id_color}));
     const ui_toolkit::Vec2 c = area.center();
-    const float top = c.y - (heading->size.y + 6 + note->size.y) / 2;
-    painter.text({c.x - heading->size.x / 2, top}, heading);
-    painter.text({c.x - note->size.x / 2, top + heading->size.y + 6}, note);
+    const float heading_height = title.empty() ? 0.0f : heading->size.y + 6;
+    const float top = c.y - (heading_height + note->size.y) / 2;
+    if (!title.empty()) painter.text({c.x - heading->size.x / 2, top}, heading);
+    painter.text({c.x - note->size.x / 2, top + heading_height}, note);
     ui.mark_used(area);
 }
 
@@ -87,8 +88,7 @@ void router_serial_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
     const ui_toolkit::Rect frame{{area.min.x + 16, area.min.y + 14}, {area.max.x - 16, area.max.y - 12}};
     const float row_height = 40;
     const ui_toolkit::Rect row{frame.min, {frame.max.x, frame.min.y + row_height}};
-    router_placeholder(ui, row, std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "시리얼")),
-                       "serial_connect_panel", palette.text, palette.text_faint);
+    router_placeholder(ui, row, "", "serial_connect_panel", palette.text, palette.text_faint);
     const ui_toolkit::Rect strip{{frame.min.x, row.max.y}, {frame.max.x, row.max.y + 1}};
     auto painter = ui.painter();
     vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);

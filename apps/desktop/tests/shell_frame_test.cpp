@@ -2,6 +2,7 @@
 // the data file seeded through the console program.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -296,6 +297,40 @@ TEST(ShellFrame, TabsActivateCloseAndScrollTheSelectionIntoView) {
     w.click(tabs.back().rect.center(), ui_toolkit::PointerButton::Middle);
     EXPECT_FALSE(w.app->new_tab_open);
     EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Vaults>());
+}
+
+TEST(ShellFrame, TheSplitDividerKeepsBothPanesAndTheSerialPageHasItsRows) {
+    ShellSampleData data;
+    ShellWindow w(data.service(), {1280, 700}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
+    w.app->session_registry.sessions = {testing::open_session(std::nullopt), testing::open_session(std::nullopt)};
+    w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
+    w.app->terminal_split = {.active = true, .left = 0, .right = 1};
+    w.app->drawer_open = false;
+    w.frame();
+    w.frame();
+    // The central page spans the window; the divider sits in its middle.
+    const float y = 400;
+    const float middle = std::round((1280 - 1) * 0.5f) + 0.5f;
+    w.move({middle, y});
+    w.press({middle, y}, true);
+    for (float x : {400.0f, 100.0f, 10.0f})
+        w.move({x, y});
+    w.press({10, y}, false);
+    EXPECT_GE(w.app->terminal_split_fraction * 1279, 280 - 0.5f) << "the left pane keeps 280 points";
+    EXPECT_GE(w.app->terminal_split_fraction, 0.25f);
+    EXPECT_LT(w.app->terminal_split_fraction, 0.25f + 0.06f) << "it moved as far as it may";
+    w.move({middle, y});
+    w.press({w.app->terminal_split_fraction * 1279 + 0.5f, y}, true);
+    w.move({1270, y});
+    w.press({1270, y}, false);
+    EXPECT_FLOAT_EQ(w.app->terminal_split_fraction, 0.75f) << "at most three quarters";
+
+    w.app->serial_open = true;
+    w.app->current_tab = DesktopTab{DesktopTab::Serial{}};
+    w.frame();
+    w.frame();
+    testing::keep_screenshot(w.image(), "shell-1280-dark-serial");
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Serial>());
 }
 
 TEST(ShellFrame, RevealOffsetKeepsATabInView) {

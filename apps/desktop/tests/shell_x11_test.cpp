@@ -26,15 +26,6 @@ namespace {
 using ShellClock = std::chrono::steady_clock;
 using ShellGeometry = test_support::X11Probe::Geometry;
 
-bool shell_x_wait(const std::function<bool()>& done) {
-    const auto deadline = ShellClock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (ShellClock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // A connection of our own for reading pixels and moving the pointer.
 class ShellXPointer {
 public:
@@ -164,14 +155,14 @@ TEST(ShellOnX11, SampleDataScreenshotsAndTheCaptionButtons) {
         ShellXPointer pointer(desktop.server.display());
         ASSERT_TRUE(pointer.ok());
         std::optional<std::uint32_t> window;
-        ASSERT_TRUE(shell_x_wait([&] {
+        ASSERT_TRUE(testing::wait_until([&] {
             return (window = x.find_window("VORLINTH - 안전한 원격 작업 공간")) && x.geometry(*window) == c.place &&
                    desktop.handed_off();
         })) << desktop.log();
 
         // The shell is drawn once the title bar shows the blue logo.
         ui_toolkit::Image shot;
-        const bool drawn = shell_x_wait([&] {
+        const bool drawn = testing::wait_until([&] {
             shot = pointer.capture(c.place);
             return shot.width == c.place.width && shot.pixel(28, 25).b > shot.pixel(28, 25).r + 60;
         });
@@ -184,7 +175,7 @@ TEST(ShellOnX11, SampleDataScreenshotsAndTheCaptionButtons) {
         const int close_y = c.place.y + 20;
         const ui_toolkit::Color plain = shot.pixel(c.place.width - 8, 4);
         pointer.move(close_x, close_y);
-        EXPECT_TRUE(shell_x_wait([&] {
+        EXPECT_TRUE(testing::wait_until([&] {
             const auto hovered = pointer.capture(c.place);
             return hovered.width > 0 && !shell_x_same(hovered.pixel(c.place.width - 8, 4), plain) &&
                    hovered.pixel(c.place.width - 8, 4).r > 180;
