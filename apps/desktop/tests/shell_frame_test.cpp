@@ -192,6 +192,20 @@ TEST(ShellFrame, EscapeClosesTheSidebarOverlayWithoutReachingThePage) {
     w.frame();
     w.click({600, 400});
     EXPECT_FALSE(w.app->sidebar_overlay_open);
+
+    // A narrow session page shows its rail over the page, on the right.
+    ShellWindow narrow(data.service(), {800, 600}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
+    narrow.app->session_registry.sessions = {testing::open_session(std::nullopt)};
+    narrow.app->current_tab = DesktopTab{DesktopTab::Session{0}};
+    narrow.frame();
+    EXPECT_FALSE(shell_same(narrow.image().pixel(780, 300), narrow.palette().role(1))) << "not docked";
+    narrow.app->aux_overlay_open = true;
+    narrow.frame();
+    narrow.frame();
+    testing::keep_screenshot(narrow.image(), "shell-800-session-rail-overlay");
+    EXPECT_TRUE(shell_same(narrow.image().pixel(780, 300), narrow.palette().role(1))) << "the rail's overlay";
+    narrow.key(ui_toolkit::Key::Escape);
+    EXPECT_FALSE(narrow.app->aux_overlay_open);
 }
 
 TEST(ShellFrame, TheSidebarEdgeClampsAndSavesThePreferencesOnceOnRelease) {
