@@ -3,11 +3,11 @@
 
 #include <array>
 
-#include "empty_page.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
+#include "vorlinth_desktop/shell_frame.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -102,7 +102,11 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             clamp_session_tab(app);
             return false;
         case FrameStep::PanelLayout:
-            paint_empty_page(ui, app.store_error ? std::optional<std::string_view>(*app.store_error) : std::nullopt);
+            show_shell(app, ui);
+            return false;
+        case FrameStep::SettingsWindow:
+            // The settings window is not built yet: it closes as it opens.
+            app.settings_open = false;
             return false;
         case FrameStep::EndOfFrame:
             if (app.status_message) {
@@ -120,8 +124,8 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
     }
 }
 
-bool FrameSteps::dialog_open(FrameStep, const DesktopApp&) const {
-    return false;
+bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
+    return dialog == FrameStep::SettingsWindow && app.settings_open;
 }
 
 }  // namespace vorlinth_desktop

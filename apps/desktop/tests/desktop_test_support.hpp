@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui_toolkit/application.hpp"
@@ -42,6 +45,17 @@ inline std::unique_ptr<ui_toolkit::Application> headless_app() {
     auto app = ui_toolkit::Application::create({.headless = true});
     EXPECT_TRUE(app.has_value()) << (app ? "" : app.error().message());
     return app ? std::move(*app) : nullptr;
+}
+
+// Polls until `done`, for at most a minute (a loaded machine starts a
+// sanitizer build of a Qt program slowly).
+inline bool wait_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 // Saves a screenshot into UI_TOOLKIT_SCREENSHOTS when that is set.

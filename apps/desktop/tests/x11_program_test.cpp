@@ -89,17 +89,6 @@ struct DesktopOnX {
     }
 };
 
-// Polls until `done`, for at most a minute (a loaded machine starts a
-// sanitizer build of a Qt program slowly).
-bool wait_for(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // The names of the "[exit-trace]" lines, in order.
 std::vector<std::string> trace_names(const std::string& log) {
     std::vector<std::string> names;
@@ -124,14 +113,16 @@ TEST(DesktopOnX11, SplashOpensCentredThenTheWindowTakesItsPlaceAndClosesInOrder)
     test_support::X11Probe x;
     ASSERT_TRUE(x.ok());
     std::optional<std::uint32_t> window;
-    ASSERT_TRUE(wait_for([&] { return (window = x.find_window(kKoreanTitle)) && x.viewable(*window); }))
+    ASSERT_TRUE(testing::wait_until([&] { return (window = x.find_window(kKoreanTitle)) && x.viewable(*window); }))
         << desktop.log();
     EXPECT_EQ(x.geometry(*window), (Geometry{360, 230, 560, 340})) << "the splash, centred on 1280 x 800";
     EXPECT_FALSE(x.decorated(*window));
-    ASSERT_TRUE(wait_for([&] { return x.geometry(*window) == Geometry{100, 60, 900, 600}; })) << desktop.log();
+    ASSERT_TRUE(testing::wait_until([&] {
+        return x.geometry(*window) == Geometry{100, 60, 900, 600};
+    })) << desktop.log();
     EXPECT_GE(Clock::now() - launched, std::chrono::milliseconds(1500)) << "the splash holds as asked";
     EXPECT_FALSE(x.decorated(*window));
-    ASSERT_TRUE(wait_for([&] { return desktop.handed_off(); })) << desktop.log();
+    ASSERT_TRUE(testing::wait_until([&] { return desktop.handed_off(); })) << desktop.log();
     // The splash attached the start-up trace: one attach line, then the
     // passes of the first seconds.
     const std::string handoff = desktop.handoff_trace();
@@ -163,7 +154,7 @@ TEST(DesktopOnX11, TerminationSignalClosesTheWindowAndSavesThePreferences) {
         return window.has_value();
     };
     // The default size, centred: the app has started.
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(testing::wait_until([&] {
         return find() && x.geometry(*window) == Geometry{50, 20, 1180, 760} && desktop.handed_off();
     })) << desktop.log();
     const int status = desktop.child->stop(std::chrono::seconds(60));
@@ -184,7 +175,7 @@ TEST(DesktopOnX11, ScreenSaverCoversTheScreenWithoutAFrameAndCloses) {
     test_support::X11Probe x;
     ASSERT_TRUE(x.ok());
     std::optional<std::uint32_t> window;
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(testing::wait_until([&] {
         return (window = x.find_window("VORLINTH")) && x.viewable(*window) &&
                x.geometry(*window) == Geometry{0, 0, 1280, 800};
     })) << desktop.log();

@@ -13,6 +13,7 @@
 #include "kestrune_ui_kit/toasts.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/app_state.hpp"
+#include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_error.hpp"
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
@@ -96,7 +97,21 @@ public:
     std::optional<vorlinth_i18n::UiLanguage> lang;
     bool help_open = false;
     bool settings_open = false;
+    std::uint8_t settings_page = 0;
     bool palette_open = false;
+    // The overlay forms of the side panels in narrow windows (not saved).
+    bool sidebar_overlay_open = false;
+    bool aux_overlay_open = false;
+    // The title bar's host search and logo.
+    std::string header_search;
+    std::optional<ui_toolkit::TextureId> logo_texture;
+    // Two sessions side by side on the session page.
+    TerminalSplit terminal_split;
+    // Which tabs besides the sessions the strip shows.
+    bool serial_open = false;
+    bool new_tab_open = false;
+    // The tab the strip last scrolled into view.
+    std::optional<DesktopTab> revealed_tab;
     // Navigation.
     DesktopTab current_tab;
     VaultSection vault_section = VaultSection::Hosts;

@@ -1,0 +1,77 @@
+// The title bar as the "toolbar" panel's content, and what it does with the
+// requests of its controls.
+#include <string>
+#include <vector>
+
+#include "kestrune_ui_kit/menu.hpp"
+#include "kestrune_ui_kit/menu_position.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_desktop/assets.hpp"
+#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/title_bar.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+constexpr float kTitleRowHeight = 34;
+
+// The menu titles in the header; their menus arrive with the top menu.
+float title_inline_menu(ui_toolkit::Ui& ui, ui_toolkit::Rect room) {
+    const std::vector<std::string> titles = top_menu_titles();
+    float right = room.min.x;
+    ui.scope(ui.make_id("title-menu-scope"), room, ui.clip_rect(), [&](ui_toolkit::Ui& inner) {
+        const auto colors = kestrune_ui_kit::to_kit_colors(kestrune_ui_kit::current_palette(inner.ctx()));
+        const auto result =
+            kestrune_ui_kit::menu::bar(inner, ui_toolkit::Id::from("vorlinth-top-menu"), titles, colors, true,
+                                       kestrune_ui_kit::menu::Placement::Header, [](ui_toolkit::Ui&, std::size_t) {});
+        for (const auto& title : result.titles)
+            right = std::max(right, title.rect.max.x);
+    });
+    return right;
+}
+
+void carry_out_title_requests(DesktopApp& app, const TitleBarRequests& requests) {
+    if (requests.open_settings) {
+        app.settings_open = true;
+        app.settings_page = 0;
+    }
+    // Notices open only while announcements are on; nothing loads them yet.
+    if (requests.refresh_vault) app.refresh_vault_view();
+}
+
+}  // namespace
+
+std::vector<std::string> top_menu_titles() {
+    std::vector<std::string> titles;
+    const auto language = vorlinth_i18n::current_language();
+    for (std::string_view t : {"파일", "편집", "보기", "작업 공간", "모니터링", "도구", "연출", "도움말"})
+        titles.emplace_back(vorlinth_i18n::translate(language, t));
+    return titles;
+}
+
+void show_title_bar(DesktopApp& app, ui_toolkit::Ui& ui) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const ui_toolkit::Rect avail = ui.available();
+    const ui_toolkit::Rect row = ui.allocate({avail.width(), kTitleRowHeight});
+    // The whole panel around the row: its margins belong to the bar too.
+    const ui_toolkit::Rect drag{{row.min.x - kTitleBarMarginX, row.min.y - kTitleBarMarginY},
+                                {row.max.x + kTitleBarMarginX, row.max.y + kTitleBarMarginY}};
+    kestrune_ui_kit::remember_header_menu_center(ui, drag);
+
+    TitleBarRequests requests;
+    if (!app.logo_texture) app.logo_texture = load_logo_texture(ui.ctx(), assets::app_logo);
+    float left =
+        title_bar_brand(ui, kestrune_ui_kit::widget_theme(palette), row, *app.logo_texture, ui.screen_rect().width());
+    if (kestrune_ui_kit::menu_position(ui.ctx(), "ssh", true)) {
+        left = title_inline_menu(ui, {{left, row.min.y}, row.max}) + 8;
+    }
+    title_bar_controls(ui, app, requests, row, left);
+    // A press goes to the first widget that asks for it: the move handle
+    // comes after the bar's buttons so that it only gets the empty parts.
+    title_bar_drag_area(ui, row);
+    carry_out_title_requests(app, requests);
+}
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,194 @@
+// The main window's chrome on a real X server: screenshots with sample data
+// seeded through the console program, and the caption buttons under a real
+// pointer (XTest).
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_test_support.hpp"
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/xvfb.hpp"
+#include "ui_toolkit/application.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ShellClock = std::chrono::steady_clock;
+using ShellGeometry = test_support::X11Probe::Geometry;
+
+// A connection of our own for reading pixels and moving the pointer.
+class ShellXPointer {
+public:
+    explicit ShellXPointer(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        if (xcb_connection_has_error(c_)) return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~ShellXPointer() { xcb_disconnect(c_); }
+    ShellXPointer(const ShellXPointer&) = delete;
+    ShellXPointer& operator=(const ShellXPointer&) = delete;
+    bool ok() const { return root_ != 0; }
+
+    void move(int x, int y) {
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                            static_cast<std::int16_t>(y), 0);
+        xcb_flush(c_);
+    }
+    void click(int x, int y) {
+        move(x, y);
+        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+    // The screen's pixels inside `g`, as RGBA (a 24-bit screen gives BGRX).
+    ui_toolkit::Image capture(const ShellGeometry& g) {
+        ui_toolkit::Image image{.width = g.width, .height = g.height, .rgba = {}};
+        auto* reply =
+            xcb_get_image_reply(c_,
+                                xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(g.x),
+                                              static_cast<std::int16_t>(g.y), static_cast<std::uint16_t>(g.width),
+                                              static_cast<std::uint16_t>(g.height), ~0u),
+                                nullptr);
+        if (!reply) return {};
+        const std::uint8_t* data = xcb_get_image_data(reply);
+        const int length = xcb_get_image_data_length(reply);
+        if (length < g.width * g.height * 4) {
+            std::free(reply);
+            return {};
+        }
+        image.rgba.resize(static_cast<std::size_t>(g.width) * g.height * 4);
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+            image.rgba[i] = data[i + 2];
+            image.rgba[i + 1] = data[i + 1];
+            image.rgba[i + 2] = data[i];
+            image.rgba[i + 3] = 255;
+        }
+        std::free(reply);
+        return image;
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+};
+
+// A vorlinth on its own X server with a data file of sample hosts.
+struct ShellOnX {
+    test_support::XvfbServer server;
+    test_support::TempDir home{"vorlinth-desktop-shell-x11"};
+    std::unique_ptr<test_support::ChildProcess> child;
+
+    std::filesystem::path data_file() const { return home / "data" / "kestrune" / "ssh" / "vault.json"; }
+
+    void seed() {
+        const std::vector<std::vector<std::string>> commands = {
+            {"group-add", "production"},
+            {"host-add", "web-01", "10.0.0.11", "-u", "deploy", "--group", "production"},
+            {"host-add", "db-primary", "db.internal.example", "-u", "postgres", "-p", "2222", "--group", "production"},
+            {"host-add", "cache", "10.0.1.7", "-u", "ops"},
+        };
+        for (auto args : commands) {
+            args.insert(args.begin(), {VORLINTH_CLI_PROGRAM, "--data-file", data_file().string()});
+            const auto result = test_support::run_process(args);
+            ASSERT_EQ(result.exit_code, 0) << result.err;
+        }
+    }
+
+    void start(const std::string& ui_json) {
+        ASSERT_TRUE(server.ok()) << server.error();
+        test_support::write_file(home / "ui.json", ui_json);
+        test_support::ProcessOptions options;
+        options.env = server.env();
+        options.env["QT_QPA_PLATFORM"] = "xcb";
+        options.env["VORLINTH_CONFIG_DIR"] = home.path().string();
+        options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
+        options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
+        for (const auto& [k, v] : server.env())
+            ::setenv(k.c_str(), v.c_str(), 1);
+        child = std::make_unique<test_support::ChildProcess>(std::vector<std::string>{testing::program},
+                                                             home / "log.txt", options);
+    }
+    ~ShellOnX() {
+        child.reset();
+        ::unsetenv("DISPLAY");
+        ::unsetenv("XAUTHORITY");
+    }
+    std::string log() { return test_support::read_file(home / "log.txt"); }
+    bool handed_off() {
+        std::error_code ignored;
+        return std::filesystem::exists(home / "handoff.txt", ignored) &&
+               test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos;
+    }
+};
+
+bool shell_x_same(ui_toolkit::Color a, ui_toolkit::Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+TEST(ShellOnX11, SampleDataScreenshotsAndTheCaptionButtons) {
+    struct Case {
+        const char* theme;
+        ShellGeometry place;
+    };
+    for (const Case c : {Case{"light", {0, 0, 1280, 800}}, Case{"dark", {0, 0, 1280, 800}},
+                         Case{"light", {100, 60, 900, 640}}, Case{"dark", {100, 60, 900, 640}}}) {
+        const std::string name = std::string("x11-shell-") + std::to_string(c.place.width) + "-" + c.theme;
+        ShellOnX desktop;
+        desktop.seed();
+        desktop.start(std::string(R"({"lang": "ko", "theme": ")") + c.theme + R"(", "window": [)" +
+                      std::to_string(c.place.width) + ", " + std::to_string(c.place.height) +
+                      R"(], "window_place": ")" + std::to_string(c.place.x) + "," + std::to_string(c.place.y) + ";" +
+                      std::to_string(c.place.width) + "," + std::to_string(c.place.height) + ";1\"}");
+        test_support::X11Probe x;
+        ASSERT_TRUE(x.ok());
+        ShellXPointer pointer(desktop.server.display());
+        ASSERT_TRUE(pointer.ok());
+        std::optional<std::uint32_t> window;
+        ASSERT_TRUE(testing::wait_until([&] {
+            return (window = x.find_window("VORLINTH - 안전한 원격 작업 공간")) && x.geometry(*window) == c.place &&
+                   desktop.handed_off();
+        })) << desktop.log();
+
+        // The shell is drawn once the title bar shows the blue logo.
+        ui_toolkit::Image shot;
+        const bool drawn = testing::wait_until([&] {
+            shot = pointer.capture(c.place);
+            return shot.width == c.place.width && shot.pixel(28, 25).b > shot.pixel(28, 25).r + 60;
+        });
+        testing::keep_screenshot(shot, name);
+        ASSERT_TRUE(drawn) << name << "\n" << desktop.log();
+
+        // The close button turns red under the pointer, then closes the
+        // window and the program.
+        const int close_x = c.place.x + c.place.width - 23;
+        const int close_y = c.place.y + 20;
+        const ui_toolkit::Color plain = shot.pixel(c.place.width - 8, 4);
+        pointer.move(close_x, close_y);
+        EXPECT_TRUE(testing::wait_until([&] {
+            const auto hovered = pointer.capture(c.place);
+            return hovered.width > 0 && !shell_x_same(hovered.pixel(c.place.width - 8, 4), plain) &&
+                   hovered.pixel(c.place.width - 8, 4).r > 180;
+        })) << name
+            << ": the hovered close button is filled red";
+        if (c.place.width == 900) testing::keep_screenshot(pointer.capture(c.place), name + "-close-hovered");
+        pointer.click(close_x, close_y);
+        const auto deadline = ShellClock::now() + std::chrono::seconds(60);
+        while (desktop.child->running() && ShellClock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(desktop.child->running()) << name << ": the close button ends the program\n" << desktop.log();
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "kestrune_ui_kit/widget_theme.hpp"
+#include "ui_toolkit/ui.hpp"
+
+namespace vorlinth_app_widgets {
+
+// The app's icon vocabulary: numbers that screens store and pass around,
+// each shown as one icon of the icon set.
+using AppIcon = std::uint8_t;
+inline constexpr AppIcon kAppIconCount = 77;
+void paint_app_icon(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, ui_toolkit::Rect rect, AppIcon icon,
+                    ui_toolkit::Color color);
+
+// The selection bar under a tab: the rectangle's bottom two points.
+void paint_tab_underline(ui_toolkit::Painter& painter, ui_toolkit::Rect rect, ui_toolkit::Color color);
+
+// Which top-level page a tab stands for.
+enum class TabKind : std::uint8_t { Vaults, Workspace, HostMonitor, Sftp, Serial, Session, NewTab };
+
+// What one tab of the strip shows, built by the strip each frame.
+struct TabFace {
+    std::string title{};
+    std::optional<std::string> badge{};
+    ui_toolkit::Color marker_color{};
+    bool has_marker = false;
+    bool has_dot = false;
+    ui_toolkit::Color dot_color{};
+    TabKind kind = TabKind::Session;
+    bool pulsing = false;
+    bool closable = false;
+    // Room is kept for the host's system logo; the logo itself is drawn by
+    // the strip's caller once logos exist.
+    bool has_os_logo = false;
+    AppIcon icon = 0;
+};
+
+struct TabResult {
+    bool activate = false;
+    bool close = false;
+    ui_toolkit::Response response{};
+};
+
+// The tab's width: room for its title in bold, so selecting it never
+// changes the strip's layout; at most 220 points.
+float session_tab_width(ui_toolkit::Ui& ui, const TabFace& face);
+TabResult paint_session_tab(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, const TabFace& face,
+                            bool selected);
+// The close button's hover text: what closing this kind of tab does.
+std::string close_tab_tooltip(TabKind kind);
+
+}  // namespace vorlinth_app_widgets
