@@ -22,7 +22,8 @@ constexpr vorlinth_app_widgets::AppIcon kStripWorkspaceIcon = 42;
 
 std::string session_title(const DesktopApp& app, std::size_t index) {
     const auto language = vorlinth_i18n::current_language();
-    const OpenSession& session = app.session_registry.sessions[index];
+    const auto& session = app.session_registry.sessions[index];
+    if (!session.title.empty()) return session.title;
     if (session.host_id) {
         for (const auto& host : app.vault_view.hosts) {
             if (host.id == *session.host_id) return host.name.empty() ? host.address : host.name;
@@ -82,7 +83,7 @@ void strip_close(DesktopApp& app, const DesktopTab& tab) {
     } else if (tab.is<DesktopTab::NewTab>()) {
         app.new_tab_open = false;
     } else if (const auto* session = std::get_if<DesktopTab::Session>(&tab.value)) {
-        app.pending_close_session = app.session_registry.sessions[session->index].id;
+        app.pending_close_session = app.session_registry.sessions[session->index].session_id;
         return;
     }
     if (same_tab(app.current_tab, tab)) app.current_tab = DesktopTab{};

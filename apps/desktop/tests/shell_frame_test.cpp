@@ -124,8 +124,8 @@ TEST(ShellFrame, SampleDataScreenshotsLightAndDarkAtTwoWidths) {
     for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
         for (const float width : {1280.0f, 900.0f}) {
             ShellWindow w(data.service(), {width, 760}, shell_prefs(theme));
-            w.app->session_registry.sessions = {testing::open_session(w.app->vault_view.hosts.at(0).id),
-                                                testing::open_session(std::nullopt)};
+            testing::set_sessions(*w.app, testing::open_session(w.app->vault_view.hosts.at(0).id),
+                                                testing::open_session(std::nullopt));
             w.frame();
             const std::string name = std::string("shell-") + std::to_string(static_cast<int>(width)) + "-" +
                                      (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light");
@@ -195,7 +195,7 @@ TEST(ShellFrame, EscapeClosesTheSidebarOverlayWithoutReachingThePage) {
 
     // A narrow session page shows its rail over the page, on the right.
     ShellWindow narrow(data.service(), {800, 600}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
-    narrow.app->session_registry.sessions = {testing::open_session(std::nullopt)};
+    testing::set_sessions(*narrow.app, testing::open_session(std::nullopt));
     narrow.app->current_tab = DesktopTab{DesktopTab::Session{0}};
     narrow.frame();
     EXPECT_FALSE(shell_same(narrow.image().pixel(780, 300), narrow.palette().role(1))) << "not docked";
@@ -316,7 +316,7 @@ TEST(ShellFrame, TabsActivateCloseAndScrollTheSelectionIntoView) {
 TEST(ShellFrame, TheSplitDividerKeepsBothPanesAndTheSerialPageHasItsRows) {
     ShellSampleData data;
     ShellWindow w(data.service(), {1280, 700}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
-    w.app->session_registry.sessions = {testing::open_session(std::nullopt), testing::open_session(std::nullopt)};
+    testing::set_sessions(*w.app, testing::open_session(std::nullopt), testing::open_session(std::nullopt));
     w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
     w.app->terminal_split = {.active = true, .left = 0, .right = 1};
     w.app->drawer_open = false;
