@@ -10,7 +10,6 @@
 #include "../../ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/application.hpp"
-#include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
 #include "widget_screenshots.hpp"
@@ -155,10 +154,7 @@ TEST(SidebarItems, ThemeCardBarsAndOutline) {
 // both palettes (saved where UI_TOOLKIT_SCREENSHOTS points).
 TEST(SidebarItems, Screenshot) {
     for (bool dark : {false, true}) {
-        auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
-        auto style = ui_toolkit::style(app->context());
-        style.visuals = dark ? ui_toolkit::Visuals::dark() : ui_toolkit::Visuals::light();
-        ui_toolkit::set_style(app->context(), style);
+        auto app = test_shots::styled_headless_app(dark);
         const auto palette = kestrune_ui_kit::current_palette(app->context());
         const auto* dracula = vorlinth_terminal::find_terminal_theme("vscode-dracula");
         const auto colors = dracula ? dracula->colors : vorlinth_terminal::terminal_theme_catalogue().front().colors;
