@@ -137,6 +137,11 @@ SidebarActions sidebar_body(Ui& ui, Rect area, const SidebarView& view) {
     return actions;
 }
 
+SidebarActions sidebar_overlay_body(Ui& ui, Rect overlay, const SidebarView& view) {
+    const ui_toolkit::Vec2 size{std::max(overlay.width() - 8, 0.0f), std::max(overlay.height() - 26, 0.0f)};
+    return sidebar_body(ui, Rect::from_min_size(overlay.min, size), view);
+}
+
 SidebarActions section_rail(Ui& ui, const SidebarView& view) {
     const Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     SidebarActions actions;

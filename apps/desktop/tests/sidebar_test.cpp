@@ -196,6 +196,22 @@ TEST(Sidebar, AnEmptyDataFileCountsNothing) {
     EXPECT_EQ(zeros[1]->rect.max.y + 10, 588) << "the card sits at the bottom";
 }
 
+TEST(Sidebar, OverlayKeepsItsMargins) {
+    ui_toolkit::testing::Harness h;
+    SidebarView view{};
+    ui_toolkit::FrameOutput out{};
+    for (int i = 0; i < 2; ++i)
+        out = h.frame([&](Ui& ui) { sidebar_overlay_body(ui, {{10, 20}, {230, 520}}, view); });
+    const auto texts = sidebar_texts(out);
+    ASSERT_FALSE(texts.empty());
+    for (const auto& t : texts) {
+        EXPECT_LE(t.rect.max.x, 230 - 8) << t.text;
+        EXPECT_LE(t.rect.max.y, 520 - 26) << t.text;
+    }
+    // The counts card ends at the bottom of the shortened area.
+    EXPECT_EQ(sidebar_find(texts, "0")->rect.max.y + 10, 520 - 26);
+}
+
 TEST(NoticesButton, HoverTextAndBadgeFollowTheUnreadCount) {
     EXPECT_EQ(notices_hover_text(3), "공지사항 (안 읽음 3건)");
     EXPECT_EQ(notices_hover_text(0), "공지사항");

@@ -33,6 +33,9 @@ struct SidebarActions {
 // the settings row in a scrolling part ("sidebar-sections"), the host and
 // credential counts in a card at the bottom ("sidebar-foot").
 SidebarActions sidebar_body(ui_toolkit::Ui& ui, ui_toolkit::Rect area, const SidebarView& view);
+// The full sidebar in its overlay (a window narrower than the wide class):
+// in `overlay`'s content less 8 points of width and 26 of height.
+SidebarActions sidebar_overlay_body(ui_toolkit::Ui& ui, ui_toolkit::Rect overlay, const SidebarView& view);
 // The narrow rail: the expand button, a line, a button per section and the
 // settings button, drawn in the region from its cursor down.
 SidebarActions section_rail(ui_toolkit::Ui& ui, const SidebarView& view);
