@@ -46,11 +46,6 @@ Rect app_centred_square(Vec2 centre, float half) {
     return {{centre.x - half, centre.y - half}, {centre.x + half, centre.y + half}};
 }
 
-// Each channel scaled and rounded, as a premultiplied colour fades.
-Color app_scaled(Color c, float factor) {
-    return c.faded(factor);
-}
-
 }  // namespace
 
 std::optional<Color> app_icon_kind_color(const Palette& palette, AppIcon icon) {
@@ -84,8 +79,8 @@ AppButtonColors app_button_colors(const Palette& palette, ButtonStyle style, boo
         out.fill = hovered && !pressed ? kestrune_ui_kit::mix(palette.accent_strong, palette.accent, 0.4f)
                                        : palette.accent_strong;
     } else if (style == ButtonStyle::Danger) {
-        out.fill = app_scaled(palette.danger, hovered ? 0.25f : 0.14f);
-        out.stroke = app_scaled(palette.danger, 0.6f);
+        out.fill = palette.danger.faded(hovered ? 0.25f : 0.14f);
+        out.stroke = palette.danger.faded(0.6f);
         out.stroke_width = 1;
     }
     return out;
