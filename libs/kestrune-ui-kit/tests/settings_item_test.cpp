@@ -89,5 +89,41 @@ TEST(SettingsItem, ControlMovesBelowInANarrowRow) {
     EXPECT_FLOAT_EQ(control_at.min.x, 300) << "600 wide: beside the text, at the right edge";
 }
 
+TEST(SettingsItem, LinkClickDoesNotRunTheTextAction) {
+    ui_toolkit::testing::Harness h;
+    SettingsColors colors;
+    int inverted = 0;
+    ItemResponse last;
+    std::string label;
+    const auto draw = [&] {
+        const auto out = h.frame([&](ui_toolkit::Ui& ui) {
+            ui.child({{0, 0}, {400, 300}}, ui.make_id("page"), [&](ui_toolkit::Ui& page) {
+                last = item(
+                    page, colors, "Send reports", "", std::string_view("Privacy"), TextClick::Click,
+                    [](ui_toolkit::Ui& area) {
+                        return ui_toolkit::Response{.rect = area.allocate({40, 20})};
+                    },
+                    [&] { ++inverted; });
+            });
+        });
+        for (const auto& node : out.access) {
+            if (node.role == ui_toolkit::AccessRole::Label) label = node.label;
+        }
+    };
+    draw();
+    draw();
+    // A link without a description stands alone: no leading space.
+    EXPECT_EQ(label, "Send reports\nPrivacy");
+    h.click({20, 12 + 16 + 3 + 8});  // on the link, the second text line
+    draw();
+    EXPECT_TRUE(last.link_clicked);
+    EXPECT_EQ(inverted, 0);
+    h.click({20, 12 + 8});  // on the title
+    draw();
+    EXPECT_FALSE(last.link_clicked);
+    EXPECT_EQ(inverted, 1);
+    EXPECT_TRUE(last.control.changed);
+}
+
 }  // namespace
 }  // namespace kestrune_ui_kit::settings
