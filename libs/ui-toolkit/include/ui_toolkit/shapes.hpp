@@ -144,6 +144,8 @@ public:
     // `replace` fills, clipped to the clip at that time.
     std::size_t reserve();
     void replace(std::size_t slot, Shape shape);
+    // How many shapes the layer holds so far in this frame.
+    std::size_t size() const { return list_->size(); }
 
 private:
     Color fade(Color c) const { return opacity_ >= 1 ? c : c.faded(opacity_); }
