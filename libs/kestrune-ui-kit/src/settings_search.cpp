@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kestrune_ui_kit/settings_page_mode.hpp"
+#include "unicode_text.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {
@@ -62,6 +63,10 @@ SearchOutcome evaluate_search(const SearchInput& input) {
         if (first != input.order.end()) out.move_to = *first;
     }
     return out;
+}
+
+std::string trim_query_text(std::string_view raw) {
+    return std::string(trim_unicode(raw).value_or(raw));
 }
 
 std::string no_match_message(std::string_view template_text, std::string_view query) {

@@ -52,6 +52,9 @@ struct SearchOutcome {
 
 SearchOutcome evaluate_search(const SearchInput& input);
 
+// The query as typed without the white space at either end (for the no-match note).
+std::string trim_query_text(std::string_view raw);
+
 // The no-match note: the template with its first "{}" replaced by the query.
 std::string no_match_message(std::string_view template_text, std::string_view query);
 

@@ -1,0 +1,83 @@
+#include "kestrune_ui_kit/settings_body.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/settings_item.hpp"
+
+namespace kestrune_ui_kit::settings {
+namespace {
+
+// Three synthetic pages in a 900 by 600 body at (11, 5), so the panel starts at the origin.
+struct BodyFixture {
+    ui_toolkit::testing::Harness h;
+    SettingsSearchTexts texts{
+        "Search settings", "Clear search", "Search results", "No settings match \"{}\".", {"font size", "bell"}};
+    BodyState s;
+    std::vector<std::string> rows_drawn;
+
+    BodyFixture() {
+        s.window_id = ui_toolkit::Id::from("settings");
+        s.search = &texts;
+        s.pages = {{"Terminal", {}}, {"Sounds", {}}, {"Connections", {}}};
+        s.order = {0, 1, 2};
+        s.footer.done_label = "Done";
+        s.footer.restore_label = "Restore";
+        s.page_content = [this](ui_toolkit::Ui& ui, std::size_t page) {
+            bool flag = false;
+            rows_drawn.push_back(s.pages[page].title);
+            row(ui, s.colors, "Row of " + s.pages[page].title, "", flag);
+        };
+    }
+    ui_toolkit::FrameOutput frame() {
+        rows_drawn.clear();
+        auto out = h.frame([&](ui_toolkit::Ui& ui) {
+            ui.child({{11, 5}, {911, 605}}, ui.make_id("body"), [&](ui_toolkit::Ui& body) { nav_panel(s, body); });
+        });
+        if (s.pending) s.selected = *s.pending;
+        return out;
+    }
+};
+
+TEST(SettingsBody, ClickingTheCurrentPageSetsNothingAndAnotherPageIsPending) {
+    BodyFixture f;
+    f.texts = {};
+    f.s.search = nullptr;
+    f.frame();
+    // Without a search field the first entry starts at 12.5.
+    f.h.click({100, 12.5F + 17});
+    f.frame();
+    EXPECT_EQ(f.s.selected, 0u);
+    f.h.click({100, 12.5F + 36 + 17});
+    f.frame();
+    EXPECT_EQ(f.s.selected, 1u);
+    f.frame();
+    EXPECT_EQ(f.rows_drawn, (std::vector<std::string>{"Sounds"}));
+}
+
+TEST(SettingsBody, NoMatchDimsAllAndDropsTheRestoreButton) {
+    BodyFixture f;
+    store_query(f.h.ctx, f.s.window_id, "  Zebra ");
+    const auto out = f.frame();
+    EXPECT_TRUE(f.s.no_match);
+    EXPECT_TRUE(f.rows_drawn.empty());
+    bool note = false, restore = false;
+    for (const auto& node : out.access) {
+        note = note || node.label == "No settings match \"Zebra\".";
+        restore = restore || node.label == "Restore";
+        EXPECT_FALSE(node.selected.value_or(false)) << node.label;
+    }
+    EXPECT_TRUE(note);
+    EXPECT_FALSE(restore);
+}
+
+TEST(SettingsBody, KeywordMatchMovesTheSelection) {
+    BodyFixture f;
+    store_query(f.h.ctx, f.s.window_id, "BELL");
+    f.frame();
+    EXPECT_EQ(f.s.selected, 1u);
+    EXPECT_EQ(f.s.matches, (std::vector<bool>{false, true, false}));
+}
+
+}  // namespace
+}  // namespace kestrune_ui_kit::settings
