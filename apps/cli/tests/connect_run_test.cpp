@@ -383,8 +383,15 @@ TEST_F(CliConnect, TerminalFollowsTheConsoleAndHandsOnTheExitStatus) {
     tmux.send_key("Enter");
     ASSERT_TRUE(tmux.wait_for_text(" 1d")) << tmux.capture();
 
-    // Back to the first size, so the settings compare whole.
+    // Back to the first size, so the settings compare whole: asked until the
+    // change has reached the remote side, and so the local console too.
     tmux.resize(100, 30);
+    bool restored = false;
+    for (int attempt = 0; attempt < 20 && !restored; ++attempt) {
+        tmux.type("clear; stty size");
+        restored = tmux.wait_for_text("30 100", std::chrono::seconds(1)).has_value();
+    }
+    ASSERT_TRUE(restored) << tmux.capture();
     tmux.type("exit 3");
     ASSERT_TRUE(tmux.wait_for_text("status=3")) << tmux.capture();
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return fs::exists(after) && fs::file_size(after) > 0; }));

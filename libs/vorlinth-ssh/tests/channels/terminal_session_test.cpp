@@ -55,9 +55,15 @@ TEST_F(TerminalSession, ShellSeesTheTerminalTypeAndSizeFollowsResizes) {
     EXPECT_TRUE(printed_->wait_for("T=xterm-256color")) << printed_->snapshot();
     EXPECT_TRUE(printed_->wait_for("36 120")) << printed_->snapshot();
 
+    // The window change and the typed line travel apart: ask until the
+    // shell has the new size.
     resize_->send({100, 30});
-    type("stty size\n");
-    EXPECT_TRUE(printed_->wait_for("30 100")) << printed_->snapshot();
+    bool resized = false;
+    for (int attempt = 0; attempt < 20 && !resized; ++attempt) {
+        type("stty size\n");
+        resized = printed_->wait_for("30 100", std::chrono::seconds(1));
+    }
+    EXPECT_TRUE(resized) << printed_->snapshot();
 
     type("exit 5\n");
     auto result = finish(pending);
