@@ -138,13 +138,14 @@ ItemResponse item(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_
     const float inset = page_inset(ui.ctx());
     if (row_matches(ui.ctx(), title, description)) {
         const float grow = std::max(4.0F, inset);
-        painter.replace(highlight_slot,
-                        ui_toolkit::RectShape{.rect = {{cursor.x - grow, cursor.y}, {row_rect.max.x + grow, bottom}},
-                                              .radius = 6,
-                                              .fill = colors.accent_tint});
-        // The toolkit has no request to scroll a rectangle into view yet: the
-        // request is used up so only the first match would scroll.
-        take_scroll_request(ui.ctx());
+        if (ui.visible()) {
+            painter.replace(highlight_slot,
+                            ui_toolkit::RectShape{.rect = {{cursor.x - grow, cursor.y}, {row_rect.max.x + grow, bottom}},
+                                                  .radius = 6,
+                                                  .fill = colors.accent_tint});
+        }
+        // Only the page's first match scrolls: it uses the request up.
+        if (take_scroll_request(ui.ctx())) ui.scroll_to_rect(row_rect);
     }
     const float ppp = painter.pixels_per_point();
     const float line_y = hairline_center(bottom - 0.5F, ppp);

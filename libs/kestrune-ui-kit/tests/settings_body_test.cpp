@@ -52,6 +52,9 @@ TEST(SettingsBody, ClickingTheCurrentPageSetsNothingAndAnotherPageIsPending) {
     f.frame();
     EXPECT_EQ(f.s.selected, 1u);
     f.frame();
+    // The page's first frame is laid out twice (its height is measured).
+    EXPECT_EQ(f.rows_drawn, (std::vector<std::string>{"Sounds", "Sounds"}));
+    f.frame();
     EXPECT_EQ(f.rows_drawn, (std::vector<std::string>{"Sounds"}));
 }
 
@@ -60,15 +63,18 @@ TEST(SettingsBody, NoMatchDimsAllAndDropsTheRestoreButton) {
     store_query(f.h.ctx, f.s.window_id, "  Zebra ");
     const auto out = f.frame();
     EXPECT_TRUE(f.s.no_match);
-    EXPECT_TRUE(f.rows_drawn.empty());
-    bool note = false, restore = false;
+    // The page still runs, unseen.
+    EXPECT_FALSE(f.rows_drawn.empty());
+    bool note = false, restore = false, hidden_row = false;
     for (const auto& node : out.access) {
         note = note || node.label == "No settings match \"Zebra\".";
         restore = restore || node.label == "Restore";
+        hidden_row = hidden_row || node.label.starts_with("Row of");
         EXPECT_FALSE(node.selected.value_or(false)) << node.label;
     }
     EXPECT_TRUE(note);
     EXPECT_FALSE(restore);
+    EXPECT_FALSE(hidden_row);
 }
 
 TEST(SettingsBody, KeywordMatchMovesTheSelection) {

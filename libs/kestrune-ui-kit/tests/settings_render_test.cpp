@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/settings_item.hpp"
 #include "kestrune_ui_kit/settings_sections.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit::settings {
