@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "../../ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/settings_item.hpp"
 
@@ -83,6 +86,34 @@ TEST(SettingsBody, KeywordMatchMovesTheSelection) {
     f.frame();
     EXPECT_EQ(f.s.selected, 1u);
     EXPECT_EQ(f.s.matches, (std::vector<bool>{false, true, false}));
+}
+
+TEST(SettingsBody, TypedQueryScrollsTheFirstMatchingRowIntoViewOnce) {
+    BodyFixture f;
+    f.texts.page_keywords = {"bell volume"};
+    f.s.pages = {{"Sounds", {}}};
+    f.s.order = {0};
+    f.s.page_content = [&](ui_toolkit::Ui& ui, std::size_t) {
+        for (int i = 0; i < 40; ++i) {
+            bool flag = false;
+            row(ui, f.s.colors, i == 35 ? "Bell volume" : "Row " + std::to_string(i), "", flag);
+        }
+    };
+    f.frame();
+    f.frame();
+    const auto scroll_id = f.s.page_scroll_base.with(std::uint64_t{0});
+    EXPECT_FLOAT_EQ(f.h.window.interaction.scroll[scroll_id].y, 0);
+    f.h.click({100, 25});  // the search field
+    f.frame();
+    f.h.queue.push(ui_toolkit::TextEvent{"volume"});
+    f.frame();
+    EXPECT_EQ(load_query(f.h.ctx, f.s.window_id), "volume");
+    const float scrolled = f.h.window.interaction.scroll[scroll_id].y;
+    EXPECT_GT(scrolled, 0);
+    // Scrolled back by hand, it stays: the query did not change again.
+    f.h.window.interaction.scroll[scroll_id].y = 0;
+    f.frame();
+    EXPECT_FLOAT_EQ(f.h.window.interaction.scroll[scroll_id].y, 0);
 }
 
 }  // namespace
