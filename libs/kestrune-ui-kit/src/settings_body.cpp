@@ -31,6 +31,8 @@ bool body_search_field(BodyState& s, ui_toolkit::Ui& ui, std::string& raw) {
     return out.changed;
 }
 
+constexpr float page_column_reach = 1.0e6F;
+
 // The page column: the selected page in its own scroll area, its content
 // height remembered from the last frame (the area needs it up front).
 void body_page_column(BodyState& s, ui_toolkit::Ui& col, ui_toolkit::Rect rect, std::string_view raw,
@@ -68,7 +70,9 @@ void body_page_column(BodyState& s, ui_toolkit::Ui& col, ui_toolkit::Rect rect, 
     float measured = 0;
     col.scroll_area(scroll_id, rect, {rect.width(), remembered}, 24, [&](ui_toolkit::Ui& inner) {
         const auto top = inner.available().min;
-        const ui_toolkit::Rect frame{{top.x + 28, top.y + top_margin}, {top.x + 28 + width, top.y + top_margin + 1}};
+        // As tall as the content may grow: a child region clips to its rectangle.
+        const ui_toolkit::Rect frame{{top.x + 28, top.y + top_margin},
+                                     {top.x + 28 + width, top.y + top_margin + page_column_reach}};
         const auto used = inner.child(frame, inner.make_id("frame"),
                                       [&](ui_toolkit::Ui& content) { page_column_content(content, in, s.pending); });
         measured = std::max(used.max.y, frame.min.y) - top.y + 24;
@@ -125,9 +129,12 @@ void nav_panel(BodyState& s, ui_toolkit::Ui& ui) {
     const float r = areas.page_column.max.x;
     {
         auto painter = ui.painter_on(ui.layer(), ui_toolkit::Rect::everything());
-        // The toolkit's rectangles round all corners alike: the panel's bottom-left
-        // radius is left to the dialog frame's own rounded clip.
-        painter.rect(areas.nav_panel, 0, s.colors.base);
+        // The toolkit's rectangles round all corners alike: only the
+        // bottom-left one is round, so square fills cover the other three.
+        constexpr float radius = 9;
+        painter.rect(areas.nav_panel, radius, s.colors.base);
+        painter.rect({{l, t}, {areas.nav_panel.max.x, b - radius}}, 0, s.colors.base);
+        painter.rect({{l + radius, b - radius}, areas.nav_panel.max}, 0, s.colors.base);
         paint_hairline_h(painter, t, l, r, s.colors.divider);
         paint_hairline_v(painter, l + 239.5F, t + 0.5F, b, s.colors.divider);
         paint_hairline_h(painter, b - 59.5F, l + 240, r, s.colors.divider);
