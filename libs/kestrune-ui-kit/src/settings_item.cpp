@@ -100,7 +100,11 @@ ItemResponse item(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_
 
     ItemResponse out;
     const auto used =
-        ui.child(place.control_max, row_id.with("control"), [&](ui_toolkit::Ui& area) { out.control = control(area); });
+        ui.child(place.control_max, row_id.with("control"), [&](ui_toolkit::Ui& area) {
+            area.set_horizontal(true);
+            area.set_spacing(6);
+            out.control = control(area);
+        });
     const auto measured = measure_item(remembered, has_text, available, used);
     remember_item_size(ui, row_id, measured);
 

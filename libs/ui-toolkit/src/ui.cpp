@@ -44,6 +44,15 @@ Rect Ui::available() const {
 
 Rect Ui::allocate(Vec2 size) {
     Region& r = region();
+    if (r.horizontal) {
+        const float room = r.max.max.y - r.cursor.y;
+        const float y = std::isfinite(room) && room > size.y ? r.cursor.y + (room - size.y) / 2 : r.cursor.y;
+        Rect out = Rect::from_min_size({r.cursor.x, y}, size);
+        r.cursor.x += size.x + r.spacing;
+        r.used = r.used_any ? r.used.union_with(out) : out;
+        r.used_any = true;
+        return out;
+    }
     Rect out = Rect::from_min_size(r.cursor, size);
     r.cursor.y += size.y + r.spacing;
     r.used = r.used_any ? r.used.union_with(out) : out;
@@ -58,6 +67,10 @@ void Ui::mark_used(Rect rect) {
 }
 
 void Ui::add_space(float points) {
+    if (region().horizontal) {
+        region().cursor.x += points;
+        return;
+    }
     region().cursor.y += points;
 }
 
@@ -83,6 +96,7 @@ Rect Ui::run_region(Region r, Id id, Rect max, const std::function<void(Ui&)>& b
     r.used = {max.min, max.min};
     r.used_any = false;
     r.auto_ids = 0;
+    r.horizontal = false;
     regions_.push_back(r);
     body(*this);
     Rect used = region().used;
@@ -328,6 +342,7 @@ void Ui::scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, con
     r.used = {r.cursor, r.cursor};
     r.used_any = false;
     r.auto_ids = 0;
+    r.horizontal = false;
     regions_.push_back(r);
     const auto outer_target = std::exchange(scroll_target_, std::nullopt);
     body(*this);

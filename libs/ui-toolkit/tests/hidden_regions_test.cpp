@@ -1,5 +1,5 @@
-// Regions that run their widgets without showing them, and scroll areas
-// that bring a widget's rectangle into view when it asks.
+// Regions that run their widgets without showing them, scroll areas that
+// bring a widget's rectangle into view when it asks, and rows.
 #include <gtest/gtest.h>
 
 #include "fake_text.hpp"
@@ -134,6 +134,31 @@ TEST(UiToolkitScrollIntoView, InnermostAreaOnlyAndNothingFromHiddenRegions) {
     });
     EXPECT_FLOAT_EQ(h.window.interaction.scroll[outer].y, 0);
     EXPECT_FLOAT_EQ(h.window.interaction.scroll[inner_id].y, 305 - 25);
+}
+
+TEST(UiToolkitRows, HorizontalRegionPlacesLeftToRightCentredAndChildrenStartTopDown) {
+    Harness h;
+    Rect a{}, b{}, inner_first{}, inner_second{}, used{};
+    h.frame([&](Ui& ui) {
+        used = ui.child({{0, 0}, {300, 40}}, ui.make_id("row"), [&](Ui& row) {
+            row.set_horizontal(true);
+            row.set_spacing(6);
+            row.add_space(10);
+            a = row.allocate({50, 20});
+            b = row.allocate({30, 40});
+            row.child(row.available(), row.make_id("column"), [&](Ui& col) {
+                EXPECT_FALSE(col.horizontal());
+                inner_first = col.allocate({10, 10});
+                inner_second = col.allocate({10, 10});
+            });
+        });
+    });
+    EXPECT_EQ(a, Rect({10, 10}, {60, 30}));
+    EXPECT_EQ(b, Rect({66, 0}, {96, 40}));
+    EXPECT_FLOAT_EQ(inner_first.min.x, 102);
+    EXPECT_FLOAT_EQ(inner_second.min.x, 102);
+    EXPECT_GT(inner_second.min.y, inner_first.min.y);
+    EXPECT_EQ(used, Rect({10, 0}, {96, 40}));
 }
 
 }  // namespace

@@ -213,6 +213,11 @@ public:
     // takes no keys or text and describes nothing; child regions inherit it.
     bool visible() const { return region().visible; }
     void set_visible(bool visible) { region().visible = visible; }
+    // A row: the region's widgets from here on go left to right, each
+    // centred in the region's height, and space is added across. Its child
+    // regions start top-down again.
+    bool horizontal() const { return region().horizontal; }
+    void set_horizontal(bool horizontal) { region().horizontal = horizontal; }
     Rect clip_rect() const { return region().clip; }
     // A region with its own id, largest rectangle and clip, on the current
     // layer but not inside the current region: content placed where an
@@ -338,6 +343,7 @@ private:
         bool enabled = true;
         std::uint64_t auto_ids = 0;
         bool visible = true;
+        bool horizontal = false;
     };
     struct ScrollBar {
         Rect track{};
