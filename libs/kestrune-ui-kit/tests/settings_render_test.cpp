@@ -57,7 +57,9 @@ struct RenderShot {
     bool missing_glyphs = false;
 };
 
-RenderShot render_settings_shot(const RenderLanguage& lang, std::string_view query, const std::string& file) {
+// With `hover`, the pointer rests on the navigation entry of that title.
+RenderShot render_settings_shot(const RenderLanguage& lang, std::string_view query, const std::string& file,
+                                std::string_view hover = {}) {
     auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
     const WidgetTheme theme = widget_theme(builtin_light_palette());
     SettingsSearchTexts search{lang.search[0], lang.search[1], lang.search[2], lang.search[3], {"", "", ""}};
@@ -96,6 +98,13 @@ RenderShot render_settings_shot(const RenderLanguage& lang, std::string_view que
     RenderShot out;
     const auto* output = app->last_output(w);
     if (!output) return out;
+    if (!hover.empty()) {
+        for (const auto& node : output->access)
+            if (node.label == hover) app->input(w)->push(ui_toolkit::PointerMoved{node.rect.center()});
+        app->step(true);
+        app->step(true);
+        output = app->last_output(w);
+    }
     for (const auto& layer : output->layers) {
         for (const auto& shape : layer.shapes) {
             if (const auto* text = std::get_if<ui_toolkit::TextShape>(&shape.shape)) {
@@ -120,7 +129,7 @@ TEST(SettingsRender, WindowWithSyntheticPagesInKoreanAndEnglish) {
     const RenderLanguage languages[] = {
         {"ko",
          "설정",
-         {"터미널", "알림", "연결"},
+         {"터미널", "알림", "연결, 프록시와 원격 호스트의 기본값과 재연결"},
          {"커서 깜빡임", "터미널 커서를 깜빡이게 합니다.", "종 소리", "화면 깜빡임", "조용한 시간"},
          "닫기",
          "이 페이지 기본값 복원",
@@ -128,7 +137,7 @@ TEST(SettingsRender, WindowWithSyntheticPagesInKoreanAndEnglish) {
          "계정"},
         {"en",
          "Settings",
-         {"Terminal", "Notifications", "Connections"},
+         {"Terminal", "Notifications", "Connections, proxies and remote host defaults"},
          {"Cursor blink", "Makes the terminal cursor blink.", "Bell", "Visual bell", "Quiet hours"},
          "Close",
          "Restore this page's defaults",
@@ -136,10 +145,16 @@ TEST(SettingsRender, WindowWithSyntheticPagesInKoreanAndEnglish) {
          "Account"},
     };
     for (const auto& lang : languages) {
-        const auto page = render_settings_shot(lang, "", std::string("settings-") + lang.code + ".png");
+        // The pointer on the entry whose title is cut: the whole title shows
+        // as a tooltip.
+        const auto page = render_settings_shot(lang, "", std::string("settings-") + lang.code + ".png", lang.pages[2]);
         EXPECT_FALSE(page.missing_glyphs) << lang.code;
         EXPECT_TRUE(render_has_text(page, lang.rows[0])) << lang.code;
         EXPECT_TRUE(render_has_text(page, lang.account)) << lang.code;
+        EXPECT_EQ(std::ranges::count(page.texts, std::string(lang.pages[2])), 1) << lang.code;
+        EXPECT_TRUE(std::ranges::any_of(page.texts, [&](const std::string& t) {
+            return t.ends_with("\u2026") && std::string_view(lang.pages[2]).starts_with(t.substr(0, 6));
+        })) << lang.code;
 
         // A query that matches nothing: the note, and the page's rows unseen.
         const auto none = render_settings_shot(lang, "  zzz ", std::string("settings-nomatch-") + lang.code + ".png");
