@@ -6,6 +6,7 @@
 namespace ui_toolkit {
 
 void Painter::add(Shape shape) {
+    if (invisible_) shape = RectShape{};
     list_->push_back({clip_, std::move(shape)});
 }
 
@@ -15,6 +16,7 @@ std::size_t Painter::reserve() {
 }
 
 void Painter::replace(std::size_t slot, Shape shape) {
+    if (invisible_) shape = RectShape{};
     list_->at(slot) = {clip_, std::move(shape)};
 }
 
@@ -48,6 +50,7 @@ void Painter::mesh(MeshShape mesh) {
 }
 
 void Painter::shadow(Rect rect, float radius, float blur, Color color) {
+    if (invisible_) return add(RectShape{});
     list_->push_back({shadow_clip_, ShadowShape{rect, radius, blur, fade(color)}});
 }
 

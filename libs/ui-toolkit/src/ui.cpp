@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui_toolkit/style.hpp"
 
@@ -43,6 +44,15 @@ Rect Ui::available() const {
 
 Rect Ui::allocate(Vec2 size) {
     Region& r = region();
+    if (r.horizontal) {
+        const float room = r.max.max.y - r.cursor.y;
+        const float y = std::isfinite(room) && room > size.y ? r.cursor.y + (room - size.y) / 2 : r.cursor.y;
+        Rect out = Rect::from_min_size({r.cursor.x, y}, size);
+        r.cursor.x += size.x + r.spacing;
+        r.used = r.used_any ? r.used.union_with(out) : out;
+        r.used_any = true;
+        return out;
+    }
     Rect out = Rect::from_min_size(r.cursor, size);
     r.cursor.y += size.y + r.spacing;
     r.used = r.used_any ? r.used.union_with(out) : out;
@@ -57,6 +67,10 @@ void Ui::mark_used(Rect rect) {
 }
 
 void Ui::add_space(float points) {
+    if (region().horizontal) {
+        region().cursor.x += points;
+        return;
+    }
     region().cursor.y += points;
 }
 
@@ -82,6 +96,7 @@ Rect Ui::run_region(Region r, Id id, Rect max, const std::function<void(Ui&)>& b
     r.used = {max.min, max.min};
     r.used_any = false;
     r.auto_ids = 0;
+    r.horizontal = false;
     regions_.push_back(r);
     body(*this);
     Rect used = region().used;
@@ -105,7 +120,7 @@ bool Ui::layer_accepts_input() const {
 
 bool Ui::pointer_reaches(Vec2 screen_pos, const Rect& rect) const {
     LayerId own = layer();
-    if (state_.layers.blocked(own)) return false;
+    if (!region().visible || state_.layers.blocked(own)) return false;
     std::optional<LayerId> top = state_.layers.top_layer_at(screen_pos);
     if (top && !(*top == own)) return false;
     Vec2 p = to_layer(screen_pos, own);
@@ -117,7 +132,7 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
     auto& in = state_.interaction;
     const LayerId own = layer();
     const bool presses = sense.click || sense.drag || sense.focus;
-    widgets_[id] = {rect, own, presses && region().enabled};
+    widgets_[id] = {rect, own, presses && region().enabled && region().visible};
     const auto& events = input_.events();
     Vec2 pos = input_.pointer_before().value_or(Vec2{});
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -176,6 +191,12 @@ Response Ui::interact(Rect rect, Id id, Sense sense) {
     auto pointer = input_.pointer();
     r.hovered = pointer && pointer_reaches(*pointer, rect) && (!in.active || in.active == id);
     r.pointer_moved = pointer != input_.pointer_before();
+    if (!region().visible) {
+        // Nothing of it shows, so nothing reaches it: not even a press that
+        // began while it was visible.
+        if (in.active == id) in.active.reset();
+        return Response{.id = id, .rect = rect};
+    }
     if (sense.focus) state_.focus.register_focusable(id, rect, layer_accepts_input(), region().clip, own);
     r.has_focus = has_focus(id);
     return r;
@@ -187,11 +208,11 @@ std::optional<WidgetRecord> Ui::widget(Id id) const {
 }
 
 bool Ui::consume_key(Modifiers modifiers, Key key) {
-    return layer_accepts_input() && input_.consume_key(modifiers, key);
+    return region().visible && layer_accepts_input() && input_.consume_key(modifiers, key);
 }
 
 std::string Ui::consume_text() {
-    return layer_accepts_input() ? input_.consume_text() : std::string();
+    return region().visible && layer_accepts_input() ? input_.consume_text() : std::string();
 }
 
 Rect Ui::area(const AreaOptions& options, const std::function<void(Ui&)>& body) {
@@ -321,9 +342,22 @@ void Ui::scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, con
     r.used = {r.cursor, r.cursor};
     r.used_any = false;
     r.auto_ids = 0;
+    r.horizontal = false;
     regions_.push_back(r);
+    const auto outer_target = std::exchange(scroll_target_, std::nullopt);
     body(*this);
     regions_.pop_back();
+    if (const auto target = std::exchange(scroll_target_, outer_target)) {
+        // The target is where it was painted: at this frame's offset.
+        const Vec2 centre = target->center() - rect.min + offset;
+        Vec2 wanted{centre.x - rect.width() / 2, centre.y - rect.height() / 2};
+        wanted.x = std::clamp(wanted.x, 0.0f, std::max(0.0f, content_size.x - rect.width()));
+        wanted.y = std::clamp(wanted.y, 0.0f, std::max(0.0f, content_size.y - rect.height()));
+        if (wanted != offset) {
+            state_.interaction.scroll[id] = wanted;
+            repaint_ = true;
+        }
+    }
     if (vbar) paint_scroll_bar(*vbar, id.with("ui_toolkit::vscroll"), true);
     if (hbar) paint_scroll_bar(*hbar, id.with("ui_toolkit::hscroll"), false);
 }
@@ -341,11 +375,16 @@ void Ui::scroll_rows(Id id, Rect rect, float row_height, std::size_t rows,
     });
 }
 
+void Ui::scroll_to_rect(Rect rect) {
+    if (region().visible) scroll_target_ = rect;
+}
+
 Painter Ui::painter() {
     LayerId own = layer();
     auto [it, inserted] = paints_.try_emplace(own.id);
     if (inserted) it->second.layer = own;
     Painter p(it->second.shapes, region().clip);
+    p.set_invisible(!region().visible);
     p.set_shadow_clip(region().shadow_clip);
     p.set_text_color(style(ctx_).visuals.text_color());
     p.set_pixels_per_point(pixels_per_point() * transform_of(own).scale);
@@ -362,6 +401,7 @@ Painter Ui::painter_on(LayerId layer, Rect clip) {
     auto [it, inserted] = paints_.try_emplace(layer.id);
     if (inserted) it->second.layer = layer;
     Painter p(it->second.shapes, clip);
+    p.set_invisible(!region().visible);
     p.set_text_color(style(ctx_).visuals.text_color());
     p.set_pixels_per_point(pixels_per_point() * transform_of(layer).scale);
     return p;
@@ -378,10 +418,12 @@ void Ui::request_repaint_after(double seconds) {
 }
 
 void Ui::describe(Id id, AccessRole role, std::string label, Rect rect) {
+    if (!region().visible) return;
     access_.push_back({id, role, std::move(label), rect});
 }
 
 void Ui::describe_text_field(Id id, std::string label, std::string placeholder, Rect rect) {
+    if (!region().visible) return;
     access_.push_back({.id = id,
                        .role = AccessRole::TextField,
                        .label = std::move(label),
@@ -390,10 +432,12 @@ void Ui::describe_text_field(Id id, std::string label, std::string placeholder, 
 }
 
 void Ui::describe_selectable(Id id, AccessRole role, std::string label, bool selected, Rect rect) {
+    if (!region().visible) return;
     access_.push_back({id, role, std::move(label), rect, selected});
 }
 
 void Ui::describe_progress(Id id, std::optional<float> fraction, Rect rect) {
+    if (!region().visible) return;
     access_.push_back({id, AccessRole::ProgressBar, {}, rect, std::nullopt, fraction});
 }
 

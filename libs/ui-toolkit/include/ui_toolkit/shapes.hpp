@@ -123,6 +123,10 @@ public:
     void set_pixels_per_point(float ppp) { pixels_per_point_ = ppp; }
     // Multiplies the opacity of everything painted after it.
     void set_opacity(float opacity) { opacity_ = opacity; }
+    // An invisible painter keeps the draw list's numbering as if it painted
+    // (every shape becomes an empty one), so slots and counts stay true.
+    void set_invisible(bool invisible) { invisible_ = invisible; }
+    bool invisible() const { return invisible_; }
 
     void rect(Rect rect, float radius, Color fill, Stroke stroke = {});
     // The texture multiplied by `tint` (premultiplied, like the texture's
@@ -144,6 +148,8 @@ public:
     // `replace` fills, clipped to the clip at that time.
     std::size_t reserve();
     void replace(std::size_t slot, Shape shape);
+    // How many shapes the layer holds so far in this frame.
+    std::size_t size() const { return list_->size(); }
 
 private:
     Color fade(Color c) const { return opacity_ >= 1 ? c : c.faded(opacity_); }
@@ -153,6 +159,7 @@ private:
     Color text_color_ = Color::rgb(0, 0, 0);
     float opacity_ = 1;
     float pixels_per_point_ = 1;
+    bool invisible_ = false;
 };
 
 }  // namespace ui_toolkit

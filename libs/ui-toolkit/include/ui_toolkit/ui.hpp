@@ -211,6 +211,16 @@ public:
     // inherit it. Widgets read it and draw themselves disabled.
     bool enabled() const { return region().enabled; }
     void set_enabled(bool enabled) { region().enabled = enabled; }
+    // An invisible region still runs its widgets (their ids, memory and
+    // sizes stay current) but paints only empty shapes, senses no pointer,
+    // takes no keys or text and describes nothing; child regions inherit it.
+    bool visible() const { return region().visible; }
+    void set_visible(bool visible) { region().visible = visible; }
+    // A row: the region's widgets from here on go left to right, each
+    // centred in the region's height, and space is added across. Its child
+    // regions start top-down again.
+    bool horizontal() const { return region().horizontal; }
+    void set_horizontal(bool horizontal) { region().horizontal = horizontal; }
     Rect clip_rect() const { return region().clip; }
     // A region with its own id, largest rectangle and clip, on the current
     // layer but not inside the current region: content placed where an
@@ -239,7 +249,7 @@ public:
     // surface blocks this layer.
     template <class Visitor>
     void walk_events(Visitor&& visitor) {
-        if (layer_accepts_input()) input_.walk(std::forward<Visitor>(visitor));
+        if (visible() && layer_accepts_input()) input_.walk(std::forward<Visitor>(visitor));
     }
 
     // Layers and areas; returns the area's rectangle in this frame.
@@ -269,6 +279,11 @@ public:
     Vec2 scroll_offset(Id id) const;
     void set_scroll_offset(Id id, Vec2 offset) { state_.interaction.scroll[id] = offset; }
     void scroll_area(Id id, Rect rect, Vec2 content_size, float line_height, const std::function<void(Ui&)>& body);
+    // Asks the innermost scroll area around the caller to bring `rect` (in
+    // the caller's coordinates) to its centre; it moves from the next frame
+    // on, and asks for that frame. Ignored outside a scroll area and from an
+    // invisible region.
+    void scroll_to_rect(Rect rect);
     // A virtual list: only rows in view are built; body gets [first, last).
     void scroll_rows(Id id, Rect rect, float row_height, std::size_t rows,
                      const std::function<void(Ui&, std::size_t first, std::size_t last)>& body);
@@ -332,6 +347,8 @@ private:
         Rect shadow_clip{};
         bool enabled = true;
         std::uint64_t auto_ids = 0;
+        bool visible = true;
+        bool horizontal = false;
     };
     struct ScrollBar {
         Rect track{};
@@ -369,6 +386,7 @@ private:
     bool repaint_ = false;
     std::optional<double> repaint_after_{};
     bool discard_ = false;
+    std::optional<Rect> scroll_target_{};
 };
 
 // Runs one frame of one window: the update once, or twice when the first

@@ -1,0 +1,67 @@
+#include "kestrune_ui_kit/settings_notes.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/settings_page_mode.hpp"
+
+namespace kestrune_ui_kit::settings {
+namespace {
+
+void note_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color) {
+    ui_toolkit::TextFormat font;
+    font.size = 12;
+    font.color = color;
+    auto job = ui_toolkit::TextJob::simple(std::string(text), font);
+    job.wrap_width = std::max(ui.available().width(), 1.0F);
+    auto galley = ui.layout(job);
+    const auto area = ui.allocate(galley->size);
+    ui.painter().text(area.min, galley);
+    ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::string(text), area);
+}
+
+}  // namespace
+
+WidgetTheme widget_theme_of(const SettingsColors& colors) {
+    WidgetTheme theme;
+    theme.surface = colors.surface;
+    theme.inset = colors.base;
+    theme.hover = colors.hover;
+    theme.pressed = colors.hover;
+    theme.border = colors.border;
+    theme.border_strong = colors.divider;
+    theme.text = colors.text;
+    theme.text_muted = colors.text_muted;
+    theme.text_subtle = colors.text_faint;
+    theme.accent = colors.accent;
+    theme.accent_strong = colors.accent_strong;
+    theme.accent_soft = colors.accent_tint;
+    theme.on_accent = colors.on_accent;
+    theme.danger = colors.danger;
+    theme.success = colors.success;
+    theme.warning = colors.warning;
+    theme.dark = colors.dark;
+    return theme;
+}
+
+void note_line(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color) {
+    ui.add_space(8);
+    note_label(ui, text, color);
+}
+
+void note(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view text) {
+    if (in_page_mode(ui.ctx())) {
+        note_line(ui, text, colors.text_muted);
+        return;
+    }
+    note_label(ui, text, colors.text_faint);
+    ui.add_space(6);
+}
+
+bool item_button(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view label, bool enabled) {
+    const auto response = button(ui, widget_theme_of(colors), ButtonKind::Secondary, {}, label, enabled, 34);
+    return enabled && response.clicked;
+}
+
+}  // namespace kestrune_ui_kit::settings
