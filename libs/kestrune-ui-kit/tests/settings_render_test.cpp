@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrune_ui_kit/settings_body.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "kestrune_ui_kit/settings_item.hpp"
 #include "kestrune_ui_kit/settings_sections.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
