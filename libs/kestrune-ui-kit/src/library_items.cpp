@@ -145,7 +145,11 @@ void item_frame(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, std:
     const Rect used = ui.child(inner_max, ui.make_id("content"),
                                [&](ui_toolkit::Ui& inner) { content(inner, index, grid); });
     const Rect frame = ui.allocate({avail.width(), std::max(used.max.y - avail.min.y, 0.0F) + margin_y});
-    if (grid) ui.painter().rect(frame, 0, ui_toolkit::Color::transparent(), {1, colors.surface_alt});
+    if (grid) {
+        // Inside the frame, so a card at the clip's edge keeps its outline.
+        const Rect outline{{frame.min.x + 0.5F, frame.min.y + 0.5F}, {frame.max.x - 0.5F, frame.max.y - 0.5F}};
+        ui.painter().rect(outline, 0, ui_toolkit::Color::transparent(), {1, colors.surface_alt});
+    }
     // The pointer alone decides: the item's own buttons keep their hover.
     const auto pointer = ui.input().pointer();
     if (pointer && frame.contains(*pointer) && ui.painter().opacity() > 0)

@@ -118,7 +118,9 @@ void preview(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, std::st
         std::max(std::clamp(content_height, min_height, std::max(min_height, max_height)), smallest_scrolled);
 
     const auto frame = ui.allocate({outer.width(), box_height + 2 * margin_y});
-    ui.painter().rect(frame, 8, colors.base, {1, colors.surface_alt});
+    // The outline lies inside the frame, so a frame at the clip's edge keeps it.
+    ui.painter().rect({{frame.min.x + 0.5F, frame.min.y + 0.5F}, {frame.max.x - 0.5F, frame.max.y - 0.5F}}, 8,
+                      colors.base, {1, colors.surface_alt});
     const ui_toolkit::Rect inner{{frame.min.x + margin_x, frame.min.y + margin_y}, {frame.max.x - margin_x, frame.max.y - margin_y}};
     const auto scroll_id = ui.make_id(id).with("scroll");
     ui.child(inner, ui.make_id(id), [&](ui_toolkit::Ui& box) {

@@ -10,31 +10,11 @@
 #include "kestrune_ui_kit/settings_item.hpp"
 #include "kestrune_ui_kit/settings_sections.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
+#include "settings_colors_fixture.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {
-
-SettingsColors render_settings_colors(const WidgetTheme& t) {
-    SettingsColors c;
-    c.surface = t.surface;
-    c.base = t.inset;
-    c.hover = t.hover;
-    c.surface_alt = t.border;
-    c.border = t.border;
-    c.divider = t.border;
-    c.text = t.text;
-    c.text_muted = t.text_muted;
-    c.text_faint = t.text_subtle;
-    c.accent = t.accent;
-    c.accent_strong = t.accent_strong;
-    c.accent_tint = t.accent_soft;
-    c.on_accent = t.on_accent;
-    c.danger = t.danger;
-    c.success = t.success;
-    c.warning = t.warning;
-    return c;
-}
 
 struct RenderLanguage {
     const char* code;
@@ -57,7 +37,7 @@ TEST(SettingsRender, TwoPagesInKoreanAndEnglish) {
         auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
         const WidgetTheme theme = widget_theme(builtin_light_palette());
         BodyState s;
-        s.colors = render_settings_colors(theme);
+        s.colors = testing::settings_colors_from(theme);
         s.window_id = ui_toolkit::Id::from("settings");
         s.pages = {{lang.pages[0], {}}, {lang.pages[1], {}}};
         s.order = {0, 1};
