@@ -15,31 +15,11 @@
 #include "kestrune_ui_kit/settings_sections.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "settings_colors_fixture.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit::settings {
 namespace {
-
-SettingsColors render_settings_colors(const WidgetTheme& t) {
-    SettingsColors c;
-    c.surface = t.surface;
-    c.base = t.inset;
-    c.hover = t.hover;
-    c.surface_alt = t.border;
-    c.border = t.border;
-    c.divider = t.border;
-    c.text = t.text;
-    c.text_muted = t.text_muted;
-    c.text_faint = t.text_subtle;
-    c.accent = t.accent;
-    c.accent_strong = t.accent_strong;
-    c.accent_tint = t.accent_soft;
-    c.on_accent = t.on_accent;
-    c.danger = t.danger;
-    c.success = t.success;
-    c.warning = t.warning;
-    return c;
-}
 
 struct RenderLanguage {
     const char* code;
@@ -69,7 +49,7 @@ RenderShot render_settings_shot(const RenderLanguage& lang, std::string_view que
     d.language = lang.code;
     d.account.title = [&](std::string_view) { return std::string(lang.account); };
     BodyState s;
-    s.colors = render_settings_colors(theme);
+    s.colors = testing::settings_colors_from(theme);
     s.search = &search;
     s.page_top_margin = true;
     s.separator = 2;
