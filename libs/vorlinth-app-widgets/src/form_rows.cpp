@@ -205,7 +205,7 @@ std::optional<std::size_t> form_dropdown(Ui& ui, ui_toolkit::Id id, std::string_
     auto r = ui.interact(rect, id, ui.enabled() ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only());
     if (kestrune_ui_kit::focus::take_activation(ui, r)) r.clicked = true;
     auto p = ui.painter();
-    p.rect(rect, 6, r.hovered && ui.enabled() ? theme.hover : theme.surface,
+    p.rect(rect.expand(-0.5f), 6, r.hovered && ui.enabled() ? theme.hover : theme.surface,
            {.width = 1, .color = open ? theme.accent : theme.border});
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
         std::string(closed_text), {.size = 13, .color = ui.enabled() ? theme.text : theme.text_subtle});
