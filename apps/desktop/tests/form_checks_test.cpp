@@ -110,6 +110,29 @@ TEST(HostForm, PrefillAndKeyFile) {
     EXPECT_EQ(f.key_path, "/tmp/k");
 }
 
+TEST(HostForm, ChosenKeyFileOfAStoredCredentialLinksIt) {
+    const std::vector<KeyCredential> stored{{Uuid::new_v4(), "/home/ops/.ssh/id_work"}};
+    NewHostForm f = filled_host_form();
+    f.key_passphrase = "typed";
+    use_chosen_key_file(f, "/home/ops/.ssh/id_work", stored);
+    EXPECT_EQ(f.login_method, LoginMethod::KeyFile);
+    EXPECT_EQ(f.key_identity_id, stored[0].id);
+    EXPECT_TRUE(f.key_passphrase.empty());
+    use_chosen_key_file(f, "/tmp/other", stored);
+    EXPECT_EQ(f.key_path, "/tmp/other");
+    EXPECT_EQ(f.key_identity_id, std::nullopt);
+}
+
+TEST(HostForm, UntouchedFormClosesAtOnceAnEditedOneAsks) {
+    NewHostForm f;
+    const auto at_open = host_form_fingerprint(f);
+    EXPECT_EQ(close_decision(at_open, f), CloseDecision::Close);
+    f.address = "x";
+    EXPECT_EQ(close_decision(at_open, f), CloseDecision::Confirm);
+    f.address.clear();
+    EXPECT_EQ(close_decision(at_open, f), CloseDecision::Close) << "typed and erased again";
+}
+
 TEST(FormPortRule, SignedEmptyAndBounds) {
     const std::array<std::pair<const char*, bool>, 10> cases = {{
         {"", true},

@@ -75,7 +75,7 @@ struct HostDialogScene {
     }
 };
 
-void shoot_host_tabs(DialogHarness& h, HostDialogScene& scene, const std::string& lang) {
+void shoot_host_tabs(DialogHarness& h, const std::string& lang) {
     static constexpr std::array<const char*, 4> names = {"general", "credentials", "terminal", "advanced"};
     for (std::uint8_t tab = 0; tab < 4; ++tab) {
         set_host_editor_page(h.app->context(), tab);
@@ -99,11 +99,11 @@ TEST(HostDialog, FourTabsInKoreanAndEnglish) {
     scene.form.proxy_address = "proxy.internal";
     scene.form.proxy_port = "1080";
     h.draw = [&](Ui& ui) { scene.frame(ui); };
-    shoot_host_tabs(h, scene, "ko");
+    shoot_host_tabs(h, "ko");
     EXPECT_TRUE(h.has("경유 2개")) << "the chain summary of two hops";
     {
         DialogsLanguageGuard english(UiLanguage::En);
-        shoot_host_tabs(h, scene, "en");
+        shoot_host_tabs(h, "en");
         EXPECT_FALSE(h.has("경유 2개"));
         EXPECT_TRUE(h.has(dialogs_tr("호스트 체인")));
     }

@@ -1,5 +1,6 @@
 #include "vorlinth_desktop/forms/host_form.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "ui_toolkit/text_edit.hpp"
@@ -81,6 +82,23 @@ void NewHostForm::use_key_file(std::string path) {
     key_path = std::move(path);
     key_identity_id.reset();
     login_method = LoginMethod::KeyFile;
+}
+
+void use_chosen_key_file(NewHostForm& form, std::string path, std::span<const KeyCredential> credentials) {
+    const auto stored =
+        std::find_if(credentials.begin(), credentials.end(), [&](const KeyCredential& c) { return c.path == path; });
+    if (stored == credentials.end()) {
+        form.use_key_file(std::move(path));
+        return;
+    }
+    form.login_method = LoginMethod::KeyFile;
+    form.key_path = stored->path;
+    form.key_identity_id = stored->id;
+    ui_toolkit::wipe_string(form.key_passphrase);
+}
+
+CloseDecision close_decision(std::uint64_t fingerprint_at_open, const NewHostForm& form) {
+    return host_form_fingerprint(form) == fingerprint_at_open ? CloseDecision::Close : CloseDecision::Confirm;
 }
 
 std::uint64_t host_form_fingerprint(const NewHostForm& f) {

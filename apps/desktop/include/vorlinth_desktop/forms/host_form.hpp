@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,23 @@ struct NewHostForm {
     // A chosen key file: its path, and the login by SSH key.
     void use_key_file(std::string path);
 };
+
+// A stored private-key credential: its id and its key file.
+struct KeyCredential {
+    Uuid id{};
+    std::string path{};
+};
+
+// A key file chosen through "찾아보기…": the file of a stored private-key
+// credential links the form to that credential (its path, the passphrase
+// wiped); any other file only fills the path. Either way the login is by
+// SSH key.
+void use_chosen_key_file(NewHostForm& form, std::string path, std::span<const KeyCredential> credentials);
+
+// What closing quick connect or the host dialog does: an untouched form
+// closes at once, a changed one asks first.
+enum class CloseDecision : std::uint8_t { Close, Confirm };
+CloseDecision close_decision(std::uint64_t fingerprint_at_open, const NewHostForm& form);
 
 // A digest over every field, taken when a dialog opens and compared when it
 // closes: a change asks before it is thrown away.
