@@ -48,8 +48,8 @@ FormModalHeader form_modal_header_style(const kestrune_ui_kit::Palette& palette,
             .line_color = palette.separator};
 }
 
-bool primary_released(const Ui& ui) {
-    for (const auto& e : const_cast<Ui&>(ui).input().events())
+bool primary_released(Ui& ui) {
+    for (const auto& e : ui.input().events())
         if (const auto* b = std::get_if<ui_toolkit::PointerButtonEvent>(&e))
             if (!b->pressed && b->button == ui_toolkit::PointerButton::Primary) return true;
     return false;

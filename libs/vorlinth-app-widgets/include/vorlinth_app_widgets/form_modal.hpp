@@ -32,7 +32,7 @@ FormModalHeader form_modal_header_style(const kestrune_ui_kit::Palette& palette,
 bool form_modal_header(ui_toolkit::Ui& ui, ui_toolkit::Rect head, const FormModalHeader& header);
 
 // Whether the primary pointer button went up in this frame.
-bool primary_released(const ui_toolkit::Ui& ui);
+bool primary_released(ui_toolkit::Ui& ui);
 
 // The nine form dialogs that share one look.
 enum class AppModal : std::uint8_t {
