@@ -1,0 +1,135 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrune_ui_kit/dialog.hpp"
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_desktop/forms/host_fields.hpp"
+#include "vorlinth_desktop/forms/host_form.hpp"
+
+namespace vorlinth_desktop::forms {
+
+using kestrune_ui_kit::dialog::DialogButton;
+
+// --- Quick connect and connection password ---------------------------------
+
+// The form; `browse` is set when the key file's "찾아보기…" was pressed.
+void quick_connect_dialog_body(ui_toolkit::Ui& ui, NewHostForm& form, bool& browse);
+// "저장 후 접속" (enabled while the form check passes) and "취소".
+std::vector<DialogButton> quick_connect_buttons(const NewHostForm& form);
+
+void connection_password_dialog_body(ui_toolkit::Ui& ui, bool key_passphrase, std::string& secret);
+// "연결" (enabled while something is typed) and "취소".
+std::vector<DialogButton> connection_password_buttons(std::string_view secret);
+// The dialog's title and subtitle by what is asked.
+std::pair<std::string, std::string> connection_password_texts(bool key_passphrase);
+
+// --- Host dialog ---------------------------------------------------------------
+
+struct HostDialogInput {
+    NewHostForm* form = nullptr;
+    std::span<const NamedId> groups{};
+    std::span<const NamedId> hosts{};
+    bool editing = false;
+};
+
+struct HostDialogOutput {
+    bool browse = false;
+    // Where the body ended: the connection test's result goes there.
+    ui_toolkit::Vec2 end{};
+};
+
+// The current tab in the GUI memory ("host-editor-page"), 0 to 3.
+std::uint8_t host_editor_page(ui_toolkit::Context& ctx);
+void set_host_editor_page(ui_toolkit::Context& ctx, std::uint8_t page);
+// Whether a save was tried while the form had a problem.
+bool host_editor_attempted(ui_toolkit::Context& ctx);
+void set_host_editor_attempted(ui_toolkit::Context& ctx, bool attempted);
+
+HostDialogOutput new_host_dialog_body(ui_toolkit::Ui& ui, const HostDialogInput& input);
+// "저장 후 접속", "저장", "취소" and "연결 테스트" (enabled while the form
+// check passes).
+std::vector<DialogButton> host_dialog_buttons(const NewHostForm& form);
+// A save pressed: with a problem, remembers the attempt, shows the tab that
+// holds it and returns false; else clears the attempt and returns true.
+bool host_dialog_try_save(ui_toolkit::Context& ctx, const NewHostForm& form);
+
+// The confirmation over quick connect or the host dialog when closing with
+// changes: the closed dialog's title and the display name when not blank.
+void host_unsaved_confirm_body(ui_toolkit::Ui& ui, std::string_view dialog_title, std::string_view display_name);
+std::vector<DialogButton> host_unsaved_buttons();
+// One frame of that confirmation ("host-unsaved-confirm", 480 wide, Enter
+// off): the first frame it shows asks for the focus on "계속 편집".
+kestrune_ui_kit::dialog::DialogResponse host_unsaved_modal(ui_toolkit::Ui& ui, std::string_view dialog_title,
+                                                           std::string_view display_name);
+// Reveal states that a closed host dialog forgets.
+void clear_host_reveal_states(ui_toolkit::Context& ctx);
+
+// --- Group, forward rule, snippet -------------------------------------------------
+
+void new_group_dialog_body(ui_toolkit::Ui& ui, FormDraft& draft);
+std::vector<DialogButton> group_buttons(const FormDraft& draft);
+
+void new_forward_dialog_body(ui_toolkit::Ui& ui, FormDraft& draft, std::span<const NamedId> hosts,
+                             const ForwardChecks& checks);
+std::vector<DialogButton> forward_buttons(const ForwardChecks& checks);
+// The forward rule's help line by kind.
+std::string_view forward_kind_help(ForwardKind kind);
+
+void new_snippet_dialog_body(ui_toolkit::Ui& ui, FormDraft& draft);
+std::vector<DialogButton> snippet_buttons(const FormDraft& draft);
+
+// --- Credentials -------------------------------------------------------------------
+
+// Draws the form; `browse` is set by the key file's "찾아보기…". `keys` are
+// the credentials that can hold a Vault-signed key.
+IdentityFormKind new_identity_dialog_body(ui_toolkit::Ui& ui, FormDraft& draft, bool password_missing, bool& browse,
+                                          std::span<const NamedId> keys);
+std::vector<DialogButton> identity_buttons(const FormDraft& draft);
+
+// What the edit dialog's secret row is labelled by the identity's kind;
+// none for an agent or Windows Hello identity, or one not found.
+enum class StoredIdentityKind : std::uint8_t {
+    Password,
+    PrivateKey,
+    Certificate,
+    VaultCertificate,
+    Agent,
+    WindowsHello
+};
+std::optional<std::string_view> identity_secret_label(std::optional<StoredIdentityKind> kind);
+void identity_rename_dialog_body(ui_toolkit::Ui& ui, std::optional<StoredIdentityKind> kind, std::string& name,
+                                 std::string& user, std::string& secret);
+std::vector<DialogButton> identity_rename_buttons(std::string_view name);
+void clear_identity_reveal_states(ui_toolkit::Context& ctx);
+void clear_identity_rename_reveal_state(ui_toolkit::Context& ctx);
+
+// --- SFTP file actions ---------------------------------------------------------------
+
+enum class SftpDialog : std::uint8_t { Delete, Rename, NewFolder };
+
+struct SftpDialogState {
+    SftpDialog dialog = SftpDialog::Delete;
+    std::string title{};
+    bool busy = false;
+    std::optional<std::string> message{};
+    // Delete: the item is remote (else local).
+    bool remote = true;
+    // Rename and new folder: the name being typed.
+    std::string* name = nullptr;
+};
+
+std::string_view sftp_dialog_id(SftpDialog dialog);
+// Delete: no close while busy, Enter never; the others: Enter while not busy.
+kestrune_ui_kit::dialog::DialogOptions sftp_dialog_options(ui_toolkit::Ui& ui, const SftpDialogState& state);
+std::vector<DialogButton> sftp_dialog_buttons(const SftpDialogState& state);
+// One frame of an SFTP file action dialog.
+kestrune_ui_kit::dialog::DialogResponse sftp_file_modal(ui_toolkit::Ui& ui, const SftpDialogState& state);
+void sftp_dialog_body(ui_toolkit::Ui& ui, const SftpDialogState& state);
+
+}  // namespace vorlinth_desktop::forms

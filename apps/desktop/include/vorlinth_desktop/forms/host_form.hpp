@@ -1,0 +1,103 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorlinth_domain/uuid.hpp"
+
+namespace vorlinth_desktop::forms {
+
+using vorlinth_domain::Uuid;
+
+// How the host form logs in: what a save stores for each value is the
+// host editor's.
+enum class LoginMethod : std::uint8_t { Password = 0, AskPassword = 1, Agent = 2, KeyFile = 3, Identity = 4 };
+
+enum class ProxyKind : std::uint8_t { Socks5 = 0, Http = 1 };
+
+// The host form that quick connect and the host dialog edit. The three
+// secrets are wiped, not only cleared, when the form is reset.
+struct NewHostForm {
+    std::string tmux_session{};
+    std::string display_name{};
+    std::string address{};
+    std::string port = "22";
+    std::string username{};
+    std::string password{};
+    std::string key_path{};
+    std::string key_passphrase{};
+    std::vector<Uuid> jump_host_ids{};
+    std::string proxy_address{};
+    std::string proxy_port{};
+    std::string proxy_username{};
+    std::string proxy_password{};
+    std::string tags{};
+    std::optional<std::string> terminal_font_family{};
+    float terminal_font_size = 0;
+    bool use_tmux = false;
+    bool browse_key_requested = false;
+    bool new_key_panel_open = false;
+    bool keep_passphrase = false;
+    std::optional<Uuid> key_identity_id{};
+    std::optional<Uuid> group_id{};
+    bool proxy_enabled = false;
+    ProxyKind proxy_kind = ProxyKind::Socks5;
+    LoginMethod login_method = LoginMethod::Password;
+    std::optional<Uuid> identity_id{};
+    std::uint8_t appearance_icon = 0;
+    std::uint8_t appearance_color = 0;
+
+    NewHostForm() = default;
+    NewHostForm(const NewHostForm&) = default;
+    NewHostForm& operator=(const NewHostForm&) = default;
+    ~NewHostForm();
+
+    // Empty texts, port "22", nothing chosen; the secrets wiped first.
+    void reset();
+    // Reset, then user, address and port from "user@host:port".
+    void prefill(std::string_view quick_target);
+    // A chosen key file: its path, and the login by SSH key.
+    void use_key_file(std::string path);
+};
+
+// A stored private-key credential: its id and its key file.
+struct KeyCredential {
+    Uuid id{};
+    std::string path{};
+};
+
+// A key file chosen through "찾아보기…": the file of a stored private-key
+// credential links the form to that credential (its path, the passphrase
+// wiped); any other file only fills the path. Either way the login is by
+// SSH key.
+void use_chosen_key_file(NewHostForm& form, std::string path, std::span<const KeyCredential> credentials);
+
+// What closing quick connect or the host dialog does: an untouched form
+// closes at once, a changed one asks first.
+enum class CloseDecision : std::uint8_t { Close, Confirm };
+CloseDecision close_decision(std::uint64_t fingerprint_at_open, const NewHostForm& form);
+
+// A digest over every field, taken when a dialog opens and compared when it
+// closes: a change asks before it is thrown away.
+std::uint64_t host_form_fingerprint(const NewHostForm& form);
+
+// Trimmed, optional leading "+", decimal, 1 to 65535.
+bool valid_port(std::string_view text);
+// The form port rule: empty (after trimming) means not set; else a valid
+// port.
+bool form_port_ok(std::string_view text);
+
+// The first problem of the form as its Korean text, or none.
+std::optional<std::string_view> quick_connect_form_error(const NewHostForm& form);
+
+// The host dialog's tab that holds a problem: 0 general (address, port),
+// 2 terminal (tmux name), 1 credentials (every other).
+std::uint8_t host_problem_tab(std::string_view problem);
+
+// "경유 {0}개" with the number of jump hosts, or "직접 연결".
+std::string chain_summary(std::size_t hops);
+
+}  // namespace vorlinth_desktop::forms

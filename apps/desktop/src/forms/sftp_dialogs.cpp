@@ -1,0 +1,186 @@
+#include <algorithm>
+
+#include "form_text.hpp"
+#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_app_widgets/form_modal.hpp"
+#include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/forms/file_name.hpp"
+
+namespace vorlinth_desktop::forms {
+namespace {
+
+using kestrune_ui_kit::ButtonKind;
+using kestrune_ui_kit::dialog::ButtonRole;
+using ui_toolkit::Rect;
+using ui_toolkit::Ui;
+
+struct SftpHeadIcon {
+    kestrune_ui_kit::Icon icon = kestrune_ui_kit::Icon::Trash;
+    bool danger = false;
+};
+
+SftpHeadIcon sftp_head_icon(SftpDialog dialog) {
+    switch (dialog) {
+        case SftpDialog::Delete:
+            return {kestrune_ui_kit::Icon::Trash, true};
+        case SftpDialog::Rename:
+            return {kestrune_ui_kit::Icon::Rename, false};
+        case SftpDialog::NewFolder:
+            return {kestrune_ui_kit::Icon::FolderPlus, false};
+    }
+    return {};
+}
+
+// The head: the dialog's icon (the delete one in the danger colour), the
+// title, and the close button unless an action is in flight.
+bool sftp_head(Ui& ui, Rect head, const SftpDialogState& state) {
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const auto theme = kestrune_ui_kit::widget_theme(palette);
+    const float cy = head.min.y + 21.5f;
+    const SftpHeadIcon icon = sftp_head_icon(state.dialog);
+    auto p = ui.painter();
+    kestrune_ui_kit::paint_icon(ui.ctx(), p, Rect::from_min_size({head.min.x + 16, cy - 9}, {18, 18}), icon.icon,
+                                icon.danger ? palette.danger : palette.text);
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
+        state.title, {.size = 14, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
+    job.wrap = false;
+    job.max_rows = 1;
+    job.wrap_width = std::max(head.width() - 16 - 26 - 44, 1.0f);
+    auto title = ui.layout(job);
+    p.text({head.min.x + 42, cy - title->size.y / 2}, title);
+    ui.describe(ui.make_id("sftp-title"), ui_toolkit::AccessRole::Label, state.title,
+                Rect::from_min_size({head.min.x + 42, cy - title->size.y / 2}, title->size));
+    const float px = 1 / std::max(ui.pixels_per_point(), 1e-6f);
+    p.line({head.min.x, head.max.y - px / 2}, {head.max.x, head.max.y - px / 2},
+           {.width = px, .color = palette.separator});
+    if (state.busy) return false;
+    const auto r = kestrune_ui_kit::icon_button(
+        ui, Rect::from_min_size({head.max.x - 36, cy - 14}, {28, 28}), kestrune_ui_kit::dialog::close_id(ui.id()),
+        theme, kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::Close), ui_text("닫기 (Esc)"), true);
+    return r.clicked || (r.hovered && vorlinth_app_widgets::primary_released(ui));
+}
+
+}  // namespace
+
+std::string_view sftp_dialog_id(SftpDialog dialog) {
+    switch (dialog) {
+        case SftpDialog::Delete:
+            return "sftp-delete";
+        case SftpDialog::Rename:
+            return "sftp-rename";
+        case SftpDialog::NewFolder:
+            return "sftp-new-folder";
+    }
+    return "sftp-delete";
+}
+
+std::vector<DialogButton> sftp_dialog_buttons(const SftpDialogState& s) {
+    const bool idle = !s.busy;
+    switch (s.dialog) {
+        case SftpDialog::Delete:
+            return {{.label = ui_text("삭제"), .kind = ButtonKind::Danger, .role = ButtonRole::Submit, .enabled = idle},
+                    {.label = ui_text("취소"),
+                     .id = ui_toolkit::Id::from("sftp-delete-cancel"),
+                     .kind = ButtonKind::Secondary,
+                     .role = ButtonRole::Trailing,
+                     .enabled = idle}};
+        case SftpDialog::Rename:
+            return {{.label = ui_text("이름 바꾸기"),
+                     .kind = ButtonKind::Primary,
+                     .role = ButtonRole::Submit,
+                     .enabled = idle},
+                    {.label = ui_text("취소"),
+                     .kind = ButtonKind::Secondary,
+                     .role = ButtonRole::Trailing,
+                     .enabled = idle}};
+        case SftpDialog::NewFolder: {
+            const bool acceptable = s.name && !validate_file_name(*s.name, false);
+            return {{.label = ui_text("만들기"),
+                     .kind = ButtonKind::Primary,
+                     .role = ButtonRole::Submit,
+                     .enabled = idle && acceptable},
+                    {.label = ui_text("취소"),
+                     .kind = ButtonKind::Secondary,
+                     .role = ButtonRole::Trailing,
+                     .enabled = idle}};
+        }
+    }
+    return {};
+}
+
+kestrune_ui_kit::dialog::DialogOptions sftp_dialog_options(Ui&, const SftpDialogState& s) {
+    kestrune_ui_kit::dialog::DialogOptions o;
+    o.id = ui_toolkit::Id::from(sftp_dialog_id(s.dialog));
+    o.head = {.title = s.title};
+    if (!s.busy) o.head.close_label = ui_text("닫기 (Esc)");
+    o.custom_head = [s](Ui& h, Rect rect) { return sftp_head(h, rect, s); };
+    o.buttons = sftp_dialog_buttons(s);
+    o.width = 440;
+    o.style = kestrune_ui_kit::dialog::DialogStyle{};
+    // Delete never takes Enter; the others only while nothing is in flight.
+    o.enter = s.dialog != SftpDialog::Delete && !s.busy;
+    // While busy, Escape does nothing either.
+    o.keys = !s.busy;
+    return o;
+}
+
+void sftp_dialog_body(Ui& ui, const SftpDialogState& s) {
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const bool was_enabled = ui.enabled();
+    ui.set_enabled(was_enabled && !s.busy);
+    switch (s.dialog) {
+        case SftpDialog::Delete:
+            vorlinth_app_widgets::form_note(ui,
+                                            ui_text(s.remote ? "원격 항목은 되돌릴 수 없습니다."
+                                                             : "로컬 파일은 휴지통을 거치지 않고 바로 지워집니다."),
+                                            13, palette.text_muted);
+            break;
+        case SftpDialog::Rename:
+        case SftpDialog::NewFolder: {
+            const bool rename = s.dialog == SftpDialog::Rename;
+            const auto layout =
+                vorlinth_app_widgets::fixed_stacked_layout(rename ? "sftp-rename-form" : "sftp-new-folder-form");
+            const auto problem = s.name ? validate_file_name(*s.name, !s.remote) : std::nullopt;
+            vorlinth_app_widgets::form_row(ui, layout, ui_text(rename ? "이름" : "폴더 이름"), {},
+                                           {.kind = vorlinth_app_widgets::ControlKind::Plain,
+                                            .text = s.name,
+                                            .autofocus = true,
+                                            .error = problem.has_value()});
+            if (problem) vorlinth_app_widgets::form_hint_text(ui, ui_text(*problem));
+            break;
+        }
+    }
+    ui.set_enabled(was_enabled);
+    if (!s.message) return;
+    if (!s.busy) {
+        vorlinth_app_widgets::form_hint_text(ui, *s.message);
+        return;
+    }
+    vorlinth_app_widgets::form_gap(ui, 8);
+    const Rect row = ui.allocate({ui.available().width(), 20});
+    auto p = ui.painter();
+    p.spinner({row.min.x + 8, row.center().y}, 7, ui.time(), {.width = 2, .color = palette.accent});
+    auto g = ui.layout(ui_toolkit::TextJob::simple(*s.message, {.size = 13, .color = palette.text}));
+    p.text({row.min.x + 24, row.center().y - g->size.y / 2}, g);
+    ui.describe(ui.make_id("sftp-status"), ui_toolkit::AccessRole::Label, *s.message, row);
+    ui.request_repaint();
+}
+
+kestrune_ui_kit::dialog::DialogResponse sftp_file_modal(Ui& ui, const SftpDialogState& state) {
+    const auto options = sftp_dialog_options(ui, state);
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    if (state.dialog == SftpDialog::Delete &&
+        kestrune_ui_kit::focus::was_shown(ui, ui_toolkit::Id::from("sftp-delete-shown")))
+        kestrune_ui_kit::focus::request_pending_focus(ui, ui_toolkit::Id::from("sftp-delete-cancel"));
+    auto r = kestrune_ui_kit::dialog::open(ui, options, theme, [&](Ui& body) { sftp_dialog_body(body, state); });
+    // An action in flight cannot be dismissed.
+    if (state.busy) r.close_requested = false;
+    return r;
+}
+
+}  // namespace vorlinth_desktop::forms
