@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kestrune_ui_kit/account_page.hpp"
 #include "kestrune_ui_kit/dialog.hpp"
 #include "kestrune_ui_kit/field.hpp"
 #include "kestrune_ui_kit/focus.hpp"
@@ -75,6 +76,8 @@ OpenOutcome open(ui_toolkit::Ui& ui, const WindowDescription& d, BodyState& body
         body.order.push_back(p);
     if (!has_account) body.account_texts.clear();
     if (has_account && !body.account_language) body.account_language = d.language;
+    // The kit's own account page unless the caller draws another.
+    if (has_account && !body.account_page) body.account_page = account::settings_page;
 
     const auto size = dialog::fit_size(ui, w, default_size(ui.screen_rect().width(), ui.screen_rect().height()),
                                        smallest_size);

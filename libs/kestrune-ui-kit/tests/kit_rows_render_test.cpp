@@ -80,7 +80,7 @@ TEST(KitRowsRender, AccountPageWithBothNotes) {
 }
 
 TEST(KitRowsRender, IconPackageRows) {
-    kit_rows_shot("icon-package-rows", {640, 420}, false, [](ui_toolkit::Ui& ui,
+    kit_rows_shot("icon-package-rows", {640, 500}, false, [](ui_toolkit::Ui& ui,
                                                              const settings::SettingsColors& colors) {
         static const std::vector<std::string> packages{"Lucide", "Mono line"};
         const settings::PackageIconPainter icon = [&ui](ui_toolkit::Painter& p, ui_toolkit::Rect r,
@@ -110,6 +110,15 @@ TEST(KitRowsRender, IconPackageRows) {
         load.busy = true;
         load.message = "파일이 너무 큽니다";
         settings::settings_item_icon_package_load(ui, colors, load);
+
+        // The picker's list as its popup shows it.
+        ui.add_space(12);
+        const auto at = ui.allocate({220, 22 * 3});
+        ui.child(at, ui.make_id("list"), [&](ui_toolkit::Ui& list) {
+            static const std::vector<std::string> three{"Lucide", "Mono line", "Retro pixels"};
+            std::string chosen = "Mono line";
+            settings::icon_package_list(list, colors, three, chosen, icon);
+        });
     });
 }
 
