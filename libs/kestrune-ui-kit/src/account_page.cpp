@@ -49,9 +49,8 @@ ui_toolkit::Response account_spinner(ui_toolkit::Ui& ui, const settings::Setting
 }  // namespace
 
 AccountErrorKind account_error_kind(std::string_view code) {
-    constexpr std::array<std::string_view, 6> known{"denied",          "network",
-                                                    "expired",         "invalid_response",
-                                                    "revocation_pending", "client_configuration"};
+    constexpr std::array<std::string_view, 6> known{
+        "denied", "network", "expired", "invalid_response", "revocation_pending", "client_configuration"};
     for (const auto k : known)
         if (k == code) return AccountErrorKind::Known;
     return code == "service_disabled" ? AccountErrorKind::ServiceDisabled : AccountErrorKind::Other;
@@ -111,8 +110,8 @@ AccountRowTexts account_row_texts(const AccountSnapshot& snapshot, const Account
     return out;
 }
 
-void settings_item_account(ui_toolkit::Ui& ui, const settings::SettingsColors& colors,
-                           const AccountSnapshot& snapshot, const AccountText& texts, std::string_view language) {
+void settings_item_account(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, const AccountSnapshot& snapshot,
+                           const AccountText& texts, std::string_view language) {
     const auto row = account_row_texts(snapshot, texts, language);
     settings::item(ui, colors, row.title, row.description, std::nullopt, settings::TextClick::HoverOnly,
                    [&](ui_toolkit::Ui& area) {

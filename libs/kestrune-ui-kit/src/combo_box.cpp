@@ -35,7 +35,8 @@ ui_toolkit::Response combo_box(ui_toolkit::Ui& ui, const WidgetTheme& theme, con
     const Rect rect = ui.allocate({spec.width, spec.height});
     const auto popup = spec.id.with("popup");
     const bool enabled = ui.enabled();
-    auto response = ui.interact(rect, spec.id, enabled ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only());
+    auto response =
+        ui.interact(rect, spec.id, enabled ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only());
     if (enabled && focus::take_activation(ui, response)) response.clicked = true;
     focus::remember_radius(ui.ctx(), spec.id, combo_radius);
     if (!enabled && ui.is_popup_open(popup)) ui.close_popup(popup);

@@ -133,8 +133,8 @@ ui_toolkit::Response icon_package_picker(ui_toolkit::Ui& ui, const SettingsColor
 std::vector<DescriptionParagraph> icon_package_sample_layout(const SettingsColors& colors, std::string_view sample,
                                                              std::optional<std::string_view> message) {
     std::vector<DescriptionParagraph> out;
-    DescriptionParagraph first{sample_lead, ui_toolkit::TextJob::simple(std::string(sample),
-                                                                         kit_row_font(11, colors.text_faint))};
+    DescriptionParagraph first{sample_lead,
+                               ui_toolkit::TextJob::simple(std::string(sample), kit_row_font(11, colors.text_faint))};
     first.job.line_height = 18;
     out.push_back(std::move(first));
     if (message)
@@ -171,8 +171,8 @@ void paint_icon_package_sample(ui_toolkit::Ui& ui, const LayoutItemResponse& row
     const float centre = row.description_at.y + first.offset.y + line / 2;
     auto painter = ui.painter();
     for (std::size_t i = 0; i < icons.size(); ++i) {
-        const Rect square = Rect::from_min_size(
-            {row.description_at.x + 24 * static_cast<float>(i), centre - 8}, {16, 16});
+        const Rect square =
+            Rect::from_min_size({row.description_at.x + 24 * static_cast<float>(i), centre - 8}, {16, 16});
         paint_icon(ui.ctx(), painter, square, icons[i], color);
     }
 }

@@ -33,7 +33,11 @@ TEST(AccountPage, RowTextsByState) {
         {"signed out, zh-hant", {}, "zh-hant", "尚未登入", ""},
         {"display trimmed", {.user = AccountUser{"  mina@example.com \t"}}, "ko", "mina@example.com", ""},
         {"blank display", {.user = AccountUser{"   "}}, "ko", "계정", ""},
-        {"this run only", {.user = AccountUser{"mina"}, .remembered = false}, "ko", "mina", "현재 실행 동안만 로그인됩니다"},
+        {"this run only",
+         {.user = AccountUser{"mina"}, .remembered = false},
+         "ko",
+         "mina",
+         "현재 실행 동안만 로그인됩니다"},
         {"waiting, no user", {.pending_sign_in = true}, "ko", "로그인하지 않음", "승인 기다리는 중…"},
         {"waiting wins over this run",
          {.user = AccountUser{"mina"}, .remembered = false, .pending_sign_in = true},
@@ -72,15 +76,13 @@ struct AccountFixture {
     std::string language = "ko";
 
     AccountFixture() {
-        install_account_service(h.ctx, AccountService{
-                                            .snapshot = [this] { return snapshot; },
-                                            .send = [this](AccountCommand c) { sent.push_back(c); },
-                                            .library_open = [this] { return library_open; },
-                                            .approval_view = [this](ui_toolkit::Ui&,
-                                                                    const settings::SettingsColors&) {
-                                                ++approval_runs;
-                                            },
-                                        });
+        install_account_service(
+            h.ctx, AccountService{
+                       .snapshot = [this] { return snapshot; },
+                       .send = [this](AccountCommand c) { sent.push_back(c); },
+                       .library_open = [this] { return library_open; },
+                       .approval_view = [this](ui_toolkit::Ui&, const settings::SettingsColors&) { ++approval_runs; },
+                   });
     }
     ui_toolkit::FrameOutput frame() {
         return h.frame([&](ui_toolkit::Ui& ui) {
@@ -164,7 +166,8 @@ TEST(AccountPage, NotesShowInOrderAndOnlyForKnownCodes) {
     for (const char* code : {"service_disabled", "worker"}) {
         f.snapshot = {.error_code = code};
         all = labels(f.settle());
-        EXPECT_EQ(index_of(all, "완료하지 못했습니다. 다시 시도하세요."), static_cast<std::ptrdiff_t>(all.size())) << code;
+        EXPECT_EQ(index_of(all, "완료하지 못했습니다. 다시 시도하세요."), static_cast<std::ptrdiff_t>(all.size()))
+            << code;
     }
     // The library section follows, under its heading.
     EXPECT_NE(index_of(all, "내 보관함"), static_cast<std::ptrdiff_t>(all.size()));
@@ -187,9 +190,7 @@ TEST(AccountPage, ApprovalViewRunsOnlyWhileTheLibraryIsShut) {
 TEST(AccountPage, WithoutAServiceItShowsASignedOutAccountAndDropsCommands) {
     ui_toolkit::testing::Harness h;
     settings::SettingsColors colors;
-    const auto draw = [&] {
-        return h.frame([&](ui_toolkit::Ui& ui) { settings_page(ui, colors, "en"); });
-    };
+    const auto draw = [&] { return h.frame([&](ui_toolkit::Ui& ui) { settings_page(ui, colors, "en"); }); };
     draw();
     const auto out = draw();
     const auto* button = account_node(out, ui_toolkit::AccessRole::Button, "로그인");

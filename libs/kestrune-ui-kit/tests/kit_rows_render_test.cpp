@@ -30,8 +30,8 @@ bool kit_rows_missing_glyphs(const ui_toolkit::FrameOutput& out) {
 void kit_rows_shot(const char* name, ui_toolkit::Vec2 size, bool dark,
                    const std::function<void(ui_toolkit::Ui&, const settings::SettingsColors&)>& draw) {
     auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
-    const auto colors = testing::settings_colors_from(
-        widget_theme(dark ? builtin_dark_palette() : builtin_light_palette()));
+    const auto colors =
+        testing::settings_colors_from(widget_theme(dark ? builtin_dark_palette() : builtin_light_palette()));
     auto w = app->open_window({.title = name, .size = size}, [&](ui_toolkit::Ui& ui) {
         apply_theme_style(ui, dark);
         ui.painter().rect(ui.screen_rect(), 0, colors.surface);
@@ -69,57 +69,59 @@ TEST(KitRowsRender, AccountPageStates) {
 
 TEST(KitRowsRender, AccountPageWithBothNotes) {
     kit_rows_shot("account-page", {640, 360}, true, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
-        account::install_account_service(
-            ui.ctx(), account::AccountService{.snapshot = [] {
-                return account::AccountSnapshot{.user = account::AccountUser{"mina@example.com"},
-                                                .theme_missing = true,
-                                                .error_code = "revocation_pending"};
-            }});
+        account::install_account_service(ui.ctx(), account::AccountService{.snapshot = [] {
+                                             return account::AccountSnapshot{
+                                                 .user = account::AccountUser{"mina@example.com"},
+                                                 .theme_missing = true,
+                                                 .error_code = "revocation_pending"};
+                                         }});
         account::settings_page(ui, colors, "ko");
     });
 }
 
 TEST(KitRowsRender, IconPackageRows) {
-    kit_rows_shot("icon-package-rows", {640, 500}, false, [](ui_toolkit::Ui& ui,
-                                                             const settings::SettingsColors& colors) {
-        static const std::vector<std::string> packages{"Lucide", "Mono line"};
-        const settings::PackageIconPainter icon = [&ui](ui_toolkit::Painter& p, ui_toolkit::Rect r,
-                                                         std::string_view name, ui_toolkit::Color c) {
-            paint_icon(ui.ctx(), p, r, name == "Lucide" ? Icon::Palette : Icon::Shapes, c);
-        };
-        constexpr std::array<Icon, 4> sample{Icon::Terminal, Icon::Folder, Icon::Settings, Icon::Key};
-        std::string current = "Lucide";
-        settings::IconPackageRowInput row{.title = "아이콘 패키지", .sample = "견본",
-                                          .section_key = ui_toolkit::Id::from("display"),
-                                          .packages = packages, .icon = icon};
-        auto drawn = settings::settings_item_icon_package(ui, colors, row, current);
-        settings::paint_icon_package_sample(ui, drawn, sample, colors.text_muted);
+    kit_rows_shot(
+        "icon-package-rows", {640, 500}, false, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
+            static const std::vector<std::string> packages{"Lucide", "Mono line"};
+            const settings::PackageIconPainter icon = [&ui](ui_toolkit::Painter& p, ui_toolkit::Rect r,
+                                                            std::string_view name, ui_toolkit::Color c) {
+                paint_icon(ui.ctx(), p, r, name == "Lucide" ? Icon::Palette : Icon::Shapes, c);
+            };
+            constexpr std::array<Icon, 4> sample{Icon::Terminal, Icon::Folder, Icon::Settings, Icon::Key};
+            std::string current = "Lucide";
+            settings::IconPackageRowInput row{.title = "아이콘 패키지",
+                                              .sample = "견본",
+                                              .section_key = ui_toolkit::Id::from("display"),
+                                              .packages = packages,
+                                              .icon = icon};
+            auto drawn = settings::settings_item_icon_package(ui, colors, row, current);
+            settings::paint_icon_package_sample(ui, drawn, sample, colors.text_muted);
 
-        std::string missing = "Retro pixels";
-        row.loading = true;
-        row.message = "아이콘 패키지를 읽지 못했습니다: 잘못된 JSON";
-        drawn = settings::settings_item_icon_package(ui, colors, row, missing);
-        settings::paint_icon_package_sample(ui, drawn, sample, colors.text_muted);
+            std::string missing = "Retro pixels";
+            row.loading = true;
+            row.message = "아이콘 패키지를 읽지 못했습니다: 잘못된 JSON";
+            drawn = settings::settings_item_icon_package(ui, colors, row, missing);
+            settings::paint_icon_package_sample(ui, drawn, sample, colors.text_muted);
 
-        settings::IconPackageLoadInput load{.title = "사용자 아이콘 패키지",
-                                            .description = "JSON 아이콘 패키지 파일을 불러와 목록 끝에 더합니다.",
-                                            .idle_label = "파일에서 불러오기…",
-                                            .busy_label = "불러오는 중…"};
-        settings::settings_item_icon_package_load(ui, colors, load);
-        load.loading = true;
-        load.busy = true;
-        load.message = "파일이 너무 큽니다";
-        settings::settings_item_icon_package_load(ui, colors, load);
+            settings::IconPackageLoadInput load{.title = "사용자 아이콘 패키지",
+                                                .description = "JSON 아이콘 패키지 파일을 불러와 목록 끝에 더합니다.",
+                                                .idle_label = "파일에서 불러오기…",
+                                                .busy_label = "불러오는 중…"};
+            settings::settings_item_icon_package_load(ui, colors, load);
+            load.loading = true;
+            load.busy = true;
+            load.message = "파일이 너무 큽니다";
+            settings::settings_item_icon_package_load(ui, colors, load);
 
-        // The picker's list as its popup shows it.
-        ui.add_space(12);
-        const auto at = ui.allocate({220, 22 * 3});
-        ui.child(at, ui.make_id("list"), [&](ui_toolkit::Ui& list) {
-            static const std::vector<std::string> three{"Lucide", "Mono line", "Retro pixels"};
-            std::string chosen = "Mono line";
-            settings::icon_package_list(list, colors, three, chosen, icon);
+            // The picker's list as its popup shows it.
+            ui.add_space(12);
+            const auto at = ui.allocate({220, 22 * 3});
+            ui.child(at, ui.make_id("list"), [&](ui_toolkit::Ui& list) {
+                static const std::vector<std::string> three{"Lucide", "Mono line", "Retro pixels"};
+                std::string chosen = "Mono line";
+                settings::icon_package_list(list, colors, three, chosen, icon);
+            });
         });
-    });
 }
 
 }  // namespace

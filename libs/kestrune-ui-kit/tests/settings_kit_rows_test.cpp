@@ -228,8 +228,11 @@ TEST(SettingsKitRows, LoadRowShowsTheBusyStateAndIgnoresClicksWhileBusy) {
     EXPECT_FALSE(last.pressed);
 
     // The load ended: the idle label again, and the row text's second line.
-    input = {.title = input.title, .description = input.description, .message = "잘못된 파일",
-             .idle_label = input.idle_label, .busy_label = input.busy_label};
+    input = {.title = input.title,
+             .description = input.description,
+             .message = "잘못된 파일",
+             .idle_label = input.idle_label,
+             .busy_label = input.busy_label};
     p.frame(draw);
     out = p.frame(draw);
     EXPECT_NE(kit_rows_node(out, ui_toolkit::AccessRole::Button, "파일에서 불러오기…"), nullptr);

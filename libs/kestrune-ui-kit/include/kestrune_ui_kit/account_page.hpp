@@ -95,12 +95,11 @@ struct AccountRowTexts {
     std::string title;
     std::string description;
 };
-AccountRowTexts account_row_texts(const AccountSnapshot& snapshot, const AccountText& texts,
-                                  std::string_view language);
+AccountRowTexts account_row_texts(const AccountSnapshot& snapshot, const AccountText& texts, std::string_view language);
 
 // The status row with its sign-in or sign-out button.
-void settings_item_account(ui_toolkit::Ui& ui, const settings::SettingsColors& colors,
-                           const AccountSnapshot& snapshot, const AccountText& texts, std::string_view language);
+void settings_item_account(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, const AccountSnapshot& snapshot,
+                           const AccountText& texts, std::string_view language);
 // "내 보관함" with the service's library section as its control.
 void settings_item_library(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, const AccountText& texts);
 
