@@ -61,7 +61,10 @@ OpenOutcome open(ui_toolkit::Ui& ui, const WindowDescription& d, BodyState& body
     body.pages = d.pages;
     if (has_account) {
         if (account.set_language) account.set_language(*d.language);
-        body.pages.push_back({account.title ? account.title(*d.language) : std::string(), icon_callback(ui.ctx(), Icon::User)});
+        // Without a title of the caller's, the account texts' own word.
+        body.pages.push_back({account.title ? account.title(*d.language)
+                                            : std::string(account::account_text(ui.ctx(), *d.language).account),
+                              icon_callback(ui.ctx(), Icon::User)});
     }
     const std::size_t caller_pages = d.pages.size();
     const bool flag = ui.memory().get_or<bool>(flag_id, false);
