@@ -34,6 +34,7 @@ Response interact_button(Ui& ui, Rect rect, ui_toolkit::Id id, bool enabled, std
     if (enabled && focus::take_activation(ui, r)) r.clicked = true;
     focus::remember_radius(ui.ctx(), id, button_radius);
     ui.describe(id, ui_toolkit::AccessRole::Button, std::string(label), rect);
+    if (!enabled) ui.mark_access_disabled(id);
     return r;
 }
 

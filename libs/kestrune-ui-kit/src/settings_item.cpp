@@ -19,23 +19,34 @@ std::size_t item_code_points(std::string_view text) {
 
 struct ItemText {
     std::shared_ptr<const ui_toolkit::Galley> title;
-    std::shared_ptr<const ui_toolkit::Galley> block;
+    // The description (and link) block; one paragraph for the plain row.
+    std::shared_ptr<DescriptionBlock> block;
     std::size_t link_from = 0;
     std::size_t link_to = 0;
     float height = 0;
 };
+
+std::shared_ptr<const ui_toolkit::Galley> item_title_galley(ui_toolkit::Ui& ui, const SettingsColors& colors,
+                                                            std::string_view title, float wrap) {
+    ui_toolkit::TextFormat font;
+    font.size = 12.5F;
+    font.color = colors.text;
+    auto job = ui_toolkit::TextJob::simple(std::string(title), font);
+    job.wrap_width = wrap;
+    return ui.layout(job);
+}
+
+void item_add_title_height(ItemText& out) {
+    if (!out.block) return;
+    out.height += (out.title ? 3 : 0) + out.block->size.y;
+}
 
 ItemText item_layout_text(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view title,
                           std::string_view description, std::string_view link, float width) {
     ItemText out;
     const float wrap = std::max(width, 1.0F);
     if (!title.empty()) {
-        ui_toolkit::TextFormat font;
-        font.size = 12.5F;
-        font.color = colors.text;
-        auto job = ui_toolkit::TextJob::simple(std::string(title), font);
-        job.wrap_width = wrap;
-        out.title = ui.layout(job);
+        out.title = item_title_galley(ui, colors, title, wrap);
         out.height = out.title->size.y;
     }
     if (description.empty() && link.empty()) return out;
@@ -54,8 +65,34 @@ ItemText item_layout_text(ui_toolkit::Ui& ui, const SettingsColors& colors, std:
         accent.color = colors.accent;
         job.sections.push_back({std::string(link), accent});
     }
-    out.block = ui.layout(job);
-    out.height += (out.title ? 3 : 0) + out.block->size.y;
+    auto galley = ui.layout(job);
+    out.block = std::make_shared<DescriptionBlock>(DescriptionBlock{{{{}, galley}}, galley->size});
+    item_add_title_height(out);
+    return out;
+}
+
+// The caller's paragraphs stacked: each wrapped at the text width less its
+// lead. The block exists even when it lays out empty.
+ItemText item_layout_caller_text(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view title,
+                                 const DescriptionLayout& layout, float width) {
+    ItemText out;
+    const float wrap = std::max(width, 1.0F);
+    if (!title.empty()) {
+        out.title = item_title_galley(ui, colors, title, wrap);
+        out.height = out.title->size.y;
+    }
+    out.block = std::make_shared<DescriptionBlock>();
+    for (auto& paragraph : layout ? layout(wrap) : std::vector<DescriptionParagraph>{}) {
+        paragraph.job.wrap_width = std::max(wrap - paragraph.lead, 1.0F);
+        for (auto& section : paragraph.job.sections) {
+            if (section.format.color == ui_toolkit::style_text_color) section.format.color = colors.text_muted;
+        }
+        auto galley = ui.layout(paragraph.job);
+        out.block->paragraphs.push_back({{paragraph.lead, out.block->size.y}, galley});
+        out.block->size = {std::max(out.block->size.x, paragraph.lead + galley->size.x),
+                           out.block->size.y + galley->size.y};
+    }
+    item_add_title_height(out);
     return out;
 }
 
@@ -78,27 +115,51 @@ std::string item_access_label(std::string_view title, std::string_view descripti
     return label + block;
 }
 
-}  // namespace
+// The steps both row forms share, from the remembered size to the claim.
+struct ItemRowSpec {
+    std::string_view title;
+    std::string_view description;
+    std::string_view link;
+    TextClick mode = TextClick::HoverOnly;
+    // The caller-laid form always has a text column.
+    bool caller_layout = false;
+    const DescriptionLayout* layout = nullptr;
+};
 
-ItemResponse item(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view title,
-                  std::string_view description, std::optional<std::string_view> link_text, TextClick mode,
-                  const ItemControl& control, const std::function<void()>& text_action) {
-    const std::string_view link = link_text.value_or("");
+struct ItemRowOut {
+    ItemResponse response;
+    std::shared_ptr<const DescriptionBlock> block;
+    ui_toolkit::Vec2 block_at{};
+};
+
+std::string item_layout_access_label(std::string_view title, std::string_view description) {
+    std::string label(title);
+    if (!title.empty() && !description.empty()) label += '\n';
+    return label + std::string(description);
+}
+
+ItemRowOut item_row(ui_toolkit::Ui& ui, const SettingsColors& colors, const ItemRowSpec& spec,
+                    const ItemControl& control, const std::function<void()>& text_action) {
+    const std::string_view title = spec.title;
+    const std::string_view description = spec.description;
+    const std::string_view link = spec.link;
     const auto row_id = ui.next_auto_id().with("kestrune_ui_kit::settings::item");
     const float available = std::max(ui.available().width(), 1.0F);
     const ui_toolkit::Vec2 cursor = ui.available().min;
-    const bool has_text = !title.empty() || !description.empty() || !link.empty();
+    const bool has_text = spec.caller_layout || !title.empty() || !description.empty() || !link.empty();
     auto remembered = load_item_size(ui, row_id);
     if (!has_text) remembered.stacked = false;
     const bool stacked = !has_text || remembered.stacked;
 
     const float text_width = item_text_width(has_text, stacked, available, remembered.width);
-    const auto text = item_layout_text(ui, colors, title, description, link, text_width);
+    const auto text = spec.caller_layout ? item_layout_caller_text(ui, colors, title, *spec.layout, text_width)
+                                         : item_layout_text(ui, colors, title, description, link, text_width);
     auto painter = ui.painter();
     const auto highlight_slot = painter.reserve();
     const auto place = place_item(cursor, available, text.height, has_text, remembered);
 
-    ItemResponse out;
+    ItemRowOut row_out;
+    ItemResponse& out = row_out.response;
     const auto used =
         ui.child(place.control_max, row_id.with("control"), [&](ui_toolkit::Ui& area) {
             area.set_horizontal(true);
@@ -113,23 +174,30 @@ ItemResponse item(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_
     const ui_toolkit::Vec2 block_at{text_top.x, text_top.y + (text.title ? text.title->size.y + 3 : 0)};
     if (text.block) {
         if (!link.empty()) {
-            const auto link_rect = item_link_rect(*text.block, block_at, text.link_from, text.link_to);
+            const auto link_rect =
+                item_link_rect(*text.block->paragraphs.front().galley, block_at, text.link_from, text.link_to);
             auto hit = ui.interact(link_rect, row_id.with("link"), ui_toolkit::Sense::focusable());
             if (focus::take_activation(ui, hit)) hit.clicked = true;
             if (hit.hovered) ui.set_cursor(ui_toolkit::CursorShape::PointingHand);
             ui.describe(hit.id, ui_toolkit::AccessRole::Button, std::string(link), link_rect);
             out.link_clicked = hit.clicked;
         }
-        painter.text(block_at, text.block);
+        for (const auto& paragraph : text.block->paragraphs)
+            painter.text(block_at + paragraph.offset, paragraph.galley);
+        row_out.block = text.block;
+        row_out.block_at = block_at;
     }
 
     const ui_toolkit::Rect text_area{
         text_top, {text_top.x + (has_text ? text_width : 0), text_top.y + (has_text ? text.height : 0)}};
-    const auto text_sense = mode == TextClick::Click ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only();
+    const auto text_sense = spec.mode == TextClick::Click ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only();
     auto text_hit = ui.interact(text_area, row_id.with("text"), text_sense);
-    if (mode == TextClick::Click && text_hit.hovered) ui.set_cursor(ui_toolkit::CursorShape::PointingHand);
+    if (spec.mode == TextClick::Click && text_hit.hovered) ui.set_cursor(ui_toolkit::CursorShape::PointingHand);
     if (has_text) {
-        ui.describe(text_hit.id, ui_toolkit::AccessRole::Label, item_access_label(title, description, link), text_area);
+        ui.describe(text_hit.id, ui_toolkit::AccessRole::Label,
+                    spec.caller_layout ? item_layout_access_label(title, description)
+                                       : item_access_label(title, description, link),
+                    text_area);
     }
 
     const bool beside = has_text && !stacked;
@@ -160,7 +228,7 @@ ItemResponse item(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_
     page_lines(ui.ctx(), ui.layer(), line_slot);
 
     ui.allocate(row_rect.size());
-    if (mode == TextClick::Click && !out.link_clicked && ui.enabled()) {
+    if (spec.mode == TextClick::Click && !out.link_clicked && ui.enabled()) {
         if (focus::take_activation(ui, text_hit)) text_hit.clicked = true;
         if (text_hit.clicked && text_action) {
             text_action();
@@ -168,7 +236,25 @@ ItemResponse item(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_
             ui.request_repaint();
         }
     }
-    return out;
+    return row_out;
+}
+
+}  // namespace
+
+ItemResponse item(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view title,
+                  std::string_view description, std::optional<std::string_view> link_text, TextClick mode,
+                  const ItemControl& control, const std::function<void()>& text_action) {
+    const ItemRowSpec spec{.title = title, .description = description, .link = link_text.value_or(""), .mode = mode};
+    return item_row(ui, colors, spec, control, text_action).response;
+}
+
+LayoutItemResponse item_with_layout(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view title,
+                                    std::string_view description, const DescriptionLayout& layout,
+                                    const ItemControl& control) {
+    const ItemRowSpec spec{
+        .title = title, .description = description, .link = "", .caller_layout = true, .layout = &layout};
+    auto out = item_row(ui, colors, spec, control, {});
+    return {out.response, std::move(out.block), out.block_at};
 }
 
 ItemResponse row(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view title, std::string_view description,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kestrune_ui_kit/account_page.hpp"
 #include "kestrune_ui_kit/dialog.hpp"
 #include "kestrune_ui_kit/field.hpp"
 #include "kestrune_ui_kit/focus.hpp"
@@ -60,7 +61,10 @@ OpenOutcome open(ui_toolkit::Ui& ui, const WindowDescription& d, BodyState& body
     body.pages = d.pages;
     if (has_account) {
         if (account.set_language) account.set_language(*d.language);
-        body.pages.push_back({account.title ? account.title(*d.language) : std::string(), icon_callback(ui.ctx(), Icon::User)});
+        // Without a title of the caller's, the account texts' own word.
+        body.pages.push_back({account.title ? account.title(*d.language)
+                                            : std::string(account::account_text(ui.ctx(), *d.language).account),
+                              icon_callback(ui.ctx(), Icon::User)});
     }
     const std::size_t caller_pages = d.pages.size();
     const bool flag = ui.memory().get_or<bool>(flag_id, false);
@@ -75,6 +79,8 @@ OpenOutcome open(ui_toolkit::Ui& ui, const WindowDescription& d, BodyState& body
         body.order.push_back(p);
     if (!has_account) body.account_texts.clear();
     if (has_account && !body.account_language) body.account_language = d.language;
+    // The kit's own account page unless the caller draws another.
+    if (has_account && !body.account_page) body.account_page = account::settings_page;
 
     const auto size = dialog::fit_size(ui, w, default_size(ui.screen_rect().width(), ui.screen_rect().height()),
                                        smallest_size);

@@ -47,16 +47,14 @@ std::shared_ptr<const ui_toolkit::Galley> small_text(ui_toolkit::Ui& ui, std::st
 
 }  // namespace
 
-void paint_expander_arrow(ui_toolkit::Painter& painter, Rect rect, float openness, Color color) {
-    const float open = std::isnan(openness) ? 0.0F : std::clamp(openness, 0.0F, 1.0F);
-    const Vec2 c = rect.center();
-    const Rect square = centred_square(c, 16);
-    if (open == 0.0F || open == 1.0F) {
-        // A painter alone reaches no icon package: the resting arrow is the
-        // built-in chevron, the same glyph the turning one is drawn after.
-        paint_chevron(painter, square, open == 0.0F ? Icon::ChevronRight : Icon::ChevronDown, color);
-        return;
-    }
+namespace {
+
+float expander_openness(float openness) {
+    return std::isnan(openness) ? 0.0F : std::clamp(openness, 0.0F, 1.0F);
+}
+
+// The chevron between right (0) and down (1), turned about the centre.
+void paint_turning_arrow(ui_toolkit::Painter& painter, Vec2 c, float open, Color color) {
     const float angle = (open - 1.0F) * std::numbers::pi_v<float> / 2;
     const float cs = std::cos(angle);
     const float sn = std::sin(angle);
@@ -68,6 +66,32 @@ void paint_expander_arrow(ui_toolkit::Painter& painter, Rect rect, float opennes
         for (const auto& p : points)
             painter.circle(p, 0.75F, color);
     }
+}
+
+}  // namespace
+
+void paint_expander_arrow(ui_toolkit::Painter& painter, Rect rect, float openness, Color color) {
+    const float open = expander_openness(openness);
+    const Vec2 c = rect.center();
+    if (open == 0.0F || open == 1.0F) {
+        // A painter alone reaches no icon package: the built-in chevron.
+        paint_chevron(painter, centred_square(c, 16), open == 0.0F ? Icon::ChevronRight : Icon::ChevronDown, color);
+        return;
+    }
+    paint_turning_arrow(painter, c, open, color);
+}
+
+void paint_expander_arrow(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, Rect rect, float openness,
+                          Color color) {
+    const float open = expander_openness(openness);
+    const Vec2 c = rect.center();
+    if (open == 0.0F || open == 1.0F) {
+        const Rect square = centred_square(c, 16);
+        paint_icon_styled(ctx, painter, square, open == 0.0F ? Icon::ChevronRight : Icon::ChevronDown, color,
+                          small_widget_icon_style(square));
+        return;
+    }
+    paint_turning_arrow(painter, c, open, color);
 }
 
 ui_toolkit::Response disclosure_row(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, std::string_view id,

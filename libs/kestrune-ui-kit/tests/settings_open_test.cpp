@@ -68,6 +68,11 @@ TEST(SettingsOpen, AccountRequestKeepsTheAccountPageUntilAnotherIsChosen) {
     f.frame();
     f.frame();
     EXPECT_EQ(f.body.selected, 3u);
+    // The kit's account page, in the window's language.
+    EXPECT_TRUE(f.node("Not signed in"));
+    f.d.account.title = {};
+    f.frame();
+    EXPECT_EQ(f.body.pages.back().title, "계정");
     const auto sounds = f.node("Sounds");
     ASSERT_TRUE(sounds);
     f.h.click(sounds->center());

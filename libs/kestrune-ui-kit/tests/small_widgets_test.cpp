@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/icons.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -104,6 +105,22 @@ TEST(ExpanderArrow, HalfOpenTurnsFortyFiveDegrees) {
     EXPECT_NEAR(path.points[1].y, 10 + d, 1e-4);
     // Opaque colour: three round joints follow the line.
     EXPECT_EQ(list.size(), 4U);
+}
+
+TEST(ExpanderArrow, RestingArrowsComeFromTheIconPackage) {
+    ui_toolkit::Context ctx{std::make_shared<ui_toolkit::testing::FakeTextEngine>()};
+    const ui_toolkit::Rect rect{{0, 0}, {20, 20}};
+    const ui_toolkit::Rect square{{2, 2}, {18, 18}};
+    for (const auto& [openness, icon] : {std::pair{0.0F, Icon::ChevronRight}, std::pair{1.0F, Icon::ChevronDown}}) {
+        ui_toolkit::DrawList drawn;
+        ui_toolkit::Painter painter(drawn, ui_toolkit::Rect::everything());
+        paint_expander_arrow(ctx, painter, rect, openness, Color::rgb(0, 0, 0));
+        ui_toolkit::DrawList expected;
+        ui_toolkit::Painter reference(expected, ui_toolkit::Rect::everything());
+        paint_icon_styled(ctx, reference, square, icon, Color::rgb(0, 0, 0), {0, 1.2F, 1.2F});
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_TRUE(drawn == expected) << static_cast<int>(icon);
+    }
 }
 
 }  // namespace

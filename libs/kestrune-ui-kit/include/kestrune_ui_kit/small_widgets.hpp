@@ -9,7 +9,9 @@ namespace kestrune_ui_kit {
 
 // The arrow of a tree row: right when closed (0), down when open (1), turned
 // in between while the row animates.
-void paint_expander_arrow(ui_toolkit::Painter& painter, ui_toolkit::Rect rect, float openness,
+void paint_expander_arrow(ui_toolkit::Painter& painter, ui_toolkit::Rect rect, float openness, ui_toolkit::Color color);
+// The same with the resting arrows taken from the active icon package.
+void paint_expander_arrow(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, ui_toolkit::Rect rect, float openness,
                           ui_toolkit::Color color);
 
 // A clickable arrow and label that opens and closes a section; the response

@@ -1,0 +1,204 @@
+#include "kestrune_ui_kit/account_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/kit_texts.hpp"
+
+namespace kestrune_ui_kit::account {
+namespace {
+
+const ui_toolkit::AccessNode* account_node(const ui_toolkit::FrameOutput& out, ui_toolkit::AccessRole role,
+                                           std::string_view label) {
+    for (const auto& node : out.access)
+        if (node.role == role && node.label == label) return &node;
+    return nullptr;
+}
+
+TEST(AccountPage, RowTextsByState) {
+    const AccountText ko;
+    struct Case {
+        const char* what;
+        AccountSnapshot snapshot;
+        std::string_view language;
+        std::string title;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"signed out, ko", {}, "ko", "로그인하지 않음", ""},
+        {"signed out, empty code", {}, "", "로그인하지 않음", ""},
+        {"signed out, regional code", {}, "en-US", "로그인하지 않음", ""},
+        {"signed out, unknown code", {}, "xx", "로그인하지 않음", ""},
+        {"signed out, en", {}, "en", "Not signed in", ""},
+        {"signed out, zh-hant", {}, "zh-hant", "尚未登入", ""},
+        {"display trimmed", {.user = AccountUser{"  mina@example.com \t"}}, "ko", "mina@example.com", ""},
+        {"blank display", {.user = AccountUser{"   "}}, "ko", "계정", ""},
+        {"this run only",
+         {.user = AccountUser{"mina"}, .remembered = false},
+         "ko",
+         "mina",
+         "현재 실행 동안만 로그인됩니다"},
+        {"waiting, no user", {.pending_sign_in = true}, "ko", "로그인하지 않음", "승인 기다리는 중…"},
+        {"waiting wins over this run",
+         {.user = AccountUser{"mina"}, .remembered = false, .pending_sign_in = true},
+         "ko",
+         "mina",
+         "승인 기다리는 중…"},
+    };
+    for (const auto& c : cases) {
+        const auto texts = account_row_texts(c.snapshot, ko, c.language);
+        EXPECT_EQ(texts.title, c.title) << c.what;
+        EXPECT_EQ(texts.description, c.description) << c.what;
+    }
+}
+
+TEST(AccountPage, ErrorCodesWithTheirOwnMessage) {
+    for (const char* code :
+         {"denied", "network", "expired", "invalid_response", "revocation_pending", "client_configuration"})
+        EXPECT_EQ(account_error_kind(code), AccountErrorKind::Known) << code;
+    EXPECT_EQ(account_error_kind("service_disabled"), AccountErrorKind::ServiceDisabled);
+    EXPECT_EQ(account_error_kind("worker"), AccountErrorKind::Other);
+    EXPECT_EQ(account_error_kind(""), AccountErrorKind::Other);
+    const AccountText ko;
+    EXPECT_EQ(account_error_text("en", "revocation_pending", ko), settings_text("en").signed_out_locally);
+    EXPECT_EQ(account_error_text("ko", "denied", ko), "로그인을 거절했습니다");
+}
+
+// The page in a fake account service, drawn in a narrow page so that every
+// row's control sits below its text at the left edge.
+struct AccountFixture {
+    ui_toolkit::testing::Harness h;
+    settings::SettingsColors colors;
+    AccountSnapshot snapshot;
+    std::vector<AccountCommand> sent;
+    bool library_open = false;
+    int approval_runs = 0;
+    std::string language = "ko";
+
+    AccountFixture() {
+        install_account_service(
+            h.ctx, AccountService{
+                       .snapshot = [this] { return snapshot; },
+                       .send = [this](AccountCommand c) { sent.push_back(c); },
+                       .library_open = [this] { return library_open; },
+                       .approval_view = [this](ui_toolkit::Ui&, const settings::SettingsColors&) { ++approval_runs; },
+                   });
+    }
+    ui_toolkit::FrameOutput frame() {
+        return h.frame([&](ui_toolkit::Ui& ui) {
+            ui.child({{0, 0}, {150, 600}}, ui.make_id("page"),
+                     [&](ui_toolkit::Ui& page) { settings_page(page, colors, language); });
+        });
+    }
+    ui_toolkit::FrameOutput settle() {
+        frame();
+        return frame();
+    }
+};
+
+TEST(AccountPage, ControlsByState) {
+    AccountFixture f;
+    struct Case {
+        const char* what;
+        AccountSnapshot snapshot;
+        std::string_view button;
+        bool enabled;
+        bool spinner;
+    };
+    const Case cases[] = {
+        {"busy, nobody", {.busy = true}, "로그인", false, true},
+        {"busy, signed in", {.user = AccountUser{"mina"}, .busy = true}, "로그아웃", false, true},
+        {"waiting", {.pending_sign_in = true}, "로그인", false, false},
+        {"waiting and busy", {.pending_sign_in = true, .busy = true}, "로그인", false, false},
+        {"idle, nobody", {}, "로그인", true, false},
+        {"idle, signed in", {.user = AccountUser{"mina"}}, "로그아웃", true, false},
+    };
+    for (const auto& c : cases) {
+        f.snapshot = c.snapshot;
+        const auto out = f.settle();
+        const auto* button = account_node(out, ui_toolkit::AccessRole::Button, c.button);
+        ASSERT_NE(button, nullptr) << c.what;
+        EXPECT_EQ(button->enabled, c.enabled) << c.what;
+        EXPECT_FLOAT_EQ(button->rect.height(), 34) << c.what;
+        // The spinner (34 wide) and 6 points come before the button.
+        EXPECT_FLOAT_EQ(button->rect.min.x, c.spinner ? 40 : 0) << c.what;
+    }
+    EXPECT_TRUE(f.sent.empty());
+}
+
+TEST(AccountPage, SignOutForThisRunOnlyPostsOnce) {
+    AccountFixture f;
+    f.snapshot = {.user = AccountUser{"mina"}, .remembered = false};
+    auto out = f.settle();
+    EXPECT_NE(account_node(out, ui_toolkit::AccessRole::Label, "mina\n현재 실행 동안만 로그인됩니다"), nullptr);
+    const auto* button = account_node(out, ui_toolkit::AccessRole::Button, "로그아웃");
+    ASSERT_NE(button, nullptr);
+    f.h.click(button->rect.center());
+    f.frame();
+    f.frame();
+    EXPECT_EQ(f.sent, std::vector<AccountCommand>{AccountCommand::SignOut});
+
+    f.snapshot = {};
+    out = f.settle();
+    f.h.click(account_node(out, ui_toolkit::AccessRole::Button, "로그인")->rect.center());
+    f.frame();
+    EXPECT_EQ(f.sent.back(), AccountCommand::SignIn);
+}
+
+TEST(AccountPage, NotesShowInOrderAndOnlyForKnownCodes) {
+    AccountFixture f;
+    const auto labels = [](const ui_toolkit::FrameOutput& out) {
+        std::vector<std::string> all;
+        for (const auto& node : out.access)
+            if (node.role == ui_toolkit::AccessRole::Label) all.push_back(node.label);
+        return all;
+    };
+    const auto index_of = [](const std::vector<std::string>& all, std::string_view text) {
+        return std::find(all.begin(), all.end(), text) - all.begin();
+    };
+    f.snapshot = {.theme_missing = true, .error_code = "denied"};
+    auto all = labels(f.settle());
+    const auto missing = index_of(all, settings_text("ko").theme_missing);
+    const auto denied = index_of(all, "로그인을 거절했습니다");
+    ASSERT_LT(denied, static_cast<std::ptrdiff_t>(all.size()));
+    EXPECT_LT(missing, denied);
+
+    for (const char* code : {"service_disabled", "worker"}) {
+        f.snapshot = {.error_code = code};
+        all = labels(f.settle());
+        EXPECT_EQ(index_of(all, "완료하지 못했습니다. 다시 시도하세요."), static_cast<std::ptrdiff_t>(all.size()))
+            << code;
+    }
+    // The library section follows, under its heading.
+    EXPECT_NE(index_of(all, "내 보관함"), static_cast<std::ptrdiff_t>(all.size()));
+}
+
+TEST(AccountPage, ApprovalViewRunsOnlyWhileTheLibraryIsShut) {
+    AccountFixture f;
+    f.frame();
+    EXPECT_GT(f.approval_runs, 0);
+    f.approval_runs = 0;
+    f.library_open = true;
+    f.frame();
+    EXPECT_EQ(f.approval_runs, 0);
+    EXPECT_EQ(stored_account_language(f.h.ctx), "ko");
+    f.language = "en";
+    f.frame();
+    EXPECT_EQ(stored_account_language(f.h.ctx), "en");
+}
+
+TEST(AccountPage, WithoutAServiceItShowsASignedOutAccountAndDropsCommands) {
+    ui_toolkit::testing::Harness h;
+    settings::SettingsColors colors;
+    const auto draw = [&] { return h.frame([&](ui_toolkit::Ui& ui) { settings_page(ui, colors, "en"); }); };
+    draw();
+    const auto out = draw();
+    const auto* button = account_node(out, ui_toolkit::AccessRole::Button, "로그인");
+    ASSERT_NE(button, nullptr);
+    h.click(button->rect.center());
+    draw();  // nothing to post to: no failure
+    EXPECT_NE(account_node(draw(), ui_toolkit::AccessRole::Label, "Not signed in"), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrune_ui_kit::account

@@ -1,0 +1,128 @@
+// The account page's states and the icon package rows painted for real
+// (headless); with UI_TOOLKIT_SCREENSHOTS set the images are saved.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "kestrune_ui_kit/account_page.hpp"
+#include "kestrune_ui_kit/settings_kit_rows.hpp"
+#include "kestrune_ui_kit/theme_style.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
+#include "settings_colors_fixture.hpp"
+#include "ui_toolkit/application.hpp"
+
+namespace kestrune_ui_kit {
+namespace {
+
+bool kit_rows_missing_glyphs(const ui_toolkit::FrameOutput& out) {
+    bool missing = false;
+    for (const auto& layer : out.layers)
+        for (const auto& shape : layer.shapes)
+            if (const auto* text = std::get_if<ui_toolkit::TextShape>(&shape.shape))
+                missing |= text->galley->has_missing_glyphs();
+    return missing;
+}
+
+// Renders `draw` twice (rows settle their size in the first frame) and
+// saves the picture under `name`.
+void kit_rows_shot(const char* name, ui_toolkit::Vec2 size, bool dark,
+                   const std::function<void(ui_toolkit::Ui&, const settings::SettingsColors&)>& draw) {
+    auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+    const auto colors =
+        testing::settings_colors_from(widget_theme(dark ? builtin_dark_palette() : builtin_light_palette()));
+    auto w = app->open_window({.title = name, .size = size}, [&](ui_toolkit::Ui& ui) {
+        apply_theme_style(ui, dark);
+        ui.painter().rect(ui.screen_rect(), 0, colors.surface);
+        ui.child({{24, 12}, {size.x - 24, size.y - 12}}, ui.make_id("gallery"),
+                 [&](ui_toolkit::Ui& g) { draw(g, colors); });
+    });
+    app->step(true);
+    app->step(true);
+    ASSERT_TRUE(app->last_output(w));
+    EXPECT_FALSE(kit_rows_missing_glyphs(*app->last_output(w))) << name;
+    auto shot = app->screenshot(w, 1);
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+        (void)ui_toolkit::save_png(*shot, std::string(dir) + "/" + name + ".png");
+}
+
+TEST(KitRowsRender, AccountPageStates) {
+    using account::AccountSnapshot;
+    using account::AccountUser;
+    kit_rows_shot("account-rows", {640, 560}, false, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
+        const account::AccountText ko;
+        const std::array<AccountSnapshot, 6> states{{
+            {},
+            {.busy = true},
+            {.pending_sign_in = true},
+            {.user = AccountUser{"  mina@example.com "}, .remembered = false},
+            {.user = AccountUser{"   "}, .busy = true},
+            {.user = AccountUser{"mina@example.com"}},
+        }};
+        for (const auto& state : states)
+            account::settings_item_account(ui, colors, state, ko, "ko");
+        account::settings_item_account(ui, colors, {}, ko, "zh-hant");
+    });
+}
+
+TEST(KitRowsRender, AccountPageWithBothNotes) {
+    kit_rows_shot("account-page", {640, 360}, true, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
+        account::install_account_service(ui.ctx(), account::AccountService{.snapshot = [] {
+                                             return account::AccountSnapshot{
+                                                 .user = account::AccountUser{"mina@example.com"},
+                                                 .theme_missing = true,
+                                                 .error_code = "revocation_pending"};
+                                         }});
+        account::settings_page(ui, colors, "ko");
+    });
+}
+
+TEST(KitRowsRender, IconPackageRows) {
+    kit_rows_shot(
+        "icon-package-rows", {640, 500}, false, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
+            static const std::vector<std::string> packages{"Lucide", "Mono line"};
+            const settings::PackageIconPainter icon = [&ui](ui_toolkit::Painter& p, ui_toolkit::Rect r,
+                                                            std::string_view name, ui_toolkit::Color c) {
+                paint_icon(ui.ctx(), p, r, name == "Lucide" ? Icon::Palette : Icon::Shapes, c);
+            };
+            constexpr std::array<Icon, 4> sample{Icon::Terminal, Icon::Folder, Icon::Settings, Icon::Key};
+            std::string current = "Lucide";
+            settings::IconPackageRowInput row{.title = "아이콘 패키지",
+                                              .sample = "견본",
+                                              .section_key = ui_toolkit::Id::from("display"),
+                                              .packages = packages,
+                                              .icon = icon};
+            auto drawn = settings::settings_item_icon_package(ui, colors, row, current);
+            settings::paint_icon_package_sample(ui, drawn, sample, colors.text_muted);
+
+            std::string missing = "Retro pixels";
+            row.loading = true;
+            row.message = "아이콘 패키지를 읽지 못했습니다: 잘못된 JSON";
+            drawn = settings::settings_item_icon_package(ui, colors, row, missing);
+            settings::paint_icon_package_sample(ui, drawn, sample, colors.text_muted);
+
+            settings::IconPackageLoadInput load{.title = "사용자 아이콘 패키지",
+                                                .description = "JSON 아이콘 패키지 파일을 불러와 목록 끝에 더합니다.",
+                                                .idle_label = "파일에서 불러오기…",
+                                                .busy_label = "불러오는 중…"};
+            settings::settings_item_icon_package_load(ui, colors, load);
+            load.loading = true;
+            load.busy = true;
+            load.message = "파일이 너무 큽니다";
+            settings::settings_item_icon_package_load(ui, colors, load);
+
+            // The picker's list as its popup shows it.
+            ui.add_space(12);
+            const auto at = ui.allocate({220, 22 * 3});
+            ui.child(at, ui.make_id("list"), [&](ui_toolkit::Ui& list) {
+                static const std::vector<std::string> three{"Lucide", "Mono line", "Retro pixels"};
+                std::string chosen = "Mono line";
+                settings::icon_package_list(list, colors, three, chosen, icon);
+            });
+        });
+}
+
+}  // namespace
+}  // namespace kestrune_ui_kit
