@@ -10,6 +10,8 @@
 namespace vorlinth_desktop {
 namespace {
 
+using kestrune_ui_kit::account::AccountCommand;
+using kestrune_ui_kit::account::AccountSnapshot;
 using vorlinth_i18n::translate;
 
 void market_text(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color) {
@@ -50,7 +52,7 @@ std::optional<AccountCommand> scene_market_dialog_body(ui_toolkit::Ui& ui, const
     if (!snapshot.user) {
         market_text(ui, translate(language, "보관함을 보려면 계정에 로그인하세요."), theme.text_muted);
         ui.add_space(8);
-        const bool ready = !snapshot.busy && !snapshot.sign_in_pending;
+        const bool ready = !snapshot.busy && !snapshot.pending_sign_in;
         const auto sign_in = kestrune_ui_kit::button(ui, theme, kestrune_ui_kit::ButtonKind::Primary, {},
                                                      translate(language, "로그인"), ready, 34);
         if (sign_in.clicked) return AccountCommand::SignIn;
@@ -71,10 +73,10 @@ std::optional<AccountCommand> scene_market_dialog_body(ui_toolkit::Ui& ui, const
 }
 
 void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const SceneMarketContext& context) {
-    const auto snapshot = context.account.snapshot();
+    const auto snapshot = kestrune_ui_kit::account::account_snapshot(ui.ctx());
     if (snapshot.user && !state.library_requested) {
         state.library_requested = true;
-        context.account.send(AccountCommand::RequestSceneLibrary);
+        kestrune_ui_kit::account::send_account_command(ui.ctx(), AccountCommand::RequestSceneLibrary);
     }
     if (auto palette = take_over_owned_packs(state, snapshot.scene_packs, context.reload_market_scenes)) {
         if (context.set_scene_palette) context.set_scene_palette(std::move(*palette));
@@ -99,7 +101,7 @@ void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const Scene
     const auto response = kestrune_ui_kit::dialog::open(ui, options, context.theme, [&](ui_toolkit::Ui& body) {
         command = scene_market_dialog_body(body, snapshot, context.theme, context.language);
     });
-    if (command) context.account.send(*command);
+    if (command) kestrune_ui_kit::account::send_account_command(ui.ctx(), *command);
     if (response.chosen == 0U && context.open_url) context.open_url(scene_market_url(context.site_base));
     if (response.chosen == 1U || response.close_requested) state.open = false;
 }

@@ -7,12 +7,16 @@
 namespace vorlinth_desktop {
 namespace {
 
-class ScriptedAccount final : public AccountService {
-public:
+using kestrune_ui_kit::account::AccountCommand;
+using kestrune_ui_kit::account::AccountSnapshot;
+
+struct ScriptedAccount {
     AccountSnapshot now;
     std::vector<AccountCommand> sent;
-    AccountSnapshot snapshot() const override { return now; }
-    void send(AccountCommand command) override { sent.push_back(command); }
+
+    kestrune_ui_kit::account::AccountService service() {
+        return {.snapshot = [this] { return now; }, .send = [this](AccountCommand c) { sent.push_back(c); }};
+    }
 };
 
 TEST(SceneMarketPacks, FirstListNeverSwitchesLaterAdditionsDo) {
@@ -49,8 +53,8 @@ struct SceneMarketFixture {
     std::vector<std::string> urls;
 
     ui_toolkit::FrameOutput frame() {
-        const SceneMarketContext context{account,
-                                         theme,
+        kestrune_ui_kit::account::install_account_service(h.ctx, account.service());
+        const SceneMarketContext context{theme,
                                          vorlinth_i18n::UiLanguage::Ko,
                                          "https://kestrune.com",
                                          [] {},
@@ -66,7 +70,7 @@ TEST(SceneMarketDialog, LibraryAskedOnceAndNewPackBecomesThePalette) {
     SceneMarketFixture f;
     f.frame();
     EXPECT_TRUE(f.account.sent.empty());  // signed out: nothing asked
-    f.account.now.user = "kim";
+    f.account.now.user = kestrune_ui_kit::account::AccountUser{"kim"};
     f.account.now.scene_packs = {"p1", "p2", "p3"};
     f.frame();
     f.frame();
@@ -99,7 +103,7 @@ TEST(SceneMarketDialog, SignedOutOffersSignIn) {
 
 TEST(SceneMarketDialog, EscapeClosesAndKeepsTheMemory) {
     SceneMarketFixture f;
-    f.account.now.user = "kim";
+    f.account.now.user = kestrune_ui_kit::account::AccountUser{"kim"};
     f.account.now.scene_packs = {"p1"};
     f.frame();
     f.frame();

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kestrune_ui_kit/account_page.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
-#include "vorlinth_desktop/account_service.hpp"
 #include "vorlinth_i18n/languages.hpp"
 
 namespace vorlinth_desktop {
@@ -31,9 +31,9 @@ std::optional<std::string> take_over_owned_packs(SceneMarketState& state, const 
 // The market's web page, under the maker's site.
 std::string scene_market_url(std::string_view site_base);
 
-// What the frame hands the dialog besides its state.
+// What the frame hands the dialog besides its state. The account service is
+// the one installed in the toolkit's context (none: a signed-out account).
 struct SceneMarketContext {
-    AccountService& account;
     const kestrune_ui_kit::WidgetTheme& theme;
     vorlinth_i18n::UiLanguage language;
     std::string_view site_base;
@@ -47,7 +47,8 @@ struct SceneMarketContext {
 void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const SceneMarketContext& context);
 
 // The dialog's body; may return one account command to post.
-std::optional<AccountCommand> scene_market_dialog_body(ui_toolkit::Ui& ui, const AccountSnapshot& snapshot,
+std::optional<kestrune_ui_kit::account::AccountCommand> scene_market_dialog_body(
+    ui_toolkit::Ui& ui, const kestrune_ui_kit::account::AccountSnapshot& snapshot,
                                                        const kestrune_ui_kit::WidgetTheme& theme,
                                                        vorlinth_i18n::UiLanguage language);
 

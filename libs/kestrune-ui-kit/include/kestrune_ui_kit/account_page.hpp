@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kestrune_ui_kit/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
@@ -30,9 +31,11 @@ struct AccountSnapshot {
     // The library theme the user selected is missing or damaged.
     bool theme_missing = false;
     std::optional<std::string> error_code{};
+    // The scene colour packs in the account's library, in its order.
+    std::vector<std::string> scene_packs{};
 };
 
-enum class AccountCommand : std::uint8_t { SignIn, SignOut };
+enum class AccountCommand : std::uint8_t { SignIn, SignOut, RequestSceneLibrary };
 
 // The account views' words (Korean here; the service gives each language's).
 struct AccountText {
