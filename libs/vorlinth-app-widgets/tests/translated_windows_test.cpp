@@ -62,83 +62,94 @@ bool shot_shows(ui_toolkit::Application& app, ui_toolkit::WindowHandle window, s
 }
 
 TEST(TranslatedWindows, ShortcutHelpShowsEveryLabelWhole) {
+    // Two columns, and one column in a small window.
+    const std::pair<ui_toolkit::Vec2, const char*> sizes[] = {{{1100, 700}, ""}, {{680, 560}, "-narrow"}};
     for (const auto& lang : shot_languages) {
         ShotsLanguageGuard guard(lang.language);
-        auto app = test_shots::styled_headless_app(false);
-        const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::builtin_light_palette());
-        auto w = app->open_window({.title = "help", .size = {1100, 700}}, [&](ui_toolkit::Ui& ui) {
-            kestrune_ui_kit::apply_theme_style(ui, false);
-            ui.painter().rect(ui.screen_rect(), 0, theme.surface);
-            (void)shortcut_help_window(ui, theme);
-        });
-        for (int i = 0; i < 4; ++i)
-            app->step(true);
-        expect_whole_labels(*app, w, lang.code);
-        EXPECT_TRUE(shot_shows(*app, w, shots_tr("단축키"))) << lang.code;
-        if (auto image = app->screenshot(w, 1))
-            test_shots::save_widget_shot(*image, std::string("i18n-shortcut-help-") + lang.code);
+        for (const auto& [size, suffix] : sizes) {
+            auto app = test_shots::styled_headless_app(false);
+            const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::builtin_light_palette());
+            auto w = app->open_window({.title = "help", .size = size}, [&](ui_toolkit::Ui& ui) {
+                kestrune_ui_kit::apply_theme_style(ui, false);
+                ui.painter().rect(ui.screen_rect(), 0, theme.surface);
+                (void)shortcut_help_window(ui, theme);
+            });
+            for (int i = 0; i < 4; ++i)
+                app->step(true);
+            expect_whole_labels(*app, w, lang.code);
+            EXPECT_TRUE(shot_shows(*app, w, shots_tr("단축키"))) << lang.code;
+            if (auto image = app->screenshot(w, 1))
+                test_shots::save_widget_shot(*image, std::string("i18n-shortcut-help-") + lang.code + suffix);
+        }
     }
 }
 
+// A page, and a query that matches nothing (its note quotes the query).
 TEST(TranslatedWindows, SettingsWindowShowsEveryLabelWhole) {
-    for (const auto& lang : shot_languages) {
-        ShotsLanguageGuard guard(lang.language);
-        auto app = test_shots::styled_headless_app(false);
-        const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::builtin_light_palette());
-        namespace settings = kestrune_ui_kit::settings;
-        settings::SettingsSearchTexts search{shots_tr("설정 검색"),
-                                             shots_tr("지우기"),
-                                             shots_tr("검색 결과"),
-                                             shots_tr("\"{}\"와 일치하는 설정이 없습니다."),
-                                             {"", "", ""}};
-        settings::WindowDescription d;
-        d.id = ui_toolkit::Id::from("settings");
-        // The title bar keeps views: the catalogue's own texts outlive the window.
-        d.texts = {vorlinth_i18n::translate(lang.language, "설정"), "",
-                   vorlinth_i18n::translate(lang.language, "닫기")};
-        d.language = lang.code;
-        d.account.title = [](std::string_view) { return shots_tr("계정"); };
-        settings::BodyState s;
-        s.colors = kestrune_ui_kit::testing::settings_colors_from(theme);
-        s.search = &search;
-        s.page_top_margin = true;
-        s.footer.done_label = shots_tr("닫기");
-        s.footer.restore_label = shots_tr("이 페이지 기본값 복원");
-        bool blink = true, shape = false, exported = false, imported = false;
-        s.page_content = [&](ui_toolkit::Ui& ui, std::size_t) {
-            settings::section_title(ui, s.colors, kestrune_ui_kit::settings_section_name(lang.code).appearance);
-            settings::row(ui, s.colors, shots_tr("스크롤백 줄 수"),
-                          shots_tr("크기·복사 옵션은 설정 > 터미널과 같은 값입니다. 터미널에서 Ctrl+휠로도 크기를 "
-                                   "바꿉니다."),
-                          blink);
-            settings::row(ui, s.colors, shots_tr("커서 모양"), "", shape);
-            settings::divider(ui, s.colors);
-            settings::row(ui, s.colors, shots_tr("설정 내보내기…"),
-                          shots_tr("설정을 파일로 저장하거나 다른 컴퓨터에서 저장한 설정을 불러옵니다. 비밀번호 · 키 "
-                                   "같은 비밀 값은 담지 않습니다."),
-                          exported);
-            settings::row(ui, s.colors, shots_tr("설정 가져오기…"), "", imported);
-        };
-        auto w = app->open_window({.title = "settings", .size = {960, 620}}, [&](ui_toolkit::Ui& ui) {
-            kestrune_ui_kit::apply_theme_style(ui, false);
-            using kestrune_ui_kit::Icon;
-            d.pages = {{shots_tr("일반"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Settings)},
-                       {shots_tr("터미널"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Terminal)},
-                       {shots_tr("세션 로그"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::FileText)},
-                       {shots_tr("단축키"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Keyboard)},
-                       {shots_tr("동기화"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Sync)},
-                       {shots_tr("업데이트"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Download)},
-                       {shots_tr("정보"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Info)}};
-            (void)settings::open(ui, d, s, theme);
-        });
-        for (int i = 0; i < 4; ++i)
-            app->step(true);
-        expect_whole_labels(*app, w, lang.code);
-        EXPECT_TRUE(shot_shows(*app, w, shots_tr("스크롤백 줄 수"))) << lang.code;
-        EXPECT_TRUE(shot_shows(*app, w, shots_tr("이 페이지 기본값 복원"))) << lang.code;
-        if (auto image = app->screenshot(w, 1))
-            test_shots::save_widget_shot(*image, std::string("i18n-settings-") + lang.code);
-    }
+    for (const auto& lang : shot_languages)
+        for (const std::string_view query : {"", "Bildschirmschonerzeitplan"}) {
+            ShotsLanguageGuard guard(lang.language);
+            auto app = test_shots::styled_headless_app(false);
+            const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::builtin_light_palette());
+            namespace settings = kestrune_ui_kit::settings;
+            settings::SettingsSearchTexts search{shots_tr("설정 검색"), shots_tr("지우기"), shots_tr("검색 결과"),
+                                                 shots_tr("\"{}\"와 일치하는 설정이 없습니다."),
+                                                 std::vector<std::string>(7)};
+            settings::WindowDescription d;
+            d.id = ui_toolkit::Id::from("settings");
+            // The title bar keeps views: the catalogue's own texts outlive the window.
+            d.texts = {vorlinth_i18n::translate(lang.language, "설정"), "",
+                       vorlinth_i18n::translate(lang.language, "닫기")};
+            d.language = lang.code;
+            d.account.title = [](std::string_view) { return shots_tr("계정"); };
+            settings::BodyState s;
+            s.colors = kestrune_ui_kit::testing::settings_colors_from(theme);
+            s.search = &search;
+            s.page_top_margin = true;
+            s.footer.done_label = shots_tr("닫기");
+            s.footer.restore_label = shots_tr("이 페이지 기본값 복원");
+            bool blink = true, shape = false, exported = false, imported = false;
+            s.page_content = [&](ui_toolkit::Ui& ui, std::size_t) {
+                settings::section_title(ui, s.colors, kestrune_ui_kit::settings_section_name(lang.code).appearance);
+                settings::row(ui, s.colors, shots_tr("스크롤백 줄 수"),
+                              shots_tr("크기·복사 옵션은 설정 > 터미널과 같은 값입니다. 터미널에서 Ctrl+휠로도 크기를 "
+                                       "바꿉니다."),
+                              blink);
+                settings::row(ui, s.colors, shots_tr("커서 모양"), "", shape);
+                settings::divider(ui, s.colors);
+                settings::row(
+                    ui, s.colors, shots_tr("설정 내보내기…"),
+                    shots_tr("설정을 파일로 저장하거나 다른 컴퓨터에서 저장한 설정을 불러옵니다. 비밀번호 · 키 "
+                             "같은 비밀 값은 담지 않습니다."),
+                    exported);
+                settings::row(ui, s.colors, shots_tr("설정 가져오기…"), "", imported);
+            };
+            auto w = app->open_window({.title = "settings", .size = {960, 620}}, [&](ui_toolkit::Ui& ui) {
+                kestrune_ui_kit::apply_theme_style(ui, false);
+                using kestrune_ui_kit::Icon;
+                d.pages = {{shots_tr("일반"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Settings)},
+                           {shots_tr("터미널"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Terminal)},
+                           {shots_tr("세션 로그"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::FileText)},
+                           {shots_tr("단축키"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Keyboard)},
+                           {shots_tr("동기화"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Sync)},
+                           {shots_tr("업데이트"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Download)},
+                           {shots_tr("정보"), kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Info)}};
+                if (!query.empty()) settings::store_query(ui.ctx(), d.id, query);
+                (void)settings::open(ui, d, s, theme);
+            });
+            for (int i = 0; i < 4; ++i)
+                app->step(true);
+            expect_whole_labels(*app, w, lang.code);
+            if (query.empty()) {
+                EXPECT_TRUE(shot_shows(*app, w, shots_tr("스크롤백 줄 수"))) << lang.code;
+                EXPECT_TRUE(shot_shows(*app, w, shots_tr("이 페이지 기본값 복원"))) << lang.code;
+            } else {
+                EXPECT_TRUE(shot_shows(*app, w, shots_tr("검색 결과"))) << lang.code;
+            }
+            if (auto image = app->screenshot(w, 1))
+                test_shots::save_widget_shot(
+                    *image, std::string("i18n-settings-") + lang.code + (query.empty() ? "" : "-nomatch"));
+        }
 }
 
 }  // namespace
