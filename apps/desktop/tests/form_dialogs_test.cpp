@@ -9,6 +9,7 @@
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_i18n/languages.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -118,18 +119,18 @@ TEST(HostDialog, FourTabsInKoreanAndEnglish) {
     EXPECT_TRUE(h.has("직접 연결"));
 }
 
-// Long German and Finnish words, Cyrillic and Japanese: every label of every
-// tab shows whole (a cut one needs a tooltip) and no glyph is missing.
-TEST(HostDialog, FourTabsWholeInGermanFinnishRussianAndJapanese) {
+// In every language (the long words of German and Finnish, Cyrillic, Greek,
+// CJK) every label of every tab shows whole (a cut one needs a tooltip) and
+// no glyph is missing.
+TEST(HostDialog, FourTabsWholeInEveryLanguage) {
     DialogHarness h;
     HostDialogScene scene;
     fill_every_tab(scene);
     h.draw = [&](Ui& ui) { scene.frame(ui); };
-    const std::pair<UiLanguage, const char*> languages[] = {
-        {UiLanguage::De, "de"}, {UiLanguage::Fi, "fi"}, {UiLanguage::Ru, "ru"}, {UiLanguage::Ja, "ja"}};
     static constexpr std::array<const char*, 4> tabs = {"general", "credentials", "terminal", "advanced"};
-    for (const auto& [language, code] : languages) {
-        DialogsLanguageGuard guard(language);
+    for (const auto& facts : vorlinth_i18n::kLanguages) {
+        DialogsLanguageGuard guard(facts.language);
+        const std::string code(facts.code);
         for (std::uint8_t tab = 0; tab < 4; ++tab) {
             set_host_editor_page(h.app->context(), tab);
             if (tab == 3)
@@ -139,7 +140,7 @@ TEST(HostDialog, FourTabsWholeInGermanFinnishRussianAndJapanese) {
                  ui_toolkit::testing::label_faults(ui_toolkit::testing::check_labels(*h.app, h.window)))
                 ADD_FAILURE() << code << " " << tabs[tab] << ": " << fault;
             EXPECT_TRUE(h.has(dialogs_tr("새 호스트"))) << code;
-            testing::keep_screenshot(h.shot(), std::string("i18n-host-dialog-") + code + "-" + tabs[tab]);
+            testing::keep_screenshot(h.shot(), "i18n-host-dialog-" + code + "-" + tabs[tab]);
         }
     }
 }
