@@ -6,8 +6,10 @@
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/field.hpp"
 #include "ui_toolkit/application.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_i18n/languages.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -75,6 +77,17 @@ struct HostDialogScene {
     }
 };
 
+// Something to show on every tab: two hops and a proxy among them.
+void fill_every_tab(HostDialogScene& scene) {
+    scene.form.address = "db.internal";
+    scene.form.display_name = "DB primary";
+    scene.form.jump_host_ids = {scene.hosts[0].id, scene.hosts[1].id};
+    scene.form.use_tmux = true;
+    scene.form.proxy_enabled = true;
+    scene.form.proxy_address = "proxy.internal";
+    scene.form.proxy_port = "1080";
+}
+
 void shoot_host_tabs(DialogHarness& h, const std::string& lang) {
     static constexpr std::array<const char*, 4> names = {"general", "credentials", "terminal", "advanced"};
     for (std::uint8_t tab = 0; tab < 4; ++tab) {
@@ -91,13 +104,7 @@ void shoot_host_tabs(DialogHarness& h, const std::string& lang) {
 TEST(HostDialog, FourTabsInKoreanAndEnglish) {
     DialogHarness h;
     HostDialogScene scene;
-    scene.form.address = "db.internal";
-    scene.form.display_name = "DB primary";
-    scene.form.jump_host_ids = {scene.hosts[0].id, scene.hosts[1].id};
-    scene.form.use_tmux = true;
-    scene.form.proxy_enabled = true;
-    scene.form.proxy_address = "proxy.internal";
-    scene.form.proxy_port = "1080";
+    fill_every_tab(scene);
     h.draw = [&](Ui& ui) { scene.frame(ui); };
     shoot_host_tabs(h, "ko");
     EXPECT_TRUE(h.has("경유 2개")) << "the chain summary of two hops";
@@ -110,6 +117,32 @@ TEST(HostDialog, FourTabsInKoreanAndEnglish) {
     scene.form.jump_host_ids.clear();
     h.frames();
     EXPECT_TRUE(h.has("직접 연결"));
+}
+
+// In every language (the long words of German and Finnish, Cyrillic, Greek,
+// CJK) every label of every tab shows whole (a cut one needs a tooltip) and
+// no glyph is missing.
+TEST(HostDialog, FourTabsWholeInEveryLanguage) {
+    DialogHarness h;
+    HostDialogScene scene;
+    fill_every_tab(scene);
+    h.draw = [&](Ui& ui) { scene.frame(ui); };
+    static constexpr std::array<const char*, 4> tabs = {"general", "credentials", "terminal", "advanced"};
+    for (const auto& facts : vorlinth_i18n::kLanguages) {
+        DialogsLanguageGuard guard(facts.language);
+        const std::string code(facts.code);
+        for (std::uint8_t tab = 0; tab < 4; ++tab) {
+            set_host_editor_page(h.app->context(), tab);
+            if (tab == 3)
+                h.app->context().memory().insert(ui_toolkit::Id::from("host-adv").with("chain").with("open"), true);
+            h.frames();
+            for (const auto& fault :
+                 ui_toolkit::testing::label_faults(ui_toolkit::testing::check_labels(*h.app, h.window)))
+                ADD_FAILURE() << code << " " << tabs[tab] << ": " << fault;
+            EXPECT_TRUE(h.has(dialogs_tr("새 호스트"))) << code;
+            testing::keep_screenshot(h.shot(), "i18n-host-dialog-" + code + "-" + tabs[tab]);
+        }
+    }
 }
 
 TEST(HostDialog, SaveAttemptsShowTheTabThatHoldsTheProblem) {
