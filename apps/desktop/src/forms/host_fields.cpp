@@ -213,7 +213,7 @@ void badge_row(Ui& ui, std::uint8_t& colour, std::uint8_t& glyph) {
             p.rect(button, 6, theme.accent_soft);
         else if (r.hovered)
             p.rect(button, 6, theme.hover);
-        kestrune_ui_kit::paint_icon(ui.ctx(), p, button.expand(-6), badge_glyphs[i],
+        vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, button.expand(-6), badge_glyphs[i],
                                     glyph == i ? theme.accent_strong : theme.text_muted);
         kestrune_ui_kit::hover_tooltip(ui, r, theme, glyph_hint);
         ui.describe_selectable(r.id, ui_toolkit::AccessRole::RadioButton, glyph_hint, selected, button);
