@@ -200,6 +200,22 @@ TEST(ShellFrame, TheRailsExpandButtonAndTheDensityTheFramePublishes) {
     EXPECT_EQ(medium.app->vault_section, VaultSection::Keychain);
 }
 
+TEST(ShellFrame, ASessionPrintingOutputKeepsItsTabsDotPulsing) {
+    ShellSampleData data;
+    ShellWindow w(data.service(), {1280, 700}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Light));
+    testing::set_sessions(*w.app, testing::open_session(w.app->vault_view.hosts.at(0).id));
+    auto& session = w.app->session_registry.sessions[0];
+    session.status = vorlinth_sessions::SessionState::Connected;
+    w.frame();
+    ASSERT_TRUE(w.output().repaint_after);
+    EXPECT_GT(*w.output().repaint_after, 0.5) << "a quiet session's dot stands still";
+    session.last_output_at = vorlinth_sessions::TerminalSession::Clock::now();
+    w.frame();
+    ASSERT_TRUE(w.output().repaint_after);
+    EXPECT_LE(*w.output().repaint_after, 0.08 + 1e-9);
+    testing::keep_screenshot(w.image(), "shell-1280-light-receiving");
+}
+
 TEST(ShellFrame, WithoutADataFileNoSidePanelAndTheErrorPage) {
     ShellWindow w(std::string("the data file is damaged"), {1280, 700},
                   shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark));
