@@ -16,14 +16,23 @@ bool once_per_frame(ui_toolkit::Ui& ui, ui_toolkit::Id id) {
 
 namespace vorlinth_desktop {
 
+namespace {
+
+struct FlagAtFrameStart {
+    std::uint64_t frame = 0;
+    bool value = false;
+};
+
+}  // namespace
+
 bool at_frame_start(ui_toolkit::Ui& ui, ui_toolkit::Id id, bool current) {
     const ui_toolkit::Id key = id.with("at-frame-start");
     if (ui.pass() == 0) {
-        ui.memory().insert(key, current);
+        ui.memory().insert(key, FlagAtFrameStart{ui.frame(), current});
         return current;
     }
-    const bool* first = ui.memory().get<bool>(key);
-    return first ? *first : current;
+    const auto* first = ui.memory().get<FlagAtFrameStart>(key);
+    return first && first->frame == ui.frame() ? first->value : current;
 }
 
 }  // namespace vorlinth_desktop
