@@ -11,8 +11,8 @@
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "test_support/process.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
+#include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
@@ -127,7 +127,7 @@ TEST(ShellFrame, SampleDataScreenshotsLightAndDarkAtTwoWidths) {
         for (const float width : {1280.0f, 900.0f}) {
             ShellWindow w(data.service(), {width, 760}, shell_prefs(theme));
             testing::set_sessions(*w.app, testing::open_session(w.app->vault_view.hosts.at(0).id),
-                                                testing::open_session(std::nullopt));
+                                  testing::open_session(std::nullopt));
             // One connected host session and a local one that failed.
             w.app->session_registry.sessions[0].status = vorlinth_sessions::SessionState::Connected;
             w.app->session_registry.sessions[1].status = vorlinth_sessions::SessionState::Failed;

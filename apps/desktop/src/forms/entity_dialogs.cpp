@@ -3,10 +3,10 @@
 #include "form_text.hpp"
 #include "kestrune_ui_kit/choice.hpp"
 #include "kestrune_ui_kit/icons.hpp"
-#include "vorlinth_app_widgets/session_tab.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 
 namespace vorlinth_desktop::forms {

@@ -4,11 +4,11 @@
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/icons.hpp"
-#include "vorlinth_app_widgets/session_tab.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/file_name.hpp"
 
@@ -45,8 +45,8 @@ bool sftp_head(Ui& ui, Rect head, const SftpDialogState& state) {
     const float cy = head.min.y + 21.5f;
     const SftpHeadIcon icon = sftp_head_icon(state.dialog);
     auto p = ui.painter();
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, Rect::from_min_size({head.min.x + 16, cy - 9}, {18, 18}), icon.icon,
-                                icon.danger ? palette.danger : palette.text);
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, Rect::from_min_size({head.min.x + 16, cy - 9}, {18, 18}),
+                                         icon.icon, icon.danger ? palette.danger : palette.text);
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
         state.title, {.size = 14, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
     job.wrap = false;

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "kestrune_ui_kit/icons.hpp"
-#include "vorlinth_app_widgets/session_tab.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 
 namespace vorlinth_desktop::forms {
