@@ -5,6 +5,7 @@
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
+#include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
 #include "vorlinth_desktop/shell_frame.hpp"
@@ -85,6 +86,8 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
     switch (step) {
         case FrameStep::Intake:
             sync_style(app, app.style_dark_, ui);
+            // The screens space their rows by it: published before any draws.
+            vorlinth_app_widgets::set_density(ui.ctx(), app.density);
             return false;
         case FrameStep::DataFileWatch:
             app.watch_data_file(ui.time());

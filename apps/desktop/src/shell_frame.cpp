@@ -13,13 +13,14 @@
 #include "vorlinth_app_widgets/split_panel.hpp"
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/frame_once.hpp"
+#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_desktop/shell_layout.hpp"
 #include "vorlinth_desktop/side_panel_slot.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
 #include "vorlinth_desktop/title_bar.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
-#include "vorlinth_terminal/theme_catalogue.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -121,41 +122,23 @@ void shell_separators(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palett
 }  // namespace
 
 StatusCounts status_counts(const DesktopApp& app) {
-    // Sessions carry no connection state until the session list is wired,
-    // so none counts as connected yet.
-    return {.sessions = app.session_registry.sessions.size(), .connected = 0, .hosts = app.vault_view.hosts.size()};
+    return {.sessions = app.session_registry.sessions.size(),
+            .connected = connected_session_count(app),
+            .hosts = app.vault_view.hosts.size()};
 }
 
 ui_toolkit::Color session_background(const DesktopApp& app, const kestrune_ui_kit::Palette& palette) {
-    const TerminalSettings& terminal = app.session_registry.terminal;
-    if (terminal.theme_catalog_id) {
-        if (const auto* theme = vorlinth_terminal::find_terminal_theme(*terminal.theme_catalog_id)) {
-            const auto c = theme->colors.background;
-            return ui_toolkit::Color::rgb(c.r, c.g, c.b);
-        }
-    }
-    using vorlinth_desktop_prefs::TermThemePref;
-    switch (terminal.theme) {
-        case TermThemePref::Light:
-            return ui_toolkit::Color::rgb(0xff, 0xff, 0xff);
-        case TermThemePref::Midnight:
-            return ui_toolkit::Color::rgb(0x0b, 0x10, 0x1a);
-        case TermThemePref::Contrast:
-            return ui_toolkit::Color::rgb(0, 0, 0);
-        case TermThemePref::System:
-            if (!palette.is_dark()) return ui_toolkit::Color::rgb(0xff, 0xff, 0xff);
-            break;
-        case TermThemePref::Dark:
-            break;
-    }
-    return ui_toolkit::Color::rgb(0x1e, 0x1e, 0x1e);
+    const auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value);
+    return session_terminal_background(app, tab ? tab->index : app.session_registry.sessions.size(), palette);
 }
 
 void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
-    const bool sidebar_overlay_was_open = app.sidebar_overlay_open;
-    const bool aux_overlay_was_open = app.aux_overlay_open;
+    // A click that opened an overlay is not a click outside it, also when
+    // the frame is laid out twice.
+    const bool sidebar_overlay_was_open = at_frame_start(ui, Id::from("sidebar_overlay"), app.sidebar_overlay_open);
+    const bool aux_overlay_was_open = at_frame_start(ui, Id::from("aux_overlay"), app.aux_overlay_open);
     // Escape closes an open overlay before any page can take the key.
     close_overlays_on_escape(ui, app.sidebar_overlay_open, app.aux_overlay_open);
 

@@ -6,6 +6,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -34,7 +35,8 @@ std::string session_title(const DesktopApp& app, std::size_t index) {
 
 namespace {
 
-TabFace strip_face(const DesktopApp& app, const DesktopTab& tab) {
+TabFace strip_face(const DesktopApp& app, const DesktopTab& tab, const kestrune_ui_kit::Palette& palette,
+                   vorlinth_sessions::TerminalSession::Clock::time_point now) {
     const auto language = vorlinth_i18n::current_language();
     TabFace face;
     face.closable = true;
@@ -65,10 +67,12 @@ TabFace strip_face(const DesktopApp& app, const DesktopTab& tab) {
         }
     } else if (const auto* session = std::get_if<DesktopTab::Session>(&tab.value)) {
         face.kind = TabKind::Session;
+        const auto& record = app.session_registry.sessions[session->index];
         face.title = session_title(app, session->index);
-        // Sessions carry no state yet: a connected SSH session shows its
-        // kind, a connected local one nothing.
-        if (app.session_registry.sessions[session->index].host_id) face.badge = "SSH";
+        face.badge = session_tab_badge(record.status, !record.is_local);
+        face.has_dot = true;
+        face.dot_color = session_state_color(record.status, palette);
+        face.pulsing = session_receiving_output(record, now);
     }
     return face;
 }
@@ -119,15 +123,16 @@ float reveal_offset(float offset, float tab_left, float tab_right, float view) {
 }
 
 void session_tab_strip(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area) {
-    const kestrune_ui_kit::WidgetTheme theme =
-        kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
+    const auto now = vorlinth_sessions::TerminalSession::Clock::now();
     const std::vector<DesktopTab> tabs = visible_tabs(app);
     std::vector<TabFace> faces;
     std::vector<float> lefts;
     float total = 0;
     std::optional<std::size_t> selected;
     for (std::size_t i = 0; i < tabs.size(); ++i) {
-        faces.push_back(strip_face(app, tabs[i]));
+        faces.push_back(strip_face(app, tabs[i], palette, now));
         lefts.push_back(total);
         total += vorlinth_app_widgets::session_tab_width(ui, faces.back());
         if (same_tab(tabs[i], app.current_tab)) selected = i;

@@ -8,6 +8,8 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/caption_button.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/frame_once.hpp"
+#include "vorlinth_desktop/notices_button.hpp"
 #include "vorlinth_desktop/shell_layout.hpp"
 #include "vorlinth_desktop/title_bar.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -49,9 +51,11 @@ bool title_icon_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& t
     const std::string tip = std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
     const ui_toolkit::Rect r = rtl.take(kControlSize, kControlSize);
     if (selected) ui.painter().rect(r, 6, theme.accent_soft);
-    const auto response = kestrune_ui_kit::icon_button(ui, r, ui.make_id("title-control").with(key), theme,
-                                                       kestrune_ui_kit::icon_callback(ui.ctx(), icon), tip, true);
-    return response.clicked;
+    const ui_toolkit::Id id = ui.make_id("title-control").with(key);
+    const auto response =
+        kestrune_ui_kit::icon_button(ui, r, id, theme, kestrune_ui_kit::icon_callback(ui.ctx(), icon), tip, true);
+    // The buttons toggle: a frame laid out twice must not toggle back.
+    return response.clicked && once_per_frame(ui, id);
 }
 
 // The connect button in the look it has while the search holds no
@@ -154,7 +158,14 @@ void title_bar_controls(ui_toolkit::Ui& ui, DesktopApp& app, TitleBarRequests& r
     if (title_icon_button(ui, theme, rtl, dark ? kestrune_ui_kit::Icon::Sun : kestrune_ui_kit::Icon::Moon, "테마 전환",
                           false))
         app.theme = dark ? vorlinth_desktop_prefs::ThemeMode::Light : vorlinth_desktop_prefs::ThemeMode::Dark;
-    // The notices button joins here once announcements can be loaded.
+    if (requests.announcements_enabled) {
+        rtl.space(kControlGap);
+        const ui_toolkit::Rect bell = rtl.take(kControlSize, kControlSize);
+        ui.scope(ui.make_id("title-notices"), bell, ui.clip_rect(), [&](ui_toolkit::Ui& inner) {
+            if (notices_button(inner, requests.unread_notices, requests.any_unread, palette.bg_panel).clicked)
+                requests.open_notices = true;
+        });
+    }
     title_divider(ui, rtl, palette.separator);
 
     const WidthClass width = width_class(ui.screen_rect().width());

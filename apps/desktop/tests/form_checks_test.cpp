@@ -1,9 +1,11 @@
 // The checks behind the form dialogs' buttons and messages.
 #include <gtest/gtest.h>
 
+#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/file_name.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -284,6 +286,33 @@ TEST(DialogButtons, EnabledByTheSameChecks) {
     const auto unsaved = host_unsaved_buttons();
     EXPECT_EQ(unsaved[0].kind, kestrune_ui_kit::ButtonKind::Danger);
     EXPECT_EQ(unsaved[1].id, ui_toolkit::Id::from("host-unsaved-keep"));
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop::forms
+
+namespace vorlinth_desktop::forms {
+namespace {
+
+TEST(BadgeRow, APressOnAGlyphButtonChoosesItAtOnce) {
+    ui_toolkit::testing::Harness h;
+    std::uint8_t colour = 0;
+    std::uint8_t glyph = 0;
+    const auto frame = [&] { h.frame([&](ui_toolkit::Ui& ui) { badge_row(ui, colour, glyph); }); };
+    frame();
+    // The glyph buttons by their accessible name.
+    std::vector<ui_toolkit::Rect> glyphs;
+    const auto out = h.frame([&](ui_toolkit::Ui& ui) { badge_row(ui, colour, glyph); });
+    for (const auto& node : out.access)
+        if (node.label == "배지 글리프") glyphs.push_back(node.rect);
+    ASSERT_EQ(glyphs.size(), badge_glyphs.size());
+    h.press(glyphs[3].center());
+    frame();
+    EXPECT_EQ(glyph, 3) << "a press is enough";
+    h.release(glyphs[3].center());
+    frame();
+    EXPECT_EQ(glyph, 3);
+    EXPECT_EQ(colour, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "test_support/process.hpp"
+#include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
@@ -89,6 +90,7 @@ public:
     const ui_toolkit::FrameOutput& output() const { return *platform_->last_output(window_); }
     bool open() const { return platform_->is_open(window_); }
     kestrune_ui_kit::Palette palette() { return kestrune_ui_kit::current_palette(platform_->context()); }
+    ui_toolkit::Context& ctx() { return platform_->context(); }
 
     template <class Command>
     bool sent() const {
@@ -125,7 +127,10 @@ TEST(ShellFrame, SampleDataScreenshotsLightAndDarkAtTwoWidths) {
         for (const float width : {1280.0f, 900.0f}) {
             ShellWindow w(data.service(), {width, 760}, shell_prefs(theme));
             testing::set_sessions(*w.app, testing::open_session(w.app->vault_view.hosts.at(0).id),
-                                                testing::open_session(std::nullopt));
+                                  testing::open_session(std::nullopt));
+            // One connected host session and a local one that failed.
+            w.app->session_registry.sessions[0].status = vorlinth_sessions::SessionState::Connected;
+            w.app->session_registry.sessions[1].status = vorlinth_sessions::SessionState::Failed;
             w.frame();
             const std::string name = std::string("shell-") + std::to_string(static_cast<int>(width)) + "-" +
                                      (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light");
@@ -157,8 +162,58 @@ TEST(ShellFrame, AWindowOf1100ShowsTheFullSidebarAnd1099TheRail) {
         const auto palette = w.palette();
         ASSERT_FALSE(shell_same(palette.role(0), palette.role(1)));
         EXPECT_TRUE(shell_same(shot.pixel(120, 300), palette.role(width >= 1100 ? 1 : 0))) << width;
-        EXPECT_TRUE(shell_same(shot.pixel(30, 300), palette.role(1))) << width << ": the rail or the sidebar";
+        // Left of the rail's buttons and of the sidebar's rows and card.
+        EXPECT_TRUE(shell_same(shot.pixel(2, 400), palette.role(1))) << width << ": the rail or the sidebar";
     }
+}
+
+TEST(ShellFrame, TheRailsExpandButtonAndTheDensityTheFramePublishes) {
+    ShellSampleData data;
+    auto prefs = shell_prefs(vorlinth_desktop_prefs::ThemeMode::Dark);
+    prefs.density = vorlinth_desktop_prefs::Density::Compact;
+    prefs.sidebar_collapsed = true;
+    ShellWindow wide(data.service(), {1280, 700}, prefs);
+    EXPECT_EQ(vorlinth_app_widgets::current_density(wide.ctx()), vorlinth_desktop_prefs::Density::Compact);
+    EXPECT_TRUE(shell_same(wide.image().pixel(120, 300), wide.palette().role(0))) << "collapsed: the rail";
+    wide.click({26, 108});  // the rail's expand button
+    wide.frame();
+    EXPECT_FALSE(wide.app->sidebar_collapsed);
+    EXPECT_TRUE(shell_same(wide.image().pixel(120, 300), wide.palette().role(1))) << "the full sidebar is back";
+
+    // In a medium window the same button opens the overlay; the collapsed
+    // flag keeps its value for a wide window.
+    ShellWindow medium(data.service(), {900, 700}, prefs);
+    // Its first showing lays the frame out twice (the sections' height is
+    // measured): the click still counts once.
+    medium.click({26, 108});
+    EXPECT_TRUE(medium.app->sidebar_overlay_open);
+    EXPECT_TRUE(medium.app->sidebar_collapsed);
+    // So does the title bar's sidebar button, also on the overlay's first
+    // showing.
+    ShellWindow header(data.service(), {900, 700}, prefs);
+    header.click({613, 25});
+    EXPECT_TRUE(header.app->sidebar_overlay_open);
+
+    // A rail button picks its section.
+    medium.key(ui_toolkit::Key::Escape);
+    medium.click({26, 189});
+    EXPECT_EQ(medium.app->vault_section, VaultSection::Keychain);
+}
+
+TEST(ShellFrame, ASessionPrintingOutputKeepsItsTabsDotPulsing) {
+    ShellSampleData data;
+    ShellWindow w(data.service(), {1280, 700}, shell_prefs(vorlinth_desktop_prefs::ThemeMode::Light));
+    testing::set_sessions(*w.app, testing::open_session(w.app->vault_view.hosts.at(0).id));
+    auto& session = w.app->session_registry.sessions[0];
+    session.status = vorlinth_sessions::SessionState::Connected;
+    w.frame();
+    ASSERT_TRUE(w.output().repaint_after);
+    EXPECT_GT(*w.output().repaint_after, 0.5) << "a quiet session's dot stands still";
+    session.last_output_at = vorlinth_sessions::TerminalSession::Clock::now();
+    w.frame();
+    ASSERT_TRUE(w.output().repaint_after);
+    EXPECT_LE(*w.output().repaint_after, 0.08 + 1e-9);
+    testing::keep_screenshot(w.image(), "shell-1280-light-receiving");
 }
 
 TEST(ShellFrame, WithoutADataFileNoSidePanelAndTheErrorPage) {
@@ -185,7 +240,7 @@ TEST(ShellFrame, EscapeClosesTheSidebarOverlayWithoutReachingThePage) {
     // A click outside the overlay closes it too; one inside picks a section.
     w.app->sidebar_overlay_open = true;
     w.frame();
-    w.click({120, 160});
+    w.click({80, 233});  // the third row, below the sidebar's title
     EXPECT_NE(w.app->vault_section, VaultSection::Hosts) << "a row of the overlay was picked";
     EXPECT_FALSE(w.app->sidebar_overlay_open) << "picking a section closes the overlay";
     w.app->sidebar_overlay_open = true;

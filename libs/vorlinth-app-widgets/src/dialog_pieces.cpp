@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -78,9 +79,7 @@ void host_key_changed_warning(Ui& ui, ui_toolkit::Color text, ui_toolkit::Color 
 }
 
 bool copy_button(Ui& ui, std::string_view text) {
-    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    const auto r =
-        kestrune_ui_kit::button(ui, theme, kestrune_ui_kit::ButtonKind::Secondary, {}, piece_tr("복사"), true, 34);
+    const auto r = icon_text_button(ui, ButtonStyle::Secondary, kNoAppIcon, piece_tr("복사"), true, 34);
     if (r.clicked || (r.hovered && primary_released(ui))) {
         ui.copy_text(std::string(text));
         return true;

@@ -9,7 +9,11 @@ kestrune_ui_kit::IconCallback paint_search_icon(ui_toolkit::Context& ctx) {
 }
 
 kestrune_ui_kit::IconCallback paint_menu_icon(ui_toolkit::Context& ctx, MenuIcon icon) {
-    if (const auto* i = std::get_if<kestrune_ui_kit::Icon>(&icon)) return kestrune_ui_kit::icon_callback(ctx, *i);
+    if (const auto* app_icon = std::get_if<AppIcon>(&icon)) {
+        return [&ctx, glyph = *app_icon](ui_toolkit::Painter& p, ui_toolkit::Rect rect, ui_toolkit::Color color) {
+            paint_app_icon(ctx, p, rect, glyph, color);
+        };
+    }
     if (const auto* dot = std::get_if<MenuDot>(&icon)) {
         const ui_toolkit::Color colour = dot->color;
         return [colour](ui_toolkit::Painter& p, ui_toolkit::Rect rect, ui_toolkit::Color) {

@@ -16,8 +16,11 @@ enum class SidePanelSlot : std::uint8_t {
 };
 
 // The sidebar, its rail or its overlay in the region of `ui`; the width class
-// says which form the window is in. Picking a section sets the app's
-// `vault_section`, and in the overlay also closes it.
+// says which form the window is in. Its clicks are carried out after it is
+// drawn (`apply_sidebar_actions`): picking a section sets the app's
+// `vault_section` (and in the overlay also closes it), the settings entry
+// opens the settings window on its first page, the rail's expand button
+// toggles the sidebar.
 void side_panel_slot(ui_toolkit::Ui& ui, DesktopApp& app, SidePanelSlot slot, WidthClass width);
 
 // The right-hand panel (host drawer or session rail), docked or as overlay.

@@ -6,6 +6,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 
 namespace vorlinth_desktop::forms {
@@ -31,8 +32,10 @@ void form_value_line(Ui& ui, std::string_view text) {
     const Rect row = ui.allocate({ui.available().width(), 34});
     auto p = ui.painter();
     p.rect(row, 6, palette.bg_inset, {.width = 1, .color = palette.border});
-    kestrune_ui_kit::paint_icon(ui.ctx(), p, Rect::from_min_size({row.min.x + 10, row.center().y - 7}, {14, 14}),
-                                kestrune_ui_kit::Icon::Server, palette.text_muted);
+    constexpr vorlinth_app_widgets::AppIcon kServerIcon = 47;
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p,
+                                         Rect::from_min_size({row.min.x + 10, row.center().y - 7}, {14, 14}),
+                                         kServerIcon, palette.text_muted);
     auto g = ui.layout(ui_toolkit::TextJob::simple(std::string(text), {.size = 13, .color = palette.text}));
     p.text({row.min.x + 32, row.center().y - g->size.y / 2}, g);
     ui.describe(ui.make_id("form-value-line"), ui_toolkit::AccessRole::Label, std::string(text), row);

@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
+#include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -206,17 +207,11 @@ void badge_row(Ui& ui, std::uint8_t& colour, std::uint8_t& glyph) {
     const std::string glyph_hint = ui_text("배지 글리프");
     for (std::uint8_t i = 0; i < badge_glyphs.size(); ++i) {
         const Rect button = Rect::from_min_size({x, avail.min.y}, {28, 28});
-        const bool selected = i == glyph;
-        const auto r = ui.interact(button, ui.make_id("badge-glyph").with(i), ui_toolkit::Sense::clickable());
+        ui_toolkit::Response r;
+        ui.scope(ui.make_id("badge-glyph").with(i), button, ui.clip_rect(), [&](Ui& slot) {
+            r = vorlinth_app_widgets::app_icon_button(slot, badge_glyphs[i], glyph_hint, true, 28, i == glyph);
+        });
         if (r.clicked || r.press_started) glyph = i;
-        if (glyph == i)
-            p.rect(button, 6, theme.accent_soft);
-        else if (r.hovered)
-            p.rect(button, 6, theme.hover);
-        kestrune_ui_kit::paint_icon(ui.ctx(), p, button.expand(-6), badge_glyphs[i],
-                                    glyph == i ? theme.accent_strong : theme.text_muted);
-        kestrune_ui_kit::hover_tooltip(ui, r, theme, glyph_hint);
-        ui.describe_selectable(r.id, ui_toolkit::AccessRole::RadioButton, glyph_hint, selected, button);
         x = button.max.x + 2;
     }
     ui.allocate({avail.width(), height});

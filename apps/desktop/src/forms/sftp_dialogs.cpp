@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/file_name.hpp"
 
@@ -20,18 +21,18 @@ using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
 struct SftpHeadIcon {
-    kestrune_ui_kit::Icon icon = kestrune_ui_kit::Icon::Trash;
+    vorlinth_app_widgets::AppIcon icon = 30;
     bool danger = false;
 };
 
 SftpHeadIcon sftp_head_icon(SftpDialog dialog) {
     switch (dialog) {
         case SftpDialog::Delete:
-            return {kestrune_ui_kit::Icon::Trash, true};
+            return {30, true};  // trash
         case SftpDialog::Rename:
-            return {kestrune_ui_kit::Icon::Rename, false};
+            return {29, false};  // rename
         case SftpDialog::NewFolder:
-            return {kestrune_ui_kit::Icon::FolderPlus, false};
+            return {72, false};  // folder with a plus
     }
     return {};
 }
@@ -44,8 +45,8 @@ bool sftp_head(Ui& ui, Rect head, const SftpDialogState& state) {
     const float cy = head.min.y + 21.5f;
     const SftpHeadIcon icon = sftp_head_icon(state.dialog);
     auto p = ui.painter();
-    kestrune_ui_kit::paint_icon(ui.ctx(), p, Rect::from_min_size({head.min.x + 16, cy - 9}, {18, 18}), icon.icon,
-                                icon.danger ? palette.danger : palette.text);
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, Rect::from_min_size({head.min.x + 16, cy - 9}, {18, 18}),
+                                         icon.icon, icon.danger ? palette.danger : palette.text);
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
         state.title, {.size = 14, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
     job.wrap = false;

@@ -4,17 +4,18 @@
 
 #include "kestrune_ui_kit/icons.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 
 namespace vorlinth_app_widgets {
 
 // The kit's search icon in the rectangle and colour it is given.
 kestrune_ui_kit::IconCallback paint_search_icon(ui_toolkit::Context& ctx);
 
-// The leading mark of a menu row: an icon, a dot in a colour, or nothing.
+// The leading mark of a menu row: an app icon, a dot in a colour, or nothing.
 struct MenuDot {
     ui_toolkit::Color color{};
 };
-using MenuIcon = std::variant<std::monostate, kestrune_ui_kit::Icon, MenuDot>;
+using MenuIcon = std::variant<std::monostate, AppIcon, MenuDot>;
 
 // Icon: painted in the given rectangle and colour; dot: a 4-point disc in
 // its own colour at the rectangle's centre; nothing: nothing.

@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/icons.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 
 namespace vorlinth_desktop::forms {
@@ -38,9 +39,8 @@ std::optional<std::uint8_t> host_editor_tabs(ui_toolkit::Ui& ui, std::uint8_t cu
 // The badge colours (opaque RGB) and glyphs, by index.
 inline constexpr std::array<std::uint32_t, 6> badge_colours = {0x16A34A, 0x2563EB, 0x7C3AED,
                                                                0xD97706, 0xE11D48, 0x64748B};
-inline constexpr std::array<kestrune_ui_kit::Icon, 5> badge_glyphs = {
-    kestrune_ui_kit::Icon::Server, kestrune_ui_kit::Icon::Terminal, kestrune_ui_kit::Icon::Database,
-    kestrune_ui_kit::Icon::Cloud, kestrune_ui_kit::Icon::Router};
+// Server, terminal, cloud, database and router.
+inline constexpr std::array<vorlinth_app_widgets::AppIcon, 5> badge_glyphs = {47, 13, 48, 49, 50};
 ui_toolkit::Color badge_colour(std::uint8_t index);
 
 // Swatches, a separator and glyph buttons; a press sets a value at once.

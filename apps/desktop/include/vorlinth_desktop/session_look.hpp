@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "kestrune_ui_kit/palette.hpp"
+#include "ui_toolkit/geometry.hpp"
+#include "vorlinth_sessions/terminal_session.hpp"
+
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+// How a session's state shows in the tab strip and the status bar.
+
+// The badge of a session tab: "SSH", joined by " · " to the state word while
+// it is not connected; a local session shows the state word alone, nothing
+// while connected.
+std::optional<std::string> session_tab_badge(vorlinth_sessions::SessionState state, bool ssh);
+
+// The state dot: connecting amber, connected green, closed grey, failed red.
+ui_toolkit::Color session_state_color(vorlinth_sessions::SessionState state, const kestrune_ui_kit::Palette& palette);
+
+// Connected, and output came less than a whole second before `now`: the
+// tab's dot pulses.
+bool session_receiving_output(const vorlinth_sessions::TerminalSession& session,
+                              vorlinth_sessions::TerminalSession::Clock::time_point now);
+
+// The sessions whose connection state is connected.
+std::size_t connected_session_count(const DesktopApp& app);
+
+// The background of a session's terminal theme: the host's catalogue theme,
+// else the session's own choice, else the app's terminal theme (its
+// catalogue theme, else its built-in one).
+ui_toolkit::Color session_terminal_background(const DesktopApp& app, std::size_t index,
+                                              const kestrune_ui_kit::Palette& palette);
+
+}  // namespace vorlinth_desktop
