@@ -1,0 +1,68 @@
+// The frame's intake: when the style and the terminal font are installed
+// again, the remembered remote systems, and reconnects held back by a
+// waiting confirmation.
+#include <gtest/gtest.h>
+
+#include "vorlinth_desktop/frame_intake.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::SystemTheme;
+
+TEST(FrameIntake, TheStyleIsInstalledOnTheFirstFrameAndAfterEachChangeOfThemeOrSystemWish) {
+    FrameIntakeState state;
+    EXPECT_TRUE(style_outdated(state, false, SystemTheme::Unknown, false)) << "first frame";
+    state.applied_dark = false;
+    state.applied_system_theme = SystemTheme::Light;
+    struct Case {
+        bool dark;
+        SystemTheme system;
+        bool theme_changed;
+        bool install;
+        const char* why;
+    };
+    for (const auto& c : {Case{false, SystemTheme::Light, false, false, "nothing changed"},
+                          Case{false, SystemTheme::Dark, false, true, "the system turned dark, the theme is fixed light"},
+                          Case{true, SystemTheme::Dark, false, true, "the decision turned dark"},
+                          Case{false, SystemTheme::Light, true, true, "another theme was picked"},
+                          Case{false, SystemTheme::Unknown, false, false, "a wish that is no longer known"}}) {
+        EXPECT_EQ(style_outdated(state, c.dark, c.system, c.theme_changed), c.install) << c.why;
+    }
+    state.applied_system_theme = SystemTheme::Unknown;
+    EXPECT_TRUE(style_outdated(state, false, SystemTheme::Light, false)) << "a wish that became known";
+}
+
+TEST(FrameIntake, ALanguageChangeReinstallsTheTerminalFontOnceTheFirstFrameOnlyRecords) {
+    FrameIntakeState state;
+    EXPECT_FALSE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ko));
+    EXPECT_FALSE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ko));
+    EXPECT_TRUE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ja));
+    EXPECT_FALSE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ja));
+    EXPECT_TRUE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ko));
+}
+
+TEST(FrameIntake, AGenericLinuxNeverReplacesAMoreSpecificRememberedFamily) {
+    const vorlinth_domain::Uuid host{{1}};
+    vorlinth_desktop_prefs::HostMap<std::string> host_os;
+    struct Step {
+        std::uint8_t family;
+        const char* stored;
+        bool changed;
+    };
+    // ubuntu 2, debian 3, linux 11, network 12.
+    for (const auto& [family, stored, changed] :
+         {Step{2, "ubuntu", true}, Step{11, "ubuntu", false}, Step{2, "ubuntu", false}, Step{3, "debian", true},
+          Step{12, "network", true}, Step{11, "network", false}, Step{13, "network", false}}) {
+        EXPECT_EQ(remember_host_os(host_os, host, family), changed) << int(family);
+        EXPECT_EQ(host_os.at(host), stored) << int(family);
+    }
+    host_os[host] = "solaris";
+    EXPECT_TRUE(remember_host_os(host_os, host, 11)) << "an unknown stored name gives way even to linux";
+    EXPECT_EQ(host_os.at(host), "linux");
+    EXPECT_EQ(host_os_family_name(0), "windows");
+    EXPECT_FALSE(host_os_family_name(13));
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
