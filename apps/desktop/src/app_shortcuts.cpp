@@ -155,7 +155,8 @@ bool terminal_tab_current(const DesktopApp& app) {
 void cycle_tab(DesktopApp& app, bool previous) {
     const auto tabs = visible_tabs(app);
     if (tabs.empty()) return;
-    const auto at = std::find_if(tabs.begin(), tabs.end(), [&](const DesktopTab& tab) { return same_tab(tab, app.current_tab); });
+    const auto at =
+        std::find_if(tabs.begin(), tabs.end(), [&](const DesktopTab& tab) { return same_tab(tab, app.current_tab); });
     const std::size_t index = at == tabs.end() ? 0 : static_cast<std::size_t>(at - tabs.begin());
     const std::size_t next = previous ? (index + tabs.size() - 1) % tabs.size() : (index + 1) % tabs.size();
     app.current_tab = tabs[next];

@@ -17,8 +17,8 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr std::array<std::string_view, 13> kHostOsFamilies{"windows", "macos",  "ubuntu", "debian",  "raspbian",
-                                                           "fedora",  "redhat", "arch",   "alpine",  "suse",
+constexpr std::array<std::string_view, 13> kHostOsFamilies{"windows", "macos",  "ubuntu", "debian", "raspbian",
+                                                           "fedora",  "redhat", "arch",   "alpine", "suse",
                                                            "freebsd", "linux",  "network"};
 constexpr std::uint8_t kGenericLinux = 11;
 
@@ -85,7 +85,8 @@ bool remember_host_os(vorlinth_desktop_prefs::HostMap<std::string>& host_os, con
         host_os.emplace(host, std::string(*name));
         return true;
     }
-    const bool known = std::find(kHostOsFamilies.begin(), kHostOsFamilies.end(), stored->second) != kHostOsFamilies.end();
+    const bool known =
+        std::find(kHostOsFamilies.begin(), kHostOsFamilies.end(), stored->second) != kHostOsFamilies.end();
     if (known && (family == kGenericLinux || stored->second == *name)) return false;
     stored->second = std::string(*name);
     return true;

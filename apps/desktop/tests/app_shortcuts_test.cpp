@@ -1,4 +1,6 @@
 // The main window's shortcuts and zoom, pressed in a headless window.
+#include "vorlinth_desktop/app_shortcuts.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
-#include "vorlinth_desktop/app_shortcuts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
@@ -26,9 +27,9 @@ TEST(AppShortcuts, ChordsMatchWithAnExtraShiftOrAltButNotAnExtraCtrl) {
         Modifiers held;
         bool matches;
     };
-    for (const auto& [held, matches] : {Case{kShortcutCtrl, true}, Case{kShortcutCtrlShift, true},
-                                        Case{kShortcutCtrlAlt, true}, Case{{}, false},
-                                        Case{{.shift = true}, false}, Case{{.ctrl = true, .meta = true}, false}}) {
+    for (const auto& [held, matches] :
+         {Case{kShortcutCtrl, true}, Case{kShortcutCtrlShift, true}, Case{kShortcutCtrlAlt, true}, Case{{}, false},
+          Case{{.shift = true}, false}, Case{{.ctrl = true, .meta = true}, false}}) {
         EXPECT_EQ(chord_matches(ctrl_k, ui_toolkit::KeyEvent{Key::K, held, true, false}), matches)
             << held.shift << held.ctrl << held.alt << held.meta;
     }

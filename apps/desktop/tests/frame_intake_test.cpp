@@ -1,9 +1,9 @@
 // The frame's intake: when the style and the terminal font are installed
 // again, the remembered remote systems, and reconnects held back by a
 // waiting confirmation.
-#include <gtest/gtest.h>
-
 #include "vorlinth_desktop/frame_intake.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlinth_desktop {
 namespace {
@@ -22,11 +22,12 @@ TEST(FrameIntake, TheStyleIsInstalledOnTheFirstFrameAndAfterEachChangeOfThemeOrS
         bool install;
         const char* why;
     };
-    for (const auto& c : {Case{false, SystemTheme::Light, false, false, "nothing changed"},
-                          Case{false, SystemTheme::Dark, false, true, "the system turned dark, the theme is fixed light"},
-                          Case{true, SystemTheme::Dark, false, true, "the decision turned dark"},
-                          Case{false, SystemTheme::Light, true, true, "another theme was picked"},
-                          Case{false, SystemTheme::Unknown, false, false, "a wish that is no longer known"}}) {
+    for (const auto& c :
+         {Case{false, SystemTheme::Light, false, false, "nothing changed"},
+          Case{false, SystemTheme::Dark, false, true, "the system turned dark, the theme is fixed light"},
+          Case{true, SystemTheme::Dark, false, true, "the decision turned dark"},
+          Case{false, SystemTheme::Light, true, true, "another theme was picked"},
+          Case{false, SystemTheme::Unknown, false, false, "a wish that is no longer known"}}) {
         EXPECT_EQ(style_outdated(state, c.dark, c.system, c.theme_changed), c.install) << c.why;
     }
     state.applied_system_theme = SystemTheme::Unknown;

@@ -1,5 +1,7 @@
 // The end of the frame: the status message's toast and the debounced save
 // of the workspace layout, with failed saves retried.
+#include "vorlinth_desktop/layout_save.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/end_of_frame.hpp"
-#include "vorlinth_desktop/layout_save.hpp"
 
 namespace vorlinth_desktop {
 namespace {
