@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/session_opening.hpp"
 #include "vorlinth_terminal_view/blocking_tasks.hpp"
 #include "vorlinth_terminal_view/terminal_fonts.hpp"
 
@@ -90,6 +91,37 @@ bool remember_host_os(vorlinth_desktop_prefs::HostMap<std::string>& host_os, con
     if (known && (family == kGenericLinux || stored->second == *name)) return false;
     stored->second = std::string(*name);
     return true;
+}
+
+void read_first_page_request(DesktopApp& app, const char* first_page) {
+    if (!first_page) return;
+    const std::string_view page(first_page);
+    if (page == "host-term:monitoring") {
+        app.connect_first_host_requested = true;
+    } else if (page == "local-term" || page == "local-term:info" || page == "local-term:display" ||
+               page == "local-term:workspace") {
+        app.open_local_terminal_requested = true;
+    }
+}
+
+void run_startup_requests(DesktopApp& app, ui_toolkit::Ui& ui) {
+    if (app.connect_first_host_requested) {
+        app.connect_first_host_requested = false;
+        const auto& hosts = app.vault_view.hosts;
+        app.selected_host = hosts.empty() ? std::nullopt : std::optional(hosts.front().id);
+    }
+    if (app.open_local_terminal_requested) {
+        app.open_local_terminal_requested = false;
+        const TerminalSettings& terminal = app.session_registry.terminal;
+        auto opened = vorlinth_sessions::open_local_terminal(
+            app.session_registry.sessions, session_gui_context(ui), session_runtime_context(app), false,
+            {.scrollback = terminal.scrollback, .keep_history = terminal.reconnect_history});
+        if (opened) {
+            app.current_tab = {DesktopTab::Session{*opened}};
+        } else {
+            app.set_status(opened.error().user_text(), true);
+        }
+    }
 }
 
 void run_reconnects_unless_confirming(DesktopApp& app, ui_toolkit::Ui& ui) {

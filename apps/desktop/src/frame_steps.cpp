@@ -87,6 +87,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::DataFileWatch:
             app.watch_data_file(ui.time());
             return false;
+        case FrameStep::StartupRequests:
+            run_startup_requests(app, ui);
+            return false;
         case FrameStep::SessionLifecycle:
             return run_session_lifecycle(app);
         case FrameStep::AutoReconnects:

@@ -1,6 +1,9 @@
 // The frame's intake: when the style and the terminal font are installed
 // again, the remembered remote systems, and reconnects held back by a
 // waiting confirmation.
+#include <cstdlib>
+
+#include "frame_window.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 
 #include <gtest/gtest.h>
@@ -63,6 +66,36 @@ TEST(FrameIntake, AGenericLinuxNeverReplacesAMoreSpecificRememberedFamily) {
     EXPECT_EQ(host_os.at(host), "linux");
     EXPECT_EQ(host_os_family_name(0), "windows");
     EXPECT_FALSE(host_os_family_name(13));
+}
+
+TEST(FrameIntake, TheFirstPageVariableAsksForAHostConnectionOrALocalTerminal) {
+    struct Case {
+        const char* page;
+        bool host;
+        bool local;
+    };
+    for (const auto& [page, host, local] :
+         {Case{nullptr, false, false}, Case{"host-term:monitoring", true, false}, Case{"local-term", false, true},
+          Case{"local-term:info", false, true}, Case{"local-term:display", false, true},
+          Case{"local-term:workspace", false, true}, Case{"local-term:other", false, false},
+          Case{"scene:orbit", false, false}}) {
+        const auto app = testing::make_desktop_app(std::string("no data file"));
+        read_first_page_request(*app, page);
+        EXPECT_EQ(app->connect_first_host_requested, host) << (page ? page : "unset");
+        EXPECT_EQ(app->open_local_terminal_requested, local) << (page ? page : "unset");
+        app->shutdown();
+    }
+}
+
+TEST(FrameIntake, ALocalTermStartOpensOneLocalTerminalTabOnTheFirstFrame) {
+    ::setenv("VORLINTH_OPEN", "local-term", 1);
+    testing::FrameWindow w;
+    ::unsetenv("VORLINTH_OPEN");
+    ASSERT_EQ(w.app->session_registry.sessions.size(), 1u);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Session>());
+    EXPECT_FALSE(w.app->open_local_terminal_requested);
+    w.frame();
+    EXPECT_EQ(w.app->session_registry.sessions.size(), 1u) << "once";
 }
 
 }  // namespace

@@ -152,6 +152,9 @@ public:
     bool saver_running = false;
     std::string new_tab_query;
     LayoutSaveSchedule layout_save;
+    // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
+    bool connect_first_host_requested = false;
+    bool open_local_terminal_requested = false;
 
 private:
     void run_locked_frame(ui_toolkit::Ui& ui);

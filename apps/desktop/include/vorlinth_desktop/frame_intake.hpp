@@ -58,6 +58,15 @@ std::optional<std::string_view> host_os_family_name(std::uint8_t code);
 bool remember_host_os(vorlinth_desktop_prefs::HostMap<std::string>& host_os, const vorlinth_domain::Uuid& host,
                       std::uint8_t family);
 
+// The first-page variable's start-up request: "host-term:monitoring"
+// connects the first host, "local-term" (alone or with ":info", ":display"
+// or ":workspace") opens a local terminal tab; anything else nothing.
+void read_first_page_request(DesktopApp& app, const char* first_page);
+
+// Runs the start-up requests once: the first host selected (connecting it
+// waits for the hosts screen's open action), or a local terminal tab.
+void run_startup_requests(DesktopApp& app, ui_toolkit::Ui& ui);
+
 // The automatic reconnects, held back while a session action waits for
 // the user's answer.
 void run_reconnects_unless_confirming(DesktopApp& app, ui_toolkit::Ui& ui);
