@@ -1,12 +1,14 @@
 // The frame's intake: when the style and the terminal font are installed
 // again, the remembered remote systems, and reconnects held back by a
 // waiting confirmation.
-#include <cstdlib>
-
-#include "frame_window.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "frame_window.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -96,6 +98,27 @@ TEST(FrameIntake, ALocalTermStartOpensOneLocalTerminalTabOnTheFirstFrame) {
     EXPECT_FALSE(w.app->open_local_terminal_requested);
     w.frame();
     EXPECT_EQ(w.app->session_registry.sessions.size(), 1u) << "once";
+}
+
+TEST(FrameIntake, DueReconnectsWaitWhileASessionActionAwaitsItsConfirmation) {
+    testing::FrameWindow w;
+    testing::set_sessions(*w.app, testing::open_session(std::nullopt), testing::open_session(std::nullopt));
+    const auto due = vorlinth_sessions::TerminalSession::Clock::now() - std::chrono::seconds(1);
+    for (auto& session : w.app->session_registry.sessions) {
+        session.connection.reset();
+        session.reconnect.reconnect_at = due;
+    }
+    w.app->pending_session_action =
+        PendingSessionAction{PendingSessionAction::Disconnect{w.app->session_registry.sessions[0].session_id}};
+    w.frame();
+    for (const auto& session : w.app->session_registry.sessions) {
+        EXPECT_FALSE(session.connection) << "held back by the confirmation";
+        EXPECT_TRUE(session.reconnect.reconnect_at);
+    }
+    w.app->pending_session_action.reset();
+    w.frame();
+    for (const auto& session : w.app->session_registry.sessions)
+        EXPECT_TRUE(session.connection) << "both due sessions reconnect in the same frame";
 }
 
 }  // namespace

@@ -177,8 +177,6 @@ private:
     bool prefs_failure_shown_ = false;
     std::optional<double> data_file_checked_at_{};
     kestrune_ui_kit::Toasts toasts_{};
-    // The dark decision the GUI style was last made for.
-    std::optional<bool> style_dark_{};
 
     friend class FrameSteps;
 };
