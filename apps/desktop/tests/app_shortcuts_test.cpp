@@ -88,6 +88,10 @@ TEST(AppShortcuts, OffATerminalCtrlShiftKOpensThePaletteAndCtrlAltBNeverTogglesT
 
     w.press(Key::F1);
     EXPECT_TRUE(w.app->help_open);
+    w.frame();
+    testing::keep_screenshot(w.presented(), "shortcut-help-f1");
+    w.press(Key::F1);
+    EXPECT_FALSE(w.app->help_open) << "F1 closes the help it opened";
 }
 
 TEST(AppShortcuts, ADrawerInAMediumWindowOpensAsAnOverlayOnTheHostsPageOnly) {
@@ -118,6 +122,8 @@ TEST(AppShortcuts, ZoomKeysStepTheZoomShowItsToastAndReachTheContextNextFrame) {
     EXPECT_EQ(w.app->toasts().items().back().message, "화면 배율 200%");
     w.frame();
     EXPECT_FLOAT_EQ(w.context_zoom(), 2.0f);
+    w.frame();
+    testing::keep_screenshot(w.presented(), "zoom-200");
 
     w.press(Key::Num0, kShortcutCtrl);
     EXPECT_FLOAT_EQ(w.app->panels.zoom, 1.0f);

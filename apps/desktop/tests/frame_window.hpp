@@ -39,6 +39,7 @@ public:
         frame();
     }
     float context_zoom() { return platform_->context().zoom(); }
+    ui_toolkit::Image presented() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
     int toasts_saying(std::string_view start) const {
         int count = 0;
         for (const auto& toast : app->toasts().items())
