@@ -84,6 +84,7 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     lang = prefs.lang;
     sftp_tab_visible = prefs.sftp_tab_visible;
     if (const char* palette = std::getenv("KESTRUNE_OPEN_PALETTE")) palette_open = std::string_view(palette) == "1";
+    read_first_page_request(*this, std::getenv("VORLINTH_OPEN"));
     panels = panel_sizes(prefs);
     session_registry.terminal = terminal_settings_state(prefs);
     serial = serial_view_state(

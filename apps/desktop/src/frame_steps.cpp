@@ -4,9 +4,10 @@
 #include <array>
 
 #include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_style.hpp"
-#include "vorlinth_app_widgets/ui_density.hpp"
+#include "vorlinth_desktop/app_shortcuts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/end_of_frame.hpp"
+#include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
 #include "vorlinth_desktop/shell_frame.hpp"
 
@@ -56,14 +57,6 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(FrameStep::EndOf
     "end of frame",
 };
 
-void sync_style(DesktopApp& app, std::optional<bool>& style_dark, ui_toolkit::Ui& ui) {
-    const bool dark = theme_is_dark(static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme);
-    if (style_dark == dark) return;
-    style_dark = dark;
-    kestrune_ui_kit::set_frame_dark(ui.ctx(), dark);
-    kestrune_ui_kit::apply_theme_style(ui, dark);
-}
-
 // A session tab whose session went away shows the last one, or the vaults.
 void clamp_session_tab(DesktopApp& app) {
     auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value);
@@ -85,22 +78,31 @@ std::string_view frame_step_name(FrameStep step) {
 bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
     switch (step) {
         case FrameStep::Intake:
-            sync_style(app, app.style_dark_, ui);
-            // The screens space their rows by it: published before any draws.
-            vorlinth_app_widgets::set_density(ui.ctx(), app.density);
+            run_frame_intake(app, ui);
+            return false;
+        case FrameStep::LockScreen:
+            // The lock screen is not built; the zoom still follows.
+            apply_zoom(app, ui);
             return false;
         case FrameStep::DataFileWatch:
             app.watch_data_file(ui.time());
             return false;
+        case FrameStep::StartupRequests:
+            run_startup_requests(app, ui);
+            return false;
         case FrameStep::SessionLifecycle:
             return run_session_lifecycle(app);
         case FrameStep::AutoReconnects:
-            run_auto_reconnects(app, ui);
+            run_reconnects_unless_confirming(app, ui);
             return false;
         case FrameStep::PruneSelection:
             run_prune_selection(app);
             return false;
+        case FrameStep::Keyboard:
+            run_app_shortcuts(app, ui);
+            return false;
         case FrameStep::WindowOutput:
+            apply_zoom(app, ui);
             if (app.window_.track(ui) && app.window_.maximized_known) app.last_seen_maximized_ = app.window_.maximized;
             clamp_session_tab(app);
             return false;
@@ -112,13 +114,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             app.settings_open = false;
             return false;
         case FrameStep::EndOfFrame:
-            if (app.status_message) {
-                app.toasts_.push(
-                    app.status_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Info,
-                    std::move(*app.status_message), "");
-                app.status_message.reset();
-            }
-            app.toasts_.show(ui, 0);
+            run_end_of_frame(app, ui);
             return false;
         default:
             // The screens, dialogs, polls and services of this step are not

@@ -101,15 +101,17 @@ vorlinth_desktop_prefs::UiPrefs DesktopApp::prefs_snapshot() const {
     return prefs;
 }
 
-void DesktopApp::save_prefs() {
+bool DesktopApp::save_prefs() {
     auto saved = vorlinth_desktop_prefs::save_ui_prefs(prefs_snapshot());
-    if (saved || prefs_failure_shown_) return;
+    if (saved) return true;
+    if (prefs_failure_shown_) return false;
     // Once per run: a user whose every change fails to stick should hear it,
     // but not on every click.
     prefs_failure_shown_ = true;
     set_status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "설정을 저장하지 못했습니다: {0}",
                                             prefs_error_text(saved.error())),
                true);
+    return false;
 }
 
 void DesktopApp::close_sftp_tab() {

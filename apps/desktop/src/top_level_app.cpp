@@ -87,6 +87,7 @@ void TopLevelApp::create_desktop_app(ui_toolkit::Ui& ui) {
     }
     if (app_ || !held_prefs_) return;
     app_.emplace(std::move(*location_), std::move(*held_prefs_));
+    app_->intake.terminal_fonts = &fonts_;
     held_prefs_.reset();
     location_.reset();
     app_created_frame_ = ui.frame();

@@ -16,6 +16,8 @@
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_error.hpp"
 #include "vorlinth_desktop/frame_steps.hpp"
+#include "vorlinth_desktop/frame_intake.hpp"
+#include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
@@ -66,8 +68,8 @@ public:
     // The preferences to persist, every key from the app's current state.
     vorlinth_desktop_prefs::UiPrefs prefs_snapshot() const;
     // Writes the snapshot. The first failure of the run shows one notice;
-    // later saves try again without another.
-    void save_prefs();
+    // later saves try again without another. Whether it was written.
+    bool save_prefs();
     void close_sftp_tab();
     // The data-file watch: at most every 2 seconds, a changed modification
     // time reloads the lists unless a dialog is open or a host is edited.
@@ -144,6 +146,15 @@ public:
     // Status line.
     std::optional<std::string> status_message;
     bool status_is_error = false;
+    // Frame intake, shortcuts and the end of the frame.
+    FrameIntakeState intake;
+    std::optional<float> applied_zoom;
+    bool saver_running = false;
+    std::string new_tab_query;
+    LayoutSaveSchedule layout_save;
+    // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
+    bool connect_first_host_requested = false;
+    bool open_local_terminal_requested = false;
 
 private:
     void run_locked_frame(ui_toolkit::Ui& ui);
@@ -166,8 +177,6 @@ private:
     bool prefs_failure_shown_ = false;
     std::optional<double> data_file_checked_at_{};
     kestrune_ui_kit::Toasts toasts_{};
-    // The dark decision the GUI style was last made for.
-    std::optional<bool> style_dark_{};
 
     friend class FrameSteps;
 };

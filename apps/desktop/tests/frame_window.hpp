@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
+#include "vorlinth_desktop/desktop_app.hpp"
+
+namespace vorlinth_desktop::testing {
+
+// An app without a data file in a headless window of the given width, with
+// the context's clock in the test's hand and its own preferences folder.
+class FrameWindow {
+public:
+    explicit FrameWindow(float width = 1280, vorlinth_desktop_prefs::UiPrefs start_prefs = {})
+        : platform_(headless_app()) {
+        app = make_desktop_app(std::string("no data file"), std::move(start_prefs));
+        platform_->context().set_clock([this] { return clock; });
+        window_ = platform_->open_window({.title = "VORLINTH - frames", .size = {width, 760}},
+                                         [this](ui_toolkit::Ui& ui) { (void)app->update(ui); });
+        frame();
+    }
+    ~FrameWindow() {
+        platform_->close_window(window_);
+        app->shutdown();
+    }
+    FrameWindow(const FrameWindow&) = delete;
+    FrameWindow& operator=(const FrameWindow&) = delete;
+
+    void frame(double advance = 0.016) {
+        clock += advance;
+        platform_->step(true);
+    }
+    void press(ui_toolkit::Key key, ui_toolkit::Modifiers modifiers = {}) {
+        platform_->input(window_)->push(ui_toolkit::KeyEvent{key, modifiers, true, false});
+        platform_->input(window_)->push(ui_toolkit::KeyEvent{key, modifiers, false, false});
+        frame();
+    }
+    float context_zoom() { return platform_->context().zoom(); }
+    ui_toolkit::Image presented() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
+    int toasts_saying(std::string_view start) const {
+        int count = 0;
+        for (const auto& toast : app->toasts().items())
+            count += toast.message.starts_with(start) ? 1 : 0;
+        return count;
+    }
+
+    PrefsFolder prefs;
+    double clock = 0;
+    std::unique_ptr<DesktopApp> app;
+
+private:
+    std::unique_ptr<ui_toolkit::Application> platform_;
+    ui_toolkit::WindowHandle window_{};
+};
+
+}  // namespace vorlinth_desktop::testing

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "ui_toolkit/context.hpp"
+#include "ui_toolkit/geometry.hpp"
+#include "ui_toolkit/id.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
+#include "vorlinth_domain/uuid.hpp"
+
+// Small pieces of UI state that screens hand to each other, or keep from one
+// frame to the next, in the GUI context's memory: published each frame,
+// handed over once (taken by the reader), or remembered by one widget.
+// Nothing here is saved.
+namespace vorlinth_app_widgets {
+
+// "terminal-focus-key", by session: the id of the terminal widget that last
+// drew the session, to give that terminal the keyboard focus.
+void set_terminal_focus_key(ui_toolkit::Context& ctx, const vorlinth_domain::Uuid& session, ui_toolkit::Id widget);
+std::optional<ui_toolkit::Id> terminal_focus_key(ui_toolkit::Context& ctx, const vorlinth_domain::Uuid& session);
+// The session of the list that a terminal widget draws; none when no
+// session's terminal has that id.
+std::optional<std::size_t> session_of_terminal_focus_key(ui_toolkit::Context& ctx,
+                                                         std::span<const vorlinth_domain::Uuid> sessions,
+                                                         ui_toolkit::Id widget);
+
+// "catalog-drag-outline": the card a host-list drag carries, drawn as its
+// ghost until the pointer is released.
+struct CatalogDragOutline {
+    std::string title;
+    std::array<std::uint8_t, 16> item{};
+    ui_toolkit::Rect card{};
+    ui_toolkit::Vec2 grab_offset{};
+    AppIcon icon = 0;
+};
+// Stores the outline unless one for the same item is there already (a
+// drag that starts again keeps its first outline).
+void set_catalog_drag_outline(ui_toolkit::Context& ctx, CatalogDragOutline outline);
+std::optional<CatalogDragOutline> get_catalog_drag_outline(ui_toolkit::Context& ctx);
+void clear_catalog_drag_outline(ui_toolkit::Context& ctx);
+
+// "rail-tabs-icon-only", under the session rail's region: its tabs show
+// icons only (false when never set).
+void set_rail_tabs_icon_only(ui_toolkit::Context& ctx, ui_toolkit::Id region, bool icon_only);
+bool get_rail_tabs_icon_only(ui_toolkit::Context& ctx, ui_toolkit::Id region);
+
+// "kestrune_ui_kit::settings::card_btns", under a settings row: the width
+// of its button group as last laid out (0 when never).
+void set_card_buttons_width(ui_toolkit::Context& ctx, ui_toolkit::Id row, float width);
+float get_card_buttons_width(ui_toolkit::Context& ctx, ui_toolkit::Id row);
+
+// "kestrune-open-account": the settings window shows its account page on
+// the next frame.
+void request_open_account(ui_toolkit::Context& ctx);
+std::optional<bool> take_open_account_request(ui_toolkit::Context& ctx);
+
+// "hosts-group-armed-focus-cancel" and "vault-armed-focus-cancel": the
+// armed delete row's cancel button takes the keyboard focus once.
+void set_hosts_group_armed_focus_cancel(ui_toolkit::Context& ctx);
+std::optional<bool> take_hosts_group_armed_focus_cancel(ui_toolkit::Context& ctx);
+void set_vault_armed_focus_cancel(ui_toolkit::Context& ctx);
+std::optional<bool> take_vault_armed_focus_cancel(ui_toolkit::Context& ctx);
+
+// "sftp-filter-open", by pane side: the pane's name filter is open.
+void set_sftp_filter_open(ui_toolkit::Context& ctx, std::uint8_t side, bool open);
+std::optional<bool> sftp_filter_open(ui_toolkit::Context& ctx, std::uint8_t side);
+
+// "kestrune-builtin-theme-picked": a built-in colour theme picked in the
+// settings, persisted in place of the selection on the next frame.
+void set_builtin_theme_picked(ui_toolkit::Context& ctx, std::uint8_t theme);
+std::optional<std::uint8_t> take_builtin_theme_picked(ui_toolkit::Context& ctx);
+
+}  // namespace vorlinth_app_widgets
