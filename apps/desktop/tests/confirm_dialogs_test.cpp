@@ -5,6 +5,7 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
+#include "dialog_harness.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -26,43 +27,8 @@ std::string confirm_tr(std::string_view korean) {
     return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
 }
 
-struct ConfirmHarness {
-    std::unique_ptr<ui_toolkit::Application> app = testing::headless_app();
-    ui_toolkit::WindowHandle window{};
-    std::function<void(Ui&)> draw{};
-
-    ConfirmHarness() {
-        window = app->open_window({.title = "confirm", .size = {1000, 800}}, [this](Ui& ui) {
-            if (draw) draw(ui);
-        });
-    }
-    void frames(int n = 4) {
-        for (int i = 0; i < n; ++i)
-            app->step(true);
-    }
-    void key(ui_toolkit::Key key) {
-        app->input(window)->push(ui_toolkit::KeyEvent{.key = key, .pressed = true});
-        app->input(window)->push(ui_toolkit::KeyEvent{.key = key, .pressed = false});
-        frames(2);
-    }
-    const ui_toolkit::AccessNode* node(std::string_view label) const {
-        for (const auto& n : app->last_output(window)->access)
-            if (n.label == label) return &n;
-        return nullptr;
-    }
-    bool has(std::string_view label) const { return node(label) != nullptr; }
-    void click(std::string_view label) {
-        frames(1);
-        const auto* n = node(label);
-        ASSERT_NE(n, nullptr) << label;
-        const auto at = n->rect.center();
-        app->input(window)->push(ui_toolkit::PointerMoved{at});
-        frames(1);
-        app->input(window)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
-        app->input(window)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
-        frames(2);
-    }
-    void shoot(const std::string& name) { testing::keep_screenshot(*app->screenshot(window, 1), name); }
+struct ConfirmHarness : testing::DialogWindow {
+    ConfirmHarness() : testing::DialogWindow({1000, 800}) {}
 };
 
 // An ed25519 key made of a fixed byte, in its wire form.
@@ -123,7 +89,7 @@ TEST(HostKeyConfirm, NewKeyAsksPlainlyAndStartsOnCancel) {
         h.shoot("host-key-new-en");
     }
 
-    h.click("신뢰하고 연결");
+    ASSERT_TRUE(h.click("신뢰하고 연결")) << "신뢰하고 연결";
     EXPECT_FALSE(sessions[0].pending_host_key.has_value());
     EXPECT_EQ(waiting.answer.try_receive(), true);
     h.frames();
@@ -256,7 +222,7 @@ TEST(SessionActionConfirm, BroadcastNeedsTwoOpenTargetsAndSaysWhenOneWent) {
     EXPECT_FALSE(session_action_valid(action, scene.sessions));
     EXPECT_TRUE(h.has("세션 1개"));
     EXPECT_TRUE(h.has("확인 대상의 연결 상태가 바뀌었습니다. 취소한 뒤 다시 선택하세요."));
-    h.click("브로드캐스트");
+    ASSERT_TRUE(h.click("브로드캐스트")) << "브로드캐스트";
     EXPECT_NE(answer, SessionActionAnswer::Confirmed) << "disabled";
     h.shoot("session-action-broadcast-gone");
 
@@ -331,7 +297,7 @@ TEST(PasteConfirm, ThousandLinesKeepThePreviewBoundedAndPasteGoesToTheTerminal) 
         h.frames();
         h.shoot("paste-confirm-en");
     }
-    h.click("붙여넣기");
+    ASSERT_TRUE(h.click("붙여넣기")) << "붙여넣기";
     EXPECT_FALSE(pending.has_value());
     EXPECT_EQ(take_confirmed_paste(h.app->context(), terminal), text) << "CRs kept";
     EXPECT_FALSE(take_confirmed_paste(h.app->context(), terminal).has_value()) << "taken once";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop_test_support.hpp"
+#include "dialog_harness.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/dialogs/info_dialogs.hpp"
 
@@ -11,30 +12,8 @@ namespace {
 
 using ui_toolkit::Ui;
 
-struct InfoHarness {
-    std::unique_ptr<ui_toolkit::Application> app = testing::headless_app();
-    ui_toolkit::WindowHandle window{};
-    std::function<void(Ui&)> draw{};
-
-    InfoHarness() {
-        window = app->open_window({.title = "info", .size = {900, 700}}, [this](Ui& ui) {
-            if (draw) draw(ui);
-        });
-    }
-    void frames(int n = 4) {
-        for (int i = 0; i < n; ++i)
-            app->step(true);
-    }
-    void key(ui_toolkit::Key key) {
-        app->input(window)->push(ui_toolkit::KeyEvent{.key = key, .pressed = true});
-        app->input(window)->push(ui_toolkit::KeyEvent{.key = key, .pressed = false});
-        frames(2);
-    }
-    bool has(std::string_view label) const {
-        for (const auto& n : app->last_output(window)->access)
-            if (n.label == label) return true;
-        return false;
-    }
+struct InfoHarness : testing::DialogWindow {
+    InfoHarness() : testing::DialogWindow({900, 700}) {}
 };
 
 TEST(HostDeleteConfirm, StartsOnCancelShowsTheNoteAndIgnoresEnter) {
@@ -49,7 +28,7 @@ TEST(HostDeleteConfirm, StartsOnCancelShowsTheNoteAndIgnoresEnter) {
     EXPECT_TRUE(cancel_focused);
     EXPECT_TRUE(h.has("db-1 을(를) 삭제할까요?"));
     EXPECT_TRUE(h.has("잠겨 있습니다"));
-    testing::keep_screenshot(*h.app->screenshot(h.window, 1), "host-delete-confirm");
+    h.shoot("host-delete-confirm");
     h.key(ui_toolkit::Key::Enter);
     EXPECT_EQ(answer, ConfirmAnswer::Cancel) << "Enter presses the focused cancel button";
 }

@@ -7,6 +7,7 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
+#include "dialog_harness.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
@@ -20,37 +21,8 @@ namespace {
 using ui_toolkit::Ui;
 using vorlinth_vault_service::VaultService;
 
-struct ViewerHarness {
-    std::unique_ptr<ui_toolkit::Application> app = testing::headless_app();
-    ui_toolkit::WindowHandle window{};
-    std::function<void(Ui&)> draw{};
-
-    ViewerHarness() {
-        window = app->open_window({.title = "viewer", .size = {1000, 760}}, [this](Ui& ui) {
-            if (draw) draw(ui);
-        });
-    }
-    void frames(int n = 4) {
-        for (int i = 0; i < n; ++i)
-            app->step(true);
-    }
-    const ui_toolkit::AccessNode* node(std::string_view label) const {
-        for (const auto& n : app->last_output(window)->access)
-            if (n.label == label) return &n;
-        return nullptr;
-    }
-    void click(std::string_view label) {
-        frames(1);
-        const auto* n = node(label);
-        ASSERT_NE(n, nullptr) << label;
-        const auto at = n->rect.center();
-        app->input(window)->push(ui_toolkit::PointerMoved{at});
-        frames(1);
-        app->input(window)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
-        app->input(window)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
-        frames(2);
-    }
-    void shoot(const std::string& name) { testing::keep_screenshot(*app->screenshot(window, 1), name); }
+struct ViewerHarness : testing::DialogWindow {
+    ViewerHarness() : testing::DialogWindow({1000, 760}) {}
 };
 
 // A data file holding one host with one recorded session.
@@ -126,7 +98,7 @@ TEST(LogViewer, SaveWritesTheSameFileTwiceAndCopyTakesThePlainText) {
     ViewerScene scene;
     h.draw = [&](Ui& ui) { scene.frame(ui); };
     h.frames();
-    h.click("파일로 저장");
+    ASSERT_TRUE(h.click("파일로 저장")) << "파일로 저장";
     const auto expected = scene.downloads.path() / vorlinth_app_widgets::log_file_name(scene.data.log.host_name,
                                                                                        scene.data.log.started_at_ms);
     ASSERT_TRUE(std::filesystem::exists(expected));
@@ -139,14 +111,14 @@ TEST(LogViewer, SaveWritesTheSameFileTwiceAndCopyTakesThePlainText) {
     EXPECT_EQ(scene.statuses.back(), (std::pair<std::string, bool>{"저장했습니다: " + expected.string(), false}));
 
     std::ofstream(expected) << "stale";
-    h.click("파일로 저장");
+    ASSERT_TRUE(h.click("파일로 저장")) << "파일로 저장";
     std::stringstream second;
     second << std::ifstream(expected).rdbuf();
     EXPECT_EQ(second.str(), first.str()) << "the second save replaces the file";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scene.downloads.path()), {}), 1);
 
     scene.host.save_folder = [&] { return scene.downloads.path() / "missing"; };
-    h.click("파일로 저장");
+    ASSERT_TRUE(h.click("파일로 저장")) << "파일로 저장";
     EXPECT_TRUE(scene.statuses.back().second) << "a failed save is reported as an error";
     EXPECT_TRUE(scene.state.has_value()) << "and the viewer stays";
 }
@@ -157,7 +129,7 @@ TEST(LogViewer, BookmarkStoresTheCommentTypedSoFar) {
     h.draw = [&](Ui& ui) { scene.frame(ui); };
     h.frames();
     scene.state->comment = "deploy went wrong here";
-    h.click("북마크");
+    ASSERT_TRUE(h.click("북마크")) << "북마크";
     ASSERT_TRUE(scene.state.has_value()) << "bookmarking keeps the viewer open";
     EXPECT_TRUE(scene.state->log.bookmarked);
     EXPECT_EQ(scene.state->log.comment, "deploy went wrong here");
@@ -169,18 +141,18 @@ TEST(LogViewer, BookmarkStoresTheCommentTypedSoFar) {
     EXPECT_NE(h.node("북마크 해제"), nullptr) << "the label follows the stored state";
 
     scene.state->comment = "second thought";
-    h.click("코멘트 저장");
+    ASSERT_TRUE(h.click("코멘트 저장")) << "코멘트 저장";
     const auto again = scene.data.service().find_session_log(scene.data.log.id);
     EXPECT_TRUE(again->bookmarked) << "the comment button keeps the flag";
     EXPECT_EQ(again->comment, "second thought");
 
     // A log deleted meanwhile: the failure goes to the status line.
     ASSERT_TRUE(scene.data.service().delete_session_log(scene.data.log.id));
-    h.click("북마크 해제");
+    ASSERT_TRUE(h.click("북마크 해제")) << "북마크 해제";
     EXPECT_TRUE(scene.statuses.back().second);
     EXPECT_TRUE(scene.state.has_value());
 
-    h.click("닫기");
+    ASSERT_TRUE(h.click("닫기")) << "닫기";
     EXPECT_FALSE(scene.state.has_value());
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "desktop_test_support.hpp"
+#include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/dialogs/small_dialogs.hpp"
@@ -15,31 +16,8 @@ namespace {
 
 using ui_toolkit::Ui;
 
-struct SmallHarness {
-    std::unique_ptr<ui_toolkit::Application> app = testing::headless_app();
-    ui_toolkit::WindowHandle window{};
-    std::function<void(Ui&)> draw{};
-
-    SmallHarness() {
-        window = app->open_window({.title = "small", .size = {900, 700}}, [this](Ui& ui) {
-            if (draw) draw(ui);
-        });
-    }
-    void frames(int n = 4) {
-        for (int i = 0; i < n; ++i)
-            app->step(true);
-    }
-    void key(ui_toolkit::Key key) {
-        app->input(window)->push(ui_toolkit::KeyEvent{.key = key, .pressed = true});
-        app->input(window)->push(ui_toolkit::KeyEvent{.key = key, .pressed = false});
-        frames(2);
-    }
-    bool has(std::string_view label) const {
-        for (const auto& n : app->last_output(window)->access)
-            if (n.label == label) return true;
-        return false;
-    }
-    void shoot(const std::string& name) { testing::keep_screenshot(*app->screenshot(window, 1), name); }
+struct SmallHarness : testing::DialogWindow {
+    SmallHarness() : testing::DialogWindow({900, 700}) {}
 };
 
 TEST(KnownHostsImport, FourMebibytesAreReadAndOneByteMoreIsRefused) {
