@@ -200,7 +200,7 @@ struct ActionScene {
 TEST(SessionActionConfirm, BroadcastNeedsTwoOpenTargetsAndSaysWhenOneWent) {
     ConfirmHarness h;
     ActionScene scene(3);
-    const PendingSessionAction action{.kind = SessionActionKind::Broadcast, .sessions = {scene.ids[2], scene.ids[0]}};
+    const SessionActionRequest action{.kind = SessionActionKind::Broadcast, .sessions = {scene.ids[2], scene.ids[0]}};
     EXPECT_EQ(listed_session_indices(action, scene.sessions), (std::vector<std::size_t>{0, 2})) << "list order";
     EXPECT_TRUE(session_action_valid(action, scene.sessions));
     SessionActionAnswer answer = SessionActionAnswer::Open;
@@ -226,13 +226,13 @@ TEST(SessionActionConfirm, BroadcastNeedsTwoOpenTargetsAndSaysWhenOneWent) {
     EXPECT_NE(answer, SessionActionAnswer::Confirmed) << "disabled";
     h.shoot("session-action-broadcast-gone");
 
-    const PendingSessionAction single{.kind = SessionActionKind::Broadcast, .sessions = {scene.ids[1]}};
+    const SessionActionRequest single{.kind = SessionActionKind::Broadcast, .sessions = {scene.ids[1]}};
     EXPECT_FALSE(session_action_valid(single, scene.sessions)) << "one target is no broadcast";
 }
 
 TEST(SessionActionConfirm, DisconnectingSeveralGoesFromTheLastIndex) {
     ActionScene scene(5);
-    const PendingSessionAction action{.kind = SessionActionKind::DisconnectSeveral,
+    const SessionActionRequest action{.kind = SessionActionKind::DisconnectSeveral,
                                       .sessions = {scene.ids[3], scene.ids[0], scene.ids[1]}};
     auto order = disconnect_order(action, scene.sessions);
     EXPECT_EQ(order, (std::vector<std::size_t>{3, 1, 0}));
@@ -246,7 +246,9 @@ TEST(SessionActionConfirm, DisconnectingSeveralGoesFromTheLastIndex) {
 TEST(SessionActionConfirm, ReconnectAsksWithTheDisconnectSentenceAndEscCancels) {
     ConfirmHarness h;
     ActionScene scene(1);
-    const PendingSessionAction action{.kind = SessionActionKind::ReconnectOne, .sessions = {scene.ids[0]}};
+    const auto action = session_action_request({PendingSessionAction::Reconnect{scene.ids[0], true}});
+    EXPECT_EQ(action.kind, SessionActionKind::ReconnectOne);
+    EXPECT_EQ(action.reconnect_flag, 1);
     SessionActionAnswer answer = SessionActionAnswer::Open;
     h.draw = [&](Ui& ui) {
         if (answer == SessionActionAnswer::Open) answer = session_action_modal(ui, action, scene.sessions);

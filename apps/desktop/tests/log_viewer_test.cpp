@@ -12,6 +12,7 @@
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/log_text.hpp"
+#include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -164,6 +165,24 @@ TEST(LogViewer, TruncatedLogsSayThatTheStartWasCut) {
     h.frames();
     EXPECT_NE(h.node("긴 세션이라 앞부분이 잘렸습니다."), nullptr);
     h.shoot("log-viewer-truncated");
+}
+
+TEST(LogViewer, TheAppDrawsItWhileItHoldsALogAndEscCloses) {
+    testing::PrefsFolder prefs;
+    ViewerDataFile data;
+    auto app = testing::make_desktop_app(data.service());
+    ViewerHarness h;
+    h.draw = [&](Ui& ui) { (void)app->update(ui); };
+    h.frames();
+    EXPECT_FALSE(h.has("db primary/eu"));
+    app->log_viewer = LogViewerState{.log = data.log};
+    h.frames(6);
+    EXPECT_TRUE(h.has("db primary/eu"));
+    h.key(ui_toolkit::Key::Escape);
+    h.frames();
+    EXPECT_FALSE(app->log_viewer.has_value());
+    EXPECT_FALSE(h.has("db primary/eu"));
+    app->shutdown();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
 
+#include "vorlinth_desktop/desktop_app.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -284,6 +286,20 @@ void session_log_viewer_step(Ui& ui, std::optional<LogViewerState>& state, const
         }
     }
     if (r.chosen == 3u || r.close_requested) state.reset();
+}
+
+}  // namespace vorlinth_desktop::dialogs
+
+namespace vorlinth_desktop::dialogs {
+
+void run_log_viewer_dialog(DesktopApp& app, Ui& ui) {
+    if (!app.log_viewer) return;
+    const LogViewerHost host{.vault = app.store ? &*app.store : nullptr,
+                             .set_status = [&app](std::string message,
+                                                  bool is_error) { app.set_status(std::move(message), is_error); },
+                             // The service wrote the data file; the cached lists follow it.
+                             .save_store = [&app] { app.refresh_vault_view(); }};
+    session_log_viewer_step(ui, app.log_viewer, host);
 }
 
 }  // namespace vorlinth_desktop::dialogs

@@ -20,7 +20,7 @@ using vorlinth_sessions::TerminalSession;
 
 constexpr float confirm_list_max_height = 240;
 
-bool action_names(const PendingSessionAction& action, const Uuid& id) {
+bool action_names(const SessionActionRequest& action, const Uuid& id) {
     return std::ranges::find(action.sessions, id) != action.sessions.end();
 }
 
@@ -52,7 +52,24 @@ void paint_confirm_head_icon(ui_toolkit::Context& ctx, ui_toolkit::Painter& p, u
 
 // --- Session actions ----------------------------------------------------------
 
-std::vector<std::size_t> listed_session_indices(const PendingSessionAction& action,
+SessionActionRequest session_action_request(const vorlinth_desktop::PendingSessionAction& pending) {
+    struct Visitor {
+        SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Close& c) const {
+            return {.kind = SessionActionKind::DisconnectSeveral, .sessions = c.sessions};
+        }
+        SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Disconnect& d) const {
+            return {.kind = SessionActionKind::DisconnectOne, .sessions = {d.session}};
+        }
+        SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Reconnect& r) const {
+            return {.kind = SessionActionKind::ReconnectOne,
+                    .sessions = {r.session},
+                    .reconnect_flag = static_cast<std::uint8_t>(r.keep_history ? 1 : 0)};
+        }
+    };
+    return std::visit(Visitor{}, pending.action);
+}
+
+std::vector<std::size_t> listed_session_indices(const SessionActionRequest& action,
                                                 std::span<const TerminalSession> sessions) {
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < sessions.size(); ++i)
@@ -60,7 +77,7 @@ std::vector<std::size_t> listed_session_indices(const PendingSessionAction& acti
     return out;
 }
 
-bool session_action_valid(const PendingSessionAction& action, std::span<const TerminalSession> sessions) {
+bool session_action_valid(const SessionActionRequest& action, std::span<const TerminalSession> sessions) {
     if (action.kind != SessionActionKind::Broadcast) return !listed_session_indices(action, sessions).empty();
     if (action.sessions.size() < 2) return false;
     return std::ranges::all_of(action.sessions, [&](const Uuid& id) {
@@ -68,7 +85,7 @@ bool session_action_valid(const PendingSessionAction& action, std::span<const Te
     });
 }
 
-std::vector<std::size_t> disconnect_order(const PendingSessionAction& action,
+std::vector<std::size_t> disconnect_order(const SessionActionRequest& action,
                                           std::span<const TerminalSession> sessions) {
     auto indices = listed_session_indices(action, sessions);
     std::ranges::reverse(indices);
@@ -140,7 +157,7 @@ void session_confirm_dialog_body(Ui& ui, const SessionConfirmState& state) {
             ui, dialog_text("확인 대상의 연결 상태가 바뀌었습니다. 취소한 뒤 다시 선택하세요."));
 }
 
-SessionActionAnswer session_action_modal(Ui& ui, const PendingSessionAction& action,
+SessionActionAnswer session_action_modal(Ui& ui, const SessionActionRequest& action,
                                          std::span<const TerminalSession> sessions) {
     const bool broadcast = action.kind == SessionActionKind::Broadcast;
     const bool valid = session_action_valid(action, sessions);

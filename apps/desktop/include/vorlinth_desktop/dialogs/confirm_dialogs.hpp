@@ -9,6 +9,7 @@
 
 #include "kestrune_ui_kit/dialog.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/app_state.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
 
@@ -55,23 +56,26 @@ void host_key_prompt_step(ui_toolkit::Ui& ui, std::vector<vorlinth_sessions::Ter
 
 enum class SessionActionKind : std::uint8_t { DisconnectSeveral, DisconnectOne, ReconnectOne, Broadcast };
 
-struct PendingSessionAction {
+// What the dialog asks about: the app's pending action seen by kind, or a
+// broadcast to a set of targets.
+struct SessionActionRequest {
     SessionActionKind kind = SessionActionKind::DisconnectOne;
     std::vector<Uuid> sessions{};
     std::uint8_t reconnect_flag = 0;  // handed on to the reconnect
 };
+SessionActionRequest session_action_request(const vorlinth_desktop::PendingSessionAction& pending);
 
 // Session-list indices of the open sessions that the action names, in list
 // order.
-std::vector<std::size_t> listed_session_indices(const PendingSessionAction& action,
+std::vector<std::size_t> listed_session_indices(const SessionActionRequest& action,
                                                 std::span<const vorlinth_sessions::TerminalSession> sessions);
 // Broadcast: two or more targets, every one still open; the others: at
 // least one listed session.
-bool session_action_valid(const PendingSessionAction& action,
+bool session_action_valid(const SessionActionRequest& action,
                           std::span<const vorlinth_sessions::TerminalSession> sessions);
 // Indices to close for "disconnect several", last first, so that removing
 // one keeps the earlier ones valid.
-std::vector<std::size_t> disconnect_order(const PendingSessionAction& action,
+std::vector<std::size_t> disconnect_order(const SessionActionRequest& action,
                                           std::span<const vorlinth_sessions::TerminalSession> sessions);
 
 struct SessionConfirmState {
@@ -85,7 +89,7 @@ void session_confirm_dialog_body(ui_toolkit::Ui& ui, const SessionConfirmState& 
 
 // What the shell does with the frame's answer.
 enum class SessionActionAnswer : std::uint8_t { Open, Confirmed, Cancelled };
-SessionActionAnswer session_action_modal(ui_toolkit::Ui& ui, const PendingSessionAction& action,
+SessionActionAnswer session_action_modal(ui_toolkit::Ui& ui, const SessionActionRequest& action,
                                          std::span<const vorlinth_sessions::TerminalSession> sessions);
 
 // --- Multi-line paste -------------------------------------------------------------------

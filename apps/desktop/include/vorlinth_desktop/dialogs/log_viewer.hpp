@@ -12,6 +12,10 @@
 #include "vorlinth_domain/records/vault_records.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
+namespace vorlinth_desktop {
+class DesktopApp;
+}
+
 // The session log viewer: a recorded session's plain text with a find that
 // highlights every match, its comment and bookmark, copy and save.
 namespace vorlinth_desktop::dialogs {
@@ -68,5 +72,9 @@ struct LogViewerHost {
 // One frame of the viewer while `state` holds a log: draws it and carries
 // out its answers; a closing answer drops the log.
 void session_log_viewer_step(ui_toolkit::Ui& ui, std::optional<LogViewerState>& state, const LogViewerHost& host);
+
+// The app's frame step: the viewer over the app's data file and status line
+// while `app.log_viewer` holds a log.
+void run_log_viewer_dialog(DesktopApp& app, ui_toolkit::Ui& ui);
 
 }  // namespace vorlinth_desktop::dialogs
