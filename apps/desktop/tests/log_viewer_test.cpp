@@ -157,6 +157,33 @@ TEST(LogViewer, BookmarkStoresTheCommentTypedSoFar) {
     EXPECT_FALSE(scene.state.has_value());
 }
 
+TEST(LogViewer, FooterButtonsExplainThemselvesOnHover) {
+    ViewerHarness h;
+    ViewerScene scene;
+    h.draw = [&](Ui& ui) { scene.frame(ui); };
+    h.frames();
+    const auto* copy = h.node("복사");
+    ASSERT_NE(copy, nullptr);
+    const auto button = copy->rect;
+    // The tooltip is painted under the button: that strip changes.
+    auto strip_differs = [&](const ui_toolkit::Image& a, const ui_toolkit::Image& b) {
+        for (int y = static_cast<int>(button.max.y) + 8; y < static_cast<int>(button.max.y) + 40; ++y)
+            for (int x = static_cast<int>(button.min.x); x < static_cast<int>(button.max.x) + 80; ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) return true;
+        return false;
+    };
+    const auto before = *h.app->screenshot(h.window, 1);
+    h.app->input(h.window)->push(ui_toolkit::PointerMoved{button.center()});
+    bool shown = false;
+    for (int i = 1; i < 200 && !shown; ++i) {
+        h.app->context().set_clock([i] { return 0.05 * i; });
+        h.frames(1);
+        shown = strip_differs(before, *h.app->screenshot(h.window, 1));
+    }
+    EXPECT_TRUE(shown);
+    h.shoot("log-viewer-hover-copy");
+}
+
 TEST(LogViewer, TruncatedLogsSayThatTheStartWasCut) {
     ViewerHarness h;
     ViewerScene scene;

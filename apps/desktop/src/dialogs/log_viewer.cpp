@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -136,6 +137,26 @@ void log_comment_row(Ui& ui, const LogViewerBody& body, Rect area, const kestrun
     });
 }
 
+// The left footer buttons say what they do while the pointer rests on them.
+void log_footer_hover_texts(Ui& ui, bool bookmarked, const kestrune_ui_kit::WidgetTheme& theme) {
+    const auto pointer = ui.input().pointer();
+    if (!pointer) return;
+    const auto rects = kestrune_ui_kit::dialog::button_rects(ui);
+    const std::array<std::pair<std::string_view, std::string_view>, 3> hovers = {{
+        {"log-viewer-star", bookmarked ? "북마크에서 뺍니다" : "북마크해 로그 목록에 남깁니다"},
+        {"log-viewer-copy", "본문을 클립보드로 복사"},
+        {"log-viewer-save", "다운로드 폴더에 텍스트 파일로 저장"},
+    }};
+    for (std::size_t i = 0; i < hovers.size() && i < rects.size(); ++i) {
+        if (!rects[i].contains(*pointer)) continue;
+        ui_toolkit::Response r;
+        r.id = log_viewer_id(hovers[i].first);
+        r.rect = rects[i];
+        r.hovered = true;
+        kestrune_ui_kit::hover_tooltip(ui, r, theme, dialog_text(hovers[i].second));
+    }
+}
+
 }  // namespace
 
 std::string log_reason_text(std::string_view reason) {
@@ -250,6 +271,7 @@ void session_log_viewer_step(Ui& ui, std::optional<LogViewerState>& state, const
     const auto r = kestrune_ui_kit::dialog::open(ui, o, theme, [&](Ui& b) { session_log_viewer_dialog_body(b, body); });
 
     memory.insert(log_query_id(log.id), query);
+    log_footer_hover_texts(ui, log.bookmarked, theme);
     if (pending) pending->comment = state->comment;
     switch (r.chosen.value_or(99)) {
         case 0:
