@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
@@ -140,6 +141,37 @@ TEST(DiagnosticsPreview, EnterCloses) {
     h.shoot("diagnostics-preview");
     h.key(ui_toolkit::Key::Enter);
     EXPECT_TRUE(closed);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop::dialogs
+
+namespace vorlinth_desktop::dialogs {
+namespace {
+
+constexpr std::string_view kImportKeyA = "AAAAC3NzaC1lZDI1NTE5AAAAIAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+constexpr std::string_view kImportKeyB = "AAAAC3NzaC1lZDI1NTE5AAAAIBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
+
+TEST(KnownHostsImport, MergesNewKeysAndSkipsKnownOnes) {
+    test_support::TempDir dir{"vorlinth-known-merge"};
+    const auto known = dir / "known_hosts";
+    std::ofstream(known) << "old.example ssh-ed25519 " << kImportKeyA;  // no final line feed
+    const auto source = dir / "import";
+    std::ofstream(source) << "# a comment\r\n"
+                          << "other.example ssh-ed25519 " << kImportKeyA << "\n"
+                          << "new.example ssh-ed25519 " << kImportKeyB << "\r\n"
+                          << "again.example ssh-ed25519 " << kImportKeyB << "\n"
+                          << "not a key line\n";
+    const auto [message, failed] = import_known_hosts_file(source, known);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(message, "호스트 키 1개를 가져왔습니다.");
+    std::stringstream content;
+    content << std::ifstream(known).rdbuf();
+    EXPECT_EQ(content.str(), "old.example ssh-ed25519 " + std::string(kImportKeyA) + "\nnew.example ssh-ed25519 " +
+                                 std::string(kImportKeyB) + "\n");
+    EXPECT_EQ(import_known_hosts_file(source, known).first, "호스트 키 0개를 가져왔습니다.") << "a second run adds none";
+    EXPECT_EQ(import_known_hosts_file(dir.path(), known),
+              (std::pair<std::string, bool>{"known_hosts 파일 경로가 아닙니다.", true}));
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop_prefs/settings_export.hpp"
+#include "vorlinth_ssh/known_hosts.hpp"
 
 // Small dialogs whose openers belong to other screens: the known_hosts
 // import, a workspace configuration's name, the error-report preview and
@@ -36,6 +38,19 @@ std::string known_hosts_import_message(const KnownHostsImportProblem& problem);
 // reads it whole. The size is checked again on the bytes read, so a file
 // that grew in between is refused too.
 std::expected<std::string, KnownHostsImportProblem> read_known_hosts_import(const std::filesystem::path& path);
+
+// Merges the well-formed host lines of `bytes` into the known_hosts file
+// under its lock: a line whose key fingerprint is already known (in the file
+// or earlier in the import) is skipped; the others are appended as written.
+// A merge that would pass the file's size or record limit changes nothing.
+// Gives the number of keys added.
+std::expected<std::size_t, vorlinth_ssh::KnownHostsError> merge_known_hosts_import(
+    std::string_view bytes, const std::filesystem::path& known_hosts);
+
+// The whole "가져오기": read, merge, and the sentence for the status line
+// (true when it is a failure).
+std::pair<std::string, bool> import_known_hosts_file(const std::filesystem::path& source,
+                                                     const std::filesystem::path& known_hosts);
 
 // The path row; `browse` is set by "찾아보기…".
 void import_known_hosts_dialog_body(ui_toolkit::Ui& ui, std::string& path, bool& browse);
