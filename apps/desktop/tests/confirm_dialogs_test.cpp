@@ -1,13 +1,14 @@
 // The host-key, session action and multi-line paste confirmations drawn
 // headless as a person meets them: the first focus on cancel, Enter that
 // confirms nothing, and sessions that come and go while a dialog is open.
+#include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
+
 #include <gtest/gtest.h>
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
 #include "ui_toolkit/application.hpp"
-#include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -54,11 +55,13 @@ WaitingSession waiting_session(std::string title, std::vector<std::string> saved
     auto session = testing::open_session(Uuid::new_v4());
     session.title = std::move(title);
     auto [sender, receiver] = vorlinth_sessions::oneshot<bool>();
-    session.pending_host_key = vorlinth_sessions::session_events::HostKeyPrompt{
-        .challenge = {.host = "db.internal", .port = 2222, .key = confirm_test_key(key),
-                      .known_hosts = {},
-                      .replaces = std::move(saved)},
-        .reply = std::move(sender)};
+    session.pending_host_key =
+        vorlinth_sessions::session_events::HostKeyPrompt{.challenge = {.host = "db.internal",
+                                                                       .port = 2222,
+                                                                       .key = confirm_test_key(key),
+                                                                       .known_hosts = {},
+                                                                       .replaces = std::move(saved)},
+                                                         .reply = std::move(sender)};
     return {std::move(session), std::move(receiver)};
 }
 

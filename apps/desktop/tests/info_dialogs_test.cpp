@@ -1,11 +1,12 @@
 // The host delete and queue clear confirmations and the quick preview,
 // drawn headless.
+#include "vorlinth_desktop/dialogs/info_dialogs.hpp"
+
 #include <gtest/gtest.h>
 
 #include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
 #include "ui_toolkit/application.hpp"
-#include "vorlinth_desktop/dialogs/info_dialogs.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {

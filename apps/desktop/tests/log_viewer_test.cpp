@@ -1,5 +1,7 @@
 // The session log viewer drawn headless over a real data file: the find's
 // count, the file it saves, and the bookmark with the comment typed so far.
+#include "vorlinth_desktop/dialogs/log_viewer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,7 +15,6 @@
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/log_text.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/dialogs/log_viewer.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -35,9 +36,9 @@ struct ViewerDataFile {
         auto host = service().create_host_in_default_vault("db primary/eu", "db.example", 22, "ops", std::nullopt);
         EXPECT_TRUE(service().set_session_log_settings(true, 30, 100, 0));
         const std::string output = "$ ls\r\nCAFÉ.txt  notes.md\r\n$ cat notes.md\r\n\x1b[1mcafé\x1b[0m au lait\r\n";
-        auto appended = service().append_session_log(host->id, vorlinth_vault_service::now_unix_ms() - 60'000,
-                                                     vorlinth_vault_service::now_unix_ms(), 0, "session closed",
-                                                     output);
+        auto appended =
+            service().append_session_log(host->id, vorlinth_vault_service::now_unix_ms() - 60'000,
+                                         vorlinth_vault_service::now_unix_ms(), 0, "session closed", output);
         log = (*appended)->log;
     }
     VaultService service() const { return VaultService::open(dir / "vault.json"); }
@@ -100,8 +101,8 @@ TEST(LogViewer, SaveWritesTheSameFileTwiceAndCopyTakesThePlainText) {
     h.draw = [&](Ui& ui) { scene.frame(ui); };
     h.frames();
     ASSERT_TRUE(h.click("파일로 저장")) << "파일로 저장";
-    const auto expected = scene.downloads.path() / vorlinth_app_widgets::log_file_name(scene.data.log.host_name,
-                                                                                       scene.data.log.started_at_ms);
+    const auto expected = scene.downloads.path() /
+                          vorlinth_app_widgets::log_file_name(scene.data.log.host_name, scene.data.log.started_at_ms);
     ASSERT_TRUE(std::filesystem::exists(expected));
     EXPECT_TRUE(expected.filename().string().starts_with("vorlinth-log-db_primary_eu-"));
     std::stringstream first;

@@ -1,5 +1,7 @@
 // The known_hosts import's limits, a configuration's name, and the settings
 // import confirmation drawn headless.
+#include "vorlinth_desktop/dialogs/small_dialogs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +11,6 @@
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
-#include "vorlinth_desktop/dialogs/small_dialogs.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -95,7 +96,7 @@ TEST(ConfigurationName, EnterSavesAndTheRefusalShowsUnderTheField) {
 
 TEST(SettingsImport, DisplayOnlyFileShowsOneRow) {
     vorlinth_desktop_prefs::SettingsImport import;
-    import.settings = {{"font_size", 14}, {"theme", "dark"}};
+    import.settings = {{"font_size", 14}, { "theme", "dark" }};
     import.app_version = "1.4.0";
     import.created = "2026-12-01T10:00:00Z";
     auto rows = settings_import_rows(import);
@@ -169,7 +170,8 @@ TEST(KnownHostsImport, MergesNewKeysAndSkipsKnownOnes) {
     content << std::ifstream(known).rdbuf();
     EXPECT_EQ(content.str(), "old.example ssh-ed25519 " + std::string(kImportKeyA) + "\nnew.example ssh-ed25519 " +
                                  std::string(kImportKeyB) + "\n");
-    EXPECT_EQ(import_known_hosts_file(source, known).first, "호스트 키 0개를 가져왔습니다.") << "a second run adds none";
+    EXPECT_EQ(import_known_hosts_file(source, known).first, "호스트 키 0개를 가져왔습니다.")
+        << "a second run adds none";
     EXPECT_EQ(import_known_hosts_file(dir.path(), known),
               (std::pair<std::string, bool>{"known_hosts 파일 경로가 아닙니다.", true}));
 }

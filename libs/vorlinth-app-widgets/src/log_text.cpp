@@ -11,7 +11,9 @@
 namespace vorlinth_app_widgets {
 namespace {
 
-bool log_blank_char(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
+bool log_blank_char(UChar32 c) {
+    return u_isUWhiteSpace(c) != 0;
+}
 
 // The query without white space at either end.
 std::string_view trim_log_query(std::string_view query) {

@@ -1,7 +1,7 @@
 // The session log's find and its file name, as the viewer uses them.
-#include <gtest/gtest.h>
-
 #include "vorlinth_app_widgets/log_text.hpp"
+
+#include <gtest/gtest.h>
 
 namespace vorlinth_app_widgets {
 namespace {

@@ -23,10 +23,10 @@ ui_toolkit::Rect framed_box(ui_toolkit::Ui& ui, std::string_view id, const BoxLo
     const ui_toolkit::Rect used = ui.child(inner, ui.make_id(id), body);
     const float height = std::max(used.height(), 0.0f) + 2 * look.margin_y;
     const ui_toolkit::Rect frame = ui.allocate({avail.width(), height});
-    painter.replace(slot, ui_toolkit::RectShape{.rect = frame,
-                                                .radius = look.radius,
-                                                .fill = look.fill,
-                                                .stroke = {.width = 1, .color = look.stroke}});
+    painter.replace(
+        slot,
+        ui_toolkit::RectShape{
+            .rect = frame, .radius = look.radius, .fill = look.fill, .stroke = {.width = 1, .color = look.stroke}});
     return frame;
 }
 

@@ -17,46 +17,49 @@ using kestrune_ui_kit::ButtonKind;
 using kestrune_ui_kit::dialog::ButtonRole;
 using ui_toolkit::Ui;
 
-bool host_key_changed(const HostKeyView& view) { return !view.saved_fingerprints.empty(); }
+bool host_key_changed(const HostKeyView& view) {
+    return !view.saved_fingerprints.empty();
+}
 
 void host_key_fingerprint_box(Ui& ui, const HostKeyView& view, const kestrune_ui_kit::Palette& palette) {
-    framed_box(ui, "host-key-fingerprint", {.fill = palette.bg_inset, .stroke = palette.border, .radius = 6},
-               [&](Ui& box) {
-                   box.set_spacing(6);
-                   const ui_toolkit::Rect row = box.available();
-                   const ui_toolkit::Vec2 copy_size{box.available().width(), 34};
-                   box.child(ui_toolkit::Rect::from_min_size(row.min, copy_size), box.make_id("sha-row"),
-                             [&](Ui& line) {
-                                 auto title = line.layout(
-                                     ui_toolkit::TextJob::simple("SHA-256", {.size = 13, .color = palette.text}));
-                                 line.painter().text({row.min.x, row.min.y + 17 - title->size.y / 2}, title);
-                                 line.describe(line.make_id("sha"), ui_toolkit::AccessRole::Label, "SHA-256",
-                                               ui_toolkit::Rect::from_min_size(row.min, title->size));
-                                 const float copy_w = 72;
-                                 line.child(ui_toolkit::Rect::from_min_size({row.max.x - copy_w, row.min.y},
-                                                                            {copy_w, 34}),
-                                            line.make_id("copy"), [&](Ui& c) {
-                                                c.set_horizontal(true);
-                                                vorlinth_app_widgets::copy_button(c, view.fingerprint);
-                                            });
-                             });
-                   box.allocate(copy_size);
-                   wrapped_label(box, view.fingerprint,
-                                 {.family = ui_toolkit::monospace_family, .size = 13, .color = palette.text});
-                   if (!host_key_changed(view)) return;
-                   box.add_space(6);
-                   wrapped_label(box, dialog_text("저장된 지문"), {.size = 12, .color = palette.text_muted});
-                   for (const auto& saved : view.saved_fingerprints)
-                       wrapped_label(box, saved,
-                                     {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
-               });
+    framed_box(
+        ui, "host-key-fingerprint", {.fill = palette.bg_inset, .stroke = palette.border, .radius = 6}, [&](Ui& box) {
+            box.set_spacing(6);
+            const ui_toolkit::Rect row = box.available();
+            const ui_toolkit::Vec2 copy_size{box.available().width(), 34};
+            box.child(ui_toolkit::Rect::from_min_size(row.min, copy_size), box.make_id("sha-row"), [&](Ui& line) {
+                auto title = line.layout(ui_toolkit::TextJob::simple("SHA-256", {.size = 13, .color = palette.text}));
+                line.painter().text({row.min.x, row.min.y + 17 - title->size.y / 2}, title);
+                line.describe(line.make_id("sha"), ui_toolkit::AccessRole::Label, "SHA-256",
+                              ui_toolkit::Rect::from_min_size(row.min, title->size));
+                const float copy_w = 72;
+                line.child(ui_toolkit::Rect::from_min_size({row.max.x - copy_w, row.min.y}, {copy_w, 34}),
+                           line.make_id("copy"), [&](Ui& c) {
+                               c.set_horizontal(true);
+                               vorlinth_app_widgets::copy_button(c, view.fingerprint);
+                           });
+            });
+            box.allocate(copy_size);
+            wrapped_label(box, view.fingerprint,
+                          {.family = ui_toolkit::monospace_family, .size = 13, .color = palette.text});
+            if (!host_key_changed(view)) return;
+            box.add_space(6);
+            wrapped_label(box, dialog_text("저장된 지문"), {.size = 12, .color = palette.text_muted});
+            for (const auto& saved : view.saved_fingerprints)
+                wrapped_label(box, saved,
+                              {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
+        });
 }
 
 }  // namespace
 
-ui_toolkit::Id host_key_id(std::string_view name, const Uuid& session_id) { return salted_id(name, session_id); }
+ui_toolkit::Id host_key_id(std::string_view name, const Uuid& session_id) {
+    return salted_id(name, session_id);
+}
 
-std::string host_key_address(std::string_view host, std::uint16_t port) { return fmt::format("{}:{}", host, port); }
+std::string host_key_address(std::string_view host, std::uint16_t port) {
+    return fmt::format("{}:{}", host, port);
+}
 
 HostKeyView host_key_view(const vorlinth_sessions::TerminalSession& session) {
     HostKeyView view{.session_id = session.session_id, .session_title = session.title};

@@ -20,8 +20,9 @@ using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
 // A destructive confirmation: focus on cancel when it opens, Enter off.
-ConfirmAnswer destructive_confirm(Ui& ui, std::string_view dialog_id, std::string_view id, std::string_view title, float width,
-                                  std::string_view confirm, bool enabled, const kestrune_ui_kit::dialog::Body& body) {
+ConfirmAnswer destructive_confirm(Ui& ui, std::string_view dialog_id, std::string_view id, std::string_view title,
+                                  float width, std::string_view confirm, bool enabled,
+                                  const kestrune_ui_kit::dialog::Body& body) {
     const std::string id_text(id);
     if (kestrune_ui_kit::focus::was_shown(ui, ui_toolkit::Id::from(id_text + "-shown")))
         kestrune_ui_kit::focus::request_pending_focus(ui, ui_toolkit::Id::from(id_text + "-cancel"));
@@ -31,11 +32,12 @@ ConfirmAnswer destructive_confirm(Ui& ui, std::string_view dialog_id, std::strin
     o.width = width;
     o.style = kestrune_ui_kit::dialog::DialogStyle{};
     o.enter = false;
-    o.buttons = {{.label = dialog_text(confirm), .kind = ButtonKind::Danger, .role = ButtonRole::Submit, .enabled = enabled},
-                 {.label = dialog_text("취소"),
-                  .id = ui_toolkit::Id::from(id_text + "-cancel"),
-                  .kind = ButtonKind::Secondary,
-                  .role = ButtonRole::Trailing}};
+    o.buttons = {
+        {.label = dialog_text(confirm), .kind = ButtonKind::Danger, .role = ButtonRole::Submit, .enabled = enabled},
+        {.label = dialog_text("취소"),
+         .id = ui_toolkit::Id::from(id_text + "-cancel"),
+         .kind = ButtonKind::Secondary,
+         .role = ButtonRole::Trailing}};
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     const auto r = kestrune_ui_kit::dialog::open(ui, o, theme, body);
     if (r.chosen == 0u && enabled) return ConfirmAnswer::Confirm;
@@ -47,8 +49,9 @@ ConfirmAnswer destructive_confirm(Ui& ui, std::string_view dialog_id, std::strin
 
 void delete_confirm_dialog_body(Ui& ui, std::string_view host_name, std::optional<std::string_view> note) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    wrapped_label(ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} 을(를) 삭제할까요?",
-                                                   std::string(host_name)),
+    wrapped_label(ui,
+                  vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} 을(를) 삭제할까요?",
+                                               std::string(host_name)),
                   {.size = 13, .color = palette.text});
     if (note) vorlinth_app_widgets::form_hint_text(ui, *note);
 }
@@ -61,21 +64,23 @@ ConfirmAnswer host_delete_modal(Ui& ui, std::string_view host_name, std::optiona
 
 void report_queue_clear_dialog_body(Ui& ui, std::size_t unsent) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    wrapped_label(ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "보내지 않은 보고서 {0}건을 지웁니다.",
-                                                   std::to_string(unsent)),
+    wrapped_label(ui,
+                  vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                               "보내지 않은 보고서 {0}건을 지웁니다.", std::to_string(unsent)),
                   {.size = 12.5f, .color = palette.text_muted});
 }
 
 ConfirmAnswer report_queue_clear_modal(Ui& ui, std::size_t unsent) {
-    return destructive_confirm(ui, "settings-error-report-clear", "settings-error-report-clear", "대기열을 비울까요?", 440, "비우기", true,
-                               [&](Ui& body) { report_queue_clear_dialog_body(body, unsent); });
+    return destructive_confirm(ui, "settings-error-report-clear", "settings-error-report-clear", "대기열을 비울까요?",
+                               440, "비우기", true, [&](Ui& body) { report_queue_clear_dialog_body(body, unsent); });
 }
 
 void host_exchange_dialog_body(Ui& ui, const HostExchangeBody& body) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::TextFormat note{.size = 13, .color = palette.text_muted};
     wrapped_label(ui, dialog_text("CSV에는 접속 정보만 포함되며 비밀번호·개인 키는 제외됩니다."), note);
-    if (!body.export_mode) wrapped_label(ui, dialog_text("이름이 같은 기존 호스트는 건너뛰며 덮어쓰지 않습니다."), note);
+    if (!body.export_mode)
+        wrapped_label(ui, dialog_text("이름이 같은 기존 호스트는 건너뛰며 덮어쓰지 않습니다."), note);
     if (body.chosen_file) wrapped_label(ui, *body.chosen_file, {.size = 13, .color = palette.text});
     if (body.busy) {
         const Rect row = ui.allocate({ui.available().width(), 20});

@@ -1,7 +1,5 @@
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
 
-#include "vorlinth_desktop/desktop_app.hpp"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_app_widgets/log_text.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
+#include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_sessions/plain_log_text.hpp"
 
@@ -65,7 +64,9 @@ std::optional<std::filesystem::path> xdg_download_folder(const std::filesystem::
     return std::nullopt;
 }
 
-ui_toolkit::Id log_viewer_id(std::string_view name) { return ui_toolkit::Id::from(name); }
+ui_toolkit::Id log_viewer_id(std::string_view name) {
+    return ui_toolkit::Id::from(name);
+}
 
 void log_truncation_notice(Ui& ui, const kestrune_ui_kit::Palette& palette) {
     const std::string text = dialog_text("긴 세션이라 앞부분이 잘렸습니다.");
@@ -83,8 +84,9 @@ void log_truncation_notice(Ui& ui, const kestrune_ui_kit::Palette& palette) {
 }
 
 // The plain text in 12-point monospace with every match on a tinted ground.
-ui_toolkit::TextJob highlight_log_matches(std::string_view text, std::span<const vorlinth_app_widgets::LogMatch> matches,
-                                          float wrap_width, ui_toolkit::Color color, ui_toolkit::Color highlight) {
+ui_toolkit::TextJob highlight_log_matches(std::string_view text,
+                                          std::span<const vorlinth_app_widgets::LogMatch> matches, float wrap_width,
+                                          ui_toolkit::Color color, ui_toolkit::Color highlight) {
     ui_toolkit::TextJob job;
     const ui_toolkit::TextFormat plain{.family = ui_toolkit::monospace_family, .size = 12, .color = color};
     ui_toolkit::TextFormat marked = plain;
@@ -195,7 +197,9 @@ std::expected<std::filesystem::path, vorlinth_domain::IoError> save_log_text(con
     return path;
 }
 
-ui_toolkit::Id log_query_id(const vorlinth_domain::Uuid& log_id) { return salted_id("log-viewer-query", log_id); }
+ui_toolkit::Id log_query_id(const vorlinth_domain::Uuid& log_id) {
+    return salted_id("log-viewer-query", log_id);
+}
 
 void session_log_viewer_dialog_body(Ui& ui, const LogViewerBody& body) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
@@ -214,8 +218,8 @@ void session_log_viewer_dialog_body(Ui& ui, const LogViewerBody& body) {
         p.rect(output, 8, palette.bg_inset, {.width = 1, .color = palette.border});
         const Rect inner{{output.min.x + 12, output.min.y + 10}, {output.max.x - 12, output.max.y - 10}};
         const float wrap = std::max(inner.width() - 12, 64.0f);
-        auto galley = out.layout(highlight_log_matches(body.plain_text, matches, wrap, palette.text,
-                                                       palette.warning.faded(0.35f)));
+        auto galley = out.layout(
+            highlight_log_matches(body.plain_text, matches, wrap, palette.text, palette.warning.faded(0.35f)));
         const float area_h = std::max(output_h - 22, 0.0f);
         out.scroll_area(log_viewer_id("log-viewer-content"), Rect::from_min_size(inner.min, {inner.width(), area_h}),
                         {std::max(galley->size.x, 64.0f), galley->size.y}, 16, [&](Ui& content) {
@@ -282,9 +286,9 @@ void session_log_viewer_step(Ui& ui, std::optional<LogViewerState>& state, const
             if (host.set_status) host.set_status(dialog_text("로그 본문을 복사했습니다."), false);
             break;
         case 2: {
-            const auto saved = save_log_text(host.save_folder ? host.save_folder() : log_save_folder(),
-                                             vorlinth_app_widgets::log_file_name(log.host_name, log.started_at_ms),
-                                             plain);
+            const auto saved =
+                save_log_text(host.save_folder ? host.save_folder() : log_save_folder(),
+                              vorlinth_app_widgets::log_file_name(log.host_name, log.started_at_ms), plain);
             if (host.set_status) {
                 if (saved)
                     host.set_status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "저장했습니다: {0}",
@@ -316,11 +320,11 @@ namespace vorlinth_desktop::dialogs {
 
 void run_log_viewer_dialog(DesktopApp& app, Ui& ui) {
     if (!app.log_viewer) return;
-    const LogViewerHost host{.vault = app.store ? &*app.store : nullptr,
-                             .set_status = [&app](std::string message,
-                                                  bool is_error) { app.set_status(std::move(message), is_error); },
-                             // The service wrote the data file; the cached lists follow it.
-                             .save_store = [&app] { app.refresh_vault_view(); }};
+    const LogViewerHost host{
+        .vault = app.store ? &*app.store : nullptr,
+        .set_status = [&app](std::string message, bool is_error) { app.set_status(std::move(message), is_error); },
+        // The service wrote the data file; the cached lists follow it.
+        .save_store = [&app] { app.refresh_vault_view(); }};
     session_log_viewer_step(ui, app.log_viewer, host);
 }
 

@@ -37,8 +37,8 @@ void confirm_scroll_box(Ui& ui, std::string_view id, float content_width, float 
                    const float h = std::min(content_height, confirm_list_max_height);
                    const ui_toolkit::Rect area =
                        ui_toolkit::Rect::from_min_size(box.available().min, {box.available().width(), h});
-                   box.scroll_area(box.make_id(id), area, {std::max(content_width, 1.0f), content_height},
-                                   line_height, content);
+                   box.scroll_area(box.make_id(id), area, {std::max(content_width, 1.0f), content_height}, line_height,
+                                   content);
                    box.allocate(area.size());
                });
 }
@@ -108,10 +108,11 @@ std::string_view session_action_label(SessionActionKind kind) {
 void session_confirm_dialog_body(Ui& ui, const SessionConfirmState& state) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.set_spacing(12);
-    wrapped_label(ui,
-                  dialog_text(state.broadcast ? "아래 세션에 같은 입력을 전송합니다. 새 세션은 자동으로 포함되지 않습니다."
-                                              : "선택한 세션의 연결이 끊깁니다. 계속할까요?"),
-                  {.size = 13, .color = palette.text});
+    wrapped_label(
+        ui,
+        dialog_text(state.broadcast ? "아래 세션에 같은 입력을 전송합니다. 새 세션은 자동으로 포함되지 않습니다."
+                                    : "선택한 세션의 연결이 끊깁니다. 계속할까요?"),
+        {.size = 13, .color = palette.text});
     wrapped_label(ui,
                   vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "세션 {0}개",
                                                std::to_string(state.listed.size())),
@@ -128,19 +129,20 @@ void session_confirm_dialog_body(Ui& ui, const SessionConfirmState& state) {
                 list.painter().line({sep.min.x, sep.center().y}, {sep.max.x, sep.center().y},
                                     {.width = 1, .color = palette.separator});
             }
-            const ui_toolkit::Rect used = list.child(list.available(), salted_with(list.make_id("session-row"), s.session_id), [&](Ui& row) {
-                vorlinth_app_widgets::session_row(row, {.position = i + 1,
-                                                        .title = s.title,
-                                                        .detail = s.subtitle,
-                                                        .state = confirm_row_state(s.status),
-                                                        .ssh = !s.is_local,
-                                                        .number_color = palette.text_faint,
-                                                        .title_color = palette.text,
-                                                        .detail_color = palette.text_muted,
-                                                        .status_color = palette.text_muted,
-                                                        .dot_colors = {palette.caution, palette.success,
-                                                                       palette.text_faint, palette.danger}});
-            });
+            const ui_toolkit::Rect used =
+                list.child(list.available(), salted_with(list.make_id("session-row"), s.session_id), [&](Ui& row) {
+                    vorlinth_app_widgets::session_row(
+                        row, {.position = i + 1,
+                              .title = s.title,
+                              .detail = s.subtitle,
+                              .state = confirm_row_state(s.status),
+                              .ssh = !s.is_local,
+                              .number_color = palette.text_faint,
+                              .title_color = palette.text,
+                              .detail_color = palette.text_muted,
+                              .status_color = palette.text_muted,
+                              .dot_colors = {palette.caution, palette.success, palette.text_faint, palette.danger}});
+                });
             list.allocate({list.available().width(), std::max(used.height(), 0.0f)});
         }
     };
@@ -221,8 +223,7 @@ void multiline_paste_dialog_body(Ui& ui, std::size_t lines, std::string_view tex
     ui.set_spacing(12);
     wrapped_label(ui, dialog_text("붙여넣는 내용이 여러 줄입니다. 줄마다 명령이 바로 실행될 수 있습니다."),
                   {.size = 13, .color = palette.text});
-    wrapped_label(ui,
-                  vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}줄", std::to_string(lines)),
+    wrapped_label(ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}줄", std::to_string(lines)),
                   {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text});
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
         paste_preview_text(text), {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text});

@@ -42,7 +42,8 @@ bool name_has_control(std::string_view text) {
     return false;
 }
 
-kestrune_ui_kit::dialog::DialogOptions small_dialog_options(Ui& ui, std::string_view id, std::string title, float width) {
+kestrune_ui_kit::dialog::DialogOptions small_dialog_options(Ui& ui, std::string_view id, std::string title,
+                                                            float width) {
     kestrune_ui_kit::dialog::DialogOptions o;
     o.id = ui_toolkit::Id::from(id);
     o.head = {.title = std::move(title), .close_label = dialog_text("닫기 (Esc)")};
@@ -146,9 +147,12 @@ void configuration_name_dialog_body(Ui& ui, std::string& name, std::optional<std
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     ui.set_spacing(4);
     kestrune_ui_kit::field::label(ui, theme, dialog_text("구성 이름"));
-    const auto field = kestrune_ui_kit::field::text_edit(
-        ui, {.text = name, .id = ui.make_id("configuration-name"), .hint = dialog_text("구성 이름"), .error = error.has_value()},
-        theme);
+    const auto field = kestrune_ui_kit::field::text_edit(ui,
+                                                         {.text = name,
+                                                          .id = ui.make_id("configuration-name"),
+                                                          .hint = dialog_text("구성 이름"),
+                                                          .error = error.has_value()},
+                                                         theme);
     kestrune_ui_kit::focus::autofocus(ui, field.response);
     if (error) wrapped_label(ui, dialog_text(*error), {.size = 12, .color = palette.danger});
 }
@@ -209,9 +213,10 @@ bool diagnostics_preview_modal(Ui& ui, bool consented, std::string_view preview)
 
 std::vector<SettingsImportRow> settings_import_rows(const vorlinth_desktop_prefs::SettingsImport& import) {
     std::vector<SettingsImportRow> rows;
-    rows.push_back({"표시 · 터미널 설정", 14,
-                    vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}개",
-                                                 std::to_string(vorlinth_desktop_prefs::count_importable_settings(import)))});
+    rows.push_back(
+        {"표시 · 터미널 설정", 14,
+         vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}개",
+                                      std::to_string(vorlinth_desktop_prefs::count_importable_settings(import)))});
     if (vorlinth_desktop_prefs::has_sync_settings(import)) rows.push_back({"동기화 대상 설정", 64, {}});
     if (import.update_auto || import.update_announcements) rows.push_back({"업데이트 설정", 21, {}});
     if (import.error_reporting) rows.push_back({"오류 보고 설정", 63, {}});
@@ -225,25 +230,28 @@ void settings_import_dialog_body(Ui& ui, const vorlinth_desktop_prefs::SettingsI
     wrapped_label(ui, dialog_text("지금 설정을 파일의 설정으로 바꿉니다. 저장된 비밀번호는 그대로 둡니다."),
                   {.size = 12.5f, .color = palette.text_muted});
     ui.add_space(8);
-    framed_box(ui, "settings-import-rows",
-               {.fill = ui_toolkit::Color::transparent(), .stroke = palette.border, .margin_x = 10, .margin_y = 2,
-                .radius = 8},
-               [&](Ui& box) {
-                   box.set_spacing(0);
-                   const float px = 1 / std::max(box.pixels_per_point(), 1e-6f);
-                   for (std::size_t i = 0; i < rows.size(); ++i) {
-                       if (i > 0) {
-                           const Rect strip = box.allocate({box.available().width(), 1});
-                           const float y = std::round(strip.center().y / px) * px + px / 2;
-                           box.painter().line({strip.min.x, y}, {strip.max.x, y},
-                                              {.width = px, .color = palette.separator});
-                       }
-                       settings_import_row(box, rows[i], palette);
-                   }
-               });
+    framed_box(
+        ui, "settings-import-rows",
+        {.fill = ui_toolkit::Color::transparent(),
+         .stroke = palette.border,
+         .margin_x = 10,
+         .margin_y = 2,
+         .radius = 8},
+        [&](Ui& box) {
+            box.set_spacing(0);
+            const float px = 1 / std::max(box.pixels_per_point(), 1e-6f);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (i > 0) {
+                    const Rect strip = box.allocate({box.available().width(), 1});
+                    const float y = std::round(strip.center().y / px) * px + px / 2;
+                    box.painter().line({strip.min.x, y}, {strip.max.x, y}, {.width = px, .color = palette.separator});
+                }
+                settings_import_row(box, rows[i], palette);
+            }
+        });
     ui.add_space(8);
-    ui_toolkit::TextJob name = ui_toolkit::TextJob::simple(path.filename().string(),
-                                                           {.size = 12, .color = palette.text_muted});
+    ui_toolkit::TextJob name =
+        ui_toolkit::TextJob::simple(path.filename().string(), {.size = 12, .color = palette.text_muted});
     name.wrap = false;
     name.max_rows = 1;
     name.wrap_width = std::max(ui.available().width(), 1.0f);
