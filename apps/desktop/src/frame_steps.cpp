@@ -109,6 +109,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::PanelLayout:
             show_shell(app, ui);
             return false;
+        case FrameStep::LogViewerDialog:
+            dialogs::run_log_viewer_dialog(app, ui);
+            return false;
         case FrameStep::SettingsWindow:
             // The settings window is not built yet: it closes as it opens.
             app.settings_open = false;
@@ -124,7 +127,8 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
-    return dialog == FrameStep::SettingsWindow && app.settings_open;
+    return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
+           (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value());
 }
 
 }  // namespace vorlinth_desktop

@@ -56,7 +56,13 @@ void host_key_details_grid(Ui& ui, const HostKeyDetails& details) {
         auto l = piece_text(ui, piece_tr(label), {.size = 13, .color = details.label_color}, label_w);
         auto v = piece_text(ui, *value, {.size = 13, .color = details.value_color}, avail.width() - label_w - 16);
         ui.painter().text(avail.min, l);
-        ui.painter().text({avail.min.x + label_w + 16, avail.min.y}, v);
+        const ui_toolkit::Vec2 value_at{avail.min.x + label_w + 16, avail.min.y};
+        ui.painter().text(value_at, v);
+        // Read aloud as label and value, as a person sees them.
+        ui.describe(ui.make_id("host-key-detail").with(label), ui_toolkit::AccessRole::Label,
+                    std::string(piece_tr(label)), Rect::from_min_size(avail.min, l->size));
+        ui.describe(ui.make_id("host-key-detail-value").with(label), ui_toolkit::AccessRole::Label, *value,
+                    Rect::from_min_size(value_at, v->size));
         ui.allocate({avail.width(), std::max(l->size.y, v->size.y)});
     }
     ui.set_spacing(spacing);

@@ -22,6 +22,7 @@
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
+#include "vorlinth_desktop/dialogs/log_viewer.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_desktop {
@@ -131,6 +132,8 @@ public:
     std::optional<FileStamp> file_stamp;
     std::filesystem::path known_hosts_path{"known_hosts"};
     VaultView vault_view;
+    // The session log viewer's log while it is open.
+    std::optional<dialogs::LogViewerState> log_viewer;
     bool new_host_form_open = false;
     // The host editor (or quick connect) is open; with a host id, that
     // existing host is being edited.

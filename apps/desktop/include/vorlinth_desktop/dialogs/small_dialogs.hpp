@@ -1,0 +1,100 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
+#include "vorlinth_desktop_prefs/settings_export.hpp"
+#include "vorlinth_ssh/known_hosts.hpp"
+
+// Small dialogs whose openers belong to other screens: the known_hosts
+// import, a workspace configuration's name, the error-report preview and
+// the settings import confirmation.
+namespace vorlinth_desktop::dialogs {
+
+// --- known_hosts import ------------------------------------------------------
+
+inline constexpr std::uintmax_t known_hosts_import_limit = 4'194'304;
+
+// Why a known_hosts file was not read, with the system's text where there
+// is one.
+struct KnownHostsImportProblem {
+    enum class Kind : std::uint8_t { NotAFile, TooLarge, Open, Read };
+    Kind kind = Kind::NotAFile;
+    std::string detail{};
+};
+// The problem's sentence in the current language.
+std::string known_hosts_import_message(const KnownHostsImportProblem& problem);
+
+// Checks, in this order: a regular file, at most 4 MiB, then opens and
+// reads it whole. The size is checked again on the bytes read, so a file
+// that grew in between is refused too.
+std::expected<std::string, KnownHostsImportProblem> read_known_hosts_import(const std::filesystem::path& path);
+
+// Merges the well-formed host lines of `bytes` into the known_hosts file
+// under its lock: a line whose key fingerprint is already known (in the file
+// or earlier in the import) is skipped; the others are appended as written.
+// A merge that would pass the file's size or record limit changes nothing.
+// Gives the number of keys added.
+std::expected<std::size_t, vorlinth_ssh::KnownHostsError> merge_known_hosts_import(
+    std::string_view bytes, const std::filesystem::path& known_hosts);
+
+// The whole "가져오기": read, merge, and the sentence for the status line
+// (true when it is a failure).
+std::pair<std::string, bool> import_known_hosts_file(const std::filesystem::path& source,
+                                                     const std::filesystem::path& known_hosts);
+
+// The path row; `browse` is set by "찾아보기…".
+void import_known_hosts_dialog_body(ui_toolkit::Ui& ui, std::string& path, bool& browse);
+
+// --- Configuration name --------------------------------------------------------
+
+inline constexpr std::size_t configuration_name_max_chars = 40;
+
+// The trimmed name when acceptable; else the refusal's Korean text ("보기
+// 이름은 1~40자로 입력하세요" or "같은 이름의 구성이 있습니다"). `others` are the
+// names of the other configurations (the renamed one left out).
+std::expected<std::string, std::string_view> validate_configuration_name(std::string_view name,
+                                                                         std::span<const std::string> others);
+
+enum class NameDialogAnswer : std::uint8_t { Open, Save, Cancel };
+
+void configuration_name_dialog_body(ui_toolkit::Ui& ui, std::string& name, std::optional<std::string_view> error);
+// One frame ("workspace-view-name"); Enter answers like "저장".
+NameDialogAnswer configuration_name_modal(ui_toolkit::Ui& ui, bool renaming, std::string& name,
+                                          std::optional<std::string_view> error);
+
+// --- Error-report preview -------------------------------------------------------
+
+void diagnostics_preview_dialog_body(ui_toolkit::Ui& ui, bool consented, std::string_view preview);
+// One frame; true once any answer closes it.
+bool diagnostics_preview_modal(ui_toolkit::Ui& ui, bool consented, std::string_view preview);
+
+// --- Settings import -----------------------------------------------------------
+
+struct SettingsImportRow {
+    std::string label{};  // Korean
+    vorlinth_app_widgets::AppIcon icon = 0;
+    std::string value{};  // already translated
+};
+
+// The summary the confirmation lists, in order: display and terminal
+// settings always, the others when the file holds them.
+std::vector<SettingsImportRow> settings_import_rows(const vorlinth_desktop_prefs::SettingsImport& import);
+
+void settings_import_dialog_body(ui_toolkit::Ui& ui, const vorlinth_desktop_prefs::SettingsImport& import,
+                                 std::span<const SettingsImportRow> rows, const std::filesystem::path& path);
+
+enum class SettingsImportAnswer : std::uint8_t { Open, Apply, Keep };
+SettingsImportAnswer settings_import_modal(ui_toolkit::Ui& ui, const vorlinth_desktop_prefs::SettingsImport& import,
+                                           std::span<const SettingsImportRow> rows, const std::filesystem::path& path);
+
+}  // namespace vorlinth_desktop::dialogs
