@@ -6,6 +6,8 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_actions.hpp"
+#include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
 #include "vorlinth_desktop/shell_frame.hpp"
 
@@ -104,6 +106,15 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::PanelLayout:
             show_shell(app, ui);
             return false;
+        case FrameStep::StartupRequests:
+            run_startup_open(app, ui);
+            return false;
+        case FrameStep::PendingClose:
+            run_pending_close(app);
+            return false;
+        case FrameStep::SessionConfirmDialogs:
+            show_session_confirm_dialogs(ui, app);
+            return false;
         case FrameStep::SettingsWindow:
             // The settings window is not built yet: it closes as it opens.
             app.settings_open = false;
@@ -125,6 +136,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
+    if (dialog == FrameStep::SessionConfirmDialogs) return session_confirm_open(app);
     return dialog == FrameStep::SettingsWindow && app.settings_open;
 }
 

@@ -16,6 +16,7 @@
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_error.hpp"
 #include "vorlinth_desktop/frame_steps.hpp"
+#include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
@@ -121,6 +122,7 @@ public:
     SessionRegistry session_registry;
     std::optional<PendingSessionAction> pending_session_action;
     std::optional<Uuid> pending_close_session;
+    std::optional<PendingPaste> pending_paste;
     bool workspace_fullscreen = false;
     // Data.
     std::optional<vorlinth_vault_service::VaultService> store;
