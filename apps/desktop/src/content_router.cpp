@@ -83,7 +83,7 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
 }
 
 // The serial page: the connect panel's row, a hairline, the serial terminal.
-void router_serial_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
+void router_serial_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect frame{{area.min.x + 16, area.min.y + 14}, {area.max.x - 16, area.max.y - 12}};
     const float row_height = 40;
@@ -93,6 +93,11 @@ void router_serial_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
     auto painter = ui.painter();
     vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);
     const ui_toolkit::Rect terminal{{frame.min.x, strip.max.y}, frame.max};
+    if (app.serial_console.screen) {
+        ui.child(terminal, ui.make_id("serial-terminal-pane"),
+                 [&](ui_toolkit::Ui& inner) { show_serial_terminal(inner, app); });
+        return;
+    }
     router_placeholder(ui, terminal, "", "serial-terminal", palette.text_muted, palette.text_faint);
 }
 
@@ -166,7 +171,7 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
         return;
     }
     if (page == ContentPage::Serial) {
-        router_serial_page(ui, area);
+        router_serial_page(ui, app, area);
         return;
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());

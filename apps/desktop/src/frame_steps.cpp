@@ -5,10 +5,12 @@
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
+#include "vorlinth_desktop/connection_prompts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
+#include "vorlinth_desktop/session_view.hpp"
 #include "vorlinth_desktop/shell_frame.hpp"
 
 namespace vorlinth_desktop {
@@ -91,8 +93,11 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::DataFileWatch:
             app.watch_data_file(ui.time());
             return false;
-        case FrameStep::SessionLifecycle:
-            return run_session_lifecycle(app);
+        case FrameStep::SessionLifecycle: {
+            const bool more = run_session_lifecycle(app);
+            drop_stale_connection_prompts(app);
+            return more;
+        }
         case FrameStep::AutoReconnects:
             run_auto_reconnects(app, ui);
             return false;
@@ -109,6 +114,11 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::StartupRequests:
             run_startup_open(app, ui);
             return false;
+        case FrameStep::ConnectionPromptDialogs:
+            show_connection_prompts(ui, app);
+            return false;
+        case FrameStep::SerialPoll:
+            return run_serial_poll(app);
         case FrameStep::PendingClose:
             run_pending_close(app);
             return false;
@@ -137,6 +147,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
 
 bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
     if (dialog == FrameStep::SessionConfirmDialogs) return session_confirm_open(app);
+    if (dialog == FrameStep::ConnectionPromptDialogs) return connection_prompt_open(app);
     return dialog == FrameStep::SettingsWindow && app.settings_open;
 }
 

@@ -27,47 +27,6 @@ std::string confirm_tr(std::string_view key) {
     return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
 }
 
-// One wrapped line of the body.
-void confirm_body_line(ui_toolkit::Ui& ui, std::string text, ui_toolkit::Color color, bool mono = false) {
-    ui_toolkit::TextFormat style{.size = 13, .color = color};
-    if (mono) style.family = ui_toolkit::monospace_family;
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::move(text), style);
-    job.wrap_width = std::max(ui.available().width(), 40.0f);
-    auto galley = ui.layout(job);
-    const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), galley->size.y});
-    ui.painter().text(rect.min, galley);
-}
-
-struct ConfirmAnswer {
-    bool confirmed = false;
-    bool cancelled = false;
-};
-
-// A two-button confirmation whose cancel button takes the focus when it
-// first shows.
-ConfirmAnswer confirm_dialog(ui_toolkit::Ui& ui, std::string_view dialog, std::string_view shown,
-                             std::string_view cancel, std::string title, std::string confirm_label,
-                             kestrune_ui_kit::ButtonKind kind, bool enabled,
-                             const kestrune_ui_kit::dialog::Body& body) {
-    const ui_toolkit::Id cancel_id = ui_toolkit::Id::from(cancel);
-    if (kestrune_ui_kit::focus::was_shown(ui, ui_toolkit::Id::from(shown)))
-        kestrune_ui_kit::focus::request_pending_focus(ui, cancel_id);
-    kestrune_ui_kit::dialog::DialogOptions options;
-    options.id = ui_toolkit::Id::from(dialog);
-    options.head = {.title = title, .subtitle = {}, .close_label = confirm_tr("닫기 (Esc)")};
-    options.buttons = {
-        DialogButton{.label = std::move(confirm_label), .kind = kind, .role = ButtonRole::Submit, .enabled = enabled},
-        DialogButton{.label = confirm_tr("취소"),
-                     .id = cancel_id,
-                     .kind = kestrune_ui_kit::ButtonKind::Secondary,
-                     .role = ButtonRole::Trailing}};
-    options.width = 560;
-    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    const auto response = kestrune_ui_kit::dialog::open(ui, options, theme, body);
-    return {.confirmed = response.chosen == 0u && enabled,
-            .cancelled = response.chosen == 1u || response.close_requested};
-}
-
 std::vector<Uuid> action_ids(const PendingSessionAction& action) {
     if (const auto* close = std::get_if<PendingSessionAction::Close>(&action.action)) return close->sessions;
     if (const auto* disconnect = std::get_if<PendingSessionAction::Disconnect>(&action.action))
@@ -151,6 +110,39 @@ void show_paste_confirm(ui_toolkit::Ui& ui, DesktopApp& app) {
 }
 
 }  // namespace
+
+void confirm_body_line(ui_toolkit::Ui& ui, std::string text, ui_toolkit::Color color, bool mono) {
+    ui_toolkit::TextFormat style{.size = 13, .color = color};
+    if (mono) style.family = ui_toolkit::monospace_family;
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::move(text), style);
+    job.wrap_width = std::max(ui.available().width(), 40.0f);
+    auto galley = ui.layout(job);
+    const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), galley->size.y});
+    ui.painter().text(rect.min, galley);
+}
+
+ConfirmAnswer confirm_dialog(ui_toolkit::Ui& ui, std::string_view dialog, std::string_view shown,
+                             std::string_view cancel, std::string title, std::string confirm_label,
+                             kestrune_ui_kit::ButtonKind kind, bool enabled,
+                             const std::function<void(ui_toolkit::Ui&)>& body) {
+    const ui_toolkit::Id cancel_id = ui_toolkit::Id::from(cancel);
+    if (kestrune_ui_kit::focus::was_shown(ui, ui_toolkit::Id::from(shown)))
+        kestrune_ui_kit::focus::request_pending_focus(ui, cancel_id);
+    kestrune_ui_kit::dialog::DialogOptions options;
+    options.id = ui_toolkit::Id::from(dialog);
+    options.head = {.title = title, .subtitle = {}, .close_label = confirm_tr("닫기 (Esc)")};
+    options.buttons = {
+        DialogButton{.label = std::move(confirm_label), .kind = kind, .role = ButtonRole::Submit, .enabled = enabled},
+        DialogButton{.label = confirm_tr("취소"),
+                     .id = cancel_id,
+                     .kind = kestrune_ui_kit::ButtonKind::Secondary,
+                     .role = ButtonRole::Trailing}};
+    options.width = 560;
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    const auto response = kestrune_ui_kit::dialog::open(ui, options, theme, body);
+    return {.confirmed = response.chosen == 0u && enabled,
+            .cancelled = response.chosen == 1u || response.close_requested};
+}
 
 std::size_t paste_line_count(std::string_view text) {
     while (!text.empty() && text.back() == '\r')

@@ -6,6 +6,7 @@
 
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
+#include "vorlinth_sessions/serial_pump.hpp"
 #include "vorlinth_sessions/session_handle.hpp"
 #include "vorlinth_terminal_view/terminal_widget.hpp"
 
@@ -141,6 +142,32 @@ void show_session_terminal(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t inde
         session.connection->size.send({.columns = now.cols, .rows = now.rows});
         ui.memory().insert(size_key, now);
     }
+}
+
+bool run_serial_poll(DesktopApp& app) {
+    auto outcome = vorlinth_sessions::pump_serial_console(app.serial_console);
+    if (outcome.error) app.set_status(std::move(*outcome.error), true);
+    return outcome.more_pending;
+}
+
+void show_serial_terminal(ui_toolkit::Ui& ui, DesktopApp& app) {
+    auto& console = app.serial_console;
+    if (!console.screen) return;
+    const auto& terminal = app.session_registry.terminal;
+    const bool dark = theme_is_dark(static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme);
+    const vorlinth_terminal_view::TerminalWidgetConfig config{
+        .font_family = terminal.font_family,
+        .colors = session_terminal_colors(app, app.session_registry.sessions.size(), dark),
+        .font_size = terminal.font_size,
+        .cursor_shape = static_cast<vorlinth_terminal_view::CursorShape>(terminal.cursor),
+        .focus_on_show = true};
+    auto output = vorlinth_terminal_view::TerminalWidget::show(ui, ui_toolkit::Id::from("serial-terminal"),
+                                                               *console.screen, !app.any_modal_open(), config);
+    std::string typed = std::move(output.input);
+    if (typed.empty() || !console.input) return;
+    const auto* bytes = reinterpret_cast<const std::byte*>(typed.data());
+    // A port that cannot keep up loses keys rather than the frame waiting.
+    (void)console.input->try_send(vorlinth_sessions::InputChunk(bytes, bytes + typed.size()));
 }
 
 }  // namespace vorlinth_desktop

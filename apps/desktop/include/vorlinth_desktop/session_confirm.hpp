@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "kestrune_ui_kit/button.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The confirmations that guard session actions and multi-line pastes.
@@ -17,6 +19,22 @@ struct PendingPaste {
     ui_toolkit::Id target{};
     std::string text;
 };
+
+struct ConfirmAnswer {
+    bool confirmed = false;  // the confirm button, while enabled
+    bool cancelled = false;  // cancel, the close button or Escape
+};
+
+// One frame of a two-button confirmation (560 wide; the confirm button is
+// Enter's): its ids, and the cancel button's, which takes the keyboard
+// focus the first time the dialog shows (`shown` marks that).
+ConfirmAnswer confirm_dialog(ui_toolkit::Ui& ui, std::string_view dialog, std::string_view shown,
+                             std::string_view cancel, std::string title, std::string confirm_label,
+                             kestrune_ui_kit::ButtonKind kind, bool enabled,
+                             const std::function<void(ui_toolkit::Ui&)>& body);
+
+// One wrapped line of a dialog's body across its width.
+void confirm_body_line(ui_toolkit::Ui& ui, std::string text, ui_toolkit::Color color, bool mono = false);
 
 // Lines of a paste: trailing carriage returns dropped, then one more than
 // the carriage returns left (line feeds do not count).

@@ -29,4 +29,12 @@ vorlinth_terminal::TerminalColors session_terminal_colors(const DesktopApp& app,
 // sends what was typed; nothing for a stale index.
 void show_session_terminal(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, bool focus);
 
+// The serial console's frame: its events onto its screen, a failure's text
+// to the status line. Whether events were left for another frame.
+bool run_serial_poll(DesktopApp& app);
+
+// The serial console's terminal in the region's available rectangle, its
+// keys sent to the port; nothing before a console was opened.
+void show_serial_terminal(ui_toolkit::Ui& ui, DesktopApp& app);
+
 }  // namespace vorlinth_desktop
