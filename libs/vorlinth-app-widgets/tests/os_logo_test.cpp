@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "widget_screenshots.hpp"
+
 namespace vorlinth_app_widgets {
 namespace {
 
@@ -69,6 +71,28 @@ TEST(OsLogo, UnknownKindsDrawWindows) {
     // Four squares of side 0.36 with a gap of 0.12 between them.
     EXPECT_NEAR(windows[1].points[1].x - windows[1].points[0].x, 0.36f * 7, 1e-4);
     EXPECT_NEAR(windows[3].points[0].x - windows[1].points[1].x, 0.12f * 7, 1e-4);
+}
+
+TEST(OsLogo, EveryKindAtTabAndCardSizes) {
+    auto app = test_shots::styled_headless_app(false);
+    auto w = app->open_window({.title = "os logos", .size = {660, 90}}, [&](ui_toolkit::Ui& ui) {
+        auto painter = ui.painter();
+        painter.rect(ui.screen_rect(), 0, ui_toolkit::Color::rgb(255, 255, 255));
+        for (std::uint8_t kind = 0; kind < 13; ++kind) {
+            const float x = 6 + 50.0f * kind;
+            paint_os_logo(ui.ctx(), painter, ui_toolkit::Rect::from_min_size({x, 4}, {44, 44}), kind);
+            paint_os_logo(ui.ctx(), painter, ui_toolkit::Rect::from_min_size({x + 15, 60}, {14, 14}), kind);
+        }
+    });
+    app->step(true);
+    auto shot = app->screenshot(w, 1);
+    ASSERT_TRUE(shot.has_value());
+    test_shots::save_widget_shot(*shot, "os-logos");
+    // Windows: the disc shows between the white squares; white inside one.
+    EXPECT_EQ(shot->pixel(28, 26), ui_toolkit::Color::rgb(0x00, 0x78, 0xD4));
+    EXPECT_EQ(shot->pixel(28 - 5, 26 - 5), ui_toolkit::Color::rgb(255, 255, 255));
+    // Arch: the white triangle above the notch.
+    EXPECT_EQ(shot->pixel(6 + 350 + 22, 26 - 4), ui_toolkit::Color::rgb(255, 255, 255));
 }
 
 }  // namespace
