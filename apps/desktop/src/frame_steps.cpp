@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "vorlinth_desktop/connection_prompts.hpp"
@@ -88,6 +89,7 @@ std::string_view frame_step_name(FrameStep step) {
 bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
     switch (step) {
         case FrameStep::Intake:
+            kestrune_ui_kit::focus::update_keyboard_mode(ui);
             sync_style(app, app.style_dark_, ui);
             return false;
         case FrameStep::DataFileWatch:
@@ -137,6 +139,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
                 app.status_message.reset();
             }
             app.toasts_.show(ui, 0);
+            kestrune_ui_kit::focus::paint_ring(ui, kestrune_ui_kit::current_palette(ui.ctx()).accent);
             return false;
         default:
             // The screens, dialogs, polls and services of this step are not
