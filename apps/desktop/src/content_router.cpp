@@ -8,6 +8,7 @@
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_view.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -51,11 +52,10 @@ std::string router_title(const DesktopApp& app, ContentPage page) {
     }
 }
 
-// One session's terminal until the terminal view is wired: the session's
-// name on the terminal's own background.
-void router_terminal_pane(ui_toolkit::Ui& ui, const DesktopApp& app, std::size_t index, ui_toolkit::Rect rect) {
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    router_placeholder(ui, rect, session_title(app, index), "terminal_view", palette.text_muted, palette.text_faint);
+// One session's terminal, plainly: the full session view with its overlay
+// and rail takes its place later.
+void router_terminal_pane(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, bool focus) {
+    show_session_terminal(ui, app, index, focus);
 }
 
 void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t current, ui_toolkit::Rect area) {
@@ -63,7 +63,7 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
     // Workspace windows do not exist yet: no session is shown in one.
     check_terminal_split(app.terminal_split, sessions, [](std::size_t) { return false; });
     if (!shows_terminal_split(app.terminal_split, current, sessions)) {
-        if (current < sessions) router_terminal_pane(ui, app, current, area);
+        if (current < sessions) router_terminal_pane(ui, app, current, true);
         return;
     }
     const vorlinth_app_widgets::SplitPanel panel = terminal_split_panel();
@@ -74,7 +74,7 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
     for (auto [index, rect] :
          {std::pair{app.terminal_split.left, rects.first}, std::pair{app.terminal_split.right, rects.second}}) {
         ui.child(rect, pane.with(static_cast<std::uint64_t>(index)),
-                 [&](ui_toolkit::Ui& inner) { router_terminal_pane(inner, app, index, rect); });
+                 [&](ui_toolkit::Ui& inner) { router_terminal_pane(inner, app, index, index == current); });
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     panel.show(ui, splitter, area, app.terminal_split_fraction, palette.separator, palette.accent,
@@ -83,7 +83,7 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
 }
 
 // The serial page: the connect panel's row, a hairline, the serial terminal.
-void router_serial_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
+void router_serial_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect frame{{area.min.x + 16, area.min.y + 14}, {area.max.x - 16, area.max.y - 12}};
     const float row_height = 40;
@@ -93,6 +93,11 @@ void router_serial_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
     auto painter = ui.painter();
     vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);
     const ui_toolkit::Rect terminal{{frame.min.x, strip.max.y}, frame.max};
+    if (app.serial_console.screen) {
+        ui.child(terminal, ui.make_id("serial-terminal-pane"),
+                 [&](ui_toolkit::Ui& inner) { show_serial_terminal(inner, app); });
+        return;
+    }
     router_placeholder(ui, terminal, "", "serial-terminal", palette.text_muted, palette.text_faint);
 }
 
@@ -166,7 +171,7 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
         return;
     }
     if (page == ContentPage::Serial) {
-        router_serial_page(ui, area);
+        router_serial_page(ui, app, area);
         return;
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());

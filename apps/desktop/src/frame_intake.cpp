@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/session_opening.hpp"
@@ -98,8 +99,7 @@ void read_first_page_request(DesktopApp& app, const char* first_page) {
     const std::string_view page(first_page);
     if (page == "host-term:monitoring") {
         app.connect_first_host_requested = true;
-    } else if (page == "local-term" || page == "local-term:info" || page == "local-term:display" ||
-               page == "local-term:workspace") {
+    } else if (startup_opens_local_terminal(page)) {
         app.open_local_terminal_requested = true;
     }
 }
@@ -112,15 +112,7 @@ void run_startup_requests(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     if (app.open_local_terminal_requested) {
         app.open_local_terminal_requested = false;
-        const TerminalSettings& terminal = app.session_registry.terminal;
-        auto opened = vorlinth_sessions::open_local_terminal(
-            app.session_registry.sessions, session_gui_context(ui), session_runtime_context(app), false,
-            {.scrollback = terminal.scrollback, .keep_history = terminal.reconnect_history});
-        if (opened) {
-            app.current_tab = {DesktopTab::Session{*opened}};
-        } else {
-            app.set_status(opened.error().user_text(), true);
-        }
+        open_local_session(app, ui);
     }
 }
 

@@ -3,12 +3,17 @@
 
 #include <array>
 
+#include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/app_shortcuts.hpp"
+#include "vorlinth_desktop/connection_prompts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/end_of_frame.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
+#include "vorlinth_desktop/session_actions.hpp"
+#include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
+#include "vorlinth_desktop/session_view.hpp"
 #include "vorlinth_desktop/shell_frame.hpp"
 
 namespace vorlinth_desktop {
@@ -90,8 +95,11 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::StartupRequests:
             run_startup_requests(app, ui);
             return false;
-        case FrameStep::SessionLifecycle:
-            return run_session_lifecycle(app);
+        case FrameStep::SessionLifecycle: {
+            const bool more = run_session_lifecycle(app);
+            drop_stale_connection_prompts(app);
+            return more;
+        }
         case FrameStep::AutoReconnects:
             run_reconnects_unless_confirming(app, ui);
             return false;
@@ -112,12 +120,24 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::LogViewerDialog:
             dialogs::run_log_viewer_dialog(app, ui);
             return false;
+        case FrameStep::ConnectionPromptDialogs:
+            show_connection_prompts(ui, app);
+            return false;
+        case FrameStep::SerialPoll:
+            return run_serial_poll(app);
+        case FrameStep::PendingClose:
+            run_pending_close(app);
+            return false;
+        case FrameStep::SessionConfirmDialogs:
+            show_session_confirm_dialogs(ui, app);
+            return false;
         case FrameStep::SettingsWindow:
             // The settings window is not built yet: it closes as it opens.
             app.settings_open = false;
             return false;
         case FrameStep::EndOfFrame:
             run_end_of_frame(app, ui);
+            kestrune_ui_kit::focus::paint_ring(ui, kestrune_ui_kit::current_palette(ui.ctx()).accent);
             return false;
         default:
             // The screens, dialogs, polls and services of this step are not
@@ -127,6 +147,8 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
+    if (dialog == FrameStep::SessionConfirmDialogs) return session_confirm_open(app);
+    if (dialog == FrameStep::ConnectionPromptDialogs) return connection_prompt_open(app);
     return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
            (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value());
 }

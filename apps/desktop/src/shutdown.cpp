@@ -50,6 +50,7 @@ void DesktopApp::stop_sessions_and_runtime() {
     // Dropping a session cancels its worker; the workers then end on the
     // runtime, and the SSH core's network threads after them.
     session_registry.sessions.clear();
+    serial_console.disconnect();
     if (runtime_) {
         std::optional<vorlinth_sessions::NativeRuntime> runtime = std::move(runtime_);
         runtime_.reset();

@@ -18,11 +18,13 @@
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
+#include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
+#include "vorlinth_sessions/serial_console.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_desktop {
@@ -124,6 +126,9 @@ public:
     SessionRegistry session_registry;
     std::optional<PendingSessionAction> pending_session_action;
     std::optional<Uuid> pending_close_session;
+    std::optional<PendingPaste> pending_paste;
+    // What the connection password prompt's field holds (wiped when done).
+    std::string connection_password_input;
     bool workspace_fullscreen = false;
     // Data.
     std::optional<vorlinth_vault_service::VaultService> store;
@@ -143,6 +148,7 @@ public:
     bool locked = false;
     bool app_lock_job_queued = false;
     SerialViewState serial;
+    vorlinth_sessions::SerialConsole serial_console;
     DiagnosticsState diagnostics;
     SyncState sync;
     KeptScreenPrefs kept;
