@@ -9,6 +9,8 @@
 #include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
 #include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal_view/terminal_widget.hpp"
@@ -338,6 +340,25 @@ TEST(PasteConfirm, ThousandLinesKeepThePreviewBoundedAndPasteGoesToTheTerminal) 
     EXPECT_FALSE(pending.has_value());
     EXPECT_EQ(paste_left_for_terminal(h.app->context(), terminal), text) << "CRs kept";
     EXPECT_FALSE(paste_left_for_terminal(h.app->context(), terminal).has_value()) << "taken once";
+}
+
+TEST(PasteConfirm, TheFramesPasteGoesToTheTerminalThatAskedLast) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    request_paste_confirm(*app, ui_toolkit::Id::from("paste-one"), "first\rline");
+    request_paste_confirm(*app, ui_toolkit::Id::from("paste-two"), "second\rline\r");
+    ConfirmHarness h;
+    bool cancel_focused = false;
+    h.draw = [&](Ui& ui) {
+        show_session_confirm_dialogs(ui, *app);
+        cancel_focused = ui.has_focus(ui_toolkit::Id::from("paste-confirm-cancel"));
+    };
+    h.frames(6);
+    EXPECT_TRUE(cancel_focused);
+    EXPECT_TRUE(h.has("2줄"));
+    ASSERT_TRUE(h.click("붙여넣기"));
+    EXPECT_FALSE(session_confirm_open(*app));
+    EXPECT_EQ(paste_left_for_terminal(h.app->context(), ui_toolkit::Id::from("paste-two")), "second\rline\r");
+    EXPECT_FALSE(paste_left_for_terminal(h.app->context(), ui_toolkit::Id::from("paste-one")).has_value());
 }
 
 TEST(PasteConfirm, EscAndEnterDropThePaste) {
