@@ -3,11 +3,10 @@
 
 #include <string.h>
 
-#include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
-#include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -18,38 +17,10 @@ std::string prompt_tr(std::string_view key) {
     return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
 }
 
-vorlinth_sessions::TerminalSession* first_session_with(DesktopApp& app, bool host_key) {
+vorlinth_sessions::TerminalSession* first_session_asking_password(DesktopApp& app) {
     for (auto& session : app.session_registry.sessions)
-        if (host_key ? session.pending_host_key.has_value() : session.pending_password.has_value()) return &session;
+        if (session.pending_password.has_value()) return &session;
     return nullptr;
-}
-
-void show_host_key_prompt(ui_toolkit::Ui& ui, vorlinth_sessions::TerminalSession& session) {
-    auto& prompt = *session.pending_host_key;
-    const auto& challenge = prompt.challenge;
-    const bool changed = !challenge.replaces.empty();
-    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const auto answer = confirm_dialog(
-        ui, "host-key-confirm", "host-key-confirm-shown", "host-key-cancel",
-        prompt_tr(changed ? "서버 키가 바뀌었습니다" : "서버 키 확인"),
-        prompt_tr(changed ? "새 키를 신뢰하고 연결" : "신뢰하고 연결"),
-        changed ? kestrune_ui_kit::ButtonKind::Danger : kestrune_ui_kit::ButtonKind::Primary, true,
-        [&](ui_toolkit::Ui& body) {
-            confirm_body_line(body, session.title, palette.text);
-            confirm_body_line(body, challenge.host + ":" + std::to_string(challenge.port), palette.text_muted, true);
-            body.add_space(6);
-            confirm_body_line(body, challenge.key.algorithm(), palette.text_muted, true);
-            confirm_body_line(body, vorlinth_ssh::host_key_fingerprint(challenge), palette.text, true);
-            for (const auto& old : challenge.replaces)
-                confirm_body_line(body, "- " + old, palette.danger, true);
-        });
-    if (answer.confirmed) {
-        (void)prompt.reply.send(true);
-        session.pending_host_key.reset();
-    } else if (answer.cancelled) {
-        (void)prompt.reply.send(false);
-        session.pending_host_key.reset();
-    }
 }
 
 void show_password_prompt(ui_toolkit::Ui& ui, DesktopApp& app, vorlinth_sessions::TerminalSession& session) {
@@ -83,8 +54,8 @@ void wipe_secret_text(std::string& text) {
 }
 
 void drop_stale_connection_prompts(DesktopApp& app) {
+    dialogs::drop_stale_host_keys(app.session_registry.sessions);
     for (auto& session : app.session_registry.sessions) {
-        if (session.pending_host_key && session.pending_host_key->reply.is_closed()) session.pending_host_key.reset();
         if (session.pending_password && session.pending_password->reply.is_closed()) {
             session.pending_password.reset();
             wipe_secret_text(app.connection_password_input);
@@ -102,8 +73,8 @@ bool connection_prompt_open(const DesktopApp& app) {
 
 void show_connection_prompts(ui_toolkit::Ui& ui, DesktopApp& app) {
     drop_stale_connection_prompts(app);
-    if (auto* session = first_session_with(app, true)) show_host_key_prompt(ui, *session);
-    if (auto* session = first_session_with(app, false)) show_password_prompt(ui, app, *session);
+    dialogs::host_key_prompt_step(ui, app.session_registry.sessions);
+    if (auto* session = first_session_asking_password(app)) show_password_prompt(ui, app, *session);
 }
 
 }  // namespace vorlinth_desktop

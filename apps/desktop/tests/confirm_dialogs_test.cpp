@@ -9,8 +9,11 @@
 #include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
 #include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_terminal_view/terminal_widget.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -167,6 +170,30 @@ TEST(HostKeyConfirm, WaitingSessionsComeInListOrderAndClosedOnesSendNothing) {
     EXPECT_FALSE(sessions[1].pending_host_key.has_value());
 }
 
+TEST(HostKeyConfirm, StaleChallengesLeaveWithoutAWindowAndLiveOnesStay) {
+    // The frame drops stale challenges before it decides whether the prompt
+    // step runs at all, so one left alone never holds on to its session.
+    std::vector<TerminalSession> sessions;
+    auto stale = waiting_session("stale host", {}, 'a');
+    auto live = waiting_session("live host", {}, 'b');
+    sessions.push_back(std::move(stale.session));
+    sessions.push_back(std::move(live.session));
+    { auto gone = std::move(stale.answer); }
+    drop_stale_host_keys(sessions);
+    EXPECT_FALSE(sessions[0].pending_host_key.has_value());
+    EXPECT_TRUE(sessions[1].pending_host_key.has_value());
+
+    // The step drops a stale first challenge and asks the next in the same frame.
+    ConfirmHarness h;
+    auto stale_again = waiting_session("another stale host", {}, 'c');
+    sessions.insert(sessions.begin(), std::move(stale_again.session));
+    { auto gone = std::move(stale_again.answer); }
+    h.draw = [&](Ui& ui) { host_key_prompt_step(ui, sessions); };
+    h.frames(1);
+    EXPECT_FALSE(sessions[0].pending_host_key.has_value());
+    EXPECT_TRUE(h.has("live host"));
+}
+
 TEST(HostKeyConfirm, LongFingerprintWrapsInsideTheWindow) {
     ConfirmHarness h;
     HostKeyView view{.session_id = Uuid::new_v4(),
@@ -268,10 +295,17 @@ TEST(SessionActionConfirm, ReconnectAsksWithTheDisconnectSentenceAndEscCancels) 
 
 // --- Multi-line paste --------------------------------------------------------------------
 
+// What the terminal widget will take as a confirmed paste next frame.
+std::optional<std::string> paste_left_for_terminal(ui_toolkit::Context& ctx, ui_toolkit::Id terminal) {
+    return ctx.memory().take<std::string>(terminal.with(vorlinth_terminal_view::kPasteConfirmedKey));
+}
+
 TEST(PasteConfirm, CountsLinesWithoutTrailingBreaks) {
     EXPECT_EQ(paste_line_count("a\rb\r\r"), 2u);
     EXPECT_EQ(paste_preview_text("a\rb\r\r"), "a\nb");
     EXPECT_EQ(paste_line_count("one"), 1u);
+    EXPECT_EQ(paste_line_count(""), 1u);
+    EXPECT_EQ(paste_line_count("a\nb"), 1u) << "line feeds do not count";
     EXPECT_EQ(paste_line_count("\r\r"), 1u);
     EXPECT_EQ(paste_line_count("a\r\rb"), 3u) << "an empty line inside counts";
 }
@@ -281,8 +315,8 @@ TEST(PasteConfirm, ThousandLinesKeepThePreviewBoundedAndPasteGoesToTheTerminal) 
     std::string text;
     for (int i = 0; i < 1000; ++i)
         text += "echo line " + std::to_string(i) + "\r";
-    const Uuid terminal = Uuid::new_v4();
-    std::optional<PendingPaste> pending = PendingPaste{.text = text, .terminal_id = terminal};
+    const ui_toolkit::Id terminal = ui_toolkit::Id::from("paste-terminal");
+    std::optional<PendingPaste> pending = PendingPaste{.text = text, .target = terminal};
     bool cancel_focused = false;
     h.draw = [&](Ui& ui) {
         multiline_paste_step(ui, pending);
@@ -304,26 +338,45 @@ TEST(PasteConfirm, ThousandLinesKeepThePreviewBoundedAndPasteGoesToTheTerminal) 
     }
     ASSERT_TRUE(h.click("붙여넣기")) << "붙여넣기";
     EXPECT_FALSE(pending.has_value());
-    EXPECT_EQ(take_confirmed_paste(h.app->context(), terminal), text) << "CRs kept";
-    EXPECT_FALSE(take_confirmed_paste(h.app->context(), terminal).has_value()) << "taken once";
+    EXPECT_EQ(paste_left_for_terminal(h.app->context(), terminal), text) << "CRs kept";
+    EXPECT_FALSE(paste_left_for_terminal(h.app->context(), terminal).has_value()) << "taken once";
+}
+
+TEST(PasteConfirm, TheFramesPasteGoesToTheTerminalThatAskedLast) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    request_paste_confirm(*app, ui_toolkit::Id::from("paste-one"), "first\rline");
+    request_paste_confirm(*app, ui_toolkit::Id::from("paste-two"), "second\rline\r");
+    ConfirmHarness h;
+    bool cancel_focused = false;
+    h.draw = [&](Ui& ui) {
+        show_session_confirm_dialogs(ui, *app);
+        cancel_focused = ui.has_focus(ui_toolkit::Id::from("paste-confirm-cancel"));
+    };
+    h.frames(6);
+    EXPECT_TRUE(cancel_focused);
+    EXPECT_TRUE(h.has("2줄"));
+    ASSERT_TRUE(h.click("붙여넣기"));
+    EXPECT_FALSE(session_confirm_open(*app));
+    EXPECT_EQ(paste_left_for_terminal(h.app->context(), ui_toolkit::Id::from("paste-two")), "second\rline\r");
+    EXPECT_FALSE(paste_left_for_terminal(h.app->context(), ui_toolkit::Id::from("paste-one")).has_value());
 }
 
 TEST(PasteConfirm, EscAndEnterDropThePaste) {
     ConfirmHarness h;
-    const Uuid terminal = Uuid::new_v4();
-    std::optional<PendingPaste> pending = PendingPaste{.text = "a\rb", .terminal_id = terminal};
+    const ui_toolkit::Id terminal = ui_toolkit::Id::from("paste-terminal");
+    std::optional<PendingPaste> pending = PendingPaste{.text = "a\rb", .target = terminal};
     h.draw = [&](Ui& ui) { multiline_paste_step(ui, pending); };
     h.frames(4);
     h.key(ui_toolkit::Key::Escape);
     EXPECT_FALSE(pending.has_value());
-    EXPECT_FALSE(take_confirmed_paste(h.app->context(), terminal).has_value());
+    EXPECT_FALSE(paste_left_for_terminal(h.app->context(), terminal).has_value());
 
     // Enter presses the focused cancel button: nothing is pasted.
-    pending = PendingPaste{.text = "a\rb", .terminal_id = terminal};
+    pending = PendingPaste{.text = "a\rb", .target = terminal};
     h.frames(6);
     h.key(ui_toolkit::Key::Enter);
     EXPECT_FALSE(pending.has_value());
-    EXPECT_FALSE(take_confirmed_paste(h.app->context(), terminal).has_value()) << "Enter does not paste";
+    EXPECT_FALSE(paste_left_for_terminal(h.app->context(), terminal).has_value()) << "Enter does not paste";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The user's session actions: tab moves and removals, the confirmation
-// rules, the tab walk and the paste count.
+// rules, the tab walk and the waiting paste.
 #include "vorlinth_desktop/session_actions.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "app_state_fixture.hpp"
 #include "vorlinth_desktop/app_shortcuts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
 
 namespace vorlinth_desktop {
@@ -150,14 +151,6 @@ TEST(SessionActions, FirstPageRequestsThatOpenALocalTerminal) {
         EXPECT_TRUE(startup_opens_local_terminal(request)) << request;
     for (const char* request : {"", "local-term:", "host-term:monitoring", "scene:x"})
         EXPECT_FALSE(startup_opens_local_terminal(request)) << request;
-}
-
-TEST(PasteConfirm, LinesCountCarriageReturnsLessTrailingOnes) {
-    EXPECT_EQ(paste_line_count("a\rb\r\r"), 2u);
-    EXPECT_EQ(paste_line_count("a\nb"), 1u);
-    EXPECT_EQ(paste_line_count(""), 1u);
-    EXPECT_EQ(paste_line_count("\r\r"), 1u);
-    EXPECT_EQ(paste_line_count("a\r\rb"), 3u);
 }
 
 TEST(PasteConfirm, ANewPasteReplacesTheWaitingOne) {

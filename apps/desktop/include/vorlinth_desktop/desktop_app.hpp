@@ -15,10 +15,10 @@
 #include "vorlinth_desktop/app_state.hpp"
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_error.hpp"
+#include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
-#include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
@@ -126,7 +126,7 @@ public:
     SessionRegistry session_registry;
     std::optional<PendingSessionAction> pending_session_action;
     std::optional<Uuid> pending_close_session;
-    std::optional<PendingPaste> pending_paste;
+    std::optional<dialogs::PendingPaste> pending_paste;
     // What the connection password prompt's field holds (wiped when done).
     std::string connection_password_input;
     bool workspace_fullscreen = false;

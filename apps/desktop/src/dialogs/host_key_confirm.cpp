@@ -130,13 +130,15 @@ HostKeyOutcome host_key_confirm_window(Ui& ui, const HostKeyView& view) {
     return HostKeyOutcome::Undecided;
 }
 
+void drop_stale_host_keys(std::vector<vorlinth_sessions::TerminalSession>& sessions) {
+    for (auto& session : sessions)
+        if (session.pending_host_key && session.pending_host_key->reply.is_closed()) session.pending_host_key.reset();
+}
+
 void host_key_prompt_step(Ui& ui, std::vector<vorlinth_sessions::TerminalSession>& sessions) {
+    drop_stale_host_keys(sessions);
     const auto waiting = std::ranges::find_if(sessions, [](const auto& s) { return s.pending_host_key.has_value(); });
     if (waiting == sessions.end()) return;
-    if (waiting->pending_host_key->reply.is_closed()) {
-        waiting->pending_host_key.reset();
-        return;
-    }
     const HostKeyOutcome outcome = host_key_confirm_window(ui, host_key_view(*waiting));
     if (outcome == HostKeyOutcome::Undecided) return;
     auto prompt = std::move(*waiting->pending_host_key);

@@ -9,6 +9,7 @@
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
+#include "vorlinth_terminal_view/terminal_widget.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -214,10 +215,6 @@ std::string paste_preview_text(std::string_view text) {
     return out;
 }
 
-ui_toolkit::Id paste_confirmed_id(const Uuid& terminal_id) {
-    return salted_id("terminal", terminal_id).with("paste-confirmed");
-}
-
 void multiline_paste_dialog_body(Ui& ui, std::size_t lines, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.set_spacing(12);
@@ -258,16 +255,11 @@ void multiline_paste_step(Ui& ui, std::optional<PendingPaste>& pending) {
     const auto r = kestrune_ui_kit::dialog::open(
         ui, o, theme, [&](Ui& body) { multiline_paste_dialog_body(body, lines, pending->text); });
     if (r.chosen == 0u) {
-        ui.ctx().memory().insert(paste_confirmed_id(pending->terminal_id), std::move(pending->text));
+        vorlinth_terminal_view::set_terminal_paste_confirmed(ui.ctx(), pending->target, std::move(pending->text));
         pending.reset();
-        ui.request_repaint();
     } else if (r.chosen || r.close_requested) {
         pending.reset();
     }
-}
-
-std::optional<std::string> take_confirmed_paste(ui_toolkit::Context& ctx, const Uuid& terminal_id) {
-    return ctx.memory().take<std::string>(paste_confirmed_id(terminal_id));
 }
 
 }  // namespace vorlinth_desktop::dialogs

@@ -46,9 +46,12 @@ void host_key_confirm_dialog_body(ui_toolkit::Ui& ui, const HostKeyView& view);
 // One frame of the window; every id is salted with the session's id.
 HostKeyOutcome host_key_confirm_window(ui_toolkit::Ui& ui, const HostKeyView& view);
 
-// The shell's step: the first session in list order with a pending
-// challenge gets the window. A challenge whose worker stopped waiting is
-// dropped without a window; an answer takes the challenge off the session
+// Takes off the sessions every challenge whose worker stopped waiting.
+void drop_stale_host_keys(std::vector<vorlinth_sessions::TerminalSession>& sessions);
+
+// The shell's step: challenges whose worker stopped waiting are dropped
+// without a window, then the first session in list order with a pending
+// challenge gets the window; an answer takes the challenge off the session
 // and is sent once.
 void host_key_prompt_step(ui_toolkit::Ui& ui, std::vector<vorlinth_sessions::TerminalSession>& sessions);
 
@@ -95,23 +98,19 @@ SessionActionAnswer session_action_modal(ui_toolkit::Ui& ui, const SessionAction
 // --- Multi-line paste -------------------------------------------------------------------
 
 struct PendingPaste {
-    std::string text{};  // lines separated by CR
-    Uuid terminal_id{};
+    std::string text{};       // lines separated by CR
+    ui_toolkit::Id target{};  // the terminal widget that asked
 };
 
 // Trailing CRs do not count; the rest count one line each, plus one.
 std::size_t paste_line_count(std::string_view text);
 // Trailing CRs removed, every other CR a line break.
 std::string paste_preview_text(std::string_view text);
-// The GUI memory's key of a confirmed paste for a terminal.
-ui_toolkit::Id paste_confirmed_id(const Uuid& terminal_id);
 
 void multiline_paste_dialog_body(ui_toolkit::Ui& ui, std::size_t lines, std::string_view text);
-// One frame of the paste confirmation; on "붙여넣기" the text goes into the
-// GUI memory for the terminal and the pending paste is cleared, on any
+// One frame of the paste confirmation; on "붙여넣기" the text is left for
+// the terminal widget's next frame and the pending paste is cleared, on any
 // dismissal it is dropped.
 void multiline_paste_step(ui_toolkit::Ui& ui, std::optional<PendingPaste>& pending);
-// Takes the confirmed text for a terminal out of the GUI memory.
-std::optional<std::string> take_confirmed_paste(ui_toolkit::Context& ctx, const Uuid& terminal_id);
 
 }  // namespace vorlinth_desktop::dialogs
