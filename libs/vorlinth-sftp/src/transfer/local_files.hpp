@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <asio/awaitable.hpp>
-#include <asio/co_spawn.hpp>
+#include <asio/any_io_executor.hpp>
+#include <asio/associated_executor.hpp>
+#include <asio/async_result.hpp>
+#include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 #include <asio/use_awaitable.hpp>
 #include <cstdint>
@@ -31,18 +34,33 @@ asio::thread_pool& local_file_pool();
 // Runs `work` (returning Local<T>) on the pool and resumes the caller on its
 // own executor; a throwing job is Io "background task failed". Callers pass
 // a named job: GCC 12 destroys a lambda temporary inside co_await twice.
+// The caller's context is kept busy by a work count that travels with the
+// result and ends on the caller's side: a count left on the pool thread
+// would end after the caller resumed, possibly after its context is gone.
+// The job cannot be stopped once started, so the wait is not cancellable.
 template <class Work>
 auto run_blocking(Work work) -> asio::awaitable<decltype(work())> {
     using Result = decltype(work());
-    auto job = [work = std::move(work)]() mutable -> asio::awaitable<Result> {
-        try {
-            co_return work();
-        } catch (...) {
-            co_return std::unexpected(
-                SftpError::from_io(vorlinth_domain::IoError::custom(std::errc::io_error, "background task failed")));
-        }
+    auto initiate = [](auto handler, Work job) {
+        auto caller = asio::get_associated_executor(handler);
+        asio::any_io_executor busy = asio::prefer(caller, asio::execution::outstanding_work.tracked);
+        asio::any_io_executor resume = asio::prefer(caller, asio::execution::outstanding_work.untracked);
+        asio::post(local_file_pool(), [job = std::move(job), handler = std::move(handler), busy = std::move(busy),
+                                       resume = std::move(resume)]() mutable {
+            Result result = [&]() -> Result {
+                try {
+                    return job();
+                } catch (...) {
+                    return std::unexpected(SftpError::from_io(
+                        vorlinth_domain::IoError::custom(std::errc::io_error, "background task failed")));
+                }
+            }();
+            asio::post(resume, [handler = std::move(handler), busy = std::move(busy),
+                                result = std::move(result)]() mutable { std::move(handler)(std::move(result)); });
+        });
     };
-    co_return co_await asio::co_spawn(local_file_pool(), std::move(job), asio::use_awaitable);
+    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(Result)>(initiate, asio::use_awaitable,
+                                                                                          std::move(work));
 }
 
 SftpError io_error_now();
