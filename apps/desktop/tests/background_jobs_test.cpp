@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_test_support.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/announcement_fetch.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -162,11 +163,8 @@ TEST(BackgroundJobs, TheRealIoPoolRunsTheFetchOnItsThread) {
     });
     ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     std::optional<JsonFetchResult> result;
-    for (int i = 0; i < 60000 && !result; ++i) {
-        result = take_announcement_result(slot);
-        if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(result && *result);
+    ASSERT_TRUE(testing::wait_until([&] { return (result = take_announcement_result(slot)).has_value(); }));
+    ASSERT_TRUE(*result);
     EXPECT_EQ(**result, "ko");
 }
 

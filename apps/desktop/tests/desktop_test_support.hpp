@@ -47,10 +47,11 @@ inline std::unique_ptr<ui_toolkit::Application> headless_app() {
     return app ? std::move(*app) : nullptr;
 }
 
-// Polls until `done`, for at most a minute (a loaded machine starts a
-// sanitizer build of a Qt program slowly).
-inline bool wait_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+// Polls until `done`, by default for at most a minute (a loaded machine
+// starts a sanitizer build of a Qt program slowly).
+inline bool wait_until(const std::function<bool()>& done,
+                       std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

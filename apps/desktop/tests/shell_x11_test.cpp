@@ -2,8 +2,6 @@
 // seeded through the console program, and the caption buttons under a real
 // pointer (XTest).
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,67 +17,12 @@
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
 #include "ui_toolkit/application.hpp"
+#include "x11_input.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
-using ShellClock = std::chrono::steady_clock;
 using ShellGeometry = test_support::X11Probe::Geometry;
-
-// A connection of our own for reading pixels and moving the pointer.
-class ShellXPointer {
-public:
-    explicit ShellXPointer(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
-        if (xcb_connection_has_error(c_)) return;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    }
-    ~ShellXPointer() { xcb_disconnect(c_); }
-    ShellXPointer(const ShellXPointer&) = delete;
-    ShellXPointer& operator=(const ShellXPointer&) = delete;
-    bool ok() const { return root_ != 0; }
-
-    void move(int x, int y) {
-        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
-                            static_cast<std::int16_t>(y), 0);
-        xcb_flush(c_);
-    }
-    void click(int x, int y) {
-        move(x, y);
-        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(c_);
-    }
-    // The screen's pixels inside `g`, as RGBA (a 24-bit screen gives BGRX).
-    ui_toolkit::Image capture(const ShellGeometry& g) {
-        ui_toolkit::Image image{.width = g.width, .height = g.height, .rgba = {}};
-        auto* reply =
-            xcb_get_image_reply(c_,
-                                xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(g.x),
-                                              static_cast<std::int16_t>(g.y), static_cast<std::uint16_t>(g.width),
-                                              static_cast<std::uint16_t>(g.height), ~0u),
-                                nullptr);
-        if (!reply) return {};
-        const std::uint8_t* data = xcb_get_image_data(reply);
-        const int length = xcb_get_image_data_length(reply);
-        if (length < g.width * g.height * 4) {
-            std::free(reply);
-            return {};
-        }
-        image.rgba.resize(static_cast<std::size_t>(g.width) * g.height * 4);
-        for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-            image.rgba[i] = data[i + 2];
-            image.rgba[i + 1] = data[i + 1];
-            image.rgba[i + 2] = data[i];
-            image.rgba[i + 3] = 255;
-        }
-        std::free(reply);
-        return image;
-    }
-
-private:
-    xcb_connection_t* c_;
-    xcb_window_t root_ = 0;
-};
 
 // A vorlinth on its own X server with a data file of sample hosts.
 struct ShellOnX {
@@ -152,7 +95,7 @@ TEST(ShellOnX11, SampleDataScreenshotsAndTheCaptionButtons) {
                       std::to_string(c.place.width) + "," + std::to_string(c.place.height) + ";1\"}");
         test_support::X11Probe x;
         ASSERT_TRUE(x.ok());
-        ShellXPointer pointer(desktop.server.display());
+        testing::XTestInput pointer(desktop.server.display());
         ASSERT_TRUE(pointer.ok());
         std::optional<std::uint32_t> window;
         ASSERT_TRUE(testing::wait_until([&] {
@@ -182,11 +125,9 @@ TEST(ShellOnX11, SampleDataScreenshotsAndTheCaptionButtons) {
         })) << name
             << ": the hovered close button is filled red";
         if (c.place.width == 900) testing::keep_screenshot(pointer.capture(c.place), name + "-close-hovered");
-        pointer.click(close_x, close_y);
-        const auto deadline = ShellClock::now() + std::chrono::seconds(60);
-        while (desktop.child->running() && ShellClock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_FALSE(desktop.child->running()) << name << ": the close button ends the program\n" << desktop.log();
+        EXPECT_TRUE(pointer.click_until(close_x, close_y, [&] { return !desktop.child->running(); }))
+            << name << ": the close button ends the program\n"
+            << desktop.log();
     }
 }
 

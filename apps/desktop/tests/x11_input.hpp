@@ -1,0 +1,133 @@
+#pragma once
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "test_support/xvfb.hpp"
+#include "ui_toolkit/application.hpp"
+
+namespace vorlinth_desktop::testing {
+
+// Keys, clicks, window sizes and pixels on a test's X server, through a
+// connection of the test's own (XTest).
+class XTestInput {
+public:
+    explicit XTestInput(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        if (xcb_connection_has_error(c_)) return;
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        root_ = xcb_setup_roots_iterator(setup).data->root;
+        min_keycode_ = setup->min_keycode;
+        const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+        auto* reply = xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, min_keycode_, count), nullptr);
+        if (!reply) return;
+        per_code_ = reply->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+        keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply));
+        std::free(reply);
+    }
+    ~XTestInput() { xcb_disconnect(c_); }
+    XTestInput(const XTestInput&) = delete;
+    XTestInput& operator=(const XTestInput&) = delete;
+    bool ok() const { return root_ != 0 && per_code_ > 0; }
+
+    // Printable ASCII and "\n" (Return), with Shift where the keymap wants it.
+    bool type(std::string_view text) {
+        for (char ch : text) {
+            const xcb_keysym_t sym = ch == '\n' ? 0xff0d : static_cast<unsigned char>(ch);
+            const auto key = find(sym);
+            if (!key) return false;
+            if (key->second) fake(XCB_KEY_PRESS, shift_code());
+            fake(XCB_KEY_PRESS, key->first);
+            fake(XCB_KEY_RELEASE, key->first);
+            if (key->second) fake(XCB_KEY_RELEASE, shift_code());
+        }
+        xcb_flush(c_);
+        return true;
+    }
+    void move(int x, int y) {
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                            static_cast<std::int16_t>(y), 0);
+        xcb_flush(c_);
+    }
+    // The toolkit takes a frame's events in order, so the pointer's move, the
+    // press and the release may arrive in one frame.
+    void click(int x, int y) {
+        move(x, y);
+        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_RELEASE, 1);
+        xcb_flush(c_);
+    }
+    // Clicks until `done` holds, waiting up to ten seconds after each click
+    // (a click that lands while the window is busy starting is not lost).
+    template <class Done>
+    bool click_until(int x, int y, Done done) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            click(x, y);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (done()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return done();
+    }
+    void resize(std::uint32_t window, std::uint32_t width, std::uint32_t height) {
+        const std::uint32_t values[] = {width, height};
+        xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        xcb_flush(c_);
+    }
+    ui_toolkit::Image capture(const test_support::X11Probe::Geometry& g) {
+        auto* reply =
+            xcb_get_image_reply(c_,
+                                xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(g.x),
+                                              static_cast<std::int16_t>(g.y), static_cast<std::uint16_t>(g.width),
+                                              static_cast<std::uint16_t>(g.height), ~0u),
+                                nullptr);
+        if (!reply) return {};
+        ui_toolkit::Image image{.width = g.width, .height = g.height, .rgba = {}};
+        const std::uint8_t* data = xcb_get_image_data(reply);
+        if (xcb_get_image_data_length(reply) >= g.width * g.height * 4) {
+            image.rgba.resize(static_cast<std::size_t>(g.width) * g.height * 4);
+            for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+                image.rgba[i] = data[i + 2];
+                image.rgba[i + 1] = data[i + 1];
+                image.rgba[i + 2] = data[i];
+                image.rgba[i + 3] = 255;
+            }
+        }
+        std::free(reply);
+        return image;
+    }
+
+private:
+    void fake(std::uint8_t type, std::uint8_t detail) {
+        xcb_test_fake_input(c_, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    std::optional<std::pair<std::uint8_t, bool>> find(xcb_keysym_t sym) const {
+        for (std::size_t i = 0; i < keysyms_.size(); ++i) {
+            const std::size_t column = i % per_code_;
+            if (keysyms_[i] == sym && column < 2)
+                return std::pair{static_cast<std::uint8_t>(min_keycode_ + i / per_code_), column == 1};
+        }
+        return std::nullopt;
+    }
+    std::uint8_t shift_code() const { return find(0xffe1).value_or(std::pair{std::uint8_t{50}, false}).first; }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+    std::uint8_t min_keycode_ = 8;
+    std::size_t per_code_ = 0;
+    std::vector<xcb_keysym_t> keysyms_;
+};
+
+}  // namespace vorlinth_desktop::testing
