@@ -38,8 +38,11 @@ std::string_view trim_unicode_space(std::string_view text) {
     std::size_t end = text.size();
     while (end > start) {
         std::size_t lead = end - 1;
-        while (lead > start && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
+        while (lead > start && end - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
             --lead;
+        // Stray continuation bytes are characters of their own, like any
+        // byte that starts no valid sequence.
+        if (pretty_sequence_length(static_cast<unsigned char>(text[lead])) != end - lead) lead = end - 1;
         if (!is_unicode_space(pretty_code_point(text, lead, end - lead))) break;
         end = lead;
     }

@@ -22,7 +22,8 @@ TEST(PrettyJson, EmptyContainersAndStringsKeptWhole) {
 }
 
 TEST(PrettyJson, AnythingElseComesBackAsGiven) {
-    for (const char* text : {"{\"a\":1", "plain text", "", "   ", "42", "\"s\"", "{]", " [1,2,] "})
+    for (const char* text : {"{\"a\":1", "plain text", "", "   ", "42", "\"s\"", "{]", " [1,2,] ",
+                             "{\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6\xa6"})
         EXPECT_EQ(pretty_json(text), text) << text;
 }
 
