@@ -9,9 +9,11 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "kestrune_ui_kit/toasts.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/app_command.hpp"
 #include "vorlinth_desktop/app_state.hpp"
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_error.hpp"
@@ -104,6 +106,8 @@ public:
     bool settings_open = false;
     std::uint8_t settings_page = 0;
     bool palette_open = false;
+    // Commands the top menu chose this frame, run in order by the frame.
+    std::vector<QueuedAppCommand> queued_app_commands;
     // The overlay forms of the side panels in narrow windows (not saved).
     bool sidebar_overlay_open = false;
     bool aux_overlay_open = false;
