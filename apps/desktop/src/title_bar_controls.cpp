@@ -6,6 +6,7 @@
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_app_widgets/quick_target.hpp"
 #include "vorlinth_desktop/caption_button.hpp"
@@ -89,7 +90,8 @@ void title_connect_button(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui
     const auto target = vorlinth_app_widgets::parse_quick_target(app.header_search);
     const ui_toolkit::Id id = ui.make_id("title-connect");
     const auto response =
-        ui.interact(rect, id, target ? ui_toolkit::Sense::clickable() : ui_toolkit::Sense::hover_only());
+        ui.interact(rect, id, target ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only());
+    const bool activated = target && (response.clicked || kestrune_ui_kit::focus::take_activation(ui, response));
     auto painter = ui.painter();
     const float hairline = 1 / std::max(ui.pixels_per_point(), 1e-3f);
     if (search_focused) {
@@ -113,7 +115,7 @@ void title_connect_button(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui
     kestrune_ui_kit::hover_tooltip(
         ui, response, theme,
         std::string(vorlinth_i18n::translate(language, "검색창의 user@host:port 로 새 호스트를 미리 채웁니다")));
-    if (target && response.clicked && once_per_frame(ui, id)) open_new_host_from_target(app, *target);
+    if (activated && once_per_frame(ui, id)) open_new_host_from_target(app, *target);
 }
 
 // The header's host search with the connect button joined to its right.

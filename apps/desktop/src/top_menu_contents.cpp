@@ -22,6 +22,7 @@ using vorlinth_desktop_prefs::HostSort;
 
 constexpr float kTopMenuMinWidth = 280;
 constexpr float kSubmenuMinWidth = 220;
+constexpr float kVaultSectionsMenuMinWidth = 232;
 
 // The scenes of the "장면" submenu, in its order.
 constexpr std::array<std::uint8_t, 15> kSceneMenuOrder = {0, 2, 3, 4, 8, 9, 10, 5, 6, 7, 1, 11, 12, 13, 14};
@@ -257,6 +258,37 @@ void help_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
 }
 
 }  // namespace
+
+void vault_sections_menu(DesktopApp& app, ui_toolkit::Ui& ui) {
+    ui.set_spacing(0);
+    top_menu_min_width(ui, kVaultSectionsMenuMinWidth);
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    for (std::size_t i = 0; i < kVaultSectionRows.size(); ++i) {
+        const VaultSection section = kVaultSectionRows[i].section;
+        // Read per row: after a click the rows below show the new page.
+        const bool shown = app.current_tab.is<DesktopTab::Vaults>() && app.vault_section == section;
+        const auto r = menu::item(ui, theme,
+                                  {.icon = kestrune_ui_kit::icon_callback(ui.ctx(), kVaultSectionIcons[i]),
+                                   .label = tr_menu(kVaultSectionRows[i].label),
+                                   .check_state = shown});
+        if (r.clicked) {
+            app.current_tab = DesktopTab{DesktopTab::Vaults{}};
+            app.vault_section = section;
+            app.sidebar_overlay_open = false;
+            ui.close_popup(ui.layer().id);
+        }
+    }
+    menu::separator(ui, theme);
+    const auto settings = menu::item(ui, theme,
+                                     {.icon = kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Settings),
+                                      .label = tr_menu("설정"),
+                                      .shortcut = "Ctrl+,"});
+    if (settings.clicked) {
+        app.settings_open = true;
+        app.settings_page = 0;
+        ui.close_popup(ui.layer().id);
+    }
+}
 
 void top_menu_contents(MenuRequests& requests, const DesktopApp& app, const MenuView& view, ui_toolkit::Ui& ui,
                        std::size_t index) {

@@ -103,6 +103,18 @@ TEST(HeaderControls, ConnectFillsUserAddressAndPortOfANewHost) {
     }
 }
 
+TEST(HeaderControls, ConnectTakesTheFocusAndEnterOnlyWithATarget) {
+    HeaderBench b;
+    b.app->header_search = "root@db";
+    b.frame();
+    b.h.window.focus.request(b.connect().id);
+    b.frame();
+    b.h.key(ui_toolkit::Key::Enter);
+    b.frame();
+    EXPECT_TRUE(b.app->new_host_form_open);
+    EXPECT_EQ(b.app->new_host_form.address, "db");
+}
+
 TEST(HeaderControls, ConnectStaysInertForWhatIsNoTarget) {
     for (std::string query : {"", "   ", "@x", "x@", "a b", "a\u00a0b", "a\u3000b", "h:0", "h:65536", "h:+", "h:-",
                               "h:-22", "h:22a", "h:", ":22", "u@:22"}) {

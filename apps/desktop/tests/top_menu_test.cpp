@@ -392,6 +392,37 @@ TEST(TopMenu, TerminalEffectAndMonitoringEntries) {
     EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Workspace>());
 }
 
+TEST(TopMenu, VaultSectionsPopupShowsThePageAndOpensSettings) {
+    TopMenuBench b;
+    b.app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+    b.app->sidebar_overlay_open = true;
+    auto draw = [&] { b.out = b.h.frame([&](ui_toolkit::Ui& ui) { vault_sections_menu(*b.app, ui); }); };
+    draw();
+    const AccessNode* logs = b.node(AccessRole::MenuItem, "로그");
+    ASSERT_NE(logs, nullptr);
+    EXPECT_GE(logs->rect.width(), 232);
+    EXPECT_EQ(logs->selected, std::optional<bool>(false)) << "not on the vault tab";
+    const auto at = logs->rect.center();
+    b.h.move(at);
+    draw();
+    b.h.click(at);
+    draw();
+    EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Vaults>());
+    EXPECT_EQ(b.app->vault_section, VaultSection::Logs);
+    EXPECT_FALSE(b.app->sidebar_overlay_open);
+    draw();
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "로그")->selected, std::optional<bool>(true));
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "호스트")->selected, std::optional<bool>(false));
+
+    const auto settings = b.node(AccessRole::MenuItem, "설정")->rect.center();
+    b.h.move(settings);
+    draw();
+    b.h.click(settings);
+    draw();
+    EXPECT_TRUE(b.app->settings_open);
+    EXPECT_EQ(b.app->settings_page, 0);
+}
+
 TEST(TopMenu, DrawerAndSidebarFollowTheWidthClasses) {
     TopMenuBench b;
     struct Case {

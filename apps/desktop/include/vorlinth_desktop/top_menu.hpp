@@ -132,6 +132,10 @@ bool menu_bar_enabled(const DesktopApp& app);
 void top_menu_contents(MenuRequests& requests, const DesktopApp& app, const MenuView& view, ui_toolkit::Ui& ui,
                        std::size_t index);
 
+// The body of the vault sections popup the workspace views open: the nine
+// pages of the vault tab, then the settings.
+void vault_sections_menu(DesktopApp& app, ui_toolkit::Ui& ui);
+
 // Acts on the frame's requests in their fixed order, then on the chosen
 // command when it is still available. Requests that are application
 // commands go to `app.queued_app_commands`.
