@@ -12,6 +12,8 @@
 #include "app_state_fixture.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_terminal/selection.hpp"
+#include "vorlinth_terminal_view/terminal_command_run.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -390,6 +392,36 @@ TEST(TopMenu, TerminalEffectAndMonitoringEntries) {
     EXPECT_EQ(labels[7], "1 + 2") << "the main-and-side arrangement comes before the grid";
     b.choose("2 × 2");
     EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Workspace>());
+}
+
+TEST(TopMenu, EditMenuActsOnTheCurrentSessionsDrawnTerminal) {
+    TopMenuBench b;
+    testing::set_sessions(*b.app, testing::open_session(std::nullopt));
+    b.app->current_tab = DesktopTab{DesktopTab::Session{0}};
+    ASSERT_TRUE(b.open("편집"));
+    EXPECT_EQ(b.labels(), (std::vector<std::string>{"복사", "붙여넣기", "모두 선택", "검색…", "선택 내용 검색",
+                                                    "스니펫으로 등록", "맨 아래로"}));
+    EXPECT_FALSE(b.enabled("모두 선택")) << "a terminal never drawn takes no action";
+
+    // Once drawn (its selection state is in the GUI memory), with a
+    // selection.
+    const auto terminal =
+        ui_toolkit::Id::from("session-terminal").with(b.app->session_registry.sessions[0].session_id.simple());
+    vorlinth_terminal::TerminalSelection selection;
+    selection.range = vorlinth_terminal::SelectionRange{{0, 0}, {0, 4}};
+    b.h.ctx.memory().insert(terminal.with(vorlinth_terminal_view::kSelectionKey), selection);
+    b.frame();
+    EXPECT_TRUE(b.enabled("모두 선택"));
+    EXPECT_TRUE(b.enabled("복사"));
+    EXPECT_TRUE(b.enabled("스니펫으로 등록"));
+    EXPECT_TRUE(b.enabled("붙여넣기"));
+    EXPECT_FALSE(b.enabled("맨 아래로")) << "at the bottom already";
+    b.app->session_registry.sessions[0].connection.reset();
+    b.frame();
+    EXPECT_FALSE(b.enabled("붙여넣기")) << "disconnected: nothing takes a paste";
+    b.choose("선택 내용 검색");
+    EXPECT_EQ(vorlinth_terminal_view::take_terminal_command(b.h.ctx, terminal),
+              vorlinth_terminal_view::TerminalCommand::FindSelection);
 }
 
 TEST(TopMenu, VaultSectionsPopupShowsThePageAndOpensSettings) {
