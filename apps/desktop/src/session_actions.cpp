@@ -77,10 +77,10 @@ void forget_session_index(DesktopTab& current, TerminalSplit& split, std::size_t
     }
 }
 
-void open_local_session(DesktopApp& app, ui_toolkit::Ui& ui) {
+void open_local_session(DesktopApp& app, ui_toolkit::Ui& ui, bool elevated) {
     auto& registry = app.session_registry;
     auto opened = vorlinth_sessions::open_local_terminal(
-        registry.sessions, session_gui_context(ui), session_runtime_context(app), false,
+        registry.sessions, session_gui_context(ui), session_runtime_context(app), elevated,
         {.scrollback = registry.terminal.scrollback, .keep_history = registry.terminal.reconnect_history});
     if (!opened) {
         app.set_status(opened.error().user_text(), true);

@@ -19,6 +19,7 @@
 #include "vorlinth_desktop/side_panel_slot.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
 #include "vorlinth_desktop/title_bar.hpp"
+#include "vorlinth_desktop/top_menu.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -69,15 +70,6 @@ AuxKind shell_aux_kind(const DesktopApp& app) {
 
 ui_toolkit::Color shell_fill(const kestrune_ui_kit::Palette& palette, std::size_t entry) {
     return palette.role(entry);
-}
-
-// A separate menu bar: the titles of the top menu, whose menus arrive with
-// it.
-void shell_menu_bar(ui_toolkit::Ui& ui) {
-    const std::vector<std::string> titles = top_menu_titles();
-    const auto colors = kestrune_ui_kit::to_kit_colors(kestrune_ui_kit::current_palette(ui.ctx()));
-    kestrune_ui_kit::menu::bar(ui, Id::from("vorlinth-top-menu"), titles, colors, true,
-                               kestrune_ui_kit::menu::Placement::Separate, [](ui_toolkit::Ui&, std::size_t) {});
 }
 
 // Whether a primary click ended outside `rect` in this frame.
@@ -155,7 +147,7 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (!kestrune_ui_kit::menu_position(ui.ctx(), "ssh", true)) {
         layout.side(
             ui, {.id = Id::from("menubar"), .side = PanelSide::Top, .exact_size = 30, .fill = shell_fill(palette, 1)},
-            shell_menu_bar);
+            [&](ui_toolkit::Ui& inner) { show_menu_bar(app, inner, false); });
     }
     const Rect tabs = layout.side(ui,
                                   {.id = Id::from("tabs"),

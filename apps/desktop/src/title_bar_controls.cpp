@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_app_widgets/quick_target.hpp"
 #include "vorlinth_desktop/caption_button.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/frame_once.hpp"
@@ -58,23 +61,61 @@ bool title_icon_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& t
     return response.clicked && once_per_frame(ui, id);
 }
 
-// The connect button in the look it has while the search holds no
-// connection target: it then only explains itself.
-void title_connect_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette,
+// A rectangle with square left corners and its right ones rounded by
+// `radius`, as one closed outline.
+std::vector<ui_toolkit::Vec2> right_rounded_outline(ui_toolkit::Rect r, float radius) {
+    constexpr int kArcSteps = 6;
+    constexpr float kQuarter = 1.5707964f;
+    std::vector<ui_toolkit::Vec2> points{r.min};
+    const ui_toolkit::Vec2 top{r.max.x - radius, r.min.y + radius};
+    const ui_toolkit::Vec2 bottom{r.max.x - radius, r.max.y - radius};
+    for (int i = 0; i <= kArcSteps; ++i) {
+        const float a = -kQuarter + kQuarter * static_cast<float>(i) / kArcSteps;
+        points.push_back({top.x + radius * std::cos(a), top.y + radius * std::sin(a)});
+    }
+    for (int i = 0; i <= kArcSteps; ++i) {
+        const float a = kQuarter * static_cast<float>(i) / kArcSteps;
+        points.push_back({bottom.x + radius * std::cos(a), bottom.y + radius * std::sin(a)});
+    }
+    points.push_back({r.min.x, r.max.y});
+    return points;
+}
+
+// The connect button joined to the search field on its left: clickable
+// only while the search reads as a connection target, which it then puts
+// into a new host.
+void title_connect_button(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Palette& palette,
                           const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect rect, bool search_focused) {
     const auto language = vorlinth_i18n::current_language();
+    const auto target = vorlinth_app_widgets::parse_quick_target(app.header_search);
     const ui_toolkit::Id id = ui.make_id("title-connect");
-    const auto response = ui.interact(rect, id, ui_toolkit::Sense::hover_only());
+    const auto response =
+        ui.interact(rect, id, target ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only());
+    const bool activated = target && (response.clicked || kestrune_ui_kit::focus::take_activation(ui, response));
     auto painter = ui.painter();
-    painter.rect(rect, 0, palette.bg_inset,
-                 {.width = 1 / std::max(ui.pixels_per_point(), 1e-3f),
-                  .color = search_focused ? palette.accent : palette.border_strong});
+    const float hairline = 1 / std::max(ui.pixels_per_point(), 1e-3f);
+    if (search_focused) {
+        const ui_toolkit::Rect halo{{rect.min.x, rect.min.y - 3}, {rect.max.x + 3, rect.max.y + 3}};
+        painter.path(right_rounded_outline(halo, 9), true, palette.accent.faded(0.15f), {});
+    }
+    ui_toolkit::Color fill = palette.bg_inset, border = search_focused ? palette.accent : palette.border_strong,
+                      ink = palette.text_muted;
+    if (target) {
+        fill = response.hovered ? kestrune_ui_kit::mix(palette.accent_strong, palette.accent, 0.4f)
+                                : palette.accent_strong;
+        border = palette.accent_strong;
+        ink = palette.on_accent;
+    }
+    painter.path(right_rounded_outline(rect, 6), true, fill, {.width = hairline, .color = border});
     auto label = ui.layout(ui_toolkit::TextJob::simple(std::string(vorlinth_i18n::translate(language, "연결")),
-                                                       {.size = 13, .color = palette.text_muted}));
+                                                       {.size = 13, .color = ink}));
     painter.text({rect.center().x - label->size.x / 2, rect.center().y - label->size.y / 2}, label);
+    ui.describe(id, ui_toolkit::AccessRole::Button, std::string(vorlinth_i18n::translate(language, "연결")), rect);
+    if (!target) ui.mark_access_disabled(id);
     kestrune_ui_kit::hover_tooltip(
         ui, response, theme,
         std::string(vorlinth_i18n::translate(language, "검색창의 user@host:port 로 새 호스트를 미리 채웁니다")));
+    if (activated && once_per_frame(ui, id)) open_new_host_from_target(app, *target);
 }
 
 // The header's host search with the connect button joined to its right.
@@ -83,8 +124,8 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
     const auto language = vorlinth_i18n::current_language();
     const std::string connect = std::string(vorlinth_i18n::translate(language, "연결"));
     const float connect_w = ui.layout(ui_toolkit::TextJob::simple(connect, {.size = 13}))->size.x + 24;
+    // A narrow bar keeps the field at its least width rather than losing it.
     const float free = rtl.right - left - 24 - connect_w - kControlGap;
-    if (free < 160) return;
     const float field_w = std::clamp(free, 160.0f, 360.0f);
     rtl.space(std::round(std::max((free - field_w) / 2 + kControlGap, 0.0f) * 32) / 32);
 
@@ -92,7 +133,7 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
     const ui_toolkit::Id remembered = ui_toolkit::Id::from("header-search-field-id");
     const std::uint64_t* last_field = ui.memory().get<std::uint64_t>(remembered);
     const bool focused = last_field && ui.focused() && ui.focused()->value() == *last_field;
-    title_connect_button(ui, palette, theme, rtl.take(connect_w, kControlSize), focused);
+    title_connect_button(ui, app, palette, theme, rtl.take(connect_w, kControlSize), focused);
 
     const ui_toolkit::Rect field_rect = rtl.take(field_w, kControlSize);
     const std::string before = app.header_search;
@@ -119,6 +160,17 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
 }
 
 }  // namespace
+
+void open_new_host_from_target(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target) {
+    auto& form = app.new_host_form;
+    form.reset();
+    form.address = target.host;
+    if (target.user) form.username = *target.user;
+    if (target.port) form.port = std::to_string(*target.port);
+    app.new_host_form_open = true;
+    app.current_tab = DesktopTab{DesktopTab::Vaults{}};
+    app.vault_section = VaultSection::Hosts;
+}
 
 float caption_buttons(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, ui_toolkit::Rect row,
                       float right) {

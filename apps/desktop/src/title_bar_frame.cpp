@@ -9,6 +9,7 @@
 #include "vorlinth_desktop/assets.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/title_bar.hpp"
+#include "vorlinth_desktop/top_menu.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -17,18 +18,11 @@ namespace {
 
 constexpr float kTitleRowHeight = 34;
 
-// The menu titles in the header; their menus arrive with the top menu.
-float title_inline_menu(ui_toolkit::Ui& ui, ui_toolkit::Rect room) {
-    const std::vector<std::string> titles = top_menu_titles();
+// The menu in the header, in the room between the brand and the controls.
+float title_inline_menu(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect room) {
     float right = room.min.x;
-    ui.scope(ui.make_id("title-menu-scope"), room, ui.clip_rect(), [&](ui_toolkit::Ui& inner) {
-        const auto colors = kestrune_ui_kit::to_kit_colors(kestrune_ui_kit::current_palette(inner.ctx()));
-        const auto result =
-            kestrune_ui_kit::menu::bar(inner, ui_toolkit::Id::from("vorlinth-top-menu"), titles, colors, true,
-                                       kestrune_ui_kit::menu::Placement::Header, [](ui_toolkit::Ui&, std::size_t) {});
-        for (const auto& title : result.titles)
-            right = std::max(right, title.rect.max.x);
-    });
+    ui.scope(ui.make_id("title-menu-scope"), room, ui.clip_rect(),
+             [&](ui_toolkit::Ui& inner) { right = show_menu_bar(app, inner, true); });
     return right;
 }
 
@@ -42,14 +36,6 @@ void carry_out_title_requests(DesktopApp& app, const TitleBarRequests& requests)
 }
 
 }  // namespace
-
-std::vector<std::string> top_menu_titles() {
-    std::vector<std::string> titles;
-    const auto language = vorlinth_i18n::current_language();
-    for (std::string_view t : {"파일", "편집", "보기", "작업 공간", "모니터링", "도구", "연출", "도움말"})
-        titles.emplace_back(vorlinth_i18n::translate(language, t));
-    return titles;
-}
 
 void show_title_bar(DesktopApp& app, ui_toolkit::Ui& ui) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
@@ -65,7 +51,7 @@ void show_title_bar(DesktopApp& app, ui_toolkit::Ui& ui) {
     float left =
         title_bar_brand(ui, kestrune_ui_kit::widget_theme(palette), row, *app.logo_texture, ui.screen_rect().width());
     if (kestrune_ui_kit::menu_position(ui.ctx(), "ssh", true)) {
-        left = title_inline_menu(ui, {{left, row.min.y}, row.max}) + 8;
+        left = title_inline_menu(app, ui, {{left, row.min.y}, row.max}) + 8;
     }
     title_bar_controls(ui, app, requests, row, left);
     // A press goes to the first widget that asks for it: the move handle

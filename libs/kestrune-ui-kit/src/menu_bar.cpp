@@ -102,10 +102,17 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
     }
 
     MenuBarState s = ui.memory().get_or_default<MenuBarState>(id);
+    // A disabled bar (a dialog is up) shows its titles but opens nothing,
+    // and a menu left open closes.
+    const bool enabled = ui.enabled();
+    if (!enabled) {
+        s.open.reset();
+        ui.close_popup(popup_id(id));
+    }
     if (s.open && *s.open >= n) s.open.reset();
     if (s.keyboard_focus && *s.keyboard_focus >= n) s.keyboard_focus.reset();
     bool opened_by_keys = false;
-    if (n == 0 || !keyboard) {
+    if (n == 0 || !keyboard || !enabled) {
         s.keyboard_focus.reset();
         s.keyboard_flags[0] = false;
     } else {
@@ -117,11 +124,11 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
     BarResult result;
     float x = row.min.x;
     for (std::size_t i = 0; i < n; ++i) {
-        auto text = title_text(ui, titles[i], colors.slots[6]);
+        auto text = title_text(ui, titles[i], enabled ? colors.slots[6] : colors.slots[7]);
         const Rect button = Rect::from_min_size({x, row.min.y}, {text->size.x + title_pad, title_height});
         x = button.max.x + title_gap;
         auto r = ui.interact(button, id.with(i), ui_toolkit::Sense::clickable());
-        if (r.clicked) {
+        if (r.clicked && enabled) {
             s.keyboard_focus.reset();
             if (s.open == i) {
                 s.open.reset();
@@ -131,7 +138,7 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
                 s.keyboard_flags[0] = false;
                 ui.open_popup(popup);
             }
-        } else if (s.open && s.open != i && r.pointer_moved && r.hovered) {
+        } else if (enabled && s.open && s.open != i && r.pointer_moved && r.hovered) {
             s.open = i;
             s.keyboard_flags[0] = false;
             ui.open_popup(popup);
@@ -141,7 +148,7 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
                            {std::round(button.max.x), std::round(button.max.y)}};
         if (s.open == i)
             p.rect(snapped, 6, colors.slots[11]);
-        else if (r.hovered || s.keyboard_focus == i)
+        else if (enabled && (r.hovered || s.keyboard_focus == i))
             p.rect(snapped, 6, colors.slots[2]);
         p.text(button.center() - text->size * 0.5f, text);
         ui.describe(r.id, ui_toolkit::AccessRole::Menu, titles[i], button);
@@ -170,8 +177,8 @@ BarResult bar(ui_toolkit::Ui& ui, Id id, std::span<const std::string> all_titles
         const Id back = Id::from_value(std::exchange(s.return_focus, 0));
         const auto focused = ui.focused();
         const auto entries = nav_items(ui.ctx(), ui.frame());
-        if (!focused || std::any_of(entries.begin(), entries.end(),
-                                    [&](const NavItem& e) { return e.id == *focused; })) {
+        if (!focused ||
+            std::any_of(entries.begin(), entries.end(), [&](const NavItem& e) { return e.id == *focused; })) {
             ui.request_focus(back);
             ui.request_repaint();
         }

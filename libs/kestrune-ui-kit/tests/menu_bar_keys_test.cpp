@@ -23,6 +23,8 @@ struct KeysBar {
     menu::BarResult result;
     ui_toolkit::FrameOutput out;
     WidgetTheme theme = widget_theme(builtin_light_palette());
+    // The bar drawn in a disabled region, as while a dialog is up.
+    bool disabled = false;
 
     KeysBar() {
         h.viewport.focused = true;
@@ -45,9 +47,12 @@ struct KeysBar {
     void frame() {
         out = h.frame([&](ui_toolkit::Ui& ui) {
             ui.child(Rect{{0, 0}, {800, 600}}, Id::from("keys-window"), [&](ui_toolkit::Ui& ui) {
-                result = menu::bar(ui, bar_id, titles, to_kit_colors(builtin_light_palette()), true,
-                                   menu::Placement::Separate,
-                                   [&](ui_toolkit::Ui& ui, std::size_t i) { entries(ui, i); });
+                ui.scope(Id::from("keys-bar-scope"), ui.max_rect(), ui.clip_rect(), [&](ui_toolkit::Ui& ui) {
+                    if (disabled) ui.set_enabled(false);
+                    result = menu::bar(ui, bar_id, titles, to_kit_colors(builtin_light_palette()), true,
+                                       menu::Placement::Separate,
+                                       [&](ui_toolkit::Ui& ui, std::size_t i) { entries(ui, i); });
+                });
                 ui.interact(Rect{{0, 300}, {200, 330}}, editor, ui_toolkit::Sense::focusable());
             });
         });
@@ -127,6 +132,28 @@ TEST(MenuBarKeys, AltTapAndF10HighlightTheFirstTitle) {
             EXPECT_FALSE(b.h.window.focus.focused()) << s.name << ": the editor gives up the focus";
         }
     }
+}
+
+TEST(MenuBarKeys, ADisabledBarOpensNothingAndClosesItsOpenMenu) {
+    KeysBar b;
+    b.h.click(b.result.titles[0].rect.center());
+    b.frame();
+    ASSERT_EQ(b.result.open, std::optional<std::size_t>(0));
+    b.disabled = true;
+    b.frame();
+    EXPECT_FALSE(b.result.open) << "the open menu closed";
+    for (auto open : std::vector<std::function<void()>>{[&] { b.h.click(b.result.titles[1].rect.center()); },
+                                                        [&] { b.h.key(Key::F10); }}) {
+        open();
+        b.frame();
+        b.frame();
+        EXPECT_FALSE(b.result.open);
+        EXPECT_FALSE(b.highlighted());
+    }
+    b.disabled = false;
+    b.h.click(b.result.titles[1].rect.center());
+    b.frame();
+    EXPECT_EQ(b.result.open, std::optional<std::size_t>(1));
 }
 
 TEST(MenuBarKeys, TitlesWrapAndOpenWithTheirFirstEntryFocused) {

@@ -20,6 +20,7 @@
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
+#include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
@@ -144,6 +145,8 @@ public:
     // The session log viewer's log while it is open.
     std::optional<dialogs::LogViewerState> log_viewer;
     bool new_host_form_open = false;
+    // What the new host's form holds (the header's connect button fills it).
+    forms::NewHostForm new_host_form;
     // The host editor (or quick connect) is open; with a host id, that
     // existing host is being edited.
     bool host_editor_open = false;

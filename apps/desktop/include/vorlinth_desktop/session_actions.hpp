@@ -35,9 +35,9 @@ void move_session(std::vector<vorlinth_sessions::TerminalSession>& sessions, Des
 // neighbour (the vaults when none is left).
 void forget_session_index(DesktopTab& current, TerminalSplit& split, std::size_t removed, std::size_t remaining);
 
-// Opens a local shell in a new tab and shows it; a failure goes to the
-// status line.
-void open_local_session(DesktopApp& app, ui_toolkit::Ui& ui);
+// Opens a local shell in a new tab (an administrator one when `elevated`)
+// and shows it; a failure goes to the status line.
+void open_local_session(DesktopApp& app, ui_toolkit::Ui& ui, bool elevated = false);
 
 // Whether the first-page request (VORLINTH_OPEN) asks for a local terminal
 // tab: "local-term", or it followed by ":info", ":display" or ":workspace".

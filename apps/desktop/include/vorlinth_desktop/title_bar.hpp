@@ -6,6 +6,7 @@
 
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/quick_target.hpp"
 
 namespace vorlinth_desktop {
 
@@ -31,9 +32,10 @@ float title_bar_brand(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& th
 
 class DesktopApp;
 
-// The top menu's titles in the current language; their menus arrive with
-// the top menu itself.
-std::vector<std::string> top_menu_titles();
+// The connect button's click: a new host whose form holds the typed
+// target's address, user and port (the form's own port when none was
+// typed), on the hosts page.
+void open_new_host_from_target(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target);
 
 // What the title bar's right-hand controls ask of the app in one frame, and
 // the notices summary they are given.

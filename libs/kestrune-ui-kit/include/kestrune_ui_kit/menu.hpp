@@ -152,6 +152,8 @@ std::optional<std::size_t> highlighted_title(ui_toolkit::Context& ctx, ui_toolki
 // first entry should then take focus.
 bool bar_keys(ui_toolkit::Ui& ui, ui_toolkit::Id bar, MenuBarState& state, std::size_t count);
 
+// Inside a disabled region (`Ui::set_enabled(false)`) the titles are drawn
+// muted and open nothing, and an open menu closes.
 BarResult bar(ui_toolkit::Ui& ui, ui_toolkit::Id id, std::span<const std::string> titles, const KitColors& colors,
               bool keyboard, Placement placement, const MenuContent& content);
 
