@@ -5,6 +5,7 @@
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
+#include "vorlinth_desktop/periphery_dialogs.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -26,6 +27,7 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
         const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
         if (vorlinth_app_widgets::shortcut_help_window(ui, theme)) app.help_open = false;
     }
+    run_crash_update_notices(app, ui);
     status_message_to_toast(app);
     // The notices banner is not built: the stack sits at the window's foot.
     // Action 0 is a session failure's "로그 보기": the logs page. (Action 2,

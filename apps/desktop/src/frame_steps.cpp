@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/end_of_frame.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
+#include "vorlinth_desktop/periphery_dialogs.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
@@ -132,8 +133,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             show_session_confirm_dialogs(ui, app);
             return false;
         case FrameStep::SettingsWindow:
-            // The settings window is not built yet: it closes as it opens.
-            app.settings_open = false;
+            // The settings window is not built yet: only its about and
+            // update dialogs show; it closes as it opens.
+            run_settings_page_dialogs(app, ui);
             return false;
         case FrameStep::EndOfFrame:
             run_end_of_frame(app, ui);

@@ -31,7 +31,8 @@ void carry_out_title_requests(DesktopApp& app, const TitleBarRequests& requests)
         app.settings_open = true;
         app.settings_page = 0;
     }
-    // Notices open only while announcements are on; nothing loads them yet.
+    // Notices open only while announcements are on.
+    if (requests.open_notices && app.periphery.announcements) app.periphery.notices_open = true;
     if (requests.refresh_vault) app.refresh_vault_view();
 }
 

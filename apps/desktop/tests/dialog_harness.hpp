@@ -41,7 +41,18 @@ struct DialogWindow {
     // has the label.
     bool click(std::string_view label) {
         frames(1);
-        const auto* n = node(label);
+        return click_node(node(label));
+    }
+    // The last widget with the label (a dialog's own button after the
+    // window's button of the same name).
+    bool click_last(std::string_view label) {
+        frames(1);
+        const ui_toolkit::AccessNode* last = nullptr;
+        for (const auto& n : app->last_output(window)->access)
+            if (n.label == label) last = &n;
+        return click_node(last);
+    }
+    bool click_node(const ui_toolkit::AccessNode* n) {
         if (!n) return false;
         const auto at = n->rect.center();
         app->input(window)->push(ui_toolkit::PointerMoved{at});

@@ -22,6 +22,7 @@
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
+#include "vorlinth_desktop/periphery_dialogs.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
@@ -171,6 +172,8 @@ public:
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;
+    // Crash consent, self-update and notices, and their services.
+    PeripheryState periphery;
 
 private:
     void run_locked_frame(ui_toolkit::Ui& ui);

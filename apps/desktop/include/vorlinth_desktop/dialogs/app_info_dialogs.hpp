@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui_toolkit/ui.hpp"
+
+// The software update and about dialogs of the settings pages, each with
+// one "닫기" button.
+namespace vorlinth_desktop::dialogs {
+
+// What the update card shows. Self-update is not built: nothing checks, so
+// the card offers no check and says so.
+struct UpdateCardState {
+    std::string version{};
+    // The last check's outcome; none: never checked.
+    std::optional<std::string> status{};
+    bool checking = false;
+    bool check_available = false;
+    bool auto_check = false;
+};
+
+struct UpdateCardActions {
+    bool check_requested = false;
+    bool auto_check_changed = false;
+};
+
+// The update settings page's card: the version, the check's state, the
+// check button and the daily automatic check.
+UpdateCardActions show_update_card(ui_toolkit::Ui& ui, UpdateCardState& state);
+
+// The height of the update dialog's scroll area in a body of this height.
+float update_dialog_scroll_height(float available_height);
+
+// The card in a scroll area that scrolls vertically.
+UpdateCardActions update_dialog_body(ui_toolkit::Ui& ui, UpdateCardState& state);
+
+struct AboutPageState {
+    std::string version{};
+    // Empty when the build names no commit.
+    std::string build_commit{};
+    std::optional<std::filesystem::path> settings_folder{};
+    std::string homepage{};
+    std::optional<ui_toolkit::TextureId> logo{};
+};
+
+struct AboutActions {
+    bool open_settings_folder = false;
+    bool open_homepage = false;
+};
+
+// The about page: product line, version, build, settings folder, homepage.
+AboutActions show_about_page(ui_toolkit::Ui& ui, const AboutPageState& state);
+AboutActions about_dialog_body(ui_toolkit::Ui& ui, const AboutPageState& state);
+
+// One frame of a dialog: whether it closed, and what its body asked for.
+struct SoftwareUpdateOutcome {
+    bool closed = false;
+    UpdateCardActions actions{};
+};
+SoftwareUpdateOutcome software_update_modal(ui_toolkit::Ui& ui, UpdateCardState& state);
+
+struct AboutOutcome {
+    bool closed = false;
+    AboutActions actions{};
+};
+AboutOutcome about_modal(ui_toolkit::Ui& ui, const AboutPageState& state);
+
+}  // namespace vorlinth_desktop::dialogs
