@@ -138,11 +138,21 @@ void DesktopApp::close_host_monitor_tab(const Uuid& host) {
 void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::uint8_t value) {
     const WidthClass width = width_class(ui.screen_rect().width());
     switch (command) {
-        case AppCommand::NewHost: cmd_start_new_host(*this); break;
-        case AppCommand::NewTab: cmd_open_new_tab(*this); break;
-        case AppCommand::CloseTab: close_current_tab(*this); break;
-        case AppCommand::NextTab: cycle_tab(*this, false); break;
-        case AppCommand::PreviousTab: cycle_tab(*this, true); break;
+        case AppCommand::NewHost:
+            cmd_start_new_host(*this);
+            break;
+        case AppCommand::NewTab:
+            cmd_open_new_tab(*this);
+            break;
+        case AppCommand::CloseTab:
+            close_current_tab(*this);
+            break;
+        case AppCommand::NextTab:
+            cycle_tab(*this, false);
+            break;
+        case AppCommand::PreviousTab:
+            cycle_tab(*this, true);
+            break;
         case AppCommand::GoToSection:
         case AppCommand::GoToSectionImportKnownHosts:
             // A value beyond the sections comes from no entry: ignored.
@@ -151,26 +161,61 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
                 if (command == AppCommand::GoToSectionImportKnownHosts) library_add_requested = *section;
             }
             break;
-        case AppCommand::NewGroup: cmd_start_new_group(*this); break;
-        case AppCommand::Sftp: cmd_open_sftp_tab(*this); break;
-        case AppCommand::DetailsDrawer: toggle_details_drawer(*this, width); break;
-        case AppCommand::Sidebar: toggle_sidebar(*this, width); break;
-        case AppCommand::Settings: cmd_open_settings(*this, 0, false); break;
-        case AppCommand::ShortcutHelp: help_open = true; break;
+        case AppCommand::NewGroup:
+            cmd_start_new_group(*this);
+            break;
+        case AppCommand::Sftp:
+            cmd_open_sftp_tab(*this);
+            break;
+        case AppCommand::DetailsDrawer:
+            toggle_details_drawer(*this, width);
+            break;
+        case AppCommand::Sidebar:
+            toggle_sidebar(*this, width);
+            break;
+        case AppCommand::Settings:
+            cmd_open_settings(*this, 0, false);
+            break;
+        case AppCommand::ShortcutHelp:
+            help_open = true;
+            break;
         // The update service is not built: the page opens, no check starts.
-        case AppCommand::CheckForUpdates: cmd_open_settings(*this, kCommandUpdatePage, true); break;
-        case AppCommand::AutoUpdateCheck: cmd_toggle_auto_update_check(*this); break;
-        case AppCommand::Notices: cmd_open_notices(*this); break;
-        case AppCommand::About: cmd_open_settings(*this, kCommandAboutPage, false); break;
-        case AppCommand::SwitchTheme: cmd_switch_theme(*this, ui); break;
+        case AppCommand::CheckForUpdates:
+            cmd_open_settings(*this, kCommandUpdatePage, true);
+            break;
+        case AppCommand::AutoUpdateCheck:
+            cmd_toggle_auto_update_check(*this);
+            break;
+        case AppCommand::Notices:
+            cmd_open_notices(*this);
+            break;
+        case AppCommand::About:
+            cmd_open_settings(*this, kCommandAboutPage, false);
+            break;
+        case AppCommand::SwitchTheme:
+            cmd_switch_theme(*this, ui);
+            break;
         // The app lock is not built: nothing to lock with yet.
-        case AppCommand::LockNow: break;
-        case AppCommand::SceneInWorkspace: cmd_show_scene_in_workspace(*this); break;
-        case AppCommand::ScreenSaver: saver_running = true; break;
-        case AppCommand::ZoomIn: cmd_set_zoom(*this, zoom_in_from(panels.zoom)); break;
-        case AppCommand::ZoomOut: cmd_set_zoom(*this, zoom_out_from(panels.zoom)); break;
-        case AppCommand::ZoomReset: cmd_set_zoom(*this, 1.0f); break;
-        case AppCommand::Quit: ui.send(ui_toolkit::command::Close{}); break;
+        case AppCommand::LockNow:
+            break;
+        case AppCommand::SceneInWorkspace:
+            cmd_show_scene_in_workspace(*this);
+            break;
+        case AppCommand::ScreenSaver:
+            saver_running = true;
+            break;
+        case AppCommand::ZoomIn:
+            cmd_set_zoom(*this, zoom_in_from(panels.zoom));
+            break;
+        case AppCommand::ZoomOut:
+            cmd_set_zoom(*this, zoom_out_from(panels.zoom));
+            break;
+        case AppCommand::ZoomReset:
+            cmd_set_zoom(*this, 1.0f);
+            break;
+        case AppCommand::Quit:
+            ui.send(ui_toolkit::command::Close{});
+            break;
     }
 }
 

@@ -83,8 +83,8 @@ void add_library_rows(PaletteListBuilder& list, const DesktopApp& app) {
     list.add({"새 규칙", "new port forwarding rule", "", AppCommand::GoToSectionImportKnownHosts,
               add_to(VaultSection::PortForwarding), 44})
         .enabled = !app.vault_view.hosts.empty();
-    list.add({"새 스니펫", "new snippet", "", AppCommand::GoToSectionImportKnownHosts, add_to(VaultSection::Snippets),
-              40});
+    list.add(
+        {"새 스니펫", "new snippet", "", AppCommand::GoToSectionImportKnownHosts, add_to(VaultSection::Snippets), 40});
     list.add({"알려진 호스트 가져오기", "import known hosts", "", AppCommand::GoToSectionImportKnownHosts,
               add_to(VaultSection::KnownHosts), 22});
 }

@@ -9,12 +9,18 @@ namespace vorlinth_desktop {
 kestrune_ui_kit::Icon shell_kit_icon(ShellIcon icon) {
     using kestrune_ui_kit::Icon;
     switch (icon) {
-        case ShellIcon::Close: return Icon::Close;
-        case ShellIcon::Rename: return Icon::Rename;
-        case ShellIcon::Paste: return Icon::Paste;
-        case ShellIcon::Warning: return Icon::Warning;
-        case ShellIcon::Bell: return Icon::Bell;
-        case ShellIcon::Refresh: return Icon::Refresh;
+        case ShellIcon::Close:
+            return Icon::Close;
+        case ShellIcon::Rename:
+            return Icon::Rename;
+        case ShellIcon::Paste:
+            return Icon::Paste;
+        case ShellIcon::Warning:
+            return Icon::Warning;
+        case ShellIcon::Bell:
+            return Icon::Bell;
+        case ShellIcon::Refresh:
+            return Icon::Refresh;
     }
     return Icon::Close;
 }

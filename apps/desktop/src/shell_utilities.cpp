@@ -38,7 +38,8 @@ std::string strftime_text(const std::tm& local, const char* format) {
 
 void NavHistory::push(std::string_view previous, std::string_view next) {
     if (previous == next) return;
-    if (back.size() >= kBackLimit) back.erase(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(back.size() - kBackLimit + 1));
+    if (back.size() >= kBackLimit)
+        back.erase(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(back.size() - kBackLimit + 1));
     back.emplace_back(previous);
     forward.clear();
 }

@@ -35,9 +35,10 @@ TEST(AppCommands, ZoomCommandsStayWithinTheirLimitsAndToastThePercent) {
         float zoom;
         const char* toast;
     };
-    for (const auto& [from, command, zoom, toast] :
-         {Case{2.0f, AppCommand::ZoomIn, 2.0f, "화면 배율 200%"}, Case{0.7f, AppCommand::ZoomOut, 0.7f, "화면 배율 70%"},
-          Case{1.05f, AppCommand::ZoomIn, 1.15f, "화면 배율 115%"}, Case{1.5f, AppCommand::ZoomReset, 1.0f, "화면 배율 100%"}}) {
+    for (const auto& [from, command, zoom, toast] : {Case{2.0f, AppCommand::ZoomIn, 2.0f, "화면 배율 200%"},
+                                                     Case{0.7f, AppCommand::ZoomOut, 0.7f, "화면 배율 70%"},
+                                                     Case{1.05f, AppCommand::ZoomIn, 1.15f, "화면 배율 115%"},
+                                                     Case{1.5f, AppCommand::ZoomReset, 1.0f, "화면 배율 100%"}}) {
         SCOPED_TRACE(toast);
         w.app->panels.zoom = from;
         run_queued(w, command);
@@ -143,9 +144,9 @@ TEST(AppCommands, SettingsCommandsOpenTheirPages) {
         std::uint8_t page;
         bool fresh;
     };
-    for (const auto& [command, page, fresh] : {Case{AppCommand::Settings, 0, false},
-                                               Case{AppCommand::CheckForUpdates, 6, true},
-                                               Case{AppCommand::About, 9, false}}) {
+    for (const auto& [command, page, fresh] :
+         {Case{AppCommand::Settings, 0, false}, Case{AppCommand::CheckForUpdates, 6, true},
+          Case{AppCommand::About, 9, false}}) {
         SCOPED_TRACE(static_cast<int>(command));
         testing::FrameWindow w;
         w.app->settings_open_fresh = !fresh;

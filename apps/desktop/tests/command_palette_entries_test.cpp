@@ -26,10 +26,9 @@ TEST(CommandPaletteEntries, TheFullListInItsOrderWithCommandsAndArguments) {
     testing::FrameWindow w;
     const auto items = command_palette_entries(*w.app);
     const std::vector<std::pair<int, int>> expected{
-        {0, 0},  {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {5, 1},  {5, 2},  {5, 3},
-        {5, 4},  {5, 5},  {5, 6},  {5, 7},  {5, 8},  {8, 0},  {7, 0},  {6, 1},  {6, 2},
-        {6, 3},  {6, 4},  {9, 0},  {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {16, 0},
-        {18, 0}, {19, 0}, {20, 0}, {15, 0}, {17, 0}, {21, 0}, {22, 0}, {23, 0}, {24, 0}};
+        {0, 0},  {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},  {5, 1},  {5, 2},  {5, 3},  {5, 4},  {5, 5},  {5, 6},
+        {5, 7},  {5, 8},  {8, 0},  {7, 0},  {6, 1},  {6, 2},  {6, 3},  {6, 4},  {9, 0},  {10, 0}, {11, 0}, {12, 0},
+        {13, 0}, {14, 0}, {16, 0}, {18, 0}, {19, 0}, {20, 0}, {15, 0}, {17, 0}, {21, 0}, {22, 0}, {23, 0}, {24, 0}};
     std::vector<std::pair<int, int>> got;
     for (const auto& item : items)
         got.emplace_back(static_cast<int>(item.command.command), item.command.value);
@@ -56,10 +55,10 @@ TEST(CommandPaletteEntries, CloseTabIsEnabledOnlyOnTabsItCloses) {
         DesktopTab tab;
         bool enabled;
     };
-    for (const auto& [tab, enabled] :
-         {Case{{DesktopTab::Vaults{}}, false}, Case{{DesktopTab::Workspace{}}, false},
-          Case{{DesktopTab::HostMonitor{vorlinth_domain::Uuid::new_v4()}}, false}, Case{{DesktopTab::Sftp{}}, true},
-          Case{{DesktopTab::Serial{}}, true}, Case{{DesktopTab::Session{0}}, true}, Case{{DesktopTab::NewTab{}}, true}}) {
+    for (const auto& [tab, enabled] : {Case{{DesktopTab::Vaults{}}, false}, Case{{DesktopTab::Workspace{}}, false},
+                                       Case{{DesktopTab::HostMonitor{vorlinth_domain::Uuid::new_v4()}}, false},
+                                       Case{{DesktopTab::Sftp{}}, true}, Case{{DesktopTab::Serial{}}, true},
+                                       Case{{DesktopTab::Session{0}}, true}, Case{{DesktopTab::NewTab{}}, true}}) {
         w.app->current_tab = tab;
         const auto items = command_palette_entries(*w.app);
         const auto* close = palette_entry(items, "탭 닫기");

@@ -39,7 +39,8 @@ void Toasts::push(ToastLevel level, std::string message, std::string detail, std
 }
 
 std::uint64_t Toasts::push_keyed(ToastLevel level, std::string message, std::string detail, std::string key) {
-    return add(Toast{.message = std::move(message), .detail = std::move(detail), .level = level, .key = std::move(key)});
+    return add(
+        Toast{.message = std::move(message), .detail = std::move(detail), .level = level, .key = std::move(key)});
 }
 
 std::uint64_t Toasts::add(Toast toast) {
@@ -116,6 +117,5 @@ std::uint8_t Toasts::show(ui_toolkit::Ui& ui, float extra_bottom) {
     }
     return no_toast_action;
 }
-
 
 }  // namespace kestrune_ui_kit

@@ -21,7 +21,8 @@ std::string PrefsError::message() const {
 }
 
 std::string prefs_error_user_text(const PrefsError& error) {
-    if (const auto* storage = error.get_if<PrefsError::Storage>()) return vorlinth_i18n::user_error_text(storage->error);
+    if (const auto* storage = error.get_if<PrefsError::Storage>())
+        return vorlinth_i18n::user_error_text(storage->error);
     return error.message();
 }
 
