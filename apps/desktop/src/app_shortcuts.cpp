@@ -17,10 +17,6 @@ namespace {
 using ui_toolkit::Key;
 using ui_toolkit::Modifiers;
 
-// Window widths at which the side panels dock (the shell's width classes).
-constexpr float kShortcutWideWidth = 1100;
-constexpr float kShortcutMediumWidth = 860;
-
 constexpr Modifiers kCtrl{.ctrl = true};
 constexpr Modifiers kCtrlShift{.shift = true, .ctrl = true};
 constexpr Modifiers kCtrlAlt{.ctrl = true, .alt = true};
@@ -39,46 +35,24 @@ void toggle_palette(DesktopApp& app) {
     app.palette_open = !app.palette_open;
 }
 
-void show_zoom_toast(DesktopApp& app) {
-    const int percent = static_cast<int>(std::lround(app.panels.zoom * 100.0f));
-    app.toasts().push(kestrune_ui_kit::ToastLevel::Info,
-                      vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "화면 배율 {0}%", percent), "");
-}
-
 // Ctrl+B and Ctrl+Alt+B: the side panels dock in wide windows and open as
 // overlays in narrow ones; the hosts page's drawer docks only when wide.
 void run_panel_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
-    const float width = ui.screen_rect().width();
     if (consume_chord(ui, {Key::B, kCtrlAlt})) {
-        const bool vaults_medium = width < kShortcutWideWidth && app.current_tab.is<DesktopTab::Vaults>();
-        if (width >= kShortcutMediumWidth && !vaults_medium) {
-            app.drawer_open = !app.drawer_open;
-            app.aux_overlay_open = false;
-        } else {
-            app.aux_overlay_open = !app.aux_overlay_open;
-        }
+        app.run_app_command(ui, AppCommand::DetailsDrawer, 0);
     } else if (consume_chord(ui, {Key::B, kCtrl})) {
-        if (width >= kShortcutWideWidth) {
-            app.sidebar_collapsed = !app.sidebar_collapsed;
-            app.sidebar_overlay_open = false;
-        } else {
-            app.sidebar_overlay_open = !app.sidebar_overlay_open;
-        }
+        app.run_app_command(ui, AppCommand::Sidebar, 0);
     }
 }
 
 void run_zoom_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
-    std::optional<float> zoom;
     if (consume_chord(ui, {Key::Equals, kCtrl}) || consume_chord(ui, {Key::Plus, kCtrl})) {
-        zoom = zoom_in_from(app.panels.zoom);
+        app.run_app_command(ui, AppCommand::ZoomIn, 0);
     } else if (consume_chord(ui, {Key::Minus, kCtrl})) {
-        zoom = zoom_out_from(app.panels.zoom);
+        app.run_app_command(ui, AppCommand::ZoomOut, 0);
     } else if (consume_chord(ui, {Key::Num0, kCtrl})) {
-        zoom = 1.0f;
+        app.run_app_command(ui, AppCommand::ZoomReset, 0);
     }
-    if (!zoom) return;
-    app.panels.zoom = *zoom;
-    show_zoom_toast(app);
 }
 
 void run_tab_number_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
@@ -93,31 +67,25 @@ void run_tab_number_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
 
 // The shortcuts that act whether or not the palette is open.
 void run_common_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
-    if (consume_chord(ui, {Key::N, kCtrl})) {
-        app.host_editor_open = true;
-        app.editing_host.reset();
-        app.current_tab = DesktopTab{};
-        app.vault_section = VaultSection::Hosts;
-    }
-    if (consume_chord(ui, {Key::T, kCtrl})) {
-        app.new_tab_open = true;
-        app.new_tab_query.clear();
-        app.current_tab = {DesktopTab::NewTab{}};
-    }
-    if (consume_chord(ui, {Key::W, kCtrl})) close_current_tab(app);
-    if (consume_chord(ui, {Key::Comma, kCtrl})) {
-        app.settings_open = true;
-        app.settings_page = 0;
-    }
+    if (consume_chord(ui, {Key::N, kCtrl})) app.run_app_command(ui, AppCommand::NewHost, 0);
+    if (consume_chord(ui, {Key::T, kCtrl})) app.run_app_command(ui, AppCommand::NewTab, 0);
+    if (consume_chord(ui, {Key::W, kCtrl})) app.run_app_command(ui, AppCommand::CloseTab, 0);
+    if (consume_chord(ui, {Key::Comma, kCtrl})) app.run_app_command(ui, AppCommand::Settings, 0);
     // On a terminal F1 is the terminal's, unless it closes the open help.
     if ((!terminal_tab_current(app) || app.help_open) && consume_chord(ui, {Key::F1, {}, true}))
         app.help_open = !app.help_open;
-    if (consume_chord(ui, {Key::Q, kCtrl})) ui.send(ui_toolkit::command::Close{});
+    if (consume_chord(ui, {Key::Q, kCtrl})) app.run_app_command(ui, AppCommand::Quit, 0);
     run_zoom_shortcuts(app, ui);
     run_tab_number_shortcuts(app, ui);
 }
 
 }  // namespace
+
+void show_zoom_toast(DesktopApp& app) {
+    const int percent = static_cast<int>(std::lround(app.panels.zoom * 100.0f));
+    app.toasts().push(kestrune_ui_kit::ToastLevel::Info,
+                      vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "화면 배율 {0}%", percent), "");
+}
 
 float zoom_in_from(float zoom) {
     return rounded_zoom(std::min(zoom + kZoomStep, kZoomMaximum));
@@ -164,9 +132,8 @@ void cycle_tab(DesktopApp& app, bool previous) {
 
 void close_current_tab(DesktopApp& app) {
     auto& tab = app.current_tab.value;
-    if (std::holds_alternative<DesktopTab::HostMonitor>(tab)) {
-        app.current_tab = DesktopTab{};
-        app.vault_section = VaultSection::Monitoring;
+    if (const auto* monitor = std::get_if<DesktopTab::HostMonitor>(&tab)) {
+        app.close_host_monitor_tab(monitor->host);
     } else if (std::holds_alternative<DesktopTab::Sftp>(tab)) {
         app.close_sftp_tab();
         app.current_tab = DesktopTab{};
@@ -190,11 +157,11 @@ void run_app_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
         palette = consume_chord(ui, {Key::K, kCtrl});
     if (palette) toggle_palette(app);
     if (!app.palette_open) {
-        if (consume_chord(ui, {Key::M, kCtrlShift})) app.saver_running = true;
+        if (consume_chord(ui, {Key::M, kCtrlShift})) app.run_app_command(ui, AppCommand::ScreenSaver, 0);
         if (consume_chord(ui, {Key::Tab, kCtrlShift})) {
-            cycle_tab(app, true);
+            app.run_app_command(ui, AppCommand::PreviousTab, 0);
         } else if (consume_chord(ui, {Key::Tab, kCtrl})) {
-            cycle_tab(app, false);
+            app.run_app_command(ui, AppCommand::NextTab, 0);
         }
         if (!terminal_tab_current(app) && !text_field_focused(ui)) run_panel_shortcuts(app, ui);
     }

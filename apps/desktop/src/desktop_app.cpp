@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vorlinth_desktop/app_commands.hpp"
 #include "vorlinth_desktop/serial_ports.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_desktop_prefs/update_settings_file.hpp"
 
 namespace vorlinth_desktop {
 
@@ -83,6 +85,7 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     theme = prefs.theme;
     lang = prefs.lang;
     sftp_tab_visible = prefs.sftp_tab_visible;
+    update_settings = vorlinth_desktop_prefs::load_update_settings();
     if (const char* palette = std::getenv("KESTRUNE_OPEN_PALETTE")) palette_open = std::string_view(palette) == "1";
     read_first_page_request(*this, std::getenv("VORLINTH_OPEN"));
     panels = panel_sizes(prefs);
@@ -135,6 +138,7 @@ std::expected<void, DesktopError> DesktopApp::update(ui_toolkit::Ui& ui) {
         return {};
     }
     steps_->run(FrameStep::PanelLayout, *this, ui);
+    run_queued_app_commands(*this, ui);
     if (pending_close_session) {
         steps_->run(FrameStep::PendingClose, *this, ui);
         pending_close_session.reset();

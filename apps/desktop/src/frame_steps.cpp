@@ -6,6 +6,7 @@
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/app_shortcuts.hpp"
+#include "vorlinth_desktop/command_palette_entries.hpp"
 #include "vorlinth_desktop/connection_prompts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/end_of_frame.hpp"
@@ -109,6 +110,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::Keyboard:
             run_app_shortcuts(app, ui);
+            return false;
+        case FrameStep::CommandPalette:
+            show_command_palette(app, ui);
             return false;
         case FrameStep::WindowOutput:
             apply_zoom(app, ui);

@@ -2,7 +2,6 @@
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_domain/text.hpp"
-#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -68,12 +67,6 @@ void put_sync(const SyncState& sync, vorlinth_desktop_prefs::UiPrefs& prefs) {
     prefs.sync_auto_check = sync.auto_check;
 }
 
-std::string prefs_error_text(const vorlinth_desktop_prefs::PrefsError& error) {
-    if (const auto* storage = error.get_if<vorlinth_desktop_prefs::PrefsError::Storage>())
-        return vorlinth_i18n::user_error_text(storage->error);
-    return error.message();
-}
-
 }  // namespace
 
 vorlinth_desktop_prefs::UiPrefs DesktopApp::prefs_snapshot() const {
@@ -109,7 +102,7 @@ bool DesktopApp::save_prefs() {
     // but not on every click.
     prefs_failure_shown_ = true;
     set_status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "설정을 저장하지 못했습니다: {0}",
-                                            prefs_error_text(saved.error())),
+                                            vorlinth_desktop_prefs::prefs_error_user_text(saved.error())),
                true);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_app_widgets/quick_target.hpp"
+#include "vorlinth_desktop/app_commands.hpp"
 #include "vorlinth_desktop/caption_button.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/frame_once.hpp"
@@ -224,25 +225,13 @@ void title_bar_controls(ui_toolkit::Ui& ui, DesktopApp& app, TitleBarRequests& r
     const bool vaults = app.current_tab.is<DesktopTab::Vaults>();
     const bool overlay_drawer = width == WidthClass::Narrow || (width == WidthClass::Medium && vaults);
     if (title_icon_button(ui, theme, rtl, kestrune_ui_kit::Icon::PanelRight, "상세 드로어 (Ctrl+Alt+B)",
-                          overlay_drawer ? app.aux_overlay_open : app.drawer_open)) {
-        if (overlay_drawer) {
-            app.aux_overlay_open = !app.aux_overlay_open;
-        } else {
-            app.drawer_open = !app.drawer_open;
-            app.aux_overlay_open = false;
-        }
-    }
+                          overlay_drawer ? app.aux_overlay_open : app.drawer_open))
+        toggle_details_drawer(app, width);
     rtl.space(kControlGap);
     const bool wide = width == WidthClass::Wide;
     if (title_icon_button(ui, theme, rtl, kestrune_ui_kit::Icon::PanelLeft, "사이드바 (Ctrl+B)",
-                          wide ? !app.sidebar_collapsed : app.sidebar_overlay_open)) {
-        if (wide) {
-            app.sidebar_collapsed = !app.sidebar_collapsed;
-            app.sidebar_overlay_open = false;
-        } else {
-            app.sidebar_overlay_open = !app.sidebar_overlay_open;
-        }
-    }
+                          wide ? !app.sidebar_collapsed : app.sidebar_overlay_open))
+        toggle_sidebar(app, width);
     title_search(ui, app, palette, theme, rtl, left);
 }
 

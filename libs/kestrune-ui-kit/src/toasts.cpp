@@ -11,10 +11,9 @@ namespace {
 using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 
-bool same_toast(const Toast& t, ToastLevel level, const std::string& message, const std::string& detail,
-                const std::optional<std::string>& label, const ToastAction& action) {
-    return t.level == level && t.message == message && t.detail == detail && t.action_label == label &&
-           t.action == action;
+bool same_toast(const Toast& t, const Toast& u) {
+    return t.level == u.level && t.message == u.message && t.detail == u.detail && t.action_label == u.action_label &&
+           t.action == u.action && t.key == u.key;
 }
 
 // Distance from the screen's bottom to the top of the status panel of the
@@ -32,28 +31,37 @@ void Toasts::push(ToastLevel level, std::string message, std::string detail) {
 
 void Toasts::push(ToastLevel level, std::string message, std::string detail, std::optional<std::string> action_label,
                   ToastAction action) {
-    auto same = std::find_if(items_.begin(), items_.end(), [&](const Toast& t) {
-        return same_toast(t, level, message, detail, action_label, action);
-    });
+    add(Toast{.message = std::move(message),
+              .detail = std::move(detail),
+              .action_label = std::move(action_label),
+              .action = std::move(action),
+              .level = level});
+}
+
+std::uint64_t Toasts::push_keyed(ToastLevel level, std::string message, std::string detail, std::string key) {
+    return add(
+        Toast{.message = std::move(message), .detail = std::move(detail), .level = level, .key = std::move(key)});
+}
+
+std::uint64_t Toasts::add(Toast toast) {
+    auto same = std::find_if(items_.begin(), items_.end(), [&](const Toast& t) { return same_toast(t, toast); });
     if (same != items_.end()) {
         // The repeat restarts the countdown and becomes the newest.
         Toast t = std::move(*same);
         t.shown_at.reset();
         items_.erase(same);
         items_.push_back(std::move(t));
-        return;
+        return items_.back().id;
     }
-    items_.push_back(Toast{.message = std::move(message),
-                           .detail = std::move(detail),
-                           .action_label = std::move(action_label),
-                           .action = std::move(action),
-                           .id = next_id_++,
-                           .level = level});
+    toast.id = next_id_++;
+    const std::uint64_t id = toast.id;
+    items_.push_back(std::move(toast));
     while (items_.size() > max_items) {
         auto lowest = std::min_element(items_.begin(), items_.end(),
                                        [](const Toast& a, const Toast& b) { return a.level < b.level; });
         items_.erase(lowest);
     }
+    return id;
 }
 
 void Toasts::push_action(ToastLevel level, std::string message, std::string detail, std::string label,
@@ -109,6 +117,5 @@ std::uint8_t Toasts::show(ui_toolkit::Ui& ui, float extra_bottom) {
     }
     return no_toast_action;
 }
-
 
 }  // namespace kestrune_ui_kit

@@ -33,6 +33,20 @@ struct ToastFixture {
     }
 };
 
+TEST(Toasts, AKeyIsPartOfAToastsIdentityAndPushKeyedGivesTheId) {
+    Toasts t;
+    t.push(ToastLevel::Error, "failed", "");
+    const std::uint64_t keyed = t.push_keyed(ToastLevel::Error, "failed", "", "dialog");
+    ASSERT_EQ(t.items().size(), 2u) << "the same text under a key is another toast";
+    EXPECT_EQ(t.items().back().id, keyed);
+    EXPECT_EQ(t.items().back().key, "dialog");
+    t.push(ToastLevel::Info, "later", "");
+    EXPECT_EQ(t.push_keyed(ToastLevel::Error, "failed", "", "dialog"), keyed) << "a repeat keeps its id";
+    EXPECT_EQ(t.items().back().id, keyed);
+    EXPECT_EQ(t.items().size(), 3u);
+    EXPECT_NE(t.push_keyed(ToastLevel::Error, "failed", "", "other"), keyed);
+}
+
 TEST(Toasts, PushRefreshesDuplicatesAndEvictsTheLowestLevel) {
     Toasts t;
     t.push(ToastLevel::Info, "saved", "a");

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vorlinth_i18n/error_text.hpp"
+
 namespace vorlinth_desktop_prefs {
 
 std::string PrefsError::message() const {
@@ -16,6 +18,12 @@ std::string PrefsError::message() const {
         }
     };
     return std::visit(Visitor{}, value_);
+}
+
+std::string prefs_error_user_text(const PrefsError& error) {
+    if (const auto* storage = error.get_if<PrefsError::Storage>())
+        return vorlinth_i18n::user_error_text(storage->error);
+    return error.message();
 }
 
 }  // namespace vorlinth_desktop_prefs

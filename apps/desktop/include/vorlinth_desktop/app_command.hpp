@@ -41,6 +41,7 @@ enum class AppCommand : std::uint8_t {
 struct QueuedAppCommand {
     AppCommand command = AppCommand::NewHost;
     std::uint8_t value = 0;
+    friend bool operator==(const QueuedAppCommand&, const QueuedAppCommand&) = default;
 };
 
 }  // namespace vorlinth_desktop

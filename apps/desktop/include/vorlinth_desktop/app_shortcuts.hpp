@@ -17,6 +17,8 @@ inline constexpr float kZoomStep = 0.1f;
 // One step in or out, rounded to hundredths and kept within the limits.
 float zoom_in_from(float zoom);
 float zoom_out_from(float zoom);
+// The toast that names the app's zoom in percent.
+void show_zoom_toast(DesktopApp& app);
 
 // A key chord of the app's shortcuts: the key with every modifier named
 // held. An extra Shift or Alt still matches (so Ctrl+Shift+K is Ctrl+K);

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "kestrune_ui_kit/command_palette.hpp"
 #include "kestrune_ui_kit/toasts.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/app_command.hpp"
@@ -21,10 +22,12 @@
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
+#include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
+#include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
@@ -78,6 +81,13 @@ public:
     // later saves try again without another. Whether it was written.
     bool save_prefs();
     void close_sftp_tab();
+    // Carries out an application command of the palette or the top menu;
+    // `value` is the vault section of the section commands. Failures go to
+    // the status line and toasts.
+    void run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::uint8_t value);
+    // Closes every monitor tab of the host; the monitoring page follows
+    // when that tab was current.
+    void close_host_monitor_tab(const Uuid& host);
     // The data-file watch: at most every 2 seconds, a changed modification
     // time reloads the lists unless a dialog is open or a host is edited.
     void watch_data_file(double now);
@@ -110,6 +120,20 @@ public:
     bool palette_open = false;
     // Commands the top menu chose this frame, run in order by the frame.
     std::vector<QueuedAppCommand> queued_app_commands;
+    // The palette's query, selection and recent commands.
+    kestrune_ui_kit::PaletteState<QueuedAppCommand> palette_state;
+    // What the application commands ask of pages and dialogs.
+    bool settings_open_fresh = false;
+    bool new_group_form_open = false;
+    forms::FormDraft form_draft;
+    // The add action of a library section (credential, rule, snippet,
+    // known-hosts import) asked for, until its page takes it.
+    std::optional<VaultSection> library_add_requested;
+    bool announcements_open = false;
+    // The host ids of the open monitor tabs, in tab order.
+    std::vector<Uuid> open_host_monitors;
+    // "update.json" as read at start and changed since.
+    vorlinth_desktop_prefs::UpdateSettings update_settings;
     // The overlay forms of the side panels in narrow windows (not saved).
     bool sidebar_overlay_open = false;
     bool aux_overlay_open = false;

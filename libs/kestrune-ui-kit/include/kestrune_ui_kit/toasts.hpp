@@ -52,6 +52,9 @@ struct Toast {
     ToastAction action{};
     std::uint64_t id = 0;
     ToastLevel level = ToastLevel::Info;
+    // A caller's name for its toasts (empty: none), so that it can take
+    // them back without knowing their ids.
+    std::string key{};
 };
 
 // Returned by `Toasts::show` when no action was clicked.
@@ -68,6 +71,10 @@ public:
     void push(ToastLevel level, std::string message, std::string detail, std::optional<std::string> action_label,
               ToastAction action);
     void push_action(ToastLevel level, std::string message, std::string detail, std::string label, std::uint8_t code);
+    // A toast under a key. Like every push, an equal toast already queued
+    // (the key included) becomes the newest instead of a second copy. The
+    // id of the toast that now holds the message.
+    std::uint64_t push_keyed(ToastLevel level, std::string message, std::string detail, std::string key);
 
     // Ages, draws and reports: the code of the action clicked in this frame,
     // else `no_toast_action`. `extra_bottom` lifts the stack (negative counts
@@ -80,6 +87,9 @@ public:
     std::string close_label = "알림 닫기";
 
 private:
+    // Queues the toast (or moves an equal one to the end); its id.
+    std::uint64_t add(Toast toast);
+
     std::vector<Toast> items_{};
     std::uint64_t next_id_ = 0;
     std::optional<double> last_frame_time_{};

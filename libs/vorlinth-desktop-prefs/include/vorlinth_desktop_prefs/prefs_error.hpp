@@ -56,4 +56,8 @@ private:
     Variant value_;
 };
 
+// The text the user reads: a storage failure in the interface language
+// (the folder, the disk), the others in English.
+std::string prefs_error_user_text(const PrefsError& error);
+
 }  // namespace vorlinth_desktop_prefs
