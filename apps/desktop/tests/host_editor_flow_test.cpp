@@ -349,6 +349,18 @@ TEST(HostEditorFlowTest, QuickConnectSwallowsTheHeldEnterAndSavesOnTheNextPress)
     EXPECT_TRUE(w.app->host_editor.open_selected_host_requested);
 }
 
+TEST(HostEditorFlowTest, EnterInAnOpenListDoesNotSaveAndConnect) {
+    HostEditorFrames w;
+    open_quick_connect(*w.app, "ops@db.example");
+    w.frames();
+    w.key(Key::Enter, false);
+    ASSERT_TRUE(w.click("비밀번호"));  // the login method's list
+    ASSERT_TRUE(w.node("비밀번호 묻기")) << "the list is open";
+    w.tap(Key::Enter);
+    EXPECT_TRUE(w.app->host_editor_open);
+    EXPECT_TRUE(w.service().search_hosts(std::nullopt)->empty());
+}
+
 TEST(HostEditorFlowTest, QuickConnectWithoutAUserKeepsItsButtonOff) {
     HostEditorFrames w;
     open_quick_connect(*w.app, "db.example");
