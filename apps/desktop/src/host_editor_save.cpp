@@ -11,6 +11,7 @@
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_ssh/keys/managed_key_files.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -49,6 +50,33 @@ std::optional<SaveRefusal> refusal_of(const T& result) {
     return SaveRefusal{vorlinth_i18n::user_error_text(result.error())};
 }
 
+// A key file that no stored credential holds becomes one, named after the
+// file, with the key's public half read from it; a passphrase asked to be
+// kept goes to the credential store.
+std::expected<vorlinth_domain::Uuid, SaveRefusal> register_key_file(DesktopApp& app, const forms::NewHostForm& form) {
+    const std::filesystem::path path(std::string(trim_ws(form.key_path)));
+    std::optional<vorlinth_ssh::SecretString> passphrase;
+    if (!form.key_passphrase.empty()) passphrase.emplace(form.key_passphrase);
+    const auto loaded = vorlinth_ssh::read_private_key(path, passphrase);
+    if (!loaded) return std::unexpected(SaveRefusal{vorlinth_i18n::user_error_text(loaded.error())});
+    const auto& key = loaded->key;
+    auto metadata = vorlinth_domain::SshKeyMetadata::create(key.algorithm(), key.public_key().fingerprint(),
+                                                            key.public_key_line(), loaded->encrypted, false);
+    if (!metadata) return std::unexpected(SaveRefusal{vorlinth_i18n::user_error_text(metadata.error())});
+    const std::string user(trim_ws(form.username));
+    const auto identity = app.store->create_private_key_identity(
+        vorlinth_domain::lossy_utf8(path.filename().native()), user.empty() ? std::nullopt : std::optional(user),
+        vorlinth_domain::lossy_utf8(path.native()), std::move(*metadata));
+    if (!identity) return std::unexpected(SaveRefusal{vorlinth_i18n::user_error_text(identity.error())});
+    if (form.keep_passphrase && passphrase) {
+        auto secrets = session_runtime_context(app).secrets;
+        const auto written =
+            secrets->write_secret(vorlinth_secrets::identity_passphrase_account(identity->id), passphrase->view());
+        if (!written) return std::unexpected(SaveRefusal{vorlinth_i18n::user_error_text(written.error())});
+    }
+    return identity->id;
+}
+
 // A secret that is not stored is kept for the first connection only when
 // one follows the save (`connect`).
 std::optional<SaveRefusal> save_authentication(DesktopApp& app, const forms::NewHostForm& form,
@@ -77,13 +105,17 @@ std::optional<SaveRefusal> save_authentication(DesktopApp& app, const forms::New
         case forms::LoginMethod::Identity:
             break;
     }
-    const auto identity =
-        form.login_method == forms::LoginMethod::KeyFile ? form.key_identity_id : form.identity_id;
+    auto identity = form.login_method == forms::LoginMethod::KeyFile ? form.key_identity_id : form.identity_id;
+    if (!identity && form.login_method == forms::LoginMethod::KeyFile) {
+        auto made = register_key_file(app, form);
+        if (!made) return std::move(made.error());
+        identity = *made;
+        // A retry after a later refusal uses this credential again.
+        app.host_editor.form.key_identity_id = identity;
+    }
     if (!identity) {
-        // A key file that no stored credential holds needs the credential
-        // dialog, which reads the key.
         return SaveRefusal{std::string(
-            vorlinth_i18n::translate(vorlinth_i18n::current_language(), "개인 키 경로를 비워 둘 수 없습니다"))};
+            vorlinth_i18n::translate(vorlinth_i18n::current_language(), "자격 증명을 선택하세요"))};
     }
     if (connect && !form.keep_passphrase && !form.key_passphrase.empty())
         app.session_registry.one_use_passwords.insert_or_assign(id, vorlinth_ssh::SecretString(form.key_passphrase));

@@ -349,6 +349,30 @@ TEST(HostEditorFlowTest, QuickConnectSwallowsTheHeldEnterAndSavesOnTheNextPress)
     EXPECT_TRUE(w.app->host_editor.open_selected_host_requested);
 }
 
+TEST(HostEditorFlowTest, AKeyFileOfNoCredentialIsStoredAsOne) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdServer sshd;
+    HostEditorFrames w;
+    open_quick_connect(*w.app, sshd.user() + "@127.0.0.1:" + std::to_string(sshd.port()));
+    w.app->host_editor.form.use_key_file(sshd.user_key_path().string());
+    w.frames();
+    w.key(Key::Enter, false);
+    ASSERT_TRUE(w.click("저장 후 접속"));
+    EXPECT_FALSE(w.app->host_editor_open) << w.last_toast();
+    const auto identities = *w.service().list_identities();
+    ASSERT_EQ(identities.size(), 1u);
+    const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identities[0].kind.value);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->path, sshd.user_key_path().string());
+    ASSERT_TRUE(identities[0].key);
+    EXPECT_EQ(identities[0].key->algorithm, "ssh-ed25519");
+    const auto hosts = *w.service().search_hosts(std::nullopt);
+    ASSERT_EQ(hosts.size(), 1u);
+    const auto* stored = hosts[0].authentication.get_if<vorlinth_domain::HostAuthentication::StoredIdentity>();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->identity_id, identities[0].id);
+}
+
 TEST(HostEditorFlowTest, EnterInAnOpenListDoesNotSaveAndConnect) {
     HostEditorFrames w;
     open_quick_connect(*w.app, "ops@db.example");
