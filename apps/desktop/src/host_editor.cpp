@@ -235,6 +235,16 @@ void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host) {
     for (const auto& tag : host.tags)
         form.tags += (form.tags.empty() ? "" : ", ") + tag;
     form.jump_host_ids = host.jump_host_ids;
+    form.appearance_icon = static_cast<std::uint8_t>(host.appearance.icon);
+    form.appearance_color = static_cast<std::uint8_t>(host.appearance.color);
+    if (host.proxy) {
+        form.proxy_enabled = true;
+        form.proxy_kind =
+            host.proxy->kind == vorlinth_domain::ProxyKind::HttpConnect ? forms::ProxyKind::Http : forms::ProxyKind::Socks5;
+        form.proxy_address = host.proxy->address;
+        form.proxy_port = std::to_string(host.proxy->port);
+        form.proxy_username = host.proxy->username.value_or("");
+    }
     if (const auto* tmux = std::get_if<vorlinth_domain::SshSessionMode::Tmux>(&host.ssh_session_mode.value)) {
         form.use_tmux = true;
         form.tmux_session = tmux->session_name.value_or("");

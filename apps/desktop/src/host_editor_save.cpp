@@ -138,6 +138,37 @@ std::optional<SaveRefusal> register_tags(const vorlinth_vault_service::VaultServ
     return std::nullopt;
 }
 
+// The badge, and the proxy with its password in the credential store.
+std::optional<SaveRefusal> save_host_look_and_proxy(DesktopApp& app, const forms::NewHostForm& form,
+                                                    const vorlinth_domain::Uuid& id, bool existing) {
+    auto& store = *app.store;
+    const std::string ref = id.hyphenated();
+    const auto icon = static_cast<vorlinth_domain::HostIcon>(std::min<std::uint8_t>(form.appearance_icon, 4));
+    const auto colour = static_cast<vorlinth_domain::HostColor>(std::min<std::uint8_t>(form.appearance_color, 5));
+    if (auto refused = refusal_of(store.set_host_appearance(ref, icon, colour))) return refused;
+    const auto address = trim_ws(form.proxy_address);
+    if (!form.proxy_enabled || address.empty()) {
+        if (existing) return refusal_of(store.set_host_proxy(ref, std::nullopt));
+        return std::nullopt;
+    }
+    if (!forms::valid_port(form.proxy_port))
+        return SaveRefusal{std::string(
+            vorlinth_i18n::translate(vorlinth_i18n::current_language(), "포트는 1부터 65535 사이여야 합니다"))};
+    const auto user = trim_ws(form.proxy_username);
+    auto proxy = vorlinth_domain::ProxyConfig::create(
+        form.proxy_kind == forms::ProxyKind::Http ? vorlinth_domain::ProxyKind::HttpConnect
+                                                  : vorlinth_domain::ProxyKind::Socks5,
+        std::string(address), saved_port(form.proxy_port),
+        user.empty() ? std::nullopt : std::optional(std::string(user)));
+    if (!proxy) return SaveRefusal{vorlinth_i18n::user_error_text(proxy.error())};
+    if (!form.proxy_password.empty()) {
+        auto secrets = session_runtime_context(app).secrets;
+        auto written = secrets->write_secret(vorlinth_secrets::host_proxy_password_account(id), form.proxy_password);
+        if (auto refused = refusal_of(written)) return refused;
+    }
+    return refusal_of(store.set_host_proxy(ref, std::move(*proxy)));
+}
+
 std::optional<SaveRefusal> save_host_settings(DesktopApp& app, const forms::NewHostForm& form,
                                               const vorlinth_domain::Host& host, bool existing, bool connect) {
     auto& store = *app.store;
@@ -148,6 +179,7 @@ std::optional<SaveRefusal> save_host_settings(DesktopApp& app, const forms::NewH
     if (existing || !tags.empty())
         if (auto refused = refusal_of(store.move_host(ref, form.group_id, tags, {}))) return refused;
     if (auto refused = save_authentication(app, form, id, connect)) return refused;
+    if (auto refused = save_host_look_and_proxy(app, form, id, existing)) return refused;
     vorlinth_domain::SshSessionMode mode{vorlinth_domain::SshSessionMode::Standard{}};
     if (form.use_tmux) {
         const auto name = trim_ws(form.tmux_session);

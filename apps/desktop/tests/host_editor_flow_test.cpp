@@ -227,6 +227,12 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
     form.display_name = " Database ";
     form.tags = "prod, , db";
     form.login_method = forms::LoginMethod::AskPassword;
+    form.appearance_color = 4;
+    form.appearance_icon = 3;
+    form.proxy_enabled = true;
+    form.proxy_kind = forms::ProxyKind::Http;
+    form.proxy_address = "proxy.example";
+    form.proxy_port = "3128";
     forms::set_host_editor_page(w.context(), 2);
     w.frames();
     ASSERT_TRUE(w.click("저장"));
@@ -237,6 +243,11 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
     EXPECT_EQ(hosts[0].port, 2222);
     EXPECT_EQ(hosts[0].tags, (std::vector<std::string>{"prod", "db"}));
     EXPECT_TRUE(hosts[0].authentication.is<vorlinth_domain::HostAuthentication::AskPassword>());
+    EXPECT_EQ(hosts[0].appearance.color, vorlinth_domain::HostColor::Rose);
+    EXPECT_EQ(hosts[0].appearance.icon, vorlinth_domain::HostIcon::Database);
+    ASSERT_TRUE(hosts[0].proxy);
+    EXPECT_EQ(hosts[0].proxy->kind, vorlinth_domain::ProxyKind::HttpConnect);
+    EXPECT_EQ(hosts[0].proxy->port, 3128);
     EXPECT_EQ(w.app->selected_host, hosts[0].id);
     EXPECT_FALSE(w.app->host_editor.open_selected_host_requested) << "only save-and-connect connects";
 
@@ -245,12 +256,16 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
     open_host_editor(*w.app, hosts[0]);
     w.frames();
     EXPECT_TRUE(w.node("호스트 편집"));
+    EXPECT_EQ(w.app->host_editor.form.proxy_address, "proxy.example") << "the editor shows what is stored";
     w.app->host_editor.form.username = "admin";
+    w.app->host_editor.form.proxy_enabled = false;
     ASSERT_TRUE(w.click("저장 후 접속"));
     const auto edited = *w.service().search_hosts(std::nullopt);
     ASSERT_EQ(edited.size(), 1u);
     EXPECT_EQ(edited[0].username, "admin");
     EXPECT_EQ(edited[0].tags, hosts[0].tags);
+    EXPECT_EQ(edited[0].appearance, hosts[0].appearance);
+    EXPECT_FALSE(edited[0].proxy);
     EXPECT_TRUE(w.app->host_editor.open_selected_host_requested);
     EXPECT_EQ(w.app->selected_host, hosts[0].id);
 }
