@@ -108,8 +108,13 @@ void paint_test_status(DesktopApp& app, Ui& ui, ui_toolkit::LayerId layer) {
     const auto status = host_test_status(outcome);
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Color colours[] = {palette.text_muted, palette.success, palette.warning, palette.danger};
-    auto job = ui.layout(ui_toolkit::TextJob::simple(
-        status.text, {.size = 12, .color = colours[static_cast<std::size_t>(status.tone)]}));
+    auto text = ui_toolkit::TextJob::simple(status.text,
+                                            {.size = 12, .color = colours[static_cast<std::size_t>(status.tone)]});
+    // One row, elided where the free width ends.
+    text.wrap_width = end - left;
+    text.max_rows = 1;
+    text.wrap = false;
+    auto job = ui.layout(std::move(text));
     const ui_toolkit::Rect area{{left, test.min.y}, {end, test.max.y}};
     const ui_toolkit::Vec2 at{left, middle - job->size.y / 2};
     ui.painter_on(layer, area).text(at, job);

@@ -32,6 +32,7 @@ public:
     HostEditorFrames() : platform_(testing::headless_app()) {
         app = testing::make_desktop_app(VaultService::open(data_file()));
         app->known_hosts_path = dir_ / "known_hosts";
+        platform_->context().set_clock([this] { return clock_; });
         window_ = platform_->open_window({.title = "VORLINTH - host editor", .size = {1280, 800}},
                                          [this](ui_toolkit::Ui& ui) {
                                              (void)app->update(ui);
@@ -53,8 +54,10 @@ public:
     ui_toolkit::Context& context() { return platform_->context(); }
 
     void frames(int n = 3) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            clock_ += 0.016;
             platform_->step(true);
+        }
     }
     void key(Key key, bool pressed, bool repeat = false) {
         platform_->input(window_)->push(ui_toolkit::KeyEvent{key, {}, pressed, repeat});
@@ -109,7 +112,12 @@ public:
             all += toast.message + " | ";
         return all + std::to_string(app->toasts().items().size());
     }
-    void shoot(const std::string& name) { testing::keep_screenshot(*platform_->screenshot(window_, 1), name); }
+    // After the dialogs' fade-in.
+    void shoot(const std::string& name) {
+        clock_ += 0.5;
+        frames(2);
+        testing::keep_screenshot(*platform_->screenshot(window_, 1), name);
+    }
 
     testing::PrefsFolder prefs;
     std::unique_ptr<DesktopApp> app;
@@ -117,6 +125,7 @@ public:
 
 private:
     test_support::TempDir dir_{"vorlinth-host-editor"};
+    double clock_ = 0;
     std::unique_ptr<ui_toolkit::Application> platform_;
     ui_toolkit::WindowHandle window_{};
 };
@@ -155,6 +164,7 @@ TEST(HostEditorFlowTest, CancelClosesAnUntouchedFormAndAsksAboutAChangedOne) {
         ASSERT_TRUE(w.node(kUnsavedTitle));
         EXPECT_TRUE(w.node(c.title)) << "the question names the dialog it closes";
         EXPECT_TRUE(w.node("저장하지 않고 닫기"));
+        w.shoot(c.quick ? "quick-connect-unsaved" : "host-editor-unsaved");
         // Escape keeps editing: the dialog comes back with the change.
         w.tap(Key::Escape);
         EXPECT_FALSE(w.node(kUnsavedTitle));
