@@ -3,8 +3,6 @@
 // connection test against sshd, the held Enter of quick connect and the
 // key-file picker.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
+#include "test_support/ports.hpp"
 #include "test_support/sshd.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
@@ -280,37 +279,15 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
     EXPECT_EQ(w.app->selected_host, hosts[0].id);
 }
 
-// A listener that takes connections and never says a word: a test against
-// it stays running.
-class SilentListener {
-public:
-    SilentListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        EXPECT_EQ(::listen(fd_, 8), 0);
-        socklen_t size = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentListener() { ::close(fd_); }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-    std::uint16_t port() const { return port_; }
-
-private:
-    int fd_;
-    std::uint16_t port_ = 0;
-};
-
 TEST(HostEditorFlowTest, ASecondClickWhileATestRunsStartsNoOther) {
     HostEditorFrames w;
-    SilentListener silent;
+    // Takes connections and never says a word: a test against it runs on.
+    const auto silent = test_support::listen_loopback();
+    ASSERT_GE(silent.fd, 0);
     open_new_host_editor(*w.app);
     auto& form = w.app->host_editor.form;
     form.address = "127.0.0.1";
-    form.port = std::to_string(silent.port());
+    form.port = std::to_string(silent.port);
     form.username = "ops";
     w.frames();
     ASSERT_TRUE(w.click("연결 테스트"));
@@ -323,6 +300,7 @@ TEST(HostEditorFlowTest, ASecondClickWhileATestRunsStartsNoOther) {
     // Cancel forgets it; the task goes on without being shown.
     ASSERT_TRUE(w.click("취소"));
     EXPECT_FALSE(host_connection_test(w.context(), std::nullopt));
+    ::close(silent.fd);
 }
 
 TEST(HostEditorFlowTest, AnUnknownServerKeyIsShownAndNotRecorded) {
