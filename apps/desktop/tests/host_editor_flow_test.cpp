@@ -434,6 +434,7 @@ TEST(HostEditorFlowTest, AKeyFileOfAStoredCredentialLinksTheFormToIt) {
         EXPECT_EQ(form.key_passphrase.empty(), c.linked);
         const auto args = zenity.arguments();
         EXPECT_NE(std::find(args.begin(), args.end(), "--title=개인 키 파일"), args.end());
+        EXPECT_NE(std::find(args.begin(), args.end(), "--file-filter=모든 파일 | *"), args.end());
         close_host_editor(*w.app, w.context());
     }
 }
