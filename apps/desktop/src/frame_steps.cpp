@@ -10,8 +10,10 @@
 #include "vorlinth_desktop/connection_prompts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/end_of_frame.hpp"
+#include "vorlinth_desktop/entity_editors.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
+#include "vorlinth_desktop/host_editor.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
@@ -125,6 +127,18 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::LogViewerDialog:
             dialogs::run_log_viewer_dialog(app, ui);
             return false;
+        case FrameStep::HostEditorDialog:
+            show_host_editor(app, ui);
+            return false;
+        case FrameStep::GroupEditorDialog:
+            show_group_editor(app, ui);
+            return false;
+        case FrameStep::SnippetEditorDialog:
+            show_snippet_editor(app, ui);
+            return false;
+        case FrameStep::ForwardEditorDialog:
+            show_forward_editor(app, ui);
+            return false;
         case FrameStep::ConnectionPromptDialogs:
             show_connection_prompts(ui, app);
             return false;
@@ -155,6 +169,10 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
 bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
     if (dialog == FrameStep::SessionConfirmDialogs) return session_confirm_open(app);
     if (dialog == FrameStep::ConnectionPromptDialogs) return connection_prompt_open(app);
+    if (dialog == FrameStep::HostEditorDialog) return app.host_editor_open;
+    if (dialog == FrameStep::GroupEditorDialog) return app.editors.group.open;
+    if (dialog == FrameStep::SnippetEditorDialog) return app.editors.snippet.open;
+    if (dialog == FrameStep::ForwardEditorDialog) return app.editors.forward.open;
     return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
            (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value());
 }

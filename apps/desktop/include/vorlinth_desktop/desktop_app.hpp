@@ -18,6 +18,8 @@
 #include "vorlinth_desktop/app_state.hpp"
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_error.hpp"
+#include "vorlinth_desktop/entity_editors.hpp"
+#include "vorlinth_desktop/host_editor.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
@@ -176,6 +178,9 @@ public:
     // existing host is being edited.
     bool host_editor_open = false;
     std::optional<Uuid> editing_host;
+    HostEditorState host_editor;
+    // The group, snippet and port-forward rule editors.
+    EntityEditors editors;
     // Background services.
     bool locked = false;
     bool app_lock_job_queued = false;

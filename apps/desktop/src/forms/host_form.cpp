@@ -81,6 +81,8 @@ void NewHostForm::prefill(std::string_view quick_target) {
 void NewHostForm::use_key_file(std::string path) {
     key_path = std::move(path);
     key_identity_id.reset();
+    new_key_panel_open = false;
+    keep_passphrase = false;
     login_method = LoginMethod::KeyFile;
 }
 
@@ -94,6 +96,10 @@ void use_chosen_key_file(NewHostForm& form, std::string path, std::span<const Ke
     form.login_method = LoginMethod::KeyFile;
     form.key_path = stored->path;
     form.key_identity_id = stored->id;
+    // The stored-credential choice shows the same credential.
+    form.identity_id = stored->id;
+    form.new_key_panel_open = false;
+    form.keep_passphrase = false;
     ui_toolkit::wipe_string(form.key_passphrase);
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_domain/uuid.hpp"
+
+// The group, snippet and port-forward rule editors of the main window: the
+// dialog of each while it is open, and its save through the data file's
+// service.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+// The openers set `open`, the ids and the texts; a cancel keeps the texts,
+// a successful save empties them.
+struct GroupEditor {
+    bool open = false;
+    // The group being changed; none for a new group.
+    std::optional<vorlinth_domain::Uuid> editing_group;
+    forms::FormDraft form;
+};
+
+struct SnippetEditor {
+    bool open = false;
+    bool editing = false;
+    vorlinth_domain::Uuid snippet_id{};
+    forms::FormDraft form;
+};
+
+struct ForwardEditor {
+    bool open = false;
+    bool editing = false;
+    vorlinth_domain::Uuid rule_id{};
+    forms::FormDraft form;
+};
+
+struct EntityEditors {
+    GroupEditor group;
+    SnippetEditor snippet;
+    ForwardEditor forward;
+};
+
+// The dialogs' frames; each does nothing while its editor is closed (the
+// forward editor then forgets its save attempt).
+void show_group_editor(DesktopApp& app, ui_toolkit::Ui& ui);
+void show_snippet_editor(DesktopApp& app, ui_toolkit::Ui& ui);
+void show_forward_editor(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// The saves behind the confirming buttons. Each reports its outcome in the
+// status message; true when it closed its editor. Without a data file
+// nothing happens.
+bool save_group_editor(DesktopApp& app);
+bool save_snippet_editor(DesktopApp& app);
+// `save_tried` is the dialog's memory that a new rule was saved without a
+// host; this sets it then.
+bool save_forward_editor(DesktopApp& app, bool& save_tried);
+
+// A snippet named after a text's first line (at most 40 characters), the
+// whole text as its script, in a newly opened editor.
+void save_text_as_snippet(DesktopApp& app, std::string_view text);
+
+}  // namespace vorlinth_desktop

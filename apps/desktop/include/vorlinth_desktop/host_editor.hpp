@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/file_dialog.hpp"
+#include "vorlinth_desktop/forms/host_form.hpp"
+#include "vorlinth_domain/records/host_records.hpp"
+#include "vorlinth_ssh/extras/connection_test.hpp"
+
+// The host editor of the main window and quick connect, its reduced form:
+// the dialogs, the unsaved-changes question that guards closing them, the
+// connection test and the saves.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+// The window's repaint as a connection test reaches it from the runtime:
+// once the editor state is gone, a test that finishes later wakes nothing.
+class HostTestRepaint {
+public:
+    explicit HostTestRepaint(ui_toolkit::RepaintSignal* signal) : signal_(signal) {}
+    void request();
+    void detach();
+
+private:
+    std::mutex mutex_;
+    ui_toolkit::RepaintSignal* signal_;
+};
+
+// What the editor keeps besides `DesktopApp::host_editor_open` and
+// `DesktopApp::editing_host`.
+struct HostEditorState {
+    forms::NewHostForm form;
+    bool quick_connect_mode = false;
+    // The Enter that submitted a quick-connect target is still down: its
+    // presses are swallowed until it is released.
+    bool quick_connect_enter_held = false;
+    // The form's digest on the first frame the editor showed.
+    std::optional<std::uint64_t> form_digest;
+    bool unsaved_confirm_open = false;
+    // Next editor frame: give the focus back to `focus`.
+    bool refocus = false;
+    std::optional<ui_toolkit::Id> focus;
+    // What "저장 후 접속" saved, for the frame to connect (the hosts screen's
+    // open action does it); the app keeps it in `selected_host` too.
+    bool open_selected_host_requested = false;
+    // The key-file picker while it is open; polled every frame.
+    std::optional<vorlinth_app_widgets::FileDialog> key_dialog;
+    // How the picker is started (none: the window's wake-up, the session
+    // bus's portal, then zenity).
+    std::optional<vorlinth_app_widgets::FileDialogOptions> key_dialog_options;
+    // Shared with the connection tests started from this editor.
+    std::shared_ptr<HostTestRepaint> test_repaint;
+
+    HostEditorState() = default;
+    HostEditorState(const HostEditorState&) = delete;
+    HostEditorState& operator=(const HostEditorState&) = delete;
+    ~HostEditorState();
+};
+
+// Openers: quick connect from a typed "user@host:port", a new host, and an
+// existing host (its stored values in the form).
+void open_quick_connect(DesktopApp& app, std::string_view target);
+void open_new_host_editor(DesktopApp& app);
+void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host);
+
+// The frame of whichever of the three dialogs shows (the question, the host
+// dialog or quick connect).
+void show_host_editor(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// Closes the editor and forgets what a closed editor must not keep: the
+// mode, the digest, the question, the focus return, the remembered tab and
+// the secrets' reveal states. The form is wiped.
+void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx);
+
+// The saves behind "저장" and "저장 후 접속": the form into the data file (a
+// password typed for a saved-password login into the credential store; for
+// "비밀번호 묻기" kept for the first connection only). A failure is the status
+// message and keeps the editor open; success selects the host, closes the
+// editor and, for the second, asks for the connection.
+bool save_host_editor(DesktopApp& app, ui_toolkit::Context& ctx);
+bool save_quick_connect(DesktopApp& app, ui_toolkit::Context& ctx);
+
+// --- Connection test -----------------------------------------------------------
+
+using HostTestSlot = std::shared_ptr<vorlinth_ssh::HostConnectionTestSlot>;
+
+// The test last started for a host (none: the new-host editor), kept in
+// the window's memory.
+HostTestSlot host_connection_test(ui_toolkit::Context& ctx, std::optional<vorlinth_domain::Uuid> host);
+void forget_host_connection_test(ui_toolkit::Context& ctx, std::optional<vorlinth_domain::Uuid> host);
+
+// Starts a test of what the form holds on the session runtime; nothing
+// while one for the host still runs, or when the port or the host cannot be
+// made from the form. Whether a test started.
+bool start_host_connection_test(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// The status line's text and whether it is the muted, success, warning or
+// danger colour; a running test (no outcome yet) says "확인하는 중…".
+enum class HostTestTone : std::uint8_t { Muted, Success, Warning, Danger };
+struct HostTestStatus {
+    std::string text;
+    HostTestTone tone = HostTestTone::Muted;
+};
+HostTestStatus host_test_status(const std::optional<vorlinth_ssh::HostConnectionTestOutcome>& outcome);
+
+}  // namespace vorlinth_desktop
