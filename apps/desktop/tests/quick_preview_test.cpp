@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_harness.hpp"
+#include "frame_window.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -62,6 +63,17 @@ TEST(SftpQuickPreview, ABinaryFileShowsItsNoticeCannotBeCopiedAndEscapeCloses) {
 
     w.key(ui_toolkit::Key::Escape);
     EXPECT_FALSE(w.preview);
+}
+
+TEST(SftpQuickPreview, TheFrameShowsItAtItsEndAndCountsItAsAnOpenDialog) {
+    testing::FrameWindow w;
+    w.app->sftp_quick_preview = QuickPreview{.title = "motd", .text = "hello\n"};
+    EXPECT_TRUE(w.app->any_modal_open()) << "a changed data file waits for it";
+    w.frame();
+    w.frame();
+    w.press(ui_toolkit::Key::Escape);
+    EXPECT_FALSE(w.app->sftp_quick_preview);
+    EXPECT_FALSE(w.app->any_modal_open());
 }
 
 }  // namespace
