@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/tab_strip.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_terminal_view/shortcut_chord.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -149,7 +150,17 @@ void close_current_tab(DesktopApp& app) {
     }
 }
 
+bool take_lock_shortcut(DesktopApp& app, ui_toolkit::Ui& ui) {
+    // A text that is no chord turns the hot key off, silently.
+    const auto chord = vorlinth_terminal_view::parse_shortcut_chord(app.session_registry.terminal.lock_shortcut);
+    return chord && consume_chord(ui, {chord->key, chord->modifiers});
+}
+
 void run_app_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
+    // (The terminal workspace's own key bindings go first once the
+    // workspace exists.) The lock hot key works on every tab, a terminal's
+    // too; the app lock takes the request.
+    if (take_lock_shortcut(app, ui)) app.lock_requested = true;
     // Ctrl+K belongs to a terminal or a text field while the palette is
     // closed; Ctrl+Shift+P opens it from anywhere.
     bool palette = consume_chord(ui, {Key::P, kCtrlShift});

@@ -176,7 +176,8 @@ void DesktopApp::run_dialogs(ui_toolkit::Ui& ui) {
 }
 
 bool DesktopApp::any_modal_open() const {
-    if (pending_session_action || pending_paste || new_host_form_open || host_editor_open || settings_open || help_open)
+    if (pending_session_action || pending_paste || new_host_form_open || host_editor_open || settings_open || help_open ||
+        sftp_quick_preview)
         return true;
     if (periphery_modal_open(periphery)) return true;
     for (auto step = static_cast<std::uint8_t>(FrameStep::HostEditorDialog);

@@ -4,8 +4,11 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/dialogs/quick_preview.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
+#include "vorlinth_desktop/space_names.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -23,6 +26,7 @@ void status_message_to_toast(DesktopApp& app) {
 }
 
 void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
+    dialogs::run_sftp_quick_preview(ui, app.sftp_quick_preview);
     if (app.help_open) {
         const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
         if (vorlinth_app_widgets::shortcut_help_window(ui, theme)) app.help_open = false;
@@ -36,6 +40,9 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
         app.current_tab = DesktopTab{};
         app.vault_section = VaultSection::Logs;
     }
+    // A language switch renames the automatic space names; the layout save
+    // below then writes them.
+    localize_space_names(app.kept.desktop_tabs, vorlinth_i18n::current_language());
     run_layout_save(app, ui);
 }
 

@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
 #include "vorlinth_desktop/host_editor.hpp"
+#include "vorlinth_desktop/monitor_pump.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
@@ -104,6 +105,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             drop_stale_connection_prompts(app);
             return more;
         }
+        case FrameStep::MonitoringSamples:
+            pump_monitor_state(*app.monitoring, collector_sessions(app.session_registry.sessions));
+            return false;
         case FrameStep::AutoReconnects:
             run_reconnects_unless_confirming(app, ui);
             return false;

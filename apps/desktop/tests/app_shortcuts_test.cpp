@@ -183,5 +183,30 @@ TEST(AppShortcuts, CtrlWOnTheNewTabPageClosesItAndCtrlNOpensAnEmptyHostEditor) {
     EXPECT_EQ(w.app->vault_section, VaultSection::Hosts);
 }
 
+TEST(AppShortcuts, TheLockHotKeyAsksForTheLockEvenOnATerminalAndFollowsItsPreference) {
+    testing::FrameWindow w;
+    w.app->serial_open = true;
+    w.app->current_tab = {DesktopTab::Serial{}};
+    ASSERT_EQ(w.app->session_registry.terminal.lock_shortcut, "Ctrl+Alt+L");
+    w.press(Key::L, kShortcutCtrl);
+    EXPECT_FALSE(w.app->lock_requested);
+    w.press(Key::L, kShortcutCtrlAlt);
+    EXPECT_TRUE(w.app->lock_requested);
+
+    w.app->lock_requested = false;
+    w.app->session_registry.terminal.lock_shortcut = "ctrl+shift+f9";
+    w.press(Key::L, kShortcutCtrlAlt);
+    EXPECT_FALSE(w.app->lock_requested) << "the old chord is no hot key any more";
+    w.press(Key::F9, kShortcutCtrlShift);
+    EXPECT_TRUE(w.app->lock_requested);
+
+    // A text that is no chord turns the hot key off without a word.
+    w.app->lock_requested = false;
+    w.app->session_registry.terminal.lock_shortcut = "Ctrl+Alt";
+    w.press(Key::L, kShortcutCtrlAlt);
+    EXPECT_FALSE(w.app->lock_requested);
+    EXPECT_TRUE(w.app->toasts().items().empty());
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

@@ -14,8 +14,10 @@ namespace vorlinth_desktop::testing {
 // the context's clock in the test's hand and its own preferences folder.
 class FrameWindow {
 public:
-    explicit FrameWindow(float width = 1280, vorlinth_desktop_prefs::UiPrefs start_prefs = {})
-        : platform_(headless_app()) {
+    // `platform`: the application to draw in (default: a plain headless one).
+    explicit FrameWindow(float width = 1280, vorlinth_desktop_prefs::UiPrefs start_prefs = {},
+                         std::unique_ptr<ui_toolkit::Application> platform = nullptr)
+        : platform_(platform ? std::move(platform) : headless_app()) {
         app = make_desktop_app(std::string("no data file"), std::move(start_prefs));
         platform_->context().set_clock([this] { return clock; });
         window_ = platform_->open_window({.title = "VORLINTH - frames", .size = {width, 760}},
@@ -29,6 +31,7 @@ public:
     FrameWindow(const FrameWindow&) = delete;
     FrameWindow& operator=(const FrameWindow&) = delete;
 
+    ui_toolkit::Application& platform() { return *platform_; }
     void frame(double advance = 0.016) {
         clock += advance;
         platform_->step(true);

@@ -173,4 +173,9 @@ void remember_header_menu_center(ui_toolkit::Ui& ui, ui_toolkit::Rect header) {
     ui.memory().insert(Id::from("kestrune-header-menu-center"), (header.min.y + header.max.y) * 0.5f);
 }
 
+std::optional<float> get_header_menu_center(ui_toolkit::Context& ctx) {
+    const float* center = ctx.memory().get<float>(Id::from("kestrune-header-menu-center"));
+    return center ? std::optional(*center) : std::nullopt;
+}
+
 }  // namespace kestrune_ui_kit

@@ -98,6 +98,15 @@ struct PositionRow {
     }
 };
 
+TEST(MenuPosition, TheHeaderMenuCentreIsNoneUntilAHeaderIsDrawnThenItsLast) {
+    ui_toolkit::testing::Harness h;
+    EXPECT_FALSE(get_header_menu_center(h.ctx));
+    h.frame([](ui_toolkit::Ui& ui) { remember_header_menu_center(ui, Rect{{0, 10}, {800, 44}}); });
+    EXPECT_EQ(get_header_menu_center(h.ctx), 27.0f);
+    h.frame([](ui_toolkit::Ui& ui) { remember_header_menu_center(ui, Rect{{0, 0}, {800, 30}}); });
+    EXPECT_EQ(get_header_menu_center(h.ctx), 15.0f);
+}
+
 TEST(MenuPosition, SettingRowReportsAFailedSaveUntilOneSucceeds) {
     PositionStore s;
     // A file where the store's folder should be: the save cannot create it.

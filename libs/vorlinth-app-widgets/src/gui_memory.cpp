@@ -5,17 +5,30 @@ namespace {
 
 using ui_toolkit::Id;
 
-// A pair key: the text's id with the component hashed after it.
-Id session_pair_key(std::string_view text, const vorlinth_domain::Uuid& session) {
-    Id id = Id::from(text);
+// The 16 bytes of an id hashed after `id`.
+Id with_uuid(Id id, const vorlinth_domain::Uuid& uuid) {
     for (std::size_t half = 0; half < 2; ++half) {
         std::uint64_t value = 0;
         for (std::size_t i = half * 8; i < half * 8 + 8; ++i)
-            value = (value << 8) | session.bytes[i];
+            value = (value << 8) | uuid.bytes[i];
         id = id.with(value);
     }
     return id;
 }
+
+// A pair key: the text's id with the component hashed after it.
+Id session_pair_key(std::string_view text, const vorlinth_domain::Uuid& session) {
+    return with_uuid(Id::from(text), session);
+}
+
+// A pair key whose component may be none (a new host): a tag tells none
+// from every id.
+Id host_pair_key(std::string_view text, const std::optional<vorlinth_domain::Uuid>& host) {
+    const Id tagged = Id::from(text).with(std::uint64_t{host ? 1u : 0u});
+    return host ? with_uuid(tagged, *host) : tagged;
+}
+
+using SharedConnectionTest = std::shared_ptr<vorlinth_ssh::HostConnectionTestSlot>;
 
 Id terminal_focus_pair(const vorlinth_domain::Uuid& session) {
     return session_pair_key("terminal-focus-key", session);
@@ -49,6 +62,20 @@ std::optional<std::size_t> session_of_terminal_focus_key(ui_toolkit::Context& ct
         if (terminal_focus_key(ctx, sessions[i]) == widget) return i;
     }
     return std::nullopt;
+}
+
+void set_host_connection_test(ui_toolkit::Context& ctx, const std::optional<vorlinth_domain::Uuid>& host,
+                              std::shared_ptr<vorlinth_ssh::HostConnectionTestSlot> test) {
+    ctx.memory().insert(host_pair_key("host-connection-test", host), SharedConnectionTest(std::move(test)));
+}
+
+std::shared_ptr<vorlinth_ssh::HostConnectionTestSlot> get_host_connection_test(
+    ui_toolkit::Context& ctx, const std::optional<vorlinth_domain::Uuid>& host) {
+    return memory_copy<SharedConnectionTest>(ctx, host_pair_key("host-connection-test", host)).value_or(nullptr);
+}
+
+void clear_host_connection_test(ui_toolkit::Context& ctx, const std::optional<vorlinth_domain::Uuid>& host) {
+    ctx.memory().remove<SharedConnectionTest>(host_pair_key("host-connection-test", host));
 }
 
 void set_catalog_drag_outline(ui_toolkit::Context& ctx, CatalogDragOutline outline) {

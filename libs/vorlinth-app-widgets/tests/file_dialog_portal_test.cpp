@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "file_dialog_fakes.hpp"
+#include "test_support/private_bus.hpp"
 #include "test_support/process.hpp"
 #include "ui_toolkit/application.hpp"
 
@@ -151,28 +152,8 @@ protected:
         auto app = ui_toolkit::Application::create({.headless = true});
         ASSERT_TRUE(app);
         app_ = std::move(*app);
-        const auto daemon = test_support::find_program("dbus-daemon");
-        ASSERT_TRUE(daemon) << "dbus-daemon is not installed (run scripts/setup)";
-        const auto socket = bus_dir_ / "bus";
-        test_support::write_file(bus_dir_ / "bus.conf",
-                                 "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig><type>session</type><listen>unix:path=" +
-                                     socket.string() +
-                                     "</listen><auth>EXTERNAL</auth>"
-                                     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
-        daemon_.emplace(std::vector<std::string>{daemon->string(), "--nofork", "--print-address=1",
-                                                 "--config-file=" + (bus_dir_ / "bus.conf").string()},
-                        bus_dir_ / "daemon.log");
-        // The daemon prints its address once it listens.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::filesystem::file_size(bus_dir_ / "daemon.log", ignored_) == 0 ||
-               std::filesystem::file_size(bus_dir_ / "daemon.log", ignored_) == static_cast<std::uintmax_t>(-1)) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "dbus-daemon did not start";
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        address_ = "unix:path=" + socket.string();
+        ASSERT_TRUE(bus_.ready()) << bus_.error();
+        address_ = bus_.address();
     }
 
     void serve_portal() {
@@ -202,9 +183,7 @@ protected:
     }
 
     std::unique_ptr<ui_toolkit::Application> app_;
-    test_support::TempDir bus_dir_{"vorlinth-portal-bus"};
-    std::error_code ignored_;
-    std::optional<test_support::ChildProcess> daemon_;
+    test_support::PrivateBus bus_;
     std::string address_;
     FakePortal portal_;
     FakeZenity zenity_;

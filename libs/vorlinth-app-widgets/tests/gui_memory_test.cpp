@@ -39,6 +39,28 @@ TEST(GuiMemory, TerminalFocusKeysAreKeptPerSessionAndFoundByWidget) {
     EXPECT_FALSE(session_of_terminal_focus_key(ctx, sessions, Id::from("terminal-c")));
 }
 
+TEST(GuiMemory, EachHostEditorSeesItsOwnConnectionTestUntilCleared) {
+    ui_toolkit::Context ctx;
+    const auto edited = gui_memory_session(7);
+    // An all-zero id must not meet the new host's entry.
+    const vorlinth_domain::Uuid zero{};
+    auto running = std::make_shared<vorlinth_ssh::HostConnectionTestSlot>();
+    set_host_connection_test(ctx, std::nullopt, running);
+    EXPECT_EQ(get_host_connection_test(ctx, std::nullopt), running) << "the same shared record";
+    EXPECT_EQ(get_host_connection_test(ctx, edited), nullptr);
+    EXPECT_EQ(get_host_connection_test(ctx, zero), nullptr);
+
+    // What the test task writes, the editor reads through its entry.
+    running->outcome = vorlinth_ssh::HostConnectionTestOutcome::connected(42);
+    EXPECT_EQ(get_host_connection_test(ctx, std::nullopt)->get(), vorlinth_ssh::HostConnectionTestOutcome::connected(42));
+
+    set_host_connection_test(ctx, edited, std::make_shared<vorlinth_ssh::HostConnectionTestSlot>());
+    clear_host_connection_test(ctx, std::nullopt);
+    EXPECT_EQ(get_host_connection_test(ctx, std::nullopt), nullptr);
+    EXPECT_NE(get_host_connection_test(ctx, edited), nullptr) << "another editor's test stays";
+    EXPECT_EQ(running.use_count(), 1) << "clearing lets the record go";
+}
+
 TEST(GuiMemory, ASecondDragOfTheSameItemKeepsTheFirstOutlineUntilCleared) {
     ui_toolkit::Context ctx;
     EXPECT_FALSE(get_catalog_drag_outline(ctx));

@@ -45,8 +45,12 @@ void cycle_tab(DesktopApp& app, bool previous);
 // frame's pending close, which may ask first).
 void close_current_tab(DesktopApp& app);
 
+// Takes this frame's press of the `lock_shortcut` preference's chord;
+// whether there was one (never when the text is no chord).
+bool take_lock_shortcut(DesktopApp& app, ui_toolkit::Ui& ui);
+
 // The application's shortcuts of one unlocked frame, before any widget sees
-// the keys: the palette, the screen saver, tab switching, the side panels,
+// the keys: the lock hot key, the palette, the screen saver, tab switching, the side panels,
 // new host and tab, closing a tab, settings, shortcut help, quit, zoom and
 // the tab by number.
 void run_app_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui);

@@ -33,6 +33,8 @@
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
+#include "vorlinth_desktop/dialogs/quick_preview.hpp"
+#include "vorlinth_desktop/monitor_pump.hpp"
 #include "vorlinth_sessions/serial_console.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
@@ -184,6 +186,8 @@ public:
     // Background services.
     bool locked = false;
     bool app_lock_job_queued = false;
+    // The lock hot key asked to lock now; the app lock takes the request.
+    bool lock_requested = false;
     SerialViewState serial;
     vorlinth_sessions::SerialConsole serial_console;
     DiagnosticsState diagnostics;
@@ -198,6 +202,10 @@ public:
     bool saver_running = false;
     std::string new_tab_query;
     LayoutSaveSchedule layout_save;
+    // The SFTP browser's preview of a remote file, shown until closed.
+    std::optional<dialogs::QuickPreview> sftp_quick_preview;
+    // Host monitoring's collectors, pumped each frame.
+    std::unique_ptr<MonitoringService> monitoring = std::make_unique<InertMonitoring>();
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;

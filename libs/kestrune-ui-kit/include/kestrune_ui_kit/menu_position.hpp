@@ -43,7 +43,10 @@ std::optional<MenuPosition> menu_position_setting(ui_toolkit::Ui& ui, const Widg
 // The message of the last failed save of `product`, if any.
 std::optional<std::string> menu_position_save_error(ui_toolkit::Context& ctx, std::string_view product);
 
-// The header's vertical centre, for the menu titles drawn in it.
+// The header's vertical centre, for the menu titles drawn in it (and for
+// what opens under the menu, such as the scene market); none until a
+// header was drawn.
 void remember_header_menu_center(ui_toolkit::Ui& ui, ui_toolkit::Rect header);
+std::optional<float> get_header_menu_center(ui_toolkit::Context& ctx);
 
 }  // namespace kestrune_ui_kit

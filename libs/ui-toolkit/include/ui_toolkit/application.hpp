@@ -34,6 +34,10 @@ public:
         // Renders without a display (Qt's offscreen platform), for tests
         // and benchmarks.
         bool headless = false;
+        // The D-Bus address to ask and follow the desktop's light or dark
+        // setting on; unset: the session bus, except headless (tests bring
+        // a private bus).
+        std::optional<std::string> settings_bus{};
     };
     static std::expected<std::unique_ptr<Application>, Error> create(Options options);
     ~Application();
@@ -51,7 +55,8 @@ public:
     // The monitors, in the order of the system and of the monitor indices
     // that commands take; what frames see as `ViewportInfo::monitors`.
     std::vector<MonitorInfo> monitors() const;
-    // The desktop's light or dark wish, read once at start (unknown headless).
+    // The desktop's light or dark wish, read at start and followed while
+    // the application runs (unknown headless without a settings bus).
     SystemTheme system_theme() const;
     // Frames run so far in the window.
     std::uint64_t frames(WindowHandle window) const;

@@ -61,7 +61,19 @@ std::expected<std::unique_ptr<Application>, Error> Application::create(Options o
     impl->ctx.repaint().set_waker([dispatcher] { dispatcher->wakeUp(); });
     impl->ctx.set_viewport_host(impl.get());
     // Headless runs (tests) do not depend on the desktop they run on.
-    if (!options.headless) impl->system_theme = qt::read_system_theme();
+    std::optional<QDBusConnection> bus;
+    if (!options.headless || options.settings_bus) bus = qt::settings_bus(options.settings_bus);
+    if (bus) {
+        impl->system_theme = qt::read_system_theme(*bus);
+        // A change is kept for the next frames and asks every window for one.
+        Impl* target = impl.get();
+        auto watcher = std::make_unique<qt::PortalSettingsWatcher>(*bus, [target](SystemTheme theme) {
+            if (theme == target->system_theme) return;
+            target->system_theme = theme;
+            target->ctx.repaint().request();
+        });
+        if (watcher->watching()) impl->settings_watcher = std::move(watcher);
+    }
     return std::unique_ptr<Application>(new Application(std::move(impl)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -60,6 +61,8 @@ struct Application::Impl : ViewportHost {
 
     Context ctx;
     SystemTheme system_theme = SystemTheme::Unknown;
+    // Follows the desktop portal's light or dark setting.
+    std::unique_ptr<QObject> settings_watcher{};
     std::shared_ptr<qt::QtTextEngine> text;
     qt::TextureCache textures;
     qt::ShadowCache shadows;

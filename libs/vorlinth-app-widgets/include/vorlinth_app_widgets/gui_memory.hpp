@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ui_toolkit/id.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_ssh/extras/connection_test.hpp"
 
 // Small pieces of UI state that screens hand to each other, or keep from one
 // frame to the next, in the GUI context's memory: published each frame,
@@ -27,6 +29,15 @@ std::optional<ui_toolkit::Id> terminal_focus_key(ui_toolkit::Context& ctx, const
 std::optional<std::size_t> session_of_terminal_focus_key(ui_toolkit::Context& ctx,
                                                          std::span<const vorlinth_domain::Uuid> sessions,
                                                          ui_toolkit::Id widget);
+
+// "host-connection-test", by the edited host (none for a new host): the
+// connection test the host editor started, shared with the task that fills
+// it in; null when none runs or ran. Each editor keeps its own.
+void set_host_connection_test(ui_toolkit::Context& ctx, const std::optional<vorlinth_domain::Uuid>& host,
+                              std::shared_ptr<vorlinth_ssh::HostConnectionTestSlot> test);
+std::shared_ptr<vorlinth_ssh::HostConnectionTestSlot> get_host_connection_test(
+    ui_toolkit::Context& ctx, const std::optional<vorlinth_domain::Uuid>& host);
+void clear_host_connection_test(ui_toolkit::Context& ctx, const std::optional<vorlinth_domain::Uuid>& host);
 
 // "catalog-drag-outline": the card a host-list drag carries, drawn as its
 // ghost until the pointer is released.
