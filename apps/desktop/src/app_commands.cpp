@@ -9,6 +9,8 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/app_shortcuts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/host_editor.hpp"
+#include "vorlinth_desktop/periphery_dialogs.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -19,8 +21,8 @@ namespace {
 constexpr std::array<std::uint8_t, 12> kCommandLayoutAreas{1, 2, 2, 4, 3, 3, 4, 3, 4, 6, 8, 9};
 
 // The settings pages the commands open.
-constexpr std::uint8_t kCommandUpdatePage = 6;
 constexpr std::uint8_t kCommandAboutPage = 9;
+constexpr std::uint8_t kCommandUpdatePage = 6;
 
 void cmd_show_vault_section(DesktopApp& app, VaultSection section) {
     app.current_tab = DesktopTab{};
@@ -56,7 +58,7 @@ void cmd_toggle_auto_update_check(DesktopApp& app) {
 // nothing to save; the popup opens as it will with them.
 void cmd_open_notices(DesktopApp& app) {
     if (!app.update_settings.announcements) return;
-    app.announcements_open = true;
+    app.periphery.notices_open = true;
 }
 
 // The workspace has no area model yet: the workspace tab shows and the
@@ -71,8 +73,7 @@ void cmd_set_zoom(DesktopApp& app, float zoom) {
 }
 
 void cmd_start_new_host(DesktopApp& app) {
-    app.host_editor_open = true;
-    app.editing_host.reset();
+    open_new_host_editor(app);
     cmd_show_vault_section(app, VaultSection::Hosts);
 }
 
@@ -182,6 +183,7 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
         // The update service is not built: the page opens, no check starts.
         case AppCommand::CheckForUpdates:
             cmd_open_settings(*this, kCommandUpdatePage, true);
+            open_software_update_dialog(*this);
             break;
         case AppCommand::AutoUpdateCheck:
             cmd_toggle_auto_update_check(*this);
@@ -191,12 +193,14 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
             break;
         case AppCommand::About:
             cmd_open_settings(*this, kCommandAboutPage, false);
+            open_about_dialog(*this, ui.ctx());
             break;
         case AppCommand::SwitchTheme:
             cmd_switch_theme(*this, ui);
             break;
-        // The app lock is not built: nothing to lock with yet.
+        // The app lock reads the same request as its hot key.
         case AppCommand::LockNow:
+            lock_requested = true;
             break;
         case AppCommand::SceneInWorkspace:
             cmd_show_scene_in_workspace(*this);

@@ -220,6 +220,10 @@ void show_unsaved_question(DesktopApp& app, Ui& ui) {
 }  // namespace
 
 void open_quick_connect(DesktopApp& app, std::string_view target) {
+    if (app.host_editor.form.prefill(target)) open_editor_with(app, std::nullopt, true);
+}
+
+void open_quick_connect(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target) {
     app.host_editor.form.prefill(target);
     open_editor_with(app, std::nullopt, true);
 }

@@ -183,8 +183,9 @@ void run_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
 
 void run_notices_popup(DesktopApp& app, ui_toolkit::Ui& ui) {
     PeripheryState& p = app.periphery;
-    if (p.notices_open && !p.announcements) p.notices_open = false;
-    p.feed.enabled = p.announcements;
+    const bool announcements = app.update_settings.announcements;
+    if (p.notices_open && !announcements) p.notices_open = false;
+    p.feed.enabled = announcements;
     const ui_toolkit::Rect screen = ui.screen_rect();
     // The title bar's panel ends about here; the popup opens under it.
     const float span_top = screen.min.y + 50;

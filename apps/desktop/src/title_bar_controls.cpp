@@ -13,6 +13,7 @@
 #include "vorlinth_desktop/caption_button.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/frame_once.hpp"
+#include "vorlinth_desktop/host_editor.hpp"
 #include "vorlinth_desktop/notices_button.hpp"
 #include "vorlinth_desktop/shell_layout.hpp"
 #include "vorlinth_desktop/title_bar.hpp"
@@ -163,12 +164,7 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
 }  // namespace
 
 void open_new_host_from_target(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target) {
-    auto& form = app.new_host_form;
-    form.reset();
-    form.address = target.host;
-    if (target.user) form.username = *target.user;
-    if (target.port) form.port = std::to_string(*target.port);
-    app.new_host_form_open = true;
+    open_quick_connect(app, target);
     app.current_tab = DesktopTab{DesktopTab::Vaults{}};
     app.vault_section = VaultSection::Hosts;
 }

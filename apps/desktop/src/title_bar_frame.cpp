@@ -32,7 +32,7 @@ void carry_out_title_requests(DesktopApp& app, const TitleBarRequests& requests)
         app.settings_page = 0;
     }
     // Notices open only while announcements are on.
-    if (requests.open_notices && app.periphery.announcements) app.periphery.notices_open = true;
+    if (requests.open_notices && app.update_settings.announcements) app.periphery.notices_open = true;
     if (requests.refresh_vault) app.refresh_vault_view();
 }
 

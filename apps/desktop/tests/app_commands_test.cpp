@@ -214,12 +214,12 @@ TEST(AppCommands, NoticesOpenOnlyWhileAnnouncementsAreOn) {
     testing::FrameWindow w;
     w.app->update_settings.announcements = false;
     run_queued(w, AppCommand::Notices);
-    EXPECT_FALSE(w.app->announcements_open);
+    EXPECT_FALSE(w.app->periphery.notices_open);
     EXPECT_FALSE(std::filesystem::exists(w.prefs.path() / "update.json"));
 
     w.app->update_settings.announcements = true;
     run_queued(w, AppCommand::Notices);
-    EXPECT_TRUE(w.app->announcements_open);
+    EXPECT_TRUE(w.app->periphery.notices_open);
 }
 
 TEST(AppCommands, TheSceneGoesToTheFocusedAreaOrTheFirstOutsideTheLayout) {

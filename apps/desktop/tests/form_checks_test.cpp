@@ -97,14 +97,19 @@ TEST(HostForm, FingerprintSeesEveryChangeAndResetWipes) {
 TEST(HostForm, PrefillAndKeyFile) {
     NewHostForm f;
     f.password = "x";
-    f.prefill("root@10.0.0.5:2222");
+    EXPECT_TRUE(f.prefill("root@10.0.0.5:2222"));
     EXPECT_EQ(f.username, "root");
     EXPECT_EQ(f.address, "10.0.0.5");
     EXPECT_EQ(f.port, "2222");
     EXPECT_TRUE(f.password.empty());
-    f.prefill("[fe80::1]:22");
-    EXPECT_EQ(f.address, "fe80::1");
-    f.prefill("fe80::1");
+    // Not a target: the form keeps what it had.
+    EXPECT_FALSE(f.prefill("@10.0.0.5"));
+    EXPECT_FALSE(f.prefill("root@10.0.0.5:0"));
+    EXPECT_EQ(f.address, "10.0.0.5");
+    // Addresses with more than one colon are taken whole.
+    EXPECT_TRUE(f.prefill("[fe80::1]:22"));
+    EXPECT_EQ(f.address, "[fe80::1]:22");
+    EXPECT_TRUE(f.prefill("fe80::1"));
     EXPECT_EQ(f.address, "fe80::1");
     EXPECT_EQ(f.port, "22");
     f.use_key_file("/tmp/k");

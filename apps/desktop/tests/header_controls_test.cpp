@@ -74,10 +74,10 @@ TEST(HeaderControls, ConnectFillsUserAddressAndPortOfANewHost) {
     HeaderBench b;
     EXPECT_FALSE(b.connect().enabled) << "inert with an empty search";
     b.connect_with("admin@10.1.2.3:2222");
-    ASSERT_TRUE(b.app->new_host_form_open);
-    EXPECT_EQ(b.app->new_host_form.username, "admin");
-    EXPECT_EQ(b.app->new_host_form.address, "10.1.2.3");
-    EXPECT_EQ(b.app->new_host_form.port, "2222");
+    ASSERT_TRUE(b.app->host_editor_open);
+    EXPECT_EQ(b.app->host_editor.form.username, "admin");
+    EXPECT_EQ(b.app->host_editor.form.address, "10.1.2.3");
+    EXPECT_EQ(b.app->host_editor.form.port, "2222");
     EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Vaults>());
     EXPECT_EQ(b.app->vault_section, VaultSection::Hosts);
 
@@ -93,13 +93,13 @@ TEST(HeaderControls, ConnectFillsUserAddressAndPortOfANewHost) {
     };
     for (const auto& c : accepted) {
         HeaderBench one;
-        one.app->new_host_form.password = "left over";
+        one.app->host_editor.form.password = "left over";
         one.connect_with(c.query);
-        ASSERT_TRUE(one.app->new_host_form_open) << c.query;
-        EXPECT_EQ(one.app->new_host_form.username, c.user) << c.query;
-        EXPECT_EQ(one.app->new_host_form.address, c.address) << c.query;
-        EXPECT_EQ(one.app->new_host_form.port, c.port) << c.query;
-        EXPECT_TRUE(one.app->new_host_form.password.empty()) << "the form starts afresh";
+        ASSERT_TRUE(one.app->host_editor_open) << c.query;
+        EXPECT_EQ(one.app->host_editor.form.username, c.user) << c.query;
+        EXPECT_EQ(one.app->host_editor.form.address, c.address) << c.query;
+        EXPECT_EQ(one.app->host_editor.form.port, c.port) << c.query;
+        EXPECT_TRUE(one.app->host_editor.form.password.empty()) << "the form starts afresh";
     }
 }
 
@@ -111,8 +111,8 @@ TEST(HeaderControls, ConnectTakesTheFocusAndEnterOnlyWithATarget) {
     b.frame();
     b.h.key(ui_toolkit::Key::Enter);
     b.frame();
-    EXPECT_TRUE(b.app->new_host_form_open);
-    EXPECT_EQ(b.app->new_host_form.address, "db");
+    EXPECT_TRUE(b.app->host_editor_open);
+    EXPECT_EQ(b.app->host_editor.form.address, "db");
 }
 
 TEST(HeaderControls, ConnectStaysInertForWhatIsNoTarget) {
@@ -120,7 +120,7 @@ TEST(HeaderControls, ConnectStaysInertForWhatIsNoTarget) {
                               "h:-22", "h:22a", "h:", ":22", "u@:22"}) {
         HeaderBench b;
         b.connect_with(query);
-        EXPECT_FALSE(b.app->new_host_form_open) << '"' << query << '"';
+        EXPECT_FALSE(b.app->host_editor_open) << '"' << query << '"';
         EXPECT_FALSE(b.connect().enabled) << '"' << query << '"';
     }
 }

@@ -216,7 +216,7 @@ TEST(NoticesPopup, ClosesAtOnceWhenAnnouncementsAreTurnedOff) {
     EXPECT_TRUE(w.has("공지를 받아 오는 중…"));
     EXPECT_TRUE(w.desktop->any_modal_open());
     w.shoot("notices-popup");
-    w.desktop->periphery.announcements = false;
+    w.desktop->update_settings.announcements = false;
     w.frames(2);
     EXPECT_FALSE(w.desktop->periphery.notices_open);
     EXPECT_FALSE(w.has("공지를 받아 오는 중…"));

@@ -133,7 +133,6 @@ public:
     // The add action of a library section (credential, rule, snippet,
     // known-hosts import) asked for, until its page takes it.
     std::optional<VaultSection> library_add_requested;
-    bool announcements_open = false;
     // The host ids of the open monitor tabs, in tab order.
     std::vector<Uuid> open_host_monitors;
     // "update.json" as read at start and changed since.
@@ -175,7 +174,6 @@ public:
     std::optional<dialogs::LogViewerState> log_viewer;
     bool new_host_form_open = false;
     // What the new host's form holds (the header's connect button fills it).
-    forms::NewHostForm new_host_form;
     // The host editor (or quick connect) is open; with a host id, that
     // existing host is being edited.
     bool host_editor_open = false;

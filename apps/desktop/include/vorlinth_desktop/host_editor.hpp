@@ -67,6 +67,7 @@ struct HostEditorState {
 // Openers: quick connect from a typed "user@host:port", a new host, and an
 // existing host (its stored values in the form).
 void open_quick_connect(DesktopApp& app, std::string_view target);
+void open_quick_connect(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target);
 void open_new_host_editor(DesktopApp& app);
 void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host);
 

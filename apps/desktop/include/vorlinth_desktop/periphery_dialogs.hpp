@@ -117,8 +117,6 @@ struct PeripheryServices {
 struct PeripheryState {
     CrashPromptState crash_prompt{};
     bool notices_open = false;
-    // The update setting that turns the announcements feed on.
-    bool announcements = true;
     // The feed is not built: it holds an empty list from the start.
     AnnouncementFeedState feed{.loaded = true};
     bool notices_banner_visible = false;

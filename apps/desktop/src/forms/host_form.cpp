@@ -52,30 +52,18 @@ void NewHostForm::reset() {
     *this = NewHostForm{};
 }
 
-void NewHostForm::prefill(std::string_view quick_target) {
+void NewHostForm::prefill(const vorlinth_app_widgets::QuickTarget& target) {
     reset();
-    std::string_view rest = vorlinth_domain::trim_ws(quick_target);
-    if (const auto at = rest.rfind('@'); at != std::string_view::npos) {
-        username = std::string(rest.substr(0, at));
-        rest.remove_prefix(at + 1);
-    }
-    // A bracketed IPv6 address keeps its colons; a bare one has more than one.
-    if (!rest.empty() && rest.front() == '[') {
-        const auto close = rest.find(']');
-        if (close != std::string_view::npos) {
-            address = std::string(rest.substr(1, close - 1));
-            const auto tail = rest.substr(close + 1);
-            if (tail.size() > 1 && tail.front() == ':') port = std::string(tail.substr(1));
-            return;
-        }
-    }
-    const auto colon = rest.rfind(':');
-    if (colon != std::string_view::npos && rest.find(':') == colon) {
-        address = std::string(rest.substr(0, colon));
-        if (colon + 1 < rest.size()) port = std::string(rest.substr(colon + 1));
-    } else {
-        address = std::string(rest);
-    }
+    address = target.host;
+    if (target.user) username = *target.user;
+    if (target.port) port = std::to_string(*target.port);
+}
+
+bool NewHostForm::prefill(std::string_view quick_target) {
+    const auto target = vorlinth_app_widgets::parse_quick_target(quick_target);
+    if (!target) return false;
+    prefill(*target);
+    return true;
 }
 
 void NewHostForm::use_key_file(std::string path) {

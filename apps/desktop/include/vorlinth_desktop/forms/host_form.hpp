@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vorlinth_app_widgets/quick_target.hpp"
 #include "vorlinth_domain/uuid.hpp"
 
 namespace vorlinth_desktop::forms {
@@ -57,8 +58,11 @@ struct NewHostForm {
 
     // Empty texts, port "22", nothing chosen; the secrets wiped first.
     void reset();
-    // Reset, then user, address and port from "user@host:port".
-    void prefill(std::string_view quick_target);
+    // Reset, then address, user and port of a typed target.
+    void prefill(const vorlinth_app_widgets::QuickTarget& target);
+    // The same from "user@host:port"; a text that is no target changes
+    // nothing and gives false.
+    bool prefill(std::string_view quick_target);
     // A chosen key file: its path, and the login by SSH key.
     void use_key_file(std::string path);
 };
