@@ -58,8 +58,7 @@ void draw_catalog_drag_ghost(ui_toolkit::Ui& ui) {
     ui.painter().rect(outline->card, kCatalogCardRadius, ui_toolkit::Color::transparent(),
                       {.width = 2, .color = palette.accent});
     const ui_toolkit::Vec2 top_left{pointer->x - outline->grab_offset.x, pointer->y - outline->grab_offset.y};
-    const ui_toolkit::Rect ghost{top_left,
-                                 {top_left.x + outline->card.width(), top_left.y + outline->card.height()}};
+    const ui_toolkit::Rect ghost{top_left, {top_left.x + outline->card.width(), top_left.y + outline->card.height()}};
     const ui_toolkit::AreaOptions options{.id = ui_toolkit::Id::from("catalog-drag-ghost"),
                                           .order = ui_toolkit::Order::Foreground,
                                           .fixed_pos = ghost.min,
@@ -109,18 +108,19 @@ void storage_unwritable_notice(ui_toolkit::Ui& ui, std::string_view detail) {
     const ui_toolkit::Rect inner{{box.min.x + 13, box.min.y + 9}, {box.max.x - 13, box.max.y - 9}};
     const std::string text(detail);
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
-    ui.child(inner, ui.make_id("storage-notice-detail"), detail_text_field(text, detail_font, theme, palette.text_muted));
+    ui.child(inner, ui.make_id("storage-notice-detail"),
+             detail_text_field(text, detail_font, theme, palette.text_muted));
     ui.mark_used(area);
 }
 
 std::expected<void, std::string> send_serial_input(
-    const std::optional<vorlinth_sessions::QueueSender<vorlinth_sessions::InputChunk>>& input,
-    std::string_view bytes) {
+    const std::optional<vorlinth_sessions::QueueSender<vorlinth_sessions::InputChunk>>& input, std::string_view bytes) {
     if (!input || input->is_closed())
         return std::unexpected(
             std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "시리얼 세션이 닫혔습니다")));
     const auto* data = reinterpret_cast<const std::byte*>(bytes.data());
-    auto queued = vorlinth_sessions::queue_session_input(*input, vorlinth_sessions::InputChunk(data, data + bytes.size()));
+    auto queued =
+        vorlinth_sessions::queue_session_input(*input, vorlinth_sessions::InputChunk(data, data + bytes.size()));
     if (!queued) return std::unexpected(queued.error().message());
     return {};
 }

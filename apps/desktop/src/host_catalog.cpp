@@ -117,18 +117,16 @@ std::vector<Uuid> navigable_host_ids(std::span<const HostCardEntry> cards, bool 
 
 std::optional<std::vector<Uuid>> reorder_host_ids(std::span<const vorlinth_domain::Host> hosts, const Uuid& dragged,
                                                   const Uuid& target, bool after) {
-    return catalog_reorder(hosts, dragged, target, after,
-                           [](const vorlinth_domain::Host& a, const vorlinth_domain::Host& b) {
-                               return a.group_id == b.group_id;
-                           });
+    return catalog_reorder(
+        hosts, dragged, target, after,
+        [](const vorlinth_domain::Host& a, const vorlinth_domain::Host& b) { return a.group_id == b.group_id; });
 }
 
-std::optional<std::vector<Uuid>> reorder_group_ids(std::span<const vorlinth_domain::Group> groups,
-                                                   const Uuid& dragged, const Uuid& target, bool after) {
-    return catalog_reorder(groups, dragged, target, after,
-                           [](const vorlinth_domain::Group& a, const vorlinth_domain::Group& b) {
-                               return a.parent_id == b.parent_id;
-                           });
+std::optional<std::vector<Uuid>> reorder_group_ids(std::span<const vorlinth_domain::Group> groups, const Uuid& dragged,
+                                                   const Uuid& target, bool after) {
+    return catalog_reorder(
+        groups, dragged, target, after,
+        [](const vorlinth_domain::Group& a, const vorlinth_domain::Group& b) { return a.parent_id == b.parent_id; });
 }
 
 std::vector<vorlinth_domain::Group> sort_groups(std::span<const vorlinth_domain::Group> groups,

@@ -150,7 +150,8 @@ void apply_hosts_page_requests(DesktopApp& app, ui_toolkit::Context& ctx, const 
 void apply_group_drop(DesktopApp& app, const CatalogDrop& drop) {
     const auto* target = card_under(app.hosts_frame.group_card_rects, drop.item, drop.point);
     if (!target) return;
-    auto order = reorder_group_ids(app.vault_view.groups, drop.item, target->first, after_centre(target->second, drop.point));
+    auto order =
+        reorder_group_ids(app.vault_view.groups, drop.item, target->first, after_centre(target->second, drop.point));
     if (!order) return;
     app.vault_view.hosts_page.groups_order = std::move(*order);
     app.save_prefs();
@@ -220,8 +221,8 @@ void hosts_page_frame(ui_toolkit::Ui& ui, DesktopApp& app) {
     hosts_placeholder(ui, "hosts_second_row", 32);
 
     const auto& groups = app.vault_view.groups;
-    if (app.selected_group && std::none_of(groups.begin(), groups.end(),
-                                           [&](const auto& g) { return g.id == *app.selected_group; }))
+    if (app.selected_group &&
+        std::none_of(groups.begin(), groups.end(), [&](const auto& g) { return g.id == *app.selected_group; }))
         app.selected_group.reset();
 
     const ui_toolkit::Rect rest{{ui.max_rect().min.x, ui.available().min.y}, ui.max_rect().max};

@@ -18,7 +18,8 @@ std::string switcher_text(std::string_view korean) {
 }
 
 void switcher_section_title(ui_toolkit::Ui& ui, std::string_view title, const kestrune_ui_kit::Palette& palette) {
-    const ui_toolkit::TextFormat format{.size = 12, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text_muted};
+    const ui_toolkit::TextFormat format{
+        .size = 12, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text_muted};
     auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(title), format));
     const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), galley->size.y});
     ui.painter().text({rect.min.x + 4, rect.min.y}, galley);
@@ -73,12 +74,12 @@ bool switcher_row(ui_toolkit::Ui& ui, ui_toolkit::Id id, const SwitcherRow& row,
 
 void switcher_list_frame(ui_toolkit::Ui& ui, std::string_view id, const kestrune_ui_kit::Palette& palette,
                          const std::function<void(ui_toolkit::Ui&)>& rows) {
-    dialogs::framed_box(ui, id,
-                        {.fill = palette.bg_surface, .stroke = palette.border, .margin_x = 0, .margin_y = 4, .radius = 8},
-                        [&](ui_toolkit::Ui& inner) {
-                            inner.set_spacing(0);
-                            rows(inner);
-                        });
+    dialogs::framed_box(
+        ui, id, {.fill = palette.bg_surface, .stroke = palette.border, .margin_x = 0, .margin_y = 4, .radius = 8},
+        [&](ui_toolkit::Ui& inner) {
+            inner.set_spacing(0);
+            rows(inner);
+        });
 }
 
 std::string switcher_host_note(const vorlinth_domain::Host& host, std::span<const vorlinth_domain::Group> groups,

@@ -26,8 +26,7 @@ float new_tab_column_width(float available_width) {
     return std::clamp(available_width - 20, 1.0f, 760.0f);
 }
 
-std::vector<Uuid> new_tab_host_order(std::span<const Uuid> leading,
-                                     std::span<const vorlinth_domain::SessionLog> logs,
+std::vector<Uuid> new_tab_host_order(std::span<const Uuid> leading, std::span<const vorlinth_domain::SessionLog> logs,
                                      std::span<const vorlinth_domain::Host> hosts) {
     std::vector<Uuid> order;
     std::unordered_set<Uuid> seen;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "vorlinth_desktop/catalog_pieces.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_sessions/serial_pump.hpp"
-#include "vorlinth_desktop/catalog_pieces.hpp"
 #include "vorlinth_sessions/session_handle.hpp"
 #include "vorlinth_terminal_view/terminal_widget.hpp"
 
@@ -165,7 +165,8 @@ void show_serial_terminal(ui_toolkit::Ui& ui, DesktopApp& app) {
     auto output = vorlinth_terminal_view::TerminalWidget::show(ui, ui_toolkit::Id::from("serial-terminal"),
                                                                *console.screen, !app.any_modal_open(), config);
     if (output.input.empty()) return;
-    if (auto sent = send_serial_input(console.input, output.input); !sent) app.set_status(std::move(sent.error()), true);
+    if (auto sent = send_serial_input(console.input, output.input); !sent)
+        app.set_status(std::move(sent.error()), true);
 }
 
 }  // namespace vorlinth_desktop

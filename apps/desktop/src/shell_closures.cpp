@@ -35,10 +35,11 @@ std::function<void(ui_toolkit::Ui&)> detail_text_field(const std::string& text, 
     };
 }
 
-std::function<void(ui_toolkit::Ui&)> terminal_widget_closure(
-    ui_toolkit::Id id, vorlinth_terminal::TerminalScreen& screen, const bool& interactive,
-    const vorlinth_terminal_view::TerminalWidgetConfig& config,
-    vorlinth_terminal_view::TerminalWidgetOutput& output) {
+std::function<void(ui_toolkit::Ui&)> terminal_widget_closure(ui_toolkit::Id id,
+                                                             vorlinth_terminal::TerminalScreen& screen,
+                                                             const bool& interactive,
+                                                             const vorlinth_terminal_view::TerminalWidgetConfig& config,
+                                                             vorlinth_terminal_view::TerminalWidgetOutput& output) {
     return [id, &screen, &interactive, &config, &output](ui_toolkit::Ui& ui) {
         output = vorlinth_terminal_view::TerminalWidget::show(ui, id, screen, interactive, config);
     };

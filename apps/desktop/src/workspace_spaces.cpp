@@ -1,8 +1,8 @@
 #include "vorlinth_desktop/workspace_spaces.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_i18n/translate.hpp"

@@ -21,7 +21,7 @@ std::vector<ui_toolkit::testing::PaintedLabel> catalog_labels(const DialogWindow
 }
 
 const ui_toolkit::testing::PaintedLabel* catalog_label_starting(const DialogWindow& w, std::string_view start,
-                                                       std::vector<ui_toolkit::testing::PaintedLabel>& keep) {
+                                                                std::vector<ui_toolkit::testing::PaintedLabel>& keep) {
     keep = catalog_labels(w);
     for (const auto& label : keep)
         if (label.text.starts_with(start)) return &label;
@@ -86,10 +86,10 @@ TEST(CatalogPieces, DragGhostFollowsThePointerWithItsTitleCut) {
     DialogWindow w({800, 500});
     w.draw = [&](ui_toolkit::Ui& ui) { draw_catalog_drag_ghost(ui); };
     w.frames(1);
-    vorlinth_app_widgets::set_catalog_drag_outline(
-        w.app->context(), {.title = "a very long host name that cannot fit on the card at all",
-                           .card = {{100, 100}, {300, 180}},
-                           .grab_offset = {20, 10}});
+    vorlinth_app_widgets::set_catalog_drag_outline(w.app->context(),
+                                                   {.title = "a very long host name that cannot fit on the card at all",
+                                                    .card = {{100, 100}, {300, 180}},
+                                                    .grab_offset = {20, 10}});
     w.frames(1);
     EXPECT_TRUE(catalog_labels(w).empty()) << "nothing while the button is up";
     w.app->input(w.window)->push(ui_toolkit::PointerMoved{{150, 120}});
@@ -115,9 +115,7 @@ TEST(CatalogPieces, SerialInputGoesToAnOpenQueueAndAClosedOneSaysSo) {
     const auto chunk = receiver.try_receive();
     ASSERT_TRUE(chunk.has_value());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(chunk->data()), chunk->size()), "ls\r");
-    {
-        auto gone = std::move(receiver);
-    }
+    { auto gone = std::move(receiver); }
     const auto closed = send_serial_input(input, "x");
     ASSERT_FALSE(closed.has_value());
     EXPECT_EQ(closed.error(), "시리얼 세션이 닫혔습니다");

@@ -40,8 +40,8 @@ TEST(HostCatalogSort, EachSortStableOnKeysThatDifferOnlyInCase) {
         {HostSort::Manual, {"Beta", "alpha", "beta", "Ébène"}},
     };
     for (const Case& c : cases) {
-        auto cards = catalog_cards({{"Beta", "10.0.0.3"}, {"alpha", "10.0.0.9"}, {"beta", "10.0.0.1"},
-                                    {"Ébène", "10.0.0.3"}});
+        auto cards =
+            catalog_cards({{"Beta", "10.0.0.3"}, {"alpha", "10.0.0.9"}, {"beta", "10.0.0.1"}, {"Ébène", "10.0.0.3"}});
         sort_host_cards(cards, c.sort, {});
         EXPECT_EQ(catalog_card_names(cards), c.names) << static_cast<int>(c.sort);
     }
@@ -60,8 +60,7 @@ TEST(HostCatalogNavigation, GroupFilterUnlessSearchingAndOnlyExistingHosts) {
     std::vector<HostCardEntry> cards = catalog_cards({{"root", ""}, {"in", ""}, {"ghost", ""}, {"root2", ""}});
     cards[1].group_id = group;
     cards[2].existing = false;
-    EXPECT_EQ(navigable_host_ids(cards, false, std::nullopt),
-              (std::vector<Uuid>{cards[0].host_id, cards[3].host_id}));
+    EXPECT_EQ(navigable_host_ids(cards, false, std::nullopt), (std::vector<Uuid>{cards[0].host_id, cards[3].host_id}));
     EXPECT_EQ(navigable_host_ids(cards, false, group), std::vector<Uuid>{cards[1].host_id});
     EXPECT_EQ(navigable_host_ids(cards, true, group),
               (std::vector<Uuid>{cards[0].host_id, cards[1].host_id, cards[3].host_id}));
@@ -85,9 +84,12 @@ struct CatalogReorderFixture {
 
 TEST(HostCatalogReorder, BeforeOrAfterTheTargetAndRefusals) {
     CatalogReorderFixture f;
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(2), false), (std::vector<Uuid>{f.id(1), f.id(0), f.id(2), f.id(3)}));
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(2), true), (std::vector<Uuid>{f.id(1), f.id(2), f.id(0), f.id(3)}));
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(2), f.id(0), false), (std::vector<Uuid>{f.id(2), f.id(0), f.id(1), f.id(3)}));
+    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(2), false),
+              (std::vector<Uuid>{f.id(1), f.id(0), f.id(2), f.id(3)}));
+    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(2), true),
+              (std::vector<Uuid>{f.id(1), f.id(2), f.id(0), f.id(3)}));
+    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(2), f.id(0), false),
+              (std::vector<Uuid>{f.id(2), f.id(0), f.id(1), f.id(3)}));
     EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(0), true), std::nullopt) << "on itself";
     EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(3), true), std::nullopt) << "another group";
     EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), Uuid::new_v4(), true), std::nullopt) << "a host that is gone";

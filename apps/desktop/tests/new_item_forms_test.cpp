@@ -21,7 +21,7 @@ TEST(NewItemForms, AChangedSecretAloneChangesTheFingerprint) {
     form.username = "admin";
     const auto base = host_form_fingerprint(form);
     EXPECT_EQ(host_form_fingerprint(form), base);
-    for (std::string NewHostForm::* secret :
+    for (std::string NewHostForm::*secret :
          {&NewHostForm::password, &NewHostForm::key_passphrase, &NewHostForm::proxy_password}) {
         NewHostForm changed = form;
         changed.*secret = "s3cret";

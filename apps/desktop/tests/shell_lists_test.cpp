@@ -107,10 +107,8 @@ TEST(ShellLists, OsFamilyFromTheLatestSnapshot) {
         std::optional<OsLogo> family;
     };
     const Case cases[] = {
-        {{"MacOS", "", ""}, OsLogo::MacOs},
-        {{"WINDOWS", "ubuntu", ""}, OsLogo::Windows},
-        {{"linux", "ubuntu", ""}, OsLogo::Ubuntu},
-        {{"linux", "rocky", "rhel centos fedora"}, OsLogo::RedHat},
+        {{"MacOS", "", ""}, OsLogo::MacOs},        {{"WINDOWS", "ubuntu", ""}, OsLogo::Windows},
+        {{"linux", "ubuntu", ""}, OsLogo::Ubuntu}, {{"linux", "rocky", "rhel centos fedora"}, OsLogo::RedHat},
         {{"linux", "", ""}, std::nullopt},
     };
     for (const Case& c : cases) {

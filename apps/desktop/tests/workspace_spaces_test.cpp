@@ -14,8 +14,8 @@ using vorlinth_i18n::UiLanguage;
 TEST(WorkspaceSpaces, ANewNameFillsTheFirstGapInEachLanguage) {
     for (const UiLanguage language : {UiLanguage::Ko, UiLanguage::En, UiLanguage::Ja}) {
         const std::string word(vorlinth_i18n::translate(language, "작업 공간"));
-        const std::vector<Space> spaces = {{Uuid::new_v4(), word + " 1"}, {Uuid::new_v4(), word + " 3"},
-                                           {Uuid::new_v4(), word + " 2 "}};
+        const std::vector<Space> spaces = {
+            {Uuid::new_v4(), word + " 1"}, {Uuid::new_v4(), word + " 3"}, {Uuid::new_v4(), word + " 2 "}};
         EXPECT_EQ(next_space_name(spaces, language), word + " 2") << "a name must match exactly";
         EXPECT_EQ(next_space_name({}, language), word + " 1");
     }

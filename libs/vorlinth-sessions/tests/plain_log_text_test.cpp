@@ -24,7 +24,7 @@ TEST(PlainLogText, ControlsAndSequencesGoAndTextStays) {
         {"cut \x1b[1;3", "cut "},
         {"ab\bc", "ac"},
         {"x\x1b[31mred\x1b[0m", "xred"},
-        {"t\x1b]0;title\x07" "end", "tend"},
+        {"t\x1b]0;title\aend", "tend"},
         {"end\x1b", "end"},
         {"c1 \xc2\x85next", "c1 next"},
     };

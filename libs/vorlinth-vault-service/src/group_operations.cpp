@@ -212,8 +212,8 @@ VaultResult<Group> VaultService::delete_group_moving_hosts_out(std::string_view 
         std::vector<std::string> tags = host.tags;
         host = VL_TRY(placed_host(data, host, std::nullopt, std::move(tags), own));
     }
-    VL_TRY_VOID(service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::delete_group,
-                                             removed.id));
+    VL_TRY_VOID(
+        service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::delete_group, removed.id));
     return removed;
 }
 

@@ -53,8 +53,8 @@ std::optional<std::vector<Uuid>> reorder_host_ids(std::span<const vorlinth_domai
 
 // The same for group cards: nothing when the groups differ in vault or in
 // parent group.
-std::optional<std::vector<Uuid>> reorder_group_ids(std::span<const vorlinth_domain::Group> groups,
-                                                   const Uuid& dragged, const Uuid& target, bool after);
+std::optional<std::vector<Uuid>> reorder_group_ids(std::span<const vorlinth_domain::Group> groups, const Uuid& dragged,
+                                                   const Uuid& target, bool after);
 
 // The groups in the stored group order, the others after them as stored.
 std::vector<vorlinth_domain::Group> sort_groups(std::span<const vorlinth_domain::Group> groups,

@@ -25,8 +25,7 @@ float new_tab_column_width(float available_width);
 // The hosts in the page's order: the leading ids, then the hosts of the
 // session logs newest first, then every host in stored order; each id once,
 // at its first place.
-std::vector<Uuid> new_tab_host_order(std::span<const Uuid> leading,
-                                     std::span<const vorlinth_domain::SessionLog> logs,
+std::vector<Uuid> new_tab_host_order(std::span<const Uuid> leading, std::span<const vorlinth_domain::SessionLog> logs,
                                      std::span<const vorlinth_domain::Host> hosts);
 
 struct NewTabSessionMatch {

@@ -23,9 +23,10 @@ std::function<void(ui_toolkit::Ui&)> detail_text_field(const std::string& text, 
 
 // One terminal widget call with exactly these inputs; its output lands in
 // `output`.
-std::function<void(ui_toolkit::Ui&)> terminal_widget_closure(
-    ui_toolkit::Id id, vorlinth_terminal::TerminalScreen& screen, const bool& interactive,
-    const vorlinth_terminal_view::TerminalWidgetConfig& config,
-    vorlinth_terminal_view::TerminalWidgetOutput& output);
+std::function<void(ui_toolkit::Ui&)> terminal_widget_closure(ui_toolkit::Id id,
+                                                             vorlinth_terminal::TerminalScreen& screen,
+                                                             const bool& interactive,
+                                                             const vorlinth_terminal_view::TerminalWidgetConfig& config,
+                                                             vorlinth_terminal_view::TerminalWidgetOutput& output);
 
 }  // namespace vorlinth_desktop
