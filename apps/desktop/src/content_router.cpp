@@ -6,8 +6,11 @@
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
+#include "vorlinth_desktop/catalog_pieces.hpp"
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/hosts_frame.hpp"
+#include "vorlinth_desktop/new_tab_page.hpp"
 #include "vorlinth_desktop/session_view.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -136,27 +139,7 @@ std::string_view content_page_id(ContentPage page) {
 }
 
 void store_error_page(ui_toolkit::Ui& ui, std::string_view error) {
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const ui_toolkit::Rect area = ui.max_rect();
-    auto painter = ui.painter();
-    auto title = ui.layout(ui_toolkit::TextJob::simple(
-        std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "저장소를 쓸 수 없음")),
-        {.size = 16, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text}));
-    ui_toolkit::TextJob job =
-        ui_toolkit::TextJob::simple(std::string(error), {.size = 13, .color = palette.text_muted});
-    job.wrap_width = std::clamp(area.width() - 40, 80.0f, 560.0f);
-    job.align = ui_toolkit::TextAlign::Center;
-    auto text = ui.layout(job);
-    const ui_toolkit::Vec2 c = area.center();
-    const float height = 32 + 12 + title->size.y + 8 + text->size.y;
-    float y = c.y - height / 2;
-    kestrune_ui_kit::paint_icon(ui.ctx(), painter, {{c.x - 16, y}, {c.x + 16, y + 32}}, kestrune_ui_kit::Icon::Warning,
-                                palette.warning);
-    y += 32 + 12;
-    painter.text({c.x - title->size.x / 2, y}, title);
-    y += title->size.y + 8;
-    painter.text({c.x - text->size.x / 2, y}, text);
-    ui.mark_used(area);
+    storage_unwritable_notice(ui, error);
 }
 
 void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
@@ -172,6 +155,14 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     if (page == ContentPage::Serial) {
         router_serial_page(ui, app, area);
+        return;
+    }
+    if (page == ContentPage::NewTab) {
+        new_tab_page(ui, app);
+        return;
+    }
+    if (page == ContentPage::Hosts) {
+        hosts_page_frame(ui, app);
         return;
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());

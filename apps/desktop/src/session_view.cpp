@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "vorlinth_desktop/catalog_pieces.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_sessions/serial_pump.hpp"
@@ -163,11 +164,9 @@ void show_serial_terminal(ui_toolkit::Ui& ui, DesktopApp& app) {
         .focus_on_show = true};
     auto output = vorlinth_terminal_view::TerminalWidget::show(ui, ui_toolkit::Id::from("serial-terminal"),
                                                                *console.screen, !app.any_modal_open(), config);
-    std::string typed = std::move(output.input);
-    if (typed.empty() || !console.input) return;
-    const auto* bytes = reinterpret_cast<const std::byte*>(typed.data());
-    // A port that cannot keep up loses keys rather than the frame waiting.
-    (void)console.input->try_send(vorlinth_sessions::InputChunk(bytes, bytes + typed.size()));
+    if (output.input.empty()) return;
+    if (auto sent = send_serial_input(console.input, output.input); !sent)
+        app.set_status(std::move(sent.error()), true);
 }
 
 }  // namespace vorlinth_desktop

@@ -52,10 +52,14 @@ std::pair<TerminalSessionHandle, TerminalWorkerEnds> make_terminal_session() {
 }
 
 std::expected<void, SessionsError> queue_session_input(const TerminalSessionHandle& handle, InputChunk data) {
+    return queue_session_input(handle.input, std::move(data));
+}
+
+std::expected<void, SessionsError> queue_session_input(const QueueSender<InputChunk>& input, InputChunk data) {
     if (data.empty()) return {};
     if (data.size() > kMaxInputBytes) return std::unexpected(SessionsError::input_too_large(data.size()));
     const std::size_t chunks = (data.size() + kInputChunkBytes - 1) / kInputChunkBytes;
-    auto reserved = handle.input.try_reserve(chunks);
+    auto reserved = input.try_reserve(chunks);
     if (!reserved) {
         return std::unexpected(SessionsError::of(reserved.error() == ReserveRefusal::Closed
                                                      ? SessionsError::Kind::InputClosed

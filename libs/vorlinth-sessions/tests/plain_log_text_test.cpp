@@ -22,6 +22,11 @@ TEST(PlainLogText, ControlsAndSequencesGoAndTextStays) {
         {"line\n\b\bnext", "line\nnext"},
         {"tab\there\x01\x7f", "tab\there"},
         {"cut \x1b[1;3", "cut "},
+        {"ab\bc", "ac"},
+        {"x\x1b[31mred\x1b[0m", "xred"},
+        {"t\x1b]0;title\aend", "tend"},
+        {"end\x1b", "end"},
+        {"c1 \xc2\x85next", "c1 next"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(strip_terminal_controls(c.output), c.plain) << c.output;

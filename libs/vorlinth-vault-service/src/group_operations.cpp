@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "group_rules.hpp"
+#include "host_placement.hpp"
 #include "service_support.hpp"
 #include "vorlinth_domain/field_rules.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -189,6 +190,30 @@ VaultResult<Group> VaultService::delete_group_detaching(std::string_view referen
     }
     std::erase_if(data.groups, [&](const Group& group) { return group.id == removed.id; });
     VL_TRY_VOID(service_support::save(handle_, std::move(data)));
+    return removed;
+}
+
+VaultResult<Group> VaultService::delete_group_moving_hosts_out(std::string_view reference) const {
+    // One load and one save: a failure leaves every host in the group and
+    // the group in place, never half of the change.
+    const auto lock = VL_TRY(service_support::lock(handle_));
+    AppData data = VL_TRY(service_support::load(handle_));
+    const Group removed = VL_TRY(find_group_ref(data, reference));
+    for (Host& host : data.hosts) {
+        if (host.group_id != removed.id) {
+            continue;
+        }
+        const HostInheritance own{.username = host.inherit_username,
+                                  .port = host.inherit_port,
+                                  .tags = host.inherit_tags,
+                                  .identity = host.inherit_identity,
+                                  .jump_chain = host.inherit_jump_chain,
+                                  .proxy = host.inherit_proxy};
+        std::vector<std::string> tags = host.tags;
+        host = VL_TRY(placed_host(data, host, std::nullopt, std::move(tags), own));
+    }
+    VL_TRY_VOID(
+        service_support::save_change(handle_, std::move(data), vorlinth_storage::changes::delete_group, removed.id));
     return removed;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "duplicate_review.hpp"
+#include "host_placement.hpp"
 #include "service_support.hpp"
 #include "vorlinth_domain/field_rules.hpp"
 #include "vorlinth_domain/whole_data_validation.hpp"
@@ -108,11 +109,8 @@ VaultResult<Host> VaultService::edit_host(std::string_view reference, std::optio
                               std::move(username));
 }
 
-VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::optional<Uuid> group_id,
-                                          std::vector<std::string> tags, HostInheritance inheritance) const {
-    const auto guard = VL_TRY(support::lock(handle_));
-    auto data = VL_TRY(support::load_borrowed(handle_));
-    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+VaultResult<Host> placed_host(const AppData& data, Host host, std::optional<Uuid> group_id,
+                              std::vector<std::string> tags, HostInheritance inheritance) {
     VL_TRY(walk_group_parents(data, host.vault_id, group_id));
     host.group_id = group_id;
     host.tags = VL_TRY(support::check_registered_tags(data, host.vault_id, std::move(tags)));
@@ -139,6 +137,15 @@ VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::option
         return std::unexpected(VaultError(ValidationError(ValidationError::Kind::InvalidPort)));
     }
     VL_TRY_VOID(validate_jump_hosts(data, host.vault_id, host.id, effective.jump_host_ids));
+    return host;
+}
+
+VaultResult<Host> VaultService::move_host(std::string_view host_ref, std::optional<Uuid> group_id,
+                                          std::vector<std::string> tags, HostInheritance inheritance) const {
+    const auto guard = VL_TRY(support::lock(handle_));
+    auto data = VL_TRY(support::load_borrowed(handle_));
+    Host host = VL_TRY(support::find_host_ref(data, host_ref));
+    host = VL_TRY(placed_host(data, std::move(host), group_id, std::move(tags), inheritance));
     // The stored host keeps its own values; the inherited ones are computed
     // on every use.
     VL_TRY_VOID(support::save_change(handle_, std::move(data), vorlinth_storage::changes::update_host, host));

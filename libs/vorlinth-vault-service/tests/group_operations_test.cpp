@@ -314,6 +314,76 @@ TEST(GroupDelete, RefusesAGroupInUseAndChangesNothing) {
     EXPECT_EQ(again.error().kind(), GroupKind::GroupNotFound);
 }
 
+TEST(GroupDeleteMovingHostsOut, MovesEveryHostOutAndRemovesTheGroupInOneSave) {
+    SeededVault vault;
+    TwoVaults seed;
+    const Group prod = seed.data.groups[0];
+    const Group web = seed.data.groups[1];
+    for (const char* name : {"a", "b", "c"}) {
+        Host host = make_host(seed.first().id, name);
+        host.group_id = prod.id;
+        host.tags = {"web"};
+        host.inherit_port = true;
+        seed.data.hosts.push_back(host);
+    }
+    Host other = make_host(seed.first().id, "elsewhere");
+    other.group_id = web.id;
+    seed.data.hosts.push_back(other);
+    vault.seed(seed.data);
+
+    const auto removed = vault.service().delete_group_moving_hosts_out("prod");
+    ASSERT_TRUE(removed.has_value()) << removed.error().debug();
+    EXPECT_EQ(removed->id, prod.id);
+    const AppData after = vault.load();
+    ASSERT_EQ(after.groups.size(), 1u);
+    EXPECT_EQ(after.groups[0].id, web.id);
+    ASSERT_EQ(after.hosts.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(after.hosts[i].group_id, std::nullopt) << i;
+        EXPECT_EQ(after.hosts[i].tags, std::vector<std::string>{"web"}) << i;
+        EXPECT_FALSE(after.hosts[i].inherit_port) << "nothing to inherit outside a group";
+    }
+    EXPECT_EQ(after.hosts[3].group_id, web.id);
+}
+
+// A refusal found at the last host or at the group itself must not leave the
+// earlier hosts moved out.
+TEST(GroupDeleteMovingHostsOut, ARefusalChangesNothing) {
+    struct Case {
+        const char* what;
+        bool child_group;
+        bool last_host_inherits_user;
+        VaultError::Kind kind;
+    };
+    const Case cases[] = {
+        {"a child group names it", true, false, VaultError::Kind::Storage},
+        {"the last host has only an inherited user name", false, true, VaultError::Kind::Validation},
+    };
+    for (const Case& c : cases) {
+        SeededVault vault;
+        TwoVaults seed;
+        const Group prod = seed.data.groups[0];
+        for (const char* name : {"a", "b"}) {
+            Host host = make_host(seed.first().id, name);
+            host.group_id = prod.id;
+            seed.data.hosts.push_back(host);
+        }
+        if (c.last_host_inherits_user) {
+            seed.data.groups[0].username = "shared";
+            seed.data.hosts.back().username.clear();
+            seed.data.hosts.back().inherit_username = true;
+        }
+        if (c.child_group) seed.data.groups.push_back(make_group(seed.first().id, "child", prod.id));
+        vault.seed(seed.data);
+        const std::string before = vault.bytes();
+
+        const auto refused = vault.service().delete_group_moving_hosts_out(prod.id.hyphenated());
+        ASSERT_FALSE(refused.has_value()) << c.what;
+        EXPECT_EQ(refused.error().kind(), c.kind) << c.what << ": " << refused.error().debug();
+        EXPECT_EQ(vault.bytes(), before) << c.what;
+    }
+}
+
 TEST(GroupColour, SetsAndClearsWithoutLookingAtTagsOrTree) {
     SeededVault vault;
     TwoVaults seed;

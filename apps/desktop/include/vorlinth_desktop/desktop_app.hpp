@@ -25,11 +25,13 @@
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_desktop/hosts_frame.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
+#include "vorlinth_desktop/workspace_spaces.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
@@ -155,6 +157,10 @@ public:
     VaultSection vault_section = VaultSection::Hosts;
     std::optional<Uuid> selected_host;
     std::optional<Uuid> selected_group;
+    // The hosts page's frame: the armed group, card rectangles, drags.
+    HostsFrameState hosts_frame;
+    // A page asked to open `selected_host` (its tab, or a new connection).
+    bool open_selected_host_requested = false;
     // Sessions.
     SessionRegistry session_registry;
     std::optional<PendingSessionAction> pending_session_action;
@@ -204,6 +210,9 @@ public:
     std::optional<dialogs::QuickPreview> sftp_quick_preview;
     // Host monitoring's collectors, pumped each frame.
     std::unique_ptr<MonitoringService> monitoring = std::make_unique<InertMonitoring>();
+    // The workspace's spaces (at most 32) and the one shown.
+    std::vector<Space> spaces;
+    std::optional<Uuid> current_space;
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;

@@ -76,6 +76,8 @@ std::pair<TerminalSessionHandle, TerminalWorkerEnds> make_terminal_session();
 // nothing. InputTooLarge over 4 MiB, InputClosed once the worker's queue end
 // is gone, InputQueueFull when fewer slots are free than the input needs.
 std::expected<void, SessionsError> queue_session_input(const TerminalSessionHandle& handle, InputChunk data);
+// The same rule on an input queue of its own (the serial console's).
+std::expected<void, SessionsError> queue_session_input(const QueueSender<InputChunk>& input, InputChunk data);
 
 // What the terminal view, snippets, triggers and query replies call: refused
 // with InputClosed once the session's token is cancelled, else

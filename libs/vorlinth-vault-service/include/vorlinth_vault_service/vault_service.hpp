@@ -188,6 +188,11 @@ public:
     // (and stop inheriting), its child groups become top-level groups. Gives
     // what was removed.
     VaultResult<Group> delete_group_detaching(std::string_view reference) const;
+    // Moves the group's hosts out of it (each keeps its own values and tags,
+    // as `move_host` to no group would) and removes the group, in one save.
+    // Refused, with nothing changed, while a child group names it or when a
+    // host cannot stand without the group (a user name only inherited).
+    VaultResult<Group> delete_group_moving_hosts_out(std::string_view reference) const;
     // One group default at a time, replaced by exactly the value given: an
     // absent value clears it, so the group inherits it from its parent. A jump
     // chain is given as host references; an empty one means direct.

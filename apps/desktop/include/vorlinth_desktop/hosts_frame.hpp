@@ -1,0 +1,88 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_domain/uuid.hpp"
+
+// The frame the hosts page runs around the hosts screen every frame: its
+// layout, the arrow keys between hosts, the requests the screen hands back
+// (select, arm, delete, rename a group) and the drop end of card drags.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+using vorlinth_domain::Uuid;
+
+// A card dropped this frame: what was dragged and where it was let go.
+struct CatalogDrop {
+    Uuid item{};
+    ui_toolkit::Vec2 point{};
+};
+
+// What the frame keeps between frames; the hosts screen fills the card
+// rectangles while it draws and starts the drags.
+struct HostsFrameState {
+    // A group waiting for the confirmation of its deletion.
+    std::optional<Uuid> armed_group{};
+    std::vector<std::pair<Uuid, ui_toolkit::Rect>> host_card_rects{};
+    std::vector<std::pair<Uuid, ui_toolkit::Rect>> group_card_rects{};
+    // The card being dragged, from its press to its release.
+    std::optional<Uuid> dragging_host{};
+    std::optional<Uuid> dragging_group{};
+    std::optional<CatalogDrop> host_drop{};
+    std::optional<CatalogDrop> group_drop{};
+    // The group whose name the hosts screen edits in place.
+    std::optional<Uuid> renaming_group{};
+};
+
+// What the hosts screen asks of the frame in one frame.
+struct HostsPageRequests {
+    // Present: select this group (or none).
+    std::optional<std::optional<Uuid>> select_group{};
+    // Present: arm this group (or disarm with none).
+    std::optional<std::optional<Uuid>> arm_group{};
+    std::optional<Uuid> delete_group{};
+    std::optional<Uuid> rename_group{};
+};
+
+enum class HostsArrow : std::uint8_t { Up, Down };
+
+// The arrow keys' walk over the navigable hosts (the page's sort; with a
+// search every host, else those of the selected group): the next or
+// previous from the selected host, staying at the ends; the first (Down) or
+// the last (Up) without a selection among them. In a window narrower than
+// 1100 points the details drawer opens over the page. Nothing without a
+// navigable host.
+void move_host_selection(DesktopApp& app, HostsArrow arrow, float window_width);
+
+// Carries out the screen's requests in their order. Deleting a group moves
+// its hosts out and removes it in one store operation: the status line says
+// "그룹을 삭제했습니다" or the error; the group is disarmed either way.
+void apply_hosts_page_requests(DesktopApp& app, ui_toolkit::Context& ctx, const HostsPageRequests& requests);
+
+// A dropped group card: the first other group card under the point is the
+// target, the dragged group goes before or after it by the target's centre,
+// and a new group order is stored and saved at once.
+void apply_group_drop(DesktopApp& app, const CatalogDrop& drop);
+// A dropped host card: on another host card of its group the manual order
+// changes and the sort becomes manual; on no host card but a group card the
+// host moves into that group unless it is in it already.
+void apply_host_drop(DesktopApp& app, const CatalogDrop& drop);
+
+// The cancel rules of a catalogue drag: Escape, a lost window focus, the
+// pointer leaving the window, or a modal or popup. A cancelled press drops
+// nothing until the button is released.
+bool catalog_drag_cancelled(ui_toolkit::Ui& ui, bool modal_or_popup);
+void end_catalog_drag(ui_toolkit::Ui& ui, HostsFrameState& state, bool button_down);
+
+// The drop end of card drags, each frame after the page: cancels, takes a
+// drop that ended over a card, applies it, paints the ghost, and forgets
+// the drag once the button is up.
+void hosts_drop_end(ui_toolkit::Ui& ui, DesktopApp& app);
+
+// The hosts page as the content router draws it.
+void hosts_page_frame(ui_toolkit::Ui& ui, DesktopApp& app);
+
+}  // namespace vorlinth_desktop

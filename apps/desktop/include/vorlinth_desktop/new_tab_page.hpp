@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kestrune_ui_kit/palette.hpp"
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_domain/records/host_records.hpp"
+#include "vorlinth_domain/records/vault_records.hpp"
+#include "vorlinth_sessions/terminal_session.hpp"
+
+// The new-tab page: one search over the open tabs and the saved hosts;
+// Enter opens the first result.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+using vorlinth_domain::Uuid;
+
+// The search column's width: the page's width less 20, 1 to 760 points.
+float new_tab_column_width(float available_width);
+
+// The hosts in the page's order: the leading ids, then the hosts of the
+// session logs newest first, then every host in stored order; each id once,
+// at its first place.
+std::vector<Uuid> new_tab_host_order(std::span<const Uuid> leading, std::span<const vorlinth_domain::SessionLog> logs,
+                                     std::span<const vorlinth_domain::Host> hosts);
+
+struct NewTabSessionMatch {
+    std::size_t index = 0;
+    std::string title{};
+    std::string subtitle{};
+    vorlinth_sessions::SessionState state = vorlinth_sessions::SessionState::Connecting;
+};
+
+// What the page lists this frame.
+struct NewTabMatches {
+    // Trimmed and lower-cased.
+    std::string query{};
+    // None while the query is empty.
+    std::vector<NewTabSessionMatch> sessions{};
+    // Every ordered host while the query is empty.
+    std::vector<vorlinth_domain::Host> hosts{};
+    // The first vault's name, "개인" without one.
+    std::string vault_name{};
+};
+NewTabMatches new_tab_matches(const DesktopApp& app);
+
+// A row chosen by a click or by Enter.
+struct NewTabChoice {
+    std::optional<std::size_t> session{};
+    std::optional<Uuid> host{};
+};
+
+// Enter's choice: the first matching tab, else the first matching host.
+NewTabChoice new_tab_enter_choice(const NewTabMatches& matches);
+
+// A tab becomes the current tab; a host becomes the selected host, the page
+// closes and the host is asked to open (its tab focused, or a connection).
+void apply_new_tab_choice(DesktopApp& app, const NewTabChoice& choice);
+
+// What the list pane draws from: the page's inputs in the order it lays
+// them out.
+struct NewTabListInputs {
+    float top_space = 0;
+    float column_width = 0;
+    std::span<const NewTabSessionMatch> sessions{};
+    kestrune_ui_kit::Palette palette{};
+    std::string_view query{};
+    std::span<const vorlinth_domain::Host> results{};
+    std::span<const vorlinth_domain::Host> all_hosts{};
+    std::span<const vorlinth_domain::Group> groups{};
+    std::string_view vault_name{};
+};
+
+// The section titles, the framed lists of open tabs and hosts, and the
+// empty message; a clicked row lands in `choice`.
+void new_tab_list_pane(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice& choice);
+void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice& choice);
+
+// The page as the content router draws it in the central area.
+void new_tab_page(ui_toolkit::Ui& ui, DesktopApp& app);
+
+}  // namespace vorlinth_desktop
