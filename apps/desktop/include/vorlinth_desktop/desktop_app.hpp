@@ -22,6 +22,7 @@
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
+#include "vorlinth_desktop/tab_groups.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
@@ -119,6 +120,7 @@ public:
     // Which tabs besides the sessions the strip shows.
     bool serial_open = false;
     bool new_tab_open = false;
+    TabGroups tab_groups;
     // The tab the strip last scrolled into view.
     std::optional<DesktopTab> revealed_tab;
     // Navigation.
@@ -133,6 +135,8 @@ public:
     std::optional<dialogs::PendingPaste> pending_paste;
     // What the connection password prompt's field holds (wiped when done).
     std::string connection_password_input;
+    // The session whose prompt that text was typed into.
+    std::optional<Uuid> connection_password_session;
     bool workspace_fullscreen = false;
     // Data.
     std::optional<vorlinth_vault_service::VaultService> store;
