@@ -156,6 +156,8 @@ public:
     bool locked = false;
     bool app_lock_job_queued = false;
     SerialViewState serial;
+    // Lists the machine's ports again when the serial page asks.
+    SerialPortLister serial_port_lister;
     vorlinth_sessions::SerialConsole serial_console;
     DiagnosticsState diagnostics;
     SyncState sync;

@@ -69,6 +69,8 @@ struct TerminalSession {
     bool is_local = false;
     bool elevated = false;  // local sessions
     bool needs_decision = false;
+    // Shown in a window of its own instead of the main window.
+    bool detached = false;
     // The run's log is still to be stored (cleared once it was taken).
     bool log_pending = true;
 };
