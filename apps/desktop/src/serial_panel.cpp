@@ -26,6 +26,8 @@ constexpr float kSerialBaudWidth = 110;
 constexpr float kSerialButtonWidth = 96;
 constexpr float kSerialControlHeight = 30;
 constexpr float kSerialGap = 8;
+// The combo box's text margin and its chevron at the right end.
+constexpr float kSerialChevronRoom = 44;
 
 // The chosen port's combo box; while the port is open the choice is locked.
 void serial_port_choice(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::WidgetTheme& theme,
@@ -38,9 +40,14 @@ void serial_port_choice(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_k
     spec.id = ui.make_id("serial-port-choice");
     spec.width = kSerialPortWidth;
     spec.height = kSerialControlHeight;
-    spec.selected = ui.layout(ui_toolkit::TextJob::simple(
+    // A long device path is cut before the chevron rather than under it.
+    auto shown_job = ui_toolkit::TextJob::simple(
         shown,
-        {.family = ui_toolkit::monospace_family, .size = 12, .color = has_choice ? palette.text : palette.text_faint}));
+        {.family = ui_toolkit::monospace_family, .size = 12, .color = has_choice ? palette.text : palette.text_faint});
+    shown_job.wrap = false;
+    shown_job.max_rows = 1;
+    shown_job.wrap_width = kSerialPortWidth - kSerialChevronRoom;
+    spec.selected = ui.layout(shown_job);
     spec.list_content_height = 22 * static_cast<float>(serial.ports.size());
     kestrune_ui_kit::choice::combo_box(ui, theme, spec, [&](ui_toolkit::Ui& list) {
         bool chosen = false;
