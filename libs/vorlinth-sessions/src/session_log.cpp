@@ -43,6 +43,13 @@ std::optional<SessionLogRecord> TerminalSession::finish(std::string_view reason,
             ended_because = "connection error";
         }
     }
+    if (!recording) {
+        // Nothing is kept of a run that is not recorded, and it has no log
+        // left to hand out.
+        transcript.append({}, false);
+        log_pending = false;
+        return std::nullopt;
+    }
     if (is_local || !host_id || !log_pending) {
         return std::nullopt;
     }

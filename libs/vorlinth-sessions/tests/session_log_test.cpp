@@ -205,5 +205,16 @@ TEST(SessionLogRecording, FinishLogsARunsQueuedEndAsThatEnd) {
     }
 }
 
+TEST(SessionLogRecording, FinishWithRecordingOffKeepsNothing) {
+    LoggedSessionsRig rig;
+    auto& session = rig.add_session();
+    session.transcript.append(std::as_bytes(std::span("before", 6)), true);
+    rig.send(0, session_events::Closed{0});
+    EXPECT_FALSE(session.finish("closed by user", false).has_value());
+    EXPECT_EQ(session.transcript.size(), 0U);
+    EXPECT_EQ(session.transcript.capacity(), 0U) << "its memory is released";
+    EXPECT_FALSE(session.log_pending);
+}
+
 }  // namespace
 }  // namespace vorlinth_sessions
