@@ -61,6 +61,14 @@ void drop_stale_connection_prompts(DesktopApp& app) {
             wipe_secret_text(app.connection_password_input);
         }
     }
+    // A prompt can also go with its run (closed, failed, removed): what was
+    // typed for it must neither stay nor reach the next session's prompt.
+    const auto* asking = first_session_asking_password(app);
+    const std::optional<Uuid> owner = asking ? std::optional(asking->session_id) : std::nullopt;
+    if (owner != app.connection_password_session) {
+        wipe_secret_text(app.connection_password_input);
+        app.connection_password_session = owner;
+    }
 }
 
 bool connection_prompt_open(const DesktopApp& app) {

@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/hosts_frame.hpp"
 #include "vorlinth_desktop/new_tab_page.hpp"
+#include "vorlinth_desktop/serial_panel.hpp"
 #include "vorlinth_desktop/session_view.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -63,10 +64,17 @@ void router_terminal_pane(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index
 
 void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t current, ui_toolkit::Rect area) {
     const std::size_t sessions = app.session_registry.sessions.size();
-    // Workspace windows do not exist yet: no session is shown in one.
-    check_terminal_split(app.terminal_split, sessions, [](std::size_t) { return false; });
+    // Workspace windows do not exist yet: a session shown elsewhere is one
+    // detached into a window of its own.
+    const auto detached = [&](std::size_t index) { return app.session_registry.sessions[index].detached; };
+    check_terminal_split(app.terminal_split, sessions, detached);
     if (!shows_terminal_split(app.terminal_split, current, sessions)) {
-        if (current < sessions) router_terminal_pane(ui, app, current, true);
+        if (current < sessions && detached(current)) {
+            const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+            router_placeholder(ui, area, "", "session-window", palette.text_muted, palette.text_faint);
+        } else if (current < sessions) {
+            router_terminal_pane(ui, app, current, true);
+        }
         return;
     }
     const vorlinth_app_widgets::SplitPanel panel = terminal_split_panel();
@@ -91,7 +99,7 @@ void router_serial_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect ar
     const ui_toolkit::Rect frame{{area.min.x + 16, area.min.y + 14}, {area.max.x - 16, area.max.y - 12}};
     const float row_height = 40;
     const ui_toolkit::Rect row{frame.min, {frame.max.x, frame.min.y + row_height}};
-    router_placeholder(ui, row, "", "serial_connect_panel", palette.text, palette.text_faint);
+    serial_connect_panel(ui, app, row);
     const ui_toolkit::Rect strip{{frame.min.x, row.max.y}, {frame.max.x, row.max.y + 1}};
     auto painter = ui.painter();
     vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);

@@ -90,8 +90,9 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     read_first_page_request(*this, std::getenv("VORLINTH_OPEN"));
     panels = panel_sizes(prefs);
     session_registry.terminal = terminal_settings_state(prefs);
-    serial = serial_view_state(
-        prefs, services.list_serial_ports ? services.list_serial_ports : SerialPortLister(available_serial_ports));
+    serial_port_lister =
+        services.list_serial_ports ? std::move(services.list_serial_ports) : SerialPortLister(available_serial_ports);
+    serial = serial_view_state(prefs, serial_port_lister);
     diagnostics = diagnostics_view_state(services.diagnostics_settings_folder ? services.diagnostics_settings_folder()
                                                                               : diagnostics_settings_folder());
     drawer_open = prefs.drawer_open;

@@ -109,6 +109,7 @@ void run_startup_requests(DesktopApp& app, ui_toolkit::Ui& ui) {
         app.connect_first_host_requested = false;
         const auto& hosts = app.vault_view.hosts;
         app.selected_host = hosts.empty() ? std::nullopt : std::optional(hosts.front().id);
+        open_selected_host(app, ui);
     }
     if (app.open_local_terminal_requested) {
         app.open_local_terminal_requested = false;

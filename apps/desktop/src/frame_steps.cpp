@@ -18,6 +18,7 @@
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
+#include "vorlinth_desktop/session_windows.hpp"
 #include "vorlinth_desktop/session_view.hpp"
 #include "vorlinth_desktop/shell_frame.hpp"
 
@@ -162,6 +163,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::EndOfFrame:
             run_end_of_frame(app, ui);
             kestrune_ui_kit::focus::paint_ring(ui, kestrune_ui_kit::current_palette(ui.ctx()).accent);
+            show_detached_sessions(app, ui);
             return false;
         default:
             // The screens, dialogs, polls and services of this step are not

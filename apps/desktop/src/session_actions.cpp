@@ -8,6 +8,8 @@
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/session_opening.hpp"
 #include "vorlinth_sessions/session_selection.hpp"
 
@@ -15,6 +17,7 @@ namespace vorlinth_desktop {
 namespace {
 
 using vorlinth_sessions::SessionState;
+using vorlinth_vault_service::Host;
 
 std::optional<std::size_t> session_index_of(const DesktopApp& app, const Uuid& id) {
     const auto& sessions = app.session_registry.sessions;
@@ -25,6 +28,19 @@ std::optional<std::size_t> session_index_of(const DesktopApp& app, const Uuid& i
 
 bool confirms_disconnect(const DesktopApp& app, std::size_t index) {
     return app.session_registry.terminal.confirm_disconnect && session_live(app.session_registry.sessions[index]);
+}
+
+vorlinth_sessions::SessionScreenPrefs new_session_screen(const TerminalSettings& terminal) {
+    return {.scrollback = terminal.scrollback, .keep_history = terminal.reconnect_history};
+}
+
+// A new session's tab is shown; a start that failed tells the status line.
+void show_opened_session(DesktopApp& app, const std::expected<std::size_t, vorlinth_sessions::SessionsError>& opened) {
+    if (!opened) {
+        app.set_status(opened.error().user_text(), true);
+        return;
+    }
+    app.current_tab = DesktopTab{DesktopTab::Session{*opened}};
 }
 
 }  // namespace
@@ -79,14 +95,48 @@ void forget_session_index(DesktopTab& current, TerminalSplit& split, std::size_t
 
 void open_local_session(DesktopApp& app, ui_toolkit::Ui& ui, bool elevated) {
     auto& registry = app.session_registry;
-    auto opened = vorlinth_sessions::open_local_terminal(
-        registry.sessions, session_gui_context(ui), session_runtime_context(app), elevated,
-        {.scrollback = registry.terminal.scrollback, .keep_history = registry.terminal.reconnect_history});
-    if (!opened) {
-        app.set_status(opened.error().user_text(), true);
+    show_opened_session(app, vorlinth_sessions::open_local_terminal(registry.sessions, session_gui_context(ui),
+                                                                    session_runtime_context(app), elevated,
+                                                                    new_session_screen(registry.terminal)));
+}
+
+void connect_selected_host(DesktopApp& app, ui_toolkit::Ui& ui) {
+    const auto language = vorlinth_i18n::current_language();
+    const auto& hosts = app.vault_view.hosts;
+    const auto host = app.selected_host ? std::ranges::find(hosts, *app.selected_host, &Host::id) : hosts.end();
+    if (host == hosts.end()) {
+        app.set_status(std::string(vorlinth_i18n::translate(language, "연결할 호스트를 고르세요")), true);
         return;
     }
-    app.current_tab = DesktopTab{DesktopTab::Session{*opened}};
+    auto& registry = app.session_registry;
+    const vorlinth_sessions::HostConnectRequest request{
+        .host_id = host->id,
+        .name = host->name,
+        .username = host->username,
+        .address = host->address,
+        .port = host->port,
+        .theme_choice = static_cast<std::uint8_t>(host->terminal_theme)};
+    show_opened_session(app, vorlinth_sessions::connect_host_terminal(
+                                 registry.sessions, registry.recent_hosts, session_gui_context(ui),
+                                 session_runtime_context(app), request, new_session_screen(registry.terminal)));
+}
+
+void open_selected_host(DesktopApp& app, ui_toolkit::Ui& ui) {
+    auto& registry = app.session_registry;
+    if (!app.vault_view.hosts_page.always_new_session && app.selected_host) {
+        const auto& sessions = registry.sessions;
+        const auto running = std::ranges::find_if(sessions, [&](const vorlinth_sessions::TerminalSession& session) {
+            return session.host_id == app.selected_host &&
+                   (session.status == SessionState::Connecting || session.status == SessionState::Connected);
+        });
+        if (running != sessions.end()) {
+            // The session it was typed for has its password already.
+            registry.one_use_passwords.erase(*app.selected_host);
+            app.current_tab = DesktopTab{DesktopTab::Session{static_cast<std::size_t>(running - sessions.begin())}};
+            return;
+        }
+    }
+    connect_selected_host(app, ui);
 }
 
 bool startup_opens_local_terminal(std::string_view request) {

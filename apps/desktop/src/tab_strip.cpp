@@ -33,6 +33,19 @@ std::string session_title(const DesktopApp& app, std::size_t index) {
     return std::string(vorlinth_i18n::translate(language, "로컬 터미널"));
 }
 
+std::optional<vorlinth_app_widgets::OsLogo> session_os_logo(const DesktopApp& app, std::size_t index) {
+    const auto& host = app.session_registry.sessions[index].host_id;
+    if (!host) return std::nullopt;
+    // What this run detected first: the stored label may be older.
+    const auto& detected = app.session_registry.os_labels;
+    if (const auto label = detected.find(*host); label != detected.end())
+        return vorlinth_app_widgets::os_logo_from_key(label->second);
+    const auto& stored = app.session_registry.terminal.host_os;
+    if (const auto label = stored.find(*host); label != stored.end())
+        return vorlinth_app_widgets::os_logo_from_key(label->second);
+    return std::nullopt;
+}
+
 namespace {
 
 TabFace strip_face(const DesktopApp& app, const DesktopTab& tab, const kestrune_ui_kit::Palette& palette,
@@ -73,6 +86,7 @@ TabFace strip_face(const DesktopApp& app, const DesktopTab& tab, const kestrune_
         face.has_dot = true;
         face.dot_color = session_state_color(record.status, palette);
         face.pulsing = session_receiving_output(record, now);
+        face.os_logo = session_os_logo(app, session->index);
     }
     return face;
 }
@@ -113,7 +127,7 @@ std::vector<DesktopTab> visible_tabs(const DesktopApp& app) {
     for (std::size_t i = 0; i < app.session_registry.sessions.size(); ++i)
         tabs.push_back({DesktopTab::Session{i}});
     if (app.new_tab_open) tabs.push_back({DesktopTab::NewTab{}});
-    return tabs;
+    return gather_tab_groups(tabs, app.tab_groups, app.session_registry.sessions);
 }
 
 float reveal_offset(float offset, float tab_left, float tab_right, float view) {

@@ -48,6 +48,35 @@ TEST(ConnectionPrompts, AWorkerThatStoppedWaitingLosesItsPromptAndTheTypedPasswo
     EXPECT_TRUE(app->any_modal_open());
 }
 
+TEST(ConnectionPrompts, TextTypedForAPromptThatEndedWithItsRunNeverReachesTheNext) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    testing::set_sessions(*app, testing::open_session(Uuid::new_v4()), testing::open_session(Uuid::new_v4()));
+    auto& first = app->session_registry.sessions[0];
+    auto& second = app->session_registry.sessions[1];
+    auto [first_reply, first_worker] = vorlinth_sessions::oneshot<std::optional<vorlinth_ssh::SecretString>>();
+    auto [second_reply, second_worker] = vorlinth_sessions::oneshot<std::optional<vorlinth_ssh::SecretString>>();
+    first.pending_password = PasswordRequest{
+        .target = "ops@db:22", .prompt = {}, .host_id = *first.host_id, .reply = std::move(first_reply)};
+    second.pending_password = PasswordRequest{
+        .target = "ops@web:22", .prompt = {}, .host_id = *second.host_id, .reply = std::move(second_reply)};
+    drop_stale_connection_prompts(*app);
+    app->connection_password_input = "for db";
+    drop_stale_connection_prompts(*app);
+    EXPECT_EQ(app->connection_password_input, "for db") << "the same prompt keeps its text";
+
+    // The run ended (its closed event took the prompt): the second prompt
+    // starts empty.
+    first.pending_password.reset();
+    drop_stale_connection_prompts(*app);
+    EXPECT_TRUE(app->connection_password_input.empty());
+    EXPECT_TRUE(connection_prompt_open(*app));
+
+    app->connection_password_input = "for web";
+    second.pending_password.reset();
+    drop_stale_connection_prompts(*app);
+    EXPECT_TRUE(app->connection_password_input.empty()) << "no prompt left";
+}
+
 TEST(ConnectionPrompts, WipingASecretClearsEveryByteItHeld) {
     std::string secret = "correct horse battery staple";
     const char* bytes = secret.data();

@@ -82,7 +82,7 @@ float session_tab_width(ui_toolkit::Ui& ui, const TabFace& face) {
     float w = std::max(tab_text_width(ui, face.title, 12, true), tab_text_width(ui, face.title, 12, false));
     if (face.badge) w += tab_text_width(ui, *face.badge, 10, true) + 7;
     w += tab_has_page_icon(face.kind) ? 33 : 24;
-    if (face.has_os_logo) w += 21;
+    if (face.os_logo) w += 21;
     w += face.closable ? 31 : 12;
     if (face.has_marker) w += 18;
     return std::min(std::ceil(w), kTabMaxWidth);
@@ -124,7 +124,10 @@ TabResult paint_session_tab(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetThe
         }
     }
     x += tab_has_page_icon(face.kind) ? 23 : 14;
-    if (face.has_os_logo) x += 21;
+    if (face.os_logo) {
+        paint_os_logo(ui.ctx(), painter, {{x, cy - 7}, {x + 14, cy + 7}}, static_cast<std::uint8_t>(*face.os_logo));
+        x += 21;
+    }
 
     const ui_toolkit::Color title_color = selected ? theme.text : theme.text_muted;
     if (face.kind == TabKind::Vaults) x = (x0 + x1) / 2 - (tab_text_width(ui, face.title, 12, selected) + 23) / 2 + 23;

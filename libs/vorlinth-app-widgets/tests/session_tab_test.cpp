@@ -32,7 +32,7 @@ TEST(SessionTab, WidthTable) {
         {{.title = "abcd", .kind = TabKind::Session}, 32 + 24 + 12},
         {{.title = "abcd", .kind = TabKind::Vaults}, 32 + 33 + 12},
         {{.title = "abcd", .kind = TabKind::Session, .closable = true}, 32 + 24 + 31},
-        {{.title = "abcd", .badge = "SSH", .has_marker = true, .kind = TabKind::Sftp, .has_os_logo = true},
+        {{.title = "abcd", .badge = "SSH", .has_marker = true, .kind = TabKind::Sftp, .os_logo = OsLogo::Ubuntu},
          32 + 24 + 7 + 24 + 21 + 12 + 18},
         {{.title = std::string(60, 'x'), .kind = TabKind::Session, .closable = true}, 220},
     };
@@ -163,7 +163,12 @@ TEST(SessionTab, StripScreenshot) {
         ui.painter().rect(ui.screen_rect(), 0, palette.bg_app);
         const TabFace faces[] = {
             {.title = "호스트", .kind = TabKind::Vaults, .icon = 37},
-            {.title = "web-1", .badge = "SSH", .has_dot = true, .dot_color = palette.success, .closable = true},
+            {.title = "web-1",
+             .badge = "SSH",
+             .has_dot = true,
+             .dot_color = palette.success,
+             .closable = true,
+             .os_logo = OsLogo::Ubuntu},
             {.title = "production-database-replica-07.internal",
              .has_dot = true,
              .dot_color = palette.warning,
@@ -194,6 +199,14 @@ TEST(SessionTab, StripScreenshot) {
     const auto underline =
         shot->pixel(static_cast<int>(selected_rect.center().x), static_cast<int>(selected_rect.max.y - 1));
     EXPECT_EQ(underline, theme.accent);
+    // The logo's disc sits in the 14-point square after the state dot.
+    const Rect logo = Rect::from_min_size({selected_rect.min.x + 24, selected_rect.center().y - 7}, {14, 14});
+    const auto disc = os_logo_shapes(logo, static_cast<std::uint8_t>(OsLogo::Ubuntu)).front().color;
+    int disc_pixels = 0;
+    for (int y = static_cast<int>(logo.min.y); y < static_cast<int>(logo.max.y); ++y)
+        for (int x = static_cast<int>(logo.min.x); x < static_cast<int>(logo.max.x); ++x)
+            disc_pixels += shot->pixel(x, y) == disc ? 1 : 0;
+    EXPECT_GT(disc_pixels, 20);
     // The vaults tab's title fits the width measured for it: no ellipsis.
     bool found = false;
     for (const auto& layer : app->last_output(w)->layers) {

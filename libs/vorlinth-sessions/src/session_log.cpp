@@ -26,12 +26,29 @@ std::optional<SessionLogRecord> TerminalSession::finish(std::string_view reason,
     // queued by then is taken: a running worker refills the queue as fast as
     // it is drained, so draining first could go on without end.
     connection.reset();
+    // A run that ended on its own but whose end was not yet read is logged
+    // as that end, not as the action that came after it; the last closing
+    // event decides, and a closed event's exit status stays either way.
+    std::string ended_because(reason);
+    std::optional<std::uint32_t> exit_code;
     for (auto& event : events.close_and_take()) {
         if (auto* output = std::get_if<session_events::Output>(&event)) {
             transcript.append(output->bytes, recording);
         } else if (auto* paced = std::get_if<session_events::PacedOutput>(&event)) {
             transcript.append(paced->bytes, recording);
+        } else if (auto* closed = std::get_if<session_events::Closed>(&event)) {
+            ended_because = "session closed";
+            exit_code = closed->exit_status;
+        } else if (std::holds_alternative<session_events::Failed>(event)) {
+            ended_because = "connection error";
         }
+    }
+    if (!recording) {
+        // Nothing is kept of a run that is not recorded, and it has no log
+        // left to hand out.
+        transcript.append({}, false);
+        log_pending = false;
+        return std::nullopt;
     }
     if (is_local || !host_id || !log_pending) {
         return std::nullopt;
@@ -42,8 +59,8 @@ std::optional<SessionLogRecord> TerminalSession::finish(std::string_view reason,
     return SessionLogRecord{.host_id = *host_id,
                             .started_at_ms = std::min(started_at_ms, now),
                             .ended_at_ms = now,
-                            .exit_code = std::nullopt,
-                            .reason = std::string(reason),
+                            .exit_code = exit_code,
+                            .reason = std::move(ended_because),
                             .content = transcript_text(transcript)};
 }
 

@@ -168,5 +168,53 @@ TEST(SessionLogRecording, FinishTakesTheQueuedOutputIntoTheLog) {
     EXPECT_EQ(rig.logs().size(), 1U);
 }
 
+TEST(SessionLogRecording, FinishLogsARunsQueuedEndAsThatEnd) {
+    // Queued events: 'o' output, 'e' error, a digit a closed event with
+    // that exit status.
+    struct Case {
+        std::string_view queued;
+        const char* reason;
+        std::optional<std::uint32_t> exit_code;
+    };
+    const Case cases[]{
+        {"o", "reconnected by user", std::nullopt},
+        {"o3", "session closed", 3U},
+        {"e0", "session closed", 0U},
+        {"7e", "connection error", 7U},
+        {"oe", "connection error", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queued);
+        LoggedSessionsRig rig;
+        auto& session = rig.add_session();
+        for (const char kind : c.queued) {
+            if (kind == 'o') {
+                rig.send(0, LoggedSessionsRig::output("x"));
+            } else if (kind == 'e') {
+                ConnectionFailure failure;
+                failure.message = "connection reset";
+                rig.send(0, session_events::Failed{failure});
+            } else {
+                rig.send(0, session_events::Closed{static_cast<std::uint32_t>(kind - '0')});
+            }
+        }
+        const auto record = session.finish("reconnected by user", true);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->reason, c.reason);
+        EXPECT_EQ(record->exit_code, c.exit_code);
+    }
+}
+
+TEST(SessionLogRecording, FinishWithRecordingOffKeepsNothing) {
+    LoggedSessionsRig rig;
+    auto& session = rig.add_session();
+    session.transcript.append(std::as_bytes(std::span("before", 6)), true);
+    rig.send(0, session_events::Closed{0});
+    EXPECT_FALSE(session.finish("closed by user", false).has_value());
+    EXPECT_EQ(session.transcript.size(), 0U);
+    EXPECT_EQ(session.transcript.capacity(), 0U) << "its memory is released";
+    EXPECT_FALSE(session.log_pending);
+}
+
 }  // namespace
 }  // namespace vorlinth_sessions

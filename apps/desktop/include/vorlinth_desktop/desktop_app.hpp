@@ -29,6 +29,7 @@
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
+#include "vorlinth_desktop/tab_groups.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_desktop/workspace_spaces.hpp"
@@ -150,6 +151,7 @@ public:
     // Which tabs besides the sessions the strip shows.
     bool serial_open = false;
     bool new_tab_open = false;
+    TabGroups tab_groups;
     // The tab the strip last scrolled into view.
     std::optional<DesktopTab> revealed_tab;
     // Navigation.
@@ -168,6 +170,8 @@ public:
     std::optional<dialogs::PendingPaste> pending_paste;
     // What the connection password prompt's field holds (wiped when done).
     std::string connection_password_input;
+    // The session whose prompt that text was typed into.
+    std::optional<Uuid> connection_password_session;
     bool workspace_fullscreen = false;
     // Data.
     std::optional<vorlinth_vault_service::VaultService> store;
@@ -193,6 +197,8 @@ public:
     // The lock hot key asked to lock now; the app lock takes the request.
     bool lock_requested = false;
     SerialViewState serial;
+    // Lists the machine's ports again when the serial page asks.
+    SerialPortLister serial_port_lister;
     vorlinth_sessions::SerialConsole serial_console;
     DiagnosticsState diagnostics;
     SyncState sync;

@@ -39,6 +39,16 @@ void forget_session_index(DesktopTab& current, TerminalSplit& split, std::size_t
 // and shows it; a failure goes to the status line.
 void open_local_session(DesktopApp& app, ui_toolkit::Ui& ui, bool elevated = false);
 
+// Connects the selected host in a new tab and shows it; without a
+// selection (or with a host the data file no longer has) the status line
+// asks for one, and a start failure goes there too.
+void connect_selected_host(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// Shows the selected host's running (connecting or connected) session and
+// drops the password typed for its next connection; connects a new one
+// when it has none or the hosts page always opens new sessions.
+void open_selected_host(DesktopApp& app, ui_toolkit::Ui& ui);
+
 // Whether the first-page request (VORLINTH_OPEN) asks for a local terminal
 // tab: "local-term", or it followed by ":info", ":display" or ":workspace".
 bool startup_opens_local_terminal(std::string_view request);

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/os_logo.hpp"
 #include "vorlinth_desktop/app_state.hpp"
 
 namespace vorlinth_desktop {
@@ -12,6 +14,10 @@ class DesktopApp;
 
 // A session's caption: its host's name, or the local terminal's.
 std::string session_title(const DesktopApp& app, std::size_t index);
+
+// The logo of the system a host session's host runs, as detected or as
+// stored; none for a local session or an unknown system.
+std::optional<vorlinth_app_widgets::OsLogo> session_os_logo(const DesktopApp& app, std::size_t index);
 
 // Whether two tabs are the same entry of the strip: sessions by index, host
 // monitors by host, the others by kind.

@@ -5,6 +5,7 @@
 
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/os_logo.hpp"
 
 namespace vorlinth_app_widgets {
 
@@ -32,9 +33,8 @@ struct TabFace {
     TabKind kind = TabKind::Session;
     bool pulsing = false;
     bool closable = false;
-    // Room is kept for the host's system logo; the logo itself is drawn by
-    // the strip's caller once logos exist.
-    bool has_os_logo = false;
+    // The host's system logo, left of the title.
+    std::optional<OsLogo> os_logo{};
     AppIcon icon = 0;
 };
 

@@ -40,7 +40,8 @@ struct TerminalSession {
     // The run's log as the vault stores it; none for a local session, or
     // once the run's log was taken. Takes the output events still queued
     // (into the transcript only), ends the worker and closes the run with
-    // `reason`.
+    // `reason`, or with "session closed" (and the exit status) or
+    // "connection error" when the run's own end was still queued.
     std::optional<SessionLogRecord> finish(std::string_view reason, bool recording);
 
     QueueReceiver<SessionEvent> events;
@@ -68,6 +69,8 @@ struct TerminalSession {
     bool is_local = false;
     bool elevated = false;  // local sessions
     bool needs_decision = false;
+    // Shown in a window of its own instead of the main window.
+    bool detached = false;
     // The run's log is still to be stored (cleared once it was taken).
     bool log_pending = true;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+
+#include "ui_toolkit/ui.hpp"
+#include "ui_toolkit/viewport.hpp"
+#include "vorlinth_domain/uuid.hpp"
+
+// Sessions the user moved out of the main window into windows of their own.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+inline constexpr ui_toolkit::Vec2 kSessionWindowSize{900, 560};
+inline constexpr ui_toolkit::Vec2 kSessionWindowMinSize{420, 280};
+
+// The window's toolkit id: the pair ("vorlinth-session", session id).
+ui_toolkit::Id session_window_id(const vorlinth_domain::Uuid& session_id);
+
+// The window of the session at `index`: its title followed by
+// " — VORLINTH", 900 × 560, cleared in the terminal theme's background;
+// placed off-screen in capture mode.
+ui_toolkit::ViewportOptions session_window_options(const DesktopApp& app, std::size_t index,
+                                                   ui_toolkit::Color background);
+
+// Moves the session into a window of its own; nothing for a stale index.
+void detach_session(DesktopApp& app, std::size_t index);
+
+// One window per detached session, in session order, holding its terminal;
+// a window the user closed brings its session back to the main window.
+void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui);
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_desktop/desktop_app.hpp"
+
+namespace vorlinth_desktop::testing {
+
+// An app in a headless window, driven frame by frame as a person uses it:
+// clicks on labelled widgets, keys, typed text. `before_update` runs once,
+// in the next frame, ahead of the app's own update.
+class RunningAppWindow {
+public:
+    explicit RunningAppWindow(std::unique_ptr<DesktopApp> running) : app(std::move(running)) {
+        window_ =
+            platform_->open_window({.title = "VORLINTH - running", .size = {1200, 760}}, [this](ui_toolkit::Ui& ui) {
+                if (before_update) std::exchange(before_update, nullptr)(ui);
+                (void)app->update(ui);
+                palette = kestrune_ui_kit::current_palette(ui.ctx());
+            });
+        frames(2);
+    }
+    ~RunningAppWindow() {
+        platform_->close_window(window_);
+        app->shutdown();
+    }
+    RunningAppWindow(const RunningAppWindow&) = delete;
+    RunningAppWindow& operator=(const RunningAppWindow&) = delete;
+
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i)
+            platform_->step(true);
+    }
+    // Frames until `done`, for at most a minute.
+    bool frames_until(const std::function<bool()>& done) {
+        return wait_until([&] {
+            frames(1);
+            return done();
+        });
+    }
+    // The lowest widget with the label (a page's button, not the title
+    // bar's of the same name).
+    const ui_toolkit::AccessNode* node(std::string_view label,
+                                       std::optional<ui_toolkit::AccessRole> role = std::nullopt) const {
+        const ui_toolkit::AccessNode* lowest = nullptr;
+        for (const auto& n : platform_->last_output(window_)->access)
+            if (n.label == label && (!role || n.role == *role) && (!lowest || n.rect.min.y > lowest->rect.min.y))
+                lowest = &n;
+        return lowest;
+    }
+    // Moves the pointer onto the widget and clicks it; false when none has
+    // the label.
+    bool click(std::string_view label) {
+        const auto* n = node(label);
+        if (!n) return false;
+        const auto at = n->rect.center();
+        platform_->input(window_)->push(ui_toolkit::PointerMoved{at});
+        frames(1);
+        platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+        platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
+        frames(1);
+        return true;
+    }
+    void key(ui_toolkit::Key key) {
+        platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = true});
+        platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = false});
+        frames(1);
+    }
+    void type(std::string text) {
+        platform_->input(window_)->push(ui_toolkit::TextEvent{std::move(text)});
+        frames(2);
+    }
+    ui_toolkit::Application& platform() { return *platform_; }
+    ui_toolkit::Image shot() { return platform_->screenshot(window_, 1).value_or(ui_toolkit::Image{}); }
+
+    PrefsFolder prefs;
+    std::unique_ptr<DesktopApp> app;
+    std::function<void(ui_toolkit::Ui&)> before_update;
+    kestrune_ui_kit::Palette palette{};
+
+private:
+    std::unique_ptr<ui_toolkit::Application> platform_ = headless_app();
+    ui_toolkit::WindowHandle window_{};
+};
+
+}  // namespace vorlinth_desktop::testing
