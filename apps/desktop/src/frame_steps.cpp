@@ -1,6 +1,7 @@
 // What each step of the frame does until its screen arrives.
 #include "vorlinth_desktop/frame_steps.hpp"
 
+#include <utility>
 #include <array>
 
 #include "kestrune_ui_kit/focus.hpp"
@@ -128,6 +129,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::PanelLayout:
             show_shell(app, ui);
+            // The new-tab page, the hosts page and "save and connect" ask
+            // for the selected host; it opens once, after the pages drew.
+            if (std::exchange(app.open_selected_host_requested, false)) open_selected_host(app, ui);
             return false;
         case FrameStep::LogViewerDialog:
             dialogs::run_log_viewer_dialog(app, ui);

@@ -255,7 +255,7 @@ bool save_quick_connect(DesktopApp& app, ui_toolkit::Context& ctx) {
     if (!id) return false;
     app.selected_host = id;
     close_host_editor(app, ctx);
-    app.host_editor.open_selected_host_requested = true;
+    app.open_selected_host_requested = true;
     return true;
 }
 

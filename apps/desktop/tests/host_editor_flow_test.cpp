@@ -3,6 +3,8 @@
 // connection test against sshd, the held Enter of quick connect and the
 // key-file picker.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -131,6 +133,11 @@ private:
 
 constexpr std::string_view kUnsavedTitle = "저장하지 않은 변경 사항이 있습니다.";
 
+// "저장 후 접속" opens the saved host (on loopback, a port nothing serves).
+bool host_editor_opened_session(const DesktopApp& app, const vorlinth_domain::Uuid& host) {
+    return std::ranges::any_of(app.session_registry.sessions, [&](const auto& s) { return s.host_id == host; });
+}
+
 TEST(HostEditorFlowTest, CancelClosesAnUntouchedFormAndAsksAboutAChangedOne) {
     HostEditorFrames w;
     struct Case {
@@ -230,8 +237,8 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
     HostEditorFrames w;
     open_new_host_editor(*w.app);
     auto& form = w.app->host_editor.form;
-    form.address = "db.example";
-    form.port = "+2222";
+    form.address = "127.0.0.1";
+    form.port = "+9";
     form.username = "ops";
     form.display_name = " Database ";
     form.tags = "prod, , db";
@@ -249,7 +256,7 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
     const auto hosts = *w.service().search_hosts(std::nullopt);
     ASSERT_EQ(hosts.size(), 1u);
     EXPECT_EQ(hosts[0].name, "Database");
-    EXPECT_EQ(hosts[0].port, 2222);
+    EXPECT_EQ(hosts[0].port, 9);
     EXPECT_EQ(hosts[0].tags, (std::vector<std::string>{"prod", "db"}));
     EXPECT_TRUE(hosts[0].authentication.is<vorlinth_domain::HostAuthentication::AskPassword>());
     EXPECT_EQ(hosts[0].appearance.color, vorlinth_domain::HostColor::Rose);
@@ -258,7 +265,7 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
     EXPECT_EQ(hosts[0].proxy->kind, vorlinth_domain::ProxyKind::HttpConnect);
     EXPECT_EQ(hosts[0].proxy->port, 3128);
     EXPECT_EQ(w.app->selected_host, hosts[0].id);
-    EXPECT_FALSE(w.app->host_editor.open_selected_host_requested) << "only save-and-connect connects";
+    EXPECT_FALSE(host_editor_opened_session(*w.app, hosts[0].id)) << "only save-and-connect connects";
 
     // Editing changes that host, and its new-host tab memory is gone.
     EXPECT_EQ(forms::host_editor_page(w.context()), 0);
@@ -275,7 +282,7 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
     EXPECT_EQ(edited[0].tags, hosts[0].tags);
     EXPECT_EQ(edited[0].appearance, hosts[0].appearance);
     EXPECT_FALSE(edited[0].proxy);
-    EXPECT_TRUE(w.app->host_editor.open_selected_host_requested);
+    EXPECT_TRUE(host_editor_opened_session(*w.app, hosts[0].id));
     EXPECT_EQ(w.app->selected_host, hosts[0].id);
 }
 
@@ -331,7 +338,7 @@ TEST(HostEditorFlowTest, AnUnknownServerKeyIsShownAndNotRecorded) {
 
 TEST(HostEditorFlowTest, QuickConnectSwallowsTheHeldEnterAndSavesOnTheNextPress) {
     HostEditorFrames w;
-    open_quick_connect(*w.app, "ops@127.0.0.1:2222");
+    open_quick_connect(*w.app, "ops@127.0.0.1:9");
     w.frames();
     ASSERT_TRUE(w.node("빠른 연결"));
     w.shoot("quick-connect");
@@ -346,10 +353,10 @@ TEST(HostEditorFlowTest, QuickConnectSwallowsTheHeldEnterAndSavesOnTheNextPress)
     const auto hosts = *w.service().search_hosts(std::nullopt);
     ASSERT_EQ(hosts.size(), 1u);
     EXPECT_EQ(hosts[0].address, "127.0.0.1");
-    EXPECT_EQ(hosts[0].port, 2222);
+    EXPECT_EQ(hosts[0].port, 9);
     EXPECT_EQ(hosts[0].username, "ops");
     EXPECT_EQ(w.app->selected_host, hosts[0].id);
-    EXPECT_TRUE(w.app->host_editor.open_selected_host_requested);
+    EXPECT_TRUE(host_editor_opened_session(*w.app, hosts[0].id));
 }
 
 TEST(HostEditorFlowTest, AKeyFileOfNoCredentialIsStoredAsOne) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
@@ -18,9 +20,10 @@ vorlinth_domain::Host hosts_frame_host(const Uuid& vault, std::string name, std:
     host.id = Uuid::new_v4();
     host.vault_id = vault;
     host.name = std::move(name);
-    host.address = "10.0.0.1";
+    // Enter opens the selected host: only loopback, on a port nothing serves.
+    host.address = "127.0.0.1";
     host.username = "ops";
-    host.port = 22;
+    host.port = 9;
     host.group_id = group;
     return host;
 }
@@ -86,7 +89,10 @@ TEST(HostsFrame, KeysReachThePageOnlyWithoutFocusOrModal) {
     w.press(ui_toolkit::Key::ArrowDown);
     EXPECT_EQ(w.app->selected_host, w.app->vault_view.hosts[1].id);
     w.press(ui_toolkit::Key::Enter);
-    EXPECT_TRUE(w.app->open_selected_host_requested);
+    // The opening was tried: this window has no data file to read the host
+    // from, which the status line says.
+    const auto& shown = w.app->toasts().items();
+    EXPECT_TRUE(std::ranges::any_of(shown, [](const auto& t) { return t.message.find("no data file") != std::string::npos; }));
     w.app->hosts_frame.armed_group = Uuid::new_v4();
     w.press(ui_toolkit::Key::Escape);
     EXPECT_FALSE(w.app->hosts_frame.armed_group.has_value());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frame_window.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
@@ -98,7 +100,9 @@ TEST(NewTabPage, EnterOpensTheFirstTabOrHostAndNothingWithoutAMatchOrUnderAModal
     NewTabWindow w;
     w.add_session("alpha", "deploy@10.0.0.1:22");
     w.add_session("beta-web", "deploy@10.0.0.2:22");
-    w.app->vault_view.hosts = {new_tab_host("beta-db", "10.0.0.3"), new_tab_host("gamma", "10.0.0.4")};
+    w.app->vault_view.hosts = {new_tab_host("beta-db", "127.0.0.3"), new_tab_host("gamma", "127.0.0.4")};
+    // Enter opens the host at once: only loopback, on a port nothing serves.
+    w.app->vault_view.hosts[1].port = 9;
 
     w.app->new_tab_query = "beta";
     w.press(ui_toolkit::Key::Enter);
@@ -122,7 +126,11 @@ TEST(NewTabPage, EnterOpensTheFirstTabOrHostAndNothingWithoutAMatchOrUnderAModal
     w.press(ui_toolkit::Key::Enter);
     EXPECT_EQ(w.app->selected_host, w.app->vault_view.hosts[1].id);
     EXPECT_FALSE(w.app->new_tab_open);
-    EXPECT_TRUE(w.app->open_selected_host_requested);
+    EXPECT_FALSE(w.app->open_selected_host_requested) << "taken by the frame that set it";
+    // The opening was tried: this window has no data file to read the host
+    // from, which the status line says.
+    const auto& shown = w.app->toasts().items();
+    EXPECT_TRUE(std::ranges::any_of(shown, [](const auto& t) { return t.message.find("no data file") != std::string::npos; }));
 }
 
 TEST(NewTabPage, SectionTitlesAndEmptyMessages) {

@@ -12,6 +12,9 @@ namespace {
 template <class Handle, class Ends, class MakeTask>
 std::expected<Handle, SessionsError> spawn_host_worker(const SessionRuntimeContext& context,
                                                        std::pair<Handle, Ends> ends, MakeTask make_task) {
+    // The worker reads the host, its jump chain and identities from the
+    // data file.
+    if (!context.vault) return std::unexpected(SessionsError::of(SessionsError::Kind::NoDataFile));
     auto runtime = context.take_runtime();
     if (!runtime) {
         return std::unexpected(runtime.error());

@@ -12,8 +12,8 @@
 namespace vorlinth_sessions {
 namespace {
 
-constexpr std::array<std::string_view, 5> kKindNames = {
-    "RuntimeStart", "RuntimeStopped", "InputTooLarge", "InputQueueFull", "InputClosed",
+constexpr std::array<std::string_view, 6> kKindNames = {
+    "RuntimeStart", "RuntimeStopped", "InputTooLarge", "InputQueueFull", "InputClosed", "NoDataFile",
 };
 
 }  // namespace
@@ -47,6 +47,8 @@ std::string SessionsError::message() const {
             return "the input queue is full; nothing was sent, try again shortly";
         case Kind::InputClosed:
             return "the terminal session no longer accepts input";
+        case Kind::NoDataFile:
+            return "no data file to read the host from";
     }
     return {};
 }
@@ -64,6 +66,7 @@ std::string SessionsError::user_text() const {
             return std::string(vorlinth_i18n::translate(language, "터미널 세션이 더는 입력을 받지 않습니다"));
         case Kind::RuntimeStart:
         case Kind::RuntimeStopped:
+        case Kind::NoDataFile:
             break;
     }
     return message();

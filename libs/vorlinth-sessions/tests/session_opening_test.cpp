@@ -141,6 +141,21 @@ TEST(SessionOpening, WithoutTheRuntimeNothingOpens) {
     EXPECT_TRUE(app.recent_hosts.empty());
 }
 
+TEST(SessionOpening, WithoutADataFileNoHostSessionStarts) {
+    OpeningApp app;
+    // The worker would read the host from the data file; without one nothing
+    // starts (and no worker is left to read from nowhere).
+    auto refused = connect_host_terminal(app.sessions, app.recent_hosts, app.gui, app.context,
+                                         {vorlinth_domain::Uuid::new_v4(), "x", "u", "127.0.0.1", 1, 0}, {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), SessionsError::Kind::NoDataFile);
+    EXPECT_EQ(refused.error().debug(), "NoDataFile");
+    EXPECT_TRUE(app.sessions.empty());
+    EXPECT_TRUE(app.recent_hosts.empty());
+    // A local shell needs no data file.
+    EXPECT_TRUE(open_local_terminal(app.sessions, app.gui, app.context, false, {}));
+}
+
 TEST(SessionOpening, ReconnectingALocalShellStartsANewRunBelowItsOldText) {
     OpeningApp app;
     auto index = open_local_terminal(app.sessions, app.gui, app.context, false, {.scrollback = 100});

@@ -47,9 +47,6 @@ struct HostEditorState {
     // Next editor frame: give the focus back to `focus`.
     bool refocus = false;
     std::optional<ui_toolkit::Id> focus;
-    // What "저장 후 접속" saved, for the frame to connect (the hosts screen's
-    // open action does it); the app keeps it in `selected_host` too.
-    bool open_selected_host_requested = false;
     // The key-file picker while it is open; polled every frame.
     std::optional<vorlinth_app_widgets::FileDialog> key_dialog;
     // How the picker is started (none: the window's wake-up, the session

@@ -24,6 +24,7 @@ public:
         InputTooLarge,   // input over 4 MiB
         InputQueueFull,  // fewer free input slots than the input needs
         InputClosed,     // the session no longer takes input
+        NoDataFile,      // a host session asked for without a data file to read the host from
     };
 
     static SessionsError runtime_start(IoError error);
