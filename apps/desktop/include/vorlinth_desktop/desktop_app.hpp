@@ -21,6 +21,7 @@
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
+#include "vorlinth_desktop/session_view_state.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
@@ -134,6 +135,14 @@ public:
     // What the connection password prompt's field holds (wiped when done).
     std::string connection_password_input;
     bool workspace_fullscreen = false;
+    // The session view and rail: the rail's page (one for the app, not
+    // saved), the snippet targets and search, the editor's slots and a
+    // terminal's pending "new snippet" text.
+    RailPage rail_page = RailPage::Snippets;
+    SnippetTargetState snippet_targets;
+    std::string snippet_search;
+    SnippetEditorSlots snippet_editor;
+    std::optional<PendingSnippetRequest> pending_snippet;
     // Data.
     std::optional<vorlinth_vault_service::VaultService> store;
     std::optional<std::string> store_error;
