@@ -7,6 +7,8 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
+#include "frame_window.hpp"
+#include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/connection_overlay.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/terminal_view.hpp"
@@ -253,6 +255,36 @@ TEST(SessionViewReconnect, CloseExcludesStopAndReconnectAndTheNewestLogOpens) {
     EXPECT_EQ(app->pending_close_session, app->session_registry.sessions[0].session_id);
     EXPECT_TRUE(app->session_registry.sessions[0].reconnect.reconnect_at.has_value()) << "close wins over stop";
     EXPECT_FALSE(app->pending_session_action.has_value());
+}
+
+TEST(SessionViewInTheFrame, AnEndedSessionsTabShowsTheCardWhoseCloseEndsTheTab) {
+    test_support::TempDir data{"vorlinth-desktop-session-view"};
+    testing::FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1280);
+    auto ended = testing::open_session(std::nullopt);
+    ended.connection.reset();
+    ended.status = SessionState::Closed;
+    auto deciding = testing::open_session(vorlinth_domain::Uuid::new_v4());
+    deciding.connection.reset();
+    deciding.status = SessionState::Failed;
+    deciding.needs_decision = true;
+    testing::set_sessions(*w.app, std::move(ended), std::move(deciding));
+
+    w.app->current_tab = DesktopTab{DesktopTab::Session{1}};
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node("새 키를 신뢰하고 다시 시도"), nullptr);
+    EXPECT_EQ(w.node("다시 연결"), nullptr);
+
+    w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node("다시 연결"), nullptr);
+    EXPECT_NE(w.node("세션 정보"), nullptr) << "the rail beside it";
+    w.shoot("session-view-in-frame-closed");
+    ASSERT_TRUE(w.click("탭 닫기"));
+    w.frame();
+    ASSERT_EQ(w.app->session_registry.sessions.size(), 1u) << "an ended session closes without asking";
+    EXPECT_TRUE(w.app->session_registry.sessions[0].needs_decision);
 }
 
 }  // namespace

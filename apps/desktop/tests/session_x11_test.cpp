@@ -175,8 +175,8 @@ TEST(SessionOnX11, ALocalShellTabTakesKeysFollowsTheWindowSizeAndCloses) {
 }
 
 // The shell ends by itself: the closing line and the connection card over
-// the terminal's bottom, the rail beside it showing the closed state; the
-// tab then closes without asking.
+// the terminal's bottom, the rail beside it showing the closed state; Enter
+// starts it again, and once it ended again the tab closes without asking.
 TEST(SessionOnX11, AShellThatExitsLeavesItsClosingLineAndTheCardThenTheTabCloses) {
     LocalShellOnX11 run;
     ASSERT_TRUE(run.start());
@@ -196,6 +196,11 @@ TEST(SessionOnX11, AShellThatExitsLeavesItsClosingLineAndTheCardThenTheTabCloses
     ASSERT_TRUE(x.type("exit 3\n"));
     ASSERT_TRUE(testing::wait_until([&] { return ::kill(*shell, 0) != 0 && card_pixels() > 300; })) << run.log();
     testing::keep_screenshot(x.capture(run.place), "x11-session-exited");
+    // Enter on the card starts a new shell; it ends the same way.
+    ASSERT_TRUE(x.type("\n"));
+    ASSERT_TRUE(testing::wait_until([&] { return card_pixels() < 50; })) << "the card goes with a new run";
+    ASSERT_TRUE(x.type("exit 0\n"));
+    ASSERT_TRUE(testing::wait_until([&] { return card_pixels() > 300; })) << run.log();
     const int close_x = run.tab_close_x(run.place.width, run.place.height);
     ASSERT_GT(close_x, 80);
     EXPECT_TRUE(x.click_until(close_x - 4, 66, [&] {
