@@ -6,6 +6,7 @@
 
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
+#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -58,7 +59,7 @@ void overlay_status_line(Ui& ui, const OverlayInput& input, const kestrune_ui_ki
     ui.set_horizontal(true);
     ui.set_spacing(8);
     const Rect dot_cell = ui.allocate({8, 8});
-    ui.painter().circle(dot_cell.center(), 4, session_state_color(palette, input.state));
+    ui.painter().circle(dot_cell.center(), 4, session_state_color(input.state, palette));
     ui.child(ui.available(), ui.make_id("heading"),
              [&](Ui& inner) { session_state_heading(inner, input.state, input.status, palette); });
 }
@@ -208,34 +209,6 @@ OverlayOutcome connection_overlay(Ui& ui, Rect terminal, const OverlayInput& inp
                 });
             });
     return outcome;
-}
-
-std::string_view session_state_text(SessionState state) {
-    switch (state) {
-        case SessionState::Connecting:
-            return "연결 중";
-        case SessionState::Connected:
-            return "연결됨";
-        case SessionState::Closed:
-            return "닫힘";
-        case SessionState::Failed:
-            return "실패";
-    }
-    return "닫힘";
-}
-
-ui_toolkit::Color session_state_color(const kestrune_ui_kit::Palette& palette, SessionState state) {
-    switch (state) {
-        case SessionState::Connecting:
-            return palette.role(17);
-        case SessionState::Connected:
-            return palette.role(16);
-        case SessionState::Failed:
-            return palette.role(18);
-        case SessionState::Closed:
-            break;
-    }
-    return palette.role(11);
 }
 
 void session_state_heading(Ui& ui, SessionState state, std::string_view detail,

@@ -17,6 +17,7 @@
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/connection_overlay.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_rail.hpp"
 #include "vorlinth_desktop/snippet_typing.hpp"
@@ -175,7 +176,7 @@ void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_u
     auto& session = app.session_registry.sessions[index];
     vorlinth_app_widgets::section_caption(ui, palette, page_text("세션"), false);
     const auto rows = info_rows(app, session);
-    const ui_toolkit::Color state_color = session_state_color(palette, session.status);
+    const ui_toolkit::Color state_color = session_state_color(session.status, palette);
     const Rect card = ui.child(ui.available(), ui.make_id("session-info-card"),
                                [&](Ui& inner) { session_info_card(inner, palette, rows, state_color); });
     ui.allocate({ui.available().width(), card.height()});

@@ -12,6 +12,7 @@
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/connection_overlay.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -71,7 +72,7 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     const float mid = row.center().y;
     float right = row.max.x;
     // Right to left: the state word, its dot, the broadcast chip.
-    const ui_toolkit::Color state_color = session_state_color(palette, session.status);
+    const ui_toolkit::Color state_color = session_state_color(session.status, palette);
     auto state = ui.layout(ui_toolkit::TextJob::simple(rail_text(session_state_text(session.status)),
                                                        {.size = 12, .color = state_color}));
     right -= state->size.x;

@@ -73,6 +73,7 @@ TabFace strip_face(const DesktopApp& app, const DesktopTab& tab, const kestrune_
         face.has_dot = true;
         face.dot_color = session_state_color(record.status, palette);
         face.pulsing = session_receiving_output(record, now);
+        face.access_label = session_tab_access_label(face.title, record.subtitle, face.pulsing);
     }
     return face;
 }

@@ -9,6 +9,7 @@
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/connection_overlay.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"

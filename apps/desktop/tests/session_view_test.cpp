@@ -11,6 +11,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/connection_overlay.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_desktop/terminal_view.hpp"
 
 namespace vorlinth_desktop {
@@ -255,6 +256,13 @@ TEST(SessionViewReconnect, CloseExcludesStopAndReconnectAndTheNewestLogOpens) {
     EXPECT_EQ(app->pending_close_session, app->session_registry.sessions[0].session_id);
     EXPECT_TRUE(app->session_registry.sessions[0].reconnect.reconnect_at.has_value()) << "close wins over stop";
     EXPECT_FALSE(app->pending_session_action.has_value());
+}
+
+TEST(SessionViewTabs, TheTabsAccessibleNameJoinsSubtitleAndReceivingNotice) {
+    EXPECT_EQ(session_tab_access_label("web-01", "deploy@10.0.0.11:22", false), "web-01 · deploy@10.0.0.11:22");
+    EXPECT_EQ(session_tab_access_label("로컬", "", false), "로컬");
+    EXPECT_EQ(session_tab_access_label("로컬", "", true), "로컬 · 터미널 출력 수신 중");
+    EXPECT_EQ(session_tab_access_label("a", "b", true), "a · b · 터미널 출력 수신 중");
 }
 
 TEST(SessionViewInTheFrame, AnEndedSessionsTabShowsTheCardWhoseCloseEndsTheTab) {

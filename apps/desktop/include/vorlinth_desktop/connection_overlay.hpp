@@ -57,10 +57,6 @@ bool overlay_wide_layout(float available_width, bool key_decision, bool countdow
 OverlayOutcome connection_overlay(ui_toolkit::Ui& ui, ui_toolkit::Rect terminal, const OverlayInput& input,
                                   OverlayClock::time_point now);
 
-// The state word of a session ("연결 중", "연결됨", "닫힘", "실패"), untranslated.
-std::string_view session_state_text(vorlinth_sessions::SessionState state);
-// Its colour: connecting warning, connected success, closed muted, failed danger.
-ui_toolkit::Color session_state_color(const kestrune_ui_kit::Palette& palette, vorlinth_sessions::SessionState state);
 // The state word at 13 pt over the detail at 12 pt.
 void session_state_heading(ui_toolkit::Ui& ui, vorlinth_sessions::SessionState state, std::string_view detail,
                            const kestrune_ui_kit::Palette& palette);

@@ -36,6 +36,8 @@ struct TabFace {
     // the strip's caller once logos exist.
     bool has_os_logo = false;
     AppIcon icon = 0;
+    // The tab's accessible name; empty: its title.
+    std::string access_label{};
 };
 
 struct TabResult {
