@@ -75,11 +75,10 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
                 .clicked)
             outcome.stop_countdown = true;
         const auto seconds = reconnect_seconds_left(*input.reconnect_at, now);
-        auto label = overlay_galley(
-            ui,
-            vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}초 후 다시 연결",
-                                         std::to_string(seconds)),
-            12, palette.text_muted);
+        auto label = overlay_galley(ui,
+                                    vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                                                 "{0}초 후 다시 연결", std::to_string(seconds)),
+                                    12, palette.text_muted);
         const Rect at = ui.allocate({label->size.x, 28});
         ui.painter().text({at.min.x, at.center().y - label->size.y / 2}, label);
     } else if (input.key_decision) {
@@ -98,13 +97,12 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
         if (response.clicked) outcome.reconnect = OverlayReconnect::Reconnect;
         if (input.focused) enter_key_hint(ui, "Enter", palette);
     }
-    const bool close = wide ? vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Ghost,
-                                                                      vorlinth_app_widgets::kNoAppIcon,
-                                                                      overlay_text("탭 닫기"), true, 28)
-                                  .clicked
-                            : vorlinth_app_widgets::app_icon_button(ui, kOverlayCloseIcon, overlay_text("탭 닫기"),
-                                                                    true, 28, false)
-                                  .clicked;
+    const bool close =
+        wide ? vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon,
+                                                      overlay_text("탭 닫기"), true, 28)
+                   .clicked
+             : vorlinth_app_widgets::app_icon_button(ui, kOverlayCloseIcon, overlay_text("탭 닫기"), true, 28, false)
+                   .clicked;
     if (close) outcome.close_tab = true;
     if (input.log_available &&
         vorlinth_app_widgets::app_icon_button(ui, kOverlayLogIcon, overlay_text("로그 열기"), true, 34, false).clicked)
@@ -129,7 +127,8 @@ void overlay_failure(Ui& ui, const OverlayInput& input, const kestrune_ui_kit::P
     ui.describe(section.with("head"), ui_toolkit::AccessRole::Button, overlay_text("자세히 보기"), head);
     ui.painter().text({head.min.x, head.min.y + 2}, title);
     if (!open) return;
-    ui_toolkit::TextJob detail = ui_toolkit::TextJob::simple(failure.message, {.size = 12, .color = palette.text_muted});
+    ui_toolkit::TextJob detail =
+        ui_toolkit::TextJob::simple(failure.message, {.size = 12, .color = palette.text_muted});
     detail.wrap_width = width;
     auto galley = ui.layout(detail);
     ui.painter().text(ui.allocate({width, galley->size.y}).min, galley);
@@ -193,7 +192,10 @@ OverlayOutcome connection_overlay(Ui& ui, Rect terminal, const OverlayInput& inp
     if (card.width() <= 0 || card.height() <= 0) return outcome;
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Id area_id = ui_toolkit::Id::from("terminal-connection-overlay").with(input.session_id.simple());
-    ui.area({.id = area_id, .order = ui_toolkit::Order::Middle, .fixed_pos = card.min, .size = card.size(),
+    ui.area({.id = area_id,
+             .order = ui_toolkit::Order::Middle,
+             .fixed_pos = card.min,
+             .size = card.size(),
              .constrain = false},
             [&](Ui& area) {
                 area.painter().rect(card, 8, palette.role(1), {1, palette.role(6), ui_toolkit::StrokeKind::Inside});
@@ -215,9 +217,9 @@ void session_state_heading(Ui& ui, SessionState state, std::string_view detail,
                            const kestrune_ui_kit::Palette& palette) {
     ui.set_horizontal(false);
     ui.set_spacing(2);
-    auto heading = ui.layout(ui_toolkit::TextJob::simple(
-        overlay_text(session_state_text(state)),
-        {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)}));
+    auto heading = ui.layout(
+        ui_toolkit::TextJob::simple(overlay_text(session_state_text(state)),
+                                    {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)}));
     ui.painter().text(ui.allocate(heading->size).min, heading);
     auto line = overlay_galley(ui, std::string(detail), 12, palette.role(10));
     ui.painter().text(ui.allocate(line->size).min, line);

@@ -53,7 +53,6 @@ std::string router_title(const DesktopApp& app, ContentPage page) {
     }
 }
 
-
 void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t current, ui_toolkit::Rect area) {
     const std::size_t sessions = app.session_registry.sessions.size();
     // Workspace windows do not exist yet: no session is shown in one.
@@ -69,10 +68,9 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
     const ui_toolkit::Id pane = ui_toolkit::Id::from("terminal-split-pane");
     for (auto [index, rect] :
          {std::pair{app.terminal_split.left, rects.first}, std::pair{app.terminal_split.right, rects.second}}) {
-        ui.child(rect, pane.with(static_cast<std::uint64_t>(index)),
-                 [&](ui_toolkit::Ui& inner) {
-                     terminal_view(inner, app, index, {.focus = index == current, .split = true});
-                 });
+        ui.child(rect, pane.with(static_cast<std::uint64_t>(index)), [&](ui_toolkit::Ui& inner) {
+            terminal_view(inner, app, index, {.focus = index == current, .split = true});
+        });
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     panel.show(ui, splitter, area, app.terminal_split_fraction, palette.separator, palette.accent,

@@ -1,11 +1,11 @@
 // The session rail's pages: snippets, session information, monitoring and
 // display settings.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
-
-#include <fmt/format.h>
 
 #include "kestrune_ui_kit/choice.hpp"
 #include "kestrune_ui_kit/icons.hpp"
@@ -17,8 +17,8 @@
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/connection_overlay.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
+#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_desktop/session_rail.hpp"
 #include "vorlinth_desktop/snippet_typing.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -64,14 +64,13 @@ struct InfoRow {
 };
 
 std::vector<InfoRow> info_rows(const DesktopApp& app, const vorlinth_sessions::TerminalSession& session) {
-    const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto now_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::vector<InfoRow> rows;
     rows.push_back({page_text("종류"), session.is_local ? page_text("로컬") : std::string("SSH")});
     const std::string_view reported = session.screen.title();
-    if (!reported.empty())
-        rows.push_back({page_text("제목"), std::string(reported), true, false, true});
+    if (!reported.empty()) rows.push_back({page_text("제목"), std::string(reported), true, false, true});
     rows.push_back({page_text("상태"), page_text(session_state_text(session.status)), false, true});
     const auto started = static_cast<std::int64_t>(session.started_at_ms);
     rows.push_back({page_text("시작"), rail_start_timestamp(started / 1000), true});
@@ -89,10 +88,10 @@ void session_info_card(Ui& ui, const kestrune_ui_kit::Palette& palette, const st
     const float width = ui.available().width();
     for (const InfoRow& row : rows) {
         const ui_toolkit::TextFormat label{.size = 12, .color = palette.role(10)};
-        const ui_toolkit::TextFormat value{.family = row.monospace ? ui_toolkit::monospace_family
-                                                                   : ui_toolkit::proportional_family,
-                                           .size = row.monospace ? 12.0f : 13.0f,
-                                           .color = row.state ? state_color : palette.role(9)};
+        const ui_toolkit::TextFormat value{
+            .family = row.monospace ? ui_toolkit::monospace_family : ui_toolkit::proportional_family,
+            .size = row.monospace ? 12.0f : 13.0f,
+            .color = row.state ? state_color : palette.role(9)};
         if (width >= 240 && !row.title) {
             const Rect line = ui.allocate({width, 18});
             auto label_galley = ui.layout(ui_toolkit::TextJob::simple(row.label, label));
@@ -137,9 +136,13 @@ void rail_setting_row(Ui& ui, const kestrune_ui_kit::Palette& palette, std::stri
                       const std::function<void(Ui&)>& control) {
     const float width = ui.available().width();
     const Rect row = ui.allocate({width, 36});
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(page_text(label), {.size = 13, .color = palette.role(9)}));
+    // The label keeps to its cell, cut short when the row is narrow.
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(page_text(label), {.size = 13, .color = palette.role(9)});
+    job.wrap_width = std::max(40.0f, width - control_width - 12);
+    job.max_rows = 1;
+    auto galley = ui.layout(job);
     ui.painter().text({row.min.x, row.center().y - galley->size.y / 2}, galley);
-    const Rect cell{{row.max.x - control_width, row.min.y}, row.max};
+    const Rect cell{{std::max(row.max.x - control_width, row.min.x + 40), row.min.y}, row.max};
     ui.child(cell, ui.make_id(label), [&](Ui& inner) {
         inner.set_horizontal(true);
         inner.set_spacing(0);
@@ -157,13 +160,12 @@ bool rail_icon_button(Ui& ui, vorlinth_app_widgets::AppIcon icon, std::string_vi
 // "글자 크게", the value, "글자 작게"; the size kept within 9..22.
 void font_size_stepper(Ui& ui, const kestrune_ui_kit::Palette& palette, float& size) {
     const Rect start = ui.available();
-    if (rail_icon_button(ui, 26, "글자 크게", size < 22))
-        size = rail_font_size_step(size, true);
+    if (rail_icon_button(ui, 26, "글자 크게", size < 22)) size = rail_font_size_step(size, true);
     const Rect cell = ui.allocate({40, 28});
-    auto value = ui.layout(ui_toolkit::TextJob::simple(fmt::format("{:.1f}", size), {.size = 12, .color = palette.role(9)}));
+    auto value =
+        ui.layout(ui_toolkit::TextJob::simple(fmt::format("{:.1f}", size), {.size = 12, .color = palette.role(9)}));
     ui.painter().text(cell.center() - value->size * 0.5f, value);
-    if (rail_icon_button(ui, 27, "글자 작게", size > 9))
-        size = rail_font_size_step(size, false);
+    if (rail_icon_button(ui, 27, "글자 작게", size > 9)) size = rail_font_size_step(size, false);
     auto painter = ui.painter();
     for (float x : {start.min.x, start.min.x + 68})
         painter.rect(Rect::from_min_size({x, start.min.y}, {28, 28}), 6, ui_toolkit::Color::transparent(),
@@ -235,8 +237,7 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
     if (has_stored_host)
         if (auto found = terminal.host_fonts.find(*session.host_id); found != terminal.host_fonts.end())
             entry = &found->second;
-    const std::optional<vorlinth_desktop_prefs::HostTerminalFont> before =
-        entry ? std::optional(*entry) : std::nullopt;
+    const std::optional<vorlinth_desktop_prefs::HostTerminalFont> before = entry ? std::optional(*entry) : std::nullopt;
     ui.set_spacing(0);
     vorlinth_app_widgets::section_caption(ui, palette, page_text("글꼴"), false);
     rail_setting_row(ui, palette, "글자 크기", 96, [&](Ui& cell) {
@@ -265,8 +266,7 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
             terminal.cursor = shapes[selected];
     });
     ui.add_space(4);
-    page_label(ui,
-               page_text("크기·복사 옵션은 설정 > 터미널과 같은 값입니다. 터미널에서 Ctrl+휠로도 크기를 바꿉니다."),
+    page_label(ui, page_text("크기·복사 옵션은 설정 > 터미널과 같은 값입니다. 터미널에서 Ctrl+휠로도 크기를 바꿉니다."),
                {.size = 12, .color = palette.role(11)});
 }
 
@@ -287,8 +287,7 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
                  vorlinth_app_widgets::search_field(row, app.snippet_search, page_text("스니펫 검색"),
                                                     std::max(0.0f, row.available().width() - 68), 28);
                  stop = rail_icon_button(row, 21, "실행 중단 (Ctrl+C)", has_targets);
-                 if (rail_icon_button(row, 40, "새 스니펫", true))
-                     action = snippet_card::NewFromTexts{};
+                 if (rail_icon_button(row, 40, "새 스니펫", true)) action = snippet_card::NewFromTexts{};
              });
     ui.allocate({ui.available().width(), 28});
     if (stop) type_into_target_terminals(app, std::string(1, '\x03'));
@@ -317,8 +316,7 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
                                                            vorlinth_app_widgets::kNoAppIcon, snippet->name, true, 28)
                         .clicked)
                     action = snippet_card::ToggleExpanded{id_text};
-                if (rail_icon_button(card, 33, "입력", has_targets))
-                    action = snippet_card::TypeText{snippet->script};
+                if (rail_icon_button(card, 33, "입력", has_targets)) action = snippet_card::TypeText{snippet->script};
             });
             ui.allocate({ui.available().width(), 28});
             if (open)

@@ -73,8 +73,8 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     float right = row.max.x;
     // Right to left: the state word, its dot, the broadcast chip.
     const ui_toolkit::Color state_color = session_state_color(session.status, palette);
-    auto state = ui.layout(ui_toolkit::TextJob::simple(rail_text(session_state_text(session.status)),
-                                                       {.size = 12, .color = state_color}));
+    auto state = ui.layout(
+        ui_toolkit::TextJob::simple(rail_text(session_state_text(session.status)), {.size = 12, .color = state_color}));
     right -= state->size.x;
     painter.text({right, mid - state->size.y / 2}, state);
     right -= 6 + 8;
@@ -82,8 +82,8 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     const auto& registry = app.session_registry;
     if (session.status == vorlinth_sessions::SessionState::Connected && registry.selection_mode &&
         std::ranges::find(registry.selected_sessions, session.session_id) != registry.selected_sessions.end()) {
-        auto label = ui.layout(ui_toolkit::TextJob::simple(rail_text("브로드캐스트"),
-                                                           {.size = 12, .color = palette.role(17)}));
+        auto label =
+            ui.layout(ui_toolkit::TextJob::simple(rail_text("브로드캐스트"), {.size = 12, .color = palette.role(17)}));
         const float width = label->size.x + 34;
         right -= 6 + width;
         const Rect chip{{right, mid - 11}, {right + width, mid + 11}};
@@ -96,7 +96,8 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     const RailTile tile = rail_host_tile(app, session, palette);
     const Rect tile_rect{{row.min.x, mid - 14}, {row.min.x + 28, mid + 14}};
     painter.rect(tile_rect, 6, tile.color);
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, Rect::from_min_size(tile_rect.center() - ui_toolkit::Vec2{8, 8}, {16, 16}),
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
+                                         Rect::from_min_size(tile_rect.center() - ui_toolkit::Vec2{8, 8}, {16, 16}),
                                          tile.icon, palette.role(15));
     const float text_left = tile_rect.max.x + 10;
     const float text_width = std::max(0.0f, right - 6 - text_left);
@@ -104,7 +105,8 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
         session.title, {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)});
     title.wrap_width = text_width;
     title.max_rows = 1;
-    ui_toolkit::TextJob subtitle = ui_toolkit::TextJob::simple(session.subtitle, {.size = 12, .color = palette.role(10)});
+    ui_toolkit::TextJob subtitle =
+        ui_toolkit::TextJob::simple(session.subtitle, {.size = 12, .color = palette.role(10)});
     subtitle.wrap_width = text_width;
     subtitle.max_rows = 1;
     auto title_galley = ui.layout(title);
@@ -227,8 +229,8 @@ RailTabWidths rail_tab_widths(std::span<const float> label_widths, float width) 
     const std::size_t count = label_widths.size();
     if (count == 0) return out;
     const float gaps = kRailTabGap * static_cast<float>(count - 1);
-    const float needed = std::accumulate(label_widths.begin(), label_widths.end(), 0.0f) +
-                         30.0f * static_cast<float>(count) + gaps;
+    const float needed =
+        std::accumulate(label_widths.begin(), label_widths.end(), 0.0f) + 30.0f * static_cast<float>(count) + gaps;
     if (width >= needed) {
         const float share = std::max(0.0f, width - needed) / static_cast<float>(count);
         for (float label : label_widths)

@@ -10,8 +10,8 @@
 namespace vorlinth_desktop {
 namespace {
 
-const vorlinth_sessions::TerminalSession* typing_session(const std::vector<vorlinth_sessions::TerminalSession>& sessions,
-                                                        const vorlinth_domain::Uuid& id) {
+const vorlinth_sessions::TerminalSession* typing_session(
+    const std::vector<vorlinth_sessions::TerminalSession>& sessions, const vorlinth_domain::Uuid& id) {
     for (const auto& session : sessions)
         if (session.session_id == id) return &session;
     return nullptr;
@@ -47,8 +47,8 @@ void type_into_target_terminals(DesktopApp& app, std::string bytes) {
     const auto* data = reinterpret_cast<const std::byte*>(bytes.data());
     for (auto& session : sessions) {
         if (!session.connection || std::ranges::find(targets, session.session_id) == targets.end()) continue;
-        auto sent = vorlinth_sessions::send_session_input(
-            *session.connection, vorlinth_sessions::InputChunk(data, data + bytes.size()));
+        auto sent = vorlinth_sessions::send_session_input(*session.connection,
+                                                          vorlinth_sessions::InputChunk(data, data + bytes.size()));
         if (sent) {
             session.screen.set_scroll_offset(0);
         } else {

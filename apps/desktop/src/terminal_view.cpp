@@ -9,10 +9,10 @@
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/connection_overlay.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
+#include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_desktop/session_view.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -48,8 +48,8 @@ bool view_pressed_inside(ui_toolkit::Ui& ui) {
 std::optional<std::string> send_view_bytes(vorlinth_sessions::TerminalSession& session, const std::string& bytes) {
     if (!session.connection) return std::nullopt;
     const auto* data = reinterpret_cast<const std::byte*>(bytes.data());
-    auto sent =
-        vorlinth_sessions::send_session_input(*session.connection, vorlinth_sessions::InputChunk(data, data + bytes.size()));
+    auto sent = vorlinth_sessions::send_session_input(*session.connection,
+                                                      vorlinth_sessions::InputChunk(data, data + bytes.size()));
     if (sent) return std::nullopt;
     return sent.error().user_text();
 }
@@ -208,8 +208,8 @@ void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, Termi
     const auto config = view_config(ui, app, index, place, broadcasting);
     auto& session = sessions[index];
     const ui_toolkit::Id id = ui_toolkit::Id::from("terminal").with(session.session_id.simple());
-    auto output = vorlinth_terminal_view::TerminalWidget::show(ui, id, session.screen,
-                                                               session.connection.has_value(), config);
+    auto output =
+        vorlinth_terminal_view::TerminalWidget::show(ui, id, session.screen, session.connection.has_value(), config);
     vorlinth_app_widgets::set_terminal_focus_key(ui.ctx(), session.session_id, output.id);
     if (!session.connection) show_view_overlay(ui, app, index, rect, output.id);
     if (index >= sessions.size()) return;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <span>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <string>
 #include <utility>

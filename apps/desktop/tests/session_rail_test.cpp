@@ -1,5 +1,7 @@
 // The session rail: its tabs, pages and the snippet typing it shares with
 // the snippet library.
+#include "vorlinth_desktop/session_rail.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/session_rail.hpp"
 #include "vorlinth_desktop/snippet_typing.hpp"
 
 namespace vorlinth_desktop {
@@ -25,8 +26,8 @@ std::vector<RailPage> rail_pages_of(const std::vector<RailTab>& tabs) {
 }
 
 TEST(SessionRailTabs, MonitoringOnlyForAStoredHost) {
-    EXPECT_EQ(rail_pages_of(rail_tab_list(true)), (std::vector{RailPage::Snippets, RailPage::Monitoring,
-                                                               RailPage::SessionInfo, RailPage::Display}));
+    EXPECT_EQ(rail_pages_of(rail_tab_list(true)),
+              (std::vector{RailPage::Snippets, RailPage::Monitoring, RailPage::SessionInfo, RailPage::Display}));
     EXPECT_EQ(rail_pages_of(rail_tab_list(false)),
               (std::vector{RailPage::Snippets, RailPage::SessionInfo, RailPage::Display}));
 }
@@ -54,8 +55,9 @@ TEST(SessionRailInfo, ElapsedTimeFormats) {
     const struct {
         std::int64_t ms;
         const char* text;
-    } cases[] = {{0, "0:00"},           {59'000, "0:59"},          {307'000, "5:07"},     {3'599'000, "59:59"},
-                 {3'600'000, "1:00:00"}, {3'907'000, "1:05:07"},  {-5'000, "0:00"},      {36'000'000, "10:00:00"}};
+    } cases[] = {{0, "0:00"},          {59'000, "0:59"},        {307'000, "5:07"},
+                 {3'599'000, "59:59"}, {3'600'000, "1:00:00"},  {3'907'000, "1:05:07"},
+                 {-5'000, "0:00"},     {36'000'000, "10:00:00"}};
     for (const auto& c : cases)
         EXPECT_EQ(session_elapsed_text(1'000'000'000 + c.ms, 1'000'000'000), c.text) << c.ms;
 }
@@ -68,16 +70,16 @@ TEST(SessionRailDisplay, SizeStepsStopAtNineAndTwentyTwo) {
     EXPECT_FLOAT_EQ(rail_font_size_step(9, false), 9);
 }
 
-// The rail of an app whose current tab is the first session.
+// The rail of an app whose current tab is the first session, `width` wide.
 struct RailWindow {
     std::unique_ptr<DesktopApp> app = testing::make_desktop_app(std::string("no data file"));
-    testing::DialogWindow window{{360, 720}};
+    testing::DialogWindow window;
 
-    explicit RailWindow(vorlinth_sessions::TerminalSession session) {
+    explicit RailWindow(vorlinth_sessions::TerminalSession session, float width = 332) : window({width + 28, 720}) {
         app->session_registry.sessions.push_back(std::move(session));
         app->current_tab = DesktopTab{DesktopTab::Session{0}};
-        window.draw = [this](ui_toolkit::Ui& ui) {
-            ui.child(ui_toolkit::Rect{{14, 12}, {346, 708}}, ui.make_id("rail"),
+        window.draw = [this, width](ui_toolkit::Ui& ui) {
+            ui.child(ui_toolkit::Rect{{14, 12}, {14 + width, 708}}, ui.make_id("rail"),
                      [this](ui_toolkit::Ui& inner) { session_rail(inner, *app); });
         };
         window.frames();
@@ -86,7 +88,21 @@ struct RailWindow {
         const auto* node = window.node(label);
         return node && node->enabled;
     }
+    bool icon_only() {
+        return window.app->context().memory().get_or<bool>(ui_toolkit::Id::from("rail-tabs-icon-only"), false);
+    }
 };
+
+TEST(SessionRailPages, ANarrowRailShowsIconOnlyTabsThatKeepTheirNames) {
+    RailWindow narrow(testing::open_session(std::nullopt), 150);
+    EXPECT_TRUE(narrow.icon_only());
+    EXPECT_TRUE(narrow.window.has("세션 정보")) << "the label stays the tab's name";
+    ASSERT_TRUE(narrow.window.click("표시 설정"));
+    EXPECT_EQ(narrow.app->rail_page, RailPage::Display);
+    narrow.window.shoot("session-rail-icon-only");
+    RailWindow wide(testing::open_session(std::nullopt));
+    EXPECT_FALSE(wide.icon_only());
+}
 
 TEST(SessionRailPages, ALocalSessionHasNoMonitoringTabNorShortcuts) {
     RailWindow rail(testing::open_session(std::nullopt));
@@ -128,6 +144,31 @@ TEST(SessionRailPages, TabsSwitchPagesAndTheSizeButtonsDisableAtTheLimits) {
     EXPECT_FALSE(rail.enabled("글자 작게"));
     EXPECT_TRUE(rail.enabled("글자 크게"));
     rail.window.shoot("session-rail-display");
+}
+
+TEST(SessionRailPages, AHostWithAFontEntryEditsOnlyThatEntryAndSavesAtOnce) {
+    testing::PrefsFolder prefs;
+    const auto host = vorlinth_domain::Uuid::new_v4();
+    RailWindow rail(testing::open_session(host));
+    auto& terminal = rail.app->session_registry.terminal;
+    terminal.host_fonts[host] = {.family = std::nullopt, .size = 14};
+    rail.app->rail_page = RailPage::Display;
+    rail.window.frames();
+    ASSERT_TRUE(rail.window.click("글자 작게"));
+    EXPECT_FLOAT_EQ(terminal.host_fonts[host].size, 13.5f);
+    EXPECT_FLOAT_EQ(terminal.font_size, 12.5f) << "the app's size stays";
+    const auto file = prefs.path() / "ui.json";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "written at once";
+    EXPECT_NE(test_support::read_file(file).find("13.5"), std::string::npos);
+
+    // A host without an entry edits the app's size and gets no entry.
+    const auto other = vorlinth_domain::Uuid::new_v4();
+    RailWindow plain(testing::open_session(other));
+    plain.app->rail_page = RailPage::Display;
+    plain.window.frames();
+    ASSERT_TRUE(plain.window.click("글자 크게"));
+    EXPECT_FLOAT_EQ(plain.app->session_registry.terminal.font_size, 13);
+    EXPECT_FALSE(plain.app->session_registry.terminal.host_fonts.contains(other));
 }
 
 TEST(SessionRailSnippets, CtrlCReachesEveryTargetAndEachGoesBackToTheLiveScreen) {

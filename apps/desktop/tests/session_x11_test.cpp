@@ -77,8 +77,12 @@ struct LocalShellOnX11 {
         if (!testing::wait_until([&] {
                 shot = x->capture(place);
                 return shot.width == place.width && shot.pixel(200, 300).r < 60;
-            }))
+            })) {
+            // What showed instead, for the failure's reader.
+            testing::keep_screenshot(shot, "x11-session-no-terminal");
+            ADD_FAILURE() << "no terminal on the window; " << log();
             return std::nullopt;
+        }
         if (!x->click_until(400, 400, [&] {
                 if (!x->type("\necho $TERM; echo $TERM > " + out.string() + ".term; echo $$ > " + out.string() +
                              ".pid\n"))

@@ -53,8 +53,7 @@ void session_rail(ui_toolkit::Ui& ui, DesktopApp& app);
 // The pages (in rail_pages.cpp).
 void rail_snippets_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index);
 void rail_info_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette);
-void rail_display_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index,
-                       const kestrune_ui_kit::Palette& palette);
+void rail_display_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette);
 void rail_monitoring_page(ui_toolkit::Ui& ui, bool has_stored_host, const kestrune_ui_kit::Palette& palette);
 
 }  // namespace vorlinth_desktop

@@ -19,8 +19,8 @@ class DesktopApp;
 // The ids of the sessions a snippet goes to, only connected sessions with a
 // live handle: all of them, else the explicit list's (in its order), else
 // the current terminal.
-std::vector<vorlinth_domain::Uuid> snippet_target_sessions(const SnippetTargetState& targets,
-                                                           const std::vector<vorlinth_sessions::TerminalSession>& sessions);
+std::vector<vorlinth_domain::Uuid> snippet_target_sessions(
+    const SnippetTargetState& targets, const std::vector<vorlinth_sessions::TerminalSession>& sessions);
 
 // Types `bytes` into every target (none while a confirmation waits); each
 // one typed into goes back to its live screen. A refusing target does not
