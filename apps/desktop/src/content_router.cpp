@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/serial_panel.hpp"
 #include "vorlinth_desktop/session_view.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
+#include "vorlinth_desktop/terminal_view.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -56,12 +57,6 @@ std::string router_title(const DesktopApp& app, ContentPage page) {
     }
 }
 
-// One session's terminal, plainly: the full session view with its overlay
-// and rail takes its place later.
-void router_terminal_pane(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, bool focus) {
-    show_session_terminal(ui, app, index, focus);
-}
-
 void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t current, ui_toolkit::Rect area) {
     const std::size_t sessions = app.session_registry.sessions.size();
     // Workspace windows do not exist yet: a session shown elsewhere is one
@@ -73,7 +68,7 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
             const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
             router_placeholder(ui, area, "", "session-window", palette.text_muted, palette.text_faint);
         } else if (current < sessions) {
-            router_terminal_pane(ui, app, current, true);
+            terminal_view(ui, app, current, {});
         }
         return;
     }
@@ -84,8 +79,9 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
     const ui_toolkit::Id pane = ui_toolkit::Id::from("terminal-split-pane");
     for (auto [index, rect] :
          {std::pair{app.terminal_split.left, rects.first}, std::pair{app.terminal_split.right, rects.second}}) {
-        ui.child(rect, pane.with(static_cast<std::uint64_t>(index)),
-                 [&](ui_toolkit::Ui& inner) { router_terminal_pane(inner, app, index, index == current); });
+        ui.child(rect, pane.with(static_cast<std::uint64_t>(index)), [&](ui_toolkit::Ui& inner) {
+            terminal_view(inner, app, index, {.focus = index == current, .split = true});
+        });
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     panel.show(ui, splitter, area, app.terminal_split_fraction, palette.separator, palette.accent,

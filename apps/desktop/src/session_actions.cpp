@@ -184,13 +184,13 @@ void disconnect_session_action(DesktopApp& app, std::size_t index) {
     run_prune_selection(app);
 }
 
-void reconnect_session_action(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index, bool keep_history) {
+void reconnect_session_action(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index, bool trust_new_key) {
     auto& sessions = app.session_registry.sessions;
     if (index >= sessions.size()) return;
     if (session_live(sessions[index])) {
         if (!app.pending_session_action)
             app.pending_session_action =
-                PendingSessionAction{PendingSessionAction::Reconnect{sessions[index].session_id, keep_history}};
+                PendingSessionAction{PendingSessionAction::Reconnect{sessions[index].session_id, trust_new_key}};
         return;
     }
     sessions[index].reconnect = {};

@@ -13,18 +13,10 @@ namespace {
 using vorlinth_desktop_prefs::TermThemePref;
 using vorlinth_sessions::SessionState;
 
+// The badge's state word: none while connected.
 std::optional<std::string_view> state_word(SessionState state) {
-    switch (state) {
-        case SessionState::Connecting:
-            return "연결 중";
-        case SessionState::Closed:
-            return "닫힘";
-        case SessionState::Failed:
-            return "실패";
-        case SessionState::Connected:
-            break;
-    }
-    return std::nullopt;
+    if (state == SessionState::Connected) return std::nullopt;
+    return session_state_text(state);
 }
 
 ui_toolkit::Color catalogue_background(const std::string& id) {
@@ -65,6 +57,20 @@ std::optional<TermThemePref> own_theme(std::uint8_t choice) {
 
 }  // namespace
 
+std::string_view session_state_text(SessionState state) {
+    switch (state) {
+        case SessionState::Connecting:
+            return "연결 중";
+        case SessionState::Connected:
+            return "연결됨";
+        case SessionState::Closed:
+            return "닫힘";
+        case SessionState::Failed:
+            break;
+    }
+    return "실패";
+}
+
 std::optional<std::string> session_tab_badge(SessionState state, bool ssh) {
     const auto word = state_word(state);
     if (!word) return ssh ? std::optional<std::string>("SSH") : std::nullopt;
@@ -84,6 +90,14 @@ ui_toolkit::Color session_state_color(SessionState state, const kestrune_ui_kit:
             break;
     }
     return palette.danger;
+}
+
+std::string session_tab_access_label(std::string_view title, std::string_view subtitle, bool receiving) {
+    std::string label(title);
+    if (!subtitle.empty()) label.append(" · ").append(subtitle);
+    if (receiving)
+        label.append(" · ").append(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "터미널 출력 수신 중"));
+    return label;
 }
 
 bool session_receiving_output(const vorlinth_sessions::TerminalSession& session,

@@ -50,12 +50,6 @@ const TerminalColors* catalogue_colors(const std::optional<std::string>& id) {
     return theme ? &theme->colors : nullptr;
 }
 
-// The size the session's worker was last told, per widget.
-struct SentTerminalSize {
-    std::uint16_t rows = 0;
-    std::uint16_t cols = 0;
-};
-
 }  // namespace
 
 TerminalColors builtin_terminal_colors(vorlinth_desktop_prefs::TermThemePref theme, bool dark) {
@@ -71,6 +65,12 @@ TerminalColors builtin_terminal_colors(vorlinth_desktop_prefs::TermThemePref the
         default:
             return colors_of(0x16181d, 0xd8dadf, 0xd8dadf, kDarkAnsi);
     }
+}
+
+TerminalColors effect_terminal_colors() {
+    return colors_of(0x04100A, 0x7DFFB0, 0x39FF88,
+                     {0x3F4452, 0xE06C75, 0x98C379, 0xE5C07B, 0x61AFEF, 0xC678DD, 0x56B6C2, 0xABB2BF, 0x5C6370,
+                      0xFF7A85, 0xA9DC8B, 0xF0CC8B, 0x74BBFF, 0xD48AEB, 0x66C6D2, 0xE6E6E6});
 }
 
 TerminalColors session_terminal_colors(const DesktopApp& app, std::size_t index, bool dark) {
@@ -98,51 +98,6 @@ TerminalColors session_terminal_colors(const DesktopApp& app, std::size_t index,
     }
     if (const auto* colors = catalogue_colors(registry.terminal.theme_catalog_id)) return *colors;
     return builtin_terminal_colors(registry.terminal.theme, dark);
-}
-
-void show_session_terminal(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, bool focus) {
-    auto& registry = app.session_registry;
-    if (index >= registry.sessions.size()) return;
-    auto& session = registry.sessions[index];
-    const auto& terminal = registry.terminal;
-    const bool dark = theme_is_dark(static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme);
-    const vorlinth_terminal_view::TerminalWidgetConfig config{
-        .font_family = terminal.font_family,
-        .colors = session_terminal_colors(app, index, dark),
-        .font_size = terminal.font_size,
-        .cursor_shape = static_cast<vorlinth_terminal_view::CursorShape>(terminal.cursor),
-        .effect = static_cast<vorlinth_terminal_view::TerminalEffect>(terminal.effect),
-        .bright_bold = terminal.bright_bold,
-        .copy_on_select = terminal.copy_on_select,
-        .scroll_buttons = terminal.scroll_buttons,
-        .keyword_highlight = terminal.keyword_highlight,
-        .focus_on_show = focus,
-        .broadcasting = false,
-        .confirm_multiline_paste = terminal.confirm_multiline_paste,
-        .command_copy = terminal.command_copy};
-    const ui_toolkit::Id id = ui_toolkit::Id::from("session-terminal").with(session.session_id.simple());
-    const bool interactive = !app.any_modal_open();
-    auto output = vorlinth_terminal_view::TerminalWidget::show(ui, id, session.screen, interactive, config);
-    if (output.paste_to_confirm) request_paste_confirm(app, output.id, std::move(*output.paste_to_confirm));
-    if (output.zoom_delta != 0)
-        registry.terminal.font_size = std::clamp(registry.terminal.font_size + output.zoom_delta, 9.0f, 22.0f);
-    if (!session.connection) return;
-    std::string typed = std::move(output.input);
-    typed += output.link_input;
-    if (!typed.empty()) {
-        const auto* bytes = reinterpret_cast<const std::byte*>(typed.data());
-        auto sent = vorlinth_sessions::send_session_input(*session.connection,
-                                                          vorlinth_sessions::InputChunk(bytes, bytes + typed.size()));
-        if (!sent) app.set_status(sent.error().user_text(), true);
-    }
-    // The worker's terminal follows the widget's grid, told once per change.
-    const ui_toolkit::Id size_key = id.with("sent-size");
-    const SentTerminalSize now{session.screen.rows(), session.screen.cols()};
-    const SentTerminalSize last = ui.memory().get_or<SentTerminalSize>(size_key, {});
-    if (now.rows != last.rows || now.cols != last.cols) {
-        session.connection->size.send({.columns = now.cols, .rows = now.rows});
-        ui.memory().insert(size_key, now);
-    }
 }
 
 bool run_serial_poll(DesktopApp& app) {

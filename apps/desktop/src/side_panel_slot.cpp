@@ -1,6 +1,6 @@
 // Where the frame hands the side panels to their widgets: the sidebar, its
-// rail and its overlay; the right-hand panel stays a stand-in until the host
-// drawer and the session rail exist.
+// rail and its overlay; the right-hand panel holds the session rail (the
+// host drawer stays a stand-in until it exists).
 #include "vorlinth_desktop/side_panel_slot.hpp"
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/frame_once.hpp"
+#include "vorlinth_desktop/session_rail.hpp"
 #include "vorlinth_desktop/sidebar.hpp"
 
 namespace vorlinth_desktop {
@@ -51,7 +52,11 @@ void side_panel_slot(ui_toolkit::Ui& ui, DesktopApp& app, SidePanelSlot slot, Wi
     if (slot == SidePanelSlot::SidebarOverlay && actions.section) app.sidebar_overlay_open = false;
 }
 
-void aux_panel_slot(ui_toolkit::Ui& ui, DesktopApp&, AuxKind kind) {
+void aux_panel_slot(ui_toolkit::Ui& ui, DesktopApp& app, AuxKind kind) {
+    if (kind == AuxKind::SessionRail) {
+        session_rail(ui, app);
+        return;
+    }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const std::string_view id = kind == AuxKind::HostDrawer ? "drawer" : "session-rail";
     auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(id), {.size = 12, .color = palette.text_faint}));

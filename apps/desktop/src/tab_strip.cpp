@@ -87,6 +87,7 @@ TabFace strip_face(const DesktopApp& app, const DesktopTab& tab, const kestrune_
         face.dot_color = session_state_color(record.status, palette);
         face.pulsing = session_receiving_output(record, now);
         face.os_logo = session_os_logo(app, session->index);
+        face.access_label = session_tab_access_label(face.title, record.subtitle, face.pulsing);
     }
     return face;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <string>
@@ -48,6 +49,31 @@ inline vorlinth_sessions::TerminalSession open_session(std::optional<Uuid> host,
     session.started_at_ms = started_at_ms;
     session.transcript.append(std::as_bytes(std::span(transcript.data(), transcript.size())), true);
     return session;
+}
+
+// A connected session whose worker's ends the test holds, to read what
+// was typed into it (reset them to make it refuse input).
+struct LiveSession {
+    vorlinth_sessions::TerminalSession session;
+    std::optional<vorlinth_sessions::TerminalWorkerEnds> ends;
+};
+
+inline LiveSession live_session() {
+    auto [handle, ends] = vorlinth_sessions::make_terminal_session();
+    auto [sender, receiver] = vorlinth_sessions::session_event_channel();
+    vorlinth_sessions::TerminalSession session(std::move(receiver), std::move(handle), 100, true);
+    session.status = vorlinth_sessions::SessionState::Connected;
+    return {std::move(session), std::move(ends)};
+}
+
+// What was typed into the session since the last look.
+inline std::string typed_into(std::optional<vorlinth_sessions::TerminalWorkerEnds>& ends) {
+    std::string out;
+    if (!ends) return out;
+    while (auto chunk = ends->input.try_receive())
+        for (std::byte b : *chunk)
+            out.push_back(static_cast<char>(b));
+    return out;
 }
 
 // The app's sessions: these, in order.

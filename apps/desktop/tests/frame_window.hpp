@@ -17,8 +17,12 @@ public:
     // `platform`: the application to draw in (default: a plain headless one).
     explicit FrameWindow(float width = 1280, vorlinth_desktop_prefs::UiPrefs start_prefs = {},
                          std::unique_ptr<ui_toolkit::Application> platform = nullptr)
+        : FrameWindow(std::string("no data file"), width, std::move(start_prefs), std::move(platform)) {}
+    // The same with the data file's service (or its error).
+    FrameWindow(DataLocation location, float width, vorlinth_desktop_prefs::UiPrefs start_prefs = {},
+                std::unique_ptr<ui_toolkit::Application> platform = nullptr)
         : platform_(platform ? std::move(platform) : headless_app()) {
-        app = make_desktop_app(std::string("no data file"), std::move(start_prefs));
+        app = make_desktop_app(std::move(location), std::move(start_prefs));
         platform_->context().set_clock([this] { return clock; });
         window_ = platform_->open_window({.title = "VORLINTH - frames", .size = {width, 760}},
                                          [this](ui_toolkit::Ui& ui) { (void)app->update(ui); });
@@ -41,7 +45,29 @@ public:
         platform_->input(window_)->push(ui_toolkit::KeyEvent{key, modifiers, false, false});
         frame();
     }
+    void shoot(const std::string& name) { keep_screenshot(presented(), name); }
     float context_zoom() { return platform_->context().zoom(); }
+    // The widget reported under `label` in the last frame, if any.
+    const ui_toolkit::AccessNode* node(std::string_view label) const {
+        const auto* output = platform_->last_output(window_);
+        if (!output) return nullptr;
+        for (const auto& n : output->access)
+            if (n.label == label) return &n;
+        return nullptr;
+    }
+    // Moves the pointer over the labelled widget and clicks it.
+    bool click(std::string_view label) {
+        const auto* n = node(label);
+        if (!n) return false;
+        const auto at = n->rect.center();
+        platform_->input(window_)->push(ui_toolkit::PointerMoved{at});
+        frame();
+        platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+        platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
+        frame();
+        frame();
+        return true;
+    }
     ui_toolkit::Image presented() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
     const ui_toolkit::FrameOutput& last_output() { return *platform_->last_output(window_); }
     void shoot(const std::string& name) { keep_screenshot(*platform_->screenshot(window_, 1), name); }

@@ -26,53 +26,96 @@ bool term_file_holds(const std::filesystem::path& file, std::string_view text) {
     return std::filesystem::exists(file, ignored) && test_support::read_file(file).find(text) != std::string::npos;
 }
 
-TEST(SessionOnX11, ALocalShellTabTakesKeysFollowsTheWindowSizeAndCloses) {
+// The program on its own X server with a local shell tab open at the
+// window's place, once the window is ready.
+struct LocalShellOnX11 {
     test_support::XvfbServer server;
-    ASSERT_TRUE(server.ok()) << server.error();
     test_support::TempDir home{"vorlinth-desktop-session-x11"};
     const test_support::X11Probe::Geometry place{0, 0, 1180, 760};
-    test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1180, 760],)"
-                                               R"( "window_place": "0,0;1180,760;1"})");
-    test_support::ProcessOptions options;
-    options.env = server.env();
-    options.env["QT_QPA_PLATFORM"] = "xcb";
-    options.env["VORLINTH_CONFIG_DIR"] = home.path().string();
-    options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
-    options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
-    options.env["VORLINTH_OPEN"] = "local-term";
-    options.env["SHELL"] = "/bin/sh";
-    options.env["HOME"] = home.path().string();
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
-    for (const auto& [k, v] : server.env())
-        ::setenv(k.c_str(), v.c_str(), 1);
-    test_support::ChildProcess child({testing::program}, home / "log.txt", options);
-    const auto log = [&] { return test_support::read_file(home / "log.txt"); };
-
-    test_support::X11Probe probe;
-    ASSERT_TRUE(probe.ok());
-    testing::XTestInput x(server.display());
-    ASSERT_TRUE(x.ok());
+    std::optional<test_support::ChildProcess> child;
+    std::optional<test_support::X11Probe> probe;
+    std::optional<testing::XTestInput> x;
     std::optional<std::uint32_t> window;
-    ASSERT_TRUE(testing::wait_until([&] {
-        return (window = probe.find_window("VORLINTH - 안전한 원격 작업 공간")) && probe.geometry(*window) == place &&
-               term_file_holds(home / "handoff.txt", "-> ready=true");
-    })) << log();
 
-    // The shell's prompt is drawn on the terminal's dark background.
-    ui_toolkit::Image shot;
-    ASSERT_TRUE(testing::wait_until([&] {
-        shot = x.capture(place);
-        return shot.width == place.width && shot.pixel(200, 300).r < 60;
-    })) << log();
-    // The terminal takes the keyboard on a click; a line typed before it
-    // did is typed again (the leading Return ends any part of it).
+    // Fails the test (and returns false) when the program never shows.
+    bool start() {
+        EXPECT_TRUE(server.ok()) << server.error();
+        if (!server.ok()) return false;
+        test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1180, 760],)"
+                                                   R"( "window_place": "0,0;1180,760;1"})");
+        test_support::ProcessOptions options;
+        options.env = server.env();
+        options.env["QT_QPA_PLATFORM"] = "xcb";
+        options.env["VORLINTH_CONFIG_DIR"] = home.path().string();
+        options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
+        options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
+        options.env["VORLINTH_OPEN"] = "local-term";
+        options.env["SHELL"] = "/bin/sh";
+        options.env["HOME"] = home.path().string();
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
+        for (const auto& [k, v] : server.env())
+            ::setenv(k.c_str(), v.c_str(), 1);
+        child.emplace(std::vector<std::string>{testing::program}, home / "log.txt", options);
+        probe.emplace();
+        x.emplace(server.display());
+        EXPECT_TRUE(probe->ok() && x->ok());
+        if (!probe->ok() || !x->ok()) return false;
+        const bool shown = testing::wait_until([&] {
+            return (window = probe->find_window("VORLINTH - 안전한 원격 작업 공간")) &&
+                   probe->geometry(*window) == place && term_file_holds(home / "handoff.txt", "-> ready=true");
+        });
+        EXPECT_TRUE(shown) << log();
+        return shown;
+    }
+    std::string log() const { return test_support::read_file(home / "log.txt"); }
+    // Clicks the terminal until a typed line reaches the shell (a line typed
+    // before the click took is typed again; the leading Return ends any
+    // part of it). The shell's pid.
+    std::optional<int> focus_shell(const std::filesystem::path& out) {
+        ui_toolkit::Image shot;
+        if (!testing::wait_until([&] {
+                shot = x->capture(place);
+                return shot.width == place.width && shot.pixel(200, 300).r < 60;
+            })) {
+            // What showed instead, for the failure's reader.
+            testing::keep_screenshot(shot, "x11-session-no-terminal");
+            ADD_FAILURE() << "no terminal on the window; " << log();
+            return std::nullopt;
+        }
+        if (!x->click_until(400, 400, [&] {
+                if (!x->type("\necho $TERM; echo $TERM > " + out.string() + ".term; echo $$ > " + out.string() +
+                             ".pid\n"))
+                    return false;
+                return testing::wait_until([&] { return term_file_holds(out.string() + ".pid", "\n"); },
+                                           std::chrono::seconds(5));
+            }))
+            return std::nullopt;
+        return std::stoi(test_support::read_file(out.string() + ".pid"));
+    }
+    // The x of the session tab's close button: the strip's last dark pixel
+    // on the tab row of a window `width` wide.
+    int tab_close_x(int width, int height) {
+        const auto strip = x->capture({0, 0, width, height});
+        int close_x = 0;
+        for (int px = 80; px < 600; ++px)
+            if (strip.width == width && strip.pixel(px, 66).r < 120) close_x = px;
+        return close_x;
+    }
+};
+
+TEST(SessionOnX11, ALocalShellTabTakesKeysFollowsTheWindowSizeAndCloses) {
+    LocalShellOnX11 run;
+    ASSERT_TRUE(run.start());
+    auto& x = *run.x;
+    auto& probe = *run.probe;
+    const auto& window = run.window;
+    const auto& place = run.place;
+    const auto log = [&] { return run.log(); };
+    const auto& home = run.home;
+
     const auto out = home / "out";
-    ASSERT_TRUE(x.click_until(400, 400, [&] {
-        if (!x.type("\necho $TERM; echo $TERM > " + out.string() + ".term; echo $$ > " + out.string() + ".pid\n"))
-            return false;
-        return testing::wait_until([&] { return term_file_holds(out.string() + ".pid", "\n"); }, std::chrono::seconds(5));
-    })) << log();
+    ASSERT_TRUE(run.focus_shell(out)) << log();
     EXPECT_EQ(test_support::read_file(out.string() + ".term"), "xterm-256color\n");
     ASSERT_TRUE(x.type("stty size > " + out.string() + ".big\n"));
     ASSERT_TRUE(testing::wait_until([&] { return term_file_holds(out.string() + ".big", "\n"); }));
@@ -103,11 +146,7 @@ TEST(SessionOnX11, ALocalShellTabTakesKeysFollowsTheWindowSizeAndCloses) {
     // The tab's close button, then the confirmation's "Disconnect": the
     // shell ends and the vaults page shows again.
     const int shell = std::stoi(test_support::read_file(out.string() + ".pid"));
-    // The strip's last dark pixels on the tab row are the session tab's ×.
-    const auto strip = x.capture({0, 0, 800, 560});
-    int close_x = 0;
-    for (int px = 80; px < 600; ++px)
-        if (strip.width == 800 && strip.pixel(px, 66).r < 120) close_x = px;
+    const int close_x = run.tab_close_x(800, 560);
     ASSERT_GT(close_x, 80);
     // The confirmation's red "연결 끊기" button.
     ui_toolkit::Image asked;
@@ -137,6 +176,42 @@ TEST(SessionOnX11, ALocalShellTabTakesKeysFollowsTheWindowSizeAndCloses) {
         return after.width == 800 && after.pixel(200, 300).r > 200;
     })) << "the vaults page replaces the terminal";
     testing::keep_screenshot(x.capture({0, 0, 800, 560}), "x11-session-closed");
+}
+
+// The shell ends by itself: the closing line and the connection card over
+// the terminal's bottom, the rail beside it showing the closed state; Enter
+// starts it again, and once it ended again the tab closes without asking.
+TEST(SessionOnX11, AShellThatExitsLeavesItsClosingLineAndTheCardThenTheTabCloses) {
+    LocalShellOnX11 run;
+    ASSERT_TRUE(run.start());
+    auto& x = *run.x;
+    const auto out = run.home / "out";
+    const auto shell = run.focus_shell(out);
+    ASSERT_TRUE(shell) << run.log();
+    // Light pixels along a row near the terminal's bottom: the card's.
+    const auto card_pixels = [&] {
+        const auto shot = x.capture(run.place);
+        int light = 0;
+        for (int px = 150; px < 700 && shot.width == run.place.width; ++px)
+            light += shot.pixel(px, 640).r > 200 ? 1 : 0;
+        return light;
+    };
+    EXPECT_LT(card_pixels(), 50) << "no card while the shell runs";
+    ASSERT_TRUE(x.type("exit 3\n"));
+    ASSERT_TRUE(testing::wait_until([&] { return ::kill(*shell, 0) != 0 && card_pixels() > 300; })) << run.log();
+    testing::keep_screenshot(x.capture(run.place), "x11-session-exited");
+    // Enter on the card starts a new shell; it ends the same way.
+    ASSERT_TRUE(x.type("\n"));
+    ASSERT_TRUE(testing::wait_until([&] { return card_pixels() < 50; })) << "the card goes with a new run";
+    ASSERT_TRUE(x.type("exit 0\n"));
+    ASSERT_TRUE(testing::wait_until([&] { return card_pixels() > 300; })) << run.log();
+    const int close_x = run.tab_close_x(run.place.width, run.place.height);
+    ASSERT_GT(close_x, 80);
+    EXPECT_TRUE(x.click_until(close_x - 4, 66, [&] {
+        const auto after = x.capture(run.place);
+        return after.width == run.place.width && after.pixel(600, 300).r > 200;
+    })) << "an ended session's tab closes without asking";
+    testing::keep_screenshot(x.capture(run.place), "x11-session-exited-closed");
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TabResult paint_session_tab(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetThe
     const ui_toolkit::Id id = ui.next_auto_id();
     const ui_toolkit::Response r = ui.interact(rect, id, ui_toolkit::Sense{.click = true, .drag = true, .focus = true});
     out.response = r;
-    ui.describe_selectable(id, ui_toolkit::AccessRole::ListItem, face.title, selected, rect);
+    ui.describe_selectable(id, ui_toolkit::AccessRole::ListItem,
+                           face.access_label.empty() ? face.title : face.access_label, selected, rect);
 
     const float x0 = rect.min.x;
     const float x1 = rect.max.x;

@@ -72,7 +72,7 @@ struct PendingSessionAction {
     };
     struct Reconnect {
         Uuid session;
-        bool keep_history = false;
+        bool trust_new_key = false;
     };
     std::variant<Close, Disconnect, Reconnect> action;
 };

@@ -28,6 +28,7 @@
 #include "vorlinth_desktop/hosts_frame.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
+#include "vorlinth_desktop/session_view_state.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/tab_groups.hpp"
 #include "vorlinth_desktop/window_state.hpp"
@@ -173,6 +174,14 @@ public:
     // The session whose prompt that text was typed into.
     std::optional<Uuid> connection_password_session;
     bool workspace_fullscreen = false;
+    // The session view and rail: the rail's page (one for the app, not
+    // saved), the snippet targets and search, the editor's slots and a
+    // terminal's pending "new snippet" text.
+    RailPage rail_page = RailPage::Snippets;
+    SnippetTargetState snippet_targets;
+    std::string snippet_search;
+    SnippetEditorSlots snippet_editor;
+    std::optional<PendingSnippetRequest> pending_snippet;
     // Data.
     std::optional<vorlinth_vault_service::VaultService> store;
     std::optional<std::string> store_error;

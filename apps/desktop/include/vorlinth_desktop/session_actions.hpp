@@ -64,7 +64,7 @@ void request_close_session(DesktopApp& app, std::size_t index);
 void disconnect_session_action(DesktopApp& app, std::size_t index);
 // The terminal's reconnect: a live session always asks; an ended one
 // reconnects at once with its retries reset.
-void reconnect_session_action(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index, bool keep_history);
+void reconnect_session_action(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index, bool trust_new_key);
 
 // The frame's pending close (the tab strip's close button), by session id.
 void run_pending_close(DesktopApp& app);

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/geometry.hpp"
@@ -12,6 +13,10 @@ namespace vorlinth_desktop {
 class DesktopApp;
 
 // How a session's state shows in the tab strip and the status bar.
+
+// The state word of a session ("연결 중", "연결됨", "닫힘", "실패"),
+// untranslated.
+std::string_view session_state_text(vorlinth_sessions::SessionState state);
 
 // The badge of a session tab: "SSH", joined by " · " to the state word while
 // it is not connected; a local session shows the state word alone, nothing
@@ -25,6 +30,10 @@ ui_toolkit::Color session_state_color(vorlinth_sessions::SessionState state, con
 // tab's dot pulses.
 bool session_receiving_output(const vorlinth_sessions::TerminalSession& session,
                               vorlinth_sessions::TerminalSession::Clock::time_point now);
+
+// A session tab's accessible name: its title, " · " and its subtitle when
+// it has one, and while output arrives " · " and "터미널 출력 수신 중".
+std::string session_tab_access_label(std::string_view title, std::string_view subtitle, bool receiving);
 
 // The sessions whose connection state is connected.
 std::size_t connected_session_count(const DesktopApp& app);

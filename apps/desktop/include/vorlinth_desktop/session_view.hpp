@@ -8,9 +8,7 @@
 #include "vorlinth_desktop_prefs/pref_enums.hpp"
 #include "vorlinth_terminal/theme_catalogue.hpp"
 
-// One session's terminal on the session page: the widget drawn on the
-// session's screen, its keys sent to the worker and its size to the
-// worker's terminal.
+// The terminal colours of the sessions and the serial console's terminal.
 namespace vorlinth_desktop {
 
 class DesktopApp;
@@ -19,15 +17,14 @@ class DesktopApp;
 // `dark`.
 vorlinth_terminal::TerminalColors builtin_terminal_colors(vorlinth_desktop_prefs::TermThemePref theme, bool dark);
 
+// The green-on-black colours of the terminal effects.
+vorlinth_terminal::TerminalColors effect_terminal_colors();
+
 // The session's colours: its host's catalogue theme, the session's own
 // choice (1 Midnight, 2 Light, 3 Contrast, 4 Dark or Light by `dark`), else
 // the application's catalogue theme or theme preference. A stale index
 // takes the application's.
 vorlinth_terminal::TerminalColors session_terminal_colors(const DesktopApp& app, std::size_t index, bool dark);
-
-// Draws the session at `index` in the region's available rectangle and
-// sends what was typed; nothing for a stale index.
-void show_session_terminal(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, bool focus);
 
 // The serial console's frame: its events onto its screen, a failure's text
 // to the status line. Whether events were left for another frame.

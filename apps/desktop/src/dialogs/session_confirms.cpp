@@ -64,7 +64,7 @@ SessionActionRequest session_action_request(const vorlinth_desktop::PendingSessi
         SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Reconnect& r) const {
             return {.kind = SessionActionKind::ReconnectOne,
                     .sessions = {r.session},
-                    .reconnect_flag = static_cast<std::uint8_t>(r.keep_history ? 1 : 0)};
+                    .reconnect_flag = static_cast<std::uint8_t>(r.trust_new_key ? 1 : 0)};
         }
     };
     return std::visit(Visitor{}, pending.action);

@@ -36,6 +36,8 @@ struct TabFace {
     // The host's system logo, left of the title.
     std::optional<OsLogo> os_logo{};
     AppIcon icon = 0;
+    // The tab's accessible name; empty: its title.
+    std::string access_label{};
 };
 
 struct TabResult {
