@@ -5,6 +5,7 @@
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_look.hpp"
 #include "vorlinth_desktop/session_view.hpp"
+#include "vorlinth_desktop/terminal_view.hpp"
 #include "vorlinth_desktop/tab_strip.hpp"
 
 namespace vorlinth_desktop {
@@ -45,7 +46,7 @@ void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui) {
                                      window.memory().insert(sized, true);
                                  }
                                  window.painter().rect(window.max_rect(), 0, background);
-                                 show_session_terminal(window, app, i, true);
+                                 terminal_view(window, app, i, {.hosted = true});
                              });
         if (!open) sessions[i].detached = false;
     }

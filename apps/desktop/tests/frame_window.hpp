@@ -70,7 +70,6 @@ public:
     }
     ui_toolkit::Image presented() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
     const ui_toolkit::FrameOutput& last_output() { return *platform_->last_output(window_); }
-    void shoot(const std::string& name) { keep_screenshot(*platform_->screenshot(window_, 1), name); }
     int toasts_saying(std::string_view start) const {
         int count = 0;
         for (const auto& toast : app->toasts().items())
