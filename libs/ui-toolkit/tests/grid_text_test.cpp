@@ -140,6 +140,42 @@ TEST(UiToolkitGridText, BackgroundsAndDecorationsCoverTheirCells) {
     EXPECT_NEAR(best, 2 * m.cell_width, 1.5);
 }
 
+// Long runs of one colour are painted from glyph images made once; they must
+// look like the same glyphs painted one by one.
+TEST(UiToolkitGridText, LongRunsLookLikeGlyphsPaintedOneByOne) {
+    Grid g;
+    const Color teal = Color::rgb(20, 160, 150);
+    auto coloured = [&](std::vector<std::string> chars) {
+        GridRowJob row = row_of(chars);
+        for (GridCell& cell : row.cells)
+            cell.style.color = teal;
+        return row;
+    };
+    // Three glyphs are a short run; the same three and one more a long one.
+    const GridRowJob short_run = coloured({"W", "g", "@", " ", " "});
+    const GridRowJob long_run = coloured({"W", "g", "@", " ", "Q"});
+    for (float scale : {1.0f, 1.5f, 2.0f}) {
+        g.rows = {short_run};
+        g.app->step(true);
+        auto one_by_one = g.app->screenshot(g.window, scale);
+        g.rows = {long_run};
+        g.app->step(true);
+        auto sprites = g.app->screenshot(g.window, scale);
+        ASSERT_TRUE(one_by_one && sprites);
+        const GridMetrics m = g.m;
+        int inked = 0, largest = 0;
+        for (int y = static_cast<int>(10 * scale); y < static_cast<int>((10 + m.cell_height) * scale); ++y) {
+            for (int x = 0; x < static_cast<int>((10 + 3 * m.cell_width) * scale); ++x) {
+                const Color a = one_by_one->pixel(x, y), b = sprites->pixel(x, y);
+                inked += a != one_by_one->pixel(0, 0);
+                largest = std::max({largest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+        }
+        EXPECT_GT(inked, 20) << scale;
+        EXPECT_LE(largest, 24) << "at " << scale;
+    }
+}
+
 TEST(UiToolkitGridText, UnchangedRowsKeepTheirGalley) {
     Grid g;
     g.rows = {row_of({"a", "b"}), row_of({"c", "d"})};

@@ -66,6 +66,8 @@ struct Application::Impl : ViewportHost {
     std::shared_ptr<qt::QtTextEngine> text;
     qt::TextureCache textures;
     qt::ShadowCache shadows;
+    qt::GlyphSprites glyph_sprites;
+    std::uint64_t sprites_fonts_generation = 0;
     std::map<std::uint64_t, Window> windows;
     std::uint64_t next_window = 1;
     // The windows whose frames run now, innermost last.

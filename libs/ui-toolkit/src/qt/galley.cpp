@@ -108,7 +108,8 @@ std::vector<Rect> QtGalley::selection_rects(std::size_t from, std::size_t to) co
     return out;
 }
 
-void paint_galley(QPainter& p, QPointF origin, const Galley& galley, float opacity, Color fallback) {
+void paint_galley(QPainter& p, QPointF origin, const Galley& galley, float opacity, Color fallback,
+                  GlyphSprites* sprites) {
     auto* g = dynamic_cast<const PaintedGalley*>(&galley);
     if (!g) return;
     auto colour = [opacity, fallback](Color c) {
@@ -119,8 +120,11 @@ void paint_galley(QPainter& p, QPointF origin, const Galley& galley, float opaci
         p.fillRect(fill.rect.translated(origin), colour(fill.color));
     for (const auto& line : g->underlines)
         p.fillRect(snapped(p, line.rect.translated(origin)), colour(line.color));
+    if (!g->grid) sprites = nullptr;
     for (const auto& run : g->runs) {
-        p.setPen(colour(run.color));
+        const QColor c = colour(run.color);
+        if (sprites && sprites->paint(p, origin, run.glyphs, c)) continue;
+        p.setPen(c);
         p.drawGlyphRun(origin, run.glyphs);
     }
     for (const auto& line : g->strikes)

@@ -158,6 +158,7 @@ GridMetrics GridText::metrics(const GridFont& grid_font) {
 
 std::shared_ptr<GridGalley> GridText::lay_out(const GridRowJob& job) {
     auto g = std::make_shared<GridGalley>();
+    g->grid = true;
     const GridMetrics base = metrics(job.font);
     const float cw = job.cell_width > 0 ? job.cell_width : base.cell_width;
     const float ch = job.cell_height > 0 ? job.cell_height : base.cell_height;

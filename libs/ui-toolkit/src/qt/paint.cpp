@@ -141,7 +141,7 @@ public:
     }
     void operator()(const TextShape& s) {
         // Whole pixels keep glyphs as sharp as the rasteriser made them.
-        if (s.galley) paint_galley(p_, to_q(grid_.point(s.pos)), *s.galley, s.opacity, s.fallback_color);
+        if (s.galley) paint_galley(p_, to_q(grid_.point(s.pos)), *s.galley, s.opacity, s.fallback_color, caches_.glyphs);
     }
     void operator()(const CallbackShape& s) {
         if (!s.callback || !*s.callback) return;

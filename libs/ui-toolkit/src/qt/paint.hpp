@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <unordered_map>
 
+#include "qt/glyph_sprites.hpp"
 #include "qt/shadow_cache.hpp"
 #include "ui_toolkit/context.hpp"
 #include "ui_toolkit/ui.hpp"
@@ -32,6 +33,7 @@ QColor to_qcolor(Color premultiplied);
 struct PaintCaches {
     TextureCache& textures;
     ShadowCache& shadows;
+    GlyphSprites* glyphs = nullptr;
 };
 
 // Paints a frame's layers; the painter's transform maps points to the device.

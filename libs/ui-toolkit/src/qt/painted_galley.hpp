@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <vector>
 
+#include "qt/glyph_sprites.hpp"
 #include "ui_toolkit/text.hpp"
 
 namespace ui_toolkit::qt {
@@ -26,12 +27,17 @@ public:
     std::vector<Fill> underlines{};
     std::vector<Fill> strikes{};
     bool missing_glyphs = false;
+    // A grid row: its glyphs stand on cells, so long runs of one colour are
+    // worth painting from sprites.
+    bool grid = false;
     bool has_missing_glyphs() const override { return missing_glyphs; }
 };
 
 // Paints a galley of this engine with its top left at `origin`; lines are
 // snapped to the device's pixels. Runs and lines without a colour of their
-// own (`style_text_color`) take `fallback`, the style's text colour.
-void paint_galley(QPainter& painter, QPointF origin, const Galley& galley, float opacity, Color fallback);
+// own (`style_text_color`) take `fallback`, the style's text colour. Grid
+// rows paint their long runs through `sprites` when given.
+void paint_galley(QPainter& painter, QPointF origin, const Galley& galley, float opacity, Color fallback,
+                  GlyphSprites* sprites = nullptr);
 
 }  // namespace ui_toolkit::qt

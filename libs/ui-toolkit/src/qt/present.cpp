@@ -45,6 +45,10 @@ void note_textures(const FrameOutput& frame, const Context& ctx, std::unordered_
 }  // namespace
 
 void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts) {
+    if (text->fonts_generation() != sprites_fonts_generation) {
+        glyph_sprites.clear();
+        sprites_fonts_generation = text->fonts_generation();
+    }
     QPainter p(&device);
     const float zoom = ctx.zoom();
     const bool skip_clear = covers_window(w.last, logical, zoom);
@@ -56,7 +60,7 @@ void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, co
         const Rect area{Vec2{static_cast<float>(part.left()), static_cast<float>(part.top())} / zoom,
                         Vec2{static_cast<float>(part.left() + part.width()), static_cast<float>(part.top() + part.height())} /
                             zoom};
-        qt::paint_frame(p, w.last, ctx, {textures, shadows}, area);
+        qt::paint_frame(p, w.last, ctx, {textures, shadows, &glyph_sprites}, area);
         p.restore();
     }
 }
@@ -101,6 +105,7 @@ void Application::Impl::present(Window& w, const FrameOutput& before) {
         store.beginPaint(region);
         if (QPaintDevice* device = store.paintDevice()) paint(w, *device, size, parts);
         store.endPaint();
+        glyph_sprites.end_frame();
         store.flush(region);
     }
     w.full_repaint = false;

@@ -26,6 +26,7 @@ double points_per_pixel() {
 QtTextEngine::QtTextEngine() : points_per_pixel_(points_per_pixel()), grid_(registry_, points_per_pixel_) {}
 
 void QtTextEngine::forget_fonts() {
+    ++fonts_generation_;
     fonts_.clear();
     cache_.clear();
     grid_.clear();

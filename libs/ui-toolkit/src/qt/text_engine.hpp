@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QStringList>
 #include <QTextLayout>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -49,6 +50,9 @@ public:
     void register_family(const std::string& name, QStringList families);
     GridMetrics grid_metrics(const GridFont& font) override { return grid_.metrics(font); }
     std::shared_ptr<const Galley> layout_grid_row(const GridRowJob& job) override { return grid_.layout(job); }
+    // Counts the changes of the font set: what was rendered from the fonts
+    // before is stale once it moves.
+    std::uint64_t fonts_generation() const { return fonts_generation_; }
 
 private:
     std::shared_ptr<QtGalley> lay_out(const TextJob& job, bool may_elide);
@@ -62,6 +66,7 @@ private:
     GridText grid_;
     FrameCache<TextJob, QtGalley> cache_{};
     std::map<std::tuple<std::string, float, FontWeight, bool>, QFont> fonts_{};
+    std::uint64_t fonts_generation_ = 0;
 };
 
 }  // namespace ui_toolkit::qt

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace ui_toolkit::qt {
+
+// Glyphs rendered once in their colour at the device's scale, kept as
+// premultiplied images and copied onto the window. Blending a premultiplied
+// image is several times cheaper for the raster engine than blending a
+// glyph's coverage with a pen, which is what a full terminal screen spends
+// most of its frame on at 2x.
+class GlyphSprites {
+public:
+    // Paints the run through sprites when the painter's device transform is
+    // a plain scale and translation and the run's sprites exist or may be
+    // made this frame; otherwise paints nothing and returns false.
+    bool paint(QPainter& painter, QPointF origin, const QGlyphRun& run, QColor color);
+    // Called once per painted frame: bounds the cache and the sprites a
+    // frame may make.
+    void end_frame();
+    void clear();
+    std::size_t size() const { return sprites_.size(); }
+
+    // Runs shorter than this are painted as glyphs: a screen of cells in
+    // colours of their own would make sprites no later frame uses.
+    static constexpr qsizetype min_run = 4;
+    // New sprites per frame; the rest of a frame's runs wait for the next.
+    static constexpr std::size_t made_per_frame = 1024;
+    // More sprites than this are dropped all at once at the end of a frame.
+    static constexpr std::size_t max_sprites = 4096;
+
+private:
+    struct Key {
+        std::uint32_t face = 0;
+        std::uint32_t glyph = 0;
+        QRgb color = 0;
+        std::uint32_t scale_bits = 0;
+        std::uint8_t phase = 0;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept;
+    };
+    struct Sprite {
+        QImage image;
+        // Where the glyph's origin sits in the image, in device pixels.
+        QPoint origin;
+    };
+    using FaceKey = std::tuple<QString, QString, qreal, int, int>;
+
+    std::uint32_t face_id(const QRawFont& font);
+    const Sprite& make(const Key& key, const QRawFont& font, qreal scale, QColor color);
+
+    std::unordered_map<Key, Sprite, KeyHash> sprites_{};
+    std::map<FaceKey, std::uint32_t> faces_{};
+    std::size_t made_this_frame_ = 0;
+};
+
+}  // namespace ui_toolkit::qt
