@@ -98,7 +98,8 @@ TEST(RunningTabs, ALocalTabShowsTheOutputThenItsClosedStateDot) {
     ASSERT_NE(hi, std::string::npos) << text;
     EXPECT_NE(text.find("[Session closed (3).]", hi), std::string::npos) << text;
 
-    const auto* tab = w.node(session.title, ui_toolkit::AccessRole::ListItem);
+    // The tab is named by its title and subtitle (an ended session receives nothing).
+    const auto* tab = w.node(session_tab_access_label(session.title, session.subtitle, false), ui_toolkit::AccessRole::ListItem);
     ASSERT_TRUE(tab);
     const auto image = w.shot();
     testing::keep_screenshot(image, "local-tab-closed");
