@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/end_of_frame.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
+#include "vorlinth_desktop/host_delete.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
@@ -123,6 +124,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::ConnectionPromptDialogs:
             show_connection_prompts(ui, app);
             return false;
+        case FrameStep::HostDeleteDialog:
+            show_host_delete_confirm(ui, app);
+            return false;
         case FrameStep::SerialPoll:
             return run_serial_poll(app);
         case FrameStep::PendingClose:
@@ -150,7 +154,8 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
     if (dialog == FrameStep::SessionConfirmDialogs) return session_confirm_open(app);
     if (dialog == FrameStep::ConnectionPromptDialogs) return connection_prompt_open(app);
     return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
-           (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value());
+           (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value()) ||
+           (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value());
 }
 
 }  // namespace vorlinth_desktop

@@ -20,6 +20,7 @@
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
+#include "vorlinth_desktop/host_delete.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
@@ -148,6 +149,8 @@ public:
     // existing host is being edited.
     bool host_editor_open = false;
     std::optional<Uuid> editing_host;
+    // The host the delete confirmation asks about.
+    std::optional<HostDeleteRequest> pending_host_delete;
     // Background services.
     bool locked = false;
     bool app_lock_job_queued = false;
