@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/end_of_frame.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/host_delete.hpp"
+#include "vorlinth_desktop/known_hosts_import.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
@@ -124,6 +125,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::ConnectionPromptDialogs:
             show_connection_prompts(ui, app);
             return false;
+        case FrameStep::KnownHostsImportDialog:
+            show_known_hosts_import(ui, app);
+            return false;
         case FrameStep::HostDeleteDialog:
             show_host_delete_confirm(ui, app);
             return false;
@@ -155,7 +159,8 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
     if (dialog == FrameStep::ConnectionPromptDialogs) return connection_prompt_open(app);
     return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
            (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value()) ||
-           (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value());
+           (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||
+           (dialog == FrameStep::KnownHostsImportDialog && app.known_hosts_import.has_value());
 }
 
 }  // namespace vorlinth_desktop

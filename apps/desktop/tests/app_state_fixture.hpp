@@ -50,6 +50,13 @@ inline vorlinth_sessions::TerminalSession open_session(std::optional<Uuid> host,
     return session;
 }
 
+// The newest toast's text and whether it is an error; empty when none.
+inline std::pair<std::string, bool> last_toast(DesktopApp& app) {
+    const auto& items = app.toasts().items();
+    if (items.empty()) return {};
+    return {items.back().message, items.back().level == kestrune_ui_kit::ToastLevel::Error};
+}
+
 // The app's sessions: these, in order.
 template <class... Sessions>
 void set_sessions(DesktopApp& app, Sessions... sessions) {

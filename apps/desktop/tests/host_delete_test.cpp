@@ -46,12 +46,7 @@ struct HostDeleteScene {
         window.frames();
     }
     ~HostDeleteScene() { app->shutdown(); }
-    // The last toast: its text and whether it is an error.
-    std::pair<std::string, bool> last_toast() const {
-        const auto& items = app->toasts().items();
-        if (items.empty()) return {};
-        return {items.back().message, items.back().level == kestrune_ui_kit::ToastLevel::Error};
-    }
+    std::pair<std::string, bool> last_toast() const { return testing::last_toast(*app); }
 };
 
 TEST(HostDelete, DeletingTheSelectedHostTakesItsPreferencesWithIt) {

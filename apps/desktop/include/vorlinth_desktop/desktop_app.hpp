@@ -21,6 +21,7 @@
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/host_delete.hpp"
+#include "vorlinth_desktop/known_hosts_import.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
@@ -144,6 +145,8 @@ public:
     VaultView vault_view;
     // The session log viewer's log while it is open.
     std::optional<dialogs::LogViewerState> log_viewer;
+    // The known_hosts import dialog while it is open.
+    std::optional<KnownHostsImportState> known_hosts_import;
     bool new_host_form_open = false;
     // The host editor (or quick connect) is open; with a host id, that
     // existing host is being edited.
