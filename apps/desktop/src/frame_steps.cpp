@@ -128,6 +128,11 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::KnownHostsImportDialog:
             show_known_hosts_import(ui, app);
             return false;
+        case FrameStep::SftpRenameDeleteDialogs:
+            show_sftp_new_folder(ui, app);
+            show_sftp_rename(ui, app);
+            show_sftp_delete(ui, app);
+            return false;
         case FrameStep::HostDeleteDialog:
             show_host_delete_confirm(ui, app);
             return false;
@@ -160,7 +165,8 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
     return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
            (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value()) ||
            (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||
-           (dialog == FrameStep::KnownHostsImportDialog && app.known_hosts_import.has_value());
+           (dialog == FrameStep::KnownHostsImportDialog && app.known_hosts_import.has_value()) ||
+           (dialog == FrameStep::SftpRenameDeleteDialogs && sftp_dialog_open(app.sftp_dialogs));
 }
 
 }  // namespace vorlinth_desktop

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "test_support/temp_dir.hpp"

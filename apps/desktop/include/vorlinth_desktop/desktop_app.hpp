@@ -22,6 +22,7 @@
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/host_delete.hpp"
 #include "vorlinth_desktop/known_hosts_import.hpp"
+#include "vorlinth_desktop/sftp_file_dialogs.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/window_state.hpp"
@@ -147,6 +148,8 @@ public:
     std::optional<dialogs::LogViewerState> log_viewer;
     // The known_hosts import dialog while it is open.
     std::optional<KnownHostsImportState> known_hosts_import;
+    // The SFTP screen's file dialogs and what they need of the screen.
+    SftpFileDialogsState sftp_dialogs;
     bool new_host_form_open = false;
     // The host editor (or quick connect) is open; with a host id, that
     // existing host is being edited.
