@@ -133,6 +133,10 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             show_sftp_rename(ui, app);
             show_sftp_delete(ui, app);
             return false;
+        case FrameStep::CredentialDialogs:
+            show_new_credential(ui, app);
+            show_credential_edit(ui, app);
+            return false;
         case FrameStep::HostDeleteDialog:
             show_host_delete_confirm(ui, app);
             return false;
@@ -166,7 +170,8 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
            (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value()) ||
            (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||
            (dialog == FrameStep::KnownHostsImportDialog && app.known_hosts_import.has_value()) ||
-           (dialog == FrameStep::SftpRenameDeleteDialogs && sftp_dialog_open(app.sftp_dialogs));
+           (dialog == FrameStep::SftpRenameDeleteDialogs && sftp_dialog_open(app.sftp_dialogs)) ||
+           (dialog == FrameStep::CredentialDialogs && (app.credentials.new_open || app.credentials.edit_open));
 }
 
 }  // namespace vorlinth_desktop

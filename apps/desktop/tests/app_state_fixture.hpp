@@ -10,6 +10,7 @@
 
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_ssh/public_key.hpp"
 
 namespace vorlinth_desktop::testing {
 
@@ -48,6 +49,20 @@ inline vorlinth_sessions::TerminalSession open_session(std::optional<Uuid> host,
     session.started_at_ms = started_at_ms;
     session.transcript.append(std::as_bytes(std::span(transcript.data(), transcript.size())), true);
     return session;
+}
+
+// An ed25519 public key made of one repeated byte.
+inline vorlinth_ssh::PublicKey ed25519_test_key(char fill) {
+    std::string blob;
+    auto put = [&](std::string_view part) {
+        const auto n = static_cast<std::uint32_t>(part.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            blob.push_back(static_cast<char>((n >> shift) & 0xff));
+        blob.append(part);
+    };
+    put("ssh-ed25519");
+    put(std::string(32, fill));
+    return *vorlinth_ssh::PublicKey::from_blob(blob);
 }
 
 // The newest toast's text and whether it is an error; empty when none.

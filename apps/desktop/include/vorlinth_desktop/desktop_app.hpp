@@ -16,6 +16,7 @@
 #include "vorlinth_desktop/app_command.hpp"
 #include "vorlinth_desktop/app_state.hpp"
 #include "vorlinth_desktop/content_route.hpp"
+#include "vorlinth_desktop/credential_dialogs.hpp"
 #include "vorlinth_desktop/desktop_error.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
 #include "vorlinth_desktop/frame_steps.hpp"
@@ -150,6 +151,8 @@ public:
     std::optional<KnownHostsImportState> known_hosts_import;
     // The SFTP screen's file dialogs and what they need of the screen.
     SftpFileDialogsState sftp_dialogs;
+    // The new-credential and edit-credential dialogs.
+    CredentialDialogsState credentials;
     bool new_host_form_open = false;
     // The host editor (or quick connect) is open; with a host id, that
     // existing host is being edited.
