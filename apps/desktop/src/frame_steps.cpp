@@ -128,6 +128,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::KnownHostsImportDialog:
             show_known_hosts_import(ui, app);
             return false;
+        case FrameStep::HostExchangeDialog:
+            show_host_exchange(ui, app);
+            return false;
         case FrameStep::SftpRenameDeleteDialogs:
             show_sftp_new_folder(ui, app);
             show_sftp_rename(ui, app);
@@ -171,6 +174,7 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
            (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||
            (dialog == FrameStep::KnownHostsImportDialog && app.known_hosts_import.has_value()) ||
            (dialog == FrameStep::SftpRenameDeleteDialogs && sftp_dialog_open(app.sftp_dialogs)) ||
+           (dialog == FrameStep::HostExchangeDialog && app.host_exchange.open) ||
            (dialog == FrameStep::CredentialDialogs && (app.credentials.new_open || app.credentials.edit_open));
 }
 

@@ -22,6 +22,7 @@
 #include "vorlinth_desktop/frame_steps.hpp"
 #include "vorlinth_desktop/frame_intake.hpp"
 #include "vorlinth_desktop/host_delete.hpp"
+#include "vorlinth_desktop/host_exchange.hpp"
 #include "vorlinth_desktop/known_hosts_import.hpp"
 #include "vorlinth_desktop/sftp_file_dialogs.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
@@ -151,6 +152,8 @@ public:
     std::optional<KnownHostsImportState> known_hosts_import;
     // The SFTP screen's file dialogs and what they need of the screen.
     SftpFileDialogsState sftp_dialogs;
+    // The host import and export dialog.
+    HostExchangeState host_exchange;
     // The new-credential and edit-credential dialogs.
     CredentialDialogsState credentials;
     bool new_host_form_open = false;
