@@ -16,6 +16,8 @@
 #include "vorlinth_desktop/periphery_dialogs.hpp"
 #include "vorlinth_desktop/host_editor.hpp"
 #include "vorlinth_desktop/monitor_pump.hpp"
+#include "vorlinth_desktop/host_delete.hpp"
+#include "vorlinth_desktop/known_hosts_import.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
 #include "vorlinth_desktop/session_confirm.hpp"
 #include "vorlinth_desktop/session_frame.hpp"
@@ -151,6 +153,24 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::ConnectionPromptDialogs:
             show_connection_prompts(ui, app);
             return false;
+        case FrameStep::KnownHostsImportDialog:
+            show_known_hosts_import(ui, app);
+            return false;
+        case FrameStep::HostExchangeDialog:
+            show_host_exchange(ui, app);
+            return false;
+        case FrameStep::SftpRenameDeleteDialogs:
+            show_sftp_new_folder(ui, app);
+            show_sftp_rename(ui, app);
+            show_sftp_delete(ui, app);
+            return false;
+        case FrameStep::CredentialDialogs:
+            show_new_credential(ui, app);
+            show_credential_edit(ui, app);
+            return false;
+        case FrameStep::HostDeleteDialog:
+            show_host_delete_confirm(ui, app);
+            return false;
         case FrameStep::SerialPoll:
             return run_serial_poll(app);
         case FrameStep::PendingClose:
@@ -184,7 +204,12 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
     if (dialog == FrameStep::SnippetEditorDialog) return app.editors.snippet.open;
     if (dialog == FrameStep::ForwardEditorDialog) return app.editors.forward.open;
     return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
-           (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value());
+           (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value()) ||
+           (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||
+           (dialog == FrameStep::KnownHostsImportDialog && app.known_hosts_import.has_value()) ||
+           (dialog == FrameStep::SftpRenameDeleteDialogs && sftp_dialog_open(app.sftp_dialogs)) ||
+           (dialog == FrameStep::HostExchangeDialog && app.host_exchange.open) ||
+           (dialog == FrameStep::CredentialDialogs && (app.credentials.new_open || app.credentials.edit_open));
 }
 
 }  // namespace vorlinth_desktop

@@ -5,12 +5,13 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_ssh/public_key.hpp"
 
 namespace vorlinth_desktop::testing {
 
@@ -74,6 +75,27 @@ inline std::string typed_into(std::optional<vorlinth_sessions::TerminalWorkerEnd
         for (std::byte b : *chunk)
             out.push_back(static_cast<char>(b));
     return out;
+}
+
+// An ed25519 public key made of one repeated byte.
+inline vorlinth_ssh::PublicKey ed25519_test_key(char fill) {
+    std::string blob;
+    auto put = [&](std::string_view part) {
+        const auto n = static_cast<std::uint32_t>(part.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            blob.push_back(static_cast<char>((n >> shift) & 0xff));
+        blob.append(part);
+    };
+    put("ssh-ed25519");
+    put(std::string(32, fill));
+    return *vorlinth_ssh::PublicKey::from_blob(blob);
+}
+
+// The newest toast's text and whether it is an error; empty when none.
+inline std::pair<std::string, bool> last_toast(DesktopApp& app) {
+    const auto& items = app.toasts().items();
+    if (items.empty()) return {};
+    return {items.back().message, items.back().level == kestrune_ui_kit::ToastLevel::Error};
 }
 
 // The app's sessions: these, in order.

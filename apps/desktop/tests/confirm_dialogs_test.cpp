@@ -35,18 +35,8 @@ struct ConfirmHarness : testing::DialogWindow {
     ConfirmHarness() : testing::DialogWindow({1000, 800}) {}
 };
 
-// An ed25519 key made of a fixed byte, in its wire form.
 vorlinth_ssh::PublicKey confirm_test_key(char fill) {
-    std::string blob;
-    auto put = [&](std::string_view s) {
-        const auto n = static_cast<std::uint32_t>(s.size());
-        for (int shift = 24; shift >= 0; shift -= 8)
-            blob.push_back(static_cast<char>((n >> shift) & 0xff));
-        blob.append(s);
-    };
-    put("ssh-ed25519");
-    put(std::string(32, fill));
-    return *vorlinth_ssh::PublicKey::from_blob(blob);
+    return testing::ed25519_test_key(fill);
 }
 
 struct WaitingSession {

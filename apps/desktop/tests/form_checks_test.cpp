@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "vorlinth_app_widgets/file_name_check.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
-#include "vorlinth_desktop/forms/file_name.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
@@ -262,12 +262,12 @@ TEST(FileName, RemoteAndLocalRules) {
         {"a\tb", true, false},          {"한글 파일", true, true},
     }};
     for (const auto& [name, remote, local] : cases) {
-        EXPECT_EQ(!validate_file_name(name, false).has_value(), remote) << name;
-        EXPECT_EQ(!validate_file_name(name, true).has_value(), local) << name;
+        EXPECT_EQ(!vorlinth_app_widgets::validate_file_name(name, false).has_value(), remote) << name;
+        EXPECT_EQ(!vorlinth_app_widgets::validate_file_name(name, true).has_value(), local) << name;
     }
-    EXPECT_TRUE(validate_file_name(std::string_view("a\0b", 3), false).has_value());
-    EXPECT_TRUE(validate_file_name("a\x7f", true).has_value());
-    EXPECT_EQ(validate_file_name("", false), "파일 이름이 올바르지 않습니다");
+    EXPECT_TRUE(vorlinth_app_widgets::validate_file_name(std::string_view("a\0b", 3), false).has_value());
+    EXPECT_TRUE(vorlinth_app_widgets::validate_file_name("a\x7f", true).has_value());
+    EXPECT_EQ(vorlinth_app_widgets::validate_file_name("", false), "파일 이름이 올바르지 않습니다");
 }
 
 TEST(DialogButtons, EnabledByTheSameChecks) {

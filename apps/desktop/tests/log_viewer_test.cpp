@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -183,6 +184,28 @@ TEST(LogViewer, FooterButtonsExplainThemselvesOnHover) {
     }
     EXPECT_TRUE(shown);
     h.shoot("log-viewer-hover-copy");
+}
+
+// Unix milliseconds of a local date and time.
+std::uint64_t log_viewer_local_ms(int year, int month, int day, int hour, int minute) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    return static_cast<std::uint64_t>(std::mktime(&t)) * 1000;
+}
+
+TEST(LogViewer, SubtitleNamesTheReasonAndTheDaysASessionRanOver) {
+    EXPECT_EQ(log_reason_text("connection error"), "연결 오류");
+    EXPECT_EQ(log_reason_text("session closed"), "세션 종료");
+    EXPECT_EQ(log_reason_text("closed by user"), "closed by user");
+    const auto start = log_viewer_local_ms(2026, 3, 1, 23, 30);
+    EXPECT_EQ(log_time_range(start, log_viewer_local_ms(2026, 3, 1, 23, 55)), "2026-03-01 23:30 - 23:55");
+    EXPECT_EQ(log_time_range(start, log_viewer_local_ms(2026, 3, 2, 0, 15)), "2026-03-01 23:30 - 00:15 (+1일)");
+    EXPECT_EQ(log_time_range(start, log_viewer_local_ms(2026, 3, 4, 9, 0)), "2026-03-01 23:30 - 09:00 (+3일)");
 }
 
 TEST(LogViewer, TruncatedLogsSayThatTheStartWasCut) {

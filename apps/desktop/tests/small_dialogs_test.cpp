@@ -6,12 +6,14 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_ssh/known_hosts_lock.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -39,7 +41,8 @@ TEST(KnownHostsImport, FourMebibytesAreReadAndOneByteMoreIsRefused) {
     const auto folder = read_known_hosts_import(dir.path());
     ASSERT_FALSE(folder);
     EXPECT_EQ(known_hosts_import_message(folder.error()), "known_hosts 파일 경로가 아닙니다.");
-    EXPECT_EQ(read_known_hosts_import(dir / "missing").error().kind, KnownHostsImportProblem::Kind::NotAFile);
+    // A path whose metadata cannot be read cannot be opened.
+    EXPECT_EQ(read_known_hosts_import(dir / "missing").error().kind, KnownHostsImportProblem::Kind::Open);
 }
 
 TEST(KnownHostsImport, TheDialogBodyAsksForThePath) {
@@ -153,27 +156,76 @@ namespace {
 constexpr std::string_view kImportKeyA = "AAAAC3NzaC1lZDI1NTE5AAAAIAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
 constexpr std::string_view kImportKeyB = "AAAAC3NzaC1lZDI1NTE5AAAAIBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
 
-TEST(KnownHostsImport, MergesNewKeysAndSkipsKnownOnes) {
+std::string known_merge_content(const std::filesystem::path& file) {
+    std::stringstream content;
+    content << std::ifstream(file).rdbuf();
+    return content.str();
+}
+
+TEST(KnownHostsImport, MergesNewLinesOnceAndSkipsCommentsBlanksAndKnownLines) {
     test_support::TempDir dir{"vorlinth-known-merge"};
     const auto known = dir / "known_hosts";
-    std::ofstream(known) << "old.example ssh-ed25519 " << kImportKeyA;  // no final line feed
+    const std::string old_line = "old.example ssh-ed25519 " + std::string(kImportKeyA);
+    std::ofstream(known) << old_line;  // no final line feed
     const auto source = dir / "import";
+    const std::string same_key = "other.example ssh-ed25519 " + std::string(kImportKeyA);
+    const std::string new_line = "new.example ssh-ed25519 " + std::string(kImportKeyB);
     std::ofstream(source) << "# a comment\r\n"
-                          << "other.example ssh-ed25519 " << kImportKeyA << "\n"
-                          << "new.example ssh-ed25519 " << kImportKeyB << "\r\n"
-                          << "again.example ssh-ed25519 " << kImportKeyB << "\n"
-                          << "not a key line\n";
-    const auto [message, failed] = import_known_hosts_file(source, known);
-    EXPECT_FALSE(failed);
-    EXPECT_EQ(message, "호스트 키 1개를 가져왔습니다.");
-    std::stringstream content;
-    content << std::ifstream(known).rdbuf();
-    EXPECT_EQ(content.str(), "old.example ssh-ed25519 " + std::string(kImportKeyA) + "\nnew.example ssh-ed25519 " +
-                                 std::string(kImportKeyB) + "\n");
-    EXPECT_EQ(import_known_hosts_file(source, known).first, "호스트 키 0개를 가져왔습니다.")
-        << "a second run adds none";
-    EXPECT_EQ(import_known_hosts_file(dir.path(), known),
-              (std::pair<std::string, bool>{"known_hosts 파일 경로가 아닙니다.", true}));
+                          << "\n   \n"
+                          << "  " << old_line << "  \n"
+                          << same_key << "\n"
+                          << new_line << "\r\n"
+                          << "\t" << new_line << "\n";
+    const auto result = import_known_hosts_file(source, known);
+    EXPECT_FALSE(result.is_error);
+    EXPECT_TRUE(result.imported);
+    EXPECT_EQ(result.message, "호스트 키 2개를 가져왔습니다.");
+    EXPECT_EQ(known_merge_content(known), old_line + "\n" + same_key + "\n" + new_line + "\n");
+
+    const auto again = import_known_hosts_file(source, known);
+    EXPECT_EQ(again.message, "가져올 새 항목이 없습니다.") << "a second run adds none";
+    EXPECT_FALSE(again.is_error);
+    EXPECT_FALSE(again.imported);
+    const auto folder = import_known_hosts_file(dir.path(), known);
+    EXPECT_EQ(folder.message, "known_hosts 파일 경로가 아닙니다.");
+    EXPECT_TRUE(folder.is_error);
+}
+
+TEST(KnownHostsImport, AMissingFileAndFolderAreCreatedAndAnUnreadableOneIsKept) {
+    test_support::TempDir dir{"vorlinth-known-create"};
+    const auto source = dir / "import";
+    const std::string line = "new.example ssh-ed25519 " + std::string(kImportKeyB);
+    std::ofstream(source) << line;
+    const auto known = dir / "app" / "ssh" / "known_hosts";
+    EXPECT_TRUE(import_known_hosts_file(source, known).imported);
+    EXPECT_EQ(known_merge_content(known), line + "\n");
+
+    // A link to itself exists but cannot be read: replacing it with the
+    // imported lines would lose what it stood for.
+    const auto looped = dir / "looped";
+    std::filesystem::create_symlink("looped", looped);
+    const auto refused = import_known_hosts_file(source, looped);
+    EXPECT_TRUE(refused.is_error);
+    EXPECT_TRUE(refused.message.starts_with("known_hosts 를 저장하지 못했습니다: ")) << refused.message;
+    EXPECT_TRUE(std::filesystem::is_symlink(looped));
+    EXPECT_EQ(std::filesystem::read_symlink(looped), "looped");
+}
+
+TEST(KnownHostsImport, AMergeWaitsForTheSshSidesLockAndKeepsItsAppend) {
+    test_support::TempDir dir{"vorlinth-known-lock"};
+    const auto known = dir / "known_hosts";
+    const auto source = dir / "import";
+    const std::string imported = "new.example ssh-ed25519 " + std::string(kImportKeyB);
+    const std::string appended = "late.example ssh-ed25519 " + std::string(kImportKeyA);
+    std::ofstream(source) << imported << "\n";
+    auto lock = vorlinth_ssh::lock_known_hosts_file(known);
+    ASSERT_TRUE(lock);
+    std::thread merger([&] { (void)import_known_hosts_file(source, known); });
+    // The SSH side appends while it holds the lock; the merge must read after.
+    std::ofstream(known, std::ios::app) << appended << "\n";
+    lock->reset();
+    merger.join();
+    EXPECT_EQ(known_merge_content(known), appended + "\n" + imported + "\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/check_box.hpp"
 #include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/dialog.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "vorlinth_i18n/translate.hpp"

@@ -1,7 +1,6 @@
 #include "vorlinth_ssh/host_key_check.hpp"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "vorlinth_ssh/file_lock.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 #include "vorlinth_ssh/known_hosts_lock.hpp"
+#include "vorlinth_ssh/known_hosts_rewrite.hpp"
 #include "vorlinth_ssh/observation_history.hpp"
 
 namespace vorlinth_ssh {
@@ -31,22 +31,6 @@ std::string changed_text(const HostKeyCheckContext& context, const PublicKey& ke
     return fmt::format("the {} key of {} ({}) differs from the key recorded on line {} of {}", key.algorithm(),
                        known_hosts_lookup_name(context.host, context.port), key.fingerprint(), line,
                        context.known_hosts_path.string());
-}
-
-// Replaces the file whole in one rename, keeping its permissions (0644,
-// as an append would create it, for a new file). A symbolic link is kept:
-// the file it leads to is replaced.
-std::expected<void, IoError> rewrite_known_hosts(const std::filesystem::path& path, std::string_view bytes) {
-    std::error_code ec;
-    std::filesystem::path target = path;
-    if (std::filesystem::is_symlink(path, ec)) {
-        target = std::filesystem::weakly_canonical(path, ec);
-        if (ec) return std::unexpected(IoError::from_code(ec));
-    }
-    struct stat info {};
-    mode_t mode = 0644;
-    if (::stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
-    return detail::replace_file_atomically(target, bytes, mode);
 }
 
 // The file's lines without the host's old records, and the new record last.

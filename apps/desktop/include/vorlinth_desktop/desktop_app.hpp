@@ -17,6 +17,7 @@
 #include "vorlinth_desktop/app_command.hpp"
 #include "vorlinth_desktop/app_state.hpp"
 #include "vorlinth_desktop/content_route.hpp"
+#include "vorlinth_desktop/credential_dialogs.hpp"
 #include "vorlinth_desktop/desktop_error.hpp"
 #include "vorlinth_desktop/entity_editors.hpp"
 #include "vorlinth_desktop/host_editor.hpp"
@@ -26,6 +27,10 @@
 #include "vorlinth_desktop/forms/host_form.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/hosts_frame.hpp"
+#include "vorlinth_desktop/host_delete.hpp"
+#include "vorlinth_desktop/host_exchange.hpp"
+#include "vorlinth_desktop/known_hosts_import.hpp"
+#include "vorlinth_desktop/sftp_file_dialogs.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
 #include "vorlinth_desktop/session_view_state.hpp"
@@ -191,6 +196,14 @@ public:
     VaultView vault_view;
     // The session log viewer's log while it is open.
     std::optional<dialogs::LogViewerState> log_viewer;
+    // The known_hosts import dialog while it is open.
+    std::optional<KnownHostsImportState> known_hosts_import;
+    // The SFTP screen's file dialogs and what they need of the screen.
+    SftpFileDialogsState sftp_dialogs;
+    // The host import and export dialog.
+    HostExchangeState host_exchange;
+    // The new-credential and edit-credential dialogs.
+    CredentialDialogsState credentials;
     bool new_host_form_open = false;
     // What the new host's form holds (the header's connect button fills it).
     // The host editor (or quick connect) is open; with a host id, that
@@ -200,6 +213,8 @@ public:
     HostEditorState host_editor;
     // The group, snippet and port-forward rule editors.
     EntityEditors editors;
+    // The host the delete confirmation asks about.
+    std::optional<HostDeleteRequest> pending_host_delete;
     // Background services.
     bool locked = false;
     bool app_lock_job_queued = false;

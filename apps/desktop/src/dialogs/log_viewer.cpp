@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -170,9 +171,15 @@ std::string log_reason_text(std::string_view reason) {
 std::string log_time_range(std::uint64_t started_at_ms, std::uint64_t ended_at_ms) {
     const std::tm start = log_local_time(started_at_ms);
     const std::tm end = log_local_time(ended_at_ms);
-    const bool same_day = start.tm_year == end.tm_year && start.tm_yday == end.tm_yday;
-    return fmt::format("{} {} – {}", log_strftime(start, "%Y-%m-%d"), log_strftime(start, "%H:%M"),
-                       same_day ? log_strftime(end, "%H:%M") : log_strftime(end, "%Y-%m-%d %H:%M"));
+    std::string text = fmt::format("{} {} - {}", log_strftime(start, "%Y-%m-%d"), log_strftime(start, "%H:%M"),
+                                   log_strftime(end, "%H:%M"));
+    const auto local_day = [](const std::tm& t) {
+        return std::chrono::sys_days(std::chrono::year(t.tm_year + 1900) / (t.tm_mon + 1) / t.tm_mday);
+    };
+    const auto days = (local_day(end) - local_day(start)).count();
+    if (days > 0)
+        text += vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), " (+{0}일)", std::to_string(days));
+    return text;
 }
 
 std::filesystem::path log_save_folder() {

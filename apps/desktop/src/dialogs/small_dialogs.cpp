@@ -96,7 +96,9 @@ std::string known_hosts_import_message(const KnownHostsImportProblem& problem) {
 std::expected<std::string, KnownHostsImportProblem> read_known_hosts_import(const std::filesystem::path& path) {
     using Kind = KnownHostsImportProblem::Kind;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::unexpected(KnownHostsImportProblem{Kind::NotAFile});
+    const auto status = std::filesystem::status(path, ec);
+    if (ec) return std::unexpected(KnownHostsImportProblem{Kind::Open, known_hosts_system_text(ec)});
+    if (!std::filesystem::is_regular_file(status)) return std::unexpected(KnownHostsImportProblem{Kind::NotAFile});
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return std::unexpected(KnownHostsImportProblem{Kind::Read, known_hosts_system_text(ec)});
     if (size > known_hosts_import_limit) return std::unexpected(KnownHostsImportProblem{Kind::TooLarge});

@@ -6,11 +6,12 @@
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_app_widgets/file_name_check.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
-#include "vorlinth_desktop/forms/file_name.hpp"
+#include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop::forms {
 namespace {
@@ -66,6 +67,11 @@ bool sftp_head(Ui& ui, Rect head, const SftpDialogState& state) {
     return r.clicked || (r.hovered && vorlinth_app_widgets::primary_released(ui));
 }
 
+// The typed name passes the rule of its pane (the stricter one locally).
+bool sftp_name_acceptable(const SftpDialogState& s) {
+    return s.name && !vorlinth_app_widgets::validate_file_name(*s.name, !s.remote);
+}
+
 }  // namespace
 
 std::string_view sftp_dialog_id(SftpDialog dialog) {
@@ -94,17 +100,16 @@ std::vector<DialogButton> sftp_dialog_buttons(const SftpDialogState& s) {
             return {{.label = ui_text("이름 바꾸기"),
                      .kind = ButtonKind::Primary,
                      .role = ButtonRole::Submit,
-                     .enabled = idle},
+                     .enabled = idle && sftp_name_acceptable(s) && vorlinth_domain::trim_ws(*s.name) != s.current_name},
                     {.label = ui_text("취소"),
                      .kind = ButtonKind::Secondary,
                      .role = ButtonRole::Trailing,
                      .enabled = idle}};
         case SftpDialog::NewFolder: {
-            const bool acceptable = s.name && !validate_file_name(*s.name, false);
             return {{.label = ui_text("만들기"),
                      .kind = ButtonKind::Primary,
                      .role = ButtonRole::Submit,
-                     .enabled = idle && acceptable},
+                     .enabled = idle && sftp_name_acceptable(s)},
                     {.label = ui_text("취소"),
                      .kind = ButtonKind::Secondary,
                      .role = ButtonRole::Trailing,
@@ -146,7 +151,7 @@ void sftp_dialog_body(Ui& ui, const SftpDialogState& s) {
             const bool rename = s.dialog == SftpDialog::Rename;
             const auto layout =
                 vorlinth_app_widgets::fixed_stacked_layout(rename ? "sftp-rename-form" : "sftp-new-folder-form");
-            const auto problem = s.name ? validate_file_name(*s.name, !s.remote) : std::nullopt;
+            const auto problem = s.name ? vorlinth_app_widgets::validate_file_name(*s.name, !s.remote) : std::nullopt;
             vorlinth_app_widgets::form_row(ui, layout, ui_text(rename ? "이름" : "폴더 이름"), {},
                                            {.kind = vorlinth_app_widgets::ControlKind::Plain,
                                             .text = s.name,

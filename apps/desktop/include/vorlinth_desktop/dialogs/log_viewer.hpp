@@ -35,8 +35,8 @@ struct LogViewerState {
 
 // "연결 오류", "세션 종료", or the reason as stored.
 std::string log_reason_text(std::string_view reason);
-// "YYYY-MM-DD HH:MM – HH:MM" in local time (the end's date too when it is
-// another day).
+// "YYYY-MM-DD HH:MM - HH:MM" in local time, with " (+N일)" when the
+// session ended N days later.
 std::string log_time_range(std::uint64_t started_at_ms, std::uint64_t ended_at_ms);
 
 // Where "파일로 저장" writes: the user's download folder, else the home

@@ -39,18 +39,26 @@ std::string known_hosts_import_message(const KnownHostsImportProblem& problem);
 // that grew in between is refused too.
 std::expected<std::string, KnownHostsImportProblem> read_known_hosts_import(const std::filesystem::path& path);
 
-// Merges the well-formed host lines of `bytes` into the known_hosts file
-// under its lock: a line whose key fingerprint is already known (in the file
-// or earlier in the import) is skipped; the others are appended as written.
-// A merge that would pass the file's size or record limit changes nothing.
-// Gives the number of keys added.
+// Merges the lines of `bytes` into the known_hosts file under its lock,
+// through a temporary file renamed over it: blank and comment lines are
+// skipped, and so is a line already in the file or earlier in the import
+// (compared trimmed); the others are appended trimmed. An existing file that
+// cannot be read, or a merge that would pass the file's size or record
+// limit, changes nothing. Gives the number of lines added.
 std::expected<std::size_t, vorlinth_ssh::KnownHostsError> merge_known_hosts_import(
     std::string_view bytes, const std::filesystem::path& known_hosts);
 
-// The whole "가져오기": read, merge, and the sentence for the status line
-// (true when it is a failure).
-std::pair<std::string, bool> import_known_hosts_file(const std::filesystem::path& source,
-                                                     const std::filesystem::path& known_hosts);
+// What the whole "가져오기" gives: the sentence for the status line, whether
+// it is a failure, and whether keys were added (the dialog closes then;
+// "가져올 새 항목이 없습니다." keeps it open).
+struct KnownHostsImportResult {
+    std::string message{};
+    bool is_error = false;
+    bool imported = false;
+};
+// Reads and merges.
+KnownHostsImportResult import_known_hosts_file(const std::filesystem::path& source,
+                                               const std::filesystem::path& known_hosts);
 
 // The path row; `browse` is set by "찾아보기…".
 void import_known_hosts_dialog_body(ui_toolkit::Ui& ui, std::string& path, bool& browse);

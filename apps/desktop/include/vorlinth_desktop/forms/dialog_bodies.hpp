@@ -118,10 +118,13 @@ struct SftpDialogState {
     std::string title{};
     bool busy = false;
     std::optional<std::string> message{};
-    // Delete: the item is remote (else local).
+    // The item or folder is remote (else local, where names follow the
+    // stricter rule).
     bool remote = true;
     // Rename and new folder: the name being typed.
     std::string* name = nullptr;
+    // Rename: the item's name now; the same name typed again renames nothing.
+    std::string current_name{};
 };
 
 std::string_view sftp_dialog_id(SftpDialog dialog);
