@@ -2,8 +2,6 @@
 // file system, local actions done at once, remote ones handed on.
 #include "vorlinth_desktop/sftp_file_dialogs.hpp"
 
-#include <fcntl.h>
-#include <stdio.h>
 
 #include <cerrno>
 
@@ -11,6 +9,7 @@
 #include "vorlinth_app_widgets/file_name_check.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/shell_utilities.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -102,7 +101,7 @@ void create_new_folder(DesktopApp& app, SftpState& state, SftpPane side) {
             state, {.kind = SftpMoveRequest::Kind::CreateFolder, .path = join_remote_path(state.remote_folder, name)});
         return;
     }
-    auto made = create_local_folder(state.local_folder, name);
+    auto made = create_local_folder(state.local_folder, std::filesystem::path(std::string(name)));
     if (!made) {
         replace_operation_error(app, state, vorlinth_i18n::user_error_text(made.error()));
         return;
@@ -131,7 +130,7 @@ void rename_item(DesktopApp& app, SftpState& state) {
                                .new_path = remote_renamed_path(request.path, name)});
         return;
     }
-    auto renamed = rename_local_entry(request.path, name);
+    auto renamed = rename_local_entry(request.path, std::filesystem::path(std::string(name)));
     if (!renamed) {
         replace_path_error(app, state, request.path, vorlinth_i18n::user_error_text(renamed.error()));
         return;
@@ -182,38 +181,11 @@ std::string sftp_item_name(std::string_view path) {
     return std::string(cut == std::string_view::npos ? trimmed : trimmed.substr(cut + 1));
 }
 
-std::string join_remote_path(std::string_view folder, std::string_view name) {
-    if (folder.empty()) return std::string(name);
-    std::string joined(folder);
-    if (joined.back() != '/') joined.push_back('/');
-    return joined.append(name);
-}
-
 std::string remote_renamed_path(std::string_view path, std::string_view name) {
     const std::string_view item = without_trailing_separators(path);
     const std::size_t slash = item.rfind('/');
     const std::string_view parent = slash == std::string_view::npos ? "." : slash == 0 ? "/" : item.substr(0, slash);
     return join_remote_path(parent, name);
-}
-
-std::expected<std::filesystem::path, IoError> create_local_folder(const std::filesystem::path& folder,
-                                                                  std::string_view name) {
-    const std::filesystem::path made = folder / std::string(name);
-    std::error_code error;
-    if (!std::filesystem::create_directory(made, error)) {
-        if (!error) error = std::make_error_code(std::errc::file_exists);
-        return std::unexpected(IoError::from_code(error));
-    }
-    return made;
-}
-
-std::expected<std::filesystem::path, IoError> rename_local_entry(const std::filesystem::path& path,
-                                                                 std::string_view name) {
-    const std::filesystem::path target = path.parent_path() / std::string(name);
-    // A plain rename would replace an entry of the new name and lose it.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-        return std::unexpected(IoError::from_errno(errno));
-    return target;
 }
 
 void show_sftp_new_folder(ui_toolkit::Ui& ui, DesktopApp& app) {

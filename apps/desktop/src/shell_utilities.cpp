@@ -1,6 +1,10 @@
 // Small routines the shell and several screens share.
 #include "vorlinth_desktop/shell_utilities.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
 #include <ctime>
 #include <system_error>
 
@@ -114,9 +118,9 @@ std::expected<std::filesystem::path, vorlinth_domain::IoError> rename_local_entr
                                                                                   const std::filesystem::path& name) {
     const std::filesystem::path parent = entry.parent_path();
     std::filesystem::path target = parent.empty() ? name : parent / name;
-    std::error_code error;
-    std::filesystem::rename(entry, target, error);
-    if (error) return std::unexpected(vorlinth_domain::IoError::from_code(error));
+    // A plain rename would replace an entry of the new name and lose it.
+    if (::renameat2(AT_FDCWD, entry.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+        return std::unexpected(vorlinth_domain::IoError::from_errno(errno));
     return target;
 }
 

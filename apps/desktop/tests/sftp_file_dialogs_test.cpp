@@ -65,9 +65,7 @@ TEST(SftpFileNames, RemotePathsKeepTheirFolder) {
     EXPECT_EQ(sftp_item_name("C:\\Users\\me\\a.txt"), "a.txt");
     EXPECT_EQ(remote_renamed_path("/srv/data/", "old"), "/srv/old");
     EXPECT_EQ(remote_renamed_path("/notes.txt", "n.txt"), "/n.txt");
-    EXPECT_EQ(remote_renamed_path("notes.txt", "n.txt"), "./n.txt");
-    EXPECT_EQ(join_remote_path("/", "x"), "/x");
-    EXPECT_EQ(join_remote_path("/home/me", "x"), "/home/me/x");
+    EXPECT_EQ(remote_renamed_path("notes.txt", "n.txt"), "n.txt");
 }
 
 TEST(SftpLocalDialogs, NewFolderIsMadeOnceAndAnExistingOneStaysAnError) {

@@ -71,18 +71,9 @@ void finish_sftp_remote_operation(SftpFileDialogsState& state);
 
 // "a/b/" → "b"; a text without a separator is its own name.
 std::string sftp_item_name(std::string_view path);
-// The remote folder joined with a name ("/" + "x" → "/x", "." + "x" → "./x").
-std::string join_remote_path(std::string_view folder, std::string_view name);
 // Where a remote item renamed to `name` goes: the same folder.
 std::string remote_renamed_path(std::string_view path, std::string_view name);
 
-// Makes `name` in `folder` (which must exist); an existing entry is an error.
-std::expected<std::filesystem::path, vorlinth_domain::IoError> create_local_folder(const std::filesystem::path& folder,
-                                                                                   std::string_view name);
-// Renames the entry inside its own folder; an existing entry of the new name
-// is never replaced.
-std::expected<std::filesystem::path, vorlinth_domain::IoError> rename_local_entry(const std::filesystem::path& path,
-                                                                                  std::string_view name);
 
 // The three steps of the frame, in this order.
 void show_sftp_new_folder(ui_toolkit::Ui& ui, DesktopApp& app);
