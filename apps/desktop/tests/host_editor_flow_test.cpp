@@ -381,6 +381,7 @@ TEST(HostEditorFlowTest, AKeyFileOfNoCredentialIsStoredAsOne) {
     const auto* stored = hosts[0].authentication.get_if<vorlinth_domain::HostAuthentication::StoredIdentity>();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->identity_id, identities[0].id);
+    EXPECT_TRUE(host_editor_opened_session(*w.app, hosts[0].id)) << "the saved host is opened against sshd";
 }
 
 TEST(HostEditorFlowTest, EnterInAnOpenListDoesNotSaveAndConnect) {
