@@ -37,6 +37,7 @@ void set_editor_mode(DesktopApp& app, std::optional<vorlinth_domain::Uuid> host,
     editor.focus.reset();
     editor.quick_connect_mode = quick;
     editor.quick_connect_enter_held = quick;
+    editor.page_host = host;
     app.editing_host = host;
     app.host_editor_open = open;
 }
@@ -123,7 +124,7 @@ void paint_test_status(DesktopApp& app, Ui& ui, ui_toolkit::LayerId layer) {
 }
 
 void save_clicked(DesktopApp& app, Ui& ui, bool connect) {
-    if (!forms::host_dialog_try_save(ui.ctx(), app.host_editor.form)) return;
+    if (!forms::host_dialog_try_save(ui.ctx(), app.host_editor.form, app.host_editor.page_host)) return;
     const auto edited = app.editing_host;
     if (connect) {
         if (save_quick_connect(app, ui.ctx()) && edited) app.selected_host = edited;
@@ -147,7 +148,11 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
         ui, AppModal::NewHost, editor_ui_text(host_editor_title(app)), editor_ui_text("연결 정보"), buttons,
         [&](Ui& body) {
             out = forms::new_host_dialog_body(
-                body, {.form = &editor.form, .groups = groups, .hosts = hosts, .editing = app.editing_host.has_value()});
+                body, {.form = &editor.form,
+                       .groups = groups,
+                       .hosts = hosts,
+                       .editing = app.editing_host.has_value(),
+                       .host = editor.page_host});
             layer = body.layer();
         });
     if (out.browse && !editor.key_dialog) start_key_dialog(app, ui);
@@ -271,11 +276,13 @@ void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host) {
 }
 
 void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
+    // An edited host keeps its page for the next time; a new host starts on
+    // the first.
+    if (!app.host_editor.page_host) forms::clear_new_host_editor_page(ctx);
     set_editor_mode(app, std::nullopt, false, false);
     app.host_editor.form.reset();
     app.host_editor.key_dialog.reset();
     forms::set_host_editor_attempted(ctx, false);
-    forms::set_host_editor_page(ctx, 0);
     forms::clear_host_reveal_states(ctx);
 }
 

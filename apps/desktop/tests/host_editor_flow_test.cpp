@@ -273,9 +273,14 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
     w.frames();
     EXPECT_TRUE(w.node("호스트 편집"));
     EXPECT_EQ(w.app->host_editor.form.proxy_address, "proxy.example") << "the editor shows what is stored";
+    EXPECT_EQ(forms::host_editor_page(w.context(), hosts[0].id), 0) << "a host's own page, first at first";
     w.app->host_editor.form.username = "admin";
     w.app->host_editor.form.proxy_enabled = false;
+    forms::set_host_editor_page(w.context(), 2, hosts[0].id);
+    w.frames();
     ASSERT_TRUE(w.click("저장 후 접속"));
+    EXPECT_EQ(forms::host_editor_page(w.context(), hosts[0].id), 2) << "an edited host keeps its page";
+    EXPECT_EQ(forms::host_editor_page(w.context()), 0);
     const auto edited = *w.service().search_hosts(std::nullopt);
     ASSERT_EQ(edited.size(), 1u);
     EXPECT_EQ(edited[0].username, "admin");

@@ -41,6 +41,9 @@ struct HostEditorState {
     // The Enter that submitted a quick-connect target is still down: its
     // presses are swallowed until it is released.
     bool quick_connect_enter_held = false;
+    // The host the editor was opened for (none: a new one), whose page the
+    // GUI memory keeps; a new host saved midway keeps the new-host page.
+    std::optional<vorlinth_domain::Uuid> page_host;
     // The form's digest on the first frame the editor showed.
     std::optional<std::uint64_t> form_digest;
     bool unsaved_confirm_open = false;

@@ -162,13 +162,25 @@ std::pair<std::string, std::string> connection_password_texts(bool key_passphras
     return {ui_text("연결"), ui_text(key_passphrase ? "키 암호문 (저장 안 함)" : "비밀번호 묻기")};
 }
 
-std::uint8_t host_editor_page(ui_toolkit::Context& ctx) {
-    const auto* page = ctx.memory().get<std::uint8_t>(host_page_id);
+namespace {
+
+ui_toolkit::Id host_page_key(const std::optional<vorlinth_domain::Uuid>& host) {
+    return host ? host_page_id.with(host->hyphenated()) : host_page_id;
+}
+
+}  // namespace
+
+std::uint8_t host_editor_page(ui_toolkit::Context& ctx, const std::optional<vorlinth_domain::Uuid>& host) {
+    const auto* page = ctx.memory().get<std::uint8_t>(host_page_key(host));
     return page ? std::min<std::uint8_t>(*page, 3) : 0;
 }
 
-void set_host_editor_page(ui_toolkit::Context& ctx, std::uint8_t page) {
-    ctx.memory().insert<std::uint8_t>(host_page_id, page);
+void set_host_editor_page(ui_toolkit::Context& ctx, std::uint8_t page, const std::optional<vorlinth_domain::Uuid>& host) {
+    ctx.memory().insert<std::uint8_t>(host_page_key(host), page);
+}
+
+bool clear_new_host_editor_page(ui_toolkit::Context& ctx) {
+    return ctx.memory().take<std::uint8_t>(host_page_id).has_value();
 }
 
 bool host_editor_attempted(ui_toolkit::Context& ctx) {
@@ -183,13 +195,13 @@ void set_host_editor_attempted(ui_toolkit::Context& ctx, bool attempted) {
 HostDialogOutput new_host_dialog_body(Ui& ui, const HostDialogInput& in) {
     HostDialogOutput out;
     const FormLayout layout = vorlinth_app_widgets::full_width_stacked_layout(ui, "new-host-form");
-    std::uint8_t page = host_editor_page(ui.ctx());
+    std::uint8_t page = host_editor_page(ui.ctx(), in.host);
     const bool attempted = host_editor_attempted(ui.ctx());
     const auto problem = quick_connect_form_error(*in.form);
     std::optional<std::uint8_t> problem_tab;
     if (problem && attempted) problem_tab = host_problem_tab(*problem);
     if (const auto chosen = host_editor_tabs(ui, page, problem_tab)) page = *chosen;
-    set_host_editor_page(ui.ctx(), page);
+    set_host_editor_page(ui.ctx(), page, in.host);
     form_gap(ui, 20);
     switch (page) {
         case 0:
@@ -217,10 +229,11 @@ std::vector<DialogButton> host_dialog_buttons(const NewHostForm& form) {
             host_button("연결 테스트", ButtonKind::Ghost, ButtonRole::Leading, !quick_connect_form_error(form))};
 }
 
-bool host_dialog_try_save(ui_toolkit::Context& ctx, const NewHostForm& form) {
+bool host_dialog_try_save(ui_toolkit::Context& ctx, const NewHostForm& form,
+                          const std::optional<vorlinth_domain::Uuid>& host) {
     if (const auto problem = quick_connect_form_error(form)) {
         set_host_editor_attempted(ctx, true);
-        set_host_editor_page(ctx, host_problem_tab(*problem));
+        set_host_editor_page(ctx, host_problem_tab(*problem), host);
         return false;
     }
     set_host_editor_attempted(ctx, false);

@@ -10,6 +10,7 @@
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
+#include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 
 namespace vorlinth_desktop::forms {
@@ -36,6 +37,8 @@ struct HostDialogInput {
     std::span<const NamedId> groups{};
     std::span<const NamedId> hosts{};
     bool editing = false;
+    // The edited host (none for a new one): each keeps its own page.
+    std::optional<vorlinth_domain::Uuid> host{};
 };
 
 struct HostDialogOutput {
@@ -44,9 +47,14 @@ struct HostDialogOutput {
     ui_toolkit::Vec2 end{};
 };
 
-// The current tab in the GUI memory ("host-editor-page"), 0 to 3.
-std::uint8_t host_editor_page(ui_toolkit::Context& ctx);
-void set_host_editor_page(ui_toolkit::Context& ctx, std::uint8_t page);
+// The current tab in the GUI memory ("host-editor-page" with the edited
+// host, or none for a new one), 0 to 3.
+std::uint8_t host_editor_page(ui_toolkit::Context& ctx, const std::optional<vorlinth_domain::Uuid>& host = {});
+void set_host_editor_page(ui_toolkit::Context& ctx, std::uint8_t page,
+                          const std::optional<vorlinth_domain::Uuid>& host = {});
+// Forgets the new host's page (an edited host keeps its own); whether one
+// was kept.
+bool clear_new_host_editor_page(ui_toolkit::Context& ctx);
 // Whether a save was tried while the form had a problem.
 bool host_editor_attempted(ui_toolkit::Context& ctx);
 void set_host_editor_attempted(ui_toolkit::Context& ctx, bool attempted);
@@ -57,7 +65,8 @@ HostDialogOutput new_host_dialog_body(ui_toolkit::Ui& ui, const HostDialogInput&
 std::vector<DialogButton> host_dialog_buttons(const NewHostForm& form);
 // A save pressed: with a problem, remembers the attempt, shows the tab that
 // holds it and returns false; else clears the attempt and returns true.
-bool host_dialog_try_save(ui_toolkit::Context& ctx, const NewHostForm& form);
+bool host_dialog_try_save(ui_toolkit::Context& ctx, const NewHostForm& form,
+                          const std::optional<vorlinth_domain::Uuid>& host = {});
 
 // The confirmation over quick connect or the host dialog when closing with
 // changes: the closed dialog's title and the display name when not blank.
