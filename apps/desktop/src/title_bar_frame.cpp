@@ -47,7 +47,8 @@ void show_title_bar(DesktopApp& app, ui_toolkit::Ui& ui) {
                                 {row.max.x + kTitleBarMarginX, row.max.y + kTitleBarMarginY}};
     kestrune_ui_kit::remember_header_menu_center(ui, drag);
 
-    TitleBarRequests requests;
+    // The bell shows while announcements are on (the setting of update.json).
+    TitleBarRequests requests{.announcements_enabled = app.update_settings.announcements};
     if (!app.logo_texture) app.logo_texture = load_logo_texture(ui.ctx(), assets::app_logo);
     float left =
         title_bar_brand(ui, kestrune_ui_kit::widget_theme(palette), row, *app.logo_texture, ui.screen_rect().width());

@@ -67,7 +67,7 @@ void set_menu_sound_hook(ui_toolkit::Context& ctx, MenuSoundHook hook) {
 }
 
 MenuView gather_menu_view(const DesktopApp& app, ui_toolkit::Ui& ui) {
-    MenuView view{.window_width = ui.screen_rect().width()};
+    MenuView view{.window_width = ui.screen_rect().width(), .announcements_enabled = app.update_settings.announcements};
     // The terminal of the current session tab, once its widget has been
     // drawn; the workspace's areas arrive with the workspaces.
     const auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value);

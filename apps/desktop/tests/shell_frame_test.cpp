@@ -191,7 +191,8 @@ TEST(ShellFrame, TheRailsExpandButtonAndTheDensityTheFramePublishes) {
     // So does the title bar's sidebar button, also on the overlay's first
     // showing.
     ShellWindow header(data.service(), {900, 700}, prefs);
-    header.click({613, 25});
+    // (left of the notices bell, which shows while announcements are on)
+    header.click({573, 25});
     EXPECT_TRUE(header.app->sidebar_overlay_open);
 
     // A rail button picks its section.

@@ -297,6 +297,7 @@ TEST(TopMenu, GreyedEntriesDoNothingAndAStaleChoiceIsDropped) {
     EXPECT_EQ(w.node(AccessRole::MenuItem, "목록 보기")->selected, std::optional<bool>(false));
     // Notices stay greyed while the announcements are off.
     TopMenuBench help;
+    help.app->update_settings.announcements = false;
     ASSERT_TRUE(help.open("도움말"));
     EXPECT_FALSE(help.enabled("공지사항"));
     help.choose("공지사항");
