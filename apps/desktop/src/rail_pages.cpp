@@ -15,6 +15,7 @@
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
+#include "vorlinth_desktop/shell_utilities.hpp"
 #include "vorlinth_desktop/connection_overlay.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/session_actions.hpp"
@@ -41,20 +42,6 @@ void page_label(Ui& ui, std::string text, ui_toolkit::TextFormat format) {
     ui.painter().text(ui.allocate({std::max(ui.available().width(), galley->size.x), galley->size.y}).min, galley);
 }
 
-// Local "%m-%d %H:%M", or "%Y-%m-%d" for another year than this one.
-std::string rail_start_timestamp(std::int64_t unix_seconds) {
-    const std::time_t at = static_cast<std::time_t>(unix_seconds);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    std::tm today{};
-    localtime_r(&at, &local);
-    localtime_r(&now, &today);
-    std::array<char, 32> text{};
-    const char* format = local.tm_year == today.tm_year ? "%m-%d %H:%M" : "%Y-%m-%d";
-    const std::size_t length = std::strftime(text.data(), text.size(), format, &local);
-    return std::string(text.data(), length);
-}
-
 struct InfoRow {
     std::string label;
     std::string value;
@@ -73,7 +60,7 @@ std::vector<InfoRow> info_rows(const DesktopApp& app, const vorlinth_sessions::T
     if (!reported.empty()) rows.push_back({page_text("제목"), std::string(reported), true, false, true});
     rows.push_back({page_text("상태"), page_text(session_state_text(session.status)), false, true});
     const auto started = static_cast<std::int64_t>(session.started_at_ms);
-    rows.push_back({page_text("시작"), rail_start_timestamp(started / 1000), true});
+    rows.push_back({page_text("시작"), format_short_timestamp(started / 1000), true});
     rows.push_back({page_text("경과"), session_elapsed_text(now_ms, started), true});
     rows.push_back({page_text("스크롤백"),
                     vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} 줄",
