@@ -15,6 +15,7 @@
 #include "kestrune_ui_kit/toasts.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/app_command.hpp"
+#include "vorlinth_desktop/app_lock_frame.hpp"
 #include "vorlinth_desktop/app_state.hpp"
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/desktop_error.hpp"
@@ -205,6 +206,8 @@ public:
     bool app_lock_job_queued = false;
     // The lock hot key asked to lock now; the app lock takes the request.
     bool lock_requested = false;
+    // The app lock's settings, lock screen inputs and running job.
+    AppLockState app_lock;
     SerialViewState serial;
     // Lists the machine's ports again when the serial page asks.
     SerialPortLister serial_port_lister;
