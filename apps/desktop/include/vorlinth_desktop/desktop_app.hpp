@@ -234,6 +234,8 @@ public:
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;
+    // VORLINTH_SAMPLE was set: no automatic update check this run.
+    bool sample_mode = false;
     // Crash consent, self-update and notices, and their services.
     PeripheryState periphery;
 
