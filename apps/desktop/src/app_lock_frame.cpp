@@ -9,6 +9,7 @@
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_desktop/app_shortcuts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/scene_overlays.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
@@ -26,9 +27,8 @@ AppLockJobResult load_lock_record(const std::shared_ptr<vorlinth_secrets::Secret
     auto record = vorlinth_secrets::read_app_lock_record(*store, account);
     if (!record) return record.error().message();
     if (!*record) return AppLockLoaded{};
-    return AppLockLoaded{.enabled = true,
-                         .lock_on_start = (*record)->lock_on_start,
-                         .idle_seconds = (*record)->idle_timeout_seconds};
+    return AppLockLoaded{
+        .enabled = true, .lock_on_start = (*record)->lock_on_start, .idle_seconds = (*record)->idle_timeout_seconds};
 }
 
 void take_loaded_record(DesktopApp& app, const AppLockLoaded& loaded, double now) {
@@ -193,7 +193,7 @@ void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
             // The key that wakes the form is not typed into it.
             lock.screen_active_at = now;
             lock.focus_password = true;
-            consume_lock_wake_input(ui);
+            swallow_overlay_input(ui);
             ui.request_repaint();
         }
     }
@@ -225,19 +225,6 @@ bool lock_screen_activity(ui_toolkit::Ui& ui) {
     return false;
 }
 
-void consume_lock_wake_input(ui_toolkit::Ui& ui) {
-    ui.input().walk([](const ui_toolkit::Event& event) {
-        const bool typed = std::holds_alternative<ui_toolkit::PasteEvent>(event) ||
-                           std::holds_alternative<ui_toolkit::TextEvent>(event) ||
-                           std::holds_alternative<ui_toolkit::KeyEvent>(event) ||
-                           std::holds_alternative<ui_toolkit::PointerButtonEvent>(event) ||
-                           std::holds_alternative<ui_toolkit::ImePreedit>(event) ||
-                           std::holds_alternative<ui_toolkit::ImeCommit>(event) ||
-                           std::holds_alternative<ui_toolkit::WheelEvent>(event);
-        return typed ? ui_toolkit::EventUse::Consume : ui_toolkit::EventUse::Keep;
-    });
-}
-
 void start_unlock_check(DesktopApp& app) {
     AppLockState& lock = app.app_lock;
     if (lock.job || lock.password_input.empty()) return;
@@ -246,14 +233,13 @@ void start_unlock_check(DesktopApp& app) {
         return;
     }
     // The check takes its own copy; the field is wiped when the verdict comes.
-    lock.job = std::async(
-        std::launch::async,
-        [store = lock.store, account = lock.account,
-         password = vorlinth_secrets::SecretBuffer(lock.password_input)]() -> AppLockJobResult {
-            auto ok = vorlinth_secrets::check_app_lock_password(*store, account, password.view());
-            if (!ok) return ok.error().message();
-            return AppLockVerdict{.unlocked = *ok};
-        });
+    lock.job = std::async(std::launch::async,
+                          [store = lock.store, account = lock.account,
+                           password = vorlinth_secrets::SecretBuffer(lock.password_input)]() -> AppLockJobResult {
+                              auto ok = vorlinth_secrets::check_app_lock_password(*store, account, password.view());
+                              if (!ok) return ok.error().message();
+                              return AppLockVerdict{.unlocked = *ok};
+                          });
 }
 
 }  // namespace vorlinth_desktop

@@ -25,9 +25,9 @@ std::string lock_screen_text(std::string_view key) {
 ui_toolkit::Vec2 centred_text(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, std::string text, float size,
                               ui_toolkit::Color color, float centre_x, float top, bool bold = false) {
     const auto job = ui.layout(ui_toolkit::TextJob::simple(
-        std::move(text),
-        {.size = size, .weight = bold ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular,
-         .color = color}));
+        std::move(text), {.size = size,
+                          .weight = bold ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular,
+                          .color = color}));
     painter.text({centre_x - job->size.x / 2, top}, job);
     return job->size;
 }
@@ -69,9 +69,10 @@ void paint_placeholder_scene(ui_toolkit::Ui& ui, ui_toolkit::Rect area, double t
         const float y = area.min.y + area.height() * static_cast<float>(0.5 + 0.35 * std::sin(phase));
         const float h = area.height() * 0.18f;
         const auto shade = static_cast<std::uint8_t>(30 + 12 * band);
-        painter.rect({{area.min.x, y - h / 2}, {area.max.x, y + h / 2}}, 0,
-                     ui_toolkit::Color::rgb(shade, static_cast<std::uint8_t>(shade + 6), static_cast<std::uint8_t>(shade + 24))
-                         .faded(0.35f));
+        painter.rect(
+            {{area.min.x, y - h / 2}, {area.max.x, y + h / 2}}, 0,
+            ui_toolkit::Color::rgb(shade, static_cast<std::uint8_t>(shade + 6), static_cast<std::uint8_t>(shade + 24))
+                .faded(0.35f));
     }
 }
 
@@ -83,11 +84,11 @@ void draw_locked_banner(DesktopApp& app, ui_toolkit::Ui& ui) {
     const auto banner =
         centred_text(ui, painter, lock_screen_text("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다."), 18,
                      ui_toolkit::Color::rgb(223, 225, 229), cx, screen.center().y - 20);
-    const bool disconnect =
-        app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect;
-    centred_text(ui, painter,
-                 lock_screen_text(disconnect ? "잠그면서 원격 연결을 끊었습니다." : "연결과 전송은 계속 진행 중입니다."),
-                 13, ui_toolkit::Color::rgb(167, 169, 172), cx, screen.center().y - 20 + banner.y + 10);
+    const bool disconnect = app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect;
+    centred_text(
+        ui, painter,
+        lock_screen_text(disconnect ? "잠그면서 원격 연결을 끊었습니다." : "연결과 전송은 계속 진행 중입니다."), 13,
+        ui_toolkit::Color::rgb(167, 169, 172), cx, screen.center().y - 20 + banner.y + 10);
 }
 
 void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene) {
@@ -103,8 +104,8 @@ void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene) {
                                 {c.x + kLockCardWidth / 2, c.y + kLockCardHeight / 2}};
     auto painter = ui.painter();
     painter.rect(card, 10, palette.role(1));
-    const auto title = centred_text(ui, painter, std::string(kScreenSaverTitle), 24, palette.role(9), c.x,
-                                    card.min.y + 20, true);
+    const auto title =
+        centred_text(ui, painter, std::string(kScreenSaverTitle), 24, palette.role(9), c.x, card.min.y + 20, true);
     float top = card.min.y + 20 + title.y + 4;
     const auto subtitle = centred_text(ui, painter, lock_screen_text("앱 잠금"), 13, palette.role(10), c.x, top);
     top += subtitle.y + 14;

@@ -100,6 +100,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             // Sync is not built: the check the lock deferred has nothing to run.
             settle_after_unlock(app);
             return false;
+        case FrameStep::Overlays:
+            run_scene_overlays(app, ui);
+            return false;
         case FrameStep::DataFileWatch:
             app.watch_data_file(ui.time());
             return false;

@@ -152,7 +152,10 @@ void open_record_view(DesktopApp& app, std::string_view value) {
     } else if (value == "host-term:monitoring") {
         app.rail_page = RailPage::Monitoring;
     }
-    // "scene:…" waits for the scenes and their full-window operation mode.
+    if (value.starts_with("scene:")) {
+        // Every id names the placeholder scene until scenes exist.
+        app.scene_overlays.full_scene = 0;
+    }
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ TEST(AppLockIdle, LocksOnlyOnceTheIdleTimeOutIsReachedAndNeverWithZero) {
         double idle;
         bool locks;
     };
-    for (const auto& c : {Case{0, true, true, 100000, false}, Case{60, true, true, 59.5, false},
-                          Case{60, true, true, 60.2, true}, Case{60, false, true, 600, false},
-                          Case{60, true, false, 600, false}}) {
+    for (const auto& c :
+         {Case{0, true, true, 100000, false}, Case{60, true, true, 59.5, false}, Case{60, true, true, 60.2, true},
+          Case{60, false, true, 600, false}, Case{60, true, false, 600, false}}) {
         testing::FrameWindow w;
         arm_lock(*w.app, c.timeout);
         w.app->app_lock.armed = c.armed;
@@ -209,8 +209,8 @@ TEST(AppLockWork, ContinueKeepsConnections) {
 TEST(AppLockUnlock, TheStoredLockLocksOnStartAndOnlyItsPasswordUnlocks) {
     test_support::TempDir dir{"vorlinth-desktop-app-lock-store"};
     auto store = std::make_shared<LockTestStore>();
-    ASSERT_TRUE(vorlinth_secrets::set_app_lock_password(*store, "app-lock/test", std::nullopt, "correct horse", true,
-                                                        300));
+    ASSERT_TRUE(
+        vorlinth_secrets::set_app_lock_password(*store, "app-lock/test", std::nullopt, "correct horse", true, 300));
     testing::FrameWindow w;
     w.app->host_editor.form.password = "typed before the lock";
     start_app_lock(*w.app, store, "app-lock/test");

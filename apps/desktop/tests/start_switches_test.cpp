@@ -86,7 +86,8 @@ TEST(SampleSwitch, AnEmptyDataFileGetsExactlyTheSampleRecords) {
     auto logs = store.search_session_logs(std::nullopt);
     ASSERT_TRUE(logs);
     ASSERT_EQ(logs->size(), 2U);
-    std::sort(logs->begin(), logs->end(), [](const auto& a, const auto& b) { return a.started_at_ms < b.started_at_ms; });
+    std::sort(logs->begin(), logs->end(),
+              [](const auto& a, const auto& b) { return a.started_at_ms < b.started_at_ms; });
     EXPECT_EQ((*logs)[0].exit_code, std::optional<std::uint32_t>(0));
     EXPECT_EQ((*logs)[0].reason, "exit");
     EXPECT_EQ((*logs)[0].ended_at_ms - (*logs)[0].started_at_ms, (18 * 60 + 13) * 60'000ULL);
@@ -125,7 +126,9 @@ TEST(OpenSwitch, PagesAndWindowsTheValueNames) {
         std::function<bool(const DesktopApp&)> check;
     };
     const auto vault = [](VaultSection section) {
-        return [section](const DesktopApp& a) { return a.current_tab.is<DesktopTab::Vaults>() && a.vault_section == section; };
+        return [section](const DesktopApp& a) {
+            return a.current_tab.is<DesktopTab::Vaults>() && a.vault_section == section;
+        };
     };
     const auto untouched = [](const DesktopApp& a) {
         return !a.settings_open && !a.help_open && !a.new_tab_open && a.current_tab.is<DesktopTab::Vaults>() &&
@@ -149,6 +152,9 @@ TEST(OpenSwitch, PagesAndWindowsTheValueNames) {
         {"monitoring", vault(VaultSection::Monitoring)},
         {"hosts-list", [](const DesktopApp& a) { return a.vault_view.hosts_page.list_view; }},
         {"local-term:display", [](const DesktopApp& a) { return a.rail_page == RailPage::Display; }},
+        {"scene:", [](const DesktopApp& a) { return a.scene_overlays.full_scene == std::optional<std::uint8_t>(0); }},
+        {"scene:unknown",
+         [](const DesktopApp& a) { return a.scene_overlays.full_scene == std::optional<std::uint8_t>(0); }},
         {"Keychain", untouched},
         {"nothing-here", untouched},
         {"\xff\xfe", untouched},

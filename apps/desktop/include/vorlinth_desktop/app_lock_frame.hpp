@@ -91,8 +91,6 @@ bool settle_after_unlock(DesktopApp& app);
 // Whether the user did something on the lock screen this frame: moved the
 // pointer, typed, pressed a key or a button, or scrolled.
 bool lock_screen_activity(ui_toolkit::Ui& ui);
-// Takes this frame's typing, clicks and scrolling away from the widgets.
-void consume_lock_wake_input(ui_toolkit::Ui& ui);
 // Checks the typed password off the GUI thread; nothing while a check runs
 // or with nothing typed.
 void start_unlock_check(DesktopApp& app);

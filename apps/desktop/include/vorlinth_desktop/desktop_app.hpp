@@ -29,6 +29,7 @@
 #include "vorlinth_desktop/hosts_frame.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
+#include "vorlinth_desktop/scene_overlays.hpp"
 #include "vorlinth_desktop/session_view_state.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/tab_groups.hpp"
@@ -222,6 +223,8 @@ public:
     FrameIntakeState intake;
     std::optional<float> applied_zoom;
     bool saver_running = false;
+    // The lock preview, the operation mode and the saver's idle timer.
+    SceneOverlayState scene_overlays;
     std::string new_tab_query;
     LayoutSaveSchedule layout_save;
     // The SFTP browser's preview of a remote file, shown until closed.
