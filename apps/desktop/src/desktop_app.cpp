@@ -1,4 +1,5 @@
 #include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/start_switches.hpp"
 
 #include <fmt/format.h>
 
@@ -87,7 +88,6 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     sftp_tab_visible = prefs.sftp_tab_visible;
     update_settings = vorlinth_desktop_prefs::load_update_settings();
     if (const char* palette = std::getenv("KESTRUNE_OPEN_PALETTE")) palette_open = std::string_view(palette) == "1";
-    read_first_page_request(*this, std::getenv("VORLINTH_OPEN"));
     panels = panel_sizes(prefs);
     session_registry.terminal = terminal_settings_state(prefs);
     serial_port_lister =
@@ -102,6 +102,8 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     } else {
         store_error = std::get<std::string>(std::move(location));
     }
+    apply_sample_data(*this, std::getenv("VORLINTH_SAMPLE") != nullptr);
+    apply_open_switch(*this, std::getenv("VORLINTH_OPEN"));
 }
 
 void DesktopApp::attach_store(vorlinth_vault_service::VaultService service) {

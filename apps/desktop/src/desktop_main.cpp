@@ -18,6 +18,7 @@
 #include "vorlinth_desktop/exit_trace.hpp"
 #include "vorlinth_desktop/product.hpp"
 #include "vorlinth_desktop/screen_saver_app.hpp"
+#include "vorlinth_desktop/self_checks.hpp"
 #include "vorlinth_desktop/start_mode.hpp"
 #include "vorlinth_desktop/top_level_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
@@ -118,6 +119,7 @@ int desktop_main(std::span<const std::string> arguments) {
         fmt::print("{}\n", kDistributionChannel);
         return 0;
     }
+    if (std::holds_alternative<start::WorkspaceGuiCheck>(mode)) run_workspace_gui_check();
     run_main_window();
 }
 

@@ -93,10 +93,17 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
     switch (step) {
         case FrameStep::Intake:
             run_frame_intake(app, ui);
+            run_app_lock_intake(app, ui);
             return false;
         case FrameStep::LockScreen:
-            // The lock screen is not built; the zoom still follows.
-            apply_zoom(app, ui);
+            run_lock_screen_frame(app, ui);
+            return false;
+        case FrameStep::DeferredSync:
+            // Sync is not built: the check the lock deferred has nothing to run.
+            settle_after_unlock(app);
+            return false;
+        case FrameStep::Overlays:
+            run_scene_overlays(app, ui);
             return false;
         case FrameStep::DataFileWatch:
             app.watch_data_file(ui.time());

@@ -42,6 +42,7 @@ StartMode choose_start_mode(std::span<const std::string> arguments) {
     if (auto saver = screen_saver_mode(arguments)) return *saver;
     if (has_argument(arguments, "--distribution-version")) return start::PrintVersion{};
     if (has_argument(arguments, "--distribution-channel")) return start::PrintChannel{};
+    if (has_argument(arguments, "--workspace-gui-check")) return start::WorkspaceGuiCheck{};
     return start::Normal{};
 }
 

@@ -11,6 +11,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/exit_trace.hpp"
 #include "vorlinth_desktop/product.hpp"
+#include "vorlinth_secrets/accounts.hpp"
 
 namespace vorlinth_desktop {
 TopLevelApp::TopLevelApp(ui_toolkit::Context& ctx, StartState start, SplashTiming timing, SplashLogos logos)
@@ -88,6 +89,10 @@ void TopLevelApp::create_desktop_app(ui_toolkit::Ui& ui) {
     if (app_ || !held_prefs_) return;
     app_.emplace(std::move(*location_), std::move(*held_prefs_));
     app_->intake.terminal_fonts = &fonts_;
+    // The lock is kept per data file in the system's credential store.
+    if (app_->store)
+        start_app_lock(*app_, std::make_shared<vorlinth_secrets::OsSecretStore>(),
+                       vorlinth_secrets::app_lock_account(app_->store->vault_path()));
     held_prefs_.reset();
     location_.reset();
     app_created_frame_ = ui.frame();

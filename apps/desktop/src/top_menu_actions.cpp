@@ -66,6 +66,10 @@ void set_menu_sound_hook(ui_toolkit::Context& ctx, MenuSoundHook hook) {
     ctx.memory().insert(kMenuSoundHookId, std::move(hook));
 }
 
+void play_interface_sound(ui_toolkit::Context& ctx, std::uint8_t number) {
+    menu_sound(ctx, number);
+}
+
 MenuView gather_menu_view(const DesktopApp& app, ui_toolkit::Ui& ui) {
     MenuView view{.window_width = ui.screen_rect().width(), .announcements_enabled = app.update_settings.announcements};
     // The terminal of the current session tab, once its widget has been

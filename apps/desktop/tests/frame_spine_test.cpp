@@ -96,6 +96,8 @@ TEST(FrameSpineTest, AnUnlockedFrameRunsEveryStepInOrderAndLooksAgainIn2Seconds)
 TEST(FrameSpineTest, ALockedFrameRunsOnlyTheLockStepsAndStillDrainsSessions) {
     SpiedFrames frames;
     frames.app->locked = true;
+    // Without the moving scene behind the lock screen.
+    frames.app->session_registry.terminal.lock_saver = false;
     frames.app->current_tab = DesktopTab{DesktopTab::Workspace{}};
     frames.app->workspace_fullscreen = true;
     frames.spy->open_dialogs = {FrameStep::SettingsWindow};

@@ -36,6 +36,7 @@ public:
     FrameWindow& operator=(const FrameWindow&) = delete;
 
     ui_toolkit::Application& platform() { return *platform_; }
+    ui_toolkit::WindowHandle window() const { return window_; }
     void frame(double advance = 0.016) {
         clock += advance;
         platform_->step(true);

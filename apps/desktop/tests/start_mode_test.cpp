@@ -8,7 +8,7 @@
 namespace vorlinth_desktop {
 namespace {
 
-enum class Expect { Elevated, Saver, EndAtOnce, Version, Channel, Normal };
+enum class Expect { Elevated, Saver, EndAtOnce, Version, Channel, WorkspaceCheck, Normal };
 
 Expect kind_of(const StartMode& mode) {
     return static_cast<Expect>(mode.index());
@@ -45,6 +45,8 @@ TEST(DesktopStartMode, CommandLinesChooseTheirMode) {
         {{"vorlinth", "--distribution-version"}, Expect::Version},
         {{"vorlinth", "--distribution-channel", "--distribution-version"}, Expect::Version},
         {{"vorlinth", "x", "--distribution-channel"}, Expect::Channel},
+        {{"vorlinth", "--workspace-gui-check"}, Expect::WorkspaceCheck},
+        {{"vorlinth", "--workspace-gui-check", "--distribution-version"}, Expect::Version},
         {{"--distribution-version"}, Expect::Version},
         {{"vorlinth", "--Distribution-Version"}, Expect::Normal},
         // The screen-saver switch is only the first argument.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+
+#include "x11_input.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -180,6 +183,37 @@ TEST(DesktopOnX11, ScreenSaverCoversTheScreenWithoutAFrameAndCloses) {
                x.geometry(*window) == Geometry{0, 0, 1280, 800};
     })) << desktop.log();
     EXPECT_FALSE(x.decorated(*window));
+    x.send_delete(*window);
+    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+}
+
+TEST(DesktopOnX11, TheWorkspaceSelfCheckOpensItsWindowWithAnIsolatedDataHome) {
+    DesktopOnX desktop(std::nullopt);
+    desktop.start({"--workspace-gui-check"}, {{"KESTRUNE_DATA_HOME", (desktop.home / "workspace-gui").string()}});
+    test_support::X11Probe x;
+    ASSERT_TRUE(x.ok());
+    std::optional<std::uint32_t> window;
+    ASSERT_TRUE(testing::wait_until([&] {
+        return (window = x.find_window("VORLINTH - Synthetic workspace verification")) && x.viewable(*window);
+    })) << desktop.log();
+    const auto found = x.geometry(*window);
+    ASSERT_TRUE(found);
+    Geometry place = *found;
+    EXPECT_EQ(place.width, 1280);
+    // The 900-point window is taller than the 800-pixel screen: only what
+    // the screen holds can be read back.
+    place.height = std::min(place.height, 800 - place.y);
+    testing::XTestInput input(desktop.server.display());
+    // Shown once its header's light text reached the screen.
+    ui_toolkit::Image shot;
+    EXPECT_TRUE(testing::wait_until([&] {
+        shot = input.capture(place);
+        for (int px = 24; px < 400 && shot.width > 400; ++px)
+            for (int py = 24; py < 44; ++py)
+                if (shot.pixel(px, py).r > 150) return true;
+        return false;
+    })) << desktop.log();
+    testing::keep_screenshot(shot, "x11-workspace-self-check");
     x.send_delete(*window);
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
 }

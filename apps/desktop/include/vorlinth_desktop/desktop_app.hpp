@@ -15,6 +15,7 @@
 #include "kestrune_ui_kit/toasts.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/app_command.hpp"
+#include "vorlinth_desktop/app_lock_frame.hpp"
 #include "vorlinth_desktop/app_state.hpp"
 #include "vorlinth_desktop/content_route.hpp"
 #include "vorlinth_desktop/credential_dialogs.hpp"
@@ -33,6 +34,7 @@
 #include "vorlinth_desktop/sftp_file_dialogs.hpp"
 #include "vorlinth_desktop/layout_save.hpp"
 #include "vorlinth_desktop/periphery_dialogs.hpp"
+#include "vorlinth_desktop/scene_overlays.hpp"
 #include "vorlinth_desktop/session_view_state.hpp"
 #include "vorlinth_desktop/state_builders.hpp"
 #include "vorlinth_desktop/tab_groups.hpp"
@@ -220,6 +222,8 @@ public:
     bool app_lock_job_queued = false;
     // The lock hot key asked to lock now; the app lock takes the request.
     bool lock_requested = false;
+    // The app lock's settings, lock screen inputs and running job.
+    AppLockState app_lock;
     SerialViewState serial;
     // Lists the machine's ports again when the serial page asks.
     SerialPortLister serial_port_lister;
@@ -234,6 +238,8 @@ public:
     FrameIntakeState intake;
     std::optional<float> applied_zoom;
     bool saver_running = false;
+    // The lock preview, the operation mode and the saver's idle timer.
+    SceneOverlayState scene_overlays;
     std::string new_tab_query;
     LayoutSaveSchedule layout_save;
     // The SFTP browser's preview of a remote file, shown until closed.
@@ -246,6 +252,8 @@ public:
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;
+    // VORLINTH_SAMPLE was set: no automatic update check this run.
+    bool sample_mode = false;
     // Crash consent, self-update and notices, and their services.
     PeripheryState periphery;
 

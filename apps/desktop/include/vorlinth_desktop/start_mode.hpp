@@ -22,12 +22,14 @@ struct ScreenSaver {};
 struct EndAtOnce {};
 struct PrintVersion {};
 struct PrintChannel {};
+// The synthetic workspace self-check ("--workspace-gui-check").
+struct WorkspaceGuiCheck {};
 // The main window.
 struct Normal {};
 }  // namespace start
 
 using StartMode = std::variant<start::ElevatedHost, start::ScreenSaver, start::EndAtOnce, start::PrintVersion,
-                               start::PrintChannel, start::Normal>;
+                               start::PrintChannel, start::WorkspaceGuiCheck, start::Normal>;
 
 // `arguments` holds the program path first, as the system passed it. The
 // screen-saver switches look only at the first argument after it, in any

@@ -149,6 +149,8 @@ MenuView gather_menu_view(const DesktopApp& app, ui_toolkit::Ui& ui);
 // memory.
 using MenuSoundHook = std::function<void(std::uint8_t)>;
 void set_menu_sound_hook(ui_toolkit::Context& ctx, MenuSoundHook hook);
+// Plays an interface sound through that hook when a test set one.
+void play_interface_sound(ui_toolkit::Context& ctx, std::uint8_t number);
 
 // The menu bar of a frame: drawn in the header (`header`) or in its own
 // bar, disabled while a modal or the palette is open; what was chosen is
