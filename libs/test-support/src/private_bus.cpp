@@ -26,7 +26,7 @@ PrivateBus::PrivateBus() {
                                              "--config-file=" + (dir_ / "bus.conf").string()},
                     log);
     // The daemon prints its address once it listens.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::error_code ignored;
     for (;;) {
         const auto size = std::filesystem::file_size(log, ignored);

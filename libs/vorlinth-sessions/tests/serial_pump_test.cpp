@@ -3,9 +3,13 @@
 #include "vorlinth_sessions/serial_pump.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "ssh_worker_fixture.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
@@ -119,12 +123,13 @@ TEST(SerialPump, APseudoTerminalPortShowsItsOutputAndTakesKeys) {
     std::string got;
     ::fcntl(leader, F_SETFL, ::fcntl(leader, F_GETFL) | O_NONBLOCK);
     while (got.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        // Wait for the bytes rather than a fixed time.
+        pollfd ready{.fd = leader, .events = POLLIN, .revents = 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) <= 0) continue;
         char buffer[16];
         const auto n = ::read(leader, buffer, sizeof buffer);
-        if (n > 0)
-            got.append(buffer, static_cast<std::size_t>(n));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
     }
     EXPECT_EQ(got, "at");
     console.disconnect();
