@@ -468,8 +468,7 @@ TEST_F(CliMosh, MissingLocaleIsRetriedAndTheClientsExitCodeEndsTheCommand) {
     for (const char* name : {"mosh-server", "client"})
         fs::permissions(bin / name, fs::perms::owner_all);
     test_support::SshdOptions with_path;
-    with_path.replace = {"SetEnv"};
-    with_path.extra_config = {"SetEnv PATH=" + bin.path().string() + ":/usr/bin:/bin"};
+    with_path.shell_environment = {"PATH=" + bin.path().string() + ":/usr/bin:/bin"};
     test_support::SshdServer stand_in(with_path);
     agent_->add(stand_in.user_key_path());
     auto vault = vorlinth_vault_service::VaultService::open(data_file);

@@ -75,6 +75,13 @@ struct ShellOnX {
     }
 };
 
+// Where a program that should have ended is stuck: each thread's stack, when
+// gdb is at hand (empty otherwise).
+std::string threads_of(pid_t pid) {
+    if (!test_support::find_program("gdb")) return {};
+    return test_support::run_process({"gdb", "-batch", "-p", std::to_string(pid), "-ex", "thread apply all bt 25"}).out;
+}
+
 bool shell_x_same(ui_toolkit::Color a, ui_toolkit::Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
@@ -125,9 +132,10 @@ TEST(ShellOnX11, SampleDataScreenshotsAndTheCaptionButtons) {
         })) << name
             << ": the hovered close button is filled red";
         if (c.place.width == 900) testing::keep_screenshot(pointer.capture(c.place), name + "-close-hovered");
-        EXPECT_TRUE(pointer.click_until(close_x, close_y, [&] { return !desktop.child->running(); }))
-            << name << ": the close button ends the program\n"
-            << desktop.log();
+        const bool closed = pointer.click_until(close_x, close_y, [&] { return !desktop.child->running(); });
+        if (!closed) testing::keep_screenshot(pointer.capture(c.place), name + "-still-open");
+        EXPECT_TRUE(closed) << name << ": the close button ends the program\n"
+                            << desktop.log() << (closed ? "" : threads_of(desktop.child->pid()));
     }
 }
 

@@ -89,6 +89,7 @@ bool SshdServer::available() {
 
 SshdServer::SshdServer(SshdOptions options) : options_(std::move(options)) {
     port_ = free_loopback_port();
+    std::filesystem::create_directories(shell_home());
     generate_host_key();
     run_checked(
         {"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "vorlinth-test-user", "-f", user_key_path().string()});
@@ -99,6 +100,9 @@ SshdServer::SshdServer(SshdOptions options) : options_(std::move(options)) {
 
 SshdServer::~SshdServer() = default;
 
+std::filesystem::path SshdServer::shell_home() const {
+    return dir() / "home";
+}
 std::filesystem::path SshdServer::host_key_path() const {
     return dir() / "host_key";
 }
@@ -154,6 +158,13 @@ void SshdServer::generate_host_key() {
     run_checked(argv);
 }
 
+std::string SshdServer::shell_environment() const {
+    std::string line = "SHLVL=1 HISTFILE=/dev/null HOME=" + shell_home().string();
+    for (const auto& variable : options_.shell_environment)
+        line += ' ' + variable;
+    return line;
+}
+
 void SshdServer::write_config() {
     const std::vector<std::pair<std::string, std::string>> base{
         {"Port", std::to_string(port_)},
@@ -169,12 +180,16 @@ void SshdServer::write_config() {
         {"AcceptEnv", "LANG LC_*"},
         {"Subsystem", "sftp internal-sftp"},
         {"LogLevel", "DEBUG1"},
-        // bash sources ~/.bashrc for every command run through sshd unless it
-        // believes it is a nested shell; the account's start-up files (which
-        // may take a second) are no part of what the tests exercise. Test
-        // shells keep no history in the account's home either. (sshd takes
-        // only the first SetEnv line, so both live here.)
-        {"SetEnv", "SHLVL=1 HISTFILE=/dev/null"},
+        // The account's own start-up files are no part of what the tests
+        // exercise, and they can stall or break a test: a login shell killed
+        // while its profile runs may leave a lock behind that makes every
+        // later login wait a minute. Test shells get an empty home of their
+        // own (sshd sets HOME before the configured variables, so this one
+        // wins; keys and the SFTP root still come from the account), bash
+        // skips ~/.bashrc for commands when it believes it is nested, and no
+        // history is written. (sshd takes only the first SetEnv line, so all
+        // live here.)
+        {"SetEnv", shell_environment()},
     };
     std::ofstream out(dir() / "sshd_config", std::ios::trunc);
     for (const auto& [key, value] : base) {

@@ -30,7 +30,9 @@
 
 namespace vorlinth_sessions::testing {
 
-// Entries by account; `fail_with` makes every read fail.
+// Entries by account; `fail_with` makes every read fail. Workers of several
+// sessions read at once, so every call holds the lock; the test reads the
+// fields once its workers have stopped.
 class WorkerSecretStore final : public vorlinth_secrets::SecretStore {
 public:
     std::map<std::string, std::string> entries;
@@ -39,11 +41,13 @@ public:
 
     std::expected<void, vorlinth_secrets::SecretStoreError> write_secret(std::string_view account,
                                                                          std::string_view secret) override {
+        const std::scoped_lock hold(lock_);
         entries[std::string(account)] = std::string(secret);
         return {};
     }
     std::expected<std::optional<vorlinth_secrets::SecretBuffer>, vorlinth_secrets::SecretStoreError> read_secret(
         std::string_view account) override {
+        const std::scoped_lock hold(lock_);
         accounts_read.emplace_back(account);
         if (fail_with) return std::unexpected(vorlinth_secrets::SecretStoreError::keyring(*fail_with));
         auto found = entries.find(std::string(account));
@@ -51,9 +55,13 @@ public:
         return std::optional<vorlinth_secrets::SecretBuffer>(vorlinth_secrets::SecretBuffer(found->second));
     }
     std::expected<void, vorlinth_secrets::SecretStoreError> delete_secret(std::string_view account) override {
+        const std::scoped_lock hold(lock_);
         entries.erase(std::string(account));
         return {};
     }
+
+private:
+    std::mutex lock_;
 };
 
 // A data file with one personal vault, filled by the test and then saved.

@@ -34,6 +34,9 @@ struct SshdOptions {
     // Keywords of the fixture's own configuration to leave out, so that
     // `extra_config` can set them (for example "UsePAM").
     std::vector<std::string> replace;
+    // "NAME=value" variables for the server's shells, added to the fixture's
+    // own SetEnv line (sshd reads only the first one).
+    std::vector<std::string> shell_environment;
 };
 
 // OpenSSH's sshd on a free loopback port, with its own host key, user key,
@@ -57,6 +60,7 @@ public:
     std::string host_key_fingerprint() const;            // "SHA256:…", from ssh-keygen -lf
     std::filesystem::path user_key_path() const;         // an authorized ed25519 key, no passphrase
     std::string user() const;                            // the account sshd logs in (the current user)
+    std::filesystem::path shell_home() const;            // HOME of the server's shells: empty, not the account's
     std::filesystem::path log_path() const;
     std::string log() const;
     // Waits until the log contains `needle`; true when it did within the time-out.
@@ -70,6 +74,7 @@ public:
     void stop();
 
 private:
+    std::string shell_environment() const;
     void write_config();
     void generate_host_key();
     void start();

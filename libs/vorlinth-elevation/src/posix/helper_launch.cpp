@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <asio/co_spawn.hpp>
 #include <asio/local/stream_protocol.hpp>
@@ -101,9 +102,16 @@ std::expected<LocalChild, ElevationError> spawn_helper(const std::vector<std::st
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // An added entry replaces an inherited one of the same name: with both
+    // present, getenv() in the helper would find the inherited one first.
+    const auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> environment;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        environment.emplace_back(*entry);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view inherited(*entry);
+        const bool replaced = std::ranges::any_of(
+            extra_environment, [&](const std::string& added) { return name_of(added) == name_of(inherited); });
+        if (!replaced) environment.emplace_back(inherited);
+    }
     environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
     std::vector<char*> envp;
     for (auto& entry : environment)

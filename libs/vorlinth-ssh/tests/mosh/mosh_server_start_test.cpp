@@ -85,9 +85,7 @@ protected:
         hop_->close();
         hop_.reset();
         test_support::SshdOptions with_path;
-        // sshd takes one SetEnv line only: the fixture's goes along.
-        with_path.replace = {"SetEnv"};
-        with_path.extra_config = {"SetEnv SHLVL=1 HISTFILE=/dev/null PATH=" + bin.string() + ":/usr/bin:/bin"};
+        with_path.shell_environment = {"PATH=" + bin.string() + ":/usr/bin:/bin"};
         sshd_->restart(false, with_path);
         auto options = testing::target(sshd_->port());
         options.host.username = sshd_->user();
