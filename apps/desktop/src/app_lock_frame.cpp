@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "ui_toolkit/text_edit.hpp"
+#include "vorlinth_app_widgets/os_session_lock.hpp"
 #include "vorlinth_desktop/app_shortcuts.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/scene_overlays.hpp"
@@ -72,10 +75,33 @@ void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
 }
 
-// The request of the palette entry and the lock hot key.
+// The desktop session's lock, asked for off the GUI thread; one at a time.
+void start_os_session_lock(AppLockState& lock) {
+    if (lock.os_lock_job) return;
+    auto locker = lock.lock_os_session ? lock.lock_os_session
+                                       : [] { return vorlinth_app_widgets::lock_os_session(); };
+    lock.os_lock_job = std::async(std::launch::async, std::move(locker));
+}
+
+// A failed desktop lock is only told: the app stays locked either way.
+void poll_os_session_lock(DesktopApp& app, ui_toolkit::Ui& ui) {
+    AppLockState& lock = app.app_lock;
+    if (!lock.os_lock_job) return;
+    if (lock.os_lock_job->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        ui.request_repaint_after(kAppLockJobRepaintSeconds);
+        return;
+    }
+    auto failure = lock.os_lock_job->get();
+    lock.os_lock_job.reset();
+    if (failure) app.set_status(fmt::format(fmt::runtime(lock_text("운영체제 화면을 잠그지 못했습니다: {0}")), *failure), true);
+}
+
+// The request of the palette entry and the lock hot key: a lock the user
+// makes, which alone also locks the desktop session when asked to.
 void lock_now(DesktopApp& app) {
     if (app.app_lock.configured) {
         engage_app_lock(app);
+        if (app.session_registry.terminal.lock_os_screen) start_os_session_lock(app.app_lock);
     } else {
         app.set_status(lock_text("앱 잠금을 먼저 설정하세요"), true);
     }
@@ -150,6 +176,7 @@ void engage_app_lock(DesktopApp& app) {
 void run_app_lock_intake(DesktopApp& app, ui_toolkit::Ui& ui) {
     poll_app_lock_job(app, ui);
     if (std::exchange(app.lock_requested, false)) lock_now(app);
+    poll_os_session_lock(app, ui);
     run_idle_lock(app, ui);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -110,6 +111,46 @@ TEST(AppLockRequest, LockNowNeedsALockSetUp) {
     w.frame();
     EXPECT_TRUE(w.app->locked);
     EXPECT_TRUE(w.app->app_lock.password_input.empty()) << "a lock starts with an empty field";
+}
+
+TEST(AppLockRequest, OnlyALockTheUserMakesLocksTheDesktopSessionToo) {
+    struct Case {
+        bool os_screen;
+        bool by_request;  // else by the idle time-out
+        std::optional<std::string> failure;
+        int desktop_locks;
+        int error_toasts;  // 0 or 1
+    };
+    for (const auto& c : {Case{true, true, std::nullopt, 1, 0}, Case{true, true, "no screen locker", 1, 1},
+                          Case{false, true, std::nullopt, 0, 0}, Case{true, false, std::nullopt, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.os_screen << c.by_request << c.failure.value_or("-"));
+        testing::FrameWindow w;
+        arm_lock(*w.app, c.by_request ? 0 : 60);
+        w.app->session_registry.terminal.lock_os_screen = c.os_screen;
+        std::atomic<int> asked{0};
+        w.app->app_lock.lock_os_session = [&] {
+            ++asked;
+            return c.failure;
+        };
+        w.app->app_lock.last_input_at = w.clock;
+        if (c.by_request) w.app->lock_requested = true;
+        w.frame(c.by_request ? 0 : 61);
+        ASSERT_TRUE(w.app->locked);
+        ASSERT_TRUE(testing::wait_until([&] {
+            w.frame();
+            return !w.app->app_lock.os_lock_job;
+        }));
+        EXPECT_EQ(asked, c.desktop_locks);
+        EXPECT_TRUE(w.app->locked) << "the app stays locked either way";
+        // The message waits behind the lock screen for the first unlocked frame.
+        if (c.error_toasts > 0) {
+            ASSERT_TRUE(w.app->status_message);
+            EXPECT_EQ(*w.app->status_message, "운영체제 화면을 잠그지 못했습니다: no screen locker");
+            EXPECT_TRUE(w.app->status_is_error);
+        } else {
+            EXPECT_FALSE(w.app->status_message);
+        }
+    }
 }
 
 TEST(AppLockScreen, TheLockWipesTypedSecretsAndTheSceneComesAfter30QuietSeconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -58,6 +59,11 @@ struct AppLockState {
     std::string password_input;
     std::string second_input;
     std::optional<std::string> message;
+    // Locks the desktop session too (a direct lock with `lock_os_screen`);
+    // none on success, else why not. Runs on a thread of its own, as it may
+    // wait on the bus; tests put a fake in its place.
+    std::function<std::optional<std::string>()> lock_os_session;
+    std::optional<std::future<std::optional<std::string>>> os_lock_job;
 };
 
 // How long the lock screen waits without activity before its scene.
