@@ -84,8 +84,10 @@ TEST(ElevatedTerminalWorker, TheHelperRunsTheShellToItsExit) {
 TEST(ElevatedTerminalWorker, AFailedOpenSaysWhyWithoutConnecting) {
     auto late = helper_script("exec sleep 30");
     late.connect_timeout = 200ms;
-    // Connects and stays, but as another user than the launcher's.
-    auto stranger = helper_script("exec socat -u EXEC:cat UNIX-CONNECT:\"$2\"");
+    // Connects and stays, but as another user than the launcher's. (Relaying
+    // the token with cat would end socat at once, and a helper already gone
+    // may be seen as one that never connected.)
+    auto stranger = helper_script("exec socat -u EXEC:'sleep 30' UNIX-CONNECT:\"$2\"");
     stranger.helper_uid = ::getuid() + 1;
     auto missing = helper_script("");
     missing.command = {"/nonexistent/pkexec"};
