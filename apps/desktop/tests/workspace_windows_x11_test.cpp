@@ -11,9 +11,9 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
-#include "test_support/rerun.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
+#include "test_support/xvfb_rerun.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/workspace_windows.hpp"
 #include "x11_input.hpp"
@@ -22,18 +22,6 @@ namespace vorlinth_desktop {
 namespace {
 
 using ui_toolkit::Vec2;
-
-void rerun_workspace_windows_on_x_server() {
-    test_support::XvfbServer server;
-    ASSERT_TRUE(server.ok()) << server.error();
-    test_support::ProcessOptions options;
-    options.env = server.env();
-    options.env["QT_QPA_PLATFORM"] = "xcb";
-    // libxkbcommon-x11 hands strndup atom names that are not NUL-terminated.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
-    EXPECT_TRUE(test_support::rerun_passed(test_support::rerun_current_test(options, std::chrono::seconds(120))));
-}
 
 // Steps until `done`, a minute at most: polling is how an X client sees the
 // server.
@@ -45,7 +33,10 @@ bool step_workspace_until(ui_toolkit::Application& platform, const std::function
 }
 
 TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndCloseOneByOne) {
-    if (!test_support::in_rerun()) return rerun_workspace_windows_on_x_server();
+    if (!test_support::in_rerun()) {
+        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb());
+        return;
+    }
     testing::PrefsFolder prefs;
     test_support::TempDir data{"vorlinth-desktop-workspace-x11"};
     auto created = ui_toolkit::Application::create({});
