@@ -239,5 +239,24 @@ TEST(WorkspaceWindows, AWindowShowsWhileActiveAndStaysOpenHiddenOtherwise) {
     }
 }
 
+TEST(WorkspaceWindows, AFullScreenWorkspaceDrawsOnlyTheWorkspaceAndKeepsItsWindows) {
+    test_support::TempDir data{"vorlinth-desktop-workspace-full-screen"};
+    testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+    DesktopApp& app = *w.app;
+    app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+    app.workspace.label = "main workspace";
+    const auto id = open_workspace_window(app);
+    w.frames(2);
+    ASSERT_TRUE(w.platform().window_of(workspace_window_viewport_id(id)));
+    ASSERT_TRUE(w.node("연결", ui_toolkit::AccessRole::Button)) << "the shell around the workspace";
+
+    app.workspace_fullscreen = true;
+    w.frames(2);
+    EXPECT_TRUE(w.node("main workspace"));
+    EXPECT_FALSE(w.node("연결", ui_toolkit::AccessRole::Button)) << "no shell around it";
+    EXPECT_TRUE(w.platform().window_of(workspace_window_viewport_id(id))) << "the extra window stays open";
+    EXPECT_TRUE(app.workspace_windows.is_open(id));
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop
