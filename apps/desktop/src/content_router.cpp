@@ -146,6 +146,17 @@ void store_error_page(ui_toolkit::Ui& ui, std::string_view error) {
     storage_unwritable_notice(ui, error);
 }
 
+void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const std::string title =
+        app.workspace.label.empty()
+            ? std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"))
+            : app.workspace.label;
+    router_placeholder(ui, area, title, content_page_id(ContentPage::WorkspaceSettings), palette.text,
+                       palette.text_faint);
+    ui.describe(ui.make_id("workspace-page"), ui_toolkit::AccessRole::Label, title, area);
+}
+
 void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     const ContentPage page = route_page(app.store_error.has_value(), app.current_tab, app.vault_section);
     const ui_toolkit::Rect area = ui.max_rect();
@@ -167,6 +178,10 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     if (page == ContentPage::Hosts) {
         hosts_page_frame(ui, app);
+        return;
+    }
+    if (page == ContentPage::WorkspaceSettings) {
+        workspace_page(ui, app, area);
         return;
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());

@@ -6,6 +6,7 @@
 
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "ui_toolkit/panels.hpp"
 #include "vorlinth_desktop/app_shortcuts.hpp"
 #include "vorlinth_desktop/command_palette_entries.hpp"
 #include "vorlinth_desktop/connection_prompts.hpp"
@@ -24,6 +25,7 @@
 #include "vorlinth_desktop/session_windows.hpp"
 #include "vorlinth_desktop/session_view.hpp"
 #include "vorlinth_desktop/shell_frame.hpp"
+#include "vorlinth_desktop/workspace_windows.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -97,6 +99,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::LockScreen:
             run_lock_screen_frame(app, ui);
+            hide_workspace_windows(app, ui);
             return false;
         case FrameStep::DeferredSync:
             // Sync is not built: the check the lock deferred has nothing to run.
@@ -136,6 +139,17 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             if (app.window_.track(ui) && app.window_.maximized_known) app.last_seen_maximized_ = app.window_.maximized;
             clamp_session_tab(app);
             return false;
+        case FrameStep::FullscreenWorkspace: {
+            // Only the workspace, without margins; the windows it keeps
+            // beside the main one stay.
+            const ui_toolkit::Color fill = kestrune_ui_kit::current_palette(ui.ctx()).bg_app;
+            ui_toolkit::PanelLayout(ui.screen_rect())
+                .central(ui, ui.make_id("fullscreen-workspace"), {}, fill,
+                         [&](ui_toolkit::Ui& inner) { workspace_page(inner, app, inner.max_rect()); });
+            show_detached_sessions(app, ui);
+            show_workspace_windows(app, ui);
+            return false;
+        }
         case FrameStep::PanelLayout:
             show_shell(app, ui);
             // The new-tab page, the hosts page and "save and connect" ask
@@ -195,6 +209,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             run_end_of_frame(app, ui);
             kestrune_ui_kit::focus::paint_ring(ui, kestrune_ui_kit::current_palette(ui.ctx()).accent);
             show_detached_sessions(app, ui);
+            show_workspace_windows(app, ui);
             return false;
         default:
             // The screens, dialogs, polls and services of this step are not

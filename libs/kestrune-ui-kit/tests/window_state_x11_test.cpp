@@ -5,31 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
 #include "kestrune_ui_kit/window_state.hpp"
-#include "test_support/rerun.hpp"
 #include "test_support/xvfb.hpp"
+#include "test_support/xvfb_rerun.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
 
 using ui_toolkit::Vec2;
-
-void rerun_on_x_server() {
-    test_support::XvfbServer server;
-    ASSERT_TRUE(server.ok()) << server.error();
-    test_support::ProcessOptions options;
-    options.env = server.env();
-    options.env["QT_QPA_PLATFORM"] = "xcb";
-    // libxkbcommon-x11 hands strndup atom names that are not NUL-terminated.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
-    EXPECT_TRUE(test_support::rerun_passed(test_support::rerun_current_test(options, std::chrono::seconds(120))));
-}
 
 // Steps until `done`, 20 s at most: polling is how an X client sees the server.
 bool step_until(ui_toolkit::Application& app, const std::function<bool()>& done) {
@@ -43,7 +30,10 @@ bool step_until(ui_toolkit::Application& app, const std::function<bool()>& done)
 }
 
 TEST(WindowStateX11, PlacementIsTakenFromTheWindowAndRestoredOntoTheMonitor) {
-    if (!test_support::in_rerun()) return rerun_on_x_server();
+    if (!test_support::in_rerun()) {
+        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb());
+        return;
+    }
     auto created = ui_toolkit::Application::create({});
     ASSERT_TRUE(created) << created.error().message();
     ui_toolkit::Application& app = **created;

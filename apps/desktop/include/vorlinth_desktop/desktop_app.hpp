@@ -41,6 +41,7 @@
 #include "vorlinth_desktop/window_state.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_desktop/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace_windows.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
@@ -249,6 +250,10 @@ public:
     // The workspace's spaces (at most 32) and the one shown.
     std::vector<Space> spaces;
     std::optional<Uuid> current_space;
+    // The main window's workspace view, and the extra workspace windows
+    // with views of their own.
+    WorkspaceViewState workspace;
+    WorkspaceWindows workspace_windows;
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;

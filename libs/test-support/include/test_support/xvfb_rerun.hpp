@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "test_support/rerun.hpp"
+#include "test_support/xvfb.hpp"
+
+namespace test_support {
+
+// Runs the current test again in a fresh process that is a Qt client of a
+// fresh X server: Qt's application object ends its process with its X
+// server, so the server must outlive the process. Inside the rerun,
+// in_rerun() is true.
+inline ::testing::AssertionResult rerun_current_test_on_xvfb(
+    std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
+    XvfbServer server;
+    if (!server.ok()) return ::testing::AssertionFailure() << server.error();
+    ProcessOptions options;
+    options.env = server.env();
+    options.env["QT_QPA_PLATFORM"] = "xcb";
+    // libxkbcommon-x11 hands strndup atom names that are not NUL-terminated.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
+    return rerun_passed(rerun_current_test(options, timeout));
+}
+
+}  // namespace test_support
