@@ -2,6 +2,8 @@
 // the synthetic output and what typing, pasting and scrolling do to it.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,30 @@ TEST(TerminalHistoryGuiCheck, TypedBytesAreCountedAndDroppedAndPastesOnlyShown) 
     EXPECT_EQ(check.app->last_clipboard_read, "first\nsecond");
     EXPECT_TRUE(check.window.has("Clipboard read: first | second"));
     EXPECT_EQ(check.app->outgoing_bytes, 6u);
+}
+
+TEST(TerminalHistoryGuiCheck, ACopyAndAClipboardReadShowOnTheirLines) {
+    HistoryCheckWindow check;
+    // Two rows selected by a drag across the top of the terminal, then
+    // copied with Ctrl+Shift+C.
+    check.push(ui_toolkit::PointerMoved{{22, 150}});
+    check.push(ui_toolkit::PointerButtonEvent{.pos = {22, 150}, .pressed = true});
+    check.push(ui_toolkit::PointerMoved{{300, 168}});
+    check.push(ui_toolkit::PointerButtonEvent{.pos = {300, 168}, .pressed = false});
+    check.push(ui_toolkit::CopyEvent{.modifiers = {.shift = true, .ctrl = true}, .key = ui_toolkit::Key::C});
+    const std::string copied = check.app->last_copied;
+    ASSERT_NE(copied.find('\n'), std::string::npos) << copied;
+    EXPECT_TRUE(copied.starts_with("RECORD-")) << copied;
+    EXPECT_TRUE(check.window.has("Copy dispatched: " + replace_line_breaks(copied, " | ")));
+    EXPECT_EQ(check.app->outgoing_bytes, 0u) << "a copy sends nothing";
+
+    // "Read copied text" reads the clipboard back in a later frame.
+    QGuiApplication::clipboard()->setText("from the clipboard\nsecond line");
+    ASSERT_TRUE(check.window.click("Read copied text"));
+    check.window.frames(2);
+    EXPECT_EQ(check.app->last_clipboard_read, "from the clipboard\nsecond line");
+    EXPECT_TRUE(check.window.has("Clipboard read: from the clipboard | second line"));
+    EXPECT_EQ(check.app->outgoing_bytes, 0u);
 }
 
 TEST(TerminalHistoryGuiCheck, TheErrorOverlayShowsTheConnectionCardOverTheTerminal) {
