@@ -105,7 +105,7 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
 }  // namespace
 
 int desktop_main(std::span<const std::string> arguments) {
-    const StartMode mode = choose_start_mode(arguments);
+    const StartMode mode = choose_start_mode(arguments, running_program_path());
     if (const auto* helper = std::get_if<start::ElevatedHost>(&mode)) {
         return vorlinth_elevation::run_elevated_host_process(helper->args);
     }
@@ -120,6 +120,9 @@ int desktop_main(std::span<const std::string> arguments) {
         return 0;
     }
     if (std::holds_alternative<start::WorkspaceGuiCheck>(mode)) run_workspace_gui_check();
+    if (std::holds_alternative<start::WorkspaceRelaunch>(mode)) run_workspace_relaunch(running_program_path());
+    if (std::holds_alternative<start::SnippetCardGuiCheck>(mode)) run_snippet_card_gui_check();
+    if (std::holds_alternative<start::TerminalHistoryGuiCheck>(mode)) run_terminal_history_gui_check();
     run_main_window();
 }
 

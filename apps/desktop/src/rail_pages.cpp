@@ -31,15 +31,26 @@ namespace {
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
+// The paste glyph of the app's icon table.
+constexpr vorlinth_app_widgets::AppIcon kTypeIntoTerminalIcon = 67;
+
 std::string page_text(std::string_view key) {
     return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
 }
 
-void page_label(Ui& ui, std::string text, ui_toolkit::TextFormat format) {
+Rect page_label(Ui& ui, std::string text, ui_toolkit::TextFormat format) {
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::move(text), std::move(format));
     job.wrap_width = std::max(ui.available().width(), 1.0f);
     auto galley = ui.layout(job);
-    ui.painter().text(ui.allocate({std::max(ui.available().width(), galley->size.x), galley->size.y}).min, galley);
+    const Rect rect = ui.allocate({std::max(ui.available().width(), galley->size.x), galley->size.y});
+    ui.painter().text(rect.min, galley);
+    return rect;
+}
+
+// A card's text, also told to assistive tools.
+void card_text(Ui& ui, std::string_view text, ui_toolkit::TextFormat format) {
+    const Rect rect = page_label(ui, std::string(text), std::move(format));
+    ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, std::string(text), rect);
 }
 
 struct InfoRow {
@@ -160,6 +171,36 @@ void font_size_stepper(Ui& ui, const kestrune_ui_kit::Palette& palette, float& s
 }
 
 }  // namespace
+
+std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit::Palette& palette,
+                                                   const SnippetCardView& view, bool open, bool has_targets) {
+    std::optional<SnippetCardAction> action;
+    // The row's own height: a taller region would centre the row in it.
+    const Rect row = Rect::from_min_size(ui.available().min, {ui.available().width(), 28});
+    ui.child(row, ui.make_id(view.key), [&](Ui& card) {
+        card.set_horizontal(true);
+        card.set_spacing(6);
+        if (vorlinth_app_widgets::icon_text_button(card, vorlinth_app_widgets::ButtonStyle::Ghost,
+                                                   vorlinth_app_widgets::kNoAppIcon, view.title, true, 28)
+                .clicked)
+            action = snippet_card::ToggleExpanded{std::string(view.key)};
+        if (view.built_in) {
+            auto badge = card.layout(
+                ui_toolkit::TextJob::simple(page_text("기본 제공"), {.size = 11, .color = palette.role(11)}));
+            const Rect cell = card.allocate({badge->size.x, 28});
+            card.painter().text({cell.min.x, cell.center().y - badge->size.y / 2}, badge);
+            card.describe(card.make_id("built-in"), ui_toolkit::AccessRole::Label, page_text("기본 제공"), cell);
+        }
+        if (rail_icon_button(card, kTypeIntoTerminalIcon, "입력", has_targets))
+            action = snippet_card::TypeText{std::string(view.script)};
+    });
+    ui.allocate({ui.available().width(), 28});
+    if (open) {
+        if (!view.description.empty()) card_text(ui, view.description, {.size = 12, .color = palette.role(10)});
+        card_text(ui, view.script, {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(10)});
+    }
+    return action;
+}
 
 void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette) {
     auto& session = app.session_registry.sessions[index];
@@ -295,20 +336,13 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
         const auto& expanded = app.session_registry.terminal.snippet_expanded;
         for (const auto* snippet : shown) {
             const std::string id_text = snippet->id.hyphenated();
-            const bool open = expanded.contains(id_text);
-            ui.child(ui.available(), ui.make_id(id_text), [&](Ui& card) {
-                card.set_horizontal(true);
-                card.set_spacing(6);
-                if (vorlinth_app_widgets::icon_text_button(card, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                                           vorlinth_app_widgets::kNoAppIcon, snippet->name, true, 28)
-                        .clicked)
-                    action = snippet_card::ToggleExpanded{id_text};
-                if (rail_icon_button(card, 33, "입력", has_targets)) action = snippet_card::TypeText{snippet->script};
-            });
-            ui.allocate({ui.available().width(), 28});
-            if (open)
-                page_label(ui, snippet->script,
-                           {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(10)});
+            const SnippetCardView view{.key = id_text,
+                                       .title = snippet->name,
+                                       .script = snippet->script,
+                                       .description = snippet->description,
+                                       .built_in = false};
+            if (auto card = snippet_card_view(ui, palette, view, expanded.contains(id_text), has_targets))
+                action = std::move(card);
         }
     }
     if (action && std::holds_alternative<snippet_card::NewFromTexts>(*action)) {

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "kestrune_ui_kit/icons.hpp"
+#include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/connection_overlay.hpp"
@@ -116,61 +117,6 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     painter.text({text_left, top + title_galley->size.y + 1}, subtitle_galley);
 }
 
-// The strip; the page whose tab was activated, or none.
-std::optional<RailPage> rail_tabs(Ui& ui, const kestrune_ui_kit::Palette& palette, const std::vector<RailTab>& tabs,
-                                  RailPage current) {
-    const float width = ui.available().width();
-    const Rect strip = ui.allocate({width, 32});
-    auto painter = ui.painter();
-    const float ppp = ui.pixels_per_point();
-    const float line_y = std::round((strip.max.y - 0.5f / ppp) * ppp) / ppp + 0.5f / ppp;
-    painter.line({strip.min.x - 14, line_y - 1.0f / ppp}, {strip.max.x + 14, line_y - 1.0f / ppp},
-                 {1.0f / ppp, palette.role(8)});
-    std::vector<std::shared_ptr<const ui_toolkit::Galley>> labels;
-    std::vector<float> label_widths;
-    for (const RailTab& tab : tabs) {
-        const bool selected = tab.page == current;
-        labels.push_back(ui.layout(ui_toolkit::TextJob::simple(
-            rail_text(tab.label),
-            {.size = 13, .weight = selected ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular})));
-        label_widths.push_back(labels.back()->size.x);
-    }
-    const RailTabWidths layout = rail_tab_widths(label_widths, width);
-    ui.memory().insert(ui_toolkit::Id::from("rail-tabs-icon-only"), layout.icon_only);
-    std::optional<RailPage> chosen;
-    float x = strip.min.x;
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
-        const Rect rect{{x, strip.min.y}, {x + layout.widths[i], strip.max.y}};
-        x = rect.max.x + kRailTabGap;
-        const ui_toolkit::Id id = ui_toolkit::Id::from("rail-tab").with(static_cast<std::uint64_t>(i));
-        const auto response = ui.interact(rect, id, ui_toolkit::Sense::focusable());
-        const bool selected = tabs[i].page == current;
-        const bool focused = ui.has_focus(id);
-        if (response.hovered || focused)
-            painter.rect({{rect.min.x, rect.min.y + 3}, {rect.max.x, rect.max.y - 3}}, 6, palette.role(4));
-        const ui_toolkit::Color color = selected || response.hovered ? palette.role(9) : palette.role(10);
-        const float icon_left = layout.icon_only ? rect.center().x - 8 : rect.center().x - (label_widths[i] + 22) / 2;
-        vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
-                                             Rect::from_min_size({icon_left, rect.center().y - 8}, {16, 16}),
-                                             rail_tab_icon(tabs[i].page), color);
-        if (!layout.icon_only) {
-            auto label = ui.layout(ui_toolkit::TextJob::simple(
-                rail_text(tabs[i].label),
-                {.size = 13,
-                 .weight = selected ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular,
-                 .color = color}));
-            painter.text({icon_left + 22, rect.center().y - label->size.y / 2}, label);
-        }
-        if (selected) painter.rect({{rect.min.x, rect.max.y - 2}, rect.max}, 0, palette.role(12));
-        ui.describe_selectable(id, ui_toolkit::AccessRole::SelectableLabel, rail_text(tabs[i].label), selected, rect);
-        const bool activated = focused && (ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
-                                           ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Space));
-        if (response.clicked || activated) chosen = tabs[i].page;
-    }
-    ui.add_space(12);
-    return chosen;
-}
-
 void rail_page_area(Ui& ui, DesktopApp& app, std::size_t index, bool has_stored_host,
                     const kestrune_ui_kit::Palette& palette) {
     if (app.rail_page == RailPage::Snippets) {
@@ -254,6 +200,64 @@ RailTabWidths rail_tab_widths(std::span<const float> label_widths, float width) 
     return out;
 }
 
+ui_toolkit::Id session_rail_region() {
+    return ui_toolkit::Id::from("session-rail");
+}
+
+std::optional<RailPage> rail_tab_strip(Ui& ui, const kestrune_ui_kit::Palette& palette,
+                                       const std::vector<RailTab>& tabs, RailPage current, ui_toolkit::Id region) {
+    const float width = ui.available().width();
+    const Rect strip = ui.allocate({width, 32});
+    auto painter = ui.painter();
+    const float ppp = ui.pixels_per_point();
+    const float line_y = std::round((strip.max.y - 0.5f / ppp) * ppp) / ppp + 0.5f / ppp;
+    painter.line({strip.min.x - 14, line_y - 1.0f / ppp}, {strip.max.x + 14, line_y - 1.0f / ppp},
+                 {1.0f / ppp, palette.role(8)});
+    std::vector<std::shared_ptr<const ui_toolkit::Galley>> labels;
+    std::vector<float> label_widths;
+    for (const RailTab& tab : tabs) {
+        const bool selected = tab.page == current;
+        labels.push_back(ui.layout(ui_toolkit::TextJob::simple(
+            rail_text(tab.label),
+            {.size = 13, .weight = selected ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular})));
+        label_widths.push_back(labels.back()->size.x);
+    }
+    const RailTabWidths layout = rail_tab_widths(label_widths, width);
+    vorlinth_app_widgets::set_rail_tabs_icon_only(ui.ctx(), region, layout.icon_only);
+    std::optional<RailPage> chosen;
+    float x = strip.min.x;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        const Rect rect{{x, strip.min.y}, {x + layout.widths[i], strip.max.y}};
+        x = rect.max.x + kRailTabGap;
+        const ui_toolkit::Id id = ui_toolkit::Id::from("rail-tab").with(static_cast<std::uint64_t>(i));
+        const auto response = ui.interact(rect, id, ui_toolkit::Sense::focusable());
+        const bool selected = tabs[i].page == current;
+        const bool focused = ui.has_focus(id);
+        if (response.hovered || focused)
+            painter.rect({{rect.min.x, rect.min.y + 3}, {rect.max.x, rect.max.y - 3}}, 6, palette.role(4));
+        const ui_toolkit::Color color = selected || response.hovered ? palette.role(9) : palette.role(10);
+        const float icon_left = layout.icon_only ? rect.center().x - 8 : rect.center().x - (label_widths[i] + 22) / 2;
+        vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
+                                             Rect::from_min_size({icon_left, rect.center().y - 8}, {16, 16}),
+                                             rail_tab_icon(tabs[i].page), color);
+        if (!layout.icon_only) {
+            auto label = ui.layout(ui_toolkit::TextJob::simple(
+                rail_text(tabs[i].label),
+                {.size = 13,
+                 .weight = selected ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular,
+                 .color = color}));
+            painter.text({icon_left + 22, rect.center().y - label->size.y / 2}, label);
+        }
+        if (selected) painter.rect({{rect.min.x, rect.max.y - 2}, rect.max}, 0, palette.role(12));
+        ui.describe_selectable(id, ui_toolkit::AccessRole::SelectableLabel, rail_text(tabs[i].label), selected, rect);
+        const bool activated = focused && (ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
+                                           ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Space));
+        if (response.clicked || activated) chosen = tabs[i].page;
+    }
+    ui.add_space(12);
+    return chosen;
+}
+
 std::optional<std::size_t> rail_session_index(const DesktopApp& app) {
     const auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value);
     if (!tab || tab->index >= app.session_registry.sessions.size()) return std::nullopt;
@@ -290,7 +294,8 @@ void session_rail(Ui& ui, DesktopApp& app) {
     ui.allocate({region.width(), 44});
     if (!has_stored_host && app.rail_page == RailPage::Monitoring) app.rail_page = RailPage::SessionInfo;
     ui.set_spacing(0);
-    if (const auto chosen = rail_tabs(ui, palette, rail_tab_list(has_stored_host), app.rail_page))
+    if (const auto chosen =
+            rail_tab_strip(ui, palette, rail_tab_list(has_stored_host), app.rail_page, session_rail_region()))
         app.rail_page = *chosen;
     ui.set_spacing(8);
     rail_page_area(ui, app, *index, has_stored_host, palette);

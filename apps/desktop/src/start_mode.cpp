@@ -37,12 +37,15 @@ bool has_argument(std::span<const std::string> arguments, std::string_view name)
 
 }  // namespace
 
-StartMode choose_start_mode(std::span<const std::string> arguments) {
+StartMode choose_start_mode(std::span<const std::string> arguments, const std::filesystem::path& running_program) {
     if (auto helper = vorlinth_elevation::parse_elevated_host_args(arguments)) return start::ElevatedHost{*helper};
     if (auto saver = screen_saver_mode(arguments)) return *saver;
     if (has_argument(arguments, "--distribution-version")) return start::PrintVersion{};
     if (has_argument(arguments, "--distribution-channel")) return start::PrintChannel{};
     if (has_argument(arguments, "--workspace-gui-check")) return start::WorkspaceGuiCheck{};
+    if (running_program.stem() == "vorlinth-workspace-gui") return start::WorkspaceRelaunch{};
+    if (has_argument(arguments, "--snippet-card-gui-check")) return start::SnippetCardGuiCheck{};
+    if (has_argument(arguments, "--terminal-history-gui-check")) return start::TerminalHistoryGuiCheck{};
     return start::Normal{};
 }
 

@@ -46,5 +46,51 @@ TEST(WorkspaceGuiCheck, TheProgramRefusesAnUnsafeDataHomeBeforeAnyWindow) {
     }
 }
 
+TEST(SelfCheckWindows, EachCheckHasItsTitleSizeLimitAndName) {
+    struct Case {
+        CheckWindow window;
+        std::string title;
+        ui_toolkit::Vec2 size;
+        std::optional<ui_toolkit::Vec2> min_size;
+        std::string name;
+    };
+    for (const Case& c : {Case{workspace_check_window(),
+                               "VORLINTH - Synthetic workspace verification",
+                               {1280, 900},
+                               ui_toolkit::Vec2{600, 400},
+                               "VORLINTH synthetic workspace"},
+                          Case{snippet_card_check_window(),
+                               "VORLINTH - Synthetic snippet card verification",
+                               {1000, 720},
+                               std::nullopt,
+                               "VORLINTH synthetic snippet cards"},
+                          Case{terminal_history_check_window(),
+                               "VORLINTH - Synthetic terminal history verification",
+                               {1100, 900},
+                               ui_toolkit::Vec2{760, 300},
+                               "VORLINTH synthetic history"}}) {
+        EXPECT_EQ(c.window.options.title, c.title);
+        EXPECT_EQ(c.window.options.size, c.size) << c.title;
+        EXPECT_EQ(c.window.options.min_size, c.min_size) << c.title;
+        EXPECT_EQ(c.window.application_name, c.name);
+        EXPECT_TRUE(c.window.options.resizable && c.window.options.visible) << c.title;
+    }
+}
+
+TEST(WorkspaceRelaunch, StartsTheSameFileWithOnlyTheSwitchAndADataHomeBesideIt) {
+    const std::vector<std::string> inherited{"PATH=/usr/bin", "KESTRUNE_DATA_HOME=/home/u/.local/share",
+                                             "KESTRUNE_DATA_HOME_OLD=x", "DISPLAY=:3"};
+    // A folder name a shell would split or run stays one argument.
+    const std::filesystem::path program = "/opt/my apps; rm -rf ~/vorlinth-workspace-gui";
+    const WorkspaceRelaunchCommand command = workspace_relaunch_command(program, inherited);
+    EXPECT_EQ(command.program, program.string());
+    EXPECT_EQ(command.argv, (std::vector<std::string>{program.string(), "--workspace-gui-check"}));
+    const std::string data_home = "/opt/my apps; rm -rf ~/workspace-gui-data";
+    EXPECT_EQ(command.environment, (std::vector<std::string>{"PATH=/usr/bin", "KESTRUNE_DATA_HOME_OLD=x", "DISPLAY=:3",
+                                                             "KESTRUNE_DATA_HOME=" + data_home}))
+        << "the user's data home is replaced, never inherited";
+    EXPECT_TRUE(check_workspace_data_home(data_home)) << "the child passes its own guard";
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

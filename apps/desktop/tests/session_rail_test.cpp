@@ -10,6 +10,7 @@
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/desktop_app.hpp"
 #include "vorlinth_desktop/snippet_typing.hpp"
 
@@ -89,7 +90,7 @@ struct RailWindow {
         return node && node->enabled;
     }
     bool icon_only() {
-        return window.app->context().memory().get_or<bool>(ui_toolkit::Id::from("rail-tabs-icon-only"), false);
+        return vorlinth_app_widgets::get_rail_tabs_icon_only(window.app->context(), session_rail_region());
     }
 };
 

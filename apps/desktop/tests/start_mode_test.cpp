@@ -8,7 +8,18 @@
 namespace vorlinth_desktop {
 namespace {
 
-enum class Expect { Elevated, Saver, EndAtOnce, Version, Channel, WorkspaceCheck, Normal };
+enum class Expect {
+    Elevated,
+    Saver,
+    EndAtOnce,
+    Version,
+    Channel,
+    WorkspaceCheck,
+    WorkspaceRelaunch,
+    SnippetCheck,
+    HistoryCheck,
+    Normal
+};
 
 Expect kind_of(const StartMode& mode) {
     return static_cast<Expect>(mode.index());
@@ -56,6 +67,11 @@ TEST(DesktopStartMode, CommandLinesChooseTheirMode) {
         {{"vorlinth", "--elevated-terminal-host", "/tmp/vorlinth-admin-0123456789abcdef0123456789abcdef"},
          Expect::Normal},
         {{"vorlinth", "--elevated-terminal-host"}, Expect::Normal},
+        {{"vorlinth", "--snippet-card-gui-check"}, Expect::SnippetCheck},
+        {{"vorlinth", "--terminal-history-gui-check"}, Expect::HistoryCheck},
+        {{"vorlinth", "--terminal-history-gui-check", "--snippet-card-gui-check"}, Expect::SnippetCheck},
+        {{"vorlinth", "--snippet-card-gui-check", "--workspace-gui-check"}, Expect::WorkspaceCheck},
+        {{"vorlinth", "--Snippet-Card-Gui-Check"}, Expect::Normal},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -63,6 +79,33 @@ TEST(DesktopStartMode, CommandLinesChooseTheirMode) {
             line += a + " ";
         EXPECT_EQ(kind_of(choose_start_mode(c.args)), c.expected) << line;
     }
+}
+
+// The relaunch goes by the executable's own file name, never by what
+// argument 0 claims, and comes after the workspace check itself: the child
+// it starts, a file of the same name, runs the check instead of relaunching.
+TEST(DesktopStartMode, OnlyTheProgramFileNamedForTheWorkspaceCheckRelaunchesIt) {
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        Expect expected;
+    };
+    const std::vector<Case> cases = {
+        {"/opt/v/vorlinth-workspace-gui", {"vorlinth-workspace-gui"}, Expect::WorkspaceRelaunch},
+        {"/opt/v/vorlinth-workspace-gui.bin", {"x"}, Expect::WorkspaceRelaunch},
+        {"/opt/v/vorlinth-workspace-gui",
+         {"vorlinth-workspace-gui", "--snippet-card-gui-check"},
+         Expect::WorkspaceRelaunch},
+        {"/opt/v/vorlinth-workspace-gui", {"vorlinth-workspace-gui", "--workspace-gui-check"}, Expect::WorkspaceCheck},
+        {"/opt/v/vorlinth-workspace-gui", {"vorlinth-workspace-gui", "--distribution-version"}, Expect::Version},
+        {"/opt/v/vorlinth-workspace-gui", {"vorlinth-workspace-gui", "/s"}, Expect::Saver},
+        {"/opt/v/Vorlinth-Workspace-GUI", {"x"}, Expect::Normal},
+        {"/opt/v/vorlinth-workspace-gui-2", {"x"}, Expect::Normal},
+        {"/opt/v/vorlinth", {"/opt/v/vorlinth-workspace-gui"}, Expect::Normal},
+        {"", {"vorlinth-workspace-gui"}, Expect::Normal},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kind_of(choose_start_mode(c.args, c.program)), c.expected) << c.program;
 }
 
 }  // namespace

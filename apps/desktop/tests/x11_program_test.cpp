@@ -34,6 +34,7 @@ struct DesktopOnX {
     test_support::XvfbServer server;
     test_support::TempDir home{"vorlinth-desktop-x11"};
     std::unique_ptr<test_support::ChildProcess> child;
+    std::string program = testing::program;
 
     explicit DesktopOnX(const std::optional<std::string>& ui_json) {
         if (ui_json) test_support::write_file(home / "ui.json", *ui_json);
@@ -59,7 +60,7 @@ struct DesktopOnX {
         options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
         for (auto& [k, v] : extra_env)
             options.env[k] = v;
-        args.insert(args.begin(), testing::program);
+        args.insert(args.begin(), program);
         // The probe connects as any client does, through these.
         for (const auto& [k, v] : server.env())
             ::setenv(k.c_str(), v.c_str(), 1);
@@ -187,35 +188,76 @@ TEST(DesktopOnX11, ScreenSaverCoversTheScreenWithoutAFrameAndCloses) {
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
 }
 
+// A self-check's window: found by its title, as wide as asked, its light
+// header drawn; closed by its close button, the program ends with 0.
+void expect_self_check_window(DesktopOnX& desktop, const std::string& title, int width, const std::string& shot) {
+    test_support::X11Probe x;
+    ASSERT_TRUE(x.ok());
+    std::optional<std::uint32_t> window;
+    ASSERT_TRUE(testing::wait_until([&] { return (window = x.find_window(title)) && x.viewable(*window); }))
+        << desktop.log();
+    const auto found = x.geometry(*window);
+    ASSERT_TRUE(found);
+    Geometry place = *found;
+    EXPECT_EQ(place.width, width) << title;
+    // A window taller than the 800-pixel screen: only what the screen holds
+    // can be read back.
+    place.height = std::min(place.height, 800 - place.y);
+    testing::XTestInput input(desktop.server.display());
+    ui_toolkit::Image shot_image;
+    EXPECT_TRUE(testing::wait_until([&] {
+        shot_image = input.capture(place);
+        for (int px = 12; px < 400 && shot_image.width > 400; ++px)
+            for (int py = 10; py < 44; ++py)
+                if (shot_image.pixel(px, py).r > 150) return true;
+        return false;
+    })) << desktop.log();
+    testing::keep_screenshot(shot_image, shot);
+    x.send_delete(*window);
+    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+}
+
 TEST(DesktopOnX11, TheWorkspaceSelfCheckOpensItsWindowWithAnIsolatedDataHome) {
     DesktopOnX desktop(std::nullopt);
     desktop.start({"--workspace-gui-check"}, {{"KESTRUNE_DATA_HOME", (desktop.home / "workspace-gui").string()}});
+    expect_self_check_window(desktop, "VORLINTH - Synthetic workspace verification", 1280, "x11-workspace-self-check");
+}
+
+TEST(DesktopOnX11, TheSnippetCardSelfCheckOpensItsWindowAndCloses) {
+    DesktopOnX desktop(std::nullopt);
+    desktop.start({"--snippet-card-gui-check"});
+    expect_self_check_window(desktop, "VORLINTH - Synthetic snippet card verification", 1000,
+                             "x11-snippet-card-self-check");
+}
+
+TEST(DesktopOnX11, TheTerminalHistorySelfCheckOpensItsWindowAndCloses) {
+    DesktopOnX desktop(std::nullopt);
+    desktop.start({"--terminal-history-gui-check"});
+    expect_self_check_window(desktop, "VORLINTH - Synthetic terminal history verification", 1100,
+                             "x11-terminal-history-self-check");
+}
+
+// The copy ends at once with success; the check it started opens its window
+// with the data home beside the copy (the inherited one would be refused).
+TEST(DesktopOnX11, ACopyNamedForTheWorkspaceCheckStartsItAndEndsAtOnce) {
+    DesktopOnX desktop(std::nullopt);
+    const std::filesystem::path copy = desktop.home / "vorlinth-workspace-gui";
+    std::error_code failed;
+    std::filesystem::create_hard_link(testing::program, copy, failed);
+    if (failed) std::filesystem::copy_file(testing::program, copy);
+    desktop.program = copy.string();
+    desktop.start({}, {{"KESTRUNE_DATA_HOME", (desktop.home / "user-data").string()}});
+    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
     test_support::X11Probe x;
     ASSERT_TRUE(x.ok());
     std::optional<std::uint32_t> window;
     ASSERT_TRUE(testing::wait_until([&] {
         return (window = x.find_window("VORLINTH - Synthetic workspace verification")) && x.viewable(*window);
     })) << desktop.log();
-    const auto found = x.geometry(*window);
-    ASSERT_TRUE(found);
-    Geometry place = *found;
-    EXPECT_EQ(place.width, 1280);
-    // The 900-point window is taller than the 800-pixel screen: only what
-    // the screen holds can be read back.
-    place.height = std::min(place.height, 800 - place.y);
-    testing::XTestInput input(desktop.server.display());
-    // Shown once its header's light text reached the screen.
-    ui_toolkit::Image shot;
-    EXPECT_TRUE(testing::wait_until([&] {
-        shot = input.capture(place);
-        for (int px = 24; px < 400 && shot.width > 400; ++px)
-            for (int py = 24; py < 44; ++py)
-                if (shot.pixel(px, py).r > 150) return true;
-        return false;
-    })) << desktop.log();
-    testing::keep_screenshot(shot, "x11-workspace-self-check");
     x.send_delete(*window);
-    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+    EXPECT_TRUE(testing::wait_until([&] {
+        return !x.find_window("VORLINTH - Synthetic workspace verification").has_value();
+    })) << "the check closes with its window";
 }
 
 }  // namespace

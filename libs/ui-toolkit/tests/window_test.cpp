@@ -219,6 +219,34 @@ TEST(UiToolkitViewports, CloseRequestIsCancellableAndTheClipboardIsReadOnRequest
     EXPECT_FALSE(app->is_open(w));
 }
 
+TEST(UiToolkitViewports, AMinimumInnerSizeBindsTheNativeWindowOnlyWhileResizable) {
+    auto app = make_app();
+    struct Case {
+        std::optional<Vec2> min_size;
+        bool resizable;
+        QSize native_min;
+    };
+    for (const Case& c : {Case{Vec2{760, 300}, true, QSize(760, 300)}, Case{std::nullopt, true, QSize(0, 0)},
+                          Case{Vec2{760, 300}, false, QSize(900, 700)}}) {
+        ViewportInfo seen;
+        WindowHandle w =
+            app->open_window({.title = "limits", .size = {900, 700}, .resizable = c.resizable, .min_size = c.min_size},
+                             [&](Ui& ui) { seen = ui.viewport(); });
+        app->step(true);
+        EXPECT_EQ(native(*app, w)->minimumSize(), c.native_min) << c.resizable;
+        EXPECT_EQ(seen.min_inner_size,
+                  (Vec2{static_cast<float>(c.native_min.width()), static_cast<float>(c.native_min.height())}))
+            << "the frame sees the limit it set";
+        app->close_window(w);
+    }
+}
+
+TEST(UiToolkitViewports, TheApplicationNameReachesTheWindowSystem) {
+    auto app = Application::create({.headless = true, .application_name = "VORLINTH synthetic check"});
+    ASSERT_TRUE(app);
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "VORLINTH synthetic check");
+}
+
 TEST(UiToolkitFrames, PaintCallbacksRunWherePaintingReachesThem) {
     auto app = make_app();
     int runs = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <variant>
@@ -24,17 +25,26 @@ struct PrintVersion {};
 struct PrintChannel {};
 // The synthetic workspace self-check ("--workspace-gui-check").
 struct WorkspaceGuiCheck {};
+// A copy of the program named "vorlinth-workspace-gui": starts the
+// workspace self-check as its child and ends.
+struct WorkspaceRelaunch {};
+// The synthetic snippet-card and terminal-history self-checks.
+struct SnippetCardGuiCheck {};
+struct TerminalHistoryGuiCheck {};
 // The main window.
 struct Normal {};
 }  // namespace start
 
 using StartMode = std::variant<start::ElevatedHost, start::ScreenSaver, start::EndAtOnce, start::PrintVersion,
-                               start::PrintChannel, start::WorkspaceGuiCheck, start::Normal>;
+                               start::PrintChannel, start::WorkspaceGuiCheck, start::WorkspaceRelaunch,
+                               start::SnippetCardGuiCheck, start::TerminalHistoryGuiCheck, start::Normal>;
 
 // `arguments` holds the program path first, as the system passed it. The
 // screen-saver switches look only at the first argument after it, in any
 // letter case; the "--" switches are exact and may stand anywhere (the path
 // included), the first one found winning. Anything unknown starts normally.
-StartMode choose_start_mode(std::span<const std::string> arguments);
+// `running_program` is the executable's own file (not what argument 0
+// says): its name alone asks for the workspace check's relaunch.
+StartMode choose_start_mode(std::span<const std::string> arguments, const std::filesystem::path& running_program = {});
 
 }  // namespace vorlinth_desktop

@@ -38,6 +38,9 @@ public:
         // setting on; unset: the session bus, except headless (tests bring
         // a private bus).
         std::optional<std::string> settings_bus{};
+        // The program's name towards the window system (on X11 the class of
+        // its windows); unset: the executable's. Set before the first window.
+        std::optional<std::string> application_name{};
     };
     static std::expected<std::unique_ptr<Application>, Error> create(Options options);
     ~Application();

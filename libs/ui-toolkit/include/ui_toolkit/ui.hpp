@@ -316,6 +316,8 @@ public:
     void mark_access_disabled(Id id);
     // Puts text on the system clipboard at the end of the frame.
     void copy_text(std::string text) { copied_text_ = std::move(text); }
+    // What this frame has put on the clipboard so far.
+    const std::optional<std::string>& copied_text() const { return copied_text_; }
     void send(ViewportCommand command) { commands_.push_back(std::move(command)); }
     // Shows a further native window, the frame's `body` drawing it, for as
     // long as frames of this window call it with the same id: the window

@@ -96,6 +96,9 @@ struct ViewportOptions {
     bool no_activate = false;        // shown without taking the keyboard focus
     bool no_taskbar = false;         // no task bar (or pager) entry
     bool resizable = true;
+    // The smallest inner size the user can give it, in points; none: the
+    // system's. A window that is not resizable keeps its size.
+    std::optional<Vec2> min_size{};
     friend bool operator==(const ViewportOptions&, const ViewportOptions&) = default;
 };
 

@@ -53,6 +53,8 @@ std::expected<std::unique_ptr<Application>, Error> Application::create(Options o
     if (!qapp || !QGuiApplication::primaryScreen()) {
         return std::unexpected(Error{Error::Kind::PlatformUnavailable, QGuiApplication::platformName().toStdString()});
     }
+    if (options.application_name)
+        QCoreApplication::setApplicationName(QString::fromStdString(*options.application_name));
     auto impl = std::make_unique<Impl>();
     impl->text = std::make_shared<qt::QtTextEngine>();
     impl->ctx.set_text_engine(impl->text);

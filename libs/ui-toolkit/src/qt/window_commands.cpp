@@ -136,10 +136,12 @@ void Application::Impl::apply_options(Window& w, const std::optional<ViewportOpt
         n.setFramePosition(QPoint(static_cast<int>(std::lround(now.position->x * zoom)),
                                   static_cast<int>(std::lround(now.position->y * zoom))));
     }
-    if (changed(&ViewportOptions::resizable) || (!now.resizable && changed(&ViewportOptions::size))) {
-        n.setMinimumSize(now.resizable ? QSize() : qsize(now.size));
-        n.setMaximumSize(now.resizable ? QSize(unlimited, unlimited) : qsize(now.size));
+    const bool limits = changed(&ViewportOptions::resizable) || (!now.resizable && changed(&ViewportOptions::size));
+    if (limits || changed(&ViewportOptions::min_size)) {
+        const QSize least = now.min_size ? qsize(*now.min_size) : QSize();
+        n.setMinimumSize(now.resizable ? least : qsize(now.size));
     }
+    if (limits) n.setMaximumSize(now.resizable ? QSize(unlimited, unlimited) : qsize(now.size));
     if (changed(&ViewportOptions::clear_color)) n.full_repaint = true;
     if (changed(&ViewportOptions::frameless) || changed(&ViewportOptions::no_activate) ||
         changed(&ViewportOptions::no_taskbar)) {
