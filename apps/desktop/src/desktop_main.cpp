@@ -31,9 +31,10 @@ namespace {
 
 // Qt ends the process when it cannot reach its display, so the display is
 // looked at first and its absence reported like any failed start.
-std::expected<std::unique_ptr<ui_toolkit::Application>, DesktopError> start_gui() {
+// `name` is what the window system knows the program by (its X11 class).
+std::expected<std::unique_ptr<ui_toolkit::Application>, DesktopError> start_gui(std::string_view name) {
     if (auto display = check_display(); !display) return std::unexpected(display.error());
-    auto app = ui_toolkit::Application::create({});
+    auto app = ui_toolkit::Application::create({.application_name = std::string(name)});
     if (!app) return std::unexpected(DesktopError{DesktopError::Kind::Platform, {}, app.error()});
     return std::move(*app);
 }
@@ -57,7 +58,7 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
 
 [[noreturn]] void run_screen_saver() {
     const vorlinth_desktop_prefs::UiPrefs prefs = vorlinth_desktop_prefs::load_ui_prefs();
-    auto app = start_gui();
+    auto app = start_gui(kScreenSaverApplicationName);
     if (!app) finish_process(std::unexpected(app.error()));
     ScreenSaverApp saver(prefs.os_saver_scene);
     ui_toolkit::ViewportOptions options{.title = std::string(kScreenSaverTitle),
@@ -81,7 +82,7 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
     std::string title(vorlinth_i18n::translate(vorlinth_i18n::current_language(), kMainWindowTitle));
     DataLocation location = data_location_from_environment();
 
-    auto app = start_gui();
+    auto app = start_gui(kApplicationName);
     if (!app) finish_process(std::unexpected(app.error()));
     ui_toolkit::Context& ctx = (*app)->context();
     MainWindowStart window = main_window_start(prefs, std::move(title), offscreen, (*app)->monitors(), ctx.zoom());

@@ -11,6 +11,9 @@ inline constexpr std::string_view kDistributionChannel = "direct";
 // The main window's title, a catalogue key (shown translated).
 inline constexpr std::string_view kMainWindowTitle = "VORLINTH - 안전한 원격 작업 공간";
 inline constexpr std::string_view kScreenSaverTitle = "VORLINTH";
+// What the window system knows the main program and the screen saver by.
+inline constexpr std::string_view kApplicationName = "VORLINTH";
+inline constexpr std::string_view kScreenSaverApplicationName = "VORLINTH screen saver";
 // The maker's web site: an https address without a trailing slash. Only pages
 // under it are opened through the site-page path.
 inline constexpr std::string_view kSiteBase = "https://kestrune.com";
