@@ -110,6 +110,11 @@ function(vorlinth_tests name)
   # them costs more build time than it saves at run time, where the work is in
   # the (optimised) libraries.
   target_compile_options(${name}-tests PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # Not position-independent: every test runs as a process of its own, and a
+  # sanitized position-independent program writes millions of relocations
+  # into its data at each start (copying some 40,000 pages), which cost more
+  # than the test itself. The programs the tests start stay as they are.
+  target_link_options(${name}-tests PRIVATE -no-pie)
   # Compiled in batches of files: a test file is mostly GoogleTest, Asio and
   # fmt templates that every file of the program instantiates again, and a
   # batch instantiates them once. This halves the test programs' compile
