@@ -115,6 +115,13 @@ function(vorlinth_tests name)
   # into its data at each start (copying some 40,000 pages), which cost more
   # than the test itself. The programs the tests start stay as they are.
   target_link_options(${name}-tests PRIVATE -no-pie)
+  # The undefined-behaviour checks stay on the libraries, which the tests
+  # exercise; on the test bodies (-O0 tables and glue) they doubled the
+  # compile time and the program's size and caught nothing of the product.
+  # AddressSanitizer stays on both.
+  if(VORLINTH_SANITIZE)
+    target_compile_options(${name}-tests PRIVATE -fno-sanitize=undefined)
+  endif()
   # Compiled in batches of files: a test file is mostly GoogleTest, Asio and
   # fmt templates that every file of the program instantiates again, and a
   # batch instantiates them once. This halves the test programs' compile

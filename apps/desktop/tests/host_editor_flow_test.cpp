@@ -312,7 +312,11 @@ TEST(HostEditorFlowTest, ASecondClickWhileATestRunsStartsNoOther) {
     // Cancel forgets it; the task goes on without being shown.
     ASSERT_TRUE(w.click("취소"));
     EXPECT_FALSE(host_connection_test(w.context(), std::nullopt));
+    // The server goes away, and the forgotten test ends before the app does
+    // (a task still waiting on the server when the runtime stops would be
+    // left behind).
     ::close(silent.fd);
+    EXPECT_TRUE(testing::wait_until([&] { return first->get().has_value(); }));
 }
 
 TEST(HostEditorFlowTest, AnUnknownServerKeyIsShownAndNotRecorded) {
