@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "desktop_test_support.hpp"
+#include "program_on_x.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
@@ -43,19 +44,11 @@ struct LocalShellOnX11 {
         if (!server.ok()) return false;
         test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1180, 760],)"
                                                    R"( "window_place": "0,0;1180,760;1"})");
-        test_support::ProcessOptions options;
-        options.env = server.env();
-        options.env["QT_QPA_PLATFORM"] = "xcb";
-        options.env["VORLINTH_CONFIG_DIR"] = home.path().string();
-        options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
-        options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
+        test_support::ProcessOptions options = testing::program_on_x_options(server, home.path());
         options.env["VORLINTH_OPEN"] = "local-term";
         options.env["SHELL"] = "/bin/sh";
         options.env["HOME"] = home.path().string();
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
-        for (const auto& [k, v] : server.env())
-            ::setenv(k.c_str(), v.c_str(), 1);
+        testing::connect_test_to_x(server);
         child.emplace(std::vector<std::string>{testing::program}, home / "log.txt", options);
         probe.emplace();
         x.emplace(server.display());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop_test_support.hpp"
+#include "program_on_x.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
@@ -49,16 +50,8 @@ struct ShellOnX {
     void start(const std::string& ui_json) {
         ASSERT_TRUE(server.ok()) << server.error();
         test_support::write_file(home / "ui.json", ui_json);
-        test_support::ProcessOptions options;
-        options.env = server.env();
-        options.env["QT_QPA_PLATFORM"] = "xcb";
-        options.env["VORLINTH_CONFIG_DIR"] = home.path().string();
-        options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
-        options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
-        for (const auto& [k, v] : server.env())
-            ::setenv(k.c_str(), v.c_str(), 1);
+        const test_support::ProcessOptions options = testing::program_on_x_options(server, home.path());
+        testing::connect_test_to_x(server);
         child = std::make_unique<test_support::ChildProcess>(std::vector<std::string>{testing::program},
                                                              home / "log.txt", options);
     }

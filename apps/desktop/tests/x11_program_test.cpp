@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desktop_test_support.hpp"
+#include "program_on_x.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
@@ -47,23 +48,13 @@ struct DesktopOnX {
 
     void start(std::vector<std::string> args, std::map<std::string, std::string> extra_env = {}) {
         ASSERT_TRUE(server.ok()) << server.error();
-        test_support::ProcessOptions options;
-        options.env = server.env();
-        options.env["QT_QPA_PLATFORM"] = "xcb";
-        options.env["VORLINTH_CONFIG_DIR"] = home.path().string();
-        options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
+        test_support::ProcessOptions options = testing::program_on_x_options(server, home.path());
         options.env["VORLINTH_EXIT_TRACE"] = "1";
-        options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
-        // libxkbcommon-x11 hands strndup'ed atom names without their NUL to
-        // strict string checks of the sanitizer build.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
         for (auto& [k, v] : extra_env)
             options.env[k] = v;
         args.insert(args.begin(), program);
         // The probe connects as any client does, through these.
-        for (const auto& [k, v] : server.env())
-            ::setenv(k.c_str(), v.c_str(), 1);
+        testing::connect_test_to_x(server);
         child = std::make_unique<test_support::ChildProcess>(args, home / "log.txt", options);
     }
 
