@@ -21,10 +21,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-std::string lock_text(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 AppLockJobResult load_lock_record(const std::shared_ptr<vorlinth_secrets::SecretStore>& store,
                                   const std::string& account) {
     auto record = vorlinth_secrets::read_app_lock_record(*store, account);
@@ -67,7 +63,7 @@ void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
             lock.message.reset();
             lock.last_input_at = ui.time();
         } else {
-            lock.message = lock_text("앱 잠금 비밀번호가 틀렸습니다");
+            lock.message = vorlinth_i18n::translate_current("앱 잠금 비밀번호가 틀렸습니다");
             lock.focus_password = true;
         }
     } else {
@@ -93,7 +89,11 @@ void poll_os_session_lock(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     auto failure = lock.os_lock_job->get();
     lock.os_lock_job.reset();
-    if (failure) app.set_status(fmt::format(fmt::runtime(lock_text("운영체제 화면을 잠그지 못했습니다: {0}")), *failure), true);
+    if (failure)
+        app.set_status(
+            fmt::format(fmt::runtime(vorlinth_i18n::translate_current("운영체제 화면을 잠그지 못했습니다: {0}")),
+                        *failure),
+            true);
 }
 
 // The request of the palette entry and the lock hot key: a lock the user
@@ -103,7 +103,7 @@ void lock_now(DesktopApp& app) {
         engage_app_lock(app);
         if (app.session_registry.terminal.lock_os_screen) start_os_session_lock(app.app_lock);
     } else {
-        app.set_status(lock_text("앱 잠금을 먼저 설정하세요"), true);
+        app.set_status(vorlinth_i18n::translate_current("앱 잠금을 먼저 설정하세요"), true);
     }
 }
 
@@ -120,7 +120,7 @@ void run_idle_lock(DesktopApp& app, ui_toolkit::Ui& ui) {
 // Ends every connection, stores the logs, and stops the serial console and
 // the monitoring collectors: what "disconnect on lock" asks.
 void disconnect_on_lock(DesktopApp& app) {
-    const std::string notice = lock_text("앱 잠금으로 연결을 끊었습니다");
+    const std::string notice = vorlinth_i18n::translate_current("앱 잠금으로 연결을 끊었습니다");
     std::vector<vorlinth_sessions::SessionLogRecord> records;
     for (auto& session : app.session_registry.sessions) {
         if (auto record = vorlinth_sessions::close_session_connection(session, notice, "closed by app lock",
@@ -256,7 +256,7 @@ void start_unlock_check(DesktopApp& app) {
     AppLockState& lock = app.app_lock;
     if (lock.job || lock.password_input.empty()) return;
     if (!lock.store) {
-        lock.message = lock_text("앱 잠금 작업이 종료되었습니다. 다시 시도하세요.");
+        lock.message = vorlinth_i18n::translate_current("앱 잠금 작업이 종료되었습니다. 다시 시도하세요.");
         return;
     }
     // The check takes its own copy; the field is wiped when the verdict comes.

@@ -18,10 +18,6 @@ constexpr float kLockCardWidth = 380;
 constexpr float kLockCardHeight = 260;
 const ui_toolkit::Id kLockPasswordId = ui_toolkit::Id::from("app-lock-password");
 
-std::string lock_screen_text(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 ui_toolkit::Vec2 centred_text(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, std::string text, float size,
                               ui_toolkit::Color color, float centre_x, float top, bool bold = false) {
     const auto job = ui.layout(ui_toolkit::TextJob::simple(
@@ -37,22 +33,22 @@ void lock_form_body(DesktopApp& app, ui_toolkit::Ui& ui) {
     const auto layout = vorlinth_app_widgets::fixed_stacked_layout("app-lock-form");
     if (std::exchange(lock.focus_password, false)) ui.request_focus(kLockPasswordId);
     const bool checking = lock.job.has_value();
-    const auto row = vorlinth_app_widgets::form_row(ui, layout, lock_screen_text("비밀번호"), {},
+    const auto row = vorlinth_app_widgets::form_row(ui, layout, vorlinth_i18n::translate_current("비밀번호"), {},
                                                     {.kind = vorlinth_app_widgets::ControlKind::Secret,
                                                      .text = &lock.password_input,
                                                      .id = kLockPasswordId,
-                                                     .show_text = lock_screen_text("비밀번호 표시"),
-                                                     .hide_text = lock_screen_text("비밀번호 숨기기"),
+                                                     .show_text = vorlinth_i18n::translate_current("비밀번호 표시"),
+                                                     .hide_text = vorlinth_i18n::translate_current("비밀번호 숨기기"),
                                                      .error = lock.message.has_value()});
     bool submit = row.field.response.has_focus && ui.consume_key({}, ui_toolkit::Key::Enter);
     vorlinth_app_widgets::form_gap(ui, 12);
-    submit |= vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Primary,
-                                                     vorlinth_app_widgets::kNoAppIcon, lock_screen_text("잠금 해제"),
-                                                     !checking && !lock.password_input.empty(), 34)
+    submit |= vorlinth_app_widgets::icon_text_button(
+                  ui, vorlinth_app_widgets::ButtonStyle::Primary, vorlinth_app_widgets::kNoAppIcon,
+                  vorlinth_i18n::translate_current("잠금 해제"), !checking && !lock.password_input.empty(), 34)
                   .clicked;
     if (vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                               vorlinth_app_widgets::kNoAppIcon, lock_screen_text("앱 끝내기"), true,
-                                               28)
+                                               vorlinth_app_widgets::kNoAppIcon,
+                                               vorlinth_i18n::translate_current("앱 끝내기"), true, 28)
             .clicked)
         ui.send(ui_toolkit::command::Close{});
     if (submit) start_unlock_check(app);
@@ -81,14 +77,14 @@ void draw_locked_banner(DesktopApp& app, ui_toolkit::Ui& ui) {
     paint_placeholder_scene(ui, screen, ui.time());
     auto painter = ui.painter();
     const float cx = screen.center().x;
-    const auto banner =
-        centred_text(ui, painter, lock_screen_text("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다."), 18,
-                     ui_toolkit::Color::rgb(223, 225, 229), cx, screen.center().y - 20);
+    const auto banner = centred_text(
+        ui, painter, vorlinth_i18n::translate_current("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다."), 18,
+        ui_toolkit::Color::rgb(223, 225, 229), cx, screen.center().y - 20);
     const bool disconnect = app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect;
-    centred_text(
-        ui, painter,
-        lock_screen_text(disconnect ? "잠그면서 원격 연결을 끊었습니다." : "연결과 전송은 계속 진행 중입니다."), 13,
-        ui_toolkit::Color::rgb(167, 169, 172), cx, screen.center().y - 20 + banner.y + 10);
+    centred_text(ui, painter,
+                 vorlinth_i18n::translate_current(disconnect ? "잠그면서 원격 연결을 끊었습니다."
+                                                             : "연결과 전송은 계속 진행 중입니다."),
+                 13, ui_toolkit::Color::rgb(167, 169, 172), cx, screen.center().y - 20 + banner.y + 10);
 }
 
 void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene) {
@@ -107,7 +103,8 @@ void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene) {
     const auto title =
         centred_text(ui, painter, std::string(kScreenSaverTitle), 24, palette.role(9), c.x, card.min.y + 20, true);
     float top = card.min.y + 20 + title.y + 4;
-    const auto subtitle = centred_text(ui, painter, lock_screen_text("앱 잠금"), 13, palette.role(10), c.x, top);
+    const auto subtitle =
+        centred_text(ui, painter, vorlinth_i18n::translate_current("앱 잠금"), 13, palette.role(10), c.x, top);
     top += subtitle.y + 14;
     const ui_toolkit::Rect form{{card.min.x + 24, top}, {card.max.x - 24, card.max.y - 16}};
     // Over the scene the form's own widgets draw dark too, whatever the

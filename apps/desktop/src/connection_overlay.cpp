@@ -25,10 +25,6 @@ constexpr vorlinth_app_widgets::AppIcon kOverlayReconnectIcon = 21;
 constexpr vorlinth_app_widgets::AppIcon kOverlayCloseIcon = 28;
 constexpr vorlinth_app_widgets::AppIcon kOverlayLogIcon = 41;
 
-std::string overlay_text(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 std::shared_ptr<const ui_toolkit::Galley> overlay_galley(Ui& ui, std::string text, float size,
                                                          ui_toolkit::Color color) {
     return ui.layout(ui_toolkit::TextJob::simple(std::move(text), {.size = size, .color = color}));
@@ -48,8 +44,9 @@ void enter_key_hint(Ui& ui, std::string_view text, const kestrune_ui_kit::Palett
 }
 
 float overlay_actions_width(Ui& ui, const kestrune_ui_kit::Palette& palette, bool log_available, bool focused) {
-    float width = vorlinth_app_widgets::icon_text_button_size(ui, true, overlay_text("다시 연결")).x + 6 +
-                  vorlinth_app_widgets::icon_text_button_size(ui, false, overlay_text("탭 닫기")).x;
+    float width =
+        vorlinth_app_widgets::icon_text_button_size(ui, true, vorlinth_i18n::translate_current("다시 연결")).x + 6 +
+        vorlinth_app_widgets::icon_text_button_size(ui, false, vorlinth_i18n::translate_current("탭 닫기")).x;
     if (focused) width += enter_hint_text_width(ui, palette) + 16;
     if (log_available) width += 40;
     return width;
@@ -70,8 +67,8 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
     ui.set_horizontal(true);
     ui.set_spacing(6);
     if (input.reconnect_at) {
-        if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Secondary, kOverlayStopIcon, overlay_text("중지"),
-                                                   true, 28)
+        if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Secondary, kOverlayStopIcon,
+                                                   vorlinth_i18n::translate_current("중지"), true, 28)
                 .clicked)
             outcome.stop_countdown = true;
         const auto seconds = reconnect_seconds_left(*input.reconnect_at, now);
@@ -83,12 +80,13 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
         ui.painter().text({at.min.x, at.center().y - label->size.y / 2}, label);
     } else if (input.key_decision) {
         if (vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Primary, kOverlayTrustIcon,
-                                                   overlay_text("새 키를 신뢰하고 다시 시도"), true, 28)
+                                                   vorlinth_i18n::translate_current("새 키를 신뢰하고 다시 시도"), true,
+                                                   28)
                 .clicked)
             outcome.reconnect = OverlayReconnect::TrustAndRetry;
     } else {
-        const auto response = vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Primary, kOverlayReconnectIcon,
-                                                                     overlay_text("다시 연결"), true, 28);
+        const auto response = vorlinth_app_widgets::icon_text_button(
+            ui, ButtonStyle::Primary, kOverlayReconnectIcon, vorlinth_i18n::translate_current("다시 연결"), true, 28);
         if (response.hovered)
             ui.tooltip(ui.make_id("reconnect-tip"), response.rect.max, [](Ui& tip) {
                 auto galley = tip.layout(ui_toolkit::TextJob::simple("Enter", {.size = 12}));
@@ -99,13 +97,15 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
     }
     const bool close =
         wide ? vorlinth_app_widgets::icon_text_button(ui, ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon,
-                                                      overlay_text("탭 닫기"), true, 28)
+                                                      vorlinth_i18n::translate_current("탭 닫기"), true, 28)
                    .clicked
-             : vorlinth_app_widgets::app_icon_button(ui, kOverlayCloseIcon, overlay_text("탭 닫기"), true, 28, false)
+             : vorlinth_app_widgets::app_icon_button(ui, kOverlayCloseIcon, vorlinth_i18n::translate_current("탭 닫기"),
+                                                     true, 28, false)
                    .clicked;
     if (close) outcome.close_tab = true;
-    if (input.log_available &&
-        vorlinth_app_widgets::app_icon_button(ui, kOverlayLogIcon, overlay_text("로그 열기"), true, 34, false).clicked)
+    if (input.log_available && vorlinth_app_widgets::app_icon_button(
+                                   ui, kOverlayLogIcon, vorlinth_i18n::translate_current("로그 열기"), true, 34, false)
+                                   .clicked)
         outcome.open_log = true;
 }
 
@@ -120,11 +120,13 @@ void overlay_failure(Ui& ui, const OverlayInput& input, const kestrune_ui_kit::P
 
     const ui_toolkit::Id section = ui_toolkit::Id::from("connection-error-detail").with(input.session_id.simple());
     const bool open = ui.memory().get_or<bool>(section, false);
-    auto title = overlay_galley(ui, (open ? "▾ " : "▸ ") + overlay_text("자세히 보기"), 12, palette.text_muted);
+    auto title = overlay_galley(ui, (open ? "▾ " : "▸ ") + vorlinth_i18n::translate_current("자세히 보기"), 12,
+                                palette.text_muted);
     const Rect head = ui.allocate({title->size.x, title->size.y + 4});
     if (ui.interact(head, section.with("head"), ui_toolkit::Sense::focusable()).clicked)
         ui.memory().insert(section, !open);
-    ui.describe(section.with("head"), ui_toolkit::AccessRole::Button, overlay_text("자세히 보기"), head);
+    ui.describe(section.with("head"), ui_toolkit::AccessRole::Button, vorlinth_i18n::translate_current("자세히 보기"),
+                head);
     ui.painter().text({head.min.x, head.min.y + 2}, title);
     if (!open) return;
     ui_toolkit::TextJob detail =
@@ -218,7 +220,7 @@ void session_state_heading(Ui& ui, SessionState state, std::string_view detail,
     ui.set_horizontal(false);
     ui.set_spacing(2);
     auto heading = ui.layout(
-        ui_toolkit::TextJob::simple(overlay_text(session_state_text(state)),
+        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(session_state_text(state)),
                                     {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)}));
     ui.painter().text(ui.allocate(heading->size).min, heading);
     auto line = overlay_galley(ui, std::string(detail), 12, palette.role(10));

@@ -13,10 +13,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-std::string prompt_tr(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 vorlinth_sessions::TerminalSession* first_session_asking_password(DesktopApp& app) {
     for (auto& session : app.session_registry.sessions)
         if (session.pending_password.has_value()) return &session;
@@ -31,7 +27,8 @@ void show_password_prompt(ui_toolkit::Ui& ui, DesktopApp& app, vorlinth_sessions
     const auto buttons = forms::connection_password_buttons(typed);
     const auto response = vorlinth_app_widgets::app_modal(
         ui, vorlinth_app_widgets::AppModal::ConnectionPassword,
-        prompt_tr(request.passphrase ? "키 암호문 (저장 안 함)" : "비밀번호 묻기"), std::move(subtitle), buttons,
+        vorlinth_i18n::translate_current(request.passphrase ? "키 암호문 (저장 안 함)" : "비밀번호 묻기"),
+        std::move(subtitle), buttons,
         [&](ui_toolkit::Ui& body) { forms::connection_password_dialog_body(body, request.passphrase, typed); });
     (void)title;
     if (response.chosen == 0u && !typed.empty()) {

@@ -13,10 +13,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-std::string crash_tr(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 }  // namespace
 
 CrashDecision crash_decision(const kestrune_ui_kit::dialog::DialogResponse& response, bool auto_send) {
@@ -31,13 +27,14 @@ CrashDecision show_crash_prompt(ui_toolkit::Ui& ui, CrashPromptState& state) {
     using kestrune_ui_kit::dialog::ButtonRole;
     using kestrune_ui_kit::dialog::DialogButton;
     const kestrune_ui_kit::crash_dialog::CrashDialogTexts texts{
-        .title = crash_tr("지난번에 비정상 종료되었습니다"),
-        .message = crash_tr("비정상 종료 때는 오류 로그(메시지·위치·호출 경로)를 그대로 보냅니다. 로그에 파일 경로가 "
-                            "들어 있을 수 있습니다."),
-        .send = crash_tr("보내기"),
-        .dont_send = crash_tr("보내지 않기"),
-        .auto_send = crash_tr("앞으로 자동으로 보내기"),
-        .frame_note = crash_tr("나중에 (Esc)")};
+        .title = vorlinth_i18n::translate_current("지난번에 비정상 종료되었습니다"),
+        .message = vorlinth_i18n::translate_current(
+            "비정상 종료 때는 오류 로그(메시지·위치·호출 경로)를 그대로 보냅니다. 로그에 파일 경로가 "
+            "들어 있을 수 있습니다."),
+        .send = vorlinth_i18n::translate_current("보내기"),
+        .dont_send = vorlinth_i18n::translate_current("보내지 않기"),
+        .auto_send = vorlinth_i18n::translate_current("앞으로 자동으로 보내기"),
+        .frame_note = vorlinth_i18n::translate_current("나중에 (Esc)")};
     const ui_toolkit::Id id = ui_toolkit::Id::from("kestrune_ui_kit::crash_dialog");
     kestrune_ui_kit::dialog::DialogOptions options;
     options.id = id;

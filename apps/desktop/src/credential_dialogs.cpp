@@ -22,10 +22,6 @@ using vorlinth_domain::Identity;
 using vorlinth_vault_service::VaultService;
 using IdentityOutcome = std::expected<std::optional<std::string>, std::string>;  // public key to copy
 
-std::string cred_tr(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 std::optional<std::string> optional_user(std::string_view typed) {
     const std::string_view user = vorlinth_domain::trim_ws(typed);
     return user.empty() ? std::nullopt : std::optional<std::string>(user);
@@ -102,7 +98,7 @@ void credential_saved(DesktopApp& app, std::string_view notice) {
     app.credentials.draft.reset();
     app.credentials.tried = false;
     app.credentials.hello_job.reset();
-    app.set_status(cred_tr(notice), false);
+    app.set_status(vorlinth_i18n::translate_current(notice), false);
     app.refresh_vault_view();
 }
 
@@ -126,8 +122,9 @@ void finish_hello_job(ui_toolkit::Ui& ui, DesktopApp& app) {
     job.reset();
     app.credentials.draft.windows_hello_pending = false;
     const HelloKeyResult result =
-        received ? std::move(*received)
-                 : HelloKeyResult(std::unexpected(cred_tr("Windows Hello 키를 만들지 못했습니다")));
+        received
+            ? std::move(*received)
+            : HelloKeyResult(std::unexpected(vorlinth_i18n::translate_current("Windows Hello 키를 만들지 못했습니다")));
     if (!app.store) return;
     if (!result) {
         app.set_status(result.error(), true);
@@ -229,15 +226,15 @@ void click_save_edit(DesktopApp& app) {
         }
     }
     close_edit(app);
-    app.set_status(cred_tr("자격 증명을 고쳤습니다"), false);
+    app.set_status(vorlinth_i18n::translate_current("자격 증명을 고쳤습니다"), false);
     app.refresh_vault_view();
 }
 
 }  // namespace
 
 HelloKeyResult windows_hello_key_job(const std::string&) {
-    return std::unexpected(
-        cred_tr("이 PC 에서는 Windows Hello 를 쓸 수 없습니다(Windows 설정 › 로그인 옵션에서 PIN 등을 설정하세요)"));
+    return std::unexpected(vorlinth_i18n::translate_current(
+        "이 PC 에서는 Windows Hello 를 쓸 수 없습니다(Windows 설정 › 로그인 옵션에서 PIN 등을 설정하세요)"));
 }
 
 std::expected<Identity, std::string> create_identity_with_secret(
@@ -286,8 +283,8 @@ void show_new_credential(ui_toolkit::Ui& ui, DesktopApp& app) {
     bool browse = false;
     const auto buttons = forms::identity_buttons(c.draft);
     const auto response = vorlinth_app_widgets::app_modal(
-        ui, vorlinth_app_widgets::AppModal::NewIdentity, cred_tr("새 자격 증명"),
-        cred_tr("비밀번호 · 개인 키 · SSH 에이전트"), buttons, [&](ui_toolkit::Ui& body) {
+        ui, vorlinth_app_widgets::AppModal::NewIdentity, vorlinth_i18n::translate_current("새 자격 증명"),
+        vorlinth_i18n::translate_current("비밀번호 · 개인 키 · SSH 에이전트"), buttons, [&](ui_toolkit::Ui& body) {
             forms::new_identity_dialog_body(body, c.draft, forms::identity_password_missing(c.draft, c.tried), browse,
                                             keys);
         });
@@ -307,8 +304,8 @@ void show_credential_edit(ui_toolkit::Ui& ui, DesktopApp& app) {
     const auto kind = stored_kind(app, c.edit_id);
     const auto buttons = forms::identity_rename_buttons(c.edit_name);
     const auto response = vorlinth_app_widgets::app_modal(
-        ui, vorlinth_app_widgets::AppModal::IdentityRename, cred_tr("자격 증명 편집"),
-        cred_tr("이름 · 기본 사용자 이름 · 비밀 값"), buttons, [&](ui_toolkit::Ui& body) {
+        ui, vorlinth_app_widgets::AppModal::IdentityRename, vorlinth_i18n::translate_current("자격 증명 편집"),
+        vorlinth_i18n::translate_current("이름 · 기본 사용자 이름 · 비밀 값"), buttons, [&](ui_toolkit::Ui& body) {
             forms::identity_rename_dialog_body(body, kind, c.edit_name, c.edit_username, c.edit_secret);
         });
     if (response.chosen == 0u && forms::identity_rename_save_enabled(c.edit_name)) {

@@ -19,10 +19,6 @@ using vorlinth_domain::trim_ws;
 
 const ui_toolkit::Id forward_tried_id = ui_toolkit::Id::from("new-forward-modal-tried");
 
-std::string editor_text(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 // A port the forms accept (trimmed, one optional "+", 1 to 65535); none
 // for anything else.
 std::optional<std::uint16_t> editor_port(std::string_view text) {
@@ -40,7 +36,7 @@ void editor_failed(DesktopApp& app, const Error& error) {
 }
 
 void editor_saved(DesktopApp& app, std::string_view message) {
-    app.set_status(editor_text(message), false);
+    app.set_status(vorlinth_i18n::translate_current(message), false);
     app.refresh_vault_view();
 }
 
@@ -80,7 +76,7 @@ bool save_group_editor(DesktopApp& app) {
     if (!trim_ws(form.group_port).empty()) {
         port = editor_port(form.group_port);
         if (!port) {
-            app.set_status(editor_text("포트는 1부터 65535 사이여야 합니다"), true);
+            app.set_status(vorlinth_i18n::translate_current("포트는 1부터 65535 사이여야 합니다"), true);
             return false;
         }
     }
@@ -125,8 +121,8 @@ void show_group_editor(DesktopApp& app, ui_toolkit::Ui& ui) {
     editor.form.editing = editor.editing_group.has_value();
     const auto buttons = forms::group_buttons(editor.form);
     const auto response = vorlinth_app_widgets::app_modal(
-        ui, AppModal::NewGroup, editor_text(editor.editing_group ? "그룹 편집" : "새 그룹"),
-        editor_text("그룹 안의 호스트는 기본 사용자 이름과 포트를 함께 씁니다"), buttons,
+        ui, AppModal::NewGroup, vorlinth_i18n::translate_current(editor.editing_group ? "그룹 편집" : "새 그룹"),
+        vorlinth_i18n::translate_current("그룹 안의 호스트는 기본 사용자 이름과 포트를 함께 씁니다"), buttons,
         [&](ui_toolkit::Ui& body) { forms::new_group_dialog_body(body, editor.form); });
     if (response.chosen == 0u && forms::group_save_enabled(editor.form)) {
         save_group_editor(app);
@@ -172,8 +168,8 @@ void show_snippet_editor(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (!editor.open) return;
     const auto buttons = forms::snippet_buttons(editor.form);
     const auto response = vorlinth_app_widgets::app_modal(
-        ui, AppModal::NewSnippet, editor_text(editor.editing ? "스니펫 편집" : "새 스니펫"),
-        editor_text("세션에서 실행할 저장된 명령"), buttons,
+        ui, AppModal::NewSnippet, vorlinth_i18n::translate_current(editor.editing ? "스니펫 편집" : "새 스니펫"),
+        vorlinth_i18n::translate_current("세션에서 실행할 저장된 명령"), buttons,
         [&](ui_toolkit::Ui& body) { forms::new_snippet_dialog_body(body, editor.form); });
     if (response.chosen == 0u && forms::snippet_save_enabled(editor.form)) {
         save_snippet_editor(app);
@@ -201,12 +197,12 @@ bool save_forward_editor(DesktopApp& app, bool& save_tried) {
     }
     if (!app.store) return false;
     if (!form.forward_host) {
-        app.set_status(editor_text("규칙을 붙일 호스트를 고르세요"), true);
+        app.set_status(vorlinth_i18n::translate_current("규칙을 붙일 호스트를 고르세요"), true);
         return false;
     }
     const auto bind_port = editor_port(form.bind_port);
     if (!bind_port) {
-        app.set_status(editor_text("바인드 포트는 1부터 65535 사이여야 합니다"), true);
+        app.set_status(vorlinth_i18n::translate_current("바인드 포트는 1부터 65535 사이여야 합니다"), true);
         return false;
     }
     const auto kind = rule_kind(form.forward_kind);
@@ -215,7 +211,7 @@ bool save_forward_editor(DesktopApp& app, bool& save_tried) {
     if (kind != vorlinth_domain::ForwardRuleKind::Dynamic) {
         target_port = editor_port(form.target_port);
         if (!target_port) {
-            app.set_status(editor_text("대상 포트는 1부터 65535 사이여야 합니다"), true);
+            app.set_status(vorlinth_i18n::translate_current("대상 포트는 1부터 65535 사이여야 합니다"), true);
             return false;
         }
         target_host = std::string(trim_ws(form.target_host));
@@ -267,8 +263,8 @@ void show_forward_editor(DesktopApp& app, ui_toolkit::Ui& ui) {
         hosts.push_back({host.id, host.name});
     const auto buttons = forms::forward_buttons(checks);
     const auto response = vorlinth_app_widgets::app_modal(
-        ui, AppModal::NewForward, editor_text(editor.editing ? "규칙 편집" : "새 규칙"),
-        editor_text("로컬 · 원격 · 동적 포트 포워딩"), buttons,
+        ui, AppModal::NewForward, vorlinth_i18n::translate_current(editor.editing ? "규칙 편집" : "새 규칙"),
+        vorlinth_i18n::translate_current("로컬 · 원격 · 동적 포트 포워딩"), buttons,
         [&](ui_toolkit::Ui& body) { forms::new_forward_dialog_body(body, editor.form, hosts, checks); });
     if (response.chosen == 0u && checks.save_enabled) {
         save_forward_editor(app, tried);

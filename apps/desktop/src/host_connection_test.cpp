@@ -52,10 +52,6 @@ asio::awaitable<void> host_test_task(std::shared_ptr<vorlinth_ssh::Runtime> ssh,
                                                     std::move(slot), std::move(repaint));
 }
 
-std::string test_text(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 }  // namespace
 
 void HostTestRepaint::request() {
@@ -109,7 +105,7 @@ bool start_host_connection_test(DesktopApp& app, ui_toolkit::Ui& ui) {
 
 HostTestStatus host_test_status(const std::optional<Outcome>& outcome) {
     const auto lang = vorlinth_i18n::current_language();
-    if (!outcome) return {test_text("확인하는 중…"), HostTestTone::Muted};
+    if (!outcome) return {vorlinth_i18n::translate_current("확인하는 중…"), HostTestTone::Muted};
     switch (outcome->kind) {
         case Outcome::Kind::Connected:
             return {vorlinth_i18n::translate_fmt(lang, "연결됨 · {0} ms", std::to_string(outcome->elapsed_ms)),

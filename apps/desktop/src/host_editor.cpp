@@ -19,10 +19,6 @@ using ui_toolkit::Ui;
 using vorlinth_app_widgets::AppModal;
 using vorlinth_domain::trim_ws;
 
-std::string editor_ui_text(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 std::string_view host_editor_title(const DesktopApp& app) {
     if (app.host_editor.quick_connect_mode) return "빠른 연결";
     return app.editing_host ? "호스트 편집" : "새 호스트";
@@ -62,8 +58,8 @@ void request_close(DesktopApp& app, Ui& ui) {
 
 void start_key_dialog(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
-    auto request = vorlinth_app_widgets::FileDialogRequest::open(editor_ui_text("개인 키 파일"))
-                       .filter(editor_ui_text("모든 파일"), {"*"})
+    auto request = vorlinth_app_widgets::FileDialogRequest::open(vorlinth_i18n::translate_current("개인 키 파일"))
+                       .filter(vorlinth_i18n::translate_current("모든 파일"), {"*"})
                        .start_at(std::filesystem::path(std::string(trim_ws(editor.form.key_path))));
     editor.key_dialog = std::move(request).to_native(
         editor.key_dialog_options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint())));
@@ -145,8 +141,8 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
     forms::HostDialogOutput out;
     std::optional<ui_toolkit::LayerId> layer;
     const auto response = vorlinth_app_widgets::app_modal(
-        ui, AppModal::NewHost, editor_ui_text(host_editor_title(app)), editor_ui_text("연결 정보"), buttons,
-        [&](Ui& body) {
+        ui, AppModal::NewHost, vorlinth_i18n::translate_current(host_editor_title(app)),
+        vorlinth_i18n::translate_current("연결 정보"), buttons, [&](Ui& body) {
             out = forms::new_host_dialog_body(
                 body, {.form = &editor.form,
                        .groups = groups,
@@ -198,9 +194,10 @@ void show_quick_connect(DesktopApp& app, Ui& ui) {
     swallow_held_enter(editor, ui);
     const auto buttons = forms::quick_connect_buttons(editor.form);
     bool browse = false;
-    const auto response = vorlinth_app_widgets::app_modal(
-        ui, AppModal::QuickConnect, editor_ui_text("빠른 연결"), editor_ui_text("SSH 연결을 저장합니다"), buttons,
-        [&](Ui& body) { forms::quick_connect_dialog_body(body, editor.form, browse); });
+    const auto response =
+        vorlinth_app_widgets::app_modal(ui, AppModal::QuickConnect, vorlinth_i18n::translate_current("빠른 연결"),
+                                        vorlinth_i18n::translate_current("SSH 연결을 저장합니다"), buttons,
+                                        [&](Ui& body) { forms::quick_connect_dialog_body(body, editor.form, browse); });
     if (browse && !editor.key_dialog) start_key_dialog(app, ui);
     poll_key_dialog(app);
     if (response.chosen == 0u) {
@@ -212,8 +209,8 @@ void show_quick_connect(DesktopApp& app, Ui& ui) {
 
 void show_unsaved_question(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
-    const auto response =
-        forms::host_unsaved_modal(ui, editor_ui_text(host_editor_title(app)), editor.form.display_name);
+    const auto response = forms::host_unsaved_modal(ui, vorlinth_i18n::translate_current(host_editor_title(app)),
+                                                    editor.form.display_name);
     if (response.chosen == 0u) {
         close_host_editor(app, ui.ctx());
     } else if (response.chosen == 1u || response.close_requested) {

@@ -18,10 +18,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-std::string exchange_tr(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 void reset_host_exchange(HostExchangeState& state) {
     state.job.reset();
     state.selection.clear();
@@ -44,7 +40,7 @@ void take_job_answer(DesktopApp& app) {
     if (!received && received.error() == vorlinth_sessions::ReplyMissing::NotYet) return;
     state.job.reset();
     const ExchangeJobMessage message =
-        received ? std::move(*received) : ExchangeJobMessage(ExchangeFailed{exchange_tr("실패")});
+        received ? std::move(*received) : ExchangeJobMessage(ExchangeFailed{vorlinth_i18n::translate_current("실패")});
     if (const auto* failed = std::get_if<ExchangeFailed>(&message)) {
         state.error = failed->text;
     } else if (const auto* preview = std::get_if<ExchangePreview>(&message)) {
@@ -58,10 +54,10 @@ void take_job_answer(DesktopApp& app) {
     } else if (const auto* imported = std::get_if<ExchangeImported>(&message)) {
         app.refresh_vault_view();
         app.set_status(imported->hosts > 0
-                           ? exchange_tr("완료") + " · " +
+                           ? vorlinth_i18n::translate_current("완료") + " · " +
                                  vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "호스트 {0}개",
                                                               std::to_string(imported->hosts))
-                           : exchange_tr("가져올 새 항목이 없습니다."),
+                           : vorlinth_i18n::translate_current("가져올 새 항목이 없습니다."),
                        false);
         reset_host_exchange(state);
     }
@@ -124,24 +120,24 @@ void show_host_exchange(ui_toolkit::Ui& ui, DesktopApp& app) {
 
     kestrune_ui_kit::dialog::DialogOptions o;
     o.id = ui_toolkit::Id::from("host-exchange-modal");
-    o.head = {.title = exchange_tr(state.export_mode ? "호스트 내보내기…" : "호스트 가져오기…")};
+    o.head = {.title = vorlinth_i18n::translate_current(state.export_mode ? "호스트 내보내기…" : "호스트 가져오기…")};
     // A running job's answer must not be lost to a closed dialog.
-    if (!running) o.head.close_label = exchange_tr("닫기 (Esc)");
+    if (!running) o.head.close_label = vorlinth_i18n::translate_current("닫기 (Esc)");
     o.width = 400;
     o.style = kestrune_ui_kit::dialog::DialogStyle{};
     o.keys = !running;
     using kestrune_ui_kit::ButtonKind;
     using kestrune_ui_kit::dialog::ButtonRole;
     if (!state.export_mode)
-        o.buttons.push_back({.label = exchange_tr("가져오기"),
+        o.buttons.push_back({.label = vorlinth_i18n::translate_current("가져오기"),
                              .kind = ButtonKind::Primary,
                              .role = ButtonRole::Submit,
                              .enabled = !running && any_selected});
-    o.buttons.push_back({.label = exchange_tr("찾아보기…"),
+    o.buttons.push_back({.label = vorlinth_i18n::translate_current("찾아보기…"),
                          .kind = ButtonKind::Ghost,
                          .role = ButtonRole::Leading,
                          .enabled = !running});
-    o.buttons.push_back({.label = exchange_tr("취소"),
+    o.buttons.push_back({.label = vorlinth_i18n::translate_current("취소"),
                          .id = ui_toolkit::Id::from("host-exchange-cancel"),
                          .kind = ButtonKind::Secondary,
                          .role = ButtonRole::Trailing,

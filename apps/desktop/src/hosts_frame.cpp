@@ -20,10 +20,6 @@ constexpr float kHostsWideWindow = 1100;
 const ui_toolkit::Id kDragCancelled = ui_toolkit::Id::from("catalog-drag-cancelled");
 const ui_toolkit::Id kArmedFocusCancel = ui_toolkit::Id::from("hosts-group-armed-focus-cancel");
 
-std::string hosts_text(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 std::vector<Uuid> navigable_hosts(const DesktopApp& app) {
     const auto& page = app.vault_view.hosts_page;
     std::vector<HostCardEntry> cards;
@@ -70,7 +66,7 @@ void delete_group_moving_hosts(DesktopApp& app, const Uuid& group) {
         return;
     }
     if (app.selected_group == group) app.selected_group.reset();
-    app.set_status(hosts_text("그룹을 삭제했습니다"), false);
+    app.set_status(vorlinth_i18n::translate_current("그룹을 삭제했습니다"), false);
     app.refresh_vault_view();
 }
 

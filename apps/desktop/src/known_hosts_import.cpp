@@ -13,10 +13,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-std::string import_tr(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 void take_browse_answer(KnownHostsImportState& state) {
     if (!state.browse) return;
     auto answer = state.browse->poll();
@@ -27,8 +23,8 @@ void take_browse_answer(KnownHostsImportState& state) {
 
 void start_browse(ui_toolkit::Ui& ui, KnownHostsImportState& state) {
     if (state.browse) return;
-    state.browse = vorlinth_app_widgets::FileDialogRequest::open(import_tr("known_hosts 파일"))
-                       .filter(import_tr("모든 파일"), {"*"})
+    state.browse = vorlinth_app_widgets::FileDialogRequest::open(vorlinth_i18n::translate_current("known_hosts 파일"))
+                       .filter(vorlinth_i18n::translate_current("모든 파일"), {"*"})
                        .start_at(std::string(vorlinth_domain::trim_ws(state.path)))
                        .to_native(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint()));
 }
@@ -45,17 +41,17 @@ void show_known_hosts_import(ui_toolkit::Ui& ui, DesktopApp& app) {
     take_browse_answer(state);
     const bool has_path = !vorlinth_domain::trim_ws(state.path).empty();
     const std::vector<kestrune_ui_kit::dialog::DialogButton> buttons{
-        {.label = import_tr("가져오기"),
+        {.label = vorlinth_i18n::translate_current("가져오기"),
          .kind = kestrune_ui_kit::ButtonKind::Primary,
          .role = kestrune_ui_kit::dialog::ButtonRole::Submit,
          .enabled = has_path},
-        {.label = import_tr("취소"),
+        {.label = vorlinth_i18n::translate_current("취소"),
          .kind = kestrune_ui_kit::ButtonKind::Secondary,
          .role = kestrune_ui_kit::dialog::ButtonRole::Trailing}};
     bool browse = false;
     const auto response = vorlinth_app_widgets::app_modal(
-        ui, vorlinth_app_widgets::AppModal::ImportKnown, import_tr("알려진 호스트 가져오기"),
-        import_tr("OpenSSH known_hosts 파일의 호스트 키를 병합합니다"), buttons,
+        ui, vorlinth_app_widgets::AppModal::ImportKnown, vorlinth_i18n::translate_current("알려진 호스트 가져오기"),
+        vorlinth_i18n::translate_current("OpenSSH known_hosts 파일의 호스트 키를 병합합니다"), buttons,
         [&](ui_toolkit::Ui& body) { dialogs::import_known_hosts_dialog_body(body, state.path, browse); });
     if (browse) start_browse(ui, state);
     // The body may have edited the path: read it again.

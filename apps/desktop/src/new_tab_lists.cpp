@@ -13,10 +13,6 @@ namespace {
 
 constexpr float kSwitcherRowHeight = 46;
 
-std::string switcher_text(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 void switcher_section_title(ui_toolkit::Ui& ui, std::string_view title, const kestrune_ui_kit::Palette& palette) {
     const ui_toolkit::TextFormat format{
         .size = 12, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text_muted};
@@ -103,7 +99,7 @@ void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice&
     ui.set_spacing(0);
     const auto& palette = in.palette;
     if (!in.sessions.empty()) {
-        switcher_section_title(ui, switcher_text("열린 탭"), palette);
+        switcher_section_title(ui, vorlinth_i18n::translate_current("열린 탭"), palette);
         ui.add_space(6);
         switcher_list_frame(ui, "new-tab-sessions", palette, [&](ui_toolkit::Ui& rows) {
             for (const auto& session : in.sessions) {
@@ -116,7 +112,7 @@ void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice&
         });
         ui.add_space(18);
     }
-    switcher_section_title(ui, switcher_text(in.query.empty() ? "최근 연결" : "호스트"), palette);
+    switcher_section_title(ui, vorlinth_i18n::translate_current(in.query.empty() ? "최근 연결" : "호스트"), palette);
     ui.add_space(6);
     if (!in.results.empty()) {
         switcher_list_frame(ui, "new-tab-hosts", palette, [&](ui_toolkit::Ui& rows) {
@@ -133,7 +129,7 @@ void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice&
     }
     const std::string_view empty = in.all_hosts.empty() ? "저장된 호스트가 없습니다. [새 호스트]로 먼저 추가하세요."
                                                         : "일치하는 호스트나 탭이 없습니다.";
-    dialogs::wrapped_label(ui, switcher_text(empty),
+    dialogs::wrapped_label(ui, vorlinth_i18n::translate_current(empty),
                            {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_muted});
 }
 

@@ -16,10 +16,6 @@ namespace {
 
 constexpr float kNewTabSearchHeight = 34;
 
-std::string new_tab_text(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 }  // namespace
 
 float new_tab_column_width(float available_width) {
@@ -65,7 +61,8 @@ NewTabMatches new_tab_matches(const DesktopApp& app) {
         if (host == hosts.end()) continue;
         if (vorlinth_app_widgets::host_matches_search(matches.query, *host)) matches.hosts.push_back(*host);
     }
-    matches.vault_name = app.vault_view.vaults.empty() ? new_tab_text("개인") : app.vault_view.vaults.front().name;
+    matches.vault_name =
+        app.vault_view.vaults.empty() ? vorlinth_i18n::translate_current("개인") : app.vault_view.vaults.front().name;
     return matches;
 }
 
@@ -96,8 +93,8 @@ void new_tab_page(ui_toolkit::Ui& ui, DesktopApp& app) {
         col.set_spacing(0);
         col.add_space(28);
         vorlinth_app_widgets::search_field(col, app.new_tab_query,
-                                           new_tab_text("호스트 · 탭 검색 — Enter 로 첫 결과 열기"), column,
-                                           kNewTabSearchHeight);
+                                           vorlinth_i18n::translate_current("호스트 · 탭 검색 — Enter 로 첫 결과 열기"),
+                                           column, kNewTabSearchHeight);
         col.add_space(18);
         pane_top = col.available().min.y;
     });

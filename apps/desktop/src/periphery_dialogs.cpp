@@ -25,10 +25,6 @@ namespace {
 using vorlinth_diagnostics::DiagnosticsError;
 using vorlinth_diagnostics::DiagnosticsResult;
 
-std::string periphery_text(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 DiagnosticsResult<void> save_report_settings(PeripheryServices& services,
                                              const vorlinth_diagnostics::TelemetrySettings& settings) {
     if (services.save_error_report_settings) return services.save_error_report_settings(settings);
@@ -84,18 +80,19 @@ NoticesPopupResult notices_popup(ui_toolkit::Ui& ui, std::uint8_t feed_state, fl
     constexpr float kWidth = 380;
     kestrune_ui_kit::dialog::DialogOptions o;
     o.id = ui_toolkit::Id::from("vorlinth-notices");
-    o.head = {.title = periphery_text("공지사항"), .close_label = periphery_text("닫기")};
+    o.head = {.title = vorlinth_i18n::translate_current("공지사항"),
+              .close_label = vorlinth_i18n::translate_current("닫기")};
     o.width = kWidth;
     o.style = kestrune_ui_kit::dialog::DialogStyle{};
     o.position = ui_toolkit::Vec2{std::max(ui.screen_rect().max.x - kWidth - 16, 0.0f), span_top + 8};
     o.movable = false;
-    o.buttons = {{.label = periphery_text("닫기"),
+    o.buttons = {{.label = vorlinth_i18n::translate_current("닫기"),
                   .kind = kestrune_ui_kit::ButtonKind::Secondary,
                   .role = kestrune_ui_kit::dialog::ButtonRole::Trailing}};
     const auto r = kestrune_ui_kit::dialog::open(ui, o, theme, [&](ui_toolkit::Ui& body) {
-        const std::string text = periphery_text(feed_state == 1   ? "공지를 받아 오는 중…"
-                                                : feed_state == 2 ? "공지를 받아 오지 못했습니다"
-                                                                  : "게시 중인 공지가 없습니다");
+        const std::string text = vorlinth_i18n::translate_current(feed_state == 1 ? "공지를 받아 오는 중…"
+                                                                  : feed_state == 2 ? "공지를 받아 오지 못했습니다"
+                                                                                    : "게시 중인 공지가 없습니다");
         auto g = body.layout(ui_toolkit::TextJob::simple(text, {.size = 13, .color = palette.text_muted}));
         const ui_toolkit::Rect line = body.allocate({body.available().width(), std::max(g->size.y, 28.0f)});
         body.painter().text({line.min.x, line.center().y - g->size.y / 2}, g);
@@ -103,7 +100,7 @@ NoticesPopupResult notices_popup(ui_toolkit::Ui& ui, std::uint8_t feed_state, fl
         if (feed_state == 2) {
             body.add_space(8);
             result.retry = kestrune_ui_kit::button(body, theme, kestrune_ui_kit::ButtonKind::Primary, {},
-                                                   periphery_text("다시 받기"), true, 32)
+                                                   vorlinth_i18n::translate_current("다시 받기"), true, 32)
                                .clicked;
         }
     });
@@ -239,7 +236,7 @@ dialogs::AboutPageState about_page_state(DesktopApp& app, ui_toolkit::Ui& ui) {
 void open_about_targets(DesktopApp& app, const dialogs::AboutActions& actions, const dialogs::AboutPageState& about) {
     SystemOps& ops = *app.periphery.services.system_ops;
     if (actions.open_settings_folder && about.settings_folder && !ops.open(about.settings_folder->string()))
-        app.set_status(periphery_text("설정 폴더를 열지 못했습니다."), true);
+        app.set_status(vorlinth_i18n::translate_current("설정 폴더를 열지 못했습니다."), true);
     if (actions.open_homepage) (void)ops.open(about.homepage);
 }
 

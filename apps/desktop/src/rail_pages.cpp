@@ -34,10 +34,6 @@ using ui_toolkit::Ui;
 // The paste glyph of the app's icon table.
 constexpr vorlinth_app_widgets::AppIcon kTypeIntoTerminalIcon = 67;
 
-std::string page_text(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 Rect page_label(Ui& ui, std::string text, ui_toolkit::TextFormat format) {
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::move(text), std::move(format));
     job.wrap_width = std::max(ui.available().width(), 1.0f);
@@ -66,17 +62,21 @@ std::vector<InfoRow> info_rows(const DesktopApp& app, const vorlinth_sessions::T
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     std::vector<InfoRow> rows;
-    rows.push_back({page_text("종류"), session.is_local ? page_text("로컬") : std::string("SSH")});
+    rows.push_back({vorlinth_i18n::translate_current("종류"),
+                    session.is_local ? vorlinth_i18n::translate_current("로컬") : std::string("SSH")});
     const std::string_view reported = session.screen.title();
-    if (!reported.empty()) rows.push_back({page_text("제목"), std::string(reported), true, false, true});
-    rows.push_back({page_text("상태"), page_text(session_state_text(session.status)), false, true});
+    if (!reported.empty())
+        rows.push_back({vorlinth_i18n::translate_current("제목"), std::string(reported), true, false, true});
+    rows.push_back({vorlinth_i18n::translate_current("상태"),
+                    vorlinth_i18n::translate_current(session_state_text(session.status)), false, true});
     const auto started = static_cast<std::int64_t>(session.started_at_ms);
-    rows.push_back({page_text("시작"), format_short_timestamp(started / 1000), true});
-    rows.push_back({page_text("경과"), session_elapsed_text(now_ms, started), true});
-    rows.push_back({page_text("스크롤백"),
+    rows.push_back({vorlinth_i18n::translate_current("시작"), format_short_timestamp(started / 1000), true});
+    rows.push_back({vorlinth_i18n::translate_current("경과"), session_elapsed_text(now_ms, started), true});
+    rows.push_back({vorlinth_i18n::translate_current("스크롤백"),
                     vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} 줄",
                                                  std::to_string(app.session_registry.terminal.scrollback))});
-    rows.push_back({page_text("세션 로그"), page_text(app.vault_view.recording_enabled() ? "기록 중" : "꺼짐")});
+    rows.push_back({vorlinth_i18n::translate_current("세션 로그"),
+                    vorlinth_i18n::translate_current(app.vault_view.recording_enabled() ? "기록 중" : "꺼짐")});
     return rows;
 }
 
@@ -119,12 +119,13 @@ bool rail_action_row(Ui& ui, const kestrune_ui_kit::Palette& palette, vorlinth_a
     vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
                                          Rect::from_min_size({rect.min.x + 4, rect.center().y - 8}, {16, 16}), icon,
                                          palette.role(10));
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(page_text(label), {.size = 13, .color = palette.role(9)}));
+    auto galley = ui.layout(
+        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(label), {.size = 13, .color = palette.role(9)}));
     painter.text({rect.min.x + 28, rect.center().y - galley->size.y / 2}, galley);
     kestrune_ui_kit::paint_icon(ui.ctx(), painter,
                                 Rect::from_min_size({rect.max.x - 18 - 14, rect.center().y - 7}, {14, 14}),
                                 kestrune_ui_kit::Icon::ChevronRight, palette.role(11));
-    ui.describe(id, ui_toolkit::AccessRole::Button, page_text(label), rect);
+    ui.describe(id, ui_toolkit::AccessRole::Button, vorlinth_i18n::translate_current(label), rect);
     return response.clicked || (focused && (ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
                                             ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Space)));
 }
@@ -135,7 +136,8 @@ void rail_setting_row(Ui& ui, const kestrune_ui_kit::Palette& palette, std::stri
     const float width = ui.available().width();
     const Rect row = ui.allocate({width, 36});
     // The label keeps to its cell, cut short when the row is narrow.
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(page_text(label), {.size = 13, .color = palette.role(9)});
+    ui_toolkit::TextJob job =
+        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(label), {.size = 13, .color = palette.role(9)});
     job.wrap_width = std::max(40.0f, width - control_width - 12);
     job.max_rows = 1;
     auto galley = ui.layout(job);
@@ -150,7 +152,8 @@ void rail_setting_row(Ui& ui, const kestrune_ui_kit::Palette& palette, std::stri
 
 // An icon button that reports itself disabled when it is.
 bool rail_icon_button(Ui& ui, vorlinth_app_widgets::AppIcon icon, std::string_view hover, bool enabled) {
-    const auto response = vorlinth_app_widgets::app_icon_button(ui, icon, page_text(hover), enabled, 28, false);
+    const auto response =
+        vorlinth_app_widgets::app_icon_button(ui, icon, vorlinth_i18n::translate_current(hover), enabled, 28, false);
     if (!enabled) ui.mark_access_disabled(response.id);
     return response.clicked && enabled;
 }
@@ -185,11 +188,12 @@ std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit
                 .clicked)
             action = snippet_card::ToggleExpanded{std::string(view.key)};
         if (view.built_in) {
-            auto badge = card.layout(
-                ui_toolkit::TextJob::simple(page_text("기본 제공"), {.size = 11, .color = palette.role(11)}));
+            auto badge = card.layout(ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current("기본 제공"),
+                                                                 {.size = 11, .color = palette.role(11)}));
             const Rect cell = card.allocate({badge->size.x, 28});
             card.painter().text({cell.min.x, cell.center().y - badge->size.y / 2}, badge);
-            card.describe(card.make_id("built-in"), ui_toolkit::AccessRole::Label, page_text("기본 제공"), cell);
+            card.describe(card.make_id("built-in"), ui_toolkit::AccessRole::Label,
+                          vorlinth_i18n::translate_current("기본 제공"), cell);
         }
         if (rail_icon_button(card, kTypeIntoTerminalIcon, "입력", has_targets))
             action = snippet_card::TypeText{std::string(view.script)};
@@ -204,7 +208,7 @@ std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit
 
 void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette) {
     auto& session = app.session_registry.sessions[index];
-    vorlinth_app_widgets::section_caption(ui, palette, page_text("세션"), false);
+    vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("세션"), false);
     const auto rows = info_rows(app, session);
     const ui_toolkit::Color state_color = session_state_color(session.status, palette);
     const Rect card = ui.child(ui.available(), ui.make_id("session-info-card"),
@@ -213,9 +217,9 @@ void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_u
     const auto& registry = app.session_registry;
     if (session.status == vorlinth_sessions::SessionState::Connected && registry.selection_mode &&
         std::ranges::find(registry.selected_sessions, session.session_id) != registry.selected_sessions.end())
-        page_label(ui, page_text("브로드캐스트 켜짐"), {.size = 12, .color = palette.role(17)});
+        page_label(ui, vorlinth_i18n::translate_current("브로드캐스트 켜짐"), {.size = 12, .color = palette.role(17)});
     if (session.is_local || !session.host_id) return;
-    vorlinth_app_widgets::section_caption(ui, palette, page_text("바로가기"), true);
+    vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("바로가기"), true);
     ui.set_spacing(0);
     const bool ended = session.status == vorlinth_sessions::SessionState::Closed ||
                        session.status == vorlinth_sessions::SessionState::Failed;
@@ -254,7 +258,8 @@ void rail_monitoring_page(Ui& ui, bool has_stored_host, const kestrune_ui_kit::P
         ui.child(ui.available(), ui.make_id("rail-monitor"), [](Ui&) {});
         return;
     }
-    page_label(ui, page_text("연결된 SSH 세션을 선택하세요"), {.size = 13, .color = palette.role(10)});
+    page_label(ui, vorlinth_i18n::translate_current("연결된 SSH 세션을 선택하세요"),
+               {.size = 13, .color = palette.role(10)});
 }
 
 void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette) {
@@ -267,7 +272,7 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
             entry = &found->second;
     const std::optional<vorlinth_desktop_prefs::HostTerminalFont> before = entry ? std::optional(*entry) : std::nullopt;
     ui.set_spacing(0);
-    vorlinth_app_widgets::section_caption(ui, palette, page_text("글꼴"), false);
+    vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("글꼴"), false);
     rail_setting_row(ui, palette, "글자 크기", 96, [&](Ui& cell) {
         if (entry)
             font_size_stepper(cell, palette, entry->size);
@@ -276,7 +281,7 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
     });
     if (entry && before && !(*entry == *before)) app.save_prefs();
 
-    vorlinth_app_widgets::section_caption(ui, palette, page_text("동작"), true);
+    vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("동작"), true);
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
     rail_setting_row(ui, palette, "드래그로 선택하면 복사", 34,
                      [&](Ui& cell) { kestrune_ui_kit::choice::switch_bare(cell, theme, terminal.copy_on_select); });
@@ -285,7 +290,9 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
     using vorlinth_desktop_prefs::TermCursorPref;
     constexpr std::array<TermCursorPref, 3> shapes{TermCursorPref::Block, TermCursorPref::Underline,
                                                    TermCursorPref::Bar};
-    const std::array<std::string, 3> labels{page_text("블록"), page_text("밑줄"), page_text("막대")};
+    const std::array<std::string, 3> labels{vorlinth_i18n::translate_current("블록"),
+                                            vorlinth_i18n::translate_current("밑줄"),
+                                            vorlinth_i18n::translate_current("막대")};
     const float segment_width = kestrune_ui_kit::choice::segmented_width(ui.ctx(), labels, 0);
     rail_setting_row(ui, palette, "커서 모양", segment_width, [&](Ui& cell) {
         const auto at = std::ranges::find(shapes, terminal.cursor);
@@ -294,7 +301,9 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
             terminal.cursor = shapes[selected];
     });
     ui.add_space(4);
-    page_label(ui, page_text("크기·복사 옵션은 설정 > 터미널과 같은 값입니다. 터미널에서 Ctrl+휠로도 크기를 바꿉니다."),
+    page_label(ui,
+               vorlinth_i18n::translate_current(
+                   "크기·복사 옵션은 설정 > 터미널과 같은 값입니다. 터미널에서 Ctrl+휠로도 크기를 바꿉니다."),
                {.size = 12, .color = palette.role(11)});
 }
 
@@ -312,7 +321,8 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
              [&](Ui& row) {
                  row.set_horizontal(true);
                  row.set_spacing(6);
-                 vorlinth_app_widgets::search_field(row, app.snippet_search, page_text("스니펫 검색"),
+                 vorlinth_app_widgets::search_field(row, app.snippet_search,
+                                                    vorlinth_i18n::translate_current("스니펫 검색"),
                                                     std::max(0.0f, row.available().width() - 68), 28);
                  stop = rail_icon_button(row, 21, "실행 중단 (Ctrl+C)", has_targets);
                  if (rail_icon_button(row, 40, "새 스니펫", true)) action = snippet_card::NewFromTexts{};
@@ -331,7 +341,7 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
             vorlinth_app_widgets::lower_contains(snippet.script, query))
             shown.push_back(&snippet);
     if (shown.empty()) {
-        page_label(ui, page_text("스니펫이 없습니다."), {.size = 12, .color = palette.role(11)});
+        page_label(ui, vorlinth_i18n::translate_current("스니펫이 없습니다."), {.size = 12, .color = palette.role(11)});
     } else {
         const auto& expanded = app.session_registry.terminal.snippet_expanded;
         for (const auto* snippet : shown) {

@@ -17,10 +17,6 @@
 namespace vorlinth_desktop {
 namespace {
 
-std::string serial_panel_text(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
-
 constexpr float kSerialPortWidth = 280;
 constexpr float kSerialBaudWidth = 110;
 constexpr float kSerialButtonWidth = 96;
@@ -34,8 +30,8 @@ void serial_port_choice(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_k
                         const kestrune_ui_kit::Palette& palette) {
     auto& serial = app.serial;
     const bool has_choice = serial.selected_port && *serial.selected_port < serial.ports.size();
-    const std::string shown =
-        has_choice ? serial.ports[*serial.selected_port].name : serial_panel_text("시리얼 포트가 없습니다");
+    const std::string shown = has_choice ? serial.ports[*serial.selected_port].name
+                                         : vorlinth_i18n::translate_current("시리얼 포트가 없습니다");
     kestrune_ui_kit::choice::ComboSpec spec;
     spec.id = ui.make_id("serial-port-choice");
     spec.width = kSerialPortWidth;
@@ -123,7 +119,7 @@ void serial_connect_panel(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect 
                                            .enabled = !running},
                                           theme);
     });
-    const std::string label = serial_panel_text(running ? "연결 끊기" : "연결");
+    const std::string label = vorlinth_i18n::translate_current(running ? "연결 끊기" : "연결");
     const auto button = kestrune_ui_kit::button_in_rect(
         ui, next(kSerialButtonWidth), ui.make_id("serial-connect"), theme,
         running ? kestrune_ui_kit::ButtonKind::Secondary : kestrune_ui_kit::ButtonKind::Primary, label, true);
@@ -131,7 +127,7 @@ void serial_connect_panel(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect 
     const auto refresh =
         kestrune_ui_kit::icon_button(ui, refresh_rect, ui.make_id("serial-refresh"), theme,
                                      kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::Refresh),
-                                     serial_panel_text("장치 새로 고침"), !running);
+                                     vorlinth_i18n::translate_current("장치 새로 고침"), !running);
     if (button.clicked) {
         if (running) {
             disconnect_serial_port(app);

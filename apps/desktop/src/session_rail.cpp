@@ -25,10 +25,6 @@ using ui_toolkit::Ui;
 
 constexpr float kRailTabGap = 8;
 
-std::string rail_text(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 vorlinth_app_widgets::AppIcon rail_tab_icon(RailPage page) {
     switch (page) {
         case RailPage::Snippets:
@@ -74,8 +70,8 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     float right = row.max.x;
     // Right to left: the state word, its dot, the broadcast chip.
     const ui_toolkit::Color state_color = session_state_color(session.status, palette);
-    auto state = ui.layout(
-        ui_toolkit::TextJob::simple(rail_text(session_state_text(session.status)), {.size = 12, .color = state_color}));
+    auto state = ui.layout(ui_toolkit::TextJob::simple(
+        vorlinth_i18n::translate_current(session_state_text(session.status)), {.size = 12, .color = state_color}));
     right -= state->size.x;
     painter.text({right, mid - state->size.y / 2}, state);
     right -= 6 + 8;
@@ -83,8 +79,8 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     const auto& registry = app.session_registry;
     if (session.status == vorlinth_sessions::SessionState::Connected && registry.selection_mode &&
         std::ranges::find(registry.selected_sessions, session.session_id) != registry.selected_sessions.end()) {
-        auto label =
-            ui.layout(ui_toolkit::TextJob::simple(rail_text("브로드캐스트"), {.size = 12, .color = palette.role(17)}));
+        auto label = ui.layout(ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current("브로드캐스트"),
+                                                           {.size = 12, .color = palette.role(17)}));
         const float width = label->size.x + 34;
         right -= 6 + width;
         const Rect chip{{right, mid - 11}, {right + width, mid + 11}};
@@ -218,7 +214,7 @@ std::optional<RailPage> rail_tab_strip(Ui& ui, const kestrune_ui_kit::Palette& p
     for (const RailTab& tab : tabs) {
         const bool selected = tab.page == current;
         labels.push_back(ui.layout(ui_toolkit::TextJob::simple(
-            rail_text(tab.label),
+            vorlinth_i18n::translate_current(tab.label),
             {.size = 13, .weight = selected ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular})));
         label_widths.push_back(labels.back()->size.x);
     }
@@ -242,14 +238,15 @@ std::optional<RailPage> rail_tab_strip(Ui& ui, const kestrune_ui_kit::Palette& p
                                              rail_tab_icon(tabs[i].page), color);
         if (!layout.icon_only) {
             auto label = ui.layout(ui_toolkit::TextJob::simple(
-                rail_text(tabs[i].label),
+                vorlinth_i18n::translate_current(tabs[i].label),
                 {.size = 13,
                  .weight = selected ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular,
                  .color = color}));
             painter.text({icon_left + 22, rect.center().y - label->size.y / 2}, label);
         }
         if (selected) painter.rect({{rect.min.x, rect.max.y - 2}, rect.max}, 0, palette.role(12));
-        ui.describe_selectable(id, ui_toolkit::AccessRole::SelectableLabel, rail_text(tabs[i].label), selected, rect);
+        ui.describe_selectable(id, ui_toolkit::AccessRole::SelectableLabel,
+                               vorlinth_i18n::translate_current(tabs[i].label), selected, rect);
         const bool activated = focused && (ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
                                            ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Space));
         if (response.clicked || activated) chosen = tabs[i].page;

@@ -21,9 +21,6 @@ namespace {
 using vorlinth_domain::IoError;
 using SftpState = SftpFileDialogsState;
 
-std::string sftp_tr(std::string_view korean) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
-}
 std::string sftp_tr_fmt(std::string_view korean, std::string value) {
     return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), korean, std::move(value));
 }
@@ -93,7 +90,7 @@ forms::SftpDialogState dialog_state(const SftpState& state, forms::SftpDialog di
 void create_new_folder(DesktopApp& app, SftpState& state, SftpPane side) {
     const std::string name(vorlinth_domain::trim_ws(state.new_folder_name));
     if (const auto problem = vorlinth_app_widgets::validate_file_name(name, side == SftpPane::Local)) {
-        replace_operation_error(app, state, sftp_tr(*problem));
+        replace_operation_error(app, state, vorlinth_i18n::translate_current(*problem));
         return;
     }
     if (side == SftpPane::Remote) {
@@ -118,9 +115,9 @@ void rename_item(DesktopApp& app, SftpState& state) {
     const std::string name(vorlinth_domain::trim_ws(request.name));
     if (const auto problem = vorlinth_app_widgets::validate_file_name(name, !request.remote)) {
         if (request.remote)
-            app.set_status(sftp_tr(*problem), true);
+            app.set_status(vorlinth_i18n::translate_current(*problem), true);
         else
-            replace_path_error(app, state, request.path, sftp_tr(*problem));
+            replace_path_error(app, state, request.path, vorlinth_i18n::translate_current(*problem));
         return;
     }
     if (name == sftp_item_name(request.path)) return;
@@ -192,7 +189,8 @@ void show_sftp_new_folder(ui_toolkit::Ui& ui, DesktopApp& app) {
     auto& state = app.sftp_dialogs;
     if (!state.new_folder_side) return;
     const SftpPane side = *state.new_folder_side;
-    auto dialog = dialog_state(state, forms::SftpDialog::NewFolder, side == SftpPane::Remote, sftp_tr("새 폴더"));
+    auto dialog = dialog_state(state, forms::SftpDialog::NewFolder, side == SftpPane::Remote,
+                               vorlinth_i18n::translate_current("새 폴더"));
     dialog.name = &state.new_folder_name;
     const auto r = forms::sftp_file_modal(ui, dialog);
     if (closed_idle(state, r, 1)) {
@@ -207,7 +205,8 @@ void show_sftp_rename(ui_toolkit::Ui& ui, DesktopApp& app) {
     auto& state = app.sftp_dialogs;
     if (!state.rename) return;
     const bool remote = state.rename->remote;
-    auto dialog = dialog_state(state, forms::SftpDialog::Rename, remote, sftp_tr("이름 바꾸기"));
+    auto dialog =
+        dialog_state(state, forms::SftpDialog::Rename, remote, vorlinth_i18n::translate_current("이름 바꾸기"));
     dialog.name = &state.rename->name;
     dialog.current_name = sftp_item_name(state.rename->path);
     const auto r = forms::sftp_file_modal(ui, dialog);

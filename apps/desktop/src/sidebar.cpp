@@ -23,10 +23,6 @@ using ui_toolkit::Ui;
 constexpr vorlinth_app_widgets::AppIcon kSettingsIcon = 14;
 constexpr vorlinth_app_widgets::AppIcon kPanelLeftIcon = 18;
 
-std::string sidebar_text(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 ui_toolkit::TextFormat sidebar_format(float size, ui_toolkit::Color color) {
     ui_toolkit::TextFormat format;
     format.size = size;
@@ -47,8 +43,8 @@ void sidebar_header(Ui& ui, const Palette& palette) {
     ui.set_spacing(2);
     auto title = sidebar_format(17, palette.text);
     title.weight = ui_toolkit::FontWeight::Bold;
-    sidebar_label(ui, title, sidebar_text("개인 볼트"));
-    sidebar_label(ui, sidebar_format(12, palette.text_faint), sidebar_text("이 기기에 저장됨"));
+    sidebar_label(ui, title, vorlinth_i18n::translate_current("개인 볼트"));
+    sidebar_label(ui, sidebar_format(12, palette.text_faint), vorlinth_i18n::translate_current("이 기기에 저장됨"));
     ui.set_spacing(spacing);
 }
 
@@ -57,10 +53,12 @@ void sidebar_sections(Ui& ui, const Palette& palette, const SidebarView& view, S
     ui.add_space(12);
     ui.set_spacing(1);
     for (const VaultSectionRow& row : kVaultSectionRows)
-        if (vorlinth_app_widgets::sidebar_nav_row(ui, row.icon, sidebar_text(row.label), row.section == view.section)
+        if (vorlinth_app_widgets::sidebar_nav_row(ui, row.icon, vorlinth_i18n::translate_current(row.label),
+                                                  row.section == view.section)
                 .clicked)
             actions.section = row.section;
-    if (vorlinth_app_widgets::sidebar_nav_row(ui, kSettingsIcon, sidebar_text("설정"), false).clicked)
+    if (vorlinth_app_widgets::sidebar_nav_row(ui, kSettingsIcon, vorlinth_i18n::translate_current("설정"), false)
+            .clicked)
         actions.open_settings = true;
 }
 
@@ -77,7 +75,8 @@ ui_toolkit::TextFormat stat_count_format(Ui& ui, ui_toolkit::Color color) {
 }
 
 void sidebar_stat_row(Ui& ui, const Palette& palette, std::string_view label, std::size_t count) {
-    auto name = ui.layout(ui_toolkit::TextJob::simple(sidebar_text(label), sidebar_format(13, palette.text_muted)));
+    auto name = ui.layout(
+        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(label), sidebar_format(13, palette.text_muted)));
     auto number = ui.layout(ui_toolkit::TextJob::simple(std::to_string(count), stat_count_format(ui, palette.text)));
     const float height = std::max(name->size.y, number->size.y);
     const Rect row = ui.allocate({ui.available().width(), height});
@@ -146,9 +145,9 @@ SidebarActions section_rail(Ui& ui, const SidebarView& view) {
     const Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     SidebarActions actions;
     ui.set_spacing(2);
-    actions.expand =
-        vorlinth_app_widgets::sidebar_icon_button(ui, kPanelLeftIcon, sidebar_text("사이드바 펼치기 (Ctrl+B)"), false)
-            .clicked;
+    actions.expand = vorlinth_app_widgets::sidebar_icon_button(
+                         ui, kPanelLeftIcon, vorlinth_i18n::translate_current("사이드바 펼치기 (Ctrl+B)"), false)
+                         .clicked;
 
     const Rect line = ui.allocate({24, 7});
     const float ppp = std::max(ui.pixels_per_point(), 1.1920929e-7f);
@@ -156,11 +155,12 @@ SidebarActions section_rail(Ui& ui, const SidebarView& view) {
     ui.painter().line({line.min.x, y}, {line.max.x, y}, {.width = 1 / ppp, .color = palette.role(8)});
 
     for (const VaultSectionRow& row : kVaultSectionRows)
-        if (vorlinth_app_widgets::sidebar_icon_button(ui, row.icon, sidebar_text(row.label),
+        if (vorlinth_app_widgets::sidebar_icon_button(ui, row.icon, vorlinth_i18n::translate_current(row.label),
                                                       row.section == view.section)
                 .clicked)
             actions.section = row.section;
-    if (vorlinth_app_widgets::sidebar_icon_button(ui, kSettingsIcon, sidebar_text("설정"), false).clicked)
+    if (vorlinth_app_widgets::sidebar_icon_button(ui, kSettingsIcon, vorlinth_i18n::translate_current("설정"), false)
+            .clicked)
         actions.open_settings = true;
     return actions;
 }

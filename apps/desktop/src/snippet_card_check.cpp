@@ -32,10 +32,6 @@ constexpr std::array<SnippetCardView, 2> kSyntheticCards{SnippetCardView{.key = 
                                                                          .description = "SYNTHETIC_DESCRIPTION_ONLY",
                                                                          .built_in = true}};
 
-std::string check_text(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 }  // namespace
 
 ui_toolkit::Id SnippetCardCheck::rail_region() {
@@ -64,9 +60,12 @@ void SnippetCardCheck::update(Ui& ui) {
                             page.make_id("toggles"), [&](Ui& row) {
                                 row.set_horizontal(true);
                                 row.set_spacing(20);
-                                if (kestrune_ui_kit::choice::checkbox(row, theme, dark_, check_text("어둡게")).changed)
+                                if (kestrune_ui_kit::choice::checkbox(row, theme, dark_,
+                                                                      vorlinth_i18n::translate_current("어둡게"))
+                                        .changed)
                                     kestrune_ui_kit::apply_theme_style(row, dark_);
-                                kestrune_ui_kit::choice::checkbox(row, theme, narrow_, check_text("좁은 패널"));
+                                kestrune_ui_kit::choice::checkbox(row, theme, narrow_,
+                                                                  vorlinth_i18n::translate_current("좁은 패널"));
                             });
                  page.allocate({page.available().width(), 28});
                  page.add_space(6);

@@ -35,10 +35,6 @@ constexpr std::array<std::string_view, 7> kTerminalActionShortcuts = {
     "Ctrl+Shift+C", "Ctrl+V", "", "Ctrl+Shift+F", "", "", "",
 };
 
-std::string tr_menu(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 // The popup's width follows the rows it collects: an empty row of the least
 // width holds it open that far.
 void top_menu_min_width(ui_toolkit::Ui& ui, float width) {
@@ -82,7 +78,7 @@ struct TopMenuDraw {
     void submenu(ui_toolkit::Ui& ui, Icon icon, std::string_view label, bool enabled, Body&& body) {
         const auto opener = menu::item(ui, theme,
                                        {.icon = kestrune_ui_kit::icon_callback(ui.ctx(), icon),
-                                        .label = tr_menu(label),
+                                        .label = vorlinth_i18n::translate_current(label),
                                         .submenu = true,
                                         .enabled = enabled});
         if (!enabled) ui.mark_access_disabled(opener.id);
@@ -106,8 +102,8 @@ struct TopMenuDraw {
 };
 
 void file_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
-    if (d.row(ui, Icon::Plus, tr_menu("새 호스트"), "Ctrl+N")) d.requests.new_host = true;
-    if (d.row(ui, Icon::Terminal, tr_menu("새 탭"), "Ctrl+T")) d.requests.new_tab = true;
+    if (d.row(ui, Icon::Plus, vorlinth_i18n::translate_current("새 호스트"), "Ctrl+N")) d.requests.new_host = true;
+    if (d.row(ui, Icon::Terminal, vorlinth_i18n::translate_current("새 탭"), "Ctrl+T")) d.requests.new_tab = true;
     d.command(ui, MenuTag::NewGroup, Icon::FolderPlus);
     d.separator(ui);
     d.command(ui, MenuTag::ImportHosts, Icon::Download);
@@ -116,7 +112,7 @@ void file_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
     d.separator(ui);
     d.command(ui, MenuTag::CloseTab, Icon::Close, "Ctrl+W");
     d.separator(ui);
-    if (d.row(ui, Icon::LogOut, tr_menu("끝내기"), "Ctrl+Q")) d.requests.quit = true;
+    if (d.row(ui, Icon::LogOut, vorlinth_i18n::translate_current("끝내기"), "Ctrl+Q")) d.requests.quit = true;
 }
 
 void edit_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
@@ -144,14 +140,15 @@ void split_submenu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
 void view_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
     d.command(ui, MenuTag::Sidebar, Icon::PanelLeft, "Ctrl+B");
     const bool overlay = drawer_uses_overlay(d.app, d.view.window_width);
-    if (d.row(ui, Icon::PanelRight, tr_menu("상세 드로어"), "Ctrl+Alt+B",
+    if (d.row(ui, Icon::PanelRight, vorlinth_i18n::translate_current("상세 드로어"), "Ctrl+Alt+B",
               overlay ? d.app.aux_overlay_open : d.app.drawer_open))
         d.requests.toggle_drawer = true;
     d.submenu(ui, Icon::Folder, "볼트", true, [&](ui_toolkit::Ui& rows) {
         for (std::size_t i = 0; i < kVaultSectionRows.size(); ++i) {
             const VaultSection section = kVaultSectionRows[i].section;
             const bool shown = d.app.current_tab.is<DesktopTab::Vaults>() && d.app.vault_section == section;
-            if (d.row(rows, kVaultSectionIcons[i], tr_menu(kVaultSectionRows[i].label), {}, shown))
+            if (d.row(rows, kVaultSectionIcons[i], vorlinth_i18n::translate_current(kVaultSectionRows[i].label), {},
+                      shown))
                 d.requests.vault_section = section;
         }
     });
@@ -207,10 +204,12 @@ void tools_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
     d.command(ui, MenuTag::Serial, Icon::Convert);
     d.command(ui, MenuTag::EventTriggers, Icon::Bell);
     d.separator(ui);
-    if (d.row(ui, Icon::Command, tr_menu("명령 팔레트"), "Ctrl+K")) d.requests.palette = true;
+    if (d.row(ui, Icon::Command, vorlinth_i18n::translate_current("명령 팔레트"), "Ctrl+K")) d.requests.palette = true;
     d.separator(ui);
-    if (d.row(ui, Icon::Refresh, tr_menu("업데이트 확인") + "…")) d.requests.update_check = true;
-    if (d.row(ui, Icon::Settings, tr_menu("설정") + "…", "Ctrl+,")) d.requests.settings_page = 0;
+    if (d.row(ui, Icon::Refresh, vorlinth_i18n::translate_current("업데이트 확인") + "…"))
+        d.requests.update_check = true;
+    if (d.row(ui, Icon::Settings, vorlinth_i18n::translate_current("설정") + "…", "Ctrl+,"))
+        d.requests.settings_page = 0;
 }
 
 void effects_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
@@ -250,11 +249,12 @@ void help_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
     for (std::uint8_t i = 0; i < links.size(); ++i)
         if (d.row(ui, links[i].second, std::string(links[i].first)))
             d.requests.help_link = static_cast<kestrune_ui_kit::HelpLinkKind>(i);
-    if (d.row(ui, Icon::Keyboard, tr_menu("단축키"), "F1")) d.requests.shortcut_help = true;
-    if (d.row(ui, Icon::Bell, tr_menu("공지사항"), {}, std::nullopt, d.view.announcements_enabled))
+    if (d.row(ui, Icon::Keyboard, vorlinth_i18n::translate_current("단축키"), "F1")) d.requests.shortcut_help = true;
+    if (d.row(ui, Icon::Bell, vorlinth_i18n::translate_current("공지사항"), {}, std::nullopt,
+              d.view.announcements_enabled))
         d.requests.notices = true;
     d.separator(ui);
-    if (d.row(ui, Icon::Info, tr_menu("정보"))) d.requests.about = true;
+    if (d.row(ui, Icon::Info, vorlinth_i18n::translate_current("정보"))) d.requests.about = true;
 }
 
 }  // namespace
@@ -269,7 +269,7 @@ void vault_sections_menu(DesktopApp& app, ui_toolkit::Ui& ui) {
         const bool shown = app.current_tab.is<DesktopTab::Vaults>() && app.vault_section == section;
         const auto r = menu::item(ui, theme,
                                   {.icon = kestrune_ui_kit::icon_callback(ui.ctx(), kVaultSectionIcons[i]),
-                                   .label = tr_menu(kVaultSectionRows[i].label),
+                                   .label = vorlinth_i18n::translate_current(kVaultSectionRows[i].label),
                                    .check_state = shown});
         if (r.clicked) {
             app.current_tab = DesktopTab{DesktopTab::Vaults{}};
@@ -281,7 +281,7 @@ void vault_sections_menu(DesktopApp& app, ui_toolkit::Ui& ui) {
     menu::separator(ui, theme);
     const auto settings = menu::item(ui, theme,
                                      {.icon = kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Settings),
-                                      .label = tr_menu("설정"),
+                                      .label = vorlinth_i18n::translate_current("설정"),
                                       .shortcut = "Ctrl+,"});
     if (settings.clicked) {
         app.settings_open = true;

@@ -30,10 +30,6 @@ constexpr std::array<std::string_view, 7> kTerminalActionLabels = {
 
 constexpr std::array<std::string_view, 3> kTerminalEffectLabels = {"꺼짐", "글로우", "브라운관"};
 
-std::string tr(std::string_view key) {
-    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), key));
-}
-
 bool current_session_valid(const DesktopApp& app) {
     const auto* s = std::get_if<DesktopTab::Session>(&app.current_tab.value);
     return s && s->index < app.session_registry.sessions.size();
@@ -61,7 +57,7 @@ bool terminal_action_enabled(const MenuView& view, std::uint64_t action) {
 std::string host_name(const DesktopApp& app, const Uuid& id) {
     for (const auto& host : app.vault_view.hosts)
         if (host.id == id) return host.name;
-    return tr("호스트를 찾을 수 없습니다");
+    return vorlinth_i18n::translate_current("호스트를 찾을 수 없습니다");
 }
 
 }  // namespace
@@ -69,7 +65,7 @@ std::string host_name(const DesktopApp& app, const Uuid& id) {
 std::vector<std::string> top_menu_titles() {
     std::vector<std::string> titles;
     for (std::string_view t : {"파일", "편집", "보기", "작업 공간", "모니터링", "도구", "연출", "도움말"})
-        titles.push_back(tr(t));
+        titles.push_back(vorlinth_i18n::translate_current(t));
     return titles;
 }
 
@@ -132,81 +128,86 @@ std::string menu_command_label(const DesktopApp& app, const MenuCommand& c) {
         case MenuTag::Separator:
             return {};
         case MenuTag::NewGroup:
-            return tr("새 그룹…");
+            return vorlinth_i18n::translate_current("새 그룹…");
         case MenuTag::ImportHosts:
-            return tr("호스트 가져오기…");
+            return vorlinth_i18n::translate_current("호스트 가져오기…");
         case MenuTag::ExportHosts:
-            return tr("호스트 내보내기…");
+            return vorlinth_i18n::translate_current("호스트 내보내기…");
         case MenuTag::ImportKnownHosts:
-            return tr("known_hosts 가져오기…");
+            return vorlinth_i18n::translate_current("known_hosts 가져오기…");
         case MenuTag::CloseTab:
-            return tr("탭 닫기");
+            return vorlinth_i18n::translate_current("탭 닫기");
         case MenuTag::Sidebar:
-            return tr("사이드바");
+            return vorlinth_i18n::translate_current("사이드바");
         case MenuTag::Sftp:
             return "SFTP";
         case MenuTag::CardView:
-            return tr("카드 보기");
+            return vorlinth_i18n::translate_current("카드 보기");
         case MenuTag::ListView:
-            return tr("목록 보기");
+            return vorlinth_i18n::translate_current("목록 보기");
         case MenuTag::Sort:
-            return tr(host_sort_menu_label(static_cast<vorlinth_desktop_prefs::HostSort>(c.value)));
+            return vorlinth_i18n::translate_current(
+                host_sort_menu_label(static_cast<vorlinth_desktop_prefs::HostSort>(c.value)));
         case MenuTag::LocalTerminal:
-            return tr("로컬 터미널");
+            return vorlinth_i18n::translate_current("로컬 터미널");
         case MenuTag::AdminTerminal:
-            return tr("관리자 터미널");
+            return vorlinth_i18n::translate_current("관리자 터미널");
         case MenuTag::Serial:
-            return tr("시리얼");
+            return vorlinth_i18n::translate_current("시리얼");
         case MenuTag::ZoomIn:
-            return tr("화면 배율 키우기");
+            return vorlinth_i18n::translate_current("화면 배율 키우기");
         case MenuTag::ZoomOut:
-            return tr("화면 배율 줄이기");
+            return vorlinth_i18n::translate_current("화면 배율 줄이기");
         case MenuTag::ZoomReset:
-            return tr("화면 배율 100%");
+            return vorlinth_i18n::translate_current("화면 배율 100%");
         case MenuTag::SplitWithNewLocal:
-            return tr("새 로컬 터미널과 화면 분할");
+            return vorlinth_i18n::translate_current("새 로컬 터미널과 화면 분할");
         case MenuTag::SplitWith:
             return c.value < app.session_registry.sessions.size()
                        ? split_entry_title(app.session_registry.sessions[c.value].title)
                        : std::string{};
         case MenuTag::Unsplit:
-            return tr("화면 분할 해제");
+            return vorlinth_i18n::translate_current("화면 분할 해제");
         case MenuTag::OpenWorkspace:
-            return tr("작업 공간 열기");
+            return vorlinth_i18n::translate_current("작업 공간 열기");
         case MenuTag::CreateWorkspace:
-            return tr("작업 공간 만들기");
+            return vorlinth_i18n::translate_current("작업 공간 만들기");
         case MenuTag::WorkspaceSettings:
-            return tr("작업 공간 설정");
+            return vorlinth_i18n::translate_current("작업 공간 설정");
         case MenuTag::PauseAll:
-            return tr("전체 일시 중지");
+            return vorlinth_i18n::translate_current("전체 일시 중지");
         case MenuTag::Arrangement:
             return std::string(arrangement_label(c.value));
         case MenuTag::SaveAsConfiguration:
-            return tr("새 구성으로 저장");
+            return vorlinth_i18n::translate_current("새 구성으로 저장");
         case MenuTag::ApplyConfiguration:
             return {};  // no saved configurations yet
         case MenuTag::FleetOverview:
-            return tr("전체 현황");
+            return vorlinth_i18n::translate_current("전체 현황");
         case MenuTag::HostMonitor:
             return host_name(app, c.id);
         case MenuTag::TerminalAction:
-            return c.value < kTerminalActionLabels.size() ? tr(kTerminalActionLabels[c.value]) : std::string{};
+            return c.value < kTerminalActionLabels.size()
+                       ? vorlinth_i18n::translate_current(kTerminalActionLabels[c.value])
+                       : std::string{};
         case MenuTag::Scene:
-            return tr(scene_name(c.value));
+            return vorlinth_i18n::translate_current(scene_name(c.value));
         case MenuTag::OperationMode:
-            return tr("작전 모드(전체 창)");
+            return vorlinth_i18n::translate_current("작전 모드(전체 창)");
         case MenuTag::StartScreenSaver:
-            return tr("화면 보호기 시작");
+            return vorlinth_i18n::translate_current("화면 보호기 시작");
         case MenuTag::SceneColorBundle:
             return {};
         case MenuTag::TerminalEffect:
-            return c.value < kTerminalEffectLabels.size() ? tr(kTerminalEffectLabels[c.value]) : std::string{};
+            return c.value < kTerminalEffectLabels.size()
+                       ? vorlinth_i18n::translate_current(kTerminalEffectLabels[c.value])
+                       : std::string{};
         case MenuTag::GetColorBundles:
-            return tr("마켓에서 색 묶음 받기…");
+            return vorlinth_i18n::translate_current("마켓에서 색 묶음 받기…");
         case MenuTag::SoundEffects:
-            return tr("효과음");
+            return vorlinth_i18n::translate_current("효과음");
         case MenuTag::EventTriggers:
-            return tr("이벤트 트리거…");
+            return vorlinth_i18n::translate_current("이벤트 트리거…");
     }
     return {};
 }

@@ -149,7 +149,9 @@ TEST_F(OpenHelperTest, ACancelEndsTheWaitForTheHelper) {
 TEST_F(OpenHelperTest, OnlyTheStartedProcessAsTheExpectedUserMayConnect) {
     if (!test_support::find_program("socat")) GTEST_SKIP() << "socat is not installed";
     // Connects and stays (until killed), so the connection is seen first.
-    const std::string connect = "socat -u EXEC:'sleep 10' UNIX-CONNECT:\"$2\"";
+    // The sleep outlives a killed helper: it holds none of the test's output
+    // open, so the test ends when its checks do.
+    const std::string connect = "socat -u EXEC:'sleep 10' UNIX-CONNECT:\"$2\" </dev/null >/dev/null 2>&1";
     auto other_user = script("exec " + connect);
     other_user.helper_uid = ::getuid() + 1;
     auto other_process = script(connect + "; exit 0");

@@ -48,6 +48,10 @@ UiLanguage current_language() {
     return value < kLanguageCount ? static_cast<UiLanguage>(value) : UiLanguage::Ko;
 }
 
+std::string translate_current(std::string_view korean) {
+    return std::string(translate(current_language(), korean));
+}
+
 std::string_view current_language_code() {
     return language_code(current_language());
 }

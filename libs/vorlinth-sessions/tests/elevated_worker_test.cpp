@@ -86,8 +86,9 @@ TEST(ElevatedTerminalWorker, AFailedOpenSaysWhyWithoutConnecting) {
     late.connect_timeout = 200ms;
     // Connects and stays, but as another user than the launcher's. (Relaying
     // the token with cat would end socat at once, and a helper already gone
-    // may be seen as one that never connected.)
-    auto stranger = helper_script("exec socat -u EXEC:'sleep 30' UNIX-CONNECT:\"$2\"");
+    // may be seen as one that never connected.) Its sleep, left behind when
+    // the helper is killed, holds none of the test's output open.
+    auto stranger = helper_script("exec socat -u EXEC:'sleep 30' UNIX-CONNECT:\"$2\" </dev/null >/dev/null 2>&1");
     stranger.helper_uid = ::getuid() + 1;
     auto missing = helper_script("");
     missing.command = {"/nonexistent/pkexec"};

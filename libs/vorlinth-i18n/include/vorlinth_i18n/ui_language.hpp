@@ -18,6 +18,8 @@ std::span<const UiLanguage> menu_order();
 // it. Readable from any thread.
 UiLanguage current_language();
 std::string_view current_language_code();
+// A catalogue text (its Korean key) in the current language.
+std::string translate_current(std::string_view korean);
 
 // A language, or none for the detected system language. Called on the GUI
 // thread only (start-up and the settings page).
