@@ -3,7 +3,10 @@
 // local shells.
 #include "vorlinth_sessions/session_opening.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <regex>
 
@@ -11,6 +14,7 @@
 #include "ssh_worker_fixture.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/sshd.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_sessions/session_lifecycle.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 
@@ -82,7 +86,17 @@ public:
 TEST(SessionOpening, HostSessionsAreTitledThemedAndRememberedOnce) {
     OpeningApp app;
     testing::WorkerVault vault;
-    auto& host = vault.add_host("db", "127.0.0.1", test_support::free_loopback_port(), "ops", {});
+    // A port bound and never listened on: connections to it are refused, and
+    // no other test's server can take it meanwhile.
+    const vorlinth_domain::UniqueFd held(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_GE(held.get(), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(held.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(held.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    auto& host = vault.add_host("db", "127.0.0.1", ntohs(address.sin_port), "ops", {});
     host.terminal_theme = vorlinth_domain::HostTerminalTheme::Light;
     const auto host_id = host.id;
     const auto other = vault.add_host("web", "127.0.0.1", 1, "ops", {}).id;
