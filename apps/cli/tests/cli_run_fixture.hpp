@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ class CliRun : public ::testing::Test {
 protected:
     test_support::TempDir home{"vorlinth-cli-home"};
     std::filesystem::path data_file = home / "data" / "vault.json";
+    // The program's working folder; the test's own when unset.
+    std::optional<std::filesystem::path> cwd;
 
     test_support::ProcessResult run(std::vector<std::string> args, bool with_data_file = true,
                                     std::map<std::string, std::string> extra_env = {}, std::string stdin_data = {}) {
@@ -28,6 +31,7 @@ protected:
         options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}};
         options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA"};
         options.stdin_data = std::move(stdin_data);
+        options.cwd = cwd;
         for (auto& [name, value] : extra_env) {
             options.env[name] = value;
             std::erase(options.unset_env, name);

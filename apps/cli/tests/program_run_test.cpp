@@ -112,21 +112,60 @@ TEST_F(CliRun, RecoveredDataFileWarnsOnceAfterSuccessOnly) {
     EXPECT_EQ(listed.err.find('\n'), listed.err.size() - 1);
 }
 
+TEST_F(CliRun, EverySpellingOfTheDataFileSavesFromTheFirstChangeOn) {
+    struct Form {
+        std::string given;  // as typed, from the working folder
+        fs::path lands;     // where the file must be, relative to that folder
+    };
+    const std::vector<Form> forms = {
+        {"t.json", "t.json"},
+        {"./t.json", "t.json"},
+        {"sub/t.json", fs::path("sub") / "t.json"},  // a folder that does not exist yet
+        {"", "t.json"},                              // the absolute path
+    };
+    for (const auto& form : forms) {
+        const test_support::TempDir folder("vorlinth-cli-cwd");
+        cwd = folder.path();
+        const std::string given = form.given.empty() ? (folder / form.lands).string() : form.given;
+        SCOPED_TRACE(given);
+        // A file that does not exist yet, then one that does.
+        for (const auto& [name, address] : {std::pair<std::string, std::string>{"a", "10.0.0.1"}, {"b", "10.0.0.2"}}) {
+            const auto added = run({"--data-file", given, "host-add", name, address, "-u", "x"}, false);
+            EXPECT_EQ(added.exit_code, 0) << added.err;
+            EXPECT_EQ(added.out.rfind("Added host " + name + " (", 0), 0u) << added.out;
+            EXPECT_EQ(added.err, "");
+        }
+        const auto listed = run({"--data-file", given, "hosts"}, false);
+        EXPECT_NE(listed.out.find("\ta\t"), std::string::npos) << listed.out;
+        EXPECT_NE(listed.out.find("\tb\t"), std::string::npos) << listed.out;
+        EXPECT_TRUE(fs::is_regular_file(folder / form.lands));
+        EXPECT_TRUE(fs::is_regular_file(folder / (form.lands.string() + ".bak")));
+    }
+}
+
 TEST_F(CliRun, ChangeWhileAnotherProgramHoldsTheLockExitsFour) {
-    ASSERT_EQ(run({"tag-add", "one"}).exit_code, 0);
-    const std::string lock_path = data_file.string() + ".lock";
-    vorlinth_domain::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    ASSERT_TRUE(lock.valid());
-    ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
-    const auto started = std::chrono::steady_clock::now();
-    const auto locked = run({"tag-add", "two"});
-    const auto waited = std::chrono::steady_clock::now() - started;
-    lock.reset();
-    EXPECT_EQ(locked.exit_code, 4);
-    EXPECT_EQ(locked.out, "");
-    EXPECT_EQ(locked.err, "Error: the vault is being changed by another program; try again\n");
-    EXPECT_GE(waited, std::chrono::seconds(5));
-    EXPECT_EQ(run({"tag-add", "two"}).exit_code, 0);
+    // The absolute path and a bare name from the file's folder meet one lock.
+    for (const bool bare : {false, true}) {
+        const test_support::TempDir folder("vorlinth-cli-cwd");
+        cwd = folder.path();
+        const fs::path file = folder / "t.json";
+        const std::string given = bare ? file.filename().string() : file.string();
+        SCOPED_TRACE(given);
+        ASSERT_EQ(run({"--data-file", given, "tag-add", "one"}, false).exit_code, 0);
+        const std::string lock_path = file.string() + ".lock";
+        vorlinth_domain::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        ASSERT_TRUE(lock.valid());
+        ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+        const auto started = std::chrono::steady_clock::now();
+        const auto locked = run({"--data-file", given, "tag-add", "two"}, false);
+        const auto waited = std::chrono::steady_clock::now() - started;
+        lock.reset();
+        EXPECT_EQ(locked.exit_code, 4);
+        EXPECT_EQ(locked.out, "");
+        EXPECT_EQ(locked.err, "Error: the vault is being changed by another program; try again\n");
+        EXPECT_GE(waited, std::chrono::seconds(5));
+        EXPECT_EQ(run({"--data-file", given, "tag-add", "two"}, false).exit_code, 0);
+    }
 }
 
 class CliReports : public CliRun {
