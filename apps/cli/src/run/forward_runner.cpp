@@ -8,6 +8,7 @@
 #include "run/connect_runner.hpp"
 #include "run/connect_to_host.hpp"
 #include "run/forward_session.hpp"
+#include "run/login_store.hpp"
 #include "vorlinth_ssh/chain/connect_chain.hpp"
 
 namespace vorlinth_cli {
@@ -22,7 +23,8 @@ void print_line(const std::string& line) {
 }  // namespace
 
 CommandResult run_forward(const RunContext& context, const Forward& command) {
-    vorlinth_secrets::OsSecretStore store;
+    vorlinth_secrets::OsSecretStore os_store;
+    auto store = console_login_store(os_store);
     auto prepared = prepare_ssh_login(context, command.host, command.connection, store);
     if (!prepared) return std::unexpected(prepared.error());
     vorlinth_ssh::Runtime runtime;
