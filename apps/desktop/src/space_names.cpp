@@ -31,18 +31,11 @@ std::optional<std::string> localize_space_name(std::string_view name, vorlinth_i
     return localized;
 }
 
-bool localize_space_names(vorlinth_desktop_prefs::DesktopTabsRecord& desktop, vorlinth_i18n::UiLanguage language) {
-    auto& value = desktop.value;
-    if (!value.is_object()) return false;
-    const auto spaces = value.find("spaces");
-    if (spaces == value.end() || !spaces->is_array()) return false;
+bool localize_space_names(vorlinth_desktop_prefs::workspace::Desktop& desktop, vorlinth_i18n::UiLanguage language) {
     bool changed = false;
-    for (auto& space : *spaces) {
-        if (!space.is_object()) continue;
-        const auto name = space.find("name");
-        if (name == space.end() || !name->is_string()) continue;
-        if (auto localized = localize_space_name(name->get_ref<const std::string&>(), language)) {
-            *name = std::move(*localized);
+    for (auto& space : desktop.spaces) {
+        if (auto localized = localize_space_name(space.name, language)) {
+            space.name = std::move(*localized);
             changed = true;
         }
     }

@@ -21,7 +21,7 @@ namespace {
 
 LayoutSnapshot layout_with_ratio(double ratio) {
     LayoutSnapshot snapshot;
-    snapshot.terminal_layouts.value = {{"ratio", ratio}};
+    snapshot.terminal_layouts.current.x = static_cast<float>(ratio);
     return snapshot;
 }
 
@@ -94,7 +94,7 @@ TEST(EndOfFrame, AnUnwritableUiJsonIsReportedOnceAndWrittenOnceTheFolderWorks) {
     const std::filesystem::path blocked = w.prefs.path() / "blocked";
     std::ofstream(blocked) << "not a folder";
     ::setenv("VORLINTH_CONFIG_DIR", blocked.c_str(), 1);
-    w.app->kept.terminal_layouts.value = {{"ratio", 0.7}};
+    w.app->kept.terminal_layouts.current.x = 0.7f;
     for (int i = 0; i < 40; ++i)
         w.frame(0.25);
     EXPECT_EQ(w.toasts_saying("설정을 저장하지 못했습니다"), 1);

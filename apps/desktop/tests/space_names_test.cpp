@@ -43,23 +43,24 @@ TEST(SpaceNames, OnlyTheWorkspaceWordWithOneToThreeDigitsIsRenamed) {
 TEST(SpaceNames, ALanguageSwitchRenamesTheAutomaticNamesOnlyAndSchedulesTheLayoutSave) {
     SpaceNamesLanguageGuard guard;
     testing::FrameWindow w;
-    auto& spaces = w.app->kept.desktop_tabs.value["spaces"];
-    spaces = nlohmann::ordered_json::array();
+    auto& spaces = w.app->kept.desktop_tabs.spaces;
+    spaces.clear();
+    std::uint8_t color = 0;
     for (const char* name : {"작업 공간 3", "서버실 2", "작업 공간 1234"})
-        spaces.push_back({{"id", "00000000-0000-4000-8000-000000000001"}, {"name", name}, {"color", 0}});
+        spaces.push_back({vorlinth_domain::Uuid::new_v4(), name, ++color, {}, {}, {}});
     // The spaces set here are a change of their own: let its save pass.
     w.frame();
     w.frame(1.0);
     w.frame();
-    EXPECT_EQ(spaces[0]["name"], "작업 공간 3");
+    EXPECT_EQ(spaces[0].name, "작업 공간 3");
     EXPECT_FALSE(w.app->layout_save.pending());
 
     vorlinth_i18n::set_ui_language(UiLanguage::En);
     w.frame();
-    EXPECT_EQ(spaces[0]["name"], "Workspace 3");
-    EXPECT_EQ(spaces[1]["name"], "서버실 2");
-    EXPECT_EQ(spaces[2]["name"], "작업 공간 1234");
-    EXPECT_EQ(spaces[0]["color"], 0) << "the rest of the space stays";
+    EXPECT_EQ(spaces[0].name, "Workspace 3");
+    EXPECT_EQ(spaces[1].name, "서버실 2");
+    EXPECT_EQ(spaces[2].name, "작업 공간 1234");
+    EXPECT_EQ(spaces[0].color, 1) << "the rest of the space stays";
     EXPECT_TRUE(w.app->layout_save.pending());
 }
 

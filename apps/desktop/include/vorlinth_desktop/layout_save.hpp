@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "ui_toolkit/ui.hpp"
-#include "vorlinth_desktop_prefs/kept_records.hpp"
+#include "vorlinth_desktop_prefs/workspace/desktop.hpp"
+#include "vorlinth_desktop_prefs/workspace/settings.hpp"
 
 namespace vorlinth_desktop {
 
@@ -16,11 +17,11 @@ inline constexpr double kLayoutSaveDelaySeconds = 0.35;
 inline constexpr double kLayoutSaveRetrySeconds = 2.0;
 
 // What the workspace layout is made of, compared field by field. Until the
-// workspace itself exists, its kept records and the session split stand for
+// live workspace exists, its stored records and the session split stand for
 // it.
 struct LayoutSnapshot {
-    vorlinth_desktop_prefs::WorkspaceSettingsRecord terminal_layouts;
-    vorlinth_desktop_prefs::DesktopTabsRecord desktop_tabs;
+    vorlinth_desktop_prefs::workspace::Settings terminal_layouts;
+    vorlinth_desktop_prefs::workspace::Desktop desktop_tabs;
     bool split_active = false;
     std::size_t split_left = 0;
     std::size_t split_right = 0;

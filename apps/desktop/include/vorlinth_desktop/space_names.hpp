@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "vorlinth_desktop_prefs/kept_records.hpp"
+#include "vorlinth_desktop_prefs/workspace/desktop.hpp"
 #include "vorlinth_i18n/languages.hpp"
 
 namespace vorlinth_desktop {
@@ -14,8 +14,8 @@ namespace vorlinth_desktop {
 // automatic or already in that language.
 std::optional<std::string> localize_space_name(std::string_view name, vorlinth_i18n::UiLanguage language);
 
-// Renames the automatic names among the spaces of a kept tab-strip record
-// into `language`; whether any name changed. Names the user gave stay.
-bool localize_space_names(vorlinth_desktop_prefs::DesktopTabsRecord& desktop, vorlinth_i18n::UiLanguage language);
+// Renames the automatic names among the spaces of a tab-strip record into
+// `language`; whether any name changed. Names the user gave stay.
+bool localize_space_names(vorlinth_desktop_prefs::workspace::Desktop& desktop, vorlinth_i18n::UiLanguage language);
 
 }  // namespace vorlinth_desktop
