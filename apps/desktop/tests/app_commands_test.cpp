@@ -1,6 +1,6 @@
 // The application commands, run through the queue the top menu fills, in a
 // headless window.
-#include "vorlinth_desktop/app_commands.hpp"
+#include "vorlinth_desktop/menus/app_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 
 namespace vorlinth_desktop {

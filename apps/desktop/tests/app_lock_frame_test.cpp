@@ -1,7 +1,7 @@
 // The app lock in the frame: idle lock, what a lock does once, the lock
 // screen and its scene, wiped secrets, and an unlock checked off the GUI
 // thread against a lock kept in a credential store of the test's own.
-#include "vorlinth_desktop/app_lock_frame.hpp"
+#include "vorlinth_desktop/lock/app_lock_frame.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
 
 namespace vorlinth_desktop {

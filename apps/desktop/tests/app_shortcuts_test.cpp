@@ -1,5 +1,5 @@
 // The main window's shortcuts and zoom, pressed in a headless window.
-#include "vorlinth_desktop/app_shortcuts.hpp"
+#include "vorlinth_desktop/menus/app_shortcuts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {

@@ -1,6 +1,6 @@
 // The app shell's background jobs: the failure report and the announcement
 // fetch, with the pool and the report service in the test's hand.
-#include "vorlinth_desktop/background_jobs.hpp"
+#include "vorlinth_desktop/app/background_jobs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "desktop_test_support.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/announcement_fetch.hpp"
+#include "vorlinth_desktop/update/announcement_fetch.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {

@@ -1,5 +1,5 @@
 // The window's own caption buttons: their target, hover colours and name.
-#include "vorlinth_desktop/caption_button.hpp"
+#include "vorlinth_desktop/shell/caption_button.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/catalog_pieces.hpp"
+#include "vorlinth_desktop/hosts/catalog_pieces.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
-#include "vorlinth_desktop/shell_closures.hpp"
+#include "vorlinth_desktop/shell/shell_closures.hpp"
 
 namespace vorlinth_desktop {
 namespace {

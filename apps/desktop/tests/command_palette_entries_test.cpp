@@ -1,6 +1,6 @@
 // The command palette's entries by state, and picks run in a headless
 // window.
-#include "vorlinth_desktop/command_palette_entries.hpp"
+#include "vorlinth_desktop/menus/command_palette_entries.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame_window.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

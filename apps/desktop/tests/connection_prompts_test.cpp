@@ -1,12 +1,12 @@
 // The connection prompts' requests: waiting ones keep the dialog open, a
 // worker that stopped waiting takes its dialog (and the typed password)
 // away.
-#include "vorlinth_desktop/connection_prompts.hpp"
+#include "vorlinth_desktop/sessions/connection_prompts.hpp"
 
 #include <gtest/gtest.h>
 
 #include "app_state_fixture.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

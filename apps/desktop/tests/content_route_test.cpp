@@ -1,6 +1,6 @@
 // What the central area shows for a tab and section, when the terminal
 // split is drawn, its divider's limits and the serial font steps.
-#include "vorlinth_desktop/content_route.hpp"
+#include "vorlinth_desktop/shell/content_route.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The crash report prompt's keys and decisions.
-#include "vorlinth_desktop/crash_prompt.hpp"
+#include "vorlinth_desktop/update/crash_prompt.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // test's own Secret Service: the password asked for first, the Vault
 // address and mount, a refused secret that leaves no credential behind, and
 // Windows Hello, which this platform does not have.
-#include "vorlinth_desktop/credential_dialogs.hpp"
+#include "vorlinth_desktop/library/credential_dialogs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "dialog_harness.hpp"
 #include "test_support/secret_service.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_ssh/public_key.hpp"
 
 namespace vorlinth_desktop {

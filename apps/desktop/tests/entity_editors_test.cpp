@@ -8,8 +8,8 @@
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "ui_toolkit/application.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/entity_editors.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop {

@@ -1,5 +1,5 @@
 // Error toasts that replace each other.
-#include "vorlinth_desktop/error_toasts.hpp"
+#include "vorlinth_desktop/shell/error_toasts.hpp"
 
 #include <gtest/gtest.h>
 

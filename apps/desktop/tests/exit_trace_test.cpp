@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/exit_trace.hpp"
+#include "vorlinth_desktop/start/exit_trace.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The frame's intake: when the style and the terminal font are installed
 // again, the remembered remote systems, and reconnects held back by a
 // waiting confirmation.
-#include "vorlinth_desktop/frame_intake.hpp"
+#include "vorlinth_desktop/frame/frame_intake.hpp"
 
 #include <gtest/gtest.h>
 

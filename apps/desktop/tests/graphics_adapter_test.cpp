@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/graphics_adapter.hpp"
+#include "vorlinth_desktop/start/graphics_adapter.hpp"
 
 #include <gtest/gtest.h>
 

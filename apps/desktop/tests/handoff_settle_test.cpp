@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/handoff_settle.hpp"
+#include "vorlinth_desktop/start/handoff_settle.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/host_catalog.hpp"
+#include "vorlinth_desktop/hosts/host_catalog.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The host delete confirmation over a real data file, clicked as a person
 // does: what goes with the host, a failed try shown under the question and
 // retried, and Esc that forgets the failure.
-#include "vorlinth_desktop/host_delete.hpp"
+#include "vorlinth_desktop/hosts/host_delete.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {

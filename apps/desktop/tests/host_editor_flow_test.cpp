@@ -17,9 +17,9 @@
 #include "test_support/ports.hpp"
 #include "test_support/sshd.hpp"
 #include "ui_toolkit/application.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
-#include "vorlinth_desktop/host_editor.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
 
 namespace vorlinth_desktop {
 namespace {

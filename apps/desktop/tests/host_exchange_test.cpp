@@ -1,13 +1,13 @@
 // The host import and export dialog in the app's frame, with the jobs'
 // answers sent through their channel as the import and export actions do.
-#include "vorlinth_desktop/host_exchange.hpp"
+#include "vorlinth_desktop/hosts/host_exchange.hpp"
 
 #include <gtest/gtest.h>
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_exchange/host_csv.hpp"
 
 namespace vorlinth_desktop {

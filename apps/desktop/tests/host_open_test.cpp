@@ -5,11 +5,11 @@
 #include "../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
-#include "vorlinth_desktop/app_shortcuts.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/session_actions.hpp"
-#include "vorlinth_desktop/tab_groups.hpp"
-#include "vorlinth_desktop/tab_strip.hpp"
+#include "vorlinth_desktop/menus/app_shortcuts.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/tab_groups.hpp"
+#include "vorlinth_desktop/sessions/tab_strip.hpp"
 
 namespace vorlinth_desktop {
 namespace {

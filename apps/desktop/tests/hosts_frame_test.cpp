@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/hosts_frame.hpp"
+#include "vorlinth_desktop/hosts/hosts_frame.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,6 +1,6 @@
 // The known_hosts import dialog in the app's frame, used as a person does:
 // the import closes it, nothing new and failures keep it open, Esc closes.
-#include "vorlinth_desktop/known_hosts_import.hpp"
+#include "vorlinth_desktop/library/known_hosts_import.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

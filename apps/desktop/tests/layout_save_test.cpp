@@ -1,6 +1,6 @@
 // The end of the frame: the status message's toast and the debounced save
 // of the workspace layout, with failed saves retried.
-#include "vorlinth_desktop/layout_save.hpp"
+#include "vorlinth_desktop/workspace/layout_save.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/end_of_frame.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/frame/end_of_frame.hpp"
 
 namespace vorlinth_desktop {
 namespace {

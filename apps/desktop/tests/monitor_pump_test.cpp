@@ -1,5 +1,5 @@
 // The frame's monitoring pump against a scripted monitoring state.
-#include "vorlinth_desktop/monitor_pump.hpp"
+#include "vorlinth_desktop/monitoring/monitor_pump.hpp"
 
 #include <gtest/gtest.h>
 

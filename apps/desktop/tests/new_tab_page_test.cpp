@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/new_tab_page.hpp"
+#include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "frame_window.hpp"
 #include "ui_toolkit/label_check.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,6 +1,6 @@
 // The crash-report consent, the self-update dialog and the notices popup at
 // the end of the frame, and the about and update dialogs the shell opens.
-#include "vorlinth_desktop/periphery_dialogs.hpp"
+#include "vorlinth_desktop/update/periphery_dialogs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "dialog_harness.hpp"
 #include "kestrune_ui_kit/help.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/scene_market.hpp"
+#include "vorlinth_desktop/scenes/scene_market.hpp"
 
 #include <gtest/gtest.h>
 

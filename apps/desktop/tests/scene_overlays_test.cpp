@@ -1,6 +1,6 @@
 // The screen saver with its idle timer, the lock preview and the operation
 // mode, in a headless window whose clock the test moves.
-#include "vorlinth_desktop/scene_overlays.hpp"
+#include "vorlinth_desktop/scenes/scene_overlays.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/top_menu.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/menus/top_menu.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "desktop_test_support.hpp"
-#include "vorlinth_desktop/screen_saver_app.hpp"
+#include "vorlinth_desktop/scenes/screen_saver_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,6 +1,6 @@
 // The synthetic self-checks: the workspace check's data-home guard, as a
 // rule and as the program started with it.
-#include "vorlinth_desktop/self_checks.hpp"
+#include "vorlinth_desktop/start/self_checks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "desktop_test_support.hpp"
 #include "test_support/process.hpp"
-#include "vorlinth_desktop/start_mode.hpp"
+#include "vorlinth_desktop/start/start_mode.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,5 +1,5 @@
 // The serial ports as the desktop lists them, from what the system reports.
-#include "vorlinth_desktop/serial_ports.hpp"
+#include "vorlinth_desktop/serial/serial_ports.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The user's session actions: tab moves and removals, the confirmation
 // rules, the tab walk and the waiting paste.
-#include "vorlinth_desktop/session_actions.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
 
 #include <gtest/gtest.h>
 
 #include "app_state_fixture.hpp"
-#include "vorlinth_desktop/app_shortcuts.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/session_confirm.hpp"
-#include "vorlinth_desktop/tab_strip.hpp"
+#include "vorlinth_desktop/menus/app_shortcuts.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_confirm.hpp"
+#include "vorlinth_desktop/sessions/tab_strip.hpp"
 
 namespace vorlinth_desktop {
 namespace {

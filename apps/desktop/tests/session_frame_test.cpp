@@ -1,10 +1,10 @@
 // The sessions' frame steps: the lifecycle poll's toasts and stored logs.
-#include "vorlinth_desktop/session_frame.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
 
 #include <gtest/gtest.h>
 
 #include "app_state_fixture.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,14 +1,14 @@
 // How sessions' states show in the chrome: tab badges and dots, the status
 // bar's connected count, the session page's background, and the notices
 // button that joins the title bar only while announcements are on.
-#include "vorlinth_desktop/session_look.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
 
 #include <gtest/gtest.h>
 
 #include "../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "app_state_fixture.hpp"
-#include "vorlinth_desktop/shell_frame.hpp"
-#include "vorlinth_desktop/title_bar.hpp"
+#include "vorlinth_desktop/shell/shell_frame.hpp"
+#include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_terminal/theme_catalogue.hpp"
 
 namespace vorlinth_desktop {

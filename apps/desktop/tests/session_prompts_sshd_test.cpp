@@ -10,8 +10,8 @@
 #include "running_app_window.hpp"
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/session_actions.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
 
 namespace vorlinth_desktop {
 namespace {

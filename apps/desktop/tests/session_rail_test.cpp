@@ -1,6 +1,6 @@
 // The session rail: its tabs, pages and the snippet typing it shares with
 // the snippet library.
-#include "vorlinth_desktop/session_rail.hpp"
+#include "vorlinth_desktop/sessions/session_rail.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/snippet_typing.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/snippet_typing.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -11,9 +11,9 @@
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
 #include "test_support/process.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/session_actions.hpp"
-#include "vorlinth_desktop/session_look.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
 
 namespace vorlinth_desktop {
 namespace {

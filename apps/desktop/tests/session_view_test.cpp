@@ -9,10 +9,10 @@
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/connection_overlay.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/session_look.hpp"
-#include "vorlinth_desktop/terminal_view.hpp"
+#include "vorlinth_desktop/sessions/connection_overlay.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/sessions/terminal_view.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,13 +1,13 @@
 // Sessions detached into windows of their own: the window's make, and the
 // session going back to the main window when its window closes.
-#include "vorlinth_desktop/session_windows.hpp"
+#include "vorlinth_desktop/sessions/session_windows.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QWindow>
 
 #include "running_app_window.hpp"
-#include "vorlinth_desktop/session_look.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,7 +1,7 @@
 // The SFTP file dialogs in the app's frame: local actions on real files,
 // remote ones through a fake worker, names refused before anything is
 // touched, and busy dialogs that cannot be closed.
-#include "vorlinth_desktop/sftp_file_dialogs.hpp"
+#include "vorlinth_desktop/sftp/sftp_file_dialogs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 
 namespace vorlinth_desktop {

@@ -1,5 +1,5 @@
 // The callbacks the frame hands to widgets.
-#include "vorlinth_desktop/shell_callbacks.hpp"
+#include "vorlinth_desktop/shell/shell_callbacks.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "test_support/process.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
-#include "vorlinth_desktop/tab_strip.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {

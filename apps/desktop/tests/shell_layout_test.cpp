@@ -1,5 +1,5 @@
 // Which side panels the main window shows at which width, and how wide.
-#include "vorlinth_desktop/shell_layout.hpp"
+#include "vorlinth_desktop/shell/shell_layout.hpp"
 
 #include <gtest/gtest.h>
 

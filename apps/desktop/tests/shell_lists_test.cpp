@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/shell_lists.hpp"
+#include "vorlinth_desktop/shell/shell_lists.hpp"
 
 #include <gtest/gtest.h>
 

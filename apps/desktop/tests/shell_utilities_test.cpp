@@ -1,5 +1,5 @@
 // The shell's small shared routines.
-#include "vorlinth_desktop/shell_utilities.hpp"
+#include "vorlinth_desktop/shell/shell_utilities.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "app_state_fixture.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,7 +1,7 @@
 // The full sidebar, the section rail and the notices button: what clicks
 // ask for and change, the counts of an empty data file, row heights and the
 // headless screenshots.
-#include "vorlinth_desktop/sidebar.hpp"
+#include "vorlinth_desktop/shell/sidebar.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
-#include "vorlinth_desktop/notices_button.hpp"
+#include "vorlinth_desktop/shell/notices_button.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {

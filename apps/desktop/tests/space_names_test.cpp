@@ -1,5 +1,5 @@
 // Automatic space names in the interface language.
-#include "vorlinth_desktop/space_names.hpp"
+#include "vorlinth_desktop/workspace/space_names.hpp"
 
 #include <gtest/gtest.h>
 

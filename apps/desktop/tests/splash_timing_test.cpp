@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/splash_timing.hpp"
+#include "vorlinth_desktop/start/splash_timing.hpp"
 
 #include <gtest/gtest.h>
 

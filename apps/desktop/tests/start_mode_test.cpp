@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/start_mode.hpp"
+#include "vorlinth_desktop/start/start_mode.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The start's environment switches: sample records for an empty data file,
 // and the first page VORLINTH_OPEN names.
-#include "vorlinth_desktop/start_switches.hpp"
+#include "vorlinth_desktop/start/start_switches.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "app_state_fixture.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,5 +1,5 @@
 // The bottom bar: its counts at the right and the notes in what they leave.
-#include "vorlinth_desktop/status_bar.hpp"
+#include "vorlinth_desktop/shell/status_bar.hpp"
 
 #include <gtest/gtest.h>
 

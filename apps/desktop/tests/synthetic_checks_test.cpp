@@ -11,8 +11,8 @@
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
-#include "vorlinth_desktop/history_check.hpp"
-#include "vorlinth_desktop/snippet_card_check.hpp"
+#include "vorlinth_desktop/start/history_check.hpp"
+#include "vorlinth_desktop/start/snippet_card_check.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/system_ops.hpp"
+#include "vorlinth_desktop/app/system_ops.hpp"
 
 #include <gtest/gtest.h>
 

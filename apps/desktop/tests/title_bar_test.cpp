@@ -1,12 +1,12 @@
 // The window's own title bar: moving and maximising from anywhere on it, the
 // wordmark that gives way in narrow windows, and the logo texture.
-#include "vorlinth_desktop/title_bar.hpp"
+#include "vorlinth_desktop/shell/title_bar.hpp"
 
 #include <gtest/gtest.h>
 
 #include "../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/palette.hpp"
-#include "vorlinth_desktop/assets.hpp"
+#include "vorlinth_desktop/app/assets.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,7 +1,7 @@
 // The main window's frames on the offscreen platform, with the context's
 // clock in the test's hand: the splash, the app's creation, the hand-off to
 // the remembered placement, the covered first frames, and the exit.
-#include "vorlinth_desktop/top_level_app.hpp"
+#include "vorlinth_desktop/start/top_level_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 #include "desktop_test_support.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/assets.hpp"
-#include "vorlinth_desktop/exit_trace.hpp"
+#include "vorlinth_desktop/app/assets.hpp"
+#include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {

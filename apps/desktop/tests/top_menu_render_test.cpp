@@ -8,7 +8,7 @@
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -1,7 +1,7 @@
 // The top menu as a person uses it: titles that open menus only while no
 // dialog or palette is up, entries greyed by page and limits, and what a
 // click hands to the frame.
-#include "vorlinth_desktop/top_menu.hpp"
+#include "vorlinth_desktop/menus/top_menu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "app_state_fixture.hpp"
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_terminal/selection.hpp"
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "app_state_fixture.hpp"
 #include "test_support/process.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop {
 namespace {

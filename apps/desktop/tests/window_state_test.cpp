@@ -1,4 +1,4 @@
-#include "vorlinth_desktop/window_state.hpp"
+#include "vorlinth_desktop/app/window_state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "vorlinth_desktop/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 #include <gtest/gtest.h>
 
 #include "app_state_fixture.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_desktop {

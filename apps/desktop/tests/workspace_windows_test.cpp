@@ -1,7 +1,7 @@
 // The workspace's extra windows: placed on the monitors there are, placed
 // again when their monitor goes away, closed by their user, each drawing a
 // workspace view of its own.
-#include "vorlinth_desktop/workspace_windows.hpp"
+#include "vorlinth_desktop/workspace/workspace_windows.hpp"
 
 #include <gtest/gtest.h>
 

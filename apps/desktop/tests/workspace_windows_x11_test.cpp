@@ -15,7 +15,7 @@
 #include "test_support/xvfb.hpp"
 #include "test_support/xvfb_rerun.hpp"
 #include "ui_toolkit/application.hpp"
-#include "vorlinth_desktop/workspace_windows.hpp"
+#include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "x11_input.hpp"
 
 namespace vorlinth_desktop {
