@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 
 namespace vorlinth_desktop {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {

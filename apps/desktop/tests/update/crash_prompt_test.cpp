@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 
 namespace vorlinth_desktop {
 namespace {

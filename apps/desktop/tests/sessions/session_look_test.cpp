@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "app_state_fixture.hpp"
 #include "vorlinth_desktop/shell/shell_frame.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"

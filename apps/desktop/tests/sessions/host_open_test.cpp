@@ -2,7 +2,7 @@
 // connection starts; and the tab groups' order in the strip.
 #include <gtest/gtest.h>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
+#include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "test_support/ports.hpp"

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 
 namespace vorlinth_desktop {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "app_state_fixture.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"

@@ -1,7 +1,7 @@
 // The checks behind the form dialogs' buttons and messages.
 #include <gtest/gtest.h>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "vorlinth_app_widgets/file_name_check.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"

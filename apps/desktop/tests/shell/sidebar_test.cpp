@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
-#include "../../../libs/vorlinth-app-widgets/tests/widget_screenshots.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/vorlinth-app-widgets/tests/widget_screenshots.hpp"
 #include "app_state_fixture.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "test_support/temp_dir.hpp"

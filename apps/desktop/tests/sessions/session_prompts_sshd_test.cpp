@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
+#include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
 #include "test_support/process.hpp"

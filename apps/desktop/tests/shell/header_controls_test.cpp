@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
 #include "app_state_fixture.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
