@@ -135,16 +135,12 @@ protected:
 
     void SetUp() override {
         CliRun::SetUp();
-        // The diagnostics folders are found as the program finds them.
-        ::setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-        ::unsetenv("LOCALAPPDATA");
-        const auto settings_dir = vorlinth_diagnostics::diagnostics_settings_dir();
-        ASSERT_TRUE(settings_dir);
-        queue_dir = *vorlinth_diagnostics::diagnostics_queue_dir();
+        queue_dir = data_folder_path("diagnostics-v2/queue");
         vorlinth_diagnostics::TelemetrySettings settings;
         settings.enabled = true;
         settings.automatic = true;
-        ASSERT_TRUE(vorlinth_diagnostics::save_telemetry_settings(*settings_dir, settings));
+        ASSERT_TRUE(
+            vorlinth_diagnostics::save_telemetry_settings(data_folder_path("diagnostics-v2/settings"), settings));
     }
 
     std::size_t queued() {
