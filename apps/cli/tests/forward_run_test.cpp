@@ -60,7 +60,8 @@ protected:
             std::vector<std::string>{python->string(), "-m", "http.server", std::to_string(http_port_), "--bind",
                                      "127.0.0.1", "--directory", site_->path().string()},
             site_->path() / "http.log");
-        if (!test_support::wait_for_port(http_port_)) http_.reset();
+        // Python can take well over ten seconds to start on a loaded machine.
+        if (!test_support::wait_for_port(http_port_, std::chrono::seconds(60))) http_.reset();
     }
     static void TearDownTestSuite() {
         http_.reset();
