@@ -139,5 +139,28 @@ TEST(JsonWriter, WritesRealsInTheirShortestFormThatReadsBack) {
     EXPECT_EQ(out, "[-5,-9223372036854775808]");
 }
 
+// Plain decimals from 1e-5 up to 1e16 (100000.0, not the shorter 1e+05), as
+// the common JSON writers write them; exponents outside that range.
+TEST(JsonWriter, WritesRealsPlainBetweenTenToTheMinusFiveAndTheSixteenth) {
+    struct Case {
+        double value;
+        bool single;
+        std::string_view written;
+    };
+    const Case cases[] = {
+        {100000.0, true, "100000.0"}, {1e15, false, "1000000000000000.0"}, {1e16, false, "1e+16"},
+        {0.00001, false, "0.00001"},  {-2.5e-4, true, "-0.00025"},         {1.5e-7, true, "1.5e-07"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        Writer w(out, Layout::Compact);
+        if (c.single)
+            w.f32(static_cast<float>(c.value));
+        else
+            w.f64(c.value);
+        EXPECT_EQ(out, c.written) << c.value;
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_domain::json
