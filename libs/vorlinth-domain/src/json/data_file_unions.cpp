@@ -2,7 +2,7 @@
 #include <string>
 
 #include "vorlinth_domain/json/data_file.hpp"
-#include "vorlinth_domain/json/node_cursor.hpp"
+#include "vorlinth_domain/json/tagged.hpp"
 
 // UUIDs and the three enums with data of the data file.
 namespace vorlinth_domain::json {
@@ -27,87 +27,6 @@ void Codec<Uuid>::write(Writer& w, const Uuid& value) {
 }
 
 namespace {
-
-// ---- internally tagged values ("kind" plus fields) ---------------------------
-//
-// The whole value is buffered first, since "kind" may come last. The fields
-// are then read from the buffer with the wording of a parsed value, but with
-// the places of the text.
-
-// A buffered object without its "kind" members, or an array without its tag.
-struct Tagged {
-    const Node* tag = nullptr;
-    Node body;
-};
-
-JsonError error_at(Position p, std::string description) {
-    return JsonError{std::move(description), p.line, p.column};
-}
-
-Result<Tagged> split_tag(const Node& node) {
-    Tagged out;
-    out.body.kind = node.kind;
-    out.body.position = node.position;
-    if (node.kind == ValueKind::Array) {
-        if (node.items.empty()) return std::unexpected(error_at(node.position, messages::missing_field("kind")));
-        out.tag = &node.items[0];
-        out.body.items.assign(node.items.begin() + 1, node.items.end());
-        return out;
-    }
-    for (std::size_t i = 0; i < node.items.size(); ++i) {
-        if (node.keys[i] == "kind") {
-            if (out.tag != nullptr)
-                return std::unexpected(error_at(node.key_positions[i], messages::duplicate_field("kind")));
-            out.tag = &node.items[i];
-            continue;
-        }
-        out.body.keys.push_back(node.keys[i]);
-        out.body.key_positions.push_back(node.key_positions[i]);
-        out.body.items.push_back(node.items[i]);
-    }
-    if (out.tag == nullptr) return std::unexpected(error_at(node.position, messages::missing_field("kind")));
-    return out;
-}
-
-// The variant named by the tag.
-Result<std::size_t> tag_index(const Node& tag, std::span<const std::string_view> names) {
-    NodeCursor c(tag);
-    if (tag.kind != ValueKind::String) return std::unexpected(c.invalid_type("variant identifier"));
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == tag.text) return i;
-    return std::unexpected(c.error(messages::unknown_variant(tag.text, names)));
-}
-
-// Reads the fields of a variant from the body. `expecting` names the variant
-// for the array form's length message.
-template <class V>
-Result<void> read_body(const Tagged& tagged, V& out, std::span<const Field<V>> fields, std::string_view expecting) {
-    if (tagged.body.kind == ValueKind::Array && tagged.body.items.size() > fields.size()) {
-        NodeCursor c(tagged.body);
-        return std::unexpected(
-            c.error(messages::invalid_length(tagged.body.items.size(), messages::elements_in_sequence(fields.size()))));
-    }
-    NodeCursor c(tagged.body);
-    return read_record<V>(c, out, fields, expecting);
-}
-
-// A variant without fields: an object ignores its other members, an array may
-// hold nothing after the tag.
-Result<void> check_unit_body(const Tagged& tagged) {
-    if (tagged.body.kind == ValueKind::Array && !tagged.body.items.empty()) {
-        NodeCursor c(tagged.body);
-        return std::unexpected(
-            c.error(messages::invalid_length(tagged.body.items.size(), messages::elements_in_sequence(0))));
-    }
-    return {};
-}
-
-// Buffers a tagged value after checking that it is an object or an array.
-Result<Node> buffer_tagged(Cursor& c, std::string_view expecting) {
-    ValueKind kind = VL_JSON_TRY(c.peek());
-    if (kind != ValueKind::Object && kind != ValueKind::Array) return std::unexpected(c.invalid_type(expecting));
-    return buffer_value(c);
-}
 
 template <class V>
 Result<void> read_agent_backend(Cursor& c, V& out) {
@@ -177,22 +96,22 @@ Result<void> Codec<HostAuthentication>::read(Cursor& c, HostAuthentication& out)
             break;
         case 3: {
             HostAuthentication::Agent agent;
-            VL_JSON_CHECK(read_body<HostAuthentication::Agent>(tagged, agent, kAgentFields,
-                                                               "struct variant HostAuthentication::Agent"));
+            VL_JSON_CHECK(read_tagged_body<HostAuthentication::Agent>(tagged, agent, kAgentFields,
+                                                                      "struct variant HostAuthentication::Agent"));
             out.value = std::move(agent);
             break;
         }
         case 4: {
             HostAuthentication::SecurityKey key;
-            VL_JSON_CHECK(read_body<HostAuthentication::SecurityKey>(tagged, key, kSecurityKeyFields,
-                                                                     "struct variant HostAuthentication::SecurityKey"));
+            VL_JSON_CHECK(read_tagged_body<HostAuthentication::SecurityKey>(
+                tagged, key, kSecurityKeyFields, "struct variant HostAuthentication::SecurityKey"));
             out.value = std::move(key);
             break;
         }
         default: {
             HostAuthentication::StoredIdentity stored;
-            VL_JSON_CHECK(read_body<HostAuthentication::StoredIdentity>(tagged, stored, kStoredIdentityFields,
-                                                                        "struct variant HostAuthentication::Identity"));
+            VL_JSON_CHECK(read_tagged_body<HostAuthentication::StoredIdentity>(
+                tagged, stored, kStoredIdentityFields, "struct variant HostAuthentication::Identity"));
             out.value = stored;
             break;
         }
@@ -234,7 +153,8 @@ Result<void> Codec<SshSessionMode>::read(Cursor& c, SshSessionMode& out) {
         return {};
     }
     SshSessionMode::Tmux tmux;
-    VL_JSON_CHECK(read_body<SshSessionMode::Tmux>(tagged, tmux, kTmuxFields, "struct variant SshSessionMode::Tmux"));
+    VL_JSON_CHECK(
+        read_tagged_body<SshSessionMode::Tmux>(tagged, tmux, kTmuxFields, "struct variant SshSessionMode::Tmux"));
     out.value = std::move(tmux);
     return {};
 }

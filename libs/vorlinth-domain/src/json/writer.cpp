@@ -206,7 +206,12 @@ void append_real(std::string& out, Real value) {
         return;
     }
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    // Plain decimals from 1e-5 up to 1e16, as the common JSON writers do
+    // (100000.0 rather than 1e+05); the digits are the shortest either way.
+    const Real magnitude = std::abs(value);
+    const bool plain = magnitude == 0 || (magnitude >= Real(1e-5) && magnitude < Real(1e16));
+    auto res = plain ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                     : std::to_chars(buf, buf + sizeof buf, value);
     std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
     out.append(text);
     // A whole number stays a real number when read back by anyone.

@@ -105,6 +105,8 @@ TEST(JsonWriter, RefusesTextThatIsNotUtf8) {
     }
 }
 
+// Plain decimals from 1e-5 up to 1e16 (100000.0, not the shorter 1e+05), as
+// the common JSON writers write them; exponents outside that range.
 TEST(JsonWriter, WritesRealsInTheirShortestFormThatReadsBack) {
     struct Case {
         double value;
@@ -112,10 +114,12 @@ TEST(JsonWriter, WritesRealsInTheirShortestFormThatReadsBack) {
         std::string_view written;
     };
     const Case cases[] = {
-        {1.0, true, "1.0"},       {12.5, true, "12.5"},     {200.0, true, "200.0"},
+        {1.0, true, "1.0"},          {12.5, true, "12.5"},      {200.0, true, "200.0"},
         {0.1, true, "0.1"},  // not 0.10000000149011612, the 32-bit value's double digits
-        {-0.0, true, "-0.0"},     {1e20, true, "1e+20"},    {0.1, false, "0.1"},
-        {1e300, false, "1e+300"}, {INFINITY, true, "null"}, {NAN, false, "null"},
+        {-0.0, true, "-0.0"},        {1e20, true, "1e+20"},     {0.1, false, "0.1"},
+        {1e300, false, "1e+300"},    {INFINITY, true, "null"},  {NAN, false, "null"},
+        {1e5, true, "100000.0"},     {1e16, false, "1e+16"},    {1e-5, false, "0.00001"},
+        {-2.5e-4, true, "-0.00025"}, {1.5e-7, true, "1.5e-07"}, {4e15, false, "4000000000000000.0"},
     };
     for (const auto& c : cases) {
         std::string out;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrune_paths/app_dirs.hpp"
+#include "vorlinth_domain/json/result.hpp"
+#include "vorlinth_triggers/condition.hpp"
+#include "vorlinth_triggers/trigger.hpp"
+#include "vorlinth_triggers/triggers_error.hpp"
+
+namespace vorlinth_triggers {
+
+// The root of "triggers.json": the rules and the two interpreter commands of
+// trigger scripts (empty: the default command). A version read from the
+// file is kept and written back.
+struct Store {
+    std::uint32_t version = 1;
+    std::vector<Trigger> triggers;
+    std::string python;
+    std::string node;
+    friend bool operator==(const Store&, const Store&) = default;
+};
+
+// The file as pretty JSON (two spaces per level, no final line break).
+vorlinth_domain::json::Result<std::string> write_store(const Store& store);
+// Reads a whole file; an error in any rule fails it.
+vorlinth_domain::json::Result<Store> read_store(std::string_view text);
+
+// "triggers.json" of the data folder (or where a kept legacy folder holds
+// it); none without a data home.
+std::optional<std::filesystem::path> trigger_rules_path(
+    const kestrune_paths::AppDirs* dirs = kestrune_paths::shared_app_dirs());
+
+struct LoadedTriggerRules {
+    Store store;
+    // Set when the file could not be read and no backup could stand in: the
+    // store is then empty, and the file is left as it was for the user to
+    // repair or remove. The triggers page shows it until a save succeeds.
+    std::optional<TriggersError> error;
+};
+
+// Never fails. Without a data home: the empty store. With neither the file
+// nor its backup: the nine built-in rules, nothing written until the first
+// save. A damaged file falls back to its backup (see vorlinth-storage).
+LoadedTriggerRules load_trigger_rules(const std::optional<std::filesystem::path>& file = trigger_rules_path());
+
+// Writes the store over the file, its previous good content becoming the
+// backup; without a data home it writes nothing and succeeds. Content over
+// 4 MiB is refused and the file keeps its content.
+std::expected<void, TriggersError> save_trigger_rules(
+    const Store& store, const std::optional<std::filesystem::path>& file = trigger_rules_path());
+
+// One built-in rule: the default rule with a new id, the name translated into
+// the current language, switched off, notify on, cooldown 60 s.
+Trigger make_built_in_rule(std::string_view preset, std::string_view korean_name, Condition condition, bool sound);
+
+// The nine built-in rules, made anew (new ids, names in the current language)
+// at every call.
+std::vector<Trigger> default_trigger_rules();
+
+// Rule 3's pattern.
+inline constexpr std::string_view kErrorOutputPattern = R"(\b(error|fatal|panic)\b)";
+
+}  // namespace vorlinth_triggers

@@ -1,0 +1,78 @@
+#include "vorlinth_triggers/rule_store.hpp"
+
+#include "vorlinth_domain/json/document.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_storage/settings_file.hpp"
+#include "vorlinth_triggers/trigger_json.hpp"
+
+namespace vorlinth_triggers {
+
+namespace json = vorlinth_domain::json;
+
+json::Result<std::string> write_store(const Store& store) {
+    return json::to_text(store, json::Layout::Pretty);
+}
+
+json::Result<Store> read_store(std::string_view text) {
+    return json::read_document<Store>(text);
+}
+
+std::optional<std::filesystem::path> trigger_rules_path(const kestrune_paths::AppDirs* dirs) {
+    if (dirs == nullptr) return std::nullopt;
+    // A kept legacy folder that holds the file answers first.
+    return dirs->file_path(kestrune_paths::file_names::kTriggers);
+}
+
+LoadedTriggerRules load_trigger_rules(const std::optional<std::filesystem::path>& file) {
+    if (!file) return {};
+    auto loaded = vorlinth_storage::load_settings_with_backup<Store>(*file, read_store);
+    if (!loaded) return {.store = {}, .error = TriggersError::Unreadable{std::move(loaded.error())}};
+    if (!*loaded) {
+        return {.store = {.version = 1, .triggers = default_trigger_rules(), .python = {}, .node = {}},
+                .error = std::nullopt};
+    }
+    return {.store = std::move(**loaded), .error = std::nullopt};
+}
+
+std::expected<void, TriggersError> save_trigger_rules(const Store& store,
+                                                      const std::optional<std::filesystem::path>& file) {
+    if (!file) return {};
+    auto text = write_store(store);
+    if (!text) return std::unexpected(TriggersError::Encode{std::move(text.error())});
+    auto saved = vorlinth_storage::save_settings_with_backup<Store>(*file, *text, read_store);
+    if (!saved) return std::unexpected(TriggersError::Storage{std::move(saved.error())});
+    return {};
+}
+
+Trigger make_built_in_rule(std::string_view preset, std::string_view korean_name, Condition condition, bool sound) {
+    Trigger rule;
+    rule.name = std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean_name));
+    rule.enabled = false;
+    rule.condition = std::move(condition);
+    rule.actions.notify = true;
+    rule.actions.sound = sound;
+    rule.cooldown_secs = 60;
+    rule.sustain_secs = 0;
+    rule.preset = std::string(preset);
+    return rule;
+}
+
+std::vector<Trigger> default_trigger_rules() {
+    return {
+        make_built_in_rule("disconnected", "연결이 끊기면 알림", {Condition::Disconnected{}}, false),
+        make_built_in_rule("failed", "접속 실패 알림", {Condition::Failed{}}, true),
+        make_built_in_rule(
+            "error-output", "오류 출력 감지",
+            {Condition::Output{.pattern = std::string(kErrorOutputPattern), .regex = true, .case_sensitive = false}},
+            false),
+        make_built_in_rule("long-command", "오래 걸린 명령이 끝나면 알림", {Condition::CommandFinished{30}}, true),
+        make_built_in_rule("idle", "출력이 5분 동안 없음", {Condition::Idle{300}}, false),
+        make_built_in_rule("cpu", "CPU 90% 넘음", {Condition::Cpu{90.0f}}, false),
+        make_built_in_rule("memory", "메모리 90% 넘음", {Condition::Memory{90.0f}}, false),
+        make_built_in_rule("disk", "디스크 90% 넘음", {Condition::Disk{90.0f}}, false),
+        make_built_in_rule("network", "네트워크 100 Mbit/s 넘음", {Condition::Network{100.0f}}, false),
+    };
+}
+
+}  // namespace vorlinth_triggers
