@@ -23,6 +23,9 @@ protected:
     std::filesystem::path data_file = home / "data" / "vault.json";
     // The program's working folder; the test's own when unset.
     std::optional<std::filesystem::path> cwd;
+    // How long one run may take before it is killed and reported as failed
+    // (exit code -1): only a bound for a hung program, never a speed check.
+    std::chrono::seconds child_limit{60};
 
     test_support::ProcessResult run(std::vector<std::string> args, bool with_data_file = true,
                                     std::map<std::string, std::string> extra_env = {}, std::string stdin_data = {}) {
@@ -37,7 +40,7 @@ protected:
             options.env[name] = value;
             std::erase(options.unset_env, name);
         }
-        return test_support::run_process(args, std::chrono::seconds(60), options);
+        return test_support::run_process(args, child_limit, options);
     }
 
     void SetUp() override { std::filesystem::create_directories(data_file.parent_path()); }

@@ -84,6 +84,9 @@ protected:
 
     void SetUp() override {
         CliRun::SetUp();
+        // Transfers of hundreds of megabytes through the sanitized program
+        // took over a minute on a loaded machine.
+        child_limit = std::chrono::minutes(10);
         if (!web_) GTEST_SKIP() << "sshd is not installed";
         add_host("web", *web_);
     }
