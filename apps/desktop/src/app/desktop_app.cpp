@@ -77,6 +77,7 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     // sync are not built: they start inert (no check, no fetch, no notice).
     sync = sync_state(prefs);
     kept = kept_screen_prefs(prefs);
+    workspace = TerminalWorkspace::with_tool_panel(prefs.terminal_layouts, !prefs.workspace_tool_panel_closed);
     vault_view.hosts_page = hosts_view_state(prefs);
     // Until the window reports itself, the state to save is the one it
     // started from: a close during the hand-off keeps the user's placement.
@@ -103,6 +104,7 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
         store_error = std::get<std::string>(std::move(location));
     }
     apply_sample_data(*this, std::getenv("VORLINTH_SAMPLE") != nullptr);
+    desktop = std::move(prefs.desktop_tabs);
     apply_open_switch(*this, std::getenv("VORLINTH_OPEN"));
 }
 
@@ -136,7 +138,7 @@ std::expected<void, DesktopError> DesktopApp::update(ui_toolkit::Ui& ui) {
     for (FrameStep step : {FrameStep::SftpFocus, FrameStep::Keyboard, FrameStep::AutoPlacement,
                            FrameStep::CommandPalette, FrameStep::WindowOutput})
         steps_->run(step, *this, ui);
-    if (current_tab.is<DesktopTab::Workspace>() && workspace_fullscreen && !any_modal_open()) {
+    if (current_tab.is<DesktopTab::Workspace>() && workspace.fullscreen && !any_modal_open()) {
         steps_->run(FrameStep::FullscreenWorkspace, *this, ui);
         return {};
     }
