@@ -8,6 +8,7 @@
 
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/serial/serial_ports.hpp"
+#include "vorlinth_desktop/workspace/desktop_restore.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -104,7 +105,9 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
         store_error = std::get<std::string>(std::move(location));
     }
     apply_sample_data(*this, std::getenv("VORLINTH_SAMPLE") != nullptr);
-    desktop = std::move(prefs.desktop_tabs);
+    // After the data file: a remembered tab's closed session is titled with
+    // its host's name. Nothing connects.
+    restore_desktop(*this, std::move(prefs.desktop_tabs));
     apply_open_switch(*this, std::getenv("VORLINTH_OPEN"));
 }
 
