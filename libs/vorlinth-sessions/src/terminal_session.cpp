@@ -13,6 +13,18 @@ TerminalSession::TerminalSession(QueueReceiver<SessionEvent> events, TerminalSes
       connection(std::move(connection)),
       is_local(is_local) {}
 
+TerminalSession::TerminalSession(std::string title)
+    // The sender is dropped at once: the queue is finished from the start.
+    : events(session_event_channel().second),
+      title(std::move(title)),
+      screen(session_screen_rows, session_screen_cols, record_scrollback_lines),
+      status(SessionState::Connected),
+      is_local(true),
+      // There was no run, so there is no log to store.
+      log_pending(false) {
+    subtitle = fmt::format("deploy@{}:22", this->title);
+}
+
 std::expected<void, SessionsError> apply_session_output(TerminalSession& session, std::span<const std::byte> bytes,
                                                         bool recording, TerminalSession::Clock::time_point now) {
     if (!bytes.empty()) {

@@ -134,5 +134,23 @@ TEST(TerminalSessionReconnect, BlankScreenIsRebuiltFromThePreviousLog) {
     }
 }
 
+TEST(TerminalSessionRecord, ARecordWithoutARunHasNoWorkerAndNoLog) {
+    TerminalSession first("abc");
+    const TerminalSession second("abc");
+    EXPECT_EQ(first.title, "abc");
+    EXPECT_EQ(first.subtitle, "deploy@abc:22");
+    EXPECT_EQ(first.screen.rows(), session_screen_rows);
+    EXPECT_EQ(first.screen.cols(), session_screen_cols);
+    EXPECT_EQ(first.screen.scrollback_capacity(), record_scrollback_lines);
+    EXPECT_NE(first.session_id, second.session_id);
+    EXPECT_EQ(first.session_id.version(), 4u);
+    EXPECT_TRUE(first.is_local);
+    EXPECT_FALSE(first.host_id);
+    EXPECT_EQ(first.status, SessionState::Connected);
+    EXPECT_FALSE(first.connection) << "no worker is attached";
+    EXPECT_TRUE(first.events.is_finished()) << "and none will ever send";
+    EXPECT_FALSE(first.finish("closed by user", true)) << "a record without a run logs nothing";
+}
+
 }  // namespace
 }  // namespace vorlinth_sessions

@@ -8,6 +8,7 @@
 
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/serial/serial_ports.hpp"
+#include "vorlinth_desktop/workspace/desktop_restore.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -77,6 +78,7 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     // sync are not built: they start inert (no check, no fetch, no notice).
     sync = sync_state(prefs);
     kept = kept_screen_prefs(prefs);
+    workspace = TerminalWorkspace::with_tool_panel(prefs.terminal_layouts, !prefs.workspace_tool_panel_closed);
     vault_view.hosts_page = hosts_view_state(prefs);
     // Until the window reports itself, the state to save is the one it
     // started from: a close during the hand-off keeps the user's placement.
@@ -103,6 +105,9 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
         store_error = std::get<std::string>(std::move(location));
     }
     apply_sample_data(*this, std::getenv("VORLINTH_SAMPLE") != nullptr);
+    // After the data file: a remembered tab's closed session is titled with
+    // its host's name. Nothing connects.
+    restore_desktop(*this, std::move(prefs.desktop_tabs));
     apply_open_switch(*this, std::getenv("VORLINTH_OPEN"));
 }
 
@@ -136,7 +141,7 @@ std::expected<void, DesktopError> DesktopApp::update(ui_toolkit::Ui& ui) {
     for (FrameStep step : {FrameStep::SftpFocus, FrameStep::Keyboard, FrameStep::AutoPlacement,
                            FrameStep::CommandPalette, FrameStep::WindowOutput})
         steps_->run(step, *this, ui);
-    if (current_tab.is<DesktopTab::Workspace>() && workspace_fullscreen && !any_modal_open()) {
+    if (current_tab.is<DesktopTab::Workspace>() && workspace.fullscreen && !any_modal_open()) {
         steps_->run(FrameStep::FullscreenWorkspace, *this, ui);
         return {};
     }

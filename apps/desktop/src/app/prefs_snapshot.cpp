@@ -1,5 +1,6 @@
 // The preferences as the app's state holds them, and their saving.
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -50,9 +51,6 @@ void put_kept_prefs(const KeptScreenPrefs& kept, vorlinth_desktop_prefs::UiPrefs
     prefs.monitor_fleet = kept.monitor_fleet;
     prefs.monitor_views = kept.monitor_views;
     prefs.trigger_columns = kept.trigger_columns;
-    prefs.terminal_layouts = kept.terminal_layouts;
-    prefs.workspace_tool_panel_closed = !kept.tool_panel_open;
-    prefs.desktop_tabs = kept.desktop_tabs;
     prefs.sftp_local_columns = kept.sftp_local_columns;
     prefs.sftp_remote_columns = kept.sftp_remote_columns;
 }
@@ -90,6 +88,11 @@ vorlinth_desktop_prefs::UiPrefs DesktopApp::prefs_snapshot() const {
     prefs.hosts_order = hosts.hosts_order;
     prefs.groups_order = hosts.groups_order;
     put_kept_prefs(kept, prefs);
+    // The current state is the selected space's: its settings are the ones
+    // drawn, and the desktop holds every space.
+    prefs.terminal_layouts = workspace.settings;
+    prefs.workspace_tool_panel_closed = !workspace.tool_panel_open;
+    prefs.desktop_tabs = desktop_snapshot(*this);
     put_sync(sync, prefs);
     return prefs;
 }

@@ -98,9 +98,6 @@ KeptScreenPrefs kept_screen_prefs(const vorlinth_desktop_prefs::UiPrefs& prefs) 
         .monitor_fleet = prefs.monitor_fleet,
         .monitor_views = sanitize_view_settings(prefs.monitor_views),
         .trigger_columns = prefs.trigger_columns,
-        .terminal_layouts = prefs.terminal_layouts,
-        .tool_panel_open = !prefs.workspace_tool_panel_closed,
-        .desktop_tabs = prefs.desktop_tabs,
         .sftp_local_columns = prefs.sftp_local_columns,
         .sftp_remote_columns = prefs.sftp_remote_columns,
     };

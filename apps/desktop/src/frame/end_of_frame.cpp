@@ -42,7 +42,7 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     // A language switch renames the automatic space names; the layout save
     // below then writes them.
-    localize_space_names(app.kept.desktop_tabs, vorlinth_i18n::current_language());
+    localize_space_names(app.desktop, vorlinth_i18n::current_language());
     run_layout_save(app, ui);
 }
 

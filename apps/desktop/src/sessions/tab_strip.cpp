@@ -7,6 +7,7 @@
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -128,7 +129,7 @@ std::vector<DesktopTab> visible_tabs(const DesktopApp& app) {
     for (std::size_t i = 0; i < app.session_registry.sessions.size(); ++i)
         tabs.push_back({DesktopTab::Session{i}});
     if (app.new_tab_open) tabs.push_back({DesktopTab::NewTab{}});
-    return gather_tab_groups(tabs, app.tab_groups, app.session_registry.sessions);
+    return gather_tab_groups(tabs, app.desktop, app.session_registry.sessions);
 }
 
 float reveal_offset(float offset, float tab_left, float tab_right, float view) {

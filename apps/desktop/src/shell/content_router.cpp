@@ -146,12 +146,17 @@ void store_error_page(ui_toolkit::Ui& ui, std::string_view error) {
     storage_unwritable_notice(ui, error);
 }
 
-void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area) {
+void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area, std::string_view shown) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const std::string title =
-        app.workspace.label.empty()
-            ? std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"))
-            : app.workspace.label;
+    std::string title(shown);
+    if (title.empty()) {
+        const auto& spaces = app.desktop.spaces;
+        const auto space = app.selected_space ? std::ranges::find(spaces, *app.selected_space, &workspace_records::Space::id)
+                                              : spaces.end();
+        title = space != spaces.end()
+                    ? space->name
+                    : std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"));
+    }
     router_placeholder(ui, area, title, content_page_id(ContentPage::WorkspaceSettings), palette.text,
                        palette.text_faint);
     ui.describe(ui.make_id("workspace-page"), ui_toolkit::AccessRole::Label, title, area);

@@ -2,12 +2,14 @@
 #include "vorlinth_desktop/workspace/layout_save.hpp"
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 
 namespace vorlinth_desktop {
 
 LayoutSnapshot layout_snapshot(const DesktopApp& app) {
-    return {.terminal_layouts = app.kept.terminal_layouts,
-            .desktop_tabs = app.kept.desktop_tabs,
+    return {.terminal_layouts = app.workspace.settings,
+            .tool_panel_closed = !app.workspace.tool_panel_open,
+            .desktop_tabs = desktop_snapshot(app),
             .split_active = app.terminal_split.active,
             .split_left = app.terminal_split.left,
             .split_right = app.terminal_split.right};

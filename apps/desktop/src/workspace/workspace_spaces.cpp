@@ -1,3 +1,4 @@
+// Spaces: making, switching and deleting them, and where a session is shown.
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 #include <fmt/format.h>
@@ -5,6 +6,8 @@
 #include <algorithm>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
+#include "vorlinth_desktop_prefs/workspace/list_upkeep.hpp"
 #include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_desktop {
@@ -14,30 +17,173 @@ std::string space_name(vorlinth_i18n::UiLanguage language, std::size_t number) {
     return fmt::format("{} {}", vorlinth_i18n::translate(language, "작업 공간"), number);
 }
 
+// A default layout with the workspace-wide parts of `from`: its saved
+// configurations and bindings. No desktop, no active configuration.
+workspace_records::Settings settings_for_new_space(const TerminalWorkspace& from) {
+    return {.current = {},
+            .saved = from.settings.saved,
+            .active = {},
+            .bindings = from.settings.bindings,
+            .desktop = {}};
+}
+
+std::optional<std::uint8_t> visible_area_of(const workspace_records::WorkspaceLayout& layout,
+                                            const workspace_records::TabSlots& slots, const Uuid& session) {
+    const std::size_t visible = workspace_records::area_count(layout.arrangement);
+    for (std::size_t area = 0; area < visible && area < slots.size(); ++area)
+        if (slots[area] == session) return static_cast<std::uint8_t>(area);
+    return std::nullopt;
+}
+
+// Empties every area of the state that shows the session: no session, an
+// empty pane, no host.
+void clear_state_areas(TerminalWorkspace& state, const Uuid& session) {
+    for (std::size_t area = 0; area < workspace_records::kAreaSlots; ++area) {
+        if (state.slots[area] != session) continue;
+        state.slots[area].reset();
+        state.settings.current.panes[area] = {};
+        state.settings.current.hosts[area].reset();
+    }
+}
+
+void clear_state_and_windows(TerminalWorkspace& state, const Uuid& session) {
+    clear_state_areas(state, session);
+    for (WorkspaceWindow& w : state.windows)
+        clear_state_areas(w.workspace, session);
+}
+
+// The recorded window areas that named the session: those areas of the
+// window, where it is open in `state`, become empty too.
+void clear_recorded_window_area(TerminalWorkspace& state, const Uuid& window, std::size_t area) {
+    if (WorkspaceWindow* open = state.find_window(window)) {
+        open->workspace.settings.current.panes[area] = {};
+        open->workspace.settings.current.hosts[area].reset();
+    }
+}
+
 }  // namespace
 
-std::string next_space_name(std::span<const Space> spaces, vorlinth_i18n::UiLanguage language) {
+std::string next_space_name(std::span<const workspace_records::Space> spaces, vorlinth_i18n::UiLanguage language) {
     for (std::size_t n = 1;; ++n) {
         std::string name = space_name(language, n);
-        const bool taken =
-            std::any_of(spaces.begin(), spaces.end(), [&](const Space& space) { return space.name == name; });
-        if (!taken) return name;
+        if (std::ranges::none_of(spaces, [&](const workspace_records::Space& space) { return space.name == name; }))
+            return name;
     }
 }
 
 void add_workspace(DesktopApp& app) {
-    if (app.spaces.size() >= kMaxSpaces) return;
-    Space space{.id = vorlinth_domain::Uuid::new_v4(),
-                .name = next_space_name(app.spaces, vorlinth_i18n::current_language())};
-    app.current_space = space.id;
-    app.spaces.push_back(std::move(space));
+    if (app.desktop.spaces.size() >= workspace_records::kMaxSpaces) return;
+    const Uuid id = Uuid::new_v4();
+    TerminalWorkspace state(settings_for_new_space(app.workspace));
+    state.pause_all = app.workspace.pause_all;
+    app.desktop.spaces.push_back(
+        live_layout_snapshot(id, next_space_name(app.desktop.spaces, vorlinth_i18n::current_language()), 0, state));
+    app.parked_workspaces.insert_or_assign(id, std::move(state));
+    switch_space(app, id);
 }
 
 void ensure_workspace(DesktopApp& app) {
-    if (app.current_space) return;
-    Space space{.id = vorlinth_domain::Uuid::new_v4(), .name = space_name(vorlinth_i18n::current_language(), 1)};
-    app.current_space = space.id;
-    app.spaces.push_back(std::move(space));
+    // The first space's name is the one add_workspace gives it ("작업 공간 1"),
+    // so that automatic names stay numbered and follow the language.
+    if (app.desktop.spaces.empty()) add_workspace(app);
+}
+
+void switch_space(DesktopApp& app, const Uuid& space) {
+    if (app.selected_space == space) {
+        app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+        return;
+    }
+    const auto parked = app.parked_workspaces.find(space);
+    if (parked == app.parked_workspaces.end()) return;
+    TerminalWorkspace incoming = std::move(parked->second);
+    app.parked_workspaces.erase(parked);
+    // The workspace-wide parts go with the user from space to space.
+    incoming.settings.saved = app.workspace.settings.saved;
+    incoming.settings.bindings = app.workspace.settings.bindings;
+    incoming.seen_connected = app.workspace.seen_connected;
+    incoming.shared->sessions_drawn.clear();
+    incoming.tool_panel_open = app.workspace.tool_panel_open;
+    std::swap(app.workspace, incoming);
+    if (app.selected_space) app.parked_workspaces.insert_or_assign(*app.selected_space, std::move(incoming));
+    app.selected_space = space;
+    app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+}
+
+void delete_space(DesktopApp& app, const Uuid& space) {
+    if (app.selected_space == space) {
+        TerminalWorkspace fresh(settings_for_new_space(app.workspace));
+        fresh.pause_all = app.workspace.pause_all;
+        fresh.tool_panel_open = app.workspace.tool_panel_open;
+        // The old state's extra windows go with it: no frame shows them again.
+        app.workspace = std::move(fresh);
+        app.selected_space.reset();
+        app.current_tab = DesktopTab{};
+    }
+    app.parked_workspaces.erase(space);
+    workspace_records::remove_space(app.desktop.spaces, space);
+}
+
+TerminalWorkspace* space_state(DesktopApp& app, const Uuid& space) {
+    if (app.selected_space == space) return &app.workspace;
+    const auto parked = app.parked_workspaces.find(space);
+    return parked == app.parked_workspaces.end() ? nullptr : &parked->second;
+}
+
+const TerminalWorkspace* space_state(const DesktopApp& app, const Uuid& space) {
+    return space_state(const_cast<DesktopApp&>(app), space);
+}
+
+workspace_records::Space live_layout_snapshot(const Uuid& id, std::string name, std::uint8_t color,
+                                              const TerminalWorkspace& state) {
+    workspace_records::Space space{
+        .id = id, .name = std::move(name), .color = color, .layout = state.settings.current, .tabs = state.slots,
+        .windows = {}};
+    space.windows.reserve(state.windows.size());
+    for (const WorkspaceWindow& w : state.windows)
+        space.windows.push_back({.id = w.id, .tabs = w.workspace.slots});
+    return space;
+}
+
+void clear_session_from_layouts(DesktopApp& app, const Uuid& session) {
+    clear_state_and_windows(app.workspace, session);
+    for (auto& [id, parked] : app.parked_workspaces)
+        clear_state_and_windows(parked, session);
+    for (workspace_records::Space& space : app.desktop.spaces) {
+        for (auto& tab : space.tabs)
+            if (tab == session) tab.reset();
+        TerminalWorkspace* state = space_state(app, space.id);
+        for (workspace_records::SpaceWindow& window : space.windows) {
+            for (std::size_t area = 0; area < window.tabs.size(); ++area) {
+                if (window.tabs[area] != session) continue;
+                window.tabs[area].reset();
+                if (state) clear_recorded_window_area(*state, window.id, area);
+            }
+        }
+    }
+}
+
+std::optional<TabLocation> locate_tab(const DesktopApp& app, const Uuid& session) {
+    for (const workspace_records::Space& space : app.desktop.spaces) {
+        const TerminalWorkspace* state = space_state(app, space.id);
+        if (!state) continue;
+        const auto found = [&](std::uint8_t area, std::optional<Uuid> window) {
+            return TabLocation{
+                .space = space.id, .area = area, .window = window, .color = space.color, .name = space.name};
+        };
+        if (const auto area = visible_area_of(state->settings.current, state->slots, session)) return found(*area, {});
+        for (const WorkspaceWindow& w : state->windows)
+            if (const auto area = visible_area_of(w.workspace.settings.current, w.workspace.slots, session))
+                return found(*area, w.id);
+        // A closed window is known by its record, its arrangement by the
+        // window's layout record.
+        for (const workspace_records::SpaceWindow& record : space.windows) {
+            const auto& layouts = state->settings.current.windows;
+            const auto layout = std::ranges::find(layouts, record.id, &workspace_records::Window::id);
+            if (layout == layouts.end()) continue;
+            if (const auto area = visible_area_of(layout->layout, record.tabs, session)) return found(*area, record.id);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace vorlinth_desktop

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "kestrune_ui_kit/capture.hpp"
@@ -20,12 +21,12 @@ namespace {
 using vorlinth_domain::Uuid;
 namespace command = ui_toolkit::command;
 
-ui_toolkit::ViewportOptions workspace_window_options(const WorkspaceViewState& view, ui_toolkit::Color background) {
+ui_toolkit::ViewportOptions workspace_window_options(const TerminalWorkspace& workspace, ui_toolkit::Color background) {
     ui_toolkit::ViewportOptions options{
         .title = std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간")),
         .size = kWorkspaceWindowSize,
         .clear_color = background,
-        .visible = workspace_window_active(view)};
+        .visible = workspace_window_active(workspace)};
     if (kestrune_ui_kit::capture_mode_enabled()) options = kestrune_ui_kit::place_viewport_offscreen(options);
     return options;
 }
@@ -58,10 +59,10 @@ void place_workspace_window(WorkspaceWindow& w, ui_toolkit::Ui& window) {
     for (ui_toolkit::ViewportCommand& c :
          kestrune_ui_kit::restore_commands(plan, size, kWorkspaceWindowMinSize, false, v, window.pixels_per_point()))
         window.send(std::move(c));
-    if (w.window.fullscreen && w.view.fullscreen_requested) {
+    if (w.window.fullscreen && w.workspace.fullscreen) {
         window.send(command::Fullscreen{true});
     } else {
-        w.view.fullscreen_requested = false;
+        w.workspace.fullscreen = false;
     }
     w.restore_pending = false;
 }
@@ -74,65 +75,111 @@ void check_workspace_window_monitor(WorkspaceWindow& w, ui_toolkit::Ui& window) 
     // With no monitor reported there is nowhere better to go.
     if (!position || v.monitors.empty()) return;
     if (point_on_monitors(*position, monitor_bounds(v.monitors, v.zoom))) return;
-    w.view.fullscreen_requested = false;
+    w.workspace.fullscreen = false;
     w.restore_pending = true;
     window.send(command::Fullscreen{false});
 }
 
 void draw_workspace_window(DesktopApp& app, ui_toolkit::Ui& window, const Uuid& id, WorkspaceWindow& w) {
-    // The view is moved out of the window's entry: the drawing may open or
-    // close windows, which moves the entries.
-    WorkspaceViewState own = std::move(w.view);
+    // The window's place in the list numbers it: the order it was opened in.
+    const auto ids = app.workspace.window_ids();
+    const auto number = static_cast<std::size_t>(std::ranges::find(ids, id) - ids.begin()) + 1;
+    const std::string title =
+        fmt::format("{} {}", vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"), number);
+    // The state is moved out of the window's record (which the current
+    // state owns) before the two trade places; the drawing works on the
+    // window's state as the current one and may open or close windows,
+    // which moves the records.
+    TerminalWorkspace own = std::move(w.workspace);
     std::swap(app.workspace, own);
     const ui_toolkit::Color fill = kestrune_ui_kit::current_palette(window.ctx()).bg_app;
     ui_toolkit::PanelLayout(window.screen_rect())
         .central(window, window.make_id("workspace-window-central"), {}, fill,
-                 [&](ui_toolkit::Ui& inner) { workspace_page(inner, app, inner.max_rect()); });
+                 [&](ui_toolkit::Ui& inner) { workspace_page(inner, app, inner.max_rect(), title); });
     std::swap(app.workspace, own);
-    if (WorkspaceWindow* again = app.workspace_windows.find(id)) again->view = std::move(own);
+    if (WorkspaceWindow* again = app.workspace.find_window(id)) again->workspace = std::move(own);
+}
+
+// An extra window's settings: its layout and nothing else (its bindings
+// are its owner's, shared).
+workspace_records::Settings window_settings(workspace_records::WorkspaceLayout layout) {
+    return {.current = std::move(layout), .saved = {}, .active = {}, .bindings = {}, .desktop = {}};
+}
+
+// The sessions the workspace's areas and its windows' areas show.
+std::unordered_set<Uuid> shown_sessions(const TerminalWorkspace& workspace) {
+    std::unordered_set<Uuid> shown;
+    const auto add = [&](const workspace_records::TabSlots& slots) {
+        for (const auto& slot : slots)
+            if (slot) shown.insert(*slot);
+    };
+    add(workspace.slots);
+    for (const WorkspaceWindow& w : workspace.windows)
+        add(w.workspace.slots);
+    return shown;
+}
+
+// The one open session of a host area's host; none for another pane, or a
+// host with no or several open sessions.
+std::optional<Uuid> only_host_session(const DesktopApp& app, const workspace_records::Pane& pane) {
+    if (pane.kind != workspace_records::Pane::Kind::Host) return std::nullopt;
+    std::optional<Uuid> only;
+    for (const auto& session : app.session_registry.sessions) {
+        if (session.host_id != pane.id) continue;
+        if (only) return std::nullopt;
+        only = session.session_id;
+    }
+    return only;
 }
 
 }  // namespace
-
-bool workspace_window_active(const WorkspaceViewState& view) {
-    return view.active == 1 && !(view.windows_paused && *view.windows_paused);
-}
-
-bool WorkspaceWindows::is_open(const Uuid& id) const {
-    return std::any_of(open.begin(), open.end(), [&](const WorkspaceWindow& w) { return w.view.window_id == id; });
-}
-
-WorkspaceWindow* WorkspaceWindows::find(const Uuid& id) {
-    auto it = std::find_if(open.begin(), open.end(), [&](const WorkspaceWindow& w) { return w.view.window_id == id; });
-    return it == open.end() ? nullptr : &*it;
-}
-
-std::vector<Uuid> WorkspaceWindows::ids() const {
-    std::vector<Uuid> out;
-    for (const WorkspaceWindow& w : open)
-        out.push_back(w.view.window_id);
-    return out;
-}
-
-void WorkspaceWindows::close(const Uuid& id) {
-    std::erase_if(open, [&](const WorkspaceWindow& w) { return w.view.window_id == id; });
-}
 
 ui_toolkit::Id workspace_window_viewport_id(const Uuid& window_id) {
     return ui_toolkit::Id::from("workspace-window").with(window_id.simple());
 }
 
-Uuid open_workspace_window(DesktopApp& app) {
-    WorkspaceWindows& windows = app.workspace_windows;
-    ++windows.opened;
-    WorkspaceWindow w;
-    w.view.window_id = Uuid::new_v4();
-    // The main window's workspace is the first.
-    w.view.label = fmt::format("{} #{}", vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"),
-                               windows.opened + 1);
-    w.view.windows_paused = app.workspace.windows_paused;
-    windows.open.push_back(std::move(w));
-    return windows.open.back().view.window_id;
+Uuid open_workspace_window(DesktopApp& app, std::optional<workspace_records::Window> request) {
+    workspace_records::Window record = request ? std::move(*request) : workspace_records::Window{};
+    if (!request) record.id = Uuid::new_v4();
+    WorkspaceWindow w{.id = record.id,
+                      .workspace = TerminalWorkspace(window_settings(std::move(record.layout))),
+                      .window = {},
+                      .restore_pending = true,
+                      .last_outer_position = {}};
+    TerminalWorkspace& state = w.workspace;
+    state.id = record.id;
+    w.window.placement = kestrune_ui_kit::WindowPlacement::parse(record.place);
+    w.window.normal_size = record.size;
+    w.window.fullscreen = record.fullscreen;
+    if (!state.settings.current.monitor && w.window.placement.centre)
+        state.settings.current.monitor = {w.window.placement.centre->x, w.window.placement.centre->y};
+    state.fullscreen = record.fullscreen;
+    state.pause_all = app.workspace.pause_all;
+    state.shared = app.workspace.shared;
+    // A host area shows its host's only open session, unless an area of
+    // this workspace or of a window already does.
+    std::unordered_set<Uuid> shown = shown_sessions(app.workspace);
+    for (std::size_t slot = 0; slot < workspace_records::kAreaSlots; ++slot) {
+        if (auto only = only_host_session(app, state.settings.current.panes[slot]); only && shown.insert(*only).second)
+            state.slots[slot] = *only;
+    }
+    app.workspace.windows.push_back(std::move(w));
+    app.workspace.windows_changed = true;
+    bind_window_host_sessions(app);
+    return record.id;
+}
+
+void bind_window_host_sessions(DesktopApp& app) {
+    std::unordered_set<Uuid> shown;
+    for (const auto& slot : app.workspace.slots)
+        if (slot) shown.insert(*slot);
+    for (WorkspaceWindow& w : app.workspace.windows) {
+        for (std::size_t slot = 0; slot < workspace_records::kAreaSlots; ++slot) {
+            if (auto only = only_host_session(app, w.workspace.settings.current.panes[slot]);
+                only && shown.insert(*only).second)
+                w.workspace.slots[slot] = *only;
+        }
+    }
 }
 
 bool point_on_monitors(kestrune_ui_kit::PixelPoint p, std::span<const ui_toolkit::PixelRect> monitors) {
@@ -157,21 +204,18 @@ std::vector<ui_toolkit::PixelRect> monitor_bounds(std::span<const ui_toolkit::Mo
 }
 
 void workspace_window_frame(DesktopApp& app, ui_toolkit::Ui& window, const Uuid& window_id) {
-    WorkspaceWindow* w = app.workspace_windows.find(window_id);
+    WorkspaceWindow* w = app.workspace.find_window(window_id);
     if (!w) return;
-    window.send(command::Visible{workspace_window_active(w->view)});
+    window.send(command::Visible{workspace_window_active(w->workspace)});
     if (window.viewport().close_requested) {
-        app.workspace_windows.close(window_id);
+        app.workspace.close_window(window_id);
         return;
     }
     const bool placing = w->restore_pending;
     if (placing) place_workspace_window(*w, window);
     w->window.track(window);
-    if (!w->view.fullscreen_requested) {
-        if (const auto& at = window.viewport().outer_position) {
-            w->last_outer_position = *at;
-            w->view.last_outer_position = *at;
-        }
+    if (!w->workspace.fullscreen) {
+        if (const auto& at = window.viewport().outer_position) w->last_outer_position = *at;
     }
     // The moves just sent act after this frame: the geometry it sees is
     // still the old one, and judging it would undo a full screen restored
@@ -182,22 +226,22 @@ void workspace_window_frame(DesktopApp& app, ui_toolkit::Ui& window, const Uuid&
 
 void show_workspace_windows(DesktopApp& app, ui_toolkit::Ui& ui) {
     const ui_toolkit::Color background = kestrune_ui_kit::current_palette(ui.ctx()).bg_app;
-    for (const Uuid& id : app.workspace_windows.ids()) {
-        const WorkspaceWindow* w = app.workspace_windows.find(id);
+    for (const Uuid& id : app.workspace.window_ids()) {
+        const WorkspaceWindow* w = app.workspace.find_window(id);
         if (!w) continue;
         const bool open =
-            ui.show_viewport(workspace_window_viewport_id(id), workspace_window_options(w->view, background),
+            ui.show_viewport(workspace_window_viewport_id(id), workspace_window_options(w->workspace, background),
                              [&](ui_toolkit::Ui& window) { workspace_window_frame(app, window, id); });
-        if (!open) app.workspace_windows.close(id);
+        if (!open) app.workspace.close_window(id);
     }
 }
 
 void hide_workspace_windows(DesktopApp& app, ui_toolkit::Ui& ui) {
     const ui_toolkit::Color background = kestrune_ui_kit::current_palette(ui.ctx()).bg_app;
-    for (const Uuid& id : app.workspace_windows.ids()) {
-        WorkspaceWindow* w = app.workspace_windows.find(id);
+    for (const Uuid& id : app.workspace.window_ids()) {
+        const WorkspaceWindow* w = app.workspace.find_window(id);
         if (!w) continue;
-        ui_toolkit::ViewportOptions options = workspace_window_options(w->view, background);
+        ui_toolkit::ViewportOptions options = workspace_window_options(w->workspace, background);
         options.visible = false;
         ui.show_viewport(workspace_window_viewport_id(id), options,
                          [](ui_toolkit::Ui& window) { window.send(command::Visible{false}); });

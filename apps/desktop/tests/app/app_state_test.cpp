@@ -83,6 +83,8 @@ TEST(AppStateTest, FirstSnapshotWritesTheClampedValuesAndNoBlankSyncPath) {
     expected.term_font_size = 22;
     expected.sync_remote_path.reset();
     expected.window_place = written->window_place;
+    // The stored desktop names the library page shown, the host list.
+    expected.desktop_tabs.vault_page = "hosts";
     EXPECT_EQ(*written, expected);
 }
 

@@ -99,7 +99,7 @@ TEST(FrameSpineTest, ALockedFrameRunsOnlyTheLockStepsAndStillDrainsSessions) {
     // Without the moving scene behind the lock screen.
     frames.app->session_registry.terminal.lock_saver = false;
     frames.app->current_tab = DesktopTab{DesktopTab::Workspace{}};
-    frames.app->workspace_fullscreen = true;
+    frames.app->workspace.fullscreen = true;
     frames.spy->open_dialogs = {FrameStep::SettingsWindow};
     frames.frame();
     EXPECT_EQ(frames.spy->steps, (std::vector<std::string>{"intake", "lock screen", "session lifecycle", "sftp events",
@@ -132,7 +132,7 @@ TEST(FrameSpineTest, OpenDialogsAreDrawnInTheirFixedOrder) {
 TEST(FrameSpineTest, AFullScreenWorkspaceDrawsOnlyItselfUnlessADialogIsOpen) {
     SpiedFrames frames;
     frames.app->current_tab = DesktopTab{DesktopTab::Workspace{}};
-    frames.app->workspace_fullscreen = true;
+    frames.app->workspace.fullscreen = true;
     frames.frame();
     ASSERT_FALSE(frames.spy->steps.empty());
     EXPECT_EQ(frames.spy->steps.back(), "fullscreen workspace");

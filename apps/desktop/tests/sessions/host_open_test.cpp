@@ -102,6 +102,16 @@ std::unique_ptr<DesktopApp> grouped_tabs_app() {
     return app;
 }
 
+using Screen = vorlinth_desktop_prefs::workspace::Screen;
+
+// The live desktop gives the session's tab the group.
+void group_session(DesktopApp& app, const Uuid& session, const Uuid& group) {
+    app.desktop.tabs.push_back({.id = session, .content = {}, .group = group});
+}
+void group_tab(DesktopApp& app, const Screen& tab, const Uuid& group) {
+    app.desktop.control_groups.push_back({.screen = tab, .group = group});
+}
+
 TEST(TabGroups, AGroupStandsTogetherWhereItsFirstTabStands) {
     auto app = grouped_tabs_app();
     EXPECT_EQ(strip_names(*app), (std::vector<std::string>{"vaults", "sftp", "serial", "s0", "s1", "s2", "s3", "new"}));
@@ -110,11 +120,11 @@ TEST(TabGroups, AGroupStandsTogetherWhereItsFirstTabStands) {
     const auto& sessions = app->session_registry.sessions;
     // The SFTP tab and s2 together, ahead of the serial tab; s3 and the new
     // tab behind s0.
-    app->tab_groups.other_tabs.emplace_back(DesktopTab{DesktopTab::Sftp{}}, first);
-    app->tab_groups.sessions.emplace(sessions[2].session_id, first);
-    app->tab_groups.sessions.emplace(sessions[0].session_id, second);
-    app->tab_groups.sessions.emplace(sessions[3].session_id, second);
-    app->tab_groups.other_tabs.emplace_back(DesktopTab{DesktopTab::NewTab{}}, second);
+    group_tab(*app, {Screen::Kind::Sftp, {}}, first);
+    group_session(*app, sessions[2].session_id, first);
+    group_session(*app, sessions[0].session_id, second);
+    group_session(*app, sessions[3].session_id, second);
+    group_tab(*app, {Screen::Kind::NewTab, {}}, second);
     EXPECT_EQ(strip_names(*app), (std::vector<std::string>{"vaults", "sftp", "s2", "serial", "s0", "s3", "new", "s1"}));
 
     EXPECT_EQ(group_tab_sessions(*app, first), (std::optional<std::vector<Uuid>>{{sessions[2].session_id}}));
@@ -122,15 +132,15 @@ TEST(TabGroups, AGroupStandsTogetherWhereItsFirstTabStands) {
               (std::optional<std::vector<Uuid>>{{sessions[0].session_id, sessions[3].session_id}}));
     EXPECT_EQ(group_tab_sessions(*app, Uuid::new_v4()), std::nullopt);
     // A group of tabs that are not sessions has no sessions to give.
-    app->tab_groups.sessions.clear();
+    app->desktop.tabs.clear();
     EXPECT_EQ(group_tab_sessions(*app, first), std::nullopt);
 }
 
 TEST(TabGroups, TheTabWalkFollowsTheGroupedOrder) {
     auto app = grouped_tabs_app();
     const Uuid group = Uuid::new_v4();
-    app->tab_groups.sessions.emplace(app->session_registry.sessions[3].session_id, group);
-    app->tab_groups.other_tabs.emplace_back(DesktopTab{DesktopTab::Sftp{}}, group);
+    group_session(*app, app->session_registry.sessions[3].session_id, group);
+    group_tab(*app, {Screen::Kind::Sftp, {}}, group);
     app->current_tab = DesktopTab{DesktopTab::Sftp{}};
     cycle_tab(*app, false);
     ASSERT_TRUE(app->current_tab.is<DesktopTab::Session>());

@@ -14,6 +14,7 @@
 #include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
+#include "vorlinth_desktop/workspace/layout_save.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
@@ -207,6 +208,9 @@ TEST(ShellFrame, ASessionPrintingOutputKeepsItsTabsDotPulsing) {
     testing::set_sessions(*w.app, testing::open_session(w.app->vault_view.hosts.at(0).id));
     auto& session = w.app->session_registry.sessions[0];
     session.status = vorlinth_sessions::SessionState::Connected;
+    // The new tab is written to "ui.json" first, shortly after it appeared.
+    w.frame();
+    w.clock += kLayoutSaveDelaySeconds;
     w.frame();
     ASSERT_TRUE(w.output().repaint_after);
     EXPECT_GT(*w.output().repaint_after, 0.5) << "a quiet session's dot stands still";

@@ -94,7 +94,7 @@ TEST(EndOfFrame, AnUnwritableUiJsonIsReportedOnceAndWrittenOnceTheFolderWorks) {
     const std::filesystem::path blocked = w.prefs.path() / "blocked";
     std::ofstream(blocked) << "not a folder";
     ::setenv("VORLINTH_CONFIG_DIR", blocked.c_str(), 1);
-    w.app->kept.terminal_layouts.current.x = 0.7f;
+    w.app->workspace.settings.current.x = 0.7f;
     for (int i = 0; i < 40; ++i)
         w.frame(0.25);
     EXPECT_EQ(w.toasts_saying("설정을 저장하지 못했습니다"), 1);

@@ -43,7 +43,7 @@ TEST(SpaceNames, OnlyTheWorkspaceWordWithOneToThreeDigitsIsRenamed) {
 TEST(SpaceNames, ALanguageSwitchRenamesTheAutomaticNamesOnlyAndSchedulesTheLayoutSave) {
     SpaceNamesLanguageGuard guard;
     testing::FrameWindow w;
-    auto& spaces = w.app->kept.desktop_tabs.spaces;
+    auto& spaces = w.app->desktop.spaces;
     spaces.clear();
     std::uint8_t color = 0;
     for (const char* name : {"작업 공간 3", "서버실 2", "작업 공간 1234"})

@@ -2,6 +2,7 @@
 // again when their monitor goes away, closed by their user, each drawing a
 // workspace view of its own.
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ struct ScriptedWorkspaceWindow {
             if (const auto* found = std::get_if<Command>(&c)) return *found;
         return std::nullopt;
     }
-    WorkspaceWindow& window() { return *app->workspace_windows.find(id); }
+    WorkspaceWindow& window() { return *app->workspace.find_window(id); }
 
     testing::PrefsFolder prefs;
     std::unique_ptr<ui_toolkit::Application> platform = testing::headless_app();
@@ -75,6 +76,13 @@ struct ScriptedWorkspaceWindow {
     ui_toolkit::ViewportInfo viewport{};
     std::vector<ui_toolkit::ViewportCommand> sent{};
 };
+
+// The first space, named, shown on the workspace tab.
+void name_main_workspace(DesktopApp& app, std::string name) {
+    ensure_workspace(app);
+    app.desktop.spaces.front().name = std::move(name);
+    app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+}
 
 TEST(WorkspaceWindows, AWindowWhoseMonitorWentAwayMovesOntoOneThereIsNextFrame) {
     ScriptedWorkspaceWindow w({workspace_test_monitor(kLeftScreen, true), workspace_test_monitor(kRightScreen, false)});
@@ -88,8 +96,8 @@ TEST(WorkspaceWindows, AWindowWhoseMonitorWentAwayMovesOntoOneThereIsNextFrame) 
     w.move_to({2200, 300});
     w.frame();
     EXPECT_FALSE(w.sent_command<command::OuterPosition>()) << "a window on a monitor stays where it is";
-    EXPECT_EQ(w.window().view.last_outer_position, (Vec2{2200, 300}));
-    w.window().view.fullscreen_requested = true;
+    EXPECT_EQ(w.window().last_outer_position, (Vec2{2200, 300}));
+    w.window().workspace.fullscreen = true;
 
     // The right monitor is unplugged: full screen ends at once, the move
     // comes in the next frame.
@@ -98,7 +106,7 @@ TEST(WorkspaceWindows, AWindowWhoseMonitorWentAwayMovesOntoOneThereIsNextFrame) 
     const auto full = w.sent_command<command::Fullscreen>();
     ASSERT_TRUE(full);
     EXPECT_FALSE(full->on);
-    EXPECT_FALSE(w.window().view.fullscreen_requested);
+    EXPECT_FALSE(w.window().workspace.fullscreen);
     EXPECT_TRUE(w.window().restore_pending);
     EXPECT_FALSE(w.sent_command<command::OuterPosition>());
 
@@ -108,7 +116,7 @@ TEST(WorkspaceWindows, AWindowWhoseMonitorWentAwayMovesOntoOneThereIsNextFrame) 
     EXPECT_FALSE(w.window().restore_pending);
     w.frame();
     EXPECT_FALSE(w.sent_command<command::OuterPosition>()) << "placed once";
-    EXPECT_EQ(w.window().view.last_outer_position, (Vec2{460, 190}));
+    EXPECT_EQ(w.window().last_outer_position, (Vec2{460, 190}));
 }
 
 TEST(WorkspaceWindows, AMonitorHoldsItsLeftAndTopEdgeButNotItsRightAndBottomEdge) {
@@ -149,13 +157,13 @@ TEST(WorkspaceWindows, AFullScreenRequestSurvivesPlacementOnlyForAWindowThatWasF
                                            {true, false, false, "nothing asked"}}) {
         ScriptedWorkspaceWindow w({workspace_test_monitor(kLeftScreen, true)});
         w.window().window.fullscreen = c.was_fullscreen;
-        w.window().view.fullscreen_requested = c.requested;
+        w.window().workspace.fullscreen = c.requested;
         w.frame();
         const auto full = w.sent_command<command::Fullscreen>();
         EXPECT_EQ(full.has_value() && full->on, c.sent_on) << c.what;
-        EXPECT_EQ(w.window().view.fullscreen_requested, c.sent_on) << c.what;
+        EXPECT_EQ(w.window().workspace.fullscreen, c.sent_on) << c.what;
         // Where a full-screen window is does not count as where it was.
-        EXPECT_EQ(w.window().view.last_outer_position.has_value(), !c.sent_on) << c.what;
+        EXPECT_EQ(w.window().last_outer_position.has_value(), !c.sent_on) << c.what;
     }
 }
 
@@ -164,14 +172,14 @@ TEST(WorkspaceWindows, TwoWindowsDrawTheirOwnWorkspacesAndClosingOneLeavesTheMai
     testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
     DesktopApp& app = *w.app;
     ASSERT_FALSE(app.store_error) << *app.store_error;
-    app.current_tab = DesktopTab{DesktopTab::Workspace{}};
-    app.workspace.label = "main workspace";
-    app.workspace.last_outer_position = Vec2{5, 6};
+    name_main_workspace(app, "main workspace");
+    app.workspace.focused_area = 2;
     const auto first = open_workspace_window(app);
     const auto second = open_workspace_window(app);
     EXPECT_NE(first, second);
-    EXPECT_EQ(app.workspace_windows.find(first)->view.windows_paused, app.workspace.windows_paused)
+    EXPECT_EQ(app.workspace.find_window(first)->workspace.pause_all, app.workspace.pause_all)
         << "one switch for every window";
+    EXPECT_EQ(app.workspace.find_window(first)->workspace.id, first);
     w.frames(2);
 
     auto window_of = [&](const vorlinth_domain::Uuid& id) {
@@ -186,8 +194,8 @@ TEST(WorkspaceWindows, TwoWindowsDrawTheirOwnWorkspacesAndClosingOneLeavesTheMai
         return {};
     };
     ASSERT_TRUE(window_of(first) && window_of(second));
-    EXPECT_EQ(page_label(*window_of(first)), "작업 공간 #2");
-    EXPECT_EQ(page_label(*window_of(second)), "작업 공간 #3");
+    EXPECT_EQ(page_label(*window_of(first)), "작업 공간 1");
+    EXPECT_EQ(page_label(*window_of(second)), "작업 공간 2");
     EXPECT_TRUE(w.node("main workspace")) << "the main window still shows its own";
     for (const auto& [id, name] : {std::pair{first, "first"}, std::pair{second, "second"}}) {
         testing::keep_screenshot(w.platform().screenshot(*window_of(id), 1).value_or(ui_toolkit::Image{}),
@@ -196,15 +204,14 @@ TEST(WorkspaceWindows, TwoWindowsDrawTheirOwnWorkspacesAndClosingOneLeavesTheMai
 
     static_cast<QWindow*>(w.platform().native_window(*window_of(first)))->close();
     w.frames(2);
-    EXPECT_FALSE(app.workspace_windows.is_open(first));
+    EXPECT_FALSE(app.workspace.find_window(first));
     EXPECT_FALSE(window_of(first));
     ASSERT_TRUE(window_of(second));
-    EXPECT_EQ(page_label(*window_of(second)), "작업 공간 #3");
-    EXPECT_EQ(app.workspace.label, "main workspace");
-    EXPECT_EQ(app.workspace.window_id, vorlinth_domain::Uuid{});
-    EXPECT_EQ(app.workspace.last_outer_position, (Vec2{5, 6}));
-    EXPECT_EQ(app.workspace.active, 1);
-    EXPECT_EQ(app.workspace.windows_paused, app.workspace_windows.find(second)->view.windows_paused);
+    EXPECT_EQ(page_label(*window_of(second)), "작업 공간 1") << "numbered by its place in the list";
+    EXPECT_EQ(app.workspace.id, vorlinth_domain::Uuid{}) << "the main window's state is current again";
+    EXPECT_EQ(app.workspace.focused_area, 2);
+    EXPECT_TRUE(app.workspace.settings.current.enabled);
+    EXPECT_EQ(app.workspace.pause_all, app.workspace.find_window(second)->workspace.pause_all);
     EXPECT_TRUE(w.node("main workspace"));
 }
 
@@ -217,25 +224,24 @@ TEST(WorkspaceWindows, AWindowShowsWhileActiveAndStaysOpenHiddenOtherwise) {
         return window ? static_cast<QWindow*>(w.platform().native_window(*window)) : nullptr;
     };
     struct Case {
-        std::uint8_t active;
+        bool active;
         bool paused;
         bool locked;
         bool visible;
     };
-    for (const Case& c : std::vector<Case>{{1, false, false, true},
-                                           {0, false, false, false},
-                                           {2, false, false, false},
-                                           {1, true, false, false},
-                                           {1, false, true, false},
-                                           {1, false, false, true}}) {
-        app.workspace_windows.find(id)->view.active = c.active;
-        *app.workspace.windows_paused = c.paused;
+    for (const Case& c : std::vector<Case>{{true, false, false, true},
+                                           {false, false, false, false},
+                                           {true, true, false, false},
+                                           {true, false, true, false},
+                                           {true, false, false, true}}) {
+        app.workspace.find_window(id)->workspace.settings.current.enabled = c.active;
+        *app.workspace.pause_all = c.paused;
         app.locked = c.locked;
         w.frames(2);
-        ASSERT_TRUE(native()) << "active " << int(c.active) << " paused " << c.paused << " locked " << c.locked;
+        ASSERT_TRUE(native()) << "active " << c.active << " paused " << c.paused << " locked " << c.locked;
         EXPECT_EQ(native()->isVisible(), c.visible)
-            << "active " << int(c.active) << " paused " << c.paused << " locked " << c.locked;
-        EXPECT_TRUE(app.workspace_windows.is_open(id));
+            << "active " << c.active << " paused " << c.paused << " locked " << c.locked;
+        EXPECT_TRUE(app.workspace.find_window(id));
     }
 }
 
@@ -243,19 +249,18 @@ TEST(WorkspaceWindows, AFullScreenWorkspaceDrawsOnlyTheWorkspaceAndKeepsItsWindo
     test_support::TempDir data{"vorlinth-desktop-workspace-full-screen"};
     testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
     DesktopApp& app = *w.app;
-    app.current_tab = DesktopTab{DesktopTab::Workspace{}};
-    app.workspace.label = "main workspace";
+    name_main_workspace(app, "main workspace");
     const auto id = open_workspace_window(app);
     w.frames(2);
     ASSERT_TRUE(w.platform().window_of(workspace_window_viewport_id(id)));
     ASSERT_TRUE(w.node("연결", ui_toolkit::AccessRole::Button)) << "the shell around the workspace";
 
-    app.workspace_fullscreen = true;
+    app.workspace.fullscreen = true;
     w.frames(2);
     EXPECT_TRUE(w.node("main workspace"));
     EXPECT_FALSE(w.node("연결", ui_toolkit::AccessRole::Button)) << "no shell around it";
     EXPECT_TRUE(w.platform().window_of(workspace_window_viewport_id(id))) << "the extra window stays open";
-    EXPECT_TRUE(app.workspace_windows.is_open(id));
+    EXPECT_TRUE(app.workspace.find_window(id));
 }
 
 }  // namespace

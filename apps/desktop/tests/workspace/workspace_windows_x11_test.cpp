@@ -16,6 +16,7 @@
 #include "test_support/xvfb_rerun.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "x11_input.hpp"
 
 namespace vorlinth_desktop {
@@ -47,13 +48,14 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
     ASSERT_TRUE(probe.ok() && x.ok());
 
     auto app = testing::make_desktop_app(open_named_data_file(data / "vault.json"));
+    ensure_workspace(*app);
+    app->desktop.spaces.front().name = "main workspace";
     app->current_tab = DesktopTab{DesktopTab::Workspace{}};
-    app->workspace.label = "main workspace";
     // Two windows remembered side by side under the main one.
     const std::vector<std::pair<kestrune_ui_kit::PixelPoint, vorlinth_domain::Uuid>> places = {
         {{20, 420}, open_workspace_window(*app)}, {{660, 420}, open_workspace_window(*app)}};
     for (const auto& [at, id] : places) {
-        WorkspaceWindow& w = *app->workspace_windows.find(id);
+        WorkspaceWindow& w = *app->workspace.find_window(id);
         w.window.placement.position = at;
         w.window.placement.scale = 1;
         w.window.normal_size = std::array<float, 2>{600, 340};
@@ -65,7 +67,7 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
     auto placed_where_remembered = [&] {
         for (const auto& [at, id] : places) {
             const auto window = platform.window_of(workspace_window_viewport_id(id));
-            const WorkspaceWindow* w = app->workspace_windows.find(id);
+            const WorkspaceWindow* w = app->workspace.find_window(id);
             if (!window || !w || w->last_outer_position != Vec2(static_cast<float>(at.x), static_cast<float>(at.y)))
                 return false;
         }
@@ -80,8 +82,8 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
             if (n.role == ui_toolkit::AccessRole::Label && n.label.starts_with("작업 공간")) return n.label;
         return {};
     };
-    EXPECT_EQ(page_label(places[0].second), "작업 공간 #2");
-    EXPECT_EQ(page_label(places[1].second), "작업 공간 #3");
+    EXPECT_EQ(page_label(places[0].second), "작업 공간 1");
+    EXPECT_EQ(page_label(places[1].second), "작업 공간 2");
     // What a person sees: the main window above, the two workspaces below.
     ui_toolkit::Image screen;
     ASSERT_TRUE(step_workspace_until(platform, [&] {
@@ -96,10 +98,10 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
     const auto closing = probe.find_window("작업 공간");
     ASSERT_TRUE(closing);
     probe.send_delete(*closing);
-    ASSERT_TRUE(step_workspace_until(platform, [&] { return app->workspace_windows.open.size() == 1; }));
-    EXPECT_TRUE(platform.window_of(workspace_window_viewport_id(app->workspace_windows.open[0].view.window_id)));
-    EXPECT_EQ(app->workspace.label, "main workspace");
-    EXPECT_EQ(app->workspace.window_id, vorlinth_domain::Uuid{});
+    ASSERT_TRUE(step_workspace_until(platform, [&] { return app->workspace.windows.size() == 1; }));
+    EXPECT_TRUE(platform.window_of(workspace_window_viewport_id(app->workspace.windows[0].id)));
+    EXPECT_EQ(app->workspace.id, vorlinth_domain::Uuid{});
+    EXPECT_EQ(app->desktop.spaces.front().name, "main workspace");
     platform.close_window(main_window);
     app->shutdown();
 }

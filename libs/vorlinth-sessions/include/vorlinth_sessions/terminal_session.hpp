@@ -27,6 +27,8 @@ enum class SessionState : std::uint8_t { Connecting = 0, Connected = 1, Closed =
 inline constexpr std::size_t forward_notice_limit = 20;
 inline constexpr std::uint16_t session_screen_rows = 36;
 inline constexpr std::uint16_t session_screen_cols = 120;
+// The scrollback of a record made without a run.
+inline constexpr std::size_t record_scrollback_lines = 1000;
 
 // The screen's side of one terminal session across its runs: what the
 // worker reported, the screen it drew on, and what the session log and the
@@ -36,6 +38,11 @@ struct TerminalSession {
 
     TerminalSession(QueueReceiver<SessionEvent> events, TerminalSessionHandle connection, std::size_t scrollback,
                     bool is_local);
+    // A record without a run: titled `title`, "deploy@<title>:22" below it,
+    // a 36 x 120 screen with 1000 lines of scrollback, a fresh id, local,
+    // connected, and an event queue no worker will ever send to. Its
+    // callers (a remembered tab, a synthetic check) set what they need.
+    explicit TerminalSession(std::string title);
 
     // The run's log as the vault stores it; none for a local session, or
     // once the run's log was taken. Takes the output events still queued

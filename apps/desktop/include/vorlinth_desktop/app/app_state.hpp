@@ -205,9 +205,6 @@ struct KeptScreenPrefs {
     vorlinth_desktop_prefs::MonitorConsole monitor_fleet;
     vorlinth_desktop_prefs::ViewSettings monitor_views;
     std::vector<float> trigger_columns;
-    vorlinth_desktop_prefs::workspace::Settings terminal_layouts;
-    bool tool_panel_open = true;
-    vorlinth_desktop_prefs::workspace::Desktop desktop_tabs;
     std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_local_columns;
     std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_remote_columns;
 };

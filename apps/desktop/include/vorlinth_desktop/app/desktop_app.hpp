@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -37,11 +38,9 @@
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/sessions/session_view_state.hpp"
 #include "vorlinth_desktop/app/state_builders.hpp"
-#include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/app/window_state.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
-#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
-#include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "vorlinth_desktop/workspace/terminal_workspace.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
@@ -160,7 +159,6 @@ public:
     // Which tabs besides the sessions the strip shows.
     bool serial_open = false;
     bool new_tab_open = false;
-    TabGroups tab_groups;
     // The tab the strip last scrolled into view.
     std::optional<DesktopTab> revealed_tab;
     // Navigation.
@@ -181,7 +179,6 @@ public:
     std::string connection_password_input;
     // The session whose prompt that text was typed into.
     std::optional<Uuid> connection_password_session;
-    bool workspace_fullscreen = false;
     // The session view and rail: the rail's page (one for the app, not
     // saved), the snippet targets and search, the editor's slots and a
     // terminal's pending "new snippet" text.
@@ -247,13 +244,16 @@ public:
     std::optional<dialogs::QuickPreview> sftp_quick_preview;
     // Host monitoring's collectors, pumped each frame.
     std::unique_ptr<MonitoringService> monitoring = std::make_unique<InertMonitoring>();
-    // The workspace's spaces (at most 32) and the one shown.
-    std::vector<Space> spaces;
-    std::optional<Uuid> current_space;
-    // The main window's workspace view, and the extra workspace windows
-    // with views of their own.
-    WorkspaceViewState workspace;
-    WorkspaceWindows workspace_windows;
+    // The tab strip's live record: the spaces, the terminal tabs and their
+    // groups, the groups of the other tabs.
+    vorlinth_desktop_prefs::workspace::Desktop desktop;
+    // The space shown on the workspace tab, whose state is `workspace`: the
+    // current workspace state every workspace view works on (an extra
+    // window's while that window draws). The other spaces that were shown
+    // keep their states parked.
+    std::optional<Uuid> selected_space;
+    TerminalWorkspace workspace;
+    std::map<Uuid, TerminalWorkspace> parked_workspaces;
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;

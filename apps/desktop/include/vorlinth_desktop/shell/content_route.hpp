@@ -70,10 +70,11 @@ std::string_view content_page_id(ContentPage page);
 // of the current tab (and vaults section).
 void route_content(ui_toolkit::Ui& ui, DesktopApp& app);
 
-// The workspace as `app.workspace` describes it: the main window's view, or
-// an extra window's while its frame draws. A placeholder showing the view's
-// label until the workspace's areas exist.
-void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area);
+// The workspace `app.workspace` holds: the main window's (the selected
+// space's), or an extra window's while its frame draws. A placeholder
+// showing `title` (empty: the selected space's name) until the workspace's
+// areas exist.
+void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area, std::string_view title = {});
 
 // The page shown instead of every tab while the data file cannot be used.
 void store_error_page(ui_toolkit::Ui& ui, std::string_view error);

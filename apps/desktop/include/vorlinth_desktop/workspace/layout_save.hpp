@@ -16,11 +16,12 @@ class DesktopApp;
 inline constexpr double kLayoutSaveDelaySeconds = 0.35;
 inline constexpr double kLayoutSaveRetrySeconds = 2.0;
 
-// What the workspace layout is made of, compared field by field. Until the
-// live workspace exists, its stored records and the session split stand for
-// it.
+// What the workspace layout is made of, compared field by field: the three
+// preferences the workspace keeps (its settings, whether its tool panel is
+// closed and the desktop to store) and the session split.
 struct LayoutSnapshot {
     vorlinth_desktop_prefs::workspace::Settings terminal_layouts;
+    bool tool_panel_closed = false;
     vorlinth_desktop_prefs::workspace::Desktop desktop_tabs;
     bool split_active = false;
     std::size_t split_left = 0;

@@ -1,37 +1,78 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "vorlinth_desktop/workspace/terminal_workspace.hpp"
+#include "vorlinth_desktop_prefs/workspace/desktop.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
-// The spaces of the terminal workspace: named sets of tabs the user
-// switches between. The workspace model that fills a space's layout comes
-// later; a space is its id and name until then.
+// The spaces of the terminal workspace: named, coloured workspaces the user
+// switches between. The live desktop lists them; the selected one's state
+// is the app's current workspace, and every other space that was shown
+// keeps its state parked until it is selected again.
 namespace vorlinth_desktop {
 
 class DesktopApp;
 
-inline constexpr std::size_t kMaxSpaces = 32;
-
-struct Space {
-    vorlinth_domain::Uuid id{};
-    std::string name{};
-};
-
 // "작업 공간 N" in the language, for the smallest N from 1 that no space is
 // named exactly.
-std::string next_space_name(std::span<const Space> spaces, vorlinth_i18n::UiLanguage language);
+std::string next_space_name(std::span<const workspace_records::Space> spaces, vorlinth_i18n::UiLanguage language);
 
-// A new space, named as above and made current; nothing at 32 spaces.
+// A new space (at most 32): a default layout with the current state's saved
+// configurations and bindings, the one pause-all switch, colour 0, named as
+// above; it is selected.
 void add_workspace(DesktopApp& app);
 
-// With no current space, a first one named "작업 공간 1" becomes current
-// (without the limit's check: it is the first the app makes).
+// Without any space, the first one ("작업 공간 1") is made and selected.
 void ensure_workspace(DesktopApp& app);
+
+// Selects a space and shows the workspace tab. The current state is parked
+// under the space that was selected (dropped when none was) and the space's
+// parked state becomes current, with the saved configurations, bindings,
+// sessions seen connected and tool panel of the state it replaces. A space
+// without a parked state is not selected.
+void switch_space(DesktopApp& app, const Uuid& space);
+
+// Removes a space with its state; the windows of that state close with it
+// (a window no frame shows any more closes). Deleting the selected space
+// leaves a fresh default state (keeping the saved configurations, bindings,
+// pause-all switch and tool panel), no space selected and the vault tab
+// shown. Tabs stay open.
+void delete_space(DesktopApp& app, const Uuid& space);
+
+// The live state of a space: the current one for the selected space, its
+// parked one for another; none for a space never shown.
+TerminalWorkspace* space_state(DesktopApp& app, const Uuid& space);
+const TerminalWorkspace* space_state(const DesktopApp& app, const Uuid& space);
+
+// The record of a space as its live state has it: the state's layout, its
+// areas' sessions and the areas of its open extra windows.
+workspace_records::Space live_layout_snapshot(const Uuid& id, std::string name, std::uint8_t color,
+                                              const TerminalWorkspace& state);
+
+// Takes a session out of every area of every space: of the current and the
+// parked states and their open extra windows (the area becomes empty, and
+// leaves its host), and of the spaces' recorded areas and window areas.
+void clear_session_from_layouts(DesktopApp& app, const Uuid& session);
+
+// Where a visible area of a space shows a session.
+struct TabLocation {
+    Uuid space;
+    std::uint8_t area = 0;
+    // None for the space's main window.
+    std::optional<Uuid> window;
+    std::uint8_t color = 0;
+    std::string name;
+};
+
+// The first space, in strip order, whose live or parked state shows the
+// session in a visible area of its main window, else of an open extra
+// window, else of a recorded (possibly closed) window.
+std::optional<TabLocation> locate_tab(const DesktopApp& app, const Uuid& session);
 
 }  // namespace vorlinth_desktop

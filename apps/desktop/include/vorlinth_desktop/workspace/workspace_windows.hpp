@@ -11,12 +11,13 @@
 #include "ui_toolkit/ui.hpp"
 #include "ui_toolkit/viewport.hpp"
 #include "vorlinth_desktop/app/window_state.hpp"
+#include "vorlinth_desktop/workspace/terminal_workspace.hpp"
+#include "vorlinth_desktop_prefs/workspace/layout.hpp"
 #include "vorlinth_domain/uuid.hpp"
 
-// The terminal workspace's extra windows: each shows a workspace view of its
-// own beside the main window's, typically on another monitor. The workspace
-// model (areas, layouts, the sessions placed in them) is not built yet: a
-// view is the state it will fill, and its label stands in for its areas.
+// The terminal workspace's extra windows: each shows a workspace of its own
+// beside the main window's, typically on another monitor. The open windows
+// are the current workspace state's (`TerminalWorkspace::windows`).
 namespace vorlinth_desktop {
 
 class DesktopApp;
@@ -24,57 +25,21 @@ class DesktopApp;
 inline constexpr ui_toolkit::Vec2 kWorkspaceWindowSize{1000, 700};
 inline constexpr ui_toolkit::Vec2 kWorkspaceWindowMinSize{420, 280};
 
-// What one window shows of the workspace: the main window has one
-// (`DesktopApp::workspace`), each extra window its own.
-struct WorkspaceViewState {
-    // All zero for the main window.
-    vorlinth_domain::Uuid window_id{};
-    // What the workspace's stand-in shows; empty: the workspace's own name.
-    std::string label{};
-    // 1: the window shows its sessions; any other value switches it off.
-    std::uint8_t active = 1;
-    // Switches every extra window off at once; one flag shared by all views.
-    std::shared_ptr<bool> windows_paused = std::make_shared<bool>(false);
-    // The window is to be borderless full screen.
-    bool fullscreen_requested = false;
-    // Outer top-left in points, as last seen while full screen was not asked for.
-    std::optional<ui_toolkit::Vec2> last_outer_position{};
-};
-
-// Whether an extra window counts as showing its workspace: its active flag
-// is 1 and the shared flag is clear.
-bool workspace_window_active(const WorkspaceViewState& view);
-
-// An open extra window: its view and what its frame keeps of the window.
-struct WorkspaceWindow {
-    WorkspaceViewState view{};
-    // The remembered placement (the kit's window-state memory).
-    AppWindowState window{};
-    // Placed on the current monitors in the next frame.
-    bool restore_pending = true;
-    std::optional<ui_toolkit::Vec2> last_outer_position{};
-};
-
-// The open extra windows, in the order they were opened: a window's id is
-// in the open set exactly while its entry is here.
-struct WorkspaceWindows {
-    std::vector<WorkspaceWindow> open{};
-    // Extra windows opened so far in this run: numbers their labels.
-    std::uint32_t opened = 0;
-
-    bool is_open(const vorlinth_domain::Uuid& id) const;
-    WorkspaceWindow* find(const vorlinth_domain::Uuid& id);
-    std::vector<vorlinth_domain::Uuid> ids() const;
-    void close(const vorlinth_domain::Uuid& id);
-};
-
 // The window's toolkit id: the pair ("workspace-window", window id).
 ui_toolkit::Id workspace_window_viewport_id(const vorlinth_domain::Uuid& window_id);
 
-// Opens one more extra window with a fresh id and a view of its own
-// ("작업 공간 #N", sharing the main view's switch-off flag); it is placed on
-// the current monitors in its first frame. Returns its id.
-vorlinth_domain::Uuid open_workspace_window(DesktopApp& app);
+// Opens one more extra window of the current workspace, from `request` (its
+// id, layout, placement, size and full screen) or with a fresh id and the
+// default layout. Its state shares the current state's cells; a host area
+// takes its host's only open session when no area shows that yet. It is
+// placed on the current monitors in its first frame. Returns its id.
+vorlinth_domain::Uuid open_workspace_window(DesktopApp& app,
+                                            std::optional<vorlinth_desktop_prefs::workspace::Window> request = {});
+
+// Every host area of the extra windows, in list order, takes its host's only
+// open session when no area of the current workspace or an earlier one
+// shows it; an area whose host has no open session, or several, stays.
+void bind_window_host_sessions(DesktopApp& app);
 
 // Whether the physical point lies on one of the rectangles: each holds its
 // left and top edge, not its right and bottom edge.
@@ -85,10 +50,9 @@ bool point_on_monitors(kestrune_ui_kit::PixelPoint point, std::span<const ui_too
 std::vector<ui_toolkit::PixelRect> monitor_bounds(std::span<const ui_toolkit::MonitorInfo> monitors, float zoom);
 
 // The body of one extra window, once per frame of it: its visibility from
-// its view, its close, its placement on the current monitors (again when
+// its state, its close, its placement on the current monitors (again when
 // its remembered position went off every monitor), and the workspace drawn
-// from its own view, which is swapped into `app.workspace` only for the
-// drawing.
+// from its own state, which is made `app.workspace` only for the drawing.
 void workspace_window_frame(DesktopApp& app, ui_toolkit::Ui& window, const vorlinth_domain::Uuid& window_id);
 
 // Every open extra window as its own viewport titled "작업 공간".

@@ -1,0 +1,52 @@
+// The live workspace state: its construction and its extra windows' records.
+#include "vorlinth_desktop/workspace/terminal_workspace.hpp"
+
+#include <algorithm>
+
+#include "vorlinth_workspace/settings_repair.hpp"
+
+namespace vorlinth_desktop {
+
+TerminalWorkspace::TerminalWorkspace(workspace_records::Settings given)
+    : settings(std::move(given)),
+      pause_all(std::make_shared<bool>(false)),
+      shared(std::make_shared<WorkspaceShared>()) {
+    vorlinth_workspace::repair_settings(settings);
+    shared->bindings = settings.bindings;
+}
+
+TerminalWorkspace TerminalWorkspace::with_tool_panel(workspace_records::Settings settings, bool open) {
+    TerminalWorkspace state(std::move(settings));
+    state.tool_panel_open = open;
+    return state;
+}
+
+TerminalWorkspace::~TerminalWorkspace() = default;
+
+WorkspaceWindow* TerminalWorkspace::find_window(const Uuid& window) {
+    const auto found = std::ranges::find(windows, window, &WorkspaceWindow::id);
+    return found == windows.end() ? nullptr : &*found;
+}
+
+const WorkspaceWindow* TerminalWorkspace::find_window(const Uuid& window) const {
+    const auto found = std::ranges::find(windows, window, &WorkspaceWindow::id);
+    return found == windows.end() ? nullptr : &*found;
+}
+
+std::vector<Uuid> TerminalWorkspace::window_ids() const {
+    std::vector<Uuid> ids;
+    ids.reserve(windows.size());
+    for (const WorkspaceWindow& w : windows)
+        ids.push_back(w.id);
+    return ids;
+}
+
+void TerminalWorkspace::close_window(const Uuid& window) {
+    std::erase_if(windows, [&](const WorkspaceWindow& w) { return w.id == window; });
+}
+
+bool workspace_window_active(const TerminalWorkspace& workspace) {
+    return workspace.settings.current.enabled && !workspace.paused();
+}
+
+}  // namespace vorlinth_desktop

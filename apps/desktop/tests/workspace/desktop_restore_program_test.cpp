@@ -1,0 +1,173 @@
+// The main window as the program runs it, headless: started from a
+// "ui.json" that remembers two spaces and three tabs, shown, and closed; the
+// workspace's preferences are written back as they were read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "desktop_test_support.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/assets.hpp"
+#include "vorlinth_desktop/start/top_level_app.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_vault_service::VaultService;
+namespace records = vorlinth_desktop_prefs::workspace;
+
+// The preferences of a run before: two spaces, the second selected; web-1
+// in the first, a host the data file no longer has in the second and a
+// local shell in the second's extra window (closed since); web-1 and the
+// lost host in a group; a saved configuration and a binding.
+// A host area, as the views keep it: its pane and its host.
+void put_host(records::WorkspaceLayout& layout, std::size_t slot, const vorlinth_domain::Uuid& host) {
+    layout.panes[slot] = records::Pane::host(host);
+    layout.hosts[slot] = host;
+}
+
+vorlinth_desktop_prefs::UiPrefs remembered_prefs(const vorlinth_domain::Uuid& web_host) {
+    const auto id = [] { return vorlinth_domain::Uuid::new_v4(); };
+    const vorlinth_domain::Uuid web = id(), lost = id(), shell = id(), group = id(), lost_host = id();
+    records::Space first{.id = id(), .name = "운영", .color = 3, .layout = {}, .tabs = {}, .windows = {}};
+    put_host(first.layout, 0, web_host);
+    first.tabs[0] = web;
+    records::Space second{.id = id(), .name = "작업 공간 2", .color = 0, .layout = {}, .tabs = {}, .windows = {}};
+    second.layout.arrangement = records::Arrangement::Columns;
+    second.layout.x = 0.35f;
+    put_host(second.layout, 0, lost_host);
+    second.tabs[0] = lost;
+    records::Window window;
+    window.id = id();
+    window.layout.panes[1] = {records::Pane::Kind::Local, {}};
+    window.place = "200,150;700,500;1";
+    second.layout.windows.push_back(window);
+    second.windows.push_back({.id = window.id, .tabs = {}});
+    second.windows[0].tabs[1] = shell;
+
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    records::Desktop& desktop = prefs.desktop_tabs;
+    desktop.spaces = {first, second};
+    desktop.groups.push_back({.id = group, .name = "prod", .color = 4, .collapsed = false});
+    desktop.tabs = {{web, {records::TerminalRef::Kind::Ssh, web_host}, group},
+                    {lost, {records::TerminalRef::Kind::Ssh, lost_host}, group},
+                    {shell, {records::TerminalRef::Kind::Local, {}}, {}}};
+    desktop.selected = {records::Screen::Kind::Workspace, second.id};
+    desktop.vault_page = "hosts";
+    // The selected space's layout is the one the settings draw.
+    prefs.terminal_layouts.current = second.layout;
+    const vorlinth_domain::Uuid saved = id();
+    prefs.terminal_layouts.saved.push_back({.id = saved, .name = "둘", .layout = first.layout, .desktop = desktop});
+    prefs.terminal_layouts.active = saved;
+    prefs.terminal_layouts.bindings.push_back(
+        {.command = {records::WorkspaceCommand::Kind::Apply, saved}, .chord = "Ctrl+Alt+2"});
+    return prefs;
+}
+
+class RestoredProgramRun {
+public:
+    RestoredProgramRun() {
+        ::setenv("VORLINTH_CONFIG_DIR", home_.path().c_str(), 1);
+        platform_->context().set_clock([this] { return clock_; });
+        web_host = VaultService::open(home_ / "vault.json")
+                       .create_host_in_default_vault("web-1", "10.0.0.5", 22, "ops", std::nullopt)
+                       ->id;
+    }
+    ~RestoredProgramRun() {
+        if (window_) platform_->close_window(*window_);
+        ::unsetenv("VORLINTH_CONFIG_DIR");
+    }
+
+    // Reads "ui.json" as the program does and starts the main window on it.
+    void start() {
+        prefs_read = vorlinth_desktop_prefs::load_ui_prefs();
+        MainWindowStart start =
+            main_window_start(prefs_read, "VORLINTH - restore", true, platform_->monitors(), platform_->context().zoom());
+        const ui_toolkit::ViewportOptions options = start.options;
+        top_ = std::make_unique<TopLevelApp>(
+            platform_->context(),
+            StartState{prefs_read, std::move(start), VaultService::open(home_ / "vault.json")},
+            splash_timing(std::nullopt, true), SplashLogos{assets::splash_logo_light, assets::splash_logo_dark});
+        window_ = platform_->open_window(options, [this](ui_toolkit::Ui& ui) { top_->update(ui); });
+        for (int i = 0; i < 60 && !(top_->app() && !top_->handing_off()); ++i)
+            frames(1);
+    }
+    // Frames 50 ms apart on the window's clock.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock_ += 0.05;
+            platform_->step(true);
+        }
+    }
+    // Frames until the label shows, for at most 100.
+    const ui_toolkit::AccessNode* shown(std::string_view label) {
+        for (int i = 0; i < 100 && !node(label); ++i)
+            frames(1);
+        return node(label);
+    }
+    const ui_toolkit::AccessNode* node(std::string_view label) const {
+        for (const auto& n : platform_->last_output(*window_)->access)
+            if (n.label == label) return &n;
+        return nullptr;
+    }
+    ui_toolkit::Image shot() { return platform_->screenshot(*window_, 1).value_or(ui_toolkit::Image{}); }
+    // The window closes as the program's does: the app's shutdown saves.
+    void quit() {
+        platform_->close_window(*window_);
+        window_.reset();
+        top_->on_exit();
+    }
+    vorlinth_desktop_prefs::UiPrefs written() const {
+        auto prefs = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(home_ / "ui.json"));
+        EXPECT_TRUE(prefs);
+        return prefs.value_or(vorlinth_desktop_prefs::UiPrefs{});
+    }
+    TopLevelApp& top() { return *top_; }
+
+    vorlinth_domain::Uuid web_host;
+    vorlinth_desktop_prefs::UiPrefs prefs_read;
+
+private:
+    test_support::TempDir home_{"vorlinth-desktop-restore-run"};
+    std::unique_ptr<ui_toolkit::Application> platform_ = testing::headless_app();
+    std::unique_ptr<TopLevelApp> top_;
+    std::optional<ui_toolkit::WindowHandle> window_;
+    double clock_ = 0;
+};
+
+TEST(DesktopRestoreProgram, RememberedTabsShowAsClosedSessionsAndAreWrittenBackAsTheyWere) {
+    RestoredProgramRun run;
+    const vorlinth_desktop_prefs::UiPrefs before = remembered_prefs(run.web_host);
+    ASSERT_TRUE(vorlinth_desktop_prefs::save_ui_prefs(before));
+    run.start();
+    ASSERT_NE(run.top().app(), nullptr);
+    ASSERT_EQ(run.prefs_read.desktop_tabs, before.desktop_tabs) << "the file holds what the test meant";
+    DesktopApp& app = *run.top().app();
+
+    const auto& sessions = app.session_registry.sessions;
+    ASSERT_EQ(sessions.size(), 3u);
+    for (const auto& session : sessions) {
+        EXPECT_EQ(session.status, vorlinth_sessions::SessionState::Closed) << session.title;
+        EXPECT_FALSE(session.connection) << session.title << ": nothing connects";
+    }
+    EXPECT_EQ(app.desktop.spaces.size(), 2u);
+    EXPECT_EQ(app.selected_space, before.desktop_tabs.spaces[1].id);
+    // The strip shows the three tabs, closed.
+    EXPECT_TRUE(run.shown("web-1 · 10.0.0.5"));
+    EXPECT_TRUE(run.node("호스트를 찾을 수 없습니다 · " + before.desktop_tabs.tabs[1].content.id.hyphenated()));
+    EXPECT_TRUE(run.node("로컬 · 실행 대기"));
+    // Past the covered first frames of the app.
+    run.frames(5);
+    testing::keep_screenshot(run.shot(), "workspace-restored-closed-tabs");
+
+    run.quit();
+    const vorlinth_desktop_prefs::UiPrefs after = run.written();
+    EXPECT_EQ(after.desktop_tabs, before.desktop_tabs);
+    EXPECT_EQ(after.terminal_layouts, before.terminal_layouts);
+    EXPECT_EQ(after.workspace_tool_panel_closed, before.workspace_tool_panel_closed);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
