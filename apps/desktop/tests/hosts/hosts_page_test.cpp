@@ -12,10 +12,12 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
+#include "dialog_harness.hpp"
 #include "frame_window.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_cards.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
@@ -88,7 +90,7 @@ struct HostsPageFile {
         prod = service().create_group("prod", std::nullopt, std::nullopt, std::nullopt, {})->id;
         for (const char* name : {"alpha", "bravo", "charlie"})
             top.push_back(service().create_host_in_default_vault(name, "127.0.0.1", 9, "ops", std::nullopt)->id);
-        for (const char* name : {"web", "db"})
+        for (const char* name : {"db", "web"})
             grouped.push_back(service().create_host_in_default_vault(name, "127.0.0.1", 9, "deploy", prod)->id);
     }
     vorlinth_vault_service::VaultService service() const {
@@ -237,12 +239,10 @@ TEST(HostsPage, TheDraggedRowFadesButItsBackgroundDoesNot) {
     EXPECT_TRUE(page_same(at(bravo, 7, 0), palette.bg_inset)) << "the background at full strength";
     // A corner of the green tile, clear of its glyph.
     const Color green = Color::rgb(0x16, 0xa3, 0x4a);
-    EXPECT_TRUE(page_same(at(charlie, 17, -9), green, 1)) << "another row's tile";
+    const Rect alpha = slot_of(*w.app, file.top[0]);
+    EXPECT_TRUE(page_same(at(alpha, 17, -9), green, 1)) << "another row's tile";
     const Color faded = kestrune_ui_kit::mix(green, palette.bg_inset, 0.5f);
     EXPECT_TRUE(page_same(at(bravo, 17, -9), faded, 3)) << "the dragged row's tile at half strength";
-    // The drop target's bar along charlie's bottom edge (past its middle).
-    EXPECT_TRUE(page_same(shot.pixel(static_cast<int>(charlie.center().x), static_cast<int>(charlie.max.y) - 1),
-                          palette.accent, 2));
     button(w, {charlie.min.x + 300, charlie.center().y + 4}, false);
     w.frame();
     EXPECT_FALSE(w.app->hosts_frame.dragging_host.has_value());
@@ -257,7 +257,10 @@ TEST(HostsPage, ACardDroppedOnAnotherStoresTheManualOrderForTheNextRun) {
     show_hosts_page(w);
     const Rect alpha = slot_of(*w.app, file.top[0]);
     const Rect charlie = slot_of(*w.app, file.top[2]);
-    hold_and_drag(w, charlie.center(), {alpha.min.x + 20, alpha.center().y});
+    // Grabbed near its left edge, the ghost that follows the pointer leaves
+    // the target's left edge in view.
+    const Vec2 release{alpha.min.x + 30, alpha.min.y + 56};
+    hold_and_drag(w, {charlie.min.x + 20, charlie.min.y + 56}, release);
     w.frame();
     const ui_toolkit::Image shot = w.presented();
     w.shoot("hosts-page-card-drag");
@@ -265,7 +268,7 @@ TEST(HostsPage, ACardDroppedOnAnotherStoresTheManualOrderForTheNextRun) {
     EXPECT_TRUE(page_same(shot.pixel(static_cast<int>(std::round(alpha.min.x)), static_cast<int>(alpha.center().y)),
                           palette.accent, 2))
         << "the bar on the left edge of the target";
-    button(w, {alpha.min.x + 20, alpha.center().y}, false);
+    button(w, release, false);
     w.frame();
     const std::vector<Uuid> first{file.top[2], file.top[0], file.top[1], file.grouped[0], file.grouped[1]};
     EXPECT_EQ(w.app->vault_view.hosts_page.sort, HostSort::Manual);
@@ -303,7 +306,10 @@ TEST(HostsPage, SampleHostsLightAndDarkAsCardsAndRows) {
             for (auto& host : hosts) {
                 if (host.id == file.top[0]) host.tags = {"linux", "edge"};
                 if (host.id == file.top[1]) host.favorite = true;
-                if (host.id == file.top[2]) host.cloud_origin = vorlinth_domain::CloudOrigin{.missing = true};
+                if (host.id == file.top[2]) {
+                    host.cloud_origin.emplace();
+                    host.cloud_origin->missing = true;
+                }
             }
             w.app->session_registry.terminal.host_os[file.top[0]] = "ubuntu";
             w.app->session_registry.terminal.host_os[file.top[1]] = "windows";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop_test_support.hpp"
@@ -31,9 +32,10 @@ struct HostsOnX {
     std::filesystem::path data_file() const { return home / "data" / "kestrune" / "ssh" / "vault.json"; }
 
     void seed() {
-        for (const char* name : {"alpha", "bravo", "charlie"}) {
+        using Seed = std::pair<const char*, const char*>;
+        for (const auto& [name, address] : {Seed{"alpha", "10.0.0.1"}, Seed{"bravo", "10.0.0.2"}, Seed{"charlie", "10.0.0.3"}}) {
             const auto result = test_support::run_process({VORLINTH_CLI_PROGRAM, "--data-file", data_file().string(),
-                                                           "host-add", name, "10.0.0.9", "-u", "ops"});
+                                                           "host-add", name, address, "-u", "ops"});
             ASSERT_EQ(result.exit_code, 0) << result.err;
         }
     }
@@ -53,10 +55,12 @@ struct HostsOnX {
         ::unsetenv("XAUTHORITY");
     }
     std::string log() { return test_support::read_file(home / "log.txt"); }
-    std::vector<Uuid> ids() {
-        std::vector<Uuid> ids;
-        for (const auto& host : *vorlinth_vault_service::VaultService::open(data_file()).search_hosts(std::nullopt))
-            ids.push_back(host.id);
+    std::vector<vorlinth_domain::Uuid> ids() {
+        std::vector<vorlinth_domain::Uuid> ids;
+        const auto hosts = vorlinth_vault_service::VaultService::open(data_file()).search_hosts(std::nullopt);
+        if (hosts)
+            for (const auto& host : *hosts)
+                ids.push_back(host.id);
         return ids;
     }
 };
@@ -64,7 +68,7 @@ struct HostsOnX {
 TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
     HostsOnX desktop;
     desktop.seed();
-    const std::vector<Uuid> stored = desktop.ids();
+    const std::vector<vorlinth_domain::Uuid> stored = desktop.ids();
     ASSERT_EQ(stored.size(), 3u);
     desktop.start();
     test_support::X11Probe x;
@@ -92,9 +96,11 @@ TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
     testing::keep_screenshot(shot, "x11-hosts-cards");
     ASSERT_TRUE(drawn) << desktop.log();
 
-    // Charlie's card pressed, carried over alpha's left half and let go.
-    const int from_x = card_x(3) + 120, from_y = card_top + 40;
-    const int to_x = card_x(1) + 30, to_y = card_top + 40;
+    // Charlie's card pressed near its left edge (so that the ghost following
+    // the pointer leaves the target's left edge in view), carried over
+    // alpha's left half and let go.
+    const int from_x = card_x(3) + 20, from_y = card_top + 56;
+    const int to_x = card_x(1) + 30, to_y = card_top + 56;
     pointer.move(from_x, from_y);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pointer.press();
@@ -122,14 +128,24 @@ TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
         return vorlinth_desktop_prefs::load_ui_prefs().hosts_sort == vorlinth_desktop_prefs::HostSort::Manual;
     };
     const bool saved = testing::wait_until(manual, std::chrono::seconds(20));
-    testing::keep_screenshot(pointer.capture(place), "x11-hosts-card-dropped");
     ASSERT_TRUE(saved) << desktop.log();
+    // The page shows the new order: bravo's card, last now, no longer faded.
+    ui_toolkit::Image after;
+    const bool redrawn = testing::wait_until(
+        [&] {
+            after = pointer.capture(place);
+            const ui_toolkit::Color tile = after.pixel(card_x(3) + 16, card_top + 20);
+            return after.width == 1280 && tile.r < 60 && tile.g > 140;
+        },
+        std::chrono::seconds(10));
+    testing::keep_screenshot(after, "x11-hosts-card-dropped");
+    EXPECT_TRUE(redrawn);
 
     // Closed, the order is the one of the drop.
     EXPECT_TRUE(pointer.click_until(1280 - 23, 20, [&] { return !desktop.child->running(); }));
     const vorlinth_desktop_prefs::UiPrefs read = vorlinth_desktop_prefs::load_ui_prefs();
     EXPECT_EQ(read.hosts_sort, vorlinth_desktop_prefs::HostSort::Manual);
-    EXPECT_EQ(read.hosts_order, (std::vector<Uuid>{stored[2], stored[0], stored[1]}));
+    EXPECT_EQ(read.hosts_order, (std::vector<vorlinth_domain::Uuid>{stored[2], stored[0], stored[1]}));
 }
 
 }  // namespace
