@@ -67,6 +67,15 @@ public:
         fake(XCB_BUTTON_RELEASE, 1);
         xcb_flush(c_);
     }
+    // The primary button alone, for drags.
+    void press() {
+        fake(XCB_BUTTON_PRESS, 1);
+        xcb_flush(c_);
+    }
+    void release() {
+        fake(XCB_BUTTON_RELEASE, 1);
+        xcb_flush(c_);
+    }
     // Clicks until `done` holds, waiting up to ten seconds after each click
     // (a click that lands while the window is busy starting is not lost).
     template <class Done>

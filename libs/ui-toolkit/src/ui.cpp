@@ -385,6 +385,7 @@ Painter Ui::painter() {
     if (inserted) it->second.layer = own;
     Painter p(it->second.shapes, region().clip);
     p.set_invisible(!region().visible);
+    p.set_opacity(region().opacity);
     p.set_shadow_clip(region().shadow_clip);
     p.set_text_color(style(ctx_).visuals.text_color());
     p.set_pixels_per_point(pixels_per_point() * transform_of(own).scale);
@@ -402,6 +403,7 @@ Painter Ui::painter_on(LayerId layer, Rect clip) {
     if (inserted) it->second.layer = layer;
     Painter p(it->second.shapes, clip);
     p.set_invisible(!region().visible);
+    p.set_opacity(region().opacity);
     p.set_text_color(style(ctx_).visuals.text_color());
     p.set_pixels_per_point(pixels_per_point() * transform_of(layer).scale);
     return p;

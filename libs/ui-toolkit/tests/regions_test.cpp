@@ -84,5 +84,41 @@ TEST(UiToolkitRegions, FocusedPlaceAndPaintingOnItsLayer) {
     EXPECT_EQ(out.layers[0].shapes.back().clip, place->clip);
 }
 
+TEST(UiToolkitRegions, OpacityFadesWhatTheRegionAndItsChildrenPaintButNotItsAreas) {
+    Harness h;
+    const Color ink = Color::rgb(200, 100, 40);
+    const auto draw = [&](Ui& ui) {
+        ui.painter().rect({{0, 0}, {10, 10}}, 0, ink);
+        ui.child(ui.available(), ui.make_id("faded"), [&](Ui& c) {
+            c.painter().rect({{0, 20}, {10, 30}}, 0, ink);
+            c.set_opacity(0.5f);
+            EXPECT_FLOAT_EQ(c.opacity(), 0.5f);
+            c.painter().rect({{0, 40}, {10, 50}}, 0, ink, {.width = 1, .color = ink});
+            c.child(c.available(), c.make_id("inner"), [&](Ui& inner) {
+                inner.painter().text({0, 60}, inner.layout(TextJob::simple("x", {.size = 12})));
+            });
+            c.area({.id = Id::from("over"), .order = Order::Foreground, .fixed_pos = Vec2{300, 300}},
+                   [&](Ui& a) { a.painter().rect({{300, 300}, {310, 310}}, 0, ink); });
+            c.set_opacity(2);
+            EXPECT_FLOAT_EQ(c.opacity(), 1);
+        });
+        ui.painter().rect({{0, 80}, {10, 90}}, 0, ink);
+    };
+    // An area shows from its second frame, once it knows its size.
+    h.frame(draw);
+    auto out = h.frame(draw);
+    ASSERT_EQ(out.layers.size(), 2u);
+    const auto& shapes = out.layers[0].shapes;
+    ASSERT_EQ(shapes.size(), 5u);
+    const auto fill = [&](std::size_t i) { return std::get<RectShape>(shapes[i].shape).fill; };
+    EXPECT_EQ(fill(0), ink);
+    EXPECT_EQ(fill(1), ink) << "painted before the call";
+    EXPECT_EQ(fill(2), ink.faded(0.5f));
+    EXPECT_EQ(std::get<RectShape>(shapes[2].shape).stroke.color, ink.faded(0.5f));
+    EXPECT_FLOAT_EQ(std::get<TextShape>(shapes[3].shape).opacity, 0.5f) << "a child region inherits it";
+    EXPECT_EQ(fill(4), ink) << "the parent region keeps its own";
+    EXPECT_EQ(std::get<RectShape>(out.layers[1].shapes.at(0).shape).fill, ink) << "an area starts opaque";
+}
+
 }  // namespace
 }  // namespace ui_toolkit

@@ -7,6 +7,7 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
+#include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_desktop/shell/shell_closures.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -21,14 +22,9 @@ struct CatalogPointerMark {
     bool down = false;
 };
 
-// The emphasis face: the "bold" family when the program has one, else the
-// bold weight of the proportional family.
-ui_toolkit::TextFormat catalog_strong_font(ui_toolkit::Ui& ui, float size, ui_toolkit::Color color) {
-    ui_toolkit::TextFormat format{.size = size, .color = color};
-    if (ui.ctx().text().fonts().families.contains("bold"))
-        format.family = "bold";
-    else
-        format.weight = ui_toolkit::FontWeight::Bold;
+ui_toolkit::TextFormat hosts_strong_font_in(ui_toolkit::Ui& ui, float size, ui_toolkit::Color color) {
+    ui_toolkit::TextFormat format = hosts_strong_font(ui, size);
+    format.color = color;
     return format;
 }
 
@@ -70,7 +66,7 @@ void draw_catalog_drag_ghost(ui_toolkit::Ui& ui) {
         const ui_toolkit::Rect icon{{ghost.min.x + 12, ghost.min.y + 14}, {ghost.min.x + 30, ghost.min.y + 32}};
         vorlinth_app_widgets::paint_app_icon(layer.ctx(), painter, icon, outline->icon, palette.accent);
         ui_toolkit::TextJob job =
-            ui_toolkit::TextJob::simple(outline->title, catalog_strong_font(layer, 13, palette.text));
+            ui_toolkit::TextJob::simple(outline->title, hosts_strong_font_in(layer, 13, palette.text));
         job.wrap_width = catalog_ghost_title_width(ghost.width());
         job.max_rows = 1;
         job.wrap = false;
@@ -100,7 +96,7 @@ void storage_unwritable_notice(ui_toolkit::Ui& ui, std::string_view detail) {
                                 kestrune_ui_kit::Icon::Warning, palette.warning);
     auto title = ui.layout(ui_toolkit::TextJob::simple(
         std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "저장소를 쓸 수 없음")),
-        catalog_strong_font(ui, 13, palette.text)));
+        hosts_strong_font_in(ui, 13, palette.text)));
     painter.text({cx - title->size.x / 2, top + 30 + 10}, title);
 
     const ui_toolkit::Rect box{{cx - width / 2, top + 70}, {cx + width / 2, top + 70 + box_height}};

@@ -222,16 +222,22 @@ void show_unsaved_question(DesktopApp& app, Ui& ui) {
 }  // namespace
 
 void open_quick_connect(DesktopApp& app, std::string_view target) {
-    if (app.host_editor.form.prefill(target)) open_editor_with(app, std::nullopt, true);
+    if (const auto parsed = vorlinth_app_widgets::parse_quick_target(target)) open_quick_connect(app, *parsed);
 }
 
 void open_quick_connect(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target) {
     app.host_editor.form.prefill(target);
+    app.host_editor.form.group_id = app.selected_group;
     open_editor_with(app, std::nullopt, true);
 }
 
 void open_new_host_editor(DesktopApp& app) {
     app.host_editor.form.reset();
+    open_editor_with(app, std::nullopt, false);
+}
+
+void open_new_host_in_group(DesktopApp& app, std::optional<vorlinth_domain::Uuid> group) {
+    app.host_editor.form.group_id = group;
     open_editor_with(app, std::nullopt, false);
 }
 

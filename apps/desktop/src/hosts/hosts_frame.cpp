@@ -1,13 +1,17 @@
 #include "vorlinth_desktop/hosts/hosts_frame.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_set>
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
-#include "vorlinth_desktop/hosts/catalog_pieces.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/catalog_pieces.hpp"
 #include "vorlinth_desktop/hosts/host_catalog.hpp"
-#include "vorlinth_domain/text.hpp"
+#include "vorlinth_desktop/hosts/hosts_header.hpp"
+#include "vorlinth_desktop/hosts/hosts_page.hpp"
+#include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -15,20 +19,11 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr float kHostsWideWindow = 1100;
+constexpr float kHostsHeaderHeight = 40;
+constexpr float kQuickActionsHeight = 28;
 
 const ui_toolkit::Id kDragCancelled = ui_toolkit::Id::from("catalog-drag-cancelled");
 const ui_toolkit::Id kArmedFocusCancel = ui_toolkit::Id::from("hosts-group-armed-focus-cancel");
-
-std::vector<Uuid> navigable_hosts(const DesktopApp& app) {
-    const auto& page = app.vault_view.hosts_page;
-    std::vector<HostCardEntry> cards;
-    for (const auto& host : app.vault_view.hosts)
-        cards.push_back(host_card_entry(host));
-    sort_host_cards(cards, page.sort, page.hosts_order);
-    const bool searching = !vorlinth_domain::trim_ws(app.vault_view.search).empty();
-    return navigable_host_ids(cards, searching, app.selected_group);
-}
 
 const std::pair<Uuid, ui_toolkit::Rect>* card_under(const std::vector<std::pair<Uuid, ui_toolkit::Rect>>& cards,
                                                     const Uuid& dragged, ui_toolkit::Vec2 point) {
@@ -37,24 +32,10 @@ const std::pair<Uuid, ui_toolkit::Rect>* card_under(const std::vector<std::pair<
     return nullptr;
 }
 
-bool after_centre(const ui_toolkit::Rect& card, ui_toolkit::Vec2 point) {
-    return point.x > card.center().x;
-}
-
-// The placeholder of a part of the hosts screen that is not built yet: its
-// id, faint, in the given height.
-void hosts_placeholder(ui_toolkit::Ui& ui, std::string_view id, float height) {
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), height});
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(
-        std::string(id), {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.text_faint}));
-    ui.painter().text({rect.center().x - galley->size.x / 2, rect.center().y - galley->size.y / 2}, galley);
-}
-
-void hosts_margins(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view id,
-                   const std::function<void(ui_toolkit::Ui&)>& body) {
-    const ui_toolkit::Rect inner{{area.min.x + 16, area.min.y + 14}, {area.max.x - 16, area.max.y - 16}};
-    ui.child(inner, ui.make_id(id), body);
+// The inner rectangle of the page's frame: 16 points at the sides, 14 at
+// the top and 16 at the bottom.
+ui_toolkit::Rect hosts_inner(ui_toolkit::Rect area) {
+    return {{area.min.x + 16, area.min.y + 14}, {area.max.x - 16, area.max.y - 16}};
 }
 
 void delete_group_moving_hosts(DesktopApp& app, const Uuid& group) {
@@ -98,9 +79,15 @@ void hosts_drop_end(ui_toolkit::Ui& ui, DesktopApp& app) {
     if (cancelled) end_catalog_drag(ui, state, down);
     const bool released = !down;
     if (!cancelled && ui.enabled() && ui.layer_accepts_input()) {
-        if (!app.vault_view.hosts_page.list_view)
+        if (!app.vault_view.hosts_page.list_view) {
             take_catalog_drop(state.dragging_host, state.host_card_rects, state.host_drop, ui.input().pointer(),
                               released);
+            // A press and release within this frame, which no card saw as
+            // a drag.
+            if (!state.host_drop && state.card_area)
+                state.host_drop = find_card_drag_release(ui.input().events(), state.host_card_rects,
+                                                         *state.card_area, kCardClickTolerance);
+        }
         take_catalog_drop(state.dragging_group, state.group_card_rects, state.group_drop, ui.input().pointer(),
                           released);
     }
@@ -116,18 +103,22 @@ void hosts_drop_end(ui_toolkit::Ui& ui, DesktopApp& app) {
 }
 
 void move_host_selection(DesktopApp& app, HostsArrow arrow, float window_width) {
-    const std::vector<Uuid> hosts = navigable_hosts(app);
-    if (hosts.empty()) return;
-    const auto at = app.selected_host ? std::find(hosts.begin(), hosts.end(), *app.selected_host) : hosts.end();
+    const HostsListing& listing = hosts_listing(app);
+    const auto& listed = listing.listed;
+    if (listed.empty()) return;
+    const auto& hosts = app.vault_view.hosts;
+    const auto at = app.selected_host ? std::find_if(listed.begin(), listed.end(),
+                                                     [&](std::size_t i) { return hosts[i].id == *app.selected_host; })
+                                      : listed.end();
     std::size_t index = 0;
-    if (at == hosts.end())
-        index = arrow == HostsArrow::Down ? 0 : hosts.size() - 1;
+    if (at == listed.end())
+        index = arrow == HostsArrow::Down ? 0 : listed.size() - 1;
     else if (arrow == HostsArrow::Down)
-        index = std::min<std::size_t>(static_cast<std::size_t>(at - hosts.begin()) + 1, hosts.size() - 1);
+        index = std::min<std::size_t>(static_cast<std::size_t>(at - listed.begin()) + 1, listed.size() - 1);
     else
-        index = static_cast<std::size_t>(at - hosts.begin()) - (at == hosts.begin() ? 0 : 1);
-    app.selected_host = hosts[index];
-    if (window_width < kHostsWideWindow) app.aux_overlay_open = true;
+        index = static_cast<std::size_t>(at - listed.begin()) - (at == listed.begin() ? 0 : 1);
+    app.selected_host = hosts[listed[index]].id;
+    if (selection_opens_drawer(window_width, app.current_tab.is<DesktopTab::Vaults>())) app.aux_overlay_open = true;
 }
 
 void apply_hosts_page_requests(DesktopApp& app, ui_toolkit::Context& ctx, const HostsPageRequests& requests) {
@@ -146,19 +137,43 @@ void apply_hosts_page_requests(DesktopApp& app, ui_toolkit::Context& ctx, const 
 void apply_group_drop(DesktopApp& app, const CatalogDrop& drop) {
     const auto* target = card_under(app.hosts_frame.group_card_rects, drop.item, drop.point);
     if (!target) return;
-    auto order =
-        reorder_group_ids(app.vault_view.groups, drop.item, target->first, after_centre(target->second, drop.point));
+    auto order = reorder_group_ids(app.vault_view.groups, drop.item, target->first,
+                                   drop_after_target(target->second, drop.point, false));
     if (!order) return;
     app.vault_view.hosts_page.groups_order = std::move(*order);
     app.save_prefs();
 }
 
+std::vector<Uuid> merge_manual_order(std::span<const Uuid> previous, std::span<const Uuid> reordered) {
+    const std::unordered_set<Uuid> shown(reordered.begin(), reordered.end());
+    std::vector<Uuid> merged;
+    merged.reserve(previous.size() + reordered.size());
+    std::unordered_set<Uuid> placed;
+    auto next = reordered.begin();
+    for (const Uuid& id : previous) {
+        if (!shown.contains(id)) {
+            merged.push_back(id);
+        } else if (placed.insert(id).second && next != reordered.end()) {
+            merged.push_back(*next++);
+        }
+    }
+    merged.insert(merged.end(), next, reordered.end());
+    return merged;
+}
+
 void apply_host_drop(DesktopApp& app, const CatalogDrop& drop) {
     auto& page = app.vault_view.hosts_page;
     if (const auto* target = card_under(app.hosts_frame.host_card_rects, drop.item, drop.point)) {
-        const auto sorted = sort_hosts(app.vault_view.hosts, page.sort, page.hosts_order);
-        auto order = reorder_host_ids(sorted, drop.item, target->first, after_centre(target->second, drop.point));
+        const auto& hosts = app.vault_view.hosts;
+        std::vector<HostOrderEntry> shown;
+        for (const std::size_t i : hosts_listing(app).order)
+            shown.push_back({hosts[i].id, hosts[i].group_id});
+        auto order = reorder_host_ids(shown, drop.item, target->first,
+                                      drop_after_target(target->second, drop.point, page.list_view));
         if (!order) return;
+        // While a search hides hosts, they keep their places in the order.
+        if (hosts_search_active(app) && page.sort == HostSort::Manual)
+            *order = merge_manual_order(page.hosts_order, *order);
         page.hosts_order = std::move(*order);
         page.sort = HostSort::Manual;
         app.save_prefs();
@@ -206,15 +221,26 @@ void end_catalog_drag(ui_toolkit::Ui& ui, HostsFrameState& state, bool button_do
 }
 
 void hosts_page_frame(ui_toolkit::Ui& ui, DesktopApp& app) {
-    app.hosts_frame.host_card_rects.clear();
-    app.hosts_frame.group_card_rects.clear();
+    HostsFrameState& state = app.hosts_frame;
+    state.host_card_rects.clear();
+    state.group_card_rects.clear();
+    state.card_area.reset();
     hosts_keyboard(ui, app);
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
 
     ui.set_spacing(0);
     ui.add_space(14);
-    hosts_placeholder(ui, "hosts_header_row", 40);
+    // The title block at the left; the toolbar's place is at the right.
+    const ui_toolkit::Rect header = ui.allocate({ui.available().width(), kHostsHeaderHeight});
+    ui.child({{header.min.x + 16, header.min.y}, {header.max.x - 12, header.max.y}}, ui.make_id("hosts-header-row"),
+             [&](ui_toolkit::Ui& title) { hosts_title_block(title, palette); });
     ui.add_space(12);
-    hosts_placeholder(ui, "hosts_second_row", 32);
+    const ui_toolkit::Rect actions = ui.allocate({ui.available().width(), kQuickActionsHeight});
+    ui.child(actions, ui.make_id("hosts-quick-actions"), [&](ui_toolkit::Ui& row) {
+        row.set_horizontal(true);
+        row.set_spacing(6);
+        hosts_quick_actions(row, app);
+    });
 
     const auto& groups = app.vault_view.groups;
     if (app.selected_group &&
@@ -222,22 +248,35 @@ void hosts_page_frame(ui_toolkit::Ui& ui, DesktopApp& app) {
         app.selected_group.reset();
 
     const ui_toolkit::Rect rest{{ui.max_rect().min.x, ui.available().min.y}, ui.max_rect().max};
-    const bool searching = !vorlinth_domain::trim_ws(app.vault_view.search).empty();
+    const bool searching = hosts_search_active(app);
     if (!searching && app.vault_view.hosts.empty() && groups.empty()) {
-        hosts_margins(ui, rest, "hosts-empty", [](ui_toolkit::Ui& inner) {
-            hosts_placeholder(inner, "hosts_empty_state", inner.available().height());
-        });
+        ui.child(hosts_inner(rest), ui.make_id("hosts-empty"),
+                 [&](ui_toolkit::Ui& inner) { hosts_empty_state(inner, app); });
         ui.mark_used(rest);
+        hosts_drop_end(ui, app);
         return;
     }
     HostsPageRequests requests;
-    ui.scroll_area(ui_toolkit::Id::from("hosts-sections"), rest, rest.size(), 16, [&](ui_toolkit::Ui& body) {
-        hosts_margins(body, body.available(), "hosts-sections-body", [](ui_toolkit::Ui& inner) {
-            // The hosts screen (its cards, group sections and the requests
-            // it hands back) takes this place.
-            hosts_placeholder(inner, "hosts_page", inner.available().height());
-        });
+    const HostsPageInput input{
+        .search_active = searching, .listing = &hosts_listing(app), .palette = palette, .requests = &requests};
+    // The content's height as the last frame measured it: a change shows
+    // from the next frame, which is asked for, so no input is taken twice.
+    const ui_toolkit::Id scroll = ui_toolkit::Id::from("hosts-sections");
+    const ui_toolkit::Id height_key = scroll.with("content-height");
+    const float last = ui.memory().get_or<float>(height_key, rest.height());
+    float measured = last;
+    ui.scroll_area(scroll, rest, {rest.width(), last}, 16, [&](ui_toolkit::Ui& body) {
+        const ui_toolkit::Rect area = body.available();
+        const ui_toolkit::Rect inner = hosts_inner({area.min, {area.max.x, area.min.y + rest.height()}});
+        const ui_toolkit::Rect used = body.scope(body.make_id("hosts-sections-body"),
+                                                 {inner.min, {inner.max.x, inner.min.y + 1e7f}}, body.clip_rect(),
+                                                 [&](ui_toolkit::Ui& page) { hosts_page(page, app, input); });
+        measured = used.max.y - area.min.y + 16;
     });
+    if (std::abs(measured - last) > 0.5f) {
+        ui.memory().insert(height_key, measured);
+        ui.request_repaint();
+    }
     ui.mark_used(rest);
     apply_hosts_page_requests(app, ui.ctx(), requests);
     hosts_drop_end(ui, app);

@@ -18,14 +18,14 @@ namespace {
 constexpr double kPlaceholderSceneSpeed = 1.0;
 constexpr double kTickSoundGapSeconds = 0.25;
 
-struct OverlayInput {
+struct SceneOverlayInput {
     bool key_or_click = false;  // a key press (not a repeat) or a button press
     bool scrolled = false;
     bool pointer_moved = false;
 };
 
-OverlayInput read_overlay_input(DesktopApp& app, ui_toolkit::Ui& ui) {
-    OverlayInput read;
+SceneOverlayInput read_scene_overlay_input(DesktopApp& app, ui_toolkit::Ui& ui) {
+    SceneOverlayInput read;
     const auto& input = ui.input();
     if (input.pointer() && input.pointer_before() && *input.pointer() != *input.pointer_before())
         read.pointer_moved = true;
@@ -69,7 +69,7 @@ void draw_overlay(ui_toolkit::Ui& ui, std::string_view id, std::string_view line
 }
 
 void run_lock_preview(DesktopApp& app, ui_toolkit::Ui& ui) {
-    const bool dismissed = read_overlay_input(app, ui).key_or_click;
+    const bool dismissed = read_scene_overlay_input(app, ui).key_or_click;
     swallow_overlay_input(ui);
     if (dismissed) {
         app.scene_overlays.lock_preview_open = false;
@@ -92,7 +92,7 @@ void play_scene_tick_sound(DesktopApp& app, ui_toolkit::Ui& ui) {
 }
 
 void run_operation_mode(DesktopApp& app, ui_toolkit::Ui& ui) {
-    read_overlay_input(app, ui);
+    read_scene_overlay_input(app, ui);
     const bool escape = ui.consume_key({}, ui_toolkit::Key::Escape);
     swallow_overlay_input(ui);
     if (escape) app.scene_overlays.full_scene.reset();
@@ -109,7 +109,7 @@ bool saver_may_start(DesktopApp& app, ui_toolkit::Ui& ui) {
 void run_screen_saver(DesktopApp& app, ui_toolkit::Ui& ui) {
     SceneOverlayState& state = app.scene_overlays;
     const double now = ui.time();
-    const OverlayInput read = read_overlay_input(app, ui);
+    const SceneOverlayInput read = read_scene_overlay_input(app, ui);
     const bool sound = app.session_registry.terminal.effect_sound;
     if (read.key_or_click || read.scrolled) {
         state.saver_idle_since = now;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -224,15 +225,20 @@ TEST(LogViewer, TheAppDrawsItWhileItHoldsALogAndEscCloses) {
     auto app = testing::make_desktop_app(data.service());
     ViewerHarness h;
     h.draw = [&](Ui& ui) { (void)app->update(ui); };
+    // The hosts page's card names the host too: the viewer adds its title.
+    const auto named = [&] {
+        return std::ranges::count_if(h.app->last_output(h.window)->access,
+                                     [](const auto& n) { return n.label == "db primary/eu"; });
+    };
     h.frames();
-    EXPECT_FALSE(h.has("db primary/eu"));
+    const auto page = named();
     app->log_viewer = LogViewerState{.log = data.log};
     h.frames(6);
-    EXPECT_TRUE(h.has("db primary/eu"));
+    EXPECT_GT(named(), page);
     h.key(ui_toolkit::Key::Escape);
     h.frames();
     EXPECT_FALSE(app->log_viewer.has_value());
-    EXPECT_FALSE(h.has("db primary/eu"));
+    EXPECT_EQ(named(), page);
     app->shutdown();
 }
 

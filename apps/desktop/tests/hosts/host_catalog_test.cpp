@@ -11,18 +11,23 @@ namespace {
 using vorlinth_domain::Group;
 using vorlinth_domain::Host;
 
-std::vector<std::string> catalog_card_names(const std::vector<HostCardEntry>& cards) {
-    std::vector<std::string> names;
-    for (const auto& card : cards)
-        names.push_back(card.name);
-    return names;
+std::vector<Host> catalog_hosts(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    std::vector<Host> hosts;
+    for (const auto& [name, address] : rows) {
+        Host h;
+        h.id = Uuid::new_v4();
+        h.name = name;
+        h.address = address;
+        hosts.push_back(h);
+    }
+    return hosts;
 }
 
-std::vector<HostCardEntry> catalog_cards(std::initializer_list<std::pair<const char*, const char*>> rows) {
-    std::vector<HostCardEntry> cards;
-    for (const auto& [name, address] : rows)
-        cards.push_back({.name = name, .address = address, .host_id = Uuid::new_v4()});
-    return cards;
+std::vector<std::string> catalog_names(const std::vector<Host>& hosts, const std::vector<std::size_t>& order) {
+    std::vector<std::string> names;
+    for (const std::size_t i : order)
+        names.push_back(hosts[i].name);
+    return names;
 }
 
 TEST(HostCatalogSort, EachSortStableOnKeysThatDifferOnlyInCase) {
@@ -39,62 +44,69 @@ TEST(HostCatalogSort, EachSortStableOnKeysThatDifferOnlyInCase) {
         {HostSort::AddressZa, {"alpha", "Beta", "Ébène", "beta"}},
         {HostSort::Manual, {"Beta", "alpha", "beta", "Ébène"}},
     };
-    for (const Case& c : cases) {
-        auto cards =
-            catalog_cards({{"Beta", "10.0.0.3"}, {"alpha", "10.0.0.9"}, {"beta", "10.0.0.1"}, {"Ébène", "10.0.0.3"}});
-        sort_host_cards(cards, c.sort, {});
-        EXPECT_EQ(catalog_card_names(cards), c.names) << static_cast<int>(c.sort);
-    }
+    const auto hosts =
+        catalog_hosts({{"Beta", "10.0.0.3"}, {"alpha", "10.0.0.9"}, {"beta", "10.0.0.1"}, {"Ébène", "10.0.0.3"}});
+    for (const Case& c : cases)
+        EXPECT_EQ(catalog_names(hosts, host_display_order(hosts, c.sort, {})), c.names) << static_cast<int>(c.sort);
 }
 
 TEST(HostCatalogSort, ManualOrderFirstAndNewHostsAfterInStoredOrder) {
-    auto cards = catalog_cards({{"a", ""}, {"b", ""}, {"c", ""}, {"new1", ""}, {"new2", ""}});
-    const std::vector<Uuid> manual = {cards[2].host_id, Uuid::new_v4(), cards[0].host_id, cards[1].host_id};
-    std::vector<HostCardEntry> shuffled = {cards[4], cards[1], cards[3], cards[0], cards[2]};
-    sort_host_cards(shuffled, HostSort::Manual, manual);
-    EXPECT_EQ(catalog_card_names(shuffled), (std::vector<std::string>{"c", "a", "b", "new2", "new1"}));
+    const auto hosts = catalog_hosts({{"new2", ""}, {"b", ""}, {"new1", ""}, {"a", ""}, {"c", ""}});
+    const std::vector<Uuid> manual = {hosts[4].id, Uuid::new_v4(), hosts[3].id, hosts[1].id, hosts[3].id};
+    EXPECT_EQ(catalog_names(hosts, host_display_order(hosts, HostSort::Manual, manual)),
+              (std::vector<std::string>{"c", "a", "b", "new2", "new1"}));
 }
 
-TEST(HostCatalogNavigation, GroupFilterUnlessSearchingAndOnlyExistingHosts) {
+TEST(HostCatalogListing, GroupFilterUnlessSearching) {
     const Uuid group = Uuid::new_v4();
-    std::vector<HostCardEntry> cards = catalog_cards({{"root", ""}, {"in", ""}, {"ghost", ""}, {"root2", ""}});
-    cards[1].group_id = group;
-    cards[2].existing = false;
-    EXPECT_EQ(navigable_host_ids(cards, false, std::nullopt), (std::vector<Uuid>{cards[0].host_id, cards[3].host_id}));
-    EXPECT_EQ(navigable_host_ids(cards, false, group), std::vector<Uuid>{cards[1].host_id});
-    EXPECT_EQ(navigable_host_ids(cards, true, group),
-              (std::vector<Uuid>{cards[0].host_id, cards[1].host_id, cards[3].host_id}));
+    auto hosts = catalog_hosts({{"root", ""}, {"in", ""}, {"root2", ""}});
+    hosts[1].group_id = group;
+    const std::vector<std::size_t> order{2, 1, 0};
+    EXPECT_EQ(listed_host_positions(hosts, order, false, std::nullopt), (std::vector<std::size_t>{2, 0}));
+    EXPECT_EQ(listed_host_positions(hosts, order, false, group), std::vector<std::size_t>{1});
+    EXPECT_EQ(listed_host_positions(hosts, order, true, group), order);
 }
 
-struct CatalogReorderFixture {
-    Uuid vault = Uuid::new_v4();
-    Uuid group = Uuid::new_v4();
-    std::vector<Host> hosts;
-    CatalogReorderFixture() {
-        for (int i = 0; i < 4; ++i) {
-            Host h;
-            h.id = Uuid::new_v4();
-            h.vault_id = vault;
-            hosts.push_back(h);
-        }
-        hosts[3].group_id = group;
-    }
-    const Uuid& id(std::size_t i) const { return hosts[i].id; }
-};
+TEST(HostCatalogReorder, TheManualOrderCasesAsATable) {
+    // A, B and C in one group, D in another, E in none.
+    const Uuid group = Uuid::new_v4(), other = Uuid::new_v4();
+    std::vector<HostOrderEntry> hosts;
+    for (int i = 0; i < 5; ++i)
+        hosts.push_back({Uuid::new_v4(), i < 3 ? std::optional(group) : i == 3 ? std::optional(other) : std::nullopt});
+    const auto id = [&](std::size_t i) { return hosts[i].id; };
+    const Uuid gone = Uuid::new_v4();
+    struct Case {
+        const char* what;
+        Uuid dragged, target;
+        bool after;
+        std::optional<std::vector<Uuid>> order;
+    };
+    const Case cases[] = {
+        {"A on C after", id(0), id(2), true, std::vector{id(1), id(2), id(0), id(3), id(4)}},
+        {"A on C before", id(0), id(2), false, std::vector{id(1), id(0), id(2), id(3), id(4)}},
+        {"C on A before", id(2), id(0), false, std::vector{id(2), id(0), id(1), id(3), id(4)}},
+        {"C on A after", id(2), id(0), true, std::vector{id(0), id(2), id(1), id(3), id(4)}},
+        {"on itself", id(0), id(0), true, std::nullopt},
+        {"on another group's host", id(0), id(3), false, std::nullopt},
+        {"on a host without a group", id(0), id(4), false, std::nullopt},
+        {"on a deleted host", id(0), gone, true, std::nullopt},
+        {"a deleted host dragged", gone, id(0), true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reorder_host_ids(hosts, c.dragged, c.target, c.after), c.order) << c.what;
+    EXPECT_EQ(reorder_host_ids({}, id(0), id(1), true), std::nullopt) << "no hosts";
+}
 
-TEST(HostCatalogReorder, BeforeOrAfterTheTargetAndRefusals) {
-    CatalogReorderFixture f;
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(2), false),
-              (std::vector<Uuid>{f.id(1), f.id(0), f.id(2), f.id(3)}));
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(2), true),
-              (std::vector<Uuid>{f.id(1), f.id(2), f.id(0), f.id(3)}));
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(2), f.id(0), false),
-              (std::vector<Uuid>{f.id(2), f.id(0), f.id(1), f.id(3)}));
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(0), true), std::nullopt) << "on itself";
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(3), true), std::nullopt) << "another group";
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), Uuid::new_v4(), true), std::nullopt) << "a host that is gone";
-    f.hosts[1].vault_id = Uuid::new_v4();
-    EXPECT_EQ(reorder_host_ids(f.hosts, f.id(0), f.id(1), true), std::nullopt) << "another vault";
+TEST(HostCatalogReorder, HostsWithoutAGroupReorderAcrossVaults) {
+    // The order compares groups only: two hosts in no group are in the same
+    // one whatever their vaults.
+    vorlinth_domain::Host a, b;
+    a.id = Uuid::new_v4();
+    a.vault_id = Uuid::new_v4();
+    b.id = Uuid::new_v4();
+    b.vault_id = Uuid::new_v4();
+    const std::vector<HostOrderEntry> hosts{{a.id, a.group_id}, {b.id, b.group_id}};
+    EXPECT_EQ(reorder_host_ids(hosts, a.id, b.id, true), (std::vector<Uuid>{b.id, a.id}));
 }
 
 TEST(HostCatalogReorder, GroupsOnlyAmongSiblingsAndSortedByTheStoredOrder) {
@@ -108,10 +120,8 @@ TEST(HostCatalogReorder, GroupsOnlyAmongSiblingsAndSortedByTheStoredOrder) {
     EXPECT_EQ(reorder_group_ids(groups, groups[1].id, groups[0].id, false),
               (std::vector<Uuid>{groups[1].id, groups[0].id, groups[2].id}));
     EXPECT_EQ(reorder_group_ids(groups, groups[1].id, groups[2].id, false), std::nullopt) << "another parent";
-    const auto sorted = sort_groups(groups, std::vector<Uuid>{groups[2].id});
-    EXPECT_EQ(sorted[0].id, groups[2].id);
-    EXPECT_EQ(sorted[1].id, groups[0].id);
-    EXPECT_EQ(sorted[2].id, groups[1].id);
+    EXPECT_EQ(group_display_order(groups, std::vector<Uuid>{groups[2].id, Uuid::new_v4()}),
+              (std::vector<std::size_t>{2, 0, 1}));
 }
 
 }  // namespace

@@ -202,6 +202,25 @@ TEST(HostsFrame, HostDropsReorderWithinAGroupOrMoveIntoAnother) {
     app->shutdown();
 }
 
+TEST(HostsFrame, AReorderOfTheShownHostsKeepsTheHiddenOnesInTheirPlaces) {
+    std::vector<Uuid> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(Uuid::new_v4());
+    const Uuid &a = ids[0], &b = ids[1], &c = ids[2], &d = ids[3], &e = ids[4];
+    struct Case {
+        const char* what;
+        std::vector<Uuid> previous, reordered, merged;
+    };
+    const Case cases[] = {
+        {"b and d swapped, the rest hidden", {a, b, c, d, e}, {d, b}, {a, d, c, b, e}},
+        {"a shown host the order did not hold follows", {a, b, c}, {d, b}, {a, d, c, b}},
+        {"nothing stored yet", {}, {c, a}, {c, a}},
+        {"every host shown", {a, b}, {b, a}, {b, a}},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(merge_manual_order(row.previous, row.reordered), row.merged) << row.what;
+}
+
 TEST(HostsFrame, EscapeCancelsADragAndItsReleaseDropsNothing) {
     HostsFrameFixture f;
     testing::DialogWindow w({600, 400});

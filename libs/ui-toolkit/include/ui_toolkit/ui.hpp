@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -216,6 +217,11 @@ public:
     // takes no keys or text and describes nothing; child regions inherit it.
     bool visible() const { return region().visible; }
     void set_visible(bool visible) { region().visible = visible; }
+    // Multiplies the opacity of what the region paints from here on (its
+    // child regions and the painters taken after the call), 0 to 1. Areas
+    // and popups start opaque again.
+    float opacity() const { return region().opacity; }
+    void set_opacity(float opacity) { region().opacity = std::clamp(opacity, 0.0f, 1.0f); }
     // A row: the region's widgets from here on go left to right, each
     // centred in the region's height, and space is added across. Its child
     // regions start top-down again.
@@ -351,6 +357,7 @@ private:
         std::uint64_t auto_ids = 0;
         bool visible = true;
         bool horizontal = false;
+        float opacity = 1;
     };
     struct ScrollBar {
         Rect track{};

@@ -161,6 +161,9 @@ struct VaultView {
     HostsPageSettings hosts_page;
     // One text for the pages; blank means no filter.
     std::string search;
+    // Counts the reloads of the lists, so that what a screen computes from
+    // them knows when to compute it again.
+    std::uint64_t revision = 0;
 
     bool recording_enabled() const { return log_settings.enabled; }
 };

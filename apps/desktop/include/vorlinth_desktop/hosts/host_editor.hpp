@@ -64,11 +64,15 @@ struct HostEditorState {
     ~HostEditorState();
 };
 
-// Openers: quick connect from a typed "user@host:port", a new host, and an
-// existing host (its stored values in the form).
+// Openers: quick connect from a typed "user@host:port" (nothing when it does
+// not read as one; the new host goes into the hosts page's open group), a
+// new host, and an existing host (its stored values in the form).
 void open_quick_connect(DesktopApp& app, std::string_view target);
 void open_quick_connect(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target);
 void open_new_host_editor(DesktopApp& app);
+// The new-host dialog over the form as it stands, in that group (none: the
+// top level).
+void open_new_host_in_group(DesktopApp& app, std::optional<vorlinth_domain::Uuid> group);
 void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host);
 
 // The frame of whichever of the three dialogs shows (the question, the host

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/hosts/hosts_listing.hpp"
 #include "vorlinth_domain/uuid.hpp"
 
 // The frame the hosts page runs around the hosts screen every frame: its
@@ -35,6 +38,14 @@ struct HostsFrameState {
     std::optional<CatalogDrop> group_drop{};
     // The group whose name the hosts screen edits in place.
     std::optional<Uuid> renaming_group{};
+    // The page's lists, kept until the data, the search, the sort or the
+    // page shown changes.
+    HostsListingCache listing{};
+    // What the quick-target card's field holds, on every group's page.
+    std::string quick_target_text{};
+    // The visible part of the card grid this frame (none in the list view):
+    // where a press and release of one frame can drop a card.
+    std::optional<ui_toolkit::Rect> card_area{};
 };
 
 // What the hosts screen asks of the frame in one frame.
@@ -49,12 +60,10 @@ struct HostsPageRequests {
 
 enum class HostsArrow : std::uint8_t { Up, Down };
 
-// The arrow keys' walk over the navigable hosts (the page's sort; with a
-// search every host, else those of the selected group): the next or
-// previous from the selected host, staying at the ends; the first (Down) or
-// the last (Up) without a selection among them. In a window narrower than
-// 1100 points the details drawer opens over the page. Nothing without a
-// navigable host.
+// The arrow keys' walk over the hosts the page lists: the next or previous
+// from the selected host, staying at the ends; the first (Down) or the last
+// (Up) without a selection among them. The details drawer opens as for a
+// click. Nothing without a listed host.
 void move_host_selection(DesktopApp& app, HostsArrow arrow, float window_width);
 
 // Carries out the screen's requests in their order. Deleting a group moves
@@ -66,10 +75,19 @@ void apply_hosts_page_requests(DesktopApp& app, ui_toolkit::Context& ctx, const 
 // target, the dragged group goes before or after it by the target's centre,
 // and a new group order is stored and saved at once.
 void apply_group_drop(DesktopApp& app, const CatalogDrop& drop);
-// A dropped host card: on another host card of its group the manual order
-// changes and the sort becomes manual; on no host card but a group card the
-// host moves into that group unless it is in it already.
+// A dropped host card or row: on another host of its group the manual order
+// changes (after the target from its middle on: across for cards, down for
+// rows) and the sort becomes manual; on no host but a group card the host
+// moves into that group unless it is in it already.
 void apply_host_drop(DesktopApp& app, const CatalogDrop& drop);
+
+// The manual order after a reorder of the shown hosts: the previous manual
+// order with the shown hosts' places filled by their new order, so that
+// hosts a search hides keep theirs; shown hosts it did not hold follow.
+std::vector<Uuid> merge_manual_order(std::span<const Uuid> previous, std::span<const Uuid> reordered);
+
+// How far a press may move and still be a click on a card.
+inline constexpr float kCardClickTolerance = 3;
 
 // The cancel rules of a catalogue drag: Escape, a lost window focus, the
 // pointer leaving the window, or a modal or popup. A cancelled press drops
@@ -78,8 +96,8 @@ bool catalog_drag_cancelled(ui_toolkit::Ui& ui, bool modal_or_popup);
 void end_catalog_drag(ui_toolkit::Ui& ui, HostsFrameState& state, bool button_down);
 
 // The drop end of card drags, each frame after the page: cancels, takes a
-// drop that ended over a card, applies it, paints the ghost, and forgets
-// the drag once the button is up.
+// drop that ended over a card (also a press and release of this one frame),
+// applies it, paints the ghost, and forgets the drag once the button is up.
 void hosts_drop_end(ui_toolkit::Ui& ui, DesktopApp& app);
 
 // The hosts page as the content router draws it.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+#include "kestrune_ui_kit/palette.hpp"
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_domain/records/vault_records.hpp"
+
+// The hosts screen's header: the title block over the page and the open
+// group's title.
+namespace vorlinth_desktop {
+
+// "호스트" at 17 points over "저장한 호스트에 연결하거나 새 세션을
+// 시작하세요" at 12, two points apart.
+void hosts_title_block(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette);
+
+// The open group's name at 13 points and "호스트 {0}개" in faint text,
+// eight points apart, left to right.
+void group_header_title(ui_toolkit::Ui& ui, const vorlinth_domain::Group& group, const kestrune_ui_kit::Palette& palette,
+                        std::size_t host_count);
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,40 @@
+#include "vorlinth_desktop/hosts/hosts_listing.hpp"
+
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_catalog.hpp"
+#include "vorlinth_domain/text.hpp"
+
+namespace vorlinth_desktop {
+
+bool hosts_search_active(const DesktopApp& app) {
+    return !vorlinth_domain::trim_ws(app.vault_view.search).empty();
+}
+
+const HostsListing& hosts_listing(DesktopApp& app) {
+    const VaultView& view = app.vault_view;
+    const HostsPageSettings& page = view.hosts_page;
+    HostsListingCache& cache = app.hosts_frame.listing;
+    // The orders are compared whole: cheap beside the sort they spare.
+    const bool same = cache.key && cache.key->revision == view.revision && cache.key->hosts == view.hosts.size() &&
+                      cache.key->groups == view.groups.size() && cache.key->sort == page.sort &&
+                      cache.key->search_active == hosts_search_active(app) &&
+                      cache.key->open_group == app.selected_group && cache.key->hosts_order == page.hosts_order &&
+                      cache.key->groups_order == page.groups_order;
+    if (same) return cache.listing;
+    cache.key = HostsListingKey{.revision = view.revision,
+                                .hosts = view.hosts.size(),
+                                .groups = view.groups.size(),
+                                .sort = page.sort,
+                                .hosts_order = page.hosts_order,
+                                .groups_order = page.groups_order,
+                                .search_active = hosts_search_active(app),
+                                .open_group = app.selected_group};
+    HostsListing& listing = cache.listing;
+    listing.order = host_display_order(view.hosts, page.sort, page.hosts_order);
+    listing.listed = listed_host_positions(view.hosts, listing.order, cache.key->search_active, app.selected_group);
+    listing.groups = group_display_order(view.groups, page.groups_order);
+    ++cache.builds;
+    return listing;
+}
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,152 @@
+// The hosts page on a real X server: a person drags a host's card before
+// another with the pointer, and the order is there for the next run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "desktop_test_support.hpp"
+#include "program_on_x.hpp"
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/xvfb.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+#include "x11_input.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+// A vorlinth on its own X server over three hosts without a group.
+struct HostsOnX {
+    test_support::XvfbServer server;
+    test_support::TempDir home{"vorlinth-hosts-x11"};
+    std::unique_ptr<test_support::ChildProcess> child;
+
+    std::filesystem::path data_file() const { return home / "data" / "kestrune" / "ssh" / "vault.json"; }
+
+    void seed() {
+        using Seed = std::pair<const char*, const char*>;
+        for (const auto& [name, address] : {Seed{"alpha", "10.0.0.1"}, Seed{"bravo", "10.0.0.2"}, Seed{"charlie", "10.0.0.3"}}) {
+            const auto result = test_support::run_process({VORLINTH_CLI_PROGRAM, "--data-file", data_file().string(),
+                                                           "host-add", name, address, "-u", "ops"});
+            ASSERT_EQ(result.exit_code, 0) << result.err;
+        }
+    }
+    void start() {
+        ASSERT_TRUE(server.ok()) << server.error();
+        test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1280, 800],
+            "window_place": "0,0;1280,800;1", "hosts_sort": "oldest"})");
+        const test_support::ProcessOptions options = testing::program_on_x_options(server, home.path());
+        testing::connect_test_to_x(server);
+        child = std::make_unique<test_support::ChildProcess>(std::vector<std::string>{testing::program},
+                                                             home / "log.txt", options);
+    }
+    ~HostsOnX() {
+        child.reset();
+        ::unsetenv("VORLINTH_CONFIG_DIR");
+        ::unsetenv("DISPLAY");
+        ::unsetenv("XAUTHORITY");
+    }
+    std::string log() { return test_support::read_file(home / "log.txt"); }
+    std::vector<vorlinth_domain::Uuid> ids() {
+        std::vector<vorlinth_domain::Uuid> ids;
+        const auto hosts = vorlinth_vault_service::VaultService::open(data_file()).search_hosts(std::nullopt);
+        if (hosts)
+            for (const auto& host : *hosts)
+                ids.push_back(host.id);
+        return ids;
+    }
+};
+
+TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
+    HostsOnX desktop;
+    desktop.seed();
+    const std::vector<vorlinth_domain::Uuid> stored = desktop.ids();
+    ASSERT_EQ(stored.size(), 3u);
+    desktop.start();
+    test_support::X11Probe x;
+    ASSERT_TRUE(x.ok());
+    testing::XTestInput pointer(desktop.server.display());
+    ASSERT_TRUE(pointer.ok());
+    const test_support::X11Probe::Geometry place{0, 0, 1280, 800};
+    ASSERT_TRUE(testing::wait_until([&] {
+        const auto window = x.find_window("VORLINTH - 안전한 원격 작업 공간");
+        return window && x.geometry(*window) == place;
+    })) << desktop.log();
+
+    // The cards of one row in a window 1,280 points wide: the quick-target
+    // card, then alpha, bravo and charlie, each 255 wide and 8 apart (drawn
+    // once the first host's tile is green).
+    const int card_top = 227;
+    const auto card_x = [](int cell) { return 217 + cell * 263; };
+    ui_toolkit::Image shot;
+    const bool drawn = testing::wait_until([&] {
+        shot = pointer.capture(place);
+        if (shot.width != 1280) return false;
+        const ui_toolkit::Color tile = shot.pixel(card_x(1) + 16, card_top + 20);
+        return tile.g > tile.r + 60 && tile.g > tile.b + 60;
+    });
+    testing::keep_screenshot(shot, "x11-hosts-cards");
+    ASSERT_TRUE(drawn) << desktop.log();
+
+    // Charlie's card pressed near its left edge (so that the ghost following
+    // the pointer leaves the target's left edge in view), carried over
+    // alpha's left half and let go.
+    const int from_x = card_x(3) + 20, from_y = card_top + 56;
+    const int to_x = card_x(1) + 30, to_y = card_top + 56;
+    pointer.move(from_x, from_y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pointer.press();
+    for (int step = 1; step <= 10; ++step) {
+        pointer.move(from_x + (to_x - from_x) * step / 10, from_y + (to_y - from_y) * step / 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    // The target shows where the card will go: the accent bar on its left.
+    ui_toolkit::Image over;
+    const bool marked = testing::wait_until(
+        [&] {
+            over = pointer.capture(place);
+            const ui_toolkit::Color bar = over.pixel(card_x(1), card_top + 48);
+            return over.width == 1280 && bar.b > bar.r + 80;
+        },
+        std::chrono::seconds(10));
+    testing::keep_screenshot(over, "x11-hosts-card-dragged");
+    EXPECT_TRUE(marked);
+    pointer.release();
+
+    // The program writes its preferences at once; the test reads them as
+    // the next run will.
+    ::setenv("VORLINTH_CONFIG_DIR", desktop.home.path().c_str(), 1);
+    const auto manual = [] {
+        return vorlinth_desktop_prefs::load_ui_prefs().hosts_sort == vorlinth_desktop_prefs::HostSort::Manual;
+    };
+    const bool saved = testing::wait_until(manual, std::chrono::seconds(20));
+    ASSERT_TRUE(saved) << desktop.log();
+    // The page shows the new order: bravo's card, last now, no longer faded.
+    ui_toolkit::Image after;
+    const bool redrawn = testing::wait_until(
+        [&] {
+            after = pointer.capture(place);
+            const ui_toolkit::Color tile = after.pixel(card_x(3) + 16, card_top + 20);
+            return after.width == 1280 && tile.r < 60 && tile.g > 140;
+        },
+        std::chrono::seconds(10));
+    testing::keep_screenshot(after, "x11-hosts-card-dropped");
+    EXPECT_TRUE(redrawn);
+
+    // Closed, the order is the one of the drop.
+    EXPECT_TRUE(pointer.click_until(1280 - 23, 20, [&] { return !desktop.child->running(); }));
+    const vorlinth_desktop_prefs::UiPrefs read = vorlinth_desktop_prefs::load_ui_prefs();
+    EXPECT_EQ(read.hosts_sort, vorlinth_desktop_prefs::HostSort::Manual);
+    EXPECT_EQ(read.hosts_order, (std::vector<vorlinth_domain::Uuid>{stored[2], stored[0], stored[1]}));
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
