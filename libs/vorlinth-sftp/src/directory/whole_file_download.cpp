@@ -1,7 +1,7 @@
-#include <asio/experimental/awaitable_operators.hpp>
 #include <vector>
 
 #include "../file_type_bits.hpp"
+#include "../transfer/pool_job.hpp"
 #include "../transfer/request_batch.hpp"
 #include "../transfer/stream_error.hpp"
 #include "local_tree_files.hpp"
@@ -15,7 +15,6 @@ namespace vorlinth_sftp::detail {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace asio::experimental::awaitable_operators;
 using protocol::PacketType;
 using Reply = RequestBatch::Reply;
 
@@ -208,17 +207,16 @@ Awaited<std::optional<std::uint64_t>> WholeFileDownloads::transfer(std::string r
         following->batch = batch;
         following->at = queue_opening(*batch, following->remote);
     }
-    bool answered = false;
-    Checked stored;
+    std::shared_ptr<PoolJob<Local<void>>> storing;
     if (store_) {
         Store job = std::move(*store_);
         store_.reset();
-        auto [earlier, sent] = co_await (run_blocking(std::move(job)) && batch->send());
-        stored = std::move(earlier);
-        answered = sent;
-    } else {
-        answered = co_await batch->send();
+        storing = start_pool_job(std::move(job));
     }
+    const bool answered = co_await batch->send();
+    // Collected whatever else happened: nothing may race with the store.
+    Checked stored;
+    if (storing) stored = co_await PoolJob<Local<void>>::collect(std::move(storing));
     if (following && answered)
         following->handle = handle_from(client, batch->reply(following->at.opened), following->remote);
     if (!stored) co_return std::unexpected(std::move(stored.error()));

@@ -1,6 +1,6 @@
-#include <asio/experimental/awaitable_operators.hpp>
 #include <vector>
 
+#include "../transfer/pool_job.hpp"
 #include "../transfer/request_batch.hpp"
 #include "../transfer/stream_error.hpp"
 #include "local_tree_files.hpp"
@@ -14,7 +14,6 @@ namespace vorlinth_sftp::detail {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace asio::experimental::awaitable_operators;
 using protocol::PacketType;
 using protocol::StatusCode;
 using Reply = RequestBatch::Reply;
@@ -189,7 +188,9 @@ Awaited<std::optional<std::uint64_t>> WholeFileUploads::transfer(fs::path local,
         opening->at = queue_upload_opening(*opening->batch, opening->split, remote, opening->partial);
         // The pool reads the file while the step travels.
         auto job = [local, file] { return read_whole_source(local, file); };
-        auto [read, answered] = co_await (run_blocking(std::move(job)) && opening->batch->send());
+        auto reading = start_pool_job(std::move(job));
+        const bool answered = co_await opening->batch->send();
+        auto read = co_await PoolJob<Local<WholeSource>>::collect(std::move(reading));
         if (!read || !answered) {
             // A partial the OPEN made, or may still make, goes too.
             SftpError failure = read ? SftpError::of(SftpErrorKind::Cancelled) : std::move(read.error());
@@ -235,17 +236,16 @@ Awaited<std::optional<std::uint64_t>> WholeFileUploads::transfer(fs::path local,
             following->at = queue_upload_opening(*batch, following->split, following->remote, following->partial);
         }
     }
-    bool written = false;
+    std::shared_ptr<PoolJob<Local<WholeSource>>> reading;
     if (following) {
         auto job = [local = std::move(next->local), file = *next->file] { return read_whole_source(local, file); };
-        auto [read, sent] = co_await (run_blocking(std::move(job)) && batch->send());
-        following->read = std::move(read);
-        written = sent;
+        reading = start_pool_job(std::move(job));
+    }
+    const bool written = co_await batch->send();
+    if (following) {
+        following->read = co_await PoolJob<Local<WholeSource>>::collect(std::move(reading));
         if (written)
-            following->handle =
-                handle_from(client, batch->reply(following->at.created), following->partial);
-    } else {
-        written = co_await batch->send();
+            following->handle = handle_from(client, batch->reply(following->at.created), following->partial);
     }
     std::expected<std::optional<std::string>, SftpError> installed;
     if (!written) installed = std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
