@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "vorlinth_desktop/desktop_main.hpp"
+#include "vorlinth_desktop/start/desktop_main.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "kestrune_paths/app_dirs.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -19,6 +21,8 @@ class CliRun : public ::testing::Test {
 protected:
     test_support::TempDir home{"vorlinth-cli-home"};
     std::filesystem::path data_file = home / "data" / "vault.json";
+    // The program's working folder; the test's own when unset.
+    std::optional<std::filesystem::path> cwd;
 
     test_support::ProcessResult run(std::vector<std::string> args, bool with_data_file = true,
                                     std::map<std::string, std::string> extra_env = {}, std::string stdin_data = {}) {
@@ -28,6 +32,7 @@ protected:
         options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}};
         options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA"};
         options.stdin_data = std::move(stdin_data);
+        options.cwd = cwd;
         for (auto& [name, value] : extra_env) {
             options.env[name] = value;
             std::erase(options.unset_env, name);
@@ -36,6 +41,18 @@ protected:
     }
 
     void SetUp() override { std::filesystem::create_directories(data_file.parent_path()); }
+
+    // A file or folder of the data folder ("diagnostics-v2/queue") as the
+    // program finds it in this home. Not through this process's own record
+    // of its folders: the first test to read that would fix it for every
+    // later test of the program.
+    std::filesystem::path data_folder_path(const std::filesystem::path& name) const {
+        const auto dirs = kestrune_paths::build_app_dirs(
+            kestrune_paths::Environment{{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}},
+            std::nullopt);
+        EXPECT_TRUE(dirs.has_value());
+        return dirs ? dirs->file_path(name) : std::filesystem::path();
+    }
 };
 
 }  // namespace vorlinth_cli::testing

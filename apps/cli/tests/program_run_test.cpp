@@ -112,21 +112,96 @@ TEST_F(CliRun, RecoveredDataFileWarnsOnceAfterSuccessOnly) {
     EXPECT_EQ(listed.err.find('\n'), listed.err.size() - 1);
 }
 
+TEST_F(CliRun, EverySpellingOfTheDataFileSavesFromTheFirstChangeOn) {
+    struct Form {
+        std::string given;  // as typed, from the working folder
+        fs::path lands;     // where the file must be, relative to that folder
+    };
+    const std::vector<Form> forms = {
+        {"t.json", "t.json"},
+        {"./t.json", "t.json"},
+        {"sub/t.json", fs::path("sub") / "t.json"},  // a folder that does not exist yet
+        {"", "t.json"},                              // the absolute path
+    };
+    for (const auto& form : forms) {
+        const test_support::TempDir folder("vorlinth-cli-cwd");
+        cwd = folder.path();
+        const std::string given = form.given.empty() ? (folder / form.lands).string() : form.given;
+        SCOPED_TRACE(given);
+        // A file that does not exist yet, then one that does.
+        for (const auto& [name, address] : {std::pair<std::string, std::string>{"a", "10.0.0.1"}, {"b", "10.0.0.2"}}) {
+            const auto added = run({"--data-file", given, "host-add", name, address, "-u", "x"}, false);
+            EXPECT_EQ(added.exit_code, 0) << added.err;
+            EXPECT_EQ(added.out.rfind("Added host " + name + " (", 0), 0u) << added.out;
+            EXPECT_EQ(added.err, "");
+        }
+        const auto listed = run({"--data-file", given, "hosts"}, false);
+        EXPECT_NE(listed.out.find("\ta\t"), std::string::npos) << listed.out;
+        EXPECT_NE(listed.out.find("\tb\t"), std::string::npos) << listed.out;
+        EXPECT_TRUE(fs::is_regular_file(folder / form.lands));
+        EXPECT_TRUE(fs::is_regular_file(folder / (form.lands.string() + ".bak")));
+    }
+}
+
+// Two hosts under one id: one "host-remove" would take both. The file is
+// refused as invalid by every command and left as it is; once a good backup
+// lies beside it, the usual recovery brings that back.
+TEST_F(CliRun, ADataFileWithTwoHostsUnderOneIdIsRefusedAndLeftAsItIs) {
+    vorlinth_vault_service::VaultService vault(data_file);
+    const auto web = vault.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt);
+    ASSERT_TRUE(web);
+    const std::string backup = test_support::read_file(data_file);
+    const auto db = vault.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt);
+    ASSERT_TRUE(db);
+    std::string text = test_support::read_file(data_file);
+    for (auto at = text.find(db->id.hyphenated()); at != std::string::npos; at = text.find(db->id.hyphenated(), at))
+        text.replace(at, 36, web->id.hyphenated());
+    test_support::write_file(data_file, text);
+    fs::remove(data_file.string() + ".bak");
+
+    const std::string error = "Error: stored domain data is invalid: " + data_file.string() +
+                              ": more than one host has the id " + web->id.hyphenated() + "\n";
+    for (const auto& args : {std::vector<std::string>{"hosts"}, {"host-remove", web->id.hyphenated()}}) {
+        SCOPED_TRACE(args[0]);
+        const auto refused = run(args);
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, error);
+    }
+    EXPECT_EQ(test_support::read_file(data_file), text);
+
+    test_support::write_file(data_file.string() + ".bak", backup);
+    const auto recovered = run({"hosts"});
+    EXPECT_EQ(recovered.exit_code, 0) << recovered.err;
+    EXPECT_EQ(recovered.err.rfind("Warning: local metadata was recovered from a validated backup.", 0), 0u)
+        << recovered.err;
+    EXPECT_NE(recovered.out.find("192.0.2.1"), std::string::npos) << recovered.out;
+    EXPECT_EQ(recovered.out.find("192.0.2.2"), std::string::npos) << recovered.out;
+}
+
 TEST_F(CliRun, ChangeWhileAnotherProgramHoldsTheLockExitsFour) {
-    ASSERT_EQ(run({"tag-add", "one"}).exit_code, 0);
-    const std::string lock_path = data_file.string() + ".lock";
-    vorlinth_domain::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    ASSERT_TRUE(lock.valid());
-    ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
-    const auto started = std::chrono::steady_clock::now();
-    const auto locked = run({"tag-add", "two"});
-    const auto waited = std::chrono::steady_clock::now() - started;
-    lock.reset();
-    EXPECT_EQ(locked.exit_code, 4);
-    EXPECT_EQ(locked.out, "");
-    EXPECT_EQ(locked.err, "Error: the vault is being changed by another program; try again\n");
-    EXPECT_GE(waited, std::chrono::seconds(5));
-    EXPECT_EQ(run({"tag-add", "two"}).exit_code, 0);
+    // The absolute path and a bare name from the file's folder meet one lock.
+    for (const bool bare : {false, true}) {
+        const test_support::TempDir folder("vorlinth-cli-cwd");
+        cwd = folder.path();
+        const fs::path file = folder / "t.json";
+        const std::string given = bare ? file.filename().string() : file.string();
+        SCOPED_TRACE(given);
+        ASSERT_EQ(run({"--data-file", given, "tag-add", "one"}, false).exit_code, 0);
+        const std::string lock_path = file.string() + ".lock";
+        vorlinth_domain::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        ASSERT_TRUE(lock.valid());
+        ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
+        const auto started = std::chrono::steady_clock::now();
+        const auto locked = run({"--data-file", given, "tag-add", "two"}, false);
+        const auto waited = std::chrono::steady_clock::now() - started;
+        lock.reset();
+        EXPECT_EQ(locked.exit_code, 4);
+        EXPECT_EQ(locked.out, "");
+        EXPECT_EQ(locked.err, "Error: the vault is being changed by another program; try again\n");
+        EXPECT_GE(waited, std::chrono::seconds(5));
+        EXPECT_EQ(run({"--data-file", given, "tag-add", "two"}, false).exit_code, 0);
+    }
 }
 
 class CliReports : public CliRun {
@@ -135,16 +210,12 @@ protected:
 
     void SetUp() override {
         CliRun::SetUp();
-        // The diagnostics folders are found as the program finds them.
-        ::setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-        ::unsetenv("LOCALAPPDATA");
-        const auto settings_dir = vorlinth_diagnostics::diagnostics_settings_dir();
-        ASSERT_TRUE(settings_dir);
-        queue_dir = *vorlinth_diagnostics::diagnostics_queue_dir();
+        queue_dir = data_folder_path("diagnostics-v2/queue");
         vorlinth_diagnostics::TelemetrySettings settings;
         settings.enabled = true;
         settings.automatic = true;
-        ASSERT_TRUE(vorlinth_diagnostics::save_telemetry_settings(*settings_dir, settings));
+        ASSERT_TRUE(
+            vorlinth_diagnostics::save_telemetry_settings(data_folder_path("diagnostics-v2/settings"), settings));
     }
 
     std::size_t queued() {

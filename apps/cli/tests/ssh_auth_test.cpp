@@ -10,6 +10,7 @@
 #include "run/ssh_failure.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_secrets/login_secret_store.hpp"
 #include "vorlinth_ssh/keys/private_key.hpp"
 
 namespace vorlinth_cli {
@@ -20,10 +21,13 @@ namespace vd = vorlinth_domain;
 using vorlinth_ssh::SshError;
 using K = vorlinth_ssh::SshErrorKind;
 
-// The credential store as a map: what a test stores is what a read finds.
+// The credential store as a map: what a test stores is what a read finds,
+// unless every read fails with `failure`.
 class MemoryStore final : public vorlinth_secrets::SecretStore {
 public:
     std::map<std::string, std::string, std::less<>> entries;
+    std::optional<vorlinth_secrets::SecretStoreError> failure;
+    int reads = 0;
 
     std::expected<void, vorlinth_secrets::SecretStoreError> write_secret(std::string_view account,
                                                                          std::string_view secret) override {
@@ -32,6 +36,8 @@ public:
     }
     std::expected<std::optional<vorlinth_secrets::SecretBuffer>, vorlinth_secrets::SecretStoreError> read_secret(
         std::string_view account) override {
+        ++reads;
+        if (failure) return std::unexpected(*failure);
         const auto found = entries.find(account);
         if (found == entries.end()) return std::nullopt;
         return vorlinth_secrets::SecretBuffer(found->second);
@@ -346,6 +352,70 @@ TEST_F(StoredLogins, HostIdentityIsPreparedBeforeTheLogin) {
     auto none = resolve_host_identity(vault, store, plain);
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
+}
+
+// A key that opens without a passphrase never asks the store; an encrypted
+// one takes its stored passphrase, or asks for it when none is stored or no
+// store can be reached. A store that answers with a failure stops the login.
+TEST_F(StoredLogins, KeyIdentityUsesTheStoreOnlyForAnEncryptedKey) {
+    using H = vd::HostAuthentication;
+    using vorlinth_secrets::SecretStoreError;
+    const auto identity = [&](const std::string& name, bool encrypted) {
+        const auto metadata =
+            *vd::SshKeyMetadata::create("ssh-ed25519", kFingerprint, "ssh-ed25519 AAAA", encrypted, true);
+        auto created = vault.create_private_key_identity(name, std::nullopt, "/keys/" + name, metadata);
+        EXPECT_TRUE(created);
+        return *created;
+    };
+    const auto plain = identity("plain", false);
+    const auto locked = identity("locked", true);
+    const std::string ask_passphrase = "Key passphrase (empty if none): ";
+    struct Case {
+        const char* name;
+        const vd::Identity& identity;
+        std::optional<std::string> stored;
+        std::optional<SecretStoreError> failure;
+        std::string result;
+        std::string asked;
+        int reads;
+        int notices;
+    };
+    const Case cases[] = {
+        {"plain key", plain, std::nullopt, std::nullopt, "key /keys/plain none", "", 0, 0},
+        {"plain key, no store", plain, std::nullopt, SecretStoreError::unavailable("no bus"), "key /keys/plain none",
+         "", 0, 0},
+        {"encrypted key, stored", locked, "stored phrase", std::nullopt, "key /keys/locked stored phrase", "", 1, 0},
+        {"encrypted key, nothing stored", locked, std::nullopt, std::nullopt, "key /keys/locked typed", ask_passphrase,
+         1, 0},
+        {"encrypted key, no store", locked, "unreachable", SecretStoreError::unavailable("no bus"),
+         "key /keys/locked typed", ask_passphrase, 1, 1},
+        {"encrypted key, locked keyring", locked, "kept", SecretStoreError::keyring("collection is locked"),
+         "OS credential store operation failed: collection is locked", "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryStore os_store;
+        if (c.stored) os_store.entries[vorlinth_secrets::identity_passphrase_account(c.identity.id)] = *c.stored;
+        os_store.failure = c.failure;
+        int notices = 0;
+        vorlinth_secrets::LoginSecretStore login_store(os_store, [&](const SecretStoreError&) { ++notices; });
+        auto destination = host(std::string("to-") + c.name, H{H::StoredIdentity{c.identity.id}});
+        ScriptedPrompt prompt{"typed", {}};
+        auto resolved = resolve_host_identity(vault, login_store, destination);
+        AuthResult login = resolved ? ssh_auth_from_args({}, std::nullopt, destination.authentication,
+                                                         std::move(*resolved), prompt.prompt())
+                                    : std::unexpected(resolved.error());
+        EXPECT_EQ(login ? describe(*login) : login.error().text(), c.result);
+        EXPECT_EQ(prompt.asked, c.asked);
+        EXPECT_EQ(os_store.reads, c.reads);
+        EXPECT_EQ(notices, c.notices);
+
+        // A jump host with the same identity takes the same way.
+        ScriptedPrompt hop_prompt{"typed", {}};
+        auto hop = resolve_hop_password(vault, login_store, destination, hop_prompt.prompt());
+        EXPECT_EQ(hop ? describe(hop->login) : hop.error().text(), c.result);
+        EXPECT_EQ(hop_prompt.asked, c.asked);
+    }
 }
 
 TEST_F(StoredLogins, ProxyPasswordComesFromTheProxysOwner) {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "test_support/temp_dir.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_ssh/public_key.hpp"
 
 namespace vorlinth_desktop::testing {

@@ -6,7 +6,7 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop::testing {
 

@@ -10,7 +10,7 @@
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/palette.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 
 namespace vorlinth_desktop::testing {
 

@@ -55,6 +55,8 @@ PamMatrix::PamMatrix(std::string service, std::vector<PamUser> users, std::vecto
         rules += line + "\n";
     rules += "auth required " + matrix->string() + " passdb=" + passdb.string() + "\n";
     rules += "account required " + matrix->string() + " passdb=" + passdb.string() + "\n";
+    // A login (sshd's) opens a session as well.
+    rules += "session required " + matrix->string() + " passdb=" + passdb.string() + "\n";
     write_file(dir_->path() / "services" / service, rules);
     service_ = std::move(service);
 }

@@ -213,10 +213,12 @@ void SshdServer::start() {
         auto check = run_process({"/usr/sbin/sshd", "-t", "-f", (dir() / "sshd_config").string()});
         if (!check.ok()) throw std::runtime_error("sshd configuration rejected: " + check.err);
         const std::size_t logged_before = log().size();
+        ProcessOptions server;
+        server.env = options_.server_environment;
         process_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"/usr/sbin/sshd", "-D", "-f", (dir() / "sshd_config").string(), "-E",
                                      log_path().string()},
-            dir() / "sshd.out");
+            dir() / "sshd.out", server);
         if (wait_until_listening(logged_before)) {
             if (!wait_for_banner(port_, "SSH-2.0")) throw std::runtime_error("sshd did not greet: " + log());
             return;

@@ -1,12 +1,8 @@
 #include "json_values.hpp"
 
 #include <string>
-#include <type_traits>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
-#include "vorlinth_domain/json/messages.hpp"
 #include "vorlinth_domain/json/text_cursor.hpp"
 
 namespace vorlinth_desktop_prefs {
@@ -15,41 +11,22 @@ namespace json = vorlinth_domain::json;
 
 namespace {
 
-// Members are gathered first and put into the object once each: a lookup in
-// an ordered object is a linear search, too slow for a large object.
-template <class Json>
-json::Result<void> read_json_object(json::Cursor& c, Json& out, RepeatedKeys repeated) {
+// A key given twice keeps its last value, as in a parsed value.
+json::Result<void> read_json_object(json::Cursor& c, nlohmann::json& out) {
     VL_JSON_CHECK(c.begin_object());
-    std::vector<std::pair<std::string, Json>> members;
-    std::unordered_map<std::string, std::size_t> index;
-    std::string_view key_view;
-    while (VL_JSON_TRY(c.next_key(key_view))) {
-        std::string key(key_view);
-        auto [at, fresh] = index.try_emplace(key, members.size());
-        if (!fresh && repeated == RepeatedKeys::Refuse)
-            return std::unexpected(c.error(json::messages::duplicate_field(key)));
-        Json item;
-        VL_JSON_CHECK(read_json_value(c, item, repeated));
-        if (fresh)
-            members.emplace_back(std::move(key), std::move(item));
-        else
-            members[at->second].second = std::move(item);
-    }
-    out = Json::object();
-    auto& object = out.template get_ref<typename Json::object_t&>();
-    for (auto& [key, item] : members) {
-        if constexpr (std::is_same_v<Json, nlohmann::ordered_json>)
-            static_cast<typename Json::object_t::Container&>(object).emplace_back(std::move(key), std::move(item));
-        else
-            object.emplace(std::move(key), std::move(item));
+    out = nlohmann::json::object();
+    auto& object = out.get_ref<nlohmann::json::object_t&>();
+    std::string_view key;
+    while (VL_JSON_TRY(c.next_key(key))) {
+        nlohmann::json& item = object[std::string(key)];
+        VL_JSON_CHECK(read_json_value(c, item));
     }
     return {};
 }
 
 }  // namespace
 
-template <class Json>
-json::Result<void> read_json_value(json::Cursor& c, Json& out, RepeatedKeys repeated) {
+json::Result<void> read_json_value(json::Cursor& c, nlohmann::json& out) {
     // The cursor fails at its nesting limit, which bounds this recursion.
     switch (VL_JSON_TRY(c.peek())) {
         case json::ValueKind::Null:
@@ -77,36 +54,35 @@ json::Result<void> read_json_value(json::Cursor& c, Json& out, RepeatedKeys repe
         }
         case json::ValueKind::Array:
             VL_JSON_CHECK(c.begin_array());
-            out = Json::array();
+            out = nlohmann::json::array();
             while (VL_JSON_TRY(c.next_element())) {
-                Json item;
-                VL_JSON_CHECK(read_json_value(c, item, repeated));
+                nlohmann::json item;
+                VL_JSON_CHECK(read_json_value(c, item));
                 out.push_back(std::move(item));
             }
             return {};
         case json::ValueKind::Object:
-            return read_json_object(c, out, repeated);
+            return read_json_object(c, out);
     }
     return {};
 }
 
-template <class Json>
-void write_json_value(json::Writer& w, const Json& value) {
+void write_json_value(json::Writer& w, const nlohmann::json& value) {
     switch (value.type()) {
         case nlohmann::json::value_t::boolean:
-            w.boolean(value.template get<bool>());
+            w.boolean(value.get<bool>());
             return;
         case nlohmann::json::value_t::number_integer:
-            w.integer(value.template get<std::int64_t>());
+            w.integer(value.get<std::int64_t>());
             return;
         case nlohmann::json::value_t::number_unsigned:
-            w.uint(value.template get<std::uint64_t>());
+            w.uint(value.get<std::uint64_t>());
             return;
         case nlohmann::json::value_t::number_float:
-            w.f64(value.template get<double>());
+            w.f64(value.get<double>());
             return;
         case nlohmann::json::value_t::string:
-            w.string(value.template get_ref<const std::string&>());
+            w.string(value.get_ref<const std::string&>());
             return;
         case nlohmann::json::value_t::array:
             w.begin_array();
@@ -131,14 +107,9 @@ void write_json_value(json::Writer& w, const Json& value) {
 json::Result<nlohmann::json> parse_json_text(std::string_view text) {
     json::TextCursor cursor(text);
     nlohmann::json value;
-    VL_JSON_CHECK(read_json_value(cursor, value, RepeatedKeys::KeepLast));
+    VL_JSON_CHECK(read_json_value(cursor, value));
     VL_JSON_CHECK(cursor.finish());
     return value;
 }
-
-template json::Result<void> read_json_value(json::Cursor&, nlohmann::json&, RepeatedKeys);
-template json::Result<void> read_json_value(json::Cursor&, nlohmann::ordered_json&, RepeatedKeys);
-template void write_json_value(json::Writer&, const nlohmann::json&);
-template void write_json_value(json::Writer&, const nlohmann::ordered_json&);
 
 }  // namespace vorlinth_desktop_prefs

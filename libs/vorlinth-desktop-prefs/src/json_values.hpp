@@ -11,19 +11,13 @@
 // with its writer (so in the same layout).
 namespace vorlinth_desktop_prefs {
 
-// What a key given twice in one object does: fail as a duplicate field (as
-// in a record), or keep its last value (as a parsed JSON value does).
-enum class RepeatedKeys : std::uint8_t { Refuse, KeepLast };
-
 // The next value of the cursor, whatever it is. Integers stay integers
-// (unsigned or negative), every other number is a double.
-template <class Json>
-vorlinth_domain::json::Result<void> read_json_value(vorlinth_domain::json::Cursor& cursor, Json& out,
-                                                    RepeatedKeys repeated);
+// (unsigned or negative), every other number is a double; a key given twice
+// keeps its last value.
+vorlinth_domain::json::Result<void> read_json_value(vorlinth_domain::json::Cursor& cursor, nlohmann::json& out);
 
 // Objects in the value's own key order; doubles in their shortest form.
-template <class Json>
-void write_json_value(vorlinth_domain::json::Writer& writer, const Json& value);
+void write_json_value(vorlinth_domain::json::Writer& writer, const nlohmann::json& value);
 
 // One JSON value and nothing but white space after it; a key given twice
 // keeps its last value.

@@ -48,4 +48,11 @@ constexpr json::Field<RecordOf<M>> defaulted_with(std::string_view key) {
             nullptr, &from_default<M>};
 }
 
+// A key that must be there, read and written by the codec `C`.
+template <class C, auto M>
+constexpr json::Field<RecordOf<M>> required_with(std::string_view key) {
+    return {key,     json::Missing::Required,       true, json::Absent::Null, &read_with<C, M>, &write_with<C, M>,
+            nullptr, &json::detail::reset_member<M>};
+}
+
 }  // namespace vorlinth_desktop_prefs::fields

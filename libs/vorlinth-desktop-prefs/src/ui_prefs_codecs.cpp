@@ -49,45 +49,6 @@ void HostIdMap<T>::write(json::Writer& w, const HostMap<T>& value) {
 template struct HostIdMap<HostTerminalFont>;
 template struct HostIdMap<std::string>;
 
-json::Result<void> WindowSize::read(json::Cursor& c, std::optional<std::array<float, 2>>& out) {
-    static constexpr std::string_view kPair = "an array of length 2";
-    const json::ValueKind kind = VL_JSON_TRY(c.peek());
-    if (kind == json::ValueKind::Null) {
-        VL_JSON_CHECK(c.read_null());
-        out.reset();
-        return {};
-    }
-    if (kind != json::ValueKind::Array) return std::unexpected(c.invalid_type(kPair));
-    VL_JSON_CHECK(c.begin_array());
-    std::array<float, 2> size{};
-    for (std::size_t i = 0; i < size.size(); ++i) {
-        if (!VL_JSON_TRY(c.next_element())) return std::unexpected(c.error(messages::invalid_length(i, kPair)));
-        VL_JSON_CHECK(json::Codec<float>::read(c, size[i]));
-    }
-    if (VL_JSON_TRY(c.next_element())) {
-        if (c.reads_text()) return std::unexpected(c.error(messages::trailing_characters));
-        std::size_t length = size.size();
-        do {
-            VL_JSON_CHECK(c.skip_value());
-            ++length;
-        } while (VL_JSON_TRY(c.next_element()));
-        return std::unexpected(c.error(messages::invalid_length(length, "fewer elements in array")));
-    }
-    out = size;
-    return {};
-}
-
-void WindowSize::write(json::Writer& w, const std::optional<std::array<float, 2>>& value) {
-    if (!value) {
-        w.null();
-        return;
-    }
-    w.begin_array();
-    w.f32((*value)[0]);
-    w.f32((*value)[1]);
-    w.end_array();
-}
-
 json::Result<void> TextSet::read(json::Cursor& c, std::set<std::string>& out) {
     std::vector<std::string> texts;
     VL_JSON_CHECK(json::Codec<std::vector<std::string>>::read(c, texts));

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "json_pairs.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_domain/json/codec.hpp"
 
@@ -29,10 +30,7 @@ struct HostIdMap {
 };
 
 // "window": null, or exactly [width, height].
-struct WindowSize {
-    static json::Result<void> read(json::Cursor& c, std::optional<std::array<float, 2>>& out);
-    static void write(json::Writer& w, const std::optional<std::array<float, 2>>& value);
-};
+using WindowSize = OptionalPair<float>;
 
 // An array of texts held as a set.
 struct TextSet {

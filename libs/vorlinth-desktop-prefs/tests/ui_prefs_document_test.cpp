@@ -139,9 +139,11 @@ UiPrefs everything_changed() {
     p.monitor_views.active = id("50000000-0000-0000-0000-000000000000");
     p.monitor_views.saved.push_back({id("50000000-0000-0000-0000-000000000000"), "mine", {true, {}, {}}});
     p.trigger_columns = {120, 80.5f};
-    p.terminal_layouts.value = nlohmann::ordered_json::parse(R"({"zulu": [1, -2, 2.5, {"a": null}], "alpha": true})");
+    p.terminal_layouts.current.arrangement = workspace::Arrangement::Columns;
+    p.terminal_layouts.active = id("70000000-0000-0000-0000-000000000000");
     p.workspace_tool_panel_closed = true;
-    p.desktop_tabs.value = nlohmann::ordered_json::parse(R"([[], ["x"]])");
+    p.desktop_tabs.vault_page = "logs";
+    p.desktop_tabs.monitors = {id("80000000-0000-0000-0000-000000000000")};
     p.term_cursor = TermCursorPref::Underline;
     p.sync_remote_path = "/mnt/share/sync.json";
     p.sync_use_sftp = true;
@@ -199,8 +201,9 @@ TEST(UiPrefsDocument, TheDefaultDocumentListsEveryKeyInOrderWithTheDefaults) {
              "    \"status\": null,\n    \"attention_only\": false,\n    \"sort\": \"Attention\",\n"
              "    \"descending\": false,\n    \"policy\": {\n      \"cpu\": 90,\n      \"memory\": 90,\n"
              "      \"disk\": 90\n    },\n    \"history\": true\n  },\n",
-             "\n  \"terminal_layouts\": {\n    \"saved\": [],\n    \"active\": null,\n    \"bindings\": [],\n"
-             "    \"desktop\": null\n  },\n",
+             "\n  \"terminal_layouts\": {\n    \"current\": {\n      \"arrangement\": \"Single\",\n      \"x\": 0.5,\n",
+             "\n      \"size\": [\n        1000.0,\n        700.0\n      ]\n    },\n"
+             "    \"saved\": [],\n    \"active\": null,\n    \"bindings\": [],\n    \"desktop\": null\n  },\n",
              "\n  \"desktop_tabs\": {\n    \"spaces\": [],\n    \"tabs\": [],\n    \"groups\": [],\n"
              "    \"monitors\": [],\n    \"selected\": \"Vault\",\n    \"vault_page\": null,\n    \"serial\": false,\n"
              "    \"new_tab\": false,\n    \"control_groups\": []\n  },\n",
@@ -239,7 +242,8 @@ TEST(UiPrefsDocument, EveryFieldSurvivesBothFormsAndMapsAndSetsComeOutSorted) {
     EXPECT_EQ(document["lang"], "zh-hant");
     for (const char* line : {"\n  \"sftp_split\": 0.333\n", "\n  \"sidebar_w\": 1e+20,\n", "\n  \"aux_w\": -0.0,\n",
                              "\n  \"window\": [\n    1280.5,\n    0.1\n  ],\n",
-                             "\n  \"terminal_layouts\": {\n    \"zulu\": [\n      1,\n      -2,\n      2.5,\n"})
+                             "\n  \"terminal_layouts\": {\n    \"current\": {\n      \"arrangement\": \"Columns\",\n",
+                             "\n    \"active\": \"70000000-0000-0000-0000-000000000000\",\n"})
         EXPECT_NE(text->find(line), std::string::npos) << line;
 }
 

@@ -239,23 +239,5 @@ TEST(UiPrefsReading, EnumerationsReadTheirTextsAliasesAndTheOneKeyForm) {
     EXPECT_NE(text.find("\"term_cursor\": \"Bar\","), std::string::npos);
 }
 
-TEST(UiPrefsReading, UnbuiltRecordsAreKeptAsReadAndRefuseRepeatedKeys) {
-    const std::string text =
-        R"({"terminal_layouts": {"current": {"x": 0.25, "panes": [{"Host": "id"}]}, "saved": []},
-            "desktop_tabs": ["spaces-as-array", 18446744073709551615, -9223372036854775808, 1e300]})";
-    auto read = UiPrefs::deserialize_json(text);
-    ASSERT_TRUE(read) << read.error().message();
-    EXPECT_EQ(read->terminal_layouts.value.dump(), R"({"current":{"x":0.25,"panes":[{"Host":"id"}]},"saved":[]})");
-    EXPECT_EQ(read->desktop_tabs.value.dump(),
-              R"(["spaces-as-array",18446744073709551615,-9223372036854775808,1e+300])");
-    auto again = UiPrefs::deserialize_json(*read->serialize());
-    ASSERT_TRUE(again);
-    EXPECT_EQ(*again, *read);
-
-    auto repeated = UiPrefs::deserialize_json(R"({"desktop_tabs": {"spaces": [{"a": 1, "a": 2}]}})");
-    ASSERT_FALSE(repeated);
-    EXPECT_EQ(repeated.error().message(), "duplicate field `a` at line 1 column 39");
-}
-
 }  // namespace
 }  // namespace vorlinth_desktop_prefs

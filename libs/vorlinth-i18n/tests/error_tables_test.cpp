@@ -254,6 +254,8 @@ void add_secrets_and_reports(std::vector<Sample>& out) {
     using vorlinth_secrets::AppLockError;
     using vorlinth_secrets::SecretStoreError;
     out.push_back(sample("SecretStoreError::Keyring", SecretStoreError::keyring("no session bus")));
+    out.push_back(sample("SecretStoreError::Unavailable",
+                         SecretStoreError::unavailable("Cannot autolaunch D-Bus without X11 $DISPLAY")));
     using AK = AppLockError::Kind;
     const auto make_lock = [](AK kind) {
         return kind == AK::Store ? AppLockError(SecretStoreError::keyring("locked")) : AppLockError(kind);

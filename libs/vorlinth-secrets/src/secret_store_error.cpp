@@ -28,7 +28,7 @@ std::string SecretStoreError::message() const {
 }
 
 std::string SecretStoreError::debug() const {
-    return fmt::format("Keyring({})", quoted(keyring_.description));
+    return fmt::format("{}({})", kind_ == Kind::Unavailable ? "Unavailable" : "Keyring", quoted(keyring_.description));
 }
 
 }  // namespace vorlinth_secrets

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/private_bus.hpp"
 #include "test_support/rerun.hpp"
 #include "test_support/secret_service.hpp"
 #include "vorlinth_secrets/accounts.hpp"
@@ -171,6 +172,8 @@ TEST(OsSecretStore, LockedCollectionIsAnErrorNeverAbsent) {
     ASSERT_FALSE(read);
     EXPECT_THAT(read.error().message(), StartsWith("OS credential store operation failed: "));
     EXPECT_THAT(read.error().message() + read.error().debug(), Not(HasSubstr(kSentinel)));
+    // The store is there and answers: a locked keyring is no missing store.
+    EXPECT_EQ(read.error().kind(), SecretStoreError::Kind::Keyring);
     EXPECT_FALSE(store.delete_secret(secret_account));
     EXPECT_FALSE(store.write_secret(secret_account, "other"));
 
@@ -207,6 +210,30 @@ TEST(OsSecretStore, NoSessionBusFailsFast) {
     EXPECT_GT(read.error().message().size(), std::string_view("OS credential store operation failed: ").size());
     EXPECT_THAT(written.error().message(), Not(HasSubstr(kSentinel)));
     EXPECT_EQ(lock.error().kind(), AppLockError::Kind::Store);
+    for (const auto* error : {&read.error(), &written.error(), &deleted.error()})
+        EXPECT_EQ(error->kind(), SecretStoreError::Kind::Unavailable) << error->debug();
+}
+
+// Runs in a process of its own, on a session bus where nothing provides or
+// can start a Secret Service.
+TEST(OsSecretStore, ABusWithoutASecretServiceIsNoStore) {
+    if (!test_support::in_rerun()) {
+        test_support::PrivateBus bus;
+        ASSERT_TRUE(bus.ready()) << bus.error();
+        test_support::ProcessOptions options;
+        options.env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+        options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+        EXPECT_TRUE(test_support::rerun_passed(test_support::rerun_current_test(options)));
+        return;
+    }
+    OsSecretStore store;
+    auto read = store.read_secret(host_password_account(kId));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind(), SecretStoreError::Kind::Unavailable) << read.error().debug();
+    EXPECT_THAT(read.error().message(), StartsWith("OS credential store operation failed: "));
+    auto written = store.write_secret(host_password_account(kId), "secret");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind(), SecretStoreError::Kind::Unavailable) << written.error().debug();
 }
 
 }  // namespace

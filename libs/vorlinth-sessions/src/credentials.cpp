@@ -9,6 +9,7 @@
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_ssh/keys/identity_key.hpp"
 #include "vorlinth_ssh/keys/managed_key_files.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
 
@@ -45,14 +46,6 @@ const Identity* identity_by_id(const std::vector<Identity>& identities, const vo
     return nullptr;
 }
 
-// Whether the key of a private-key identity is encrypted: as its metadata
-// says, else as reading the file without a passphrase shows.
-bool key_is_encrypted(const Identity& identity, const std::string& path) {
-    if (identity.key) return identity.key->encrypted;
-    auto summary = describe_private_key(path);
-    return !summary && summary.error().kind == vorlinth_ssh::ManagedKeyErrorKind::PassphraseRequired;
-}
-
 struct SecretNeed {
     bool needed = false;
     bool passphrase = false;
@@ -65,8 +58,9 @@ std::expected<SecretNeed, std::string> secret_needed(const Host& hop, const std:
     if (!stored) return SecretNeed{};
     const Identity* identity = identity_by_id(identities, stored->identity_id);
     if (!identity) return SecretNeed{};
-    const auto* key = identity->kind.get_if<vorlinth_domain::IdentityKind::PrivateKey>();
-    if (!key || !key_is_encrypted(*identity, key->path)) return SecretNeed{};
+    if (!identity->kind.is<vorlinth_domain::IdentityKind::PrivateKey>() ||
+        !vorlinth_ssh::identity_key_encrypted(*identity))
+        return SecretNeed{};
     auto passphrase = read_credential(store, vorlinth_secrets::identity_passphrase_account(identity->id));
     if (!passphrase) return std::unexpected(passphrase.error());
     return SecretNeed{!passphrase->has_value(), true};
@@ -88,7 +82,8 @@ std::expected<LoginMethod, std::string> issued_certificate_login(vorlinth_secret
         return std::unexpected(
             credential_text("자동 발급 인증서 {0} 의 키 자격 증명을 찾지 못했습니다", identity.name));
     std::optional<SecretString> passphrase;
-    if (key_identity->kind.is<vorlinth_domain::IdentityKind::PrivateKey>()) {
+    if (key_identity->kind.is<vorlinth_domain::IdentityKind::PrivateKey>() &&
+        vorlinth_ssh::identity_key_encrypted(*key_identity)) {
         auto read = read_credential(store, vorlinth_secrets::identity_passphrase_account(key_identity->id));
         if (!read) return std::unexpected(read.error());
         passphrase = std::move(*read);
@@ -222,7 +217,9 @@ std::expected<ConnectTarget, std::string> resolve_host_authentication(const Host
 std::expected<LoginMethod, std::string> identity_login(vorlinth_secrets::SecretStore& store, const Identity& identity,
                                                        const std::vector<Identity>& identities) {
     using Kind = vorlinth_domain::IdentityKind;
-    const auto passphrase = [&]() {
+    // A key that opens without a passphrase needs nothing from the store.
+    const auto passphrase = [&]() -> SecretRead {
+        if (!vorlinth_ssh::identity_key_encrypted(identity)) return std::optional<SecretString>();
         return read_credential(store, vorlinth_secrets::identity_passphrase_account(identity.id));
     };
     if (identity.kind.is<Kind::Password>()) {

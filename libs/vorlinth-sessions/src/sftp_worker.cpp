@@ -8,6 +8,7 @@
 
 #include "sftp_worker_race.hpp"
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_secrets/login_secret_store.hpp"
 #include "vorlinth_sessions/credentials.hpp"
 #include "vorlinth_sessions/task_handle.hpp"
 #include "vorlinth_ssh/chain/connect_chain.hpp"
@@ -57,12 +58,15 @@ asio::awaitable<std::optional<std::vector<ConnectTarget>>> sftp_worker_targets(c
         report.failed(vorlinth_i18n::user_error_text(identities.error()));
         co_return std::nullopt;
     }
+    // A stored secret only spares typing it: where no store can be reached,
+    // the prompts ask for what it would have held.
+    vorlinth_secrets::LoginSecretStore secrets(*inputs.secrets);
     SecretPromptOutcome prompted;
     {
         auto [prompt_sender, prompt_receiver] = session_event_channel();
         spawn_task(co_await asio::this_coro::executor,
                    forward_sftp_prompts(std::move(prompt_receiver), inputs.events, inputs.gui));
-        prompted = co_await run_secret_prompt_phase(std::move(*chain), std::move(*identities), *inputs.secrets, cancel,
+        prompted = co_await run_secret_prompt_phase(std::move(*chain), std::move(*identities), secrets, cancel,
                                                     std::move(prompt_sender), nullptr);
     }
     if (prompted.kind == SecretPromptOutcome::Kind::Failed) {
@@ -73,7 +77,7 @@ asio::awaitable<std::optional<std::vector<ConnectTarget>>> sftp_worker_targets(c
         report.send(sftp_events::Closed{});
         co_return std::nullopt;
     }
-    auto targets = resolve_connect_targets(*inputs.vault, *inputs.secrets, inputs.host_id,
+    auto targets = resolve_connect_targets(*inputs.vault, secrets, inputs.host_id,
                                            std::exchange(prompted.secrets, PromptedSecrets{}));
     if (!targets) {
         report.failed(std::move(targets.error()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_secrets/login_secret_store.hpp"
 #include "vorlinth_sessions/byte_pipe.hpp"
 #include "vorlinth_sessions/connection_failure.hpp"
 #include "vorlinth_sessions/credentials.hpp"
@@ -55,7 +56,10 @@ asio::awaitable<std::optional<std::vector<ConnectTarget>>> worker_targets(const 
         report.failed_with_text(vorlinth_i18n::user_error_text(identities.error()));
         co_return std::nullopt;
     }
-    auto prompted = co_await run_secret_prompt_phase(std::move(*chain), std::move(*identities), *inputs.secrets, cancel,
+    // A stored secret only spares typing it: where no store can be reached,
+    // the prompts ask for what it would have held.
+    vorlinth_secrets::LoginSecretStore secrets(*inputs.secrets);
+    auto prompted = co_await run_secret_prompt_phase(std::move(*chain), std::move(*identities), secrets, cancel,
                                                      inputs.events, inputs.gui.get());
     if (prompted.kind == SecretPromptOutcome::Kind::Failed) {
         report.failed_with_text(std::move(prompted.failure_text));
@@ -66,7 +70,7 @@ asio::awaitable<std::optional<std::vector<ConnectTarget>>> worker_targets(const 
         co_return std::nullopt;
     }
     // The typed secrets are wiped as soon as the targets hold their copies.
-    auto targets = resolve_connect_targets(*inputs.vault, *inputs.secrets, inputs.host_id,
+    auto targets = resolve_connect_targets(*inputs.vault, secrets, inputs.host_id,
                                            std::exchange(prompted.secrets, PromptedSecrets{}));
     if (!targets) {
         report.failed_with_text(std::move(targets.error()));

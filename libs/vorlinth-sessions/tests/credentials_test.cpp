@@ -103,6 +103,30 @@ TEST_F(CredentialResolution, EachKindOfLoginTakesItsSecret) {
     EXPECT_EQ(unasked.error(), "Ask for password");
 }
 
+// A key that opens without a passphrase is used without asking the store;
+// an encrypted one's passphrase is read, and a store that answers with a
+// failure (a locked keyring) stops the resolution with its text.
+TEST_F(CredentialResolution, OnlyAnEncryptedKeyAsksTheStore) {
+    const auto marked = [&](const std::string& name, bool encrypted) {
+        auto& identity = vault.add_key_identity(name, "/keys/" + name);
+        identity.key = vorlinth_domain::SshKeyMetadata{"ssh-ed25519", "SHA256:x", "ssh-ed25519 AAAA", encrypted, true};
+        return vault.add_host(name, "h", 22, "u", WorkerVault::with_identity(identity)).id;
+    };
+    const auto plain = marked("plain", false);
+    const auto locked = marked("locked", true);
+    store.fail_with = "collection is locked";
+
+    auto with_plain = resolve(plain);
+    ASSERT_TRUE(with_plain) << with_plain.error();
+    EXPECT_EQ(credential_secret(std::get<LoginMethod::PrivateKey>(with_plain->back().login.value).passphrase),
+              "<none>");
+    EXPECT_TRUE(store.accounts_read.empty());
+
+    auto with_locked = resolve(locked);
+    ASSERT_FALSE(with_locked);
+    EXPECT_NE(with_locked.error().find("collection is locked"), std::string::npos) << with_locked.error();
+}
+
 TEST_F(CredentialResolution, AProxyPasswordIsReadOnlyForAProxyUser) {
     struct Case {
         const char* name;

@@ -30,18 +30,21 @@
 
 namespace vorlinth_sessions::testing {
 
-// Entries by account; `fail_with` makes every read fail. Workers of several
-// sessions read at once, so every call holds the lock; the test reads the
-// fields once its workers have stopped.
+// Entries by account; `fail_with` makes every read fail, and `unreachable`
+// every operation, as with no session bus. Workers of several sessions read
+// at once, so every call holds the lock; the test reads the fields once its
+// workers have stopped.
 class WorkerSecretStore final : public vorlinth_secrets::SecretStore {
 public:
     std::map<std::string, std::string> entries;
     std::optional<std::string> fail_with;
+    bool unreachable = false;
     std::vector<std::string> accounts_read;
 
     std::expected<void, vorlinth_secrets::SecretStoreError> write_secret(std::string_view account,
                                                                          std::string_view secret) override {
         const std::scoped_lock hold(lock_);
+        if (unreachable) return std::unexpected(no_store());
         entries[std::string(account)] = std::string(secret);
         return {};
     }
@@ -49,6 +52,7 @@ public:
         std::string_view account) override {
         const std::scoped_lock hold(lock_);
         accounts_read.emplace_back(account);
+        if (unreachable) return std::unexpected(no_store());
         if (fail_with) return std::unexpected(vorlinth_secrets::SecretStoreError::keyring(*fail_with));
         auto found = entries.find(std::string(account));
         if (found == entries.end()) return std::optional<vorlinth_secrets::SecretBuffer>();
@@ -56,11 +60,16 @@ public:
     }
     std::expected<void, vorlinth_secrets::SecretStoreError> delete_secret(std::string_view account) override {
         const std::scoped_lock hold(lock_);
+        if (unreachable) return std::unexpected(no_store());
         entries.erase(std::string(account));
         return {};
     }
 
 private:
+    static vorlinth_secrets::SecretStoreError no_store() {
+        return vorlinth_secrets::SecretStoreError::unavailable("Cannot autolaunch D-Bus without X11 $DISPLAY");
+    }
+
     std::mutex lock_;
 };
 

@@ -13,6 +13,7 @@
 #include "test_support/sshd.hpp"
 #include "vorlinth_sessions/remote_os_probe.hpp"
 #include "vorlinth_ssh/chain/connect_chain.hpp"
+#include "vorlinth_ssh/keys/private_key.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 
 namespace vorlinth_sessions {
@@ -141,6 +142,52 @@ TEST(SshWorker, ClosingTheViewDuringTheTerminalEndsWithClosedZero) {
     EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "Failed"), 0);
     // The identification line of Debian's sshd names the system: no probe.
     EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "OsProbeOutput"), 0);
+}
+
+// Where no credential store can be reached (no session bus), a key that needs
+// no passphrase is used as it is, without asking the store, and an encrypted
+// key's passphrase is asked for through the prompt; both log in.
+TEST(SshWorker, WithoutAReachableStoreKeysStillLogIn) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdServer sshd;
+    const auto log_in = [&](WorkerVault& vault, const vorlinth_domain::Uuid& host_id,
+                            const std::shared_ptr<WorkerSecretStore>& secrets, bool passphrase_asked) {
+        const auto known_hosts = vault.dir / "known_hosts";
+        test_support::write_file(known_hosts, recorded_key_line(sshd));
+        WorkerScreen screen;
+        screen.start(vault.save(), secrets, known_hosts, host_id);
+        if (passphrase_asked) {
+            auto request = screen.next_of<session_events::PasswordRequest>();
+            ASSERT_TRUE(request) << testing::describe_end(screen.last);
+            EXPECT_TRUE(request->passphrase);
+            request->reply.send(vorlinth_ssh::SecretString("correct horse"));
+        }
+        ASSERT_TRUE(screen.next_of<session_events::Connected>()) << testing::describe_end(screen.last);
+        screen.type("exit 5\n");
+        auto end = screen.end();
+        ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
+        EXPECT_EQ(std::get<session_events::Closed>(*end).exit_status, 5u);
+        EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "PasswordRequest"), passphrase_asked ? 1 : 0);
+    };
+
+    SshdWorkerHost plain(sshd);
+    plain.secrets->unreachable = true;
+    log_in(plain.vault, plain.host_id, plain.secrets, false);
+    EXPECT_TRUE(plain.secrets->accounts_read.empty());
+
+    WorkerVault vault;
+    auto key = vorlinth_ssh::PrivateKey::generate(vorlinth_ssh::KeyAlgorithm::Ed25519);
+    ASSERT_TRUE(key);
+    const vorlinth_ssh::SecretString passphrase("correct horse");
+    const auto key_path = vault.dir / "id_encrypted";
+    test_support::write_file(key_path, *vorlinth_ssh::encode_openssh_private_key(*key, &passphrase));
+    std::ofstream(sshd.dir() / "authorized_keys", std::ios::app) << key->public_key_line() << '\n';
+    auto& identity = vault.add_key_identity("encrypted", key_path.string());
+    const auto host_id =
+        vault.add_host("target", "127.0.0.1", sshd.port(), sshd.user(), WorkerVault::with_identity(identity)).id;
+    auto secrets = std::make_shared<WorkerSecretStore>();
+    secrets->unreachable = true;
+    log_in(vault, host_id, secrets, true);
 }
 
 std::string output_text(const session_events::Output& output) {

@@ -1,6 +1,8 @@
 #include "vorlinth_storage/vault_lock.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "child_process_helpers.hpp"
 #include "test_support/process.hpp"
@@ -60,6 +63,49 @@ TEST(VaultLock, NestingIsCountedPerFile) {
     auto second = lock_vault_file(dir / "two.json", 0ms);
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(try_from_other_thread(dir / "two.json", 30ms), kLockedText);
+}
+
+TEST(VaultLock, EverySpellingOfADataFileTakesItsOneLockBeforeAndAfterTheLockFileIsMade) {
+    TempDir dir;
+    struct Form {
+        std::filesystem::path given;  // as typed, from `dir` as working folder
+        std::filesystem::path absolute;
+    };
+    const std::vector<Form> forms = {
+        {"bare.json", dir / "bare.json"},
+        {"./dot.json", dir / "dot.json"},
+        {"new/sub.json", dir / "new" / "sub.json"},  // its folder is made by the first take
+        {dir / "absolute.json", dir / "absolute.json"},
+    };
+    for (const auto& form : forms) {
+        for (const char* round : {"first take, no lock file yet", "the lock file exists"}) {
+            SCOPED_TRACE(form.given.string() + ": " + round);
+            // In a child: the working folder belongs to the whole process.
+            const int status = storage_tests::run_in_child([&] {
+                if (::chdir(dir.path().c_str()) != 0) return 10;
+                auto outer = lock_vault_file(form.given, 0ms);
+                if (!outer) return 11;
+                // A save under a held lock takes it again, by any spelling.
+                if (!lock_vault_file(form.given, 0ms)) return 12;
+                if (!lock_vault_file(form.absolute, 0ms)) return 13;
+                return try_from_other_thread(form.absolute, 0ms) == kLockedText ? 0 : 14;
+            });
+            EXPECT_EQ(status, 0);
+        }
+
+        // Held by another program, the lock refuses every spelling. (Taken
+        // here with flock itself: a guard of this process would be inherited
+        // by the forked child.)
+        const std::string lock_file = form.absolute.string() + ".lock";
+        vorlinth_domain::UniqueFd held(::open(lock_file.c_str(), O_RDWR | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+        const int refused = storage_tests::run_in_child([&] {
+            if (::chdir(dir.path().c_str()) != 0) return 10;
+            auto guard = lock_vault_file(form.given, 0ms);
+            return !guard && guard.error().message() == kLockedText ? 0 : 11;
+        });
+        EXPECT_EQ(refused, 0) << form.given;
+    }
 }
 
 TEST(VaultLock, AWaiterGetsTheLockSoonAfterAnotherProcessFreesIt) {

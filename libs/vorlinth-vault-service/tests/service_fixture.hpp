@@ -1,8 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "test_support/temp_dir.hpp"
@@ -51,6 +54,22 @@ inline Tag make_tag(const Uuid& vault_id, std::string name) {
     tag.vault_id = vault_id;
     tag.name = std::move(name);
     return tag;
+}
+
+// Runs `body` in a forked child (another program, or one with its own working
+// folder); the child leaves with _exit, skipping the test framework.
+inline pid_t fork_child(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    return pid;
+}
+
+// The child's exit code; -1 when it did not exit normally.
+inline int wait_exit_code(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class ServiceTest : public ::testing::Test {

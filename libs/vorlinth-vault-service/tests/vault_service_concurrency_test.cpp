@@ -12,19 +12,6 @@
 namespace service_tests {
 namespace {
 
-pid_t fork_child(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    return pid;
-}
-
-int wait_exit_code(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class ConcurrencyTest : public ServiceTest {};
 
 // Two programs edit at the same moment: each renames its own host and sets

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "service_fixture.hpp"
 #include "test_support/temp_dir.hpp"
@@ -21,6 +22,26 @@ TEST(VaultServiceHandle, CopiesShareTheRecoveryNoticeAndSeparateHandlesDoNot) {
     EXPECT_EQ(service.take_recovery_notice(), std::nullopt);
     EXPECT_EQ(copy.vault_path(), dir / "vault.json");
     EXPECT_FALSE(std::filesystem::exists(dir / "vault.json"));
+}
+
+// Both programs open a data file the user named, relative to the working
+// folder or not; the first save of a new file and every later one work alike.
+TEST(VaultServiceHandle, EverySpellingOfANamedDataFileSavesFromTheFirstChangeOn) {
+    test_support::TempDir dir;
+    for (const std::filesystem::path& given : {std::filesystem::path("bare.json"), std::filesystem::path("./dot.json"),
+                                               std::filesystem::path("new/sub.json"), dir / "absolute.json"}) {
+        // In a child: the working folder belongs to the whole process.
+        const int status = wait_exit_code(fork_child([&] {
+            if (::chdir(dir.path().c_str()) != 0) return 10;
+            const VaultService service = VaultService::open(given);
+            if (!service.create_host_in_default_vault("a", "10.0.0.1", 22, "x", std::nullopt)) return 11;
+            if (!service.create_host_in_default_vault("b", "10.0.0.2", 22, "x", std::nullopt)) return 12;
+            const auto hosts = service.search_hosts(std::nullopt);
+            return hosts && hosts->size() == 2 ? 0 : 13;
+        }));
+        EXPECT_EQ(status, 0) << given;
+        EXPECT_TRUE(std::filesystem::is_regular_file(given.is_absolute() ? given : dir / given)) << given;
+    }
 }
 
 class RecoveryTest : public ServiceTest {};

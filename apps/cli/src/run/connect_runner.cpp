@@ -11,6 +11,7 @@
 #include "run/connect_to_host.hpp"
 #include "run/console_terminal/recorded_session.hpp"
 #include "run/cli_runtime.hpp"
+#include "run/login_store.hpp"
 #include "run/ssh_auth.hpp"
 #include "run/ssh_failure.hpp"
 #include "run/ssh_terminal.hpp"
@@ -105,7 +106,8 @@ std::expected<PreparedLogin, CommandError> prepare_ssh_login(const RunContext& c
 }
 
 CommandResult run_connect(const RunContext& context, const Connect& command) {
-    vorlinth_secrets::OsSecretStore store;
+    vorlinth_secrets::OsSecretStore os_store;
+    auto store = console_login_store(os_store);
     auto prepared = prepare_connect(context, command, store);
     if (!prepared) return std::unexpected(prepared.error());
     // Declared before the session, so it outlives the forwarded agent's relays.

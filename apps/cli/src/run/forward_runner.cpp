@@ -8,6 +8,7 @@
 #include "run/connect_runner.hpp"
 #include "run/connect_to_host.hpp"
 #include "run/forward_session.hpp"
+#include "run/login_store.hpp"
 #include "vorlinth_ssh/chain/connect_chain.hpp"
 
 namespace vorlinth_cli {
@@ -22,7 +23,8 @@ void print_line(const std::string& line) {
 }  // namespace
 
 CommandResult run_forward(const RunContext& context, const Forward& command) {
-    vorlinth_secrets::OsSecretStore store;
+    vorlinth_secrets::OsSecretStore os_store;
+    auto store = console_login_store(os_store);
     auto prepared = prepare_ssh_login(context, command.host, command.connection, store);
     if (!prepared) return std::unexpected(prepared.error());
     vorlinth_ssh::Runtime runtime;
@@ -39,7 +41,6 @@ CommandResult run_forward(const RunContext& context, const Forward& command) {
     if (auto targets = check_forward_targets(command); !targets) return std::unexpected(targets.error());
     auto forward = start_forward(runtime, *session, forward_spec_of(command));
     if (!forward) return std::unexpected(forward.error());
-    print_line(forward_start_line(*forward));
     auto stats = watch_and_stop_forward(runtime, *forward);
     if (!stats) return std::unexpected(stats.error());
     auto closed = block_on(runtime, vorlinth_ssh::close_connection_chain(*session));

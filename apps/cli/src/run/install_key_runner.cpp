@@ -4,6 +4,7 @@
 
 #include "run/cli_runtime.hpp"
 #include "run/connect_to_host.hpp"
+#include "run/login_store.hpp"
 #include "run/prompt_sequences.hpp"
 #include "run/ssh_auth.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
@@ -63,7 +64,8 @@ std::expected<Identity, CommandError> installable_identity(const RunContext& con
 CommandResult run_identity_install_key(const RunContext& context, const IdentityInstallKey& command) {
     auto identity = installable_identity(context, command.identity);
     if (!identity) return std::unexpected(identity.error());
-    vorlinth_secrets::OsSecretStore store;
+    vorlinth_secrets::OsSecretStore os_store;
+    auto store = console_login_store(os_store);
     auto host = context.vault.resolve_host(command.host);
     if (!host) return std::unexpected(CommandError(host.error()));
     if (host->vault_id != identity->vault_id)

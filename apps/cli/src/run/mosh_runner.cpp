@@ -11,9 +11,9 @@
 #include "run/console_terminal/console_streams.hpp"
 #include "run/console_terminal/escape_key_input.hpp"
 #include "run/console_terminal/recorded_session.hpp"
-#include "run/cli_runtime.hpp"
 #include "run/console_terminal/session_exit.hpp"
 #include "run/console_terminal/size_watch.hpp"
+#include "run/login_store.hpp"
 #include "run/ssh_auth.hpp"
 #include "vorlinth_local/local_session.hpp"
 #include "vorlinth_local/mosh_client_process.hpp"
@@ -147,7 +147,8 @@ std::expected<std::uint32_t, CommandError> relay(vorlinth_ssh::Runtime& runtime,
 
 CommandResult run_mosh(const RunContext& context, const Mosh& command) {
     print_ssh_library_log();
-    vorlinth_secrets::OsSecretStore store;
+    vorlinth_secrets::OsSecretStore os_store;
+    auto store = console_login_store(os_store);
     auto prepared = prepare_mosh(context, command, store);
     if (!prepared) return std::unexpected(prepared.error());
     vorlinth_ssh::Runtime runtime;

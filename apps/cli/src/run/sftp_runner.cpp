@@ -12,6 +12,7 @@
 #include "run/connect_to_host.hpp"
 #include "run/display_names.hpp"
 #include "run/interrupt_watch.hpp"
+#include "run/login_store.hpp"
 #include "run/sftp_command_runner.hpp"
 #include "run/ssh_auth.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
@@ -139,7 +140,8 @@ asio::awaitable<CommandResult> run_on_host(vorlinth_ssh::Runtime& runtime, Prepa
 }  // namespace
 
 CommandResult run_sftp(const RunContext& context, const Sftp& command) {
-    vorlinth_secrets::OsSecretStore store;
+    vorlinth_secrets::OsSecretStore os_store;
+    auto store = console_login_store(os_store);
     auto prepared = prepare_sftp(context, store, command);
     if (!prepared) return std::unexpected(prepared.error());
     vorlinth_ssh::Runtime runtime;

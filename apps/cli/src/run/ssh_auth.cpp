@@ -9,6 +9,7 @@
 #include "kestrune_paths/app_dirs.hpp"
 #include "run/keyboard_interactive.hpp"
 #include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_ssh/keys/identity_key.hpp"
 #include "vorlinth_ssh/keys/managed_key_files.hpp"
 
 namespace vorlinth_cli {
@@ -51,13 +52,30 @@ bool key_needs_passphrase(const std::filesystem::path& key) {
     return !vorlinth_ssh::read_private_key(key, std::nullopt).has_value();
 }
 
-std::expected<std::optional<SecretString>, CommandError> asked_passphrase(const std::filesystem::path& key,
-                                                                          const HiddenPrompt& ask) {
-    if (!key_needs_passphrase(key)) return std::nullopt;
+// An empty answer means the key has no passphrase.
+std::expected<std::optional<SecretString>, CommandError> typed_passphrase(const HiddenPrompt& ask) {
     auto answer = ask(kPassphrasePrompt);
     if (!answer) return std::unexpected(CommandError(answer.error()));
     if (answer->empty()) return std::nullopt;
     return to_secret(*answer);
+}
+
+std::expected<std::optional<SecretString>, CommandError> asked_passphrase(const std::filesystem::path& key,
+                                                                          const HiddenPrompt& ask) {
+    if (!key_needs_passphrase(key)) return std::nullopt;
+    return typed_passphrase(ask);
+}
+
+// A stored identity's login. An encrypted key whose passphrase is not stored
+// (or whose store could not be reached) asks for it as --key does, since it
+// cannot open without one; every other identity takes what was stored.
+AuthResult saved_identity_login(const Identity& identity, std::optional<SecretString> secret, const HiddenPrompt& ask) {
+    if (!secret && vorlinth_ssh::identity_key_encrypted(identity)) {
+        auto typed = typed_passphrase(ask);
+        if (!typed) return std::unexpected(typed.error());
+        secret = std::move(*typed);
+    }
+    return resolve_identity_password(identity, std::move(secret));
 }
 
 LoginMethod keyboard_interactive() {
@@ -112,7 +130,7 @@ AuthResult saved_authentication(std::optional<SecretString> stored, const HostAu
             } else {
                 if (!identity) return fail("the configured reusable identity could not be resolved");
                 if (identity->certificate) return LoginMethod{std::move(*identity->certificate)};
-                return resolve_identity_password(identity->identity, std::move(identity->secret));
+                return saved_identity_login(identity->identity, std::move(identity->secret), ask);
             }
         },
         saved.value);
@@ -208,8 +226,11 @@ std::expected<std::optional<SecretString>, CommandError> read_identity_secret(Se
     const auto& kind = identity.kind;
     if (kind.is<IdentityKind::Password>())
         return read_entry(store, vorlinth_secrets::identity_password_account(identity.id));
-    if (kind.is<IdentityKind::PrivateKey>() || kind.is<IdentityKind::Certificate>())
+    // A key that opens without a passphrase is used without asking the store.
+    if (kind.is<IdentityKind::PrivateKey>() || kind.is<IdentityKind::Certificate>()) {
+        if (!vorlinth_ssh::identity_key_encrypted(identity)) return std::nullopt;
         return read_entry(store, vorlinth_secrets::identity_passphrase_account(identity.id));
+    }
     if (kind.is<IdentityKind::VaultCertificate>())
         return read_entry(store, vorlinth_secrets::identity_vault_token_account(identity.id));
     return std::nullopt;
@@ -245,7 +266,7 @@ std::expected<std::optional<LoginMethod::VaultCertificate>, CommandError> resolv
     auto key_identity = find_identity(vault, issuer->issuer.key_identity_id);
     if (!key_identity) return std::unexpected(key_identity.error());
     std::optional<SecretString> passphrase;
-    if (key_identity->kind.is<IdentityKind::PrivateKey>()) {
+    if (key_identity->kind.is<IdentityKind::PrivateKey>() && vorlinth_ssh::identity_key_encrypted(*key_identity)) {
         auto read = read_entry(store, vorlinth_secrets::identity_passphrase_account(key_identity->id));
         if (!read) return std::unexpected(read.error());
         passphrase = std::move(*read);
@@ -303,7 +324,7 @@ std::expected<vorlinth_ssh::SshConnectOptions, CommandError> resolve_hop_passwor
                 if (*certificate) return LoginMethod{std::move(**certificate)};
                 auto secret = read_identity_secret(store, *identity);
                 if (!secret) return std::unexpected(secret.error());
-                return resolve_identity_password(*identity, std::move(*secret));
+                return saved_identity_login(*identity, std::move(*secret), ask);
             }
         },
         jump_host.authentication.value);

@@ -55,7 +55,8 @@ std::expected<std::optional<ResolvedIdentity>, CommandError> resolve_host_identi
     vorlinth_domain::Host& host);
 
 // The identity's stored password, passphrase or issuer token; none for the
-// kinds that keep no secret, or when nothing is stored.
+// kinds that keep no secret, for a key that opens without a passphrase (the
+// store is not asked), or when nothing is stored.
 std::expected<std::optional<SecretString>, CommandError> read_identity_secret(
     vorlinth_secrets::SecretStore& store, const vorlinth_domain::Identity& identity);
 

@@ -8,7 +8,7 @@
 #include "kestrune_ui_kit/dialog.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
-#include "vorlinth_desktop/product.hpp"
+#include "vorlinth_desktop/app/product.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {

@@ -20,7 +20,7 @@
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_app_widgets/log_text.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
-#include "vorlinth_desktop/desktop_app.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_sessions/plain_log_text.hpp"
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ struct SshdOptions {
     // "NAME=value" variables for the server's shells, added to the fixture's
     // own SetEnv line (sshd reads only the first one).
     std::vector<std::string> shell_environment;
+    // Variables added to sshd's own environment (for example a PAM set-up of
+    // the test's own, PamMatrix::options()).
+    std::map<std::string, std::string> server_environment;
 };
 
 // OpenSSH's sshd on a free loopback port, with its own host key, user key,

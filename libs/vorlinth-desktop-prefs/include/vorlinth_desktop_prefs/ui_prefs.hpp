@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "vorlinth_desktop_prefs/fleet_console.hpp"
-#include "vorlinth_desktop_prefs/kept_records.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_desktop_prefs/pref_enums.hpp"
 #include "vorlinth_desktop_prefs/view_settings.hpp"
+#include "vorlinth_desktop_prefs/workspace/desktop.hpp"
+#include "vorlinth_desktop_prefs/workspace/settings.hpp"
 #include "vorlinth_domain/json/codec.hpp"
 #include "vorlinth_domain/json/json_error.hpp"
 #include "vorlinth_domain/uuid.hpp"
@@ -92,9 +93,9 @@ struct UiPrefs {
     MonitorConsole monitor_fleet;
     ViewSettings monitor_views;
     std::vector<float> trigger_columns;
-    WorkspaceSettingsRecord terminal_layouts;
+    workspace::Settings terminal_layouts;
     bool workspace_tool_panel_closed = false;
-    DesktopTabsRecord desktop_tabs;
+    workspace::Desktop desktop_tabs;
     TermCursorPref term_cursor = TermCursorPref::Block;
     std::optional<std::string> sync_remote_path;
     bool sync_use_sftp = false;

@@ -19,18 +19,26 @@ struct KeyringError {
 
 class SecretStoreError {
 public:
-    enum class Kind { Keyring };
+    // Unavailable: the store could not be reached at all (no session bus, or
+    // no Secret Service on it), so it cannot hold anything for this run.
+    // Keyring: the store answered and failed (a keyring left locked, an entry
+    // that is no text, a refused write, ...).
+    enum class Kind { Keyring, Unavailable };
 
     static SecretStoreError keyring(std::string description) {
-        return SecretStoreError(KeyringError{std::move(description)});
+        return SecretStoreError(Kind::Keyring, KeyringError{std::move(description)});
+    }
+    static SecretStoreError unavailable(std::string description) {
+        return SecretStoreError(Kind::Unavailable, KeyringError{std::move(description)});
     }
 
-    Kind kind() const { return Kind::Keyring; }
+    Kind kind() const { return kind_; }
     // The wrapped client error.
     const KeyringError& source() const { return keyring_; }
-    // "OS credential store operation failed: {}"
+    // "OS credential store operation failed: {}", whatever the kind: the text
+    // names the store either way.
     std::string message() const;
-    // Keyring("...")
+    // Keyring("...") or Unavailable("...")
     std::string debug() const;
     // The client error: localized texts name the store once, then its reason.
     std::optional<vorlinth_domain::ErrorCause> cause() const {
@@ -38,7 +46,8 @@ public:
     }
 
 private:
-    explicit SecretStoreError(KeyringError error) : keyring_(std::move(error)) {}
+    SecretStoreError(Kind kind, KeyringError error) : kind_(kind), keyring_(std::move(error)) {}
+    Kind kind_;
     KeyringError keyring_;
 };
 

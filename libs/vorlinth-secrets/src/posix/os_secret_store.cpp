@@ -51,20 +51,29 @@ SecretStoreError keyring(std::string description) {
     return SecretStoreError::keyring(std::move(description));
 }
 
-SecretStoreError keyring(GError* error, std::string_view fallback) {
+// The error's own text (or `fallback`); the error is freed.
+std::string take_message(GError* error, std::string_view fallback) {
     std::string description = error != nullptr && error->message != nullptr ? error->message : std::string(fallback);
     if (error != nullptr) g_error_free(error);
-    return keyring(std::move(description));
+    return description;
+}
+
+SecretStoreError keyring(GError* error, std::string_view fallback) {
+    return keyring(take_message(error, fallback));
 }
 
 // A fresh connection to the service for every operation: the shared one
 // caches items, so a collection locked in the meantime could still hand out
-// a secret loaded earlier.
+// a secret loaded earlier. Opening it reaches the session bus and opens a
+// session with the service (starting it where the bus can), so a failure
+// here means there is no store to talk to: no bus (no desktop session), or
+// no Secret Service on it. Everything the service itself refuses comes later.
 std::expected<Service, SecretStoreError> open_service() {
     GError* error = nullptr;
     SecretService* service =
         secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-    if (service == nullptr) return std::unexpected(keyring(error, "the Secret Service is unavailable"));
+    if (service == nullptr)
+        return std::unexpected(SecretStoreError::unavailable(take_message(error, "the Secret Service is unavailable")));
     if (error != nullptr) g_error_free(error);
     return Service(service);
 }

@@ -24,7 +24,7 @@ TEST(HostKeysAnnouncement, LeavesKnownHostsAsItWas) {
     test_support::TempDir keys;
     const auto extra = keys / "extra_host_key";
     ASSERT_TRUE(test_support::run_process({"ssh-keygen", "-q", "-t", "ecdsa", "-N", "", "-f", extra.string()}).ok());
-    test_support::SshdServer sshd(test_support::SshdOptions{"ed25519", {"HostKey " + extra.string()}, {}, {}});
+    test_support::SshdServer sshd(test_support::SshdOptions{"ed25519", {"HostKey " + extra.string()}, {}, {}, {}});
 
     Runtime runtime;
     test_support::TempDir dir;

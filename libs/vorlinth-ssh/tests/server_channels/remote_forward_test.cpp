@@ -231,7 +231,7 @@ TEST_F(RemoteForward, EndsWithItsSession) {
 TEST(RemoteForwardRefused, ServerWithoutTcpForwardingRefusesCleanly) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
     test_support::SshdServer sshd(
-        test_support::SshdOptions{"ed25519", {"AllowTcpForwarding no"}, {"AllowTcpForwarding"}, {}});
+        test_support::SshdOptions{"ed25519", {"AllowTcpForwarding no"}, {"AllowTcpForwarding"}, {}, {}});
     Runtime runtime;
     test_support::TempDir dir;
     auto hop = testing::log_in(runtime, dir / "known_hosts", sshd);

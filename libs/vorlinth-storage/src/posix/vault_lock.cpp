@@ -53,11 +53,18 @@ std::optional<struct stat> lock_owner(const std::filesystem::path& data_file) {
     return std::nullopt;
 }
 
+// One lock file has one key however its path is written and whether it exists
+// yet. The path is made absolute first: weakly_canonical leaves a relative
+// path of which nothing exists as it is, so a bare "t.json.lock" would be keyed
+// "t.json.lock" until the file is made and absolute after, and the thread's
+// nested take would wait on its own lock until it timed out.
 std::string lock_key(const std::filesystem::path& lock_file) {
     std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::weakly_canonical(lock_file, ec);
-    if (ec) absolute = std::filesystem::absolute(lock_file, ec).lexically_normal();
-    return absolute.native();
+    std::filesystem::path absolute = std::filesystem::absolute(lock_file, ec);
+    if (ec) absolute = lock_file;
+    std::filesystem::path key = std::filesystem::weakly_canonical(absolute, ec);
+    if (ec) key = absolute.lexically_normal();
+    return key.native();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "kestrune_ui_kit/dialog.hpp"
 #include "ui_toolkit/ui.hpp"
-#include "vorlinth_desktop/app_state.hpp"
+#include "vorlinth_desktop/app/app_state.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
 

@@ -1,0 +1,215 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "vorlinth_desktop_prefs/ui_prefs.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_sessions/remote_os.hpp"
+#include "vorlinth_sessions/terminal_session.hpp"
+#include "vorlinth_ssh/runtime.hpp"
+#include "vorlinth_ssh/secret_string.hpp"
+#include "vorlinth_diagnostics/records.hpp"
+#include "vorlinth_serial/serial_port_list.hpp"
+#include "vorlinth_ssh/known_hosts.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+
+// The pieces of the application state that the preferences and the data
+// file fill, and that the screens read.
+namespace vorlinth_desktop {
+
+using vorlinth_domain::Uuid;
+
+// The current top-level tab.
+struct DesktopTab {
+    struct Vaults {};
+    struct Workspace {};
+    struct HostMonitor {
+        Uuid host;
+    };
+    struct Sftp {};
+    struct Serial {};
+    struct Session {
+        std::size_t index = 0;
+    };
+    struct NewTab {};
+    using Variant = std::variant<Vaults, Workspace, HostMonitor, Sftp, Serial, Session, NewTab>;
+    Variant value{Vaults{}};
+
+    template <class T>
+    bool is() const {
+        return std::holds_alternative<T>(value);
+    }
+};
+
+enum class VaultSection : std::uint8_t {
+    Hosts,
+    Keychain,
+    PortForwarding,
+    Snippets,
+    KnownHosts,
+    Logs,
+    Monitoring,
+    Triggers,
+    Cloud
+};
+
+// The one session action waiting for the user's confirmation.
+struct PendingSessionAction {
+    struct Close {
+        std::vector<Uuid> sessions;
+    };
+    struct Disconnect {
+        Uuid session;
+    };
+    struct Reconnect {
+        Uuid session;
+        bool trust_new_key = false;
+    };
+    std::variant<Close, Disconnect, Reconnect> action;
+};
+
+// The terminal, screen-saver, scene and lock preferences that sessions use,
+// within their limits.
+struct TerminalSettings {
+    float font_size = 12.5f;
+    std::uint32_t scrollback = 5000;
+    bool copy_on_select = true;
+    bool command_copy = true;
+    bool scroll_buttons = true;
+    bool bright_bold = true;
+    bool keyword_highlight = true;
+    vorlinth_desktop_prefs::TermEffectPref effect = vorlinth_desktop_prefs::TermEffectPref::Off;
+    vorlinth_desktop_prefs::TermCursorPref cursor = vorlinth_desktop_prefs::TermCursorPref::Block;
+    vorlinth_desktop_prefs::TermThemePref theme = vorlinth_desktop_prefs::TermThemePref::Dark;
+    std::optional<std::string> theme_catalog_id;
+    std::optional<std::string> font_family;
+    bool auto_reconnect = false;
+    bool reconnect_history = false;
+    bool confirm_disconnect = true;
+    bool confirm_multiline_paste = true;
+    vorlinth_desktop_prefs::HostMap<vorlinth_desktop_prefs::HostTerminalFont> host_fonts;
+    vorlinth_desktop_prefs::HostMap<std::string> host_theme_catalogs;
+    vorlinth_desktop_prefs::HostMap<std::string> host_os;
+    std::set<std::string> snippet_expanded;
+    // Screen saver, scenes and the lock.
+    std::string os_saver_scene;
+    std::uint32_t os_saver_minutes = 10;
+    std::optional<std::string> os_saver_previous;
+    std::optional<std::string> os_saver_previous_timeout;
+    std::optional<std::string> os_saver_previous_active;
+    bool os_saver_enabled = false;
+    bool saver_on_idle = false;
+    vorlinth_desktop_prefs::LockWorkPref lock_work = vorlinth_desktop_prefs::LockWorkPref::Continue;
+    bool lock_os_screen = false;
+    bool lock_saver = true;
+    std::string scene_palette;
+    std::string lock_workspace;
+    bool effect_sound = false;
+    std::string lock_shortcut;
+};
+
+// The open terminal sessions and what the lifecycle keeps beside them.
+struct SessionRegistry {
+    std::vector<vorlinth_sessions::TerminalSession> sessions;
+    // The multi-session selection: its mode and the picked session ids.
+    bool selection_mode = false;
+    std::vector<Uuid> selected_sessions;
+    // Hosts connected lately, newest first, at most 20.
+    std::vector<Uuid> recent_hosts;
+    // Where the next budgeted poll starts.
+    std::size_t rotating_start = 0;
+    // Passwords typed for one connection attempt, by host id.
+    std::map<Uuid, vorlinth_ssh::SecretString> one_use_passwords;
+    // The hosts' OS labels that SSH sessions detect.
+    vorlinth_sessions::OsLabels os_labels;
+    // The services every session worker gets; the SSH core's network
+    // runtime starts with the first host session.
+    std::shared_ptr<vorlinth_secrets::SecretStore> secrets;
+    std::shared_ptr<vorlinth_ssh::Runtime> ssh_runtime;
+    TerminalSettings terminal;
+};
+
+// The hosts page's settings kept in the preferences.
+struct HostsPageSettings {
+    std::vector<Uuid> hosts_order;
+    std::vector<Uuid> groups_order;
+    bool list_view = false;
+    vorlinth_desktop_prefs::HostSort sort = vorlinth_desktop_prefs::HostSort::Newest;
+    bool always_new_session = true;
+};
+
+// The cached lists of the data file, never edited in place: screens change
+// the file through the store and refresh.
+struct VaultView {
+    std::vector<vorlinth_vault_service::Vault> vaults;
+    std::vector<vorlinth_vault_service::Group> groups;
+    std::vector<vorlinth_vault_service::Host> hosts;
+    std::vector<vorlinth_vault_service::Identity> identities;
+    std::vector<vorlinth_vault_service::Snippet> snippets;
+    std::vector<vorlinth_ssh::KnownHostRecord> known_hosts;
+    std::vector<vorlinth_vault_service::SessionLog> session_logs;
+    vorlinth_vault_service::SessionLogSettings log_settings;
+    HostsPageSettings hosts_page;
+    // One text for the pages; blank means no filter.
+    std::string search;
+
+    bool recording_enabled() const { return log_settings.enabled; }
+};
+
+// Whether the data file's modification time was read, and that time.
+struct FileStamp {
+    std::optional<std::filesystem::file_time_type> modified;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The serial console's start: the machine's ports, the baud text and the
+// screen it opens with.
+struct SerialViewState {
+    std::vector<vorlinth_serial::SerialPortInfo> ports;
+    std::optional<std::size_t> selected_port;
+    std::string baud_text = "115200";
+    std::uint16_t rows = 36;
+    std::uint16_t columns = 120;
+    std::uint32_t scrollback = 0;
+};
+
+// The remote sync settings as the sync screen edits them.
+struct SyncState {
+    std::string remote_path;
+    bool use_sftp = false;
+    std::optional<Uuid> sftp_host;
+    std::string sftp_path;
+    bool remember_passphrase = false;
+    bool auto_check = false;
+};
+
+// The error-report settings and the address reports go to.
+struct DiagnosticsState {
+    vorlinth_diagnostics::TelemetrySettings settings;
+    std::string report_endpoint;
+};
+
+// Preferences of screens that are not built yet, kept as read so a save
+// writes them back unchanged.
+struct KeptScreenPrefs {
+    bool monitor_console = false;
+    vorlinth_desktop_prefs::MonitorConsole monitor_fleet;
+    vorlinth_desktop_prefs::ViewSettings monitor_views;
+    std::vector<float> trigger_columns;
+    vorlinth_desktop_prefs::workspace::Settings terminal_layouts;
+    bool tool_panel_open = true;
+    vorlinth_desktop_prefs::workspace::Desktop desktop_tabs;
+    std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_local_columns;
+    std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_remote_columns;
+};
+
+}  // namespace vorlinth_desktop

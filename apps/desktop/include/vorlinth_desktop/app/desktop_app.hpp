@@ -1,0 +1,290 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "kestrune_ui_kit/command_palette.hpp"
+#include "kestrune_ui_kit/toasts.hpp"
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/menus/app_command.hpp"
+#include "vorlinth_desktop/lock/app_lock_frame.hpp"
+#include "vorlinth_desktop/app/app_state.hpp"
+#include "vorlinth_desktop/shell/content_route.hpp"
+#include "vorlinth_desktop/library/credential_dialogs.hpp"
+#include "vorlinth_desktop/app/desktop_error.hpp"
+#include "vorlinth_desktop/library/entity_editors.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
+#include "vorlinth_desktop/frame/frame_steps.hpp"
+#include "vorlinth_desktop/frame/frame_intake.hpp"
+#include "vorlinth_desktop/forms/host_form.hpp"
+#include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_desktop/hosts/hosts_frame.hpp"
+#include "vorlinth_desktop/hosts/host_delete.hpp"
+#include "vorlinth_desktop/hosts/host_exchange.hpp"
+#include "vorlinth_desktop/library/known_hosts_import.hpp"
+#include "vorlinth_desktop/sftp/sftp_file_dialogs.hpp"
+#include "vorlinth_desktop/workspace/layout_save.hpp"
+#include "vorlinth_desktop/update/periphery_dialogs.hpp"
+#include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/sessions/session_view_state.hpp"
+#include "vorlinth_desktop/app/state_builders.hpp"
+#include "vorlinth_desktop/sessions/tab_groups.hpp"
+#include "vorlinth_desktop/app/window_state.hpp"
+#include "vorlinth_desktop_prefs/nested_records.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "vorlinth_desktop_prefs/ui_prefs.hpp"
+#include "vorlinth_sessions/native_runtime.hpp"
+#include "vorlinth_desktop/dialogs/log_viewer.hpp"
+#include "vorlinth_desktop/dialogs/quick_preview.hpp"
+#include "vorlinth_desktop/monitoring/monitor_pump.hpp"
+#include "vorlinth_sessions/serial_console.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+
+namespace vorlinth_desktop {
+
+// Whether the theme preference (0 system, 1 and 3 light, 2 and 4 to 6
+// dark) draws dark, the system's wish deciding for 0 (unknown: light).
+bool theme_is_dark(std::uint8_t theme, ui_toolkit::SystemTheme system);
+
+// The data file's service, or the text of the error that kept the program
+// from finding it (shown by the app).
+using DataLocation = std::variant<vorlinth_vault_service::VaultService, std::string>;
+
+// The service of a data file the user named; its folder must exist.
+DataLocation open_named_data_file(const std::filesystem::path& file);
+// KESTRUNE_DATA_FILE when set, else the default data file.
+DataLocation data_location_from_environment();
+
+// How often an unlocked frame looks at the data file's modification time.
+inline constexpr double kDataFileWatchSeconds = 2.0;
+inline constexpr double kLockedRepaintSeconds = 1.0;
+
+// What a test puts in place of the machine: the frame's steps, the serial
+// port listing and the folder of the error-report settings.
+struct DesktopAppServices {
+    std::unique_ptr<FrameSteps> steps{};
+    SerialPortLister list_serial_ports{};
+    std::function<std::optional<std::filesystem::path>()> diagnostics_settings_folder{};
+};
+
+// The application state of the main window, owned by the GUI thread.
+class DesktopApp {
+public:
+    DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs, DesktopAppServices services = {});
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // The frame. Fails only once the runtime was shut down.
+    std::expected<void, DesktopError> update(ui_toolkit::Ui& ui);
+
+    // Re-reads the data file's lists; whether its modification time was read.
+    bool refresh_vault_view();
+    // Stores finished sessions' logs; true when one was stored.
+    bool save_session_logs(std::span<const vorlinth_vault_service::FinishedSession> sessions);
+    // The preferences to persist, every key from the app's current state.
+    vorlinth_desktop_prefs::UiPrefs prefs_snapshot() const;
+    // Writes the snapshot. The first failure of the run shows one notice;
+    // later saves try again without another. Whether it was written.
+    bool save_prefs();
+    void close_sftp_tab();
+    // Carries out an application command of the palette or the top menu;
+    // `value` is the vault section of the section commands. Failures go to
+    // the status line and toasts.
+    void run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::uint8_t value);
+    // Closes every monitor tab of the host; the monitoring page follows
+    // when that tab was current.
+    void close_host_monitor_tab(const Uuid& host);
+    // The data-file watch: at most every 2 seconds, a changed modification
+    // time reloads the lists unless a dialog is open or a host is edited.
+    void watch_data_file(double now);
+    // Whether a modal layer is open (a dialog, a prompt, a confirmation).
+    bool any_modal_open() const;
+
+    // The stop after the last frame, in timed steps: save the preferences,
+    // save the session logs, stop the sessions and the runtime. Runs once.
+    void shutdown();
+
+    AppWindowState& window_state() { return window_; }
+    bool runtime_running() const { return runtime_.has_value(); }
+    // The session runtime; none once it was shut down.
+    const vorlinth_sessions::NativeRuntime* native_runtime() const { return runtime_ ? &*runtime_ : nullptr; }
+    kestrune_ui_kit::Toasts& toasts() { return toasts_; }
+    void set_status(std::string message, bool is_error);
+
+    // Window and chrome.
+    PanelSizes panels;
+    float terminal_split_fraction = 0.5f;
+    bool sidebar_collapsed = false;
+    bool drawer_open = true;
+    bool sftp_tab_visible = false;
+    vorlinth_desktop_prefs::Density density = vorlinth_desktop_prefs::Density::Default;
+    vorlinth_desktop_prefs::ThemeMode theme = vorlinth_desktop_prefs::ThemeMode::Auto;
+    std::optional<vorlinth_i18n::UiLanguage> lang;
+    bool help_open = false;
+    bool settings_open = false;
+    std::uint8_t settings_page = 0;
+    bool palette_open = false;
+    // Commands the top menu chose this frame, run in order by the frame.
+    std::vector<QueuedAppCommand> queued_app_commands;
+    // The palette's query, selection and recent commands.
+    kestrune_ui_kit::PaletteState<QueuedAppCommand> palette_state;
+    // What the application commands ask of pages and dialogs.
+    bool settings_open_fresh = false;
+    bool new_group_form_open = false;
+    forms::FormDraft form_draft;
+    // The add action of a library section (credential, rule, snippet,
+    // known-hosts import) asked for, until its page takes it.
+    std::optional<VaultSection> library_add_requested;
+    // The host ids of the open monitor tabs, in tab order.
+    std::vector<Uuid> open_host_monitors;
+    // "update.json" as read at start and changed since.
+    vorlinth_desktop_prefs::UpdateSettings update_settings;
+    // The overlay forms of the side panels in narrow windows (not saved).
+    bool sidebar_overlay_open = false;
+    bool aux_overlay_open = false;
+    // The title bar's host search and logo.
+    std::string header_search;
+    std::optional<ui_toolkit::TextureId> logo_texture;
+    // Two sessions side by side on the session page.
+    TerminalSplit terminal_split;
+    // Which tabs besides the sessions the strip shows.
+    bool serial_open = false;
+    bool new_tab_open = false;
+    TabGroups tab_groups;
+    // The tab the strip last scrolled into view.
+    std::optional<DesktopTab> revealed_tab;
+    // Navigation.
+    DesktopTab current_tab;
+    VaultSection vault_section = VaultSection::Hosts;
+    std::optional<Uuid> selected_host;
+    std::optional<Uuid> selected_group;
+    // The hosts page's frame: the armed group, card rectangles, drags.
+    HostsFrameState hosts_frame;
+    // A page asked to open `selected_host` (its tab, or a new connection).
+    bool open_selected_host_requested = false;
+    // Sessions.
+    SessionRegistry session_registry;
+    std::optional<PendingSessionAction> pending_session_action;
+    std::optional<Uuid> pending_close_session;
+    std::optional<dialogs::PendingPaste> pending_paste;
+    // What the connection password prompt's field holds (wiped when done).
+    std::string connection_password_input;
+    // The session whose prompt that text was typed into.
+    std::optional<Uuid> connection_password_session;
+    bool workspace_fullscreen = false;
+    // The session view and rail: the rail's page (one for the app, not
+    // saved), the snippet targets and search, the editor's slots and a
+    // terminal's pending "new snippet" text.
+    RailPage rail_page = RailPage::Snippets;
+    SnippetTargetState snippet_targets;
+    std::string snippet_search;
+    SnippetEditorSlots snippet_editor;
+    std::optional<PendingSnippetRequest> pending_snippet;
+    // Data.
+    std::optional<vorlinth_vault_service::VaultService> store;
+    std::optional<std::string> store_error;
+    std::optional<std::filesystem::path> watched_file;
+    std::optional<FileStamp> file_stamp;
+    std::filesystem::path known_hosts_path{"known_hosts"};
+    VaultView vault_view;
+    // The session log viewer's log while it is open.
+    std::optional<dialogs::LogViewerState> log_viewer;
+    // The known_hosts import dialog while it is open.
+    std::optional<KnownHostsImportState> known_hosts_import;
+    // The SFTP screen's file dialogs and what they need of the screen.
+    SftpFileDialogsState sftp_dialogs;
+    // The host import and export dialog.
+    HostExchangeState host_exchange;
+    // The new-credential and edit-credential dialogs.
+    CredentialDialogsState credentials;
+    bool new_host_form_open = false;
+    // What the new host's form holds (the header's connect button fills it).
+    // The host editor (or quick connect) is open; with a host id, that
+    // existing host is being edited.
+    bool host_editor_open = false;
+    std::optional<Uuid> editing_host;
+    HostEditorState host_editor;
+    // The group, snippet and port-forward rule editors.
+    EntityEditors editors;
+    // The host the delete confirmation asks about.
+    std::optional<HostDeleteRequest> pending_host_delete;
+    // Background services.
+    bool locked = false;
+    bool app_lock_job_queued = false;
+    // The lock hot key asked to lock now; the app lock takes the request.
+    bool lock_requested = false;
+    // The app lock's settings, lock screen inputs and running job.
+    AppLockState app_lock;
+    SerialViewState serial;
+    // Lists the machine's ports again when the serial page asks.
+    SerialPortLister serial_port_lister;
+    vorlinth_sessions::SerialConsole serial_console;
+    DiagnosticsState diagnostics;
+    SyncState sync;
+    KeptScreenPrefs kept;
+    // Status line.
+    std::optional<std::string> status_message;
+    bool status_is_error = false;
+    // Frame intake, shortcuts and the end of the frame.
+    FrameIntakeState intake;
+    std::optional<float> applied_zoom;
+    bool saver_running = false;
+    // The lock preview, the operation mode and the saver's idle timer.
+    SceneOverlayState scene_overlays;
+    std::string new_tab_query;
+    LayoutSaveSchedule layout_save;
+    // The SFTP browser's preview of a remote file, shown until closed.
+    std::optional<dialogs::QuickPreview> sftp_quick_preview;
+    // Host monitoring's collectors, pumped each frame.
+    std::unique_ptr<MonitoringService> monitoring = std::make_unique<InertMonitoring>();
+    // The workspace's spaces (at most 32) and the one shown.
+    std::vector<Space> spaces;
+    std::optional<Uuid> current_space;
+    // The main window's workspace view, and the extra workspace windows
+    // with views of their own.
+    WorkspaceViewState workspace;
+    WorkspaceWindows workspace_windows;
+    // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
+    bool connect_first_host_requested = false;
+    bool open_local_terminal_requested = false;
+    // VORLINTH_SAMPLE was set: no automatic update check this run.
+    bool sample_mode = false;
+    // Crash consent, self-update and notices, and their services.
+    PeripheryState periphery;
+
+private:
+    void run_locked_frame(ui_toolkit::Ui& ui);
+    bool run_background_polls(ui_toolkit::Ui& ui);
+    void run_dialogs(ui_toolkit::Ui& ui);
+    void attach_store(vorlinth_vault_service::VaultService service);
+    void save_prefs_step();
+    // Every open session's log, ended "app exit".
+    void save_session_logs_at_exit();
+    void stop_sessions_and_runtime();
+
+    std::unique_ptr<FrameSteps> steps_;
+    AppWindowState window_{};
+    // The maximized state the app last saw (the preferences' until the
+    // window reports its own).
+    bool last_seen_maximized_ = false;
+    std::optional<vorlinth_sessions::NativeRuntime> runtime_{};
+    bool runtime_shut_down_ = false;
+    bool shut_down_ = false;
+    bool prefs_failure_shown_ = false;
+    std::optional<double> data_file_checked_at_{};
+    kestrune_ui_kit::Toasts toasts_{};
+
+    friend class FrameSteps;
+};
+
+}  // namespace vorlinth_desktop

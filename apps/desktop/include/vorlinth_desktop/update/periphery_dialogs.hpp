@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/update/crash_prompt.hpp"
+#include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
+#include "vorlinth_desktop/app/system_ops.hpp"
+#include "vorlinth_diagnostics/records.hpp"
+#include "vorlinth_diagnostics/report_builder.hpp"
+#include "vorlinth_diagnostics/utc_time.hpp"
+
+// The crash-report consent, the self-update dialog and the notices popup at
+// the end of the frame, and the settings pages' about and update dialogs.
+// Crash reports, self-update and the announcements feed are not built:
+// their services below start inert (nothing found, nothing offered,
+// nothing fetched) and keep the contracts the frame relies on.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+// The crash-report file set under "diagnostics-v2".
+struct CrashReportFiles {
+    std::filesystem::path last_log{};
+    std::filesystem::path marker{};
+    std::filesystem::path outbox{};
+};
+
+class CrashReports {
+public:
+    virtual ~CrashReports() = default;
+    // None when the data folder cannot be resolved.
+    virtual std::optional<CrashReportFiles> report_paths() = 0;
+    virtual vorlinth_diagnostics::DiagnosticsResult<vorlinth_diagnostics::BuildInfo> build_info() = 0;
+    // Builds the abnormal-termination report and queues it in the outbox.
+    virtual vorlinth_diagnostics::DiagnosticsResult<void> abnormal_termination_report(
+        const CrashReportFiles& files, std::string_view record, const vorlinth_diagnostics::BuildInfo& build,
+        vorlinth_diagnostics::UtcTime now) = 0;
+    // A missing marker is not an error.
+    virtual void remove_crash_marker(const CrashReportFiles& files) = 0;
+    // Starts the upload of the outbox when reporting is ready and it holds
+    // entries; at most one runs.
+    virtual void spawn_crash_outbox_upload(const CrashReportFiles& files) = 0;
+};
+
+// No data folder: a decision finds no files and does nothing.
+class InertCrashReports final : public CrashReports {
+public:
+    std::optional<CrashReportFiles> report_paths() override { return std::nullopt; }
+    vorlinth_diagnostics::DiagnosticsResult<vorlinth_diagnostics::BuildInfo> build_info() override;
+    vorlinth_diagnostics::DiagnosticsResult<void> abnormal_termination_report(const CrashReportFiles&, std::string_view,
+                                                                              const vorlinth_diagnostics::BuildInfo&,
+                                                                              vorlinth_diagnostics::UtcTime) override;
+    void remove_crash_marker(const CrashReportFiles&) override {}
+    void spawn_crash_outbox_upload(const CrashReportFiles&) override {}
+};
+
+// The self-update flow's new-version dialog.
+class SelfUpdateFlow {
+public:
+    virtual ~SelfUpdateFlow() = default;
+    virtual bool has_dialog() const = 0;
+    // Draws the dialog; true when the program must close now (an installer
+    // is about to replace it).
+    virtual bool update_dialog(ui_toolkit::Ui& ui, ui_toolkit::TextureId logo) = 0;
+};
+
+// Never has anything to offer.
+class InertSelfUpdate final : public SelfUpdateFlow {
+public:
+    bool has_dialog() const override { return false; }
+    bool update_dialog(ui_toolkit::Ui&, ui_toolkit::TextureId) override { return false; }
+};
+
+// What the frame keeps of the announcements feed.
+struct AnnouncementFeedState {
+    bool enabled = true;
+    // The feed has loaded its list (which may be empty).
+    bool loaded = false;
+    bool failed = false;
+    bool fetch_in_flight = false;
+    std::optional<double> last_fetch{};
+    std::uint32_t fetch_count = 0;
+};
+
+// 0 disabled, 3 loaded, 2 failed with no fetch in flight, else 1.
+std::uint8_t notices_feed_state(const AnnouncementFeedState& feed);
+
+// The notice level name of a translation of "업데이트 (공지 등급)": the part
+// before its last " (", or the whole text without one.
+std::string notice_level_name(std::string_view translated);
+
+struct PeripheryServices {
+    std::shared_ptr<CrashReports> crash_reports = std::make_shared<InertCrashReports>();
+    std::shared_ptr<SelfUpdateFlow> self_update = std::make_shared<InertSelfUpdate>();
+    // Starts a fetch of the feed. The feed is not built: the stand-in
+    // finishes at once with an empty list.
+    std::function<void(AnnouncementFeedState&)> start_announcement_fetch = [](AnnouncementFeedState& feed) {
+        feed.fetch_in_flight = false;
+        feed.failed = false;
+        feed.loaded = true;
+    };
+    // Writes the error-report settings; none: the diagnostics settings folder.
+    std::function<vorlinth_diagnostics::DiagnosticsResult<void>(const vorlinth_diagnostics::TelemetrySettings&)>
+        save_error_report_settings{};
+    std::function<vorlinth_diagnostics::UtcTime()> now = vorlinth_diagnostics::utc_now;
+    // Opens the about page's settings folder and homepage.
+    std::shared_ptr<SystemOps> system_ops = std::make_shared<PosixSystemOps>();
+};
+
+struct PeripheryState {
+    CrashPromptState crash_prompt{};
+    bool notices_open = false;
+    // The feed is not built: it holds an empty list from the start.
+    AnnouncementFeedState feed{.loaded = true};
+    bool notices_banner_visible = false;
+    float notices_banner_height = 0;
+    // The self-update dialog was drawn this frame.
+    bool update_dialog_shown = false;
+    // The settings pages' dialogs.
+    bool software_update_open = false;
+    dialogs::UpdateCardState update_card{};
+    PeripheryServices services{};
+};
+
+// Whether one of these counts as an open modal layer.
+bool periphery_modal_open(const PeripheryState& state);
+
+// What a decision on the crash consent does with the waiting report. A
+// report that cannot be built keeps its marker (so the next start asks
+// again) and its error becomes the status message.
+void apply_crash_decision(DesktopApp& app, CrashDecision decision, const std::string& record);
+void run_crash_consent(DesktopApp& app, ui_toolkit::Ui& ui);
+// Blocked while the consent waits, another modal is open or the palette.
+bool update_dialog_blocked(DesktopApp& app);
+void run_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui);
+void run_notices_popup(DesktopApp& app, ui_toolkit::Ui& ui);
+// The three in their order, after the shortcut help and before the toasts.
+void run_crash_update_notices(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// The settings pages' about and software update dialogs, drawn in the
+// settings window's step while it is not built.
+void open_about_dialog(DesktopApp& app, ui_toolkit::Context& ctx);
+void open_software_update_dialog(DesktopApp& app);
+void run_settings_page_dialogs(DesktopApp& app, ui_toolkit::Ui& ui);
+
+}  // namespace vorlinth_desktop

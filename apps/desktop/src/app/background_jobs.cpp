@@ -1,0 +1,76 @@
+// The app shell's jobs on the background I/O pool.
+#include "vorlinth_desktop/app/background_jobs.hpp"
+
+#include <unistd.h>
+
+#include <thread>
+
+#include "vorlinth_diagnostics/report_builder.hpp"
+#include "vorlinth_diagnostics/settings_store.hpp"
+#include "vorlinth_diagnostics/utc_time.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+namespace vd = vorlinth_diagnostics;
+
+constexpr std::uint8_t kSftpOperationCode = 1;
+
+std::uint64_t physical_memory_bytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page = ::sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && page > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) : 0;
+}
+
+std::optional<std::uint16_t> processor_threads() {
+    const unsigned count = std::thread::hardware_concurrency();
+    if (count == 0) return std::nullopt;
+    return static_cast<std::uint16_t>(std::min(count, 1024u));
+}
+
+// The report's classification: a terminal connection is a connect over
+// SSH, the other kind an SFTP operation.
+vd::FailureDescription failure_of(const OperationFailureJob& job) {
+    return job.operation_code == kSftpOperationCode
+               ? vd::failed_operation_failure(vd::ReportOperation::Sftp, vd::ReportProtocol::Sftp)
+               : vd::failed_operation_failure(vd::ReportOperation::Connect, vd::ReportProtocol::Ssh);
+}
+
+}  // namespace
+
+void report_operation_failure_job(const OperationFailureJob& job, const ReportJobServices& services) {
+    auto queue_dir = services.queue_dir();
+    if (!queue_dir) return;
+    auto build = vd::report_build_info(physical_memory_bytes(), processor_threads());
+    if (!build) return;
+    const vd::ReportContext context{.queue_dir = std::move(*queue_dir),
+                                    .endpoint = job.endpoint,
+                                    .enabled = job.enabled,
+                                    .automatic = job.automatic};
+    auto queued = vd::queue_report(context, failure_of(job), *build, vd::utc_now());
+    if (!queued || !*queued) return;
+    // A client that cannot be made leaves the report queued for a later
+    // flush.
+    auto client = services.client();
+    if (!client) return;
+    (void)vd::flush_report_queue(context, *client, services.sender, vd::utc_now());
+}
+
+void fetch_json_job(FetchJsonJob job, const JsonFetcher& fetch) {
+    JsonFetchResult result = fetch(job.language);
+    (void)job.result.send(std::move(result));
+    if (job.gui) job.gui->request_repaint();
+}
+
+void queue_failure_report(const OperationFailureJob& kind, const std::optional<std::string>& endpoint, bool enabled,
+                          bool automatic, const BackgroundSubmit& submit) {
+    if (!enabled || !automatic) return;
+    OperationFailureJob job = kind;
+    job.endpoint = endpoint;
+    job.enabled = enabled;
+    job.automatic = automatic;
+    // A full or stopped pool loses the report without a word.
+    (void)submit([job] { report_operation_failure_job(job); });
+}
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,193 @@
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/start/start_switches.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "vorlinth_desktop/menus/app_commands.hpp"
+#include "vorlinth_desktop/serial/serial_ports.hpp"
+#include "vorlinth_diagnostics/settings_store.hpp"
+#include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_desktop_prefs/update_settings_file.hpp"
+
+namespace vorlinth_desktop {
+
+// Theme ids: 0 system, 1 light, 2 dark, 3 modern light, 4 modern dark,
+// 5 midnight, 6 high-contrast dark.
+bool theme_is_dark(std::uint8_t theme, ui_toolkit::SystemTheme system) {
+    switch (theme) {
+        case 1:
+        case 3:
+            return false;
+        case 2:
+        case 4:
+        case 5:
+        case 6:
+            return true;
+        default:
+            return system == ui_toolkit::SystemTheme::Dark;
+    }
+}
+
+DataLocation open_named_data_file(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+        // The console program would make the folder on its first save; the
+        // desktop says so instead of keeping data where the user did not
+        // look for it (a mistyped KESTRUNE_DATA_FILE).
+        const vorlinth_vault_service::VaultError missing(vorlinth_domain::IoError::custom(
+            std::errc::no_such_file_or_directory, "the data file's folder does not exist: " + folder.string()));
+        return vorlinth_i18n::user_error_text(missing);
+    }
+    return vorlinth_vault_service::VaultService::open(file);
+}
+
+DataLocation data_location_from_environment() {
+    if (const char* file = std::getenv("KESTRUNE_DATA_FILE")) return open_named_data_file(file);
+    auto service = vorlinth_vault_service::VaultService::vault_file_path();
+    if (!service) return vorlinth_i18n::user_error_text(service.error());
+    return std::move(*service);
+}
+
+namespace {
+
+std::optional<std::filesystem::path> diagnostics_settings_folder() {
+    auto folder = vorlinth_diagnostics::diagnostics_settings_dir();
+    return folder ? std::optional(std::move(*folder)) : std::nullopt;
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs, DesktopAppServices services)
+    : steps_(services.steps ? std::move(services.steps) : std::make_unique<FrameSteps>()),
+      last_seen_maximized_(prefs.maximized) {
+    auto runtime = vorlinth_sessions::build_native_runtime(
+        vorlinth_sessions::native_worker_count(vorlinth_sessions::available_parallelism()));
+    if (runtime) {
+        runtime_.emplace(std::move(*runtime));
+    } else {
+        // Sessions cannot start without it; the window still shows.
+        fmt::print(stderr, "session runtime not started: {}\n", runtime.error().message());
+    }
+    // Self-update, announcements, crash reports, app lock, scenes and cloud
+    // sync are not built: they start inert (no check, no fetch, no notice).
+    sync = sync_state(prefs);
+    kept = kept_screen_prefs(prefs);
+    vault_view.hosts_page = hosts_view_state(prefs);
+    // Until the window reports itself, the state to save is the one it
+    // started from: a close during the hand-off keeps the user's placement.
+    window_.placement = kestrune_ui_kit::WindowPlacement::parse(prefs.window_place);
+    window_.normal_size = prefs.window;
+    density = prefs.density;
+    theme = prefs.theme;
+    lang = prefs.lang;
+    sftp_tab_visible = prefs.sftp_tab_visible;
+    update_settings = vorlinth_desktop_prefs::load_update_settings();
+    if (const char* palette = std::getenv("KESTRUNE_OPEN_PALETTE")) palette_open = std::string_view(palette) == "1";
+    panels = panel_sizes(prefs);
+    session_registry.terminal = terminal_settings_state(prefs);
+    serial_port_lister =
+        services.list_serial_ports ? std::move(services.list_serial_ports) : SerialPortLister(available_serial_ports);
+    serial = serial_view_state(prefs, serial_port_lister);
+    diagnostics = diagnostics_view_state(services.diagnostics_settings_folder ? services.diagnostics_settings_folder()
+                                                                              : diagnostics_settings_folder());
+    drawer_open = prefs.drawer_open;
+    sidebar_collapsed = prefs.sidebar_collapsed;
+    if (auto* service = std::get_if<vorlinth_vault_service::VaultService>(&location)) {
+        attach_store(std::move(*service));
+    } else {
+        store_error = std::get<std::string>(std::move(location));
+    }
+    apply_sample_data(*this, std::getenv("VORLINTH_SAMPLE") != nullptr);
+    apply_open_switch(*this, std::getenv("VORLINTH_OPEN"));
+}
+
+void DesktopApp::attach_store(vorlinth_vault_service::VaultService service) {
+    const std::filesystem::path folder = service.vault_path().parent_path();
+    known_hosts_path = (folder.empty() ? std::filesystem::path(".") : folder) / "known_hosts";
+    watched_file = service.vault_path();
+    store = std::move(service);
+    refresh_vault_view();
+}
+
+void DesktopApp::set_status(std::string message, bool is_error) {
+    status_message = std::move(message);
+    status_is_error = is_error;
+}
+
+std::expected<void, DesktopError> DesktopApp::update(ui_toolkit::Ui& ui) {
+    if (runtime_shut_down_) {
+        return std::unexpected(DesktopError{.kind = DesktopError::Kind::RuntimeShutDown, .detail = {}, .platform = {}});
+    }
+    steps_->run(FrameStep::Intake, *this, ui);
+    if (locked) {
+        run_locked_frame(ui);
+        ui.request_repaint_after(kLockedRepaintSeconds);
+        return {};
+    }
+    steps_->run(FrameStep::DeferredSync, *this, ui);
+    steps_->run(FrameStep::Overlays, *this, ui);
+    if (run_background_polls(ui)) ui.request_repaint();
+    ui.request_repaint_after(kDataFileWatchSeconds);
+    for (FrameStep step : {FrameStep::SftpFocus, FrameStep::Keyboard, FrameStep::AutoPlacement,
+                           FrameStep::CommandPalette, FrameStep::WindowOutput})
+        steps_->run(step, *this, ui);
+    if (current_tab.is<DesktopTab::Workspace>() && workspace_fullscreen && !any_modal_open()) {
+        steps_->run(FrameStep::FullscreenWorkspace, *this, ui);
+        return {};
+    }
+    steps_->run(FrameStep::PanelLayout, *this, ui);
+    run_queued_app_commands(*this, ui);
+    if (pending_close_session) {
+        steps_->run(FrameStep::PendingClose, *this, ui);
+        pending_close_session.reset();
+    }
+    run_dialogs(ui);
+    return {};
+}
+
+void DesktopApp::run_locked_frame(ui_toolkit::Ui& ui) {
+    steps_->run(FrameStep::LockScreen, *this, ui);
+    // Sessions keep draining while locked so workers are never held back.
+    if (steps_->run(FrameStep::SessionLifecycle, *this, ui)) ui.request_repaint();
+    for (FrameStep step : {FrameStep::SftpEvents, FrameStep::SerialPoll, FrameStep::TriggerEngine})
+        steps_->run(step, *this, ui);
+}
+
+bool DesktopApp::run_background_polls(ui_toolkit::Ui& ui) {
+    bool more = false;
+    for (FrameStep step :
+         {FrameStep::TriggerEngine, FrameStep::CloudInventory, FrameStep::DataFileWatch, FrameStep::StartupRequests,
+          FrameStep::SessionLifecycle, FrameStep::MonitoringSamples, FrameStep::RemoteOs, FrameStep::AutoReconnects,
+          FrameStep::PruneSelection, FrameStep::SftpEvents, FrameStep::SerialPoll, FrameStep::UpdateCheck,
+          FrameStep::Announcements})
+        more |= steps_->run(step, *this, ui);
+    return more;
+}
+
+void DesktopApp::run_dialogs(ui_toolkit::Ui& ui) {
+    for (auto step = static_cast<std::uint8_t>(FrameStep::HostEditorDialog);
+         step < static_cast<std::uint8_t>(FrameStep::EndOfFrame); ++step) {
+        const auto dialog = static_cast<FrameStep>(step);
+        if (steps_->dialog_open(dialog, *this)) steps_->run(dialog, *this, ui);
+    }
+    steps_->run(FrameStep::EndOfFrame, *this, ui);
+}
+
+bool DesktopApp::any_modal_open() const {
+    if (pending_session_action || pending_paste || new_host_form_open || host_editor_open || settings_open || help_open ||
+        sftp_quick_preview)
+        return true;
+    if (periphery_modal_open(periphery)) return true;
+    for (auto step = static_cast<std::uint8_t>(FrameStep::HostEditorDialog);
+         step < static_cast<std::uint8_t>(FrameStep::EndOfFrame); ++step) {
+        if (steps_->dialog_open(static_cast<FrameStep>(step), *this)) return true;
+    }
+    return false;
+}
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,64 @@
+// The app's half of the shutdown: what is saved and stopped, in order.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/start/exit_trace.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+
+namespace vorlinth_desktop {
+
+void DesktopApp::shutdown() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    // No account workers or trigger history exist yet to stop or write.
+    save_prefs_step();
+    {
+        const ExitTraceStep step = exit_trace_step("save session logs");
+        save_session_logs_at_exit();
+        exit_trace_step_end(step);
+    }
+    stop_sessions_and_runtime();
+}
+
+void DesktopApp::save_session_logs_at_exit() {
+    std::vector<vorlinth_sessions::SessionLogRecord> records;
+    for (auto& session : session_registry.sessions) {
+        if (auto record = session.finish("app exit", vault_view.recording_enabled())) records.push_back(std::move(*record));
+    }
+    std::vector<vorlinth_vault_service::FinishedSession> finished;
+    for (const auto& record : records)
+        finished.push_back(record.finished());
+    save_session_logs(finished);
+}
+
+void DesktopApp::save_prefs_step() {
+    const ExitTraceStep step = exit_trace_step("save prefs");
+    if (auto saved = vorlinth_desktop_prefs::save_ui_prefs(prefs_snapshot()); !saved) {
+        // The window closes either way, but a user whose settings vanish
+        // should be able to find out why.
+        fmt::print(stderr, "preferences not saved: {}\n", saved.error().message());
+    }
+    exit_trace_step_end(step);
+}
+
+void DesktopApp::stop_sessions_and_runtime() {
+    const ExitTraceStep step = exit_trace_step("stop sessions and runtime");
+    // Dropping a session cancels its worker; the workers then end on the
+    // runtime, and the SSH core's network threads after them.
+    session_registry.sessions.clear();
+    serial_console.disconnect();
+    if (runtime_) {
+        std::optional<vorlinth_sessions::NativeRuntime> runtime = std::move(runtime_);
+        runtime_.reset();
+        runtime->shutdown(vorlinth_sessions::kNativeShutdownLimit);
+    }
+    if (session_registry.ssh_runtime) session_registry.ssh_runtime->stop();
+    runtime_shut_down_ = true;
+    exit_trace_step_end(step);
+}
+
+}  // namespace vorlinth_desktop

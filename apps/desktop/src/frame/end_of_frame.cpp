@@ -1,0 +1,49 @@
+// What every unlocked frame does last.
+#include "vorlinth_desktop/frame/end_of_frame.hpp"
+
+#include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_app_widgets/shortcut_help.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/dialogs/quick_preview.hpp"
+#include "vorlinth_desktop/workspace/layout_save.hpp"
+#include "vorlinth_desktop/update/periphery_dialogs.hpp"
+#include "vorlinth_desktop/workspace/space_names.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+constexpr std::uint8_t kToastOpenLogs = 0;
+
+}  // namespace
+
+void status_message_to_toast(DesktopApp& app) {
+    if (!app.status_message) return;
+    std::string message = std::move(*app.status_message);
+    app.status_message.reset();
+    app.toasts().push(app.status_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Success,
+                      std::move(message), "");
+}
+
+void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
+    dialogs::run_sftp_quick_preview(ui, app.sftp_quick_preview);
+    if (app.help_open) {
+        const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+        if (vorlinth_app_widgets::shortcut_help_window(ui, theme)) app.help_open = false;
+    }
+    run_crash_update_notices(app, ui);
+    status_message_to_toast(app);
+    // The notices banner is not built: the stack sits at the window's foot.
+    // Action 0 is a session failure's "로그 보기": the logs page. (Action 2,
+    // revealing an exported settings file, has no export to show yet.)
+    if (app.toasts().show(ui, 0) == kToastOpenLogs) {
+        app.current_tab = DesktopTab{};
+        app.vault_section = VaultSection::Logs;
+    }
+    // A language switch renames the automatic space names; the layout save
+    // below then writes them.
+    localize_space_names(app.kept.desktop_tabs, vorlinth_i18n::current_language());
+    run_layout_save(app, ui);
+}
+
+}  // namespace vorlinth_desktop

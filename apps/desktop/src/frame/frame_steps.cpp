@@ -1,0 +1,237 @@
+// What each step of the frame does until its screen arrives.
+#include "vorlinth_desktop/frame/frame_steps.hpp"
+
+#include <utility>
+#include <array>
+
+#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "ui_toolkit/panels.hpp"
+#include "vorlinth_desktop/menus/app_shortcuts.hpp"
+#include "vorlinth_desktop/menus/command_palette_entries.hpp"
+#include "vorlinth_desktop/sessions/connection_prompts.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/frame/end_of_frame.hpp"
+#include "vorlinth_desktop/library/entity_editors.hpp"
+#include "vorlinth_desktop/frame/frame_intake.hpp"
+#include "vorlinth_desktop/update/periphery_dialogs.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/monitoring/monitor_pump.hpp"
+#include "vorlinth_desktop/hosts/host_delete.hpp"
+#include "vorlinth_desktop/library/known_hosts_import.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/session_confirm.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/sessions/session_windows.hpp"
+#include "vorlinth_desktop/sessions/session_view.hpp"
+#include "vorlinth_desktop/shell/shell_frame.hpp"
+#include "vorlinth_desktop/workspace/workspace_windows.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+constexpr std::array<std::string_view, static_cast<std::size_t>(FrameStep::EndOfFrame) + 1> kStepNames{
+    "intake",
+    "lock screen",
+    "deferred sync",
+    "overlays",
+    "trigger engine",
+    "cloud inventory",
+    "data file watch",
+    "startup requests",
+    "session lifecycle",
+    "monitoring samples",
+    "remote os",
+    "auto reconnects",
+    "prune selection",
+    "sftp events",
+    "serial poll",
+    "update check",
+    "announcements",
+    "sftp focus",
+    "keyboard",
+    "auto placement",
+    "command palette",
+    "window output",
+    "fullscreen workspace",
+    "panel layout",
+    "pending close",
+    "host editor",
+    "new-group-modal",
+    "log-viewer-modal",
+    "import-known-modal",
+    "host-exchange-modal",
+    "sftp-rename sftp-delete",
+    "session-action-confirm paste-confirm",
+    "scene-market",
+    "host-key connection-password",
+    "host-delete-confirm",
+    "new-snippet-modal",
+    "new-forward-modal",
+    "new-identity-modal identity-rename-modal",
+    "settings",
+    "end of frame",
+};
+
+// A session tab whose session went away shows the last one, or the vaults.
+void clamp_session_tab(DesktopApp& app) {
+    auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value);
+    if (!tab) return;
+    const std::size_t count = app.session_registry.sessions.size();
+    if (count == 0) {
+        app.current_tab = DesktopTab{};
+    } else if (tab->index >= count) {
+        tab->index = count - 1;
+    }
+}
+
+}  // namespace
+
+std::string_view frame_step_name(FrameStep step) {
+    return kStepNames[static_cast<std::size_t>(step)];
+}
+
+bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
+    switch (step) {
+        case FrameStep::Intake:
+            run_frame_intake(app, ui);
+            run_app_lock_intake(app, ui);
+            return false;
+        case FrameStep::LockScreen:
+            run_lock_screen_frame(app, ui);
+            hide_workspace_windows(app, ui);
+            return false;
+        case FrameStep::DeferredSync:
+            // Sync is not built: the check the lock deferred has nothing to run.
+            settle_after_unlock(app);
+            return false;
+        case FrameStep::Overlays:
+            run_scene_overlays(app, ui);
+            return false;
+        case FrameStep::DataFileWatch:
+            app.watch_data_file(ui.time());
+            return false;
+        case FrameStep::StartupRequests:
+            run_startup_requests(app, ui);
+            return false;
+        case FrameStep::SessionLifecycle: {
+            const bool more = run_session_lifecycle(app);
+            drop_stale_connection_prompts(app);
+            return more;
+        }
+        case FrameStep::MonitoringSamples:
+            pump_monitor_state(*app.monitoring, collector_sessions(app.session_registry.sessions));
+            return false;
+        case FrameStep::AutoReconnects:
+            run_reconnects_unless_confirming(app, ui);
+            return false;
+        case FrameStep::PruneSelection:
+            run_prune_selection(app);
+            return false;
+        case FrameStep::Keyboard:
+            run_app_shortcuts(app, ui);
+            return false;
+        case FrameStep::CommandPalette:
+            show_command_palette(app, ui);
+            return false;
+        case FrameStep::WindowOutput:
+            apply_zoom(app, ui);
+            if (app.window_.track(ui) && app.window_.maximized_known) app.last_seen_maximized_ = app.window_.maximized;
+            clamp_session_tab(app);
+            return false;
+        case FrameStep::FullscreenWorkspace: {
+            // Only the workspace, without margins; the windows it keeps
+            // beside the main one stay.
+            const ui_toolkit::Color fill = kestrune_ui_kit::current_palette(ui.ctx()).bg_app;
+            ui_toolkit::PanelLayout(ui.screen_rect())
+                .central(ui, ui.make_id("fullscreen-workspace"), {}, fill,
+                         [&](ui_toolkit::Ui& inner) { workspace_page(inner, app, inner.max_rect()); });
+            show_detached_sessions(app, ui);
+            show_workspace_windows(app, ui);
+            return false;
+        }
+        case FrameStep::PanelLayout:
+            show_shell(app, ui);
+            // The new-tab page, the hosts page and "save and connect" ask
+            // for the selected host; it opens once, after the pages drew.
+            if (std::exchange(app.open_selected_host_requested, false)) open_selected_host(app, ui);
+            return false;
+        case FrameStep::LogViewerDialog:
+            dialogs::run_log_viewer_dialog(app, ui);
+            return false;
+        case FrameStep::HostEditorDialog:
+            show_host_editor(app, ui);
+            return false;
+        case FrameStep::GroupEditorDialog:
+            show_group_editor(app, ui);
+            return false;
+        case FrameStep::SnippetEditorDialog:
+            show_snippet_editor(app, ui);
+            return false;
+        case FrameStep::ForwardEditorDialog:
+            show_forward_editor(app, ui);
+            return false;
+        case FrameStep::ConnectionPromptDialogs:
+            show_connection_prompts(ui, app);
+            return false;
+        case FrameStep::KnownHostsImportDialog:
+            show_known_hosts_import(ui, app);
+            return false;
+        case FrameStep::HostExchangeDialog:
+            show_host_exchange(ui, app);
+            return false;
+        case FrameStep::SftpRenameDeleteDialogs:
+            show_sftp_new_folder(ui, app);
+            show_sftp_rename(ui, app);
+            show_sftp_delete(ui, app);
+            return false;
+        case FrameStep::CredentialDialogs:
+            show_new_credential(ui, app);
+            show_credential_edit(ui, app);
+            return false;
+        case FrameStep::HostDeleteDialog:
+            show_host_delete_confirm(ui, app);
+            return false;
+        case FrameStep::SerialPoll:
+            return run_serial_poll(app);
+        case FrameStep::PendingClose:
+            run_pending_close(app);
+            return false;
+        case FrameStep::SessionConfirmDialogs:
+            show_session_confirm_dialogs(ui, app);
+            return false;
+        case FrameStep::SettingsWindow:
+            // The settings window is not built yet: only its about and
+            // update dialogs show; it closes as it opens.
+            run_settings_page_dialogs(app, ui);
+            return false;
+        case FrameStep::EndOfFrame:
+            run_end_of_frame(app, ui);
+            kestrune_ui_kit::focus::paint_ring(ui, kestrune_ui_kit::current_palette(ui.ctx()).accent);
+            show_detached_sessions(app, ui);
+            show_workspace_windows(app, ui);
+            return false;
+        default:
+            // The screens, dialogs, polls and services of this step are not
+            // built yet: nothing to take in, draw or report.
+            return false;
+    }
+}
+
+bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
+    if (dialog == FrameStep::SessionConfirmDialogs) return session_confirm_open(app);
+    if (dialog == FrameStep::ConnectionPromptDialogs) return connection_prompt_open(app);
+    if (dialog == FrameStep::HostEditorDialog) return app.host_editor_open;
+    if (dialog == FrameStep::GroupEditorDialog) return app.editors.group.open;
+    if (dialog == FrameStep::SnippetEditorDialog) return app.editors.snippet.open;
+    if (dialog == FrameStep::ForwardEditorDialog) return app.editors.forward.open;
+    return (dialog == FrameStep::SettingsWindow && app.settings_open) ||
+           (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value()) ||
+           (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||
+           (dialog == FrameStep::KnownHostsImportDialog && app.known_hosts_import.has_value()) ||
+           (dialog == FrameStep::SftpRenameDeleteDialogs && sftp_dialog_open(app.sftp_dialogs)) ||
+           (dialog == FrameStep::HostExchangeDialog && app.host_exchange.open) ||
+           (dialog == FrameStep::CredentialDialogs && (app.credentials.new_open || app.credentials.edit_open));
+}
+
+}  // namespace vorlinth_desktop

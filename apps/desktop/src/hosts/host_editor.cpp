@@ -1,0 +1,304 @@
+// The host editor's frame: the host dialog or quick connect, the question
+// before changes are thrown away, the key-file picker and the connection
+// test's status line.
+#include "vorlinth_desktop/hosts/host_editor.hpp"
+
+#include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_app_widgets/form_modal.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::Ui;
+using vorlinth_app_widgets::AppModal;
+using vorlinth_domain::trim_ws;
+
+std::string_view host_editor_title(const DesktopApp& app) {
+    if (app.host_editor.quick_connect_mode) return "빠른 연결";
+    return app.editing_host ? "호스트 편집" : "새 호스트";
+}
+
+// The editor's own state around the form, as a newly shown editor has it.
+void set_editor_mode(DesktopApp& app, std::optional<vorlinth_domain::Uuid> host, bool open, bool quick) {
+    HostEditorState& editor = app.host_editor;
+    editor.form_digest.reset();
+    editor.unsaved_confirm_open = false;
+    editor.refocus = false;
+    editor.focus.reset();
+    editor.quick_connect_mode = quick;
+    editor.quick_connect_enter_held = quick;
+    editor.page_host = host;
+    app.editing_host = host;
+    app.host_editor_open = open;
+}
+
+void open_editor_with(DesktopApp& app, std::optional<vorlinth_domain::Uuid> host, bool quick) {
+    set_editor_mode(app, host, true, quick);
+}
+
+// Cancel or dismiss: an untouched form closes at once; a changed one asks
+// first, remembering where the focus was.
+void request_close(DesktopApp& app, Ui& ui) {
+    forms::set_host_editor_attempted(ui.ctx(), false);
+    forget_host_connection_test(ui.ctx(), app.editing_host);
+    HostEditorState& editor = app.host_editor;
+    if (editor.form_digest && forms::close_decision(*editor.form_digest, editor.form) == forms::CloseDecision::Close) {
+        close_host_editor(app, ui.ctx());
+        return;
+    }
+    editor.focus = ui.focused();
+    editor.unsaved_confirm_open = true;
+}
+
+void start_key_dialog(DesktopApp& app, Ui& ui) {
+    HostEditorState& editor = app.host_editor;
+    auto request = vorlinth_app_widgets::FileDialogRequest::open(vorlinth_i18n::translate_current("개인 키 파일"))
+                       .filter(vorlinth_i18n::translate_current("모든 파일"), {"*"})
+                       .start_at(std::filesystem::path(std::string(trim_ws(editor.form.key_path))));
+    editor.key_dialog = std::move(request).to_native(
+        editor.key_dialog_options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint())));
+}
+
+// A chosen key file: the stored private-key credential with that file
+// links the form to it; any other file is taken as it is.
+void poll_key_dialog(DesktopApp& app) {
+    HostEditorState& editor = app.host_editor;
+    if (!editor.key_dialog) return;
+    const auto answer = editor.key_dialog->poll();
+    if (!answer) return;
+    editor.key_dialog.reset();
+    if (!answer->path) return;
+    std::vector<forms::KeyCredential> keys;
+    for (const auto& identity : app.vault_view.identities)
+        if (const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identity.kind.value))
+            keys.push_back({identity.id, key->path});
+    forms::use_chosen_key_file(editor.form, vorlinth_domain::lossy_utf8(answer->path->string()), keys);
+}
+
+void paint_test_status(DesktopApp& app, Ui& ui, ui_toolkit::LayerId layer) {
+    const auto slot = host_connection_test(ui.ctx(), app.editing_host);
+    if (!slot) return;
+    const auto rects = kestrune_ui_kit::dialog::button_rects(ui);
+    if (rects.size() < 4) return;
+    const ui_toolkit::Rect test = rects[3];
+    const float middle = test.center().y;
+    float right = -std::numeric_limits<float>::infinity();
+    std::optional<float> nearest;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        if (i == 3) continue;
+        right = std::max(right, rects[i].max.x);
+        if (std::abs(rects[i].center().y - middle) <= 1 && rects[i].min.x > test.max.x &&
+            (!nearest || rects[i].min.x < *nearest))
+            nearest = rects[i].min.x;
+    }
+    const float left = test.max.x + 10;
+    const float end = nearest ? *nearest - 10 : right;
+    const auto outcome = slot->get();
+    if (!outcome) ui.request_repaint_after(0.2);
+    if (end - left < 40) return;
+    const auto status = host_test_status(outcome);
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const ui_toolkit::Color colours[] = {palette.text_muted, palette.success, palette.warning, palette.danger};
+    auto text = ui_toolkit::TextJob::simple(status.text,
+                                            {.size = 12, .color = colours[static_cast<std::size_t>(status.tone)]});
+    // One row, elided where the free width ends.
+    text.wrap_width = end - left;
+    text.max_rows = 1;
+    text.wrap = false;
+    auto job = ui.layout(std::move(text));
+    const ui_toolkit::Rect area{{left, test.min.y}, {end, test.max.y}};
+    const ui_toolkit::Vec2 at{left, middle - job->size.y / 2};
+    ui.painter_on(layer, area).text(at, job);
+    ui.describe(ui_toolkit::Id::from("host-connection-test-status"), ui_toolkit::AccessRole::Label, status.text,
+                {at, {std::min(end, at.x + job->size.x), at.y + job->size.y}});
+}
+
+void save_clicked(DesktopApp& app, Ui& ui, bool connect) {
+    if (!forms::host_dialog_try_save(ui.ctx(), app.host_editor.form, app.host_editor.page_host)) return;
+    const auto edited = app.editing_host;
+    if (connect) {
+        if (save_quick_connect(app, ui.ctx()) && edited) app.selected_host = edited;
+    } else {
+        save_host_editor(app, ui.ctx());
+    }
+}
+
+void show_host_dialog(DesktopApp& app, Ui& ui) {
+    HostEditorState& editor = app.host_editor;
+    std::vector<forms::NamedId> groups;
+    for (const auto& group : app.vault_view.groups)
+        groups.push_back({group.id, group.name});
+    std::vector<forms::NamedId> hosts;
+    for (const auto& host : app.vault_view.hosts)
+        if (host.id != app.editing_host) hosts.push_back({host.id, host.name});
+    const auto buttons = forms::host_dialog_buttons(editor.form);
+    forms::HostDialogOutput out;
+    std::optional<ui_toolkit::LayerId> layer;
+    const auto response = vorlinth_app_widgets::app_modal(
+        ui, AppModal::NewHost, vorlinth_i18n::translate_current(host_editor_title(app)),
+        vorlinth_i18n::translate_current("연결 정보"), buttons, [&](Ui& body) {
+            out = forms::new_host_dialog_body(
+                body, {.form = &editor.form,
+                       .groups = groups,
+                       .hosts = hosts,
+                       .editing = app.editing_host.has_value(),
+                       .host = editor.page_host});
+            layer = body.layer();
+        });
+    if (out.browse && !editor.key_dialog) start_key_dialog(app, ui);
+    poll_key_dialog(app);
+    if (layer) paint_test_status(app, ui, *layer);
+    switch (response.chosen.value_or(4)) {
+        case 0:
+            save_clicked(app, ui, true);
+            return;
+        case 1:
+            save_clicked(app, ui, false);
+            return;
+        case 2:
+            request_close(app, ui);
+            return;
+        case 3:
+            if (!forms::quick_connect_form_error(editor.form)) start_host_connection_test(app, ui);
+            return;
+        default:
+            if (response.dismissed) request_close(app, ui);
+    }
+}
+
+// The Enter that submitted the target is not a second confirmation: its
+// presses and repeats are taken until it is released.
+void swallow_held_enter(HostEditorState& editor, Ui& ui) {
+    if (!editor.quick_connect_enter_held) return;
+    auto& input = ui.input();
+    const auto& events = input.events();
+    for (std::size_t i = 0; i < events.size() && editor.quick_connect_enter_held; ++i) {
+        const auto* key = std::get_if<ui_toolkit::KeyEvent>(&events[i]);
+        if (!key || key->key != ui_toolkit::Key::Enter) continue;
+        if (!key->pressed) {
+            editor.quick_connect_enter_held = false;
+        } else if (key->modifiers == ui_toolkit::Modifiers{} && !input.is_consumed(i)) {
+            input.consume(i);
+        }
+    }
+}
+
+void show_quick_connect(DesktopApp& app, Ui& ui) {
+    HostEditorState& editor = app.host_editor;
+    swallow_held_enter(editor, ui);
+    const auto buttons = forms::quick_connect_buttons(editor.form);
+    bool browse = false;
+    const auto response =
+        vorlinth_app_widgets::app_modal(ui, AppModal::QuickConnect, vorlinth_i18n::translate_current("빠른 연결"),
+                                        vorlinth_i18n::translate_current("SSH 연결을 저장합니다"), buttons,
+                                        [&](Ui& body) { forms::quick_connect_dialog_body(body, editor.form, browse); });
+    if (browse && !editor.key_dialog) start_key_dialog(app, ui);
+    poll_key_dialog(app);
+    if (response.chosen == 0u) {
+        if (!forms::quick_connect_form_error(editor.form)) save_quick_connect(app, ui.ctx());
+    } else if (response.chosen == 1u || response.dismissed) {
+        request_close(app, ui);
+    }
+}
+
+void show_unsaved_question(DesktopApp& app, Ui& ui) {
+    HostEditorState& editor = app.host_editor;
+    const auto response = forms::host_unsaved_modal(ui, vorlinth_i18n::translate_current(host_editor_title(app)),
+                                                    editor.form.display_name);
+    if (response.chosen == 0u) {
+        close_host_editor(app, ui.ctx());
+    } else if (response.chosen == 1u || response.close_requested) {
+        editor.unsaved_confirm_open = false;
+        editor.refocus = true;
+    }
+}
+
+}  // namespace
+
+void open_quick_connect(DesktopApp& app, std::string_view target) {
+    if (app.host_editor.form.prefill(target)) open_editor_with(app, std::nullopt, true);
+}
+
+void open_quick_connect(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target) {
+    app.host_editor.form.prefill(target);
+    open_editor_with(app, std::nullopt, true);
+}
+
+void open_new_host_editor(DesktopApp& app) {
+    app.host_editor.form.reset();
+    open_editor_with(app, std::nullopt, false);
+}
+
+void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host) {
+    forms::NewHostForm& form = app.host_editor.form;
+    form.reset();
+    form.display_name = host.name;
+    form.address = host.address;
+    form.port = std::to_string(host.port);
+    form.username = host.username;
+    form.group_id = host.group_id;
+    for (const auto& tag : host.tags)
+        form.tags += (form.tags.empty() ? "" : ", ") + tag;
+    form.jump_host_ids = host.jump_host_ids;
+    form.appearance_icon = static_cast<std::uint8_t>(host.appearance.icon);
+    form.appearance_color = static_cast<std::uint8_t>(host.appearance.color);
+    if (host.proxy) {
+        form.proxy_enabled = true;
+        form.proxy_kind =
+            host.proxy->kind == vorlinth_domain::ProxyKind::HttpConnect ? forms::ProxyKind::Http : forms::ProxyKind::Socks5;
+        form.proxy_address = host.proxy->address;
+        form.proxy_port = std::to_string(host.proxy->port);
+        form.proxy_username = host.proxy->username.value_or("");
+    }
+    if (const auto* tmux = std::get_if<vorlinth_domain::SshSessionMode::Tmux>(&host.ssh_session_mode.value)) {
+        form.use_tmux = true;
+        form.tmux_session = tmux->session_name.value_or("");
+    }
+    using Auth = vorlinth_domain::HostAuthentication;
+    if (host.authentication.is<Auth::AskPassword>()) {
+        form.login_method = forms::LoginMethod::AskPassword;
+    } else if (host.authentication.is<Auth::Agent>()) {
+        form.login_method = forms::LoginMethod::Agent;
+    } else if (const auto* stored = host.authentication.get_if<Auth::StoredIdentity>()) {
+        form.login_method = forms::LoginMethod::Identity;
+        form.identity_id = stored->identity_id;
+    }
+    open_editor_with(app, host.id, false);
+}
+
+void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
+    // An edited host keeps its page for the next time; a new host starts on
+    // the first.
+    if (!app.host_editor.page_host) forms::clear_new_host_editor_page(ctx);
+    set_editor_mode(app, std::nullopt, false, false);
+    app.host_editor.form.reset();
+    app.host_editor.key_dialog.reset();
+    forms::set_host_editor_attempted(ctx, false);
+    forms::clear_host_reveal_states(ctx);
+}
+
+void show_host_editor(DesktopApp& app, Ui& ui) {
+    if (!app.host_editor_open) return;
+    HostEditorState& editor = app.host_editor;
+    if (!editor.form_digest) editor.form_digest = forms::host_form_fingerprint(editor.form);
+    if (editor.unsaved_confirm_open) {
+        show_unsaved_question(app, ui);
+    } else if (!editor.quick_connect_mode) {
+        show_host_dialog(app, ui);
+    } else {
+        show_quick_connect(app, ui);
+    }
+    if (editor.refocus) {
+        editor.refocus = false;
+        if (const auto focus = std::exchange(editor.focus, std::nullopt))
+            kestrune_ui_kit::focus::request_pending_focus(ui, *focus);
+    }
+}
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,297 @@
+// What each entry of the top menu shows and allows, read from the state of
+// the frame.
+#include <array>
+#include <string>
+
+#include "vorlinth_desktop/menus/app_shortcuts.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/shell/shell_layout.hpp"
+#include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+constexpr std::array<std::string_view, 12> kArrangementLabels = {
+    "1", "1 × 2", "2 × 1", "2 × 2", "1 + 2", "1 × 3", "1 × 4", "1 : 2 : 1", "1 + 3", "2 × 3", "2 × 4", "3 × 3"};
+
+constexpr std::array<std::string_view, 43> kSceneNames = {
+    "해커 관제",    "글자 비",     "연결망",      "레이더",           "지구본",      "16진수 덤프", "코드 흐름",
+    "해독",         "트래픽 파형", "계기판",      "점검 기록",        "터널",        "접기 무늬",   "다시 모이는 공",
+    "삼각 복제",    "충돌 별",     "궤도 비율",   "갈톤 보드",        "콜라츠 추측", "해바라기 각", "4차원 정육면체",
+    "직선 위의 원", "코흐 눈송이", "이중 슬릿",   "스피로그래프",     "무작위 점프", "사각 바퀴",   "어느 모서리",
+    "타원 그리기",  "추격 곡선",   "포물선 초점", "등시 곡선",        "벌집 육각형", "빛의 무늬",   "원주율 다각형",
+    "뫼비우스 띠",  "클라인 병",   "이징 모형",   "블랙홀 둘레의 별", "태양계 크기", "로제트 궤도", "행성 정렬",
+    "별자리 신화"};
+
+constexpr std::array<std::string_view, 7> kTerminalActionLabels = {
+    "복사", "붙여넣기", "모두 선택", "검색…", "선택 내용 검색", "스니펫으로 등록", "맨 아래로"};
+
+constexpr std::array<std::string_view, 3> kTerminalEffectLabels = {"꺼짐", "글로우", "브라운관"};
+
+bool current_session_valid(const DesktopApp& app) {
+    const auto* s = std::get_if<DesktopTab::Session>(&app.current_tab.value);
+    return s && s->index < app.session_registry.sessions.size();
+}
+
+bool hosts_page(const DesktopApp& app) {
+    return app.current_tab.is<DesktopTab::Vaults>() && app.vault_section == VaultSection::Hosts;
+}
+
+bool terminal_action_enabled(const MenuView& view, std::uint64_t action) {
+    if (!view.terminal) return false;
+    switch (action) {
+        case 1:
+            return view.terminal_takes_input;
+        case 2:
+        case 3:
+            return true;
+        case 6:
+            return view.terminal_scrolled_back;
+        default:
+            return view.terminal_has_selection;
+    }
+}
+
+std::string host_name(const DesktopApp& app, const Uuid& id) {
+    for (const auto& host : app.vault_view.hosts)
+        if (host.id == id) return host.name;
+    return vorlinth_i18n::translate_current("호스트를 찾을 수 없습니다");
+}
+
+}  // namespace
+
+std::vector<std::string> top_menu_titles() {
+    std::vector<std::string> titles;
+    for (std::string_view t : {"파일", "편집", "보기", "작업 공간", "모니터링", "도구", "연출", "도움말"})
+        titles.push_back(vorlinth_i18n::translate_current(t));
+    return titles;
+}
+
+std::string_view arrangement_label(std::size_t arrangement) {
+    return arrangement < kArrangementLabels.size() ? kArrangementLabels[arrangement] : std::string_view{};
+}
+
+std::string_view scene_name(std::size_t scene) {
+    return scene < kSceneNames.size() ? kSceneNames[scene] : std::string_view{};
+}
+
+std::string_view host_sort_menu_label(vorlinth_desktop_prefs::HostSort sort) {
+    using vorlinth_desktop_prefs::HostSort;
+    switch (sort) {
+        case HostSort::Newest:
+            return "최신순";
+        case HostSort::Oldest:
+            return "오래된순";
+        case HostSort::Az:
+            return "이름 오름차순";
+        case HostSort::Za:
+            return "이름 내림차순";
+        case HostSort::AddressAz:
+            return "주소 오름차순";
+        case HostSort::AddressZa:
+            return "주소 내림차순";
+        case HostSort::Manual:
+            return "사용자 지정 순서";
+    }
+    return {};
+}
+
+std::string split_entry_title(std::string_view title) {
+    // Characters, not bytes: a cut never splits a UTF-8 sequence.
+    std::size_t count = 0, cut = title.size();
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80) continue;
+        if (count == 31) cut = i;
+        ++count;
+    }
+    if (count <= 32) return std::string(title);
+    return std::string(title.substr(0, cut)) + "…";
+}
+
+bool drawer_uses_overlay(const DesktopApp& app, float window_width) {
+    const WidthClass width = width_class(window_width);
+    return width == WidthClass::Narrow || (width == WidthClass::Medium && app.current_tab.is<DesktopTab::Vaults>());
+}
+
+bool sidebar_is_docked(float window_width) {
+    return width_class(window_width) == WidthClass::Wide;
+}
+
+bool menu_bar_enabled(const DesktopApp& app) {
+    return !app.palette_open && !app.any_modal_open();
+}
+
+std::string menu_command_label(const DesktopApp& app, const MenuCommand& c) {
+    switch (c.tag) {
+        case MenuTag::Separator:
+            return {};
+        case MenuTag::NewGroup:
+            return vorlinth_i18n::translate_current("새 그룹…");
+        case MenuTag::ImportHosts:
+            return vorlinth_i18n::translate_current("호스트 가져오기…");
+        case MenuTag::ExportHosts:
+            return vorlinth_i18n::translate_current("호스트 내보내기…");
+        case MenuTag::ImportKnownHosts:
+            return vorlinth_i18n::translate_current("known_hosts 가져오기…");
+        case MenuTag::CloseTab:
+            return vorlinth_i18n::translate_current("탭 닫기");
+        case MenuTag::Sidebar:
+            return vorlinth_i18n::translate_current("사이드바");
+        case MenuTag::Sftp:
+            return "SFTP";
+        case MenuTag::CardView:
+            return vorlinth_i18n::translate_current("카드 보기");
+        case MenuTag::ListView:
+            return vorlinth_i18n::translate_current("목록 보기");
+        case MenuTag::Sort:
+            return vorlinth_i18n::translate_current(
+                host_sort_menu_label(static_cast<vorlinth_desktop_prefs::HostSort>(c.value)));
+        case MenuTag::LocalTerminal:
+            return vorlinth_i18n::translate_current("로컬 터미널");
+        case MenuTag::AdminTerminal:
+            return vorlinth_i18n::translate_current("관리자 터미널");
+        case MenuTag::Serial:
+            return vorlinth_i18n::translate_current("시리얼");
+        case MenuTag::ZoomIn:
+            return vorlinth_i18n::translate_current("화면 배율 키우기");
+        case MenuTag::ZoomOut:
+            return vorlinth_i18n::translate_current("화면 배율 줄이기");
+        case MenuTag::ZoomReset:
+            return vorlinth_i18n::translate_current("화면 배율 100%");
+        case MenuTag::SplitWithNewLocal:
+            return vorlinth_i18n::translate_current("새 로컬 터미널과 화면 분할");
+        case MenuTag::SplitWith:
+            return c.value < app.session_registry.sessions.size()
+                       ? split_entry_title(app.session_registry.sessions[c.value].title)
+                       : std::string{};
+        case MenuTag::Unsplit:
+            return vorlinth_i18n::translate_current("화면 분할 해제");
+        case MenuTag::OpenWorkspace:
+            return vorlinth_i18n::translate_current("작업 공간 열기");
+        case MenuTag::CreateWorkspace:
+            return vorlinth_i18n::translate_current("작업 공간 만들기");
+        case MenuTag::WorkspaceSettings:
+            return vorlinth_i18n::translate_current("작업 공간 설정");
+        case MenuTag::PauseAll:
+            return vorlinth_i18n::translate_current("전체 일시 중지");
+        case MenuTag::Arrangement:
+            return std::string(arrangement_label(c.value));
+        case MenuTag::SaveAsConfiguration:
+            return vorlinth_i18n::translate_current("새 구성으로 저장");
+        case MenuTag::ApplyConfiguration:
+            return {};  // no saved configurations yet
+        case MenuTag::FleetOverview:
+            return vorlinth_i18n::translate_current("전체 현황");
+        case MenuTag::HostMonitor:
+            return host_name(app, c.id);
+        case MenuTag::TerminalAction:
+            return c.value < kTerminalActionLabels.size()
+                       ? vorlinth_i18n::translate_current(kTerminalActionLabels[c.value])
+                       : std::string{};
+        case MenuTag::Scene:
+            return vorlinth_i18n::translate_current(scene_name(c.value));
+        case MenuTag::OperationMode:
+            return vorlinth_i18n::translate_current("작전 모드(전체 창)");
+        case MenuTag::StartScreenSaver:
+            return vorlinth_i18n::translate_current("화면 보호기 시작");
+        case MenuTag::SceneColorBundle:
+            return {};
+        case MenuTag::TerminalEffect:
+            return c.value < kTerminalEffectLabels.size()
+                       ? vorlinth_i18n::translate_current(kTerminalEffectLabels[c.value])
+                       : std::string{};
+        case MenuTag::GetColorBundles:
+            return vorlinth_i18n::translate_current("마켓에서 색 묶음 받기…");
+        case MenuTag::SoundEffects:
+            return vorlinth_i18n::translate_current("효과음");
+        case MenuTag::EventTriggers:
+            return vorlinth_i18n::translate_current("이벤트 트리거…");
+    }
+    return {};
+}
+
+bool menu_command_enabled(const DesktopApp& app, const MenuView& view, const MenuCommand& c) {
+    const bool store = app.store.has_value();
+    switch (c.tag) {
+        case MenuTag::NewGroup:
+        case MenuTag::ImportHosts:
+        case MenuTag::ImportKnownHosts:
+            return store;
+        case MenuTag::ExportHosts:
+            return store && !app.vault_view.hosts.empty();
+        case MenuTag::CloseTab:
+            return app.current_tab.is<DesktopTab::Sftp>() || app.current_tab.is<DesktopTab::Serial>() ||
+                   app.current_tab.is<DesktopTab::Session>() || app.current_tab.is<DesktopTab::NewTab>();
+        case MenuTag::CardView:
+        case MenuTag::ListView:
+        case MenuTag::Sort:
+            return hosts_page(app);
+        case MenuTag::ZoomIn:
+            return app.panels.zoom < kZoomMaximum;
+        case MenuTag::ZoomOut:
+            return app.panels.zoom > kZoomMinimum;
+        case MenuTag::SplitWithNewLocal:
+        case MenuTag::SplitWith:
+            return current_session_valid(app);
+        case MenuTag::Unsplit:
+            return app.terminal_split.active;
+        case MenuTag::ApplyConfiguration:
+            return false;  // no saved configurations yet
+        case MenuTag::HostMonitor:
+            // Only the current tab can be a host's monitor yet.
+            if (const auto* m = std::get_if<DesktopTab::HostMonitor>(&app.current_tab.value)) return m->host == c.id;
+            return false;
+        case MenuTag::TerminalAction:
+            return terminal_action_enabled(view, c.value);
+        case MenuTag::OperationMode:
+        case MenuTag::StartScreenSaver:
+            return !app.locked;
+        case MenuTag::SceneColorBundle:
+            return false;  // the bundle list arrives with the scenes
+        default:
+            return true;
+    }
+}
+
+std::optional<bool> menu_command_checked(const DesktopApp& app, const MenuView& view, const MenuCommand& c) {
+    switch (c.tag) {
+        case MenuTag::Sidebar:
+            return sidebar_is_docked(view.window_width) ? !app.sidebar_collapsed : app.sidebar_overlay_open;
+        case MenuTag::Sftp:
+            return app.current_tab.is<DesktopTab::Sftp>();
+        case MenuTag::CardView:
+            return !app.vault_view.hosts_page.list_view;
+        case MenuTag::ListView:
+            return app.vault_view.hosts_page.list_view;
+        case MenuTag::Sort:
+            return static_cast<std::uint64_t>(app.vault_view.hosts_page.sort) == c.value;
+        case MenuTag::SplitWith: {
+            const auto* s = std::get_if<DesktopTab::Session>(&app.current_tab.value);
+            const auto& split = app.terminal_split;
+            if (!s || !split.active) return false;
+            return (split.left == s->index && split.right == c.value) ||
+                   (split.right == s->index && split.left == c.value);
+        }
+        case MenuTag::OpenWorkspace:
+            return app.current_tab.is<DesktopTab::Workspace>();
+        case MenuTag::PauseAll:
+        case MenuTag::Arrangement:
+        case MenuTag::ApplyConfiguration:
+            return false;  // the workspace model arrives with the workspaces
+        case MenuTag::FleetOverview:
+            return app.current_tab.is<DesktopTab::Vaults>() && app.vault_section == VaultSection::Monitoring;
+        case MenuTag::HostMonitor:
+            if (const auto* m = std::get_if<DesktopTab::HostMonitor>(&app.current_tab.value)) return m->host == c.id;
+            return false;
+        case MenuTag::TerminalEffect:
+            return static_cast<std::uint64_t>(app.session_registry.terminal.effect) == c.value;
+        case MenuTag::SoundEffects:
+            return app.session_registry.terminal.effect_sound;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace vorlinth_desktop

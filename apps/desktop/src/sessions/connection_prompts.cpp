@@ -1,0 +1,85 @@
+// The host-key and password prompts of running connections.
+#include "vorlinth_desktop/sessions/connection_prompts.hpp"
+
+#include <string.h>
+
+#include "vorlinth_app_widgets/form_modal.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
+#include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+vorlinth_sessions::TerminalSession* first_session_asking_password(DesktopApp& app) {
+    for (auto& session : app.session_registry.sessions)
+        if (session.pending_password.has_value()) return &session;
+    return nullptr;
+}
+
+void show_password_prompt(ui_toolkit::Ui& ui, DesktopApp& app, vorlinth_sessions::TerminalSession& session) {
+    auto& request = *session.pending_password;
+    std::string& typed = app.connection_password_input;
+    auto [title, subtitle] = forms::connection_password_texts(request.passphrase);
+    subtitle = request.prompt.empty() ? request.target : request.prompt;
+    const auto buttons = forms::connection_password_buttons(typed);
+    const auto response = vorlinth_app_widgets::app_modal(
+        ui, vorlinth_app_widgets::AppModal::ConnectionPassword,
+        vorlinth_i18n::translate_current(request.passphrase ? "키 암호문 (저장 안 함)" : "비밀번호 묻기"),
+        std::move(subtitle), buttons,
+        [&](ui_toolkit::Ui& body) { forms::connection_password_dialog_body(body, request.passphrase, typed); });
+    (void)title;
+    if (response.chosen == 0u && !typed.empty()) {
+        // The worker takes its own copy; ours is wiped whether or not it
+        // still listened.
+        (void)request.reply.send(vorlinth_ssh::SecretString(typed));
+        wipe_secret_text(typed);
+        session.pending_password.reset();
+    } else if (response.chosen == 1u || response.dismissed) {
+        wipe_secret_text(typed);
+        session.pending_password.reset();
+    }
+}
+
+}  // namespace
+
+void wipe_secret_text(std::string& text) {
+    ::explicit_bzero(text.data(), text.capacity());
+    text.clear();
+}
+
+void drop_stale_connection_prompts(DesktopApp& app) {
+    dialogs::drop_stale_host_keys(app.session_registry.sessions);
+    for (auto& session : app.session_registry.sessions) {
+        if (session.pending_password && session.pending_password->reply.is_closed()) {
+            session.pending_password.reset();
+            wipe_secret_text(app.connection_password_input);
+        }
+    }
+    // A prompt can also go with its run (closed, failed, removed): what was
+    // typed for it must neither stay nor reach the next session's prompt.
+    const auto* asking = first_session_asking_password(app);
+    const std::optional<Uuid> owner = asking ? std::optional(asking->session_id) : std::nullopt;
+    if (owner != app.connection_password_session) {
+        wipe_secret_text(app.connection_password_input);
+        app.connection_password_session = owner;
+    }
+}
+
+bool connection_prompt_open(const DesktopApp& app) {
+    for (const auto& session : app.session_registry.sessions) {
+        if (session.pending_host_key && !session.pending_host_key->reply.is_closed()) return true;
+        if (session.pending_password && !session.pending_password->reply.is_closed()) return true;
+    }
+    return false;
+}
+
+void show_connection_prompts(ui_toolkit::Ui& ui, DesktopApp& app) {
+    drop_stale_connection_prompts(app);
+    dialogs::host_key_prompt_step(ui, app.session_registry.sessions);
+    if (auto* session = first_session_asking_password(app)) show_password_prompt(ui, app, *session);
+}
+
+}  // namespace vorlinth_desktop

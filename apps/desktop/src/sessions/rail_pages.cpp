@@ -1,0 +1,366 @@
+// The session rail's pages: snippets, session information, monitoring and
+// display settings.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <ctime>
+
+#include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/app_fields.hpp"
+#include "vorlinth_app_widgets/section_caption.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
+#include "vorlinth_app_widgets/text_search.hpp"
+#include "vorlinth_desktop/shell/shell_utilities.hpp"
+#include "vorlinth_desktop/sessions/connection_overlay.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/sessions/session_rail.hpp"
+#include "vorlinth_desktop/sessions/snippet_typing.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::Rect;
+using ui_toolkit::Ui;
+
+// The paste glyph of the app's icon table.
+constexpr vorlinth_app_widgets::AppIcon kTypeIntoTerminalIcon = 67;
+
+Rect page_label(Ui& ui, std::string text, ui_toolkit::TextFormat format) {
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::move(text), std::move(format));
+    job.wrap_width = std::max(ui.available().width(), 1.0f);
+    auto galley = ui.layout(job);
+    const Rect rect = ui.allocate({std::max(ui.available().width(), galley->size.x), galley->size.y});
+    ui.painter().text(rect.min, galley);
+    return rect;
+}
+
+// A card's text, also told to assistive tools.
+void card_text(Ui& ui, std::string_view text, ui_toolkit::TextFormat format) {
+    const Rect rect = page_label(ui, std::string(text), std::move(format));
+    ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, std::string(text), rect);
+}
+
+struct InfoRow {
+    std::string label;
+    std::string value;
+    bool monospace = false;
+    bool state = false;
+    bool title = false;
+};
+
+std::vector<InfoRow> info_rows(const DesktopApp& app, const vorlinth_sessions::TerminalSession& session) {
+    const auto now_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::vector<InfoRow> rows;
+    rows.push_back({vorlinth_i18n::translate_current("종류"),
+                    session.is_local ? vorlinth_i18n::translate_current("로컬") : std::string("SSH")});
+    const std::string_view reported = session.screen.title();
+    if (!reported.empty())
+        rows.push_back({vorlinth_i18n::translate_current("제목"), std::string(reported), true, false, true});
+    rows.push_back({vorlinth_i18n::translate_current("상태"),
+                    vorlinth_i18n::translate_current(session_state_text(session.status)), false, true});
+    const auto started = static_cast<std::int64_t>(session.started_at_ms);
+    rows.push_back({vorlinth_i18n::translate_current("시작"), format_short_timestamp(started / 1000), true});
+    rows.push_back({vorlinth_i18n::translate_current("경과"), session_elapsed_text(now_ms, started), true});
+    rows.push_back({vorlinth_i18n::translate_current("스크롤백"),
+                    vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} 줄",
+                                                 std::to_string(app.session_registry.terminal.scrollback))});
+    rows.push_back({vorlinth_i18n::translate_current("세션 로그"),
+                    vorlinth_i18n::translate_current(app.vault_view.recording_enabled() ? "기록 중" : "꺼짐")});
+    return rows;
+}
+
+void session_info_card(Ui& ui, const kestrune_ui_kit::Palette& palette, const std::vector<InfoRow>& rows,
+                       ui_toolkit::Color state_color) {
+    ui.set_spacing(6);
+    const float width = ui.available().width();
+    for (const InfoRow& row : rows) {
+        const ui_toolkit::TextFormat label{.size = 12, .color = palette.role(10)};
+        const ui_toolkit::TextFormat value{
+            .family = row.monospace ? ui_toolkit::monospace_family : ui_toolkit::proportional_family,
+            .size = row.monospace ? 12.0f : 13.0f,
+            .color = row.state ? state_color : palette.role(9)};
+        if (width >= 240 && !row.title) {
+            const Rect line = ui.allocate({width, 18});
+            auto label_galley = ui.layout(ui_toolkit::TextJob::simple(row.label, label));
+            ui_toolkit::TextJob value_job = ui_toolkit::TextJob::simple(row.value, value);
+            value_job.wrap_width = std::max(1.0f, width - 96);
+            value_job.max_rows = 1;
+            auto value_galley = ui.layout(value_job);
+            auto painter = ui.painter();
+            painter.text({line.min.x, line.center().y - label_galley->size.y / 2}, label_galley);
+            painter.text({line.min.x + 96, line.center().y - value_galley->size.y / 2}, value_galley);
+        } else {
+            page_label(ui, row.label, label);
+            page_label(ui, row.value, value);
+        }
+    }
+}
+
+// One shortcut row: icon, label and a chevron; whether it acted.
+bool rail_action_row(Ui& ui, const kestrune_ui_kit::Palette& palette, vorlinth_app_widgets::AppIcon icon,
+                     std::string_view label) {
+    const Rect rect = ui.allocate({ui.available().width(), 32});
+    const ui_toolkit::Id id = ui.make_id(label);
+    const auto response = ui.interact(rect, id, ui_toolkit::Sense::focusable());
+    const bool focused = ui.has_focus(id);
+    auto painter = ui.painter();
+    if (response.hovered || focused) painter.rect(rect, 6, palette.role(4));
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
+                                         Rect::from_min_size({rect.min.x + 4, rect.center().y - 8}, {16, 16}), icon,
+                                         palette.role(10));
+    auto galley = ui.layout(
+        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(label), {.size = 13, .color = palette.role(9)}));
+    painter.text({rect.min.x + 28, rect.center().y - galley->size.y / 2}, galley);
+    kestrune_ui_kit::paint_icon(ui.ctx(), painter,
+                                Rect::from_min_size({rect.max.x - 18 - 14, rect.center().y - 7}, {14, 14}),
+                                kestrune_ui_kit::Icon::ChevronRight, palette.role(11));
+    ui.describe(id, ui_toolkit::AccessRole::Button, vorlinth_i18n::translate_current(label), rect);
+    return response.clicked || (focused && (ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
+                                            ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Space)));
+}
+
+// One 36-high row: the label, then the control in a cell `control_width` wide.
+void rail_setting_row(Ui& ui, const kestrune_ui_kit::Palette& palette, std::string_view label, float control_width,
+                      const std::function<void(Ui&)>& control) {
+    const float width = ui.available().width();
+    const Rect row = ui.allocate({width, 36});
+    // The label keeps to its cell, cut short when the row is narrow.
+    ui_toolkit::TextJob job =
+        ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(label), {.size = 13, .color = palette.role(9)});
+    job.wrap_width = std::max(40.0f, width - control_width - 12);
+    job.max_rows = 1;
+    auto galley = ui.layout(job);
+    ui.painter().text({row.min.x, row.center().y - galley->size.y / 2}, galley);
+    const Rect cell{{std::max(row.max.x - control_width, row.min.x + 40), row.min.y}, row.max};
+    ui.child(cell, ui.make_id(label), [&](Ui& inner) {
+        inner.set_horizontal(true);
+        inner.set_spacing(0);
+        control(inner);
+    });
+}
+
+// An icon button that reports itself disabled when it is.
+bool rail_icon_button(Ui& ui, vorlinth_app_widgets::AppIcon icon, std::string_view hover, bool enabled) {
+    const auto response =
+        vorlinth_app_widgets::app_icon_button(ui, icon, vorlinth_i18n::translate_current(hover), enabled, 28, false);
+    if (!enabled) ui.mark_access_disabled(response.id);
+    return response.clicked && enabled;
+}
+
+// "글자 크게", the value, "글자 작게"; the size kept within 9..22.
+void font_size_stepper(Ui& ui, const kestrune_ui_kit::Palette& palette, float& size) {
+    const Rect start = ui.available();
+    if (rail_icon_button(ui, 26, "글자 크게", size < 22)) size = rail_font_size_step(size, true);
+    const Rect cell = ui.allocate({40, 28});
+    auto value =
+        ui.layout(ui_toolkit::TextJob::simple(fmt::format("{:.1f}", size), {.size = 12, .color = palette.role(9)}));
+    ui.painter().text(cell.center() - value->size * 0.5f, value);
+    if (rail_icon_button(ui, 27, "글자 작게", size > 9)) size = rail_font_size_step(size, false);
+    auto painter = ui.painter();
+    for (float x : {start.min.x, start.min.x + 68})
+        painter.rect(Rect::from_min_size({x, start.min.y}, {28, 28}), 6, ui_toolkit::Color::transparent(),
+                     {1, palette.role(5), ui_toolkit::StrokeKind::Inside});
+}
+
+}  // namespace
+
+std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit::Palette& palette,
+                                                   const SnippetCardView& view, bool open, bool has_targets) {
+    std::optional<SnippetCardAction> action;
+    // The row's own height: a taller region would centre the row in it.
+    const Rect row = Rect::from_min_size(ui.available().min, {ui.available().width(), 28});
+    ui.child(row, ui.make_id(view.key), [&](Ui& card) {
+        card.set_horizontal(true);
+        card.set_spacing(6);
+        if (vorlinth_app_widgets::icon_text_button(card, vorlinth_app_widgets::ButtonStyle::Ghost,
+                                                   vorlinth_app_widgets::kNoAppIcon, view.title, true, 28)
+                .clicked)
+            action = snippet_card::ToggleExpanded{std::string(view.key)};
+        if (view.built_in) {
+            auto badge = card.layout(ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current("기본 제공"),
+                                                                 {.size = 11, .color = palette.role(11)}));
+            const Rect cell = card.allocate({badge->size.x, 28});
+            card.painter().text({cell.min.x, cell.center().y - badge->size.y / 2}, badge);
+            card.describe(card.make_id("built-in"), ui_toolkit::AccessRole::Label,
+                          vorlinth_i18n::translate_current("기본 제공"), cell);
+        }
+        if (rail_icon_button(card, kTypeIntoTerminalIcon, "입력", has_targets))
+            action = snippet_card::TypeText{std::string(view.script)};
+    });
+    ui.allocate({ui.available().width(), 28});
+    if (open) {
+        if (!view.description.empty()) card_text(ui, view.description, {.size = 12, .color = palette.role(10)});
+        card_text(ui, view.script, {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(10)});
+    }
+    return action;
+}
+
+void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette) {
+    auto& session = app.session_registry.sessions[index];
+    vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("세션"), false);
+    const auto rows = info_rows(app, session);
+    const ui_toolkit::Color state_color = session_state_color(session.status, palette);
+    const Rect card = ui.child(ui.available(), ui.make_id("session-info-card"),
+                               [&](Ui& inner) { session_info_card(inner, palette, rows, state_color); });
+    ui.allocate({ui.available().width(), card.height()});
+    const auto& registry = app.session_registry;
+    if (session.status == vorlinth_sessions::SessionState::Connected && registry.selection_mode &&
+        std::ranges::find(registry.selected_sessions, session.session_id) != registry.selected_sessions.end())
+        page_label(ui, vorlinth_i18n::translate_current("브로드캐스트 켜짐"), {.size = 12, .color = palette.role(17)});
+    if (session.is_local || !session.host_id) return;
+    vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("바로가기"), true);
+    ui.set_spacing(0);
+    const bool ended = session.status == vorlinth_sessions::SessionState::Closed ||
+                       session.status == vorlinth_sessions::SessionState::Failed;
+    const Uuid host = *session.host_id;
+    const bool sftp = rail_action_row(ui, palette, 38, "SFTP 열기");
+    const bool edit = rail_action_row(ui, palette, 29, "호스트 편집…");
+    const bool logs = rail_action_row(ui, palette, 41, "세션 로그 화면");
+    if (rail_action_row(ui, palette, ended ? 21 : 28, ended ? "다시 연결" : "연결 끊기")) {
+        if (ended)
+            reconnect_session_action(app, ui, index, false);
+        else
+            disconnect_session_action(app, index);
+    }
+    // The SFTP browser and the host editor belong to screens of their own:
+    // the rail selects the host and opens them.
+    if (sftp) {
+        app.selected_host = host;
+        app.sftp_tab_visible = true;
+        app.current_tab = DesktopTab{DesktopTab::Sftp{}};
+    }
+    if (edit) {
+        app.selected_host = host;
+        app.editing_host = host;
+        app.host_editor_open = true;
+    }
+    if (logs) {
+        app.current_tab = DesktopTab{};
+        app.vault_section = VaultSection::Logs;
+    }
+}
+
+void rail_monitoring_page(Ui& ui, bool has_stored_host, const kestrune_ui_kit::Palette& palette) {
+    // The host's dashboard comes with monitoring; until then the page is
+    // empty under its frame.
+    if (has_stored_host) {
+        ui.child(ui.available(), ui.make_id("rail-monitor"), [](Ui&) {});
+        return;
+    }
+    page_label(ui, vorlinth_i18n::translate_current("연결된 SSH 세션을 선택하세요"),
+               {.size = 13, .color = palette.role(10)});
+}
+
+void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette) {
+    auto& session = app.session_registry.sessions[index];
+    auto& terminal = app.session_registry.terminal;
+    const bool has_stored_host = !session.is_local && session.host_id.has_value();
+    vorlinth_desktop_prefs::HostTerminalFont* entry = nullptr;
+    if (has_stored_host)
+        if (auto found = terminal.host_fonts.find(*session.host_id); found != terminal.host_fonts.end())
+            entry = &found->second;
+    const std::optional<vorlinth_desktop_prefs::HostTerminalFont> before = entry ? std::optional(*entry) : std::nullopt;
+    ui.set_spacing(0);
+    vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("글꼴"), false);
+    rail_setting_row(ui, palette, "글자 크기", 96, [&](Ui& cell) {
+        if (entry)
+            font_size_stepper(cell, palette, entry->size);
+        else
+            font_size_stepper(cell, palette, terminal.font_size);
+    });
+    if (entry && before && !(*entry == *before)) app.save_prefs();
+
+    vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("동작"), true);
+    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
+    rail_setting_row(ui, palette, "드래그로 선택하면 복사", 34,
+                     [&](Ui& cell) { kestrune_ui_kit::choice::switch_bare(cell, theme, terminal.copy_on_select); });
+    rail_setting_row(ui, palette, "굵은 글자를 밝은 색으로", 34,
+                     [&](Ui& cell) { kestrune_ui_kit::choice::switch_bare(cell, theme, terminal.bright_bold); });
+    using vorlinth_desktop_prefs::TermCursorPref;
+    constexpr std::array<TermCursorPref, 3> shapes{TermCursorPref::Block, TermCursorPref::Underline,
+                                                   TermCursorPref::Bar};
+    const std::array<std::string, 3> labels{vorlinth_i18n::translate_current("블록"),
+                                            vorlinth_i18n::translate_current("밑줄"),
+                                            vorlinth_i18n::translate_current("막대")};
+    const float segment_width = kestrune_ui_kit::choice::segmented_width(ui.ctx(), labels, 0);
+    rail_setting_row(ui, palette, "커서 모양", segment_width, [&](Ui& cell) {
+        const auto at = std::ranges::find(shapes, terminal.cursor);
+        std::size_t selected = at == shapes.end() ? 0 : static_cast<std::size_t>(at - shapes.begin());
+        if (kestrune_ui_kit::choice::segmented(cell, theme, labels, selected, segment_width, 28))
+            terminal.cursor = shapes[selected];
+    });
+    ui.add_space(4);
+    page_label(ui,
+               vorlinth_i18n::translate_current(
+                   "크기·복사 옵션은 설정 > 터미널과 같은 값입니다. 터미널에서 Ctrl+휠로도 크기를 바꿉니다."),
+               {.size = 12, .color = palette.role(11)});
+}
+
+void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    auto& sessions = app.session_registry.sessions;
+    if (index < sessions.size())
+        app.snippet_targets.current = sessions[index].session_id;
+    else
+        app.snippet_targets.current.reset();
+    const bool has_targets = !snippet_target_sessions(app.snippet_targets, sessions).empty();
+    std::optional<SnippetCardAction> action;
+    bool stop = false;
+    ui.child(Rect::from_min_size(ui.available().min, {ui.available().width(), 28}), ui.make_id("snippet-toolbar"),
+             [&](Ui& row) {
+                 row.set_horizontal(true);
+                 row.set_spacing(6);
+                 vorlinth_app_widgets::search_field(row, app.snippet_search,
+                                                    vorlinth_i18n::translate_current("스니펫 검색"),
+                                                    std::max(0.0f, row.available().width() - 68), 28);
+                 stop = rail_icon_button(row, 21, "실행 중단 (Ctrl+C)", has_targets);
+                 if (rail_icon_button(row, 40, "새 스니펫", true)) action = snippet_card::NewFromTexts{};
+             });
+    ui.allocate({ui.available().width(), 28});
+    if (stop) type_into_target_terminals(app, std::string(1, '\x03'));
+    const float ppp = ui.pixels_per_point();
+    const Rect separator = ui.allocate({ui.available().width(), 1});
+    ui.painter().line({separator.min.x - 14, separator.center().y}, {separator.max.x + 14, separator.center().y},
+                      {1.0f / ppp, palette.role(8)});
+    const std::string query = vorlinth_app_widgets::prepare_search_query(app.snippet_search);
+    std::vector<const vorlinth_vault_service::Snippet*> shown;
+    for (const auto& snippet : app.vault_view.snippets)
+        if (query.empty() || vorlinth_app_widgets::lower_contains(snippet.name, query) ||
+            vorlinth_app_widgets::lower_contains(snippet.description, query) ||
+            vorlinth_app_widgets::lower_contains(snippet.script, query))
+            shown.push_back(&snippet);
+    if (shown.empty()) {
+        page_label(ui, vorlinth_i18n::translate_current("스니펫이 없습니다."), {.size = 12, .color = palette.role(11)});
+    } else {
+        const auto& expanded = app.session_registry.terminal.snippet_expanded;
+        for (const auto* snippet : shown) {
+            const std::string id_text = snippet->id.hyphenated();
+            const SnippetCardView view{.key = id_text,
+                                       .title = snippet->name,
+                                       .script = snippet->script,
+                                       .description = snippet->description,
+                                       .built_in = false};
+            if (auto card = snippet_card_view(ui, palette, view, expanded.contains(id_text), has_targets))
+                action = std::move(card);
+        }
+    }
+    if (action && std::holds_alternative<snippet_card::NewFromTexts>(*action)) {
+        app.snippet_editor = {};
+        app.snippet_editor.open = true;
+        return;
+    }
+    run_snippet_action(app, true, index, std::move(action));
+}
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,241 @@
+// One session's terminal with its connection card.
+#include "vorlinth_desktop/sessions/terminal_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "kestrune_ui_kit/sounds.hpp"
+#include "vorlinth_app_widgets/gui_memory.hpp"
+#include "vorlinth_desktop/sessions/connection_overlay.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/session_confirm.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/sessions/session_view.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_terminal_view/terminal_fonts.hpp"
+#include "vorlinth_terminal_view/terminal_widget.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+// The size the session's worker was last told, per widget.
+struct ViewSentSize {
+    std::uint16_t rows = 0;
+    std::uint16_t cols = 0;
+};
+
+bool view_broadcasting(const DesktopApp& app, const vorlinth_sessions::TerminalSession& session) {
+    const auto& registry = app.session_registry;
+    return session.status == vorlinth_sessions::SessionState::Connected && registry.selection_mode &&
+           std::ranges::find(registry.selected_sessions, session.session_id) != registry.selected_sessions.end();
+}
+
+// A pointer button went down this frame inside the view, on a layer that
+// takes input.
+bool view_pressed_inside(ui_toolkit::Ui& ui) {
+    if (!ui.layer_accepts_input()) return false;
+    const ui_toolkit::Rect clip = ui.clip_rect();
+    return std::ranges::any_of(ui.input().events(), [&](const ui_toolkit::Event& event) {
+        const auto* press = std::get_if<ui_toolkit::PointerButtonEvent>(&event);
+        return press && press->pressed && clip.contains(press->pos);
+    });
+}
+
+std::optional<std::string> send_view_bytes(vorlinth_sessions::TerminalSession& session, const std::string& bytes) {
+    if (!session.connection) return std::nullopt;
+    const auto* data = reinterpret_cast<const std::byte*>(bytes.data());
+    auto sent = vorlinth_sessions::send_session_input(*session.connection,
+                                                      vorlinth_sessions::InputChunk(data, data + bytes.size()));
+    if (sent) return std::nullopt;
+    return sent.error().user_text();
+}
+
+void apply_zoom(DesktopApp& app, const vorlinth_sessions::TerminalSession& session, float delta) {
+    auto& terminal = app.session_registry.terminal;
+    if (session.host_id) {
+        if (auto found = terminal.host_fonts.find(*session.host_id); found != terminal.host_fonts.end()) {
+            found->second.size = zoomed_terminal_font_size(delta, host_terminal_font_size(found->second.size));
+            app.save_prefs();
+            return;
+        }
+    }
+    terminal.font_size = zoomed_terminal_font_size(delta, terminal.font_size);
+}
+
+}  // namespace
+
+void apply_connection_overlay_outcome(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index,
+                                      const OverlayOutcome& outcome) {
+    if (index >= app.session_registry.sessions.size()) return;
+    auto& session = app.session_registry.sessions[index];
+    if (outcome.open_log && session.host_id)
+        if (const auto log = newest_host_log(app, *session.host_id))
+            app.log_viewer = dialogs::LogViewerState{.log = app.vault_view.session_logs[*log],
+                                                     .comment = app.vault_view.session_logs[*log].comment};
+    if (outcome.close_tab) {
+        app.pending_close_session = session.session_id;
+        return;
+    }
+    if (outcome.stop_countdown) session.reconnect.reconnect_at.reset();
+    if (outcome.reconnect == OverlayReconnect::None) return;
+    // A live connection under the same id asks first (the reconnect action
+    // does); an ended one starts again with its retries reset.
+    reconnect_session_action(app, ui, index, outcome.reconnect == OverlayReconnect::TrustAndRetry);
+}
+
+namespace {
+
+void show_view_overlay(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, ui_toolkit::Rect rect,
+                       ui_toolkit::Id widget) {
+    const auto& session = app.session_registry.sessions[index];
+    bool focused = false;
+    if (!session_confirm_open(app)) {
+        if (const auto focus = ui.focused())
+            focused = *focus == widget;
+        else if (const auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value))
+            focused = tab->index == index;
+    }
+    const bool log_available = session.host_id && newest_host_log(app, *session.host_id).has_value();
+    const auto language = vorlinth_i18n::current_language();
+    const std::string status(vorlinth_i18n::translate(language, session_state_text(session.status)));
+    const OverlayInput input{
+        .status = session.last_failure && session.status == vorlinth_sessions::SessionState::Failed
+                      ? std::string_view(session.last_failure->user_text)
+                      : std::string_view(session.subtitle),
+        .reconnect_at = session.reconnect.reconnect_at,
+        .session_id = session.session_id,
+        .failure = session.status == vorlinth_sessions::SessionState::Failed && session.last_failure
+                       ? &*session.last_failure
+                       : nullptr,
+        .log_available = log_available,
+        .focused = focused,
+        .key_decision = session.needs_decision,
+        .state = session.status};
+    const auto outcome = connection_overlay(ui, rect, input, OverlayClock::now());
+    apply_connection_overlay_outcome(ui, app, index, outcome);
+}
+
+vorlinth_terminal_view::TerminalWidgetConfig view_config(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index,
+                                                         TerminalViewPlace place, bool broadcasting) {
+    const auto& session = app.session_registry.sessions[index];
+    const auto& terminal = app.session_registry.terminal;
+    std::optional<std::string> family;
+    float size = terminal.font_size;
+    if (session.host_id)
+        if (auto found = terminal.host_fonts.find(*session.host_id); found != terminal.host_fonts.end()) {
+            size = host_terminal_font_size(found->second.size);
+            if (app.intake.terminal_fonts)
+                family = app.intake.terminal_fonts->load_host_fonts(ui, found->second.family);
+        }
+    const bool dark = theme_is_dark(static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme);
+    const bool effect = terminal.effect != vorlinth_desktop_prefs::TermEffectPref::Off;
+    return {.font_family = family,
+            .colors = effect ? effect_terminal_colors() : session_terminal_colors(app, index, dark),
+            .font_size = size,
+            .cursor_shape = static_cast<vorlinth_terminal_view::CursorShape>(terminal.cursor),
+            .effect = static_cast<vorlinth_terminal_view::TerminalEffect>(terminal.effect),
+            .bright_bold = terminal.bright_bold,
+            .copy_on_select = terminal.copy_on_select,
+            .scroll_buttons = terminal.scroll_buttons && (!place.split || session.screen.scroll_offset() != 0),
+            .keyword_highlight = terminal.keyword_highlight,
+            .focus_on_show = place.focus,
+            .broadcasting = broadcasting,
+            .confirm_multiline_paste = terminal.confirm_multiline_paste,
+            .command_copy = terminal.command_copy};
+}
+
+}  // namespace
+
+float zoomed_terminal_font_size(float delta, float current) {
+    return std::clamp(delta * 0.5f + current, 9.0f, 22.0f);
+}
+
+float host_terminal_font_size(float stored) {
+    return std::isfinite(stored) ? std::clamp(stored, 9.0f, 22.0f) : 12.5f;
+}
+
+std::vector<vorlinth_domain::Uuid> typed_input_targets(const DesktopApp& app, std::size_t index) {
+    const auto& sessions = app.session_registry.sessions;
+    std::vector<vorlinth_domain::Uuid> out;
+    if (index >= sessions.size()) return out;
+    if (view_broadcasting(app, sessions[index])) {
+        for (const auto& id : app.session_registry.selected_sessions)
+            for (const auto& session : sessions)
+                if (session.session_id == id && session_connected(session)) out.push_back(id);
+        return out;
+    }
+    if (sessions[index].connection) out.push_back(sessions[index].session_id);
+    return out;
+}
+
+void deliver_terminal_input(DesktopApp& app, std::size_t index, std::string input, std::string link_input) {
+    auto& sessions = app.session_registry.sessions;
+    if (index >= sessions.size() || app.any_modal_open()) return;
+    std::optional<std::string> failure;
+    if (!link_input.empty() && session_connected(sessions[index]))
+        if (auto refused = send_view_bytes(sessions[index], link_input)) failure = std::move(refused);
+    if (!input.empty()) {
+        const auto& terminal = app.session_registry.terminal;
+        if (terminal.effect != vorlinth_desktop_prefs::TermEffectPref::Off && terminal.effect_sound)
+            kestrune_ui_kit::play_sound(0);
+        for (const auto& id : typed_input_targets(app, index))
+            for (auto& session : sessions)
+                if (session.session_id == id)
+                    if (auto refused = send_view_bytes(session, input)) failure = std::move(refused);
+    }
+    if (failure) app.set_status(std::move(*failure), true);
+}
+
+std::optional<std::size_t> newest_host_log(const DesktopApp& app, const vorlinth_domain::Uuid& host) {
+    const auto& logs = app.vault_view.session_logs;
+    std::optional<std::size_t> newest;
+    for (std::size_t i = 0; i < logs.size(); ++i)
+        if (logs[i].host_id == host && (!newest || logs[i].started_at_ms >= logs[*newest].started_at_ms)) newest = i;
+    return newest;
+}
+
+void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, TerminalViewPlace place) {
+    auto& sessions = app.session_registry.sessions;
+    if (index >= sessions.size()) return;
+    const ui_toolkit::Rect rect = ui.available();
+    if (view_pressed_inside(ui)) app.snippet_targets.current = sessions[index].session_id;
+    dismiss_session_notices(app.toasts(), sessions[index].session_id);
+    const bool broadcasting = !place.hosted && view_broadcasting(app, sessions[index]);
+    const auto config = view_config(ui, app, index, place, broadcasting);
+    auto& session = sessions[index];
+    const ui_toolkit::Id id = ui_toolkit::Id::from("terminal").with(session.session_id.simple());
+    auto output =
+        vorlinth_terminal_view::TerminalWidget::show(ui, id, session.screen, session.connection.has_value(), config);
+    vorlinth_app_widgets::set_terminal_focus_key(ui.ctx(), session.session_id, output.id);
+    if (!session.connection) show_view_overlay(ui, app, index, rect, output.id);
+    if (index >= sessions.size()) return;
+    if (broadcasting)
+        ui.painter().rect(rect, 0, ui_toolkit::Color::transparent(),
+                          {2, ui_toolkit::Color::rgb(0xF5, 0x9E, 0x0B), ui_toolkit::StrokeKind::Inside});
+    if (output.paste_to_confirm) request_paste_confirm(app, output.id, std::move(*output.paste_to_confirm));
+    if (output.snippet_text)
+        app.pending_snippet = PendingSnippetRequest{.script = std::move(*output.snippet_text), .widget = output.id};
+    if (output.tab_blocked)
+        app.set_status(std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
+                                                            "브로드캐스트 중에는 자동완성이 제한됩니다")),
+                       false);
+    if (output.zoom_delta != 0) apply_zoom(app, sessions[index], output.zoom_delta);
+    // The worker's terminal follows the widget's grid, told once per change.
+    auto& shown = sessions[index];
+    if (shown.connection) {
+        const ui_toolkit::Id size_key = id.with("sent-size");
+        const ViewSentSize now{shown.screen.rows(), shown.screen.cols()};
+        const ViewSentSize last = ui.memory().get_or<ViewSentSize>(size_key, {});
+        if (now.rows != last.rows || now.cols != last.cols) {
+            shown.connection->size.send({.columns = now.cols, .rows = now.rows});
+            ui.memory().insert(size_key, now);
+        }
+    }
+    deliver_terminal_input(app, index, std::move(output.input), std::move(output.link_input));
+}
+
+}  // namespace vorlinth_desktop

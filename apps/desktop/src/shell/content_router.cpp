@@ -1,0 +1,191 @@
+// What the central area draws. Pages whose screens are not built yet are
+// placeholders under their ids.
+#include <algorithm>
+#include <string>
+
+#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_app_widgets/panel_edges.hpp"
+#include "vorlinth_desktop/hosts/catalog_pieces.hpp"
+#include "vorlinth_desktop/shell/content_route.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/hosts_frame.hpp"
+#include "vorlinth_desktop/new_tab/new_tab_page.hpp"
+#include "vorlinth_desktop/serial/serial_panel.hpp"
+#include "vorlinth_desktop/sessions/session_view.hpp"
+#include "vorlinth_desktop/sessions/tab_strip.hpp"
+#include "vorlinth_desktop/sessions/terminal_view.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+// A page that is not built yet: its name and, fainter, its id, centred.
+void router_placeholder(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view title, std::string_view id,
+                        ui_toolkit::Color title_color, ui_toolkit::Color id_color) {
+    auto painter = ui.painter();
+    auto heading = ui.layout(ui_toolkit::TextJob::simple(std::string(title), {.size = 15, .color = title_color}));
+    auto note = ui.layout(ui_toolkit::TextJob::simple(
+        std::string(id), {.family = ui_toolkit::monospace_family, .size = 12, .color = id_color}));
+    const ui_toolkit::Vec2 c = area.center();
+    const float heading_height = title.empty() ? 0.0f : heading->size.y + 6;
+    const float top = c.y - (heading_height + note->size.y) / 2;
+    if (!title.empty()) painter.text({c.x - heading->size.x / 2, top}, heading);
+    painter.text({c.x - note->size.x / 2, top + heading_height}, note);
+    ui.mark_used(area);
+}
+
+std::string router_title(const DesktopApp& app, ContentPage page) {
+    const auto language = vorlinth_i18n::current_language();
+    if (app.current_tab.is<DesktopTab::Vaults>()) {
+        for (const VaultSectionRow& row : kVaultSectionRows) {
+            if (row.section == app.vault_section) return std::string(vorlinth_i18n::translate(language, row.label));
+        }
+    }
+    switch (page) {
+        case ContentPage::WorkspaceSettings:
+            return std::string(vorlinth_i18n::translate(language, "작업 공간"));
+        case ContentPage::HostMonitor:
+            return std::string(vorlinth_i18n::translate(language, "모니터링"));
+        case ContentPage::Sftp:
+            return "SFTP";
+        case ContentPage::NewTab:
+            return std::string(vorlinth_i18n::translate(language, "새 탭"));
+        default:
+            return std::string(content_page_id(page));
+    }
+}
+
+void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t current, ui_toolkit::Rect area) {
+    const std::size_t sessions = app.session_registry.sessions.size();
+    // Workspace windows do not exist yet: a session shown elsewhere is one
+    // detached into a window of its own.
+    const auto detached = [&](std::size_t index) { return app.session_registry.sessions[index].detached; };
+    check_terminal_split(app.terminal_split, sessions, detached);
+    if (!shows_terminal_split(app.terminal_split, current, sessions)) {
+        if (current < sessions && detached(current)) {
+            const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+            router_placeholder(ui, area, "", "session-window", palette.text_muted, palette.text_faint);
+        } else if (current < sessions) {
+            terminal_view(ui, app, current, {});
+        }
+        return;
+    }
+    const vorlinth_app_widgets::SplitPanel panel = terminal_split_panel();
+    const vorlinth_app_widgets::Splitter splitter = terminal_split_splitter();
+    const float position = panel.stored_width(ui, app.terminal_split_fraction);
+    const vorlinth_app_widgets::SplitRects rects = splitter.handle_rect(area, position);
+    const ui_toolkit::Id pane = ui_toolkit::Id::from("terminal-split-pane");
+    for (auto [index, rect] :
+         {std::pair{app.terminal_split.left, rects.first}, std::pair{app.terminal_split.right, rects.second}}) {
+        ui.child(rect, pane.with(static_cast<std::uint64_t>(index)), [&](ui_toolkit::Ui& inner) {
+            terminal_view(inner, app, index, {.focus = index == current, .split = true});
+        });
+    }
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    panel.show(ui, splitter, area, app.terminal_split_fraction, palette.separator, palette.accent,
+               kestrune_ui_kit::widget_theme(palette));
+    ui.mark_used(area);
+}
+
+// The serial page: the connect panel's row, a hairline, the serial terminal.
+void router_serial_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const ui_toolkit::Rect frame{{area.min.x + 16, area.min.y + 14}, {area.max.x - 16, area.max.y - 12}};
+    const float row_height = 40;
+    const ui_toolkit::Rect row{frame.min, {frame.max.x, frame.min.y + row_height}};
+    serial_connect_panel(ui, app, row);
+    const ui_toolkit::Rect strip{{frame.min.x, row.max.y}, {frame.max.x, row.max.y + 1}};
+    auto painter = ui.painter();
+    vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);
+    const ui_toolkit::Rect terminal{{frame.min.x, strip.max.y}, frame.max};
+    if (app.serial_console.screen) {
+        ui.child(terminal, ui.make_id("serial-terminal-pane"),
+                 [&](ui_toolkit::Ui& inner) { show_serial_terminal(inner, app); });
+        return;
+    }
+    router_placeholder(ui, terminal, "", "serial-terminal", palette.text_muted, palette.text_faint);
+}
+
+}  // namespace
+
+std::string_view content_page_id(ContentPage page) {
+    switch (page) {
+        case ContentPage::StoreError:
+            return "store_error_page";
+        case ContentPage::WorkspaceSettings:
+            return "workspace_settings_window";
+        case ContentPage::HostMonitor:
+            return "show_host_monitor_page";
+        case ContentPage::Sftp:
+            return "sftp_screen";
+        case ContentPage::Serial:
+            return "serial";
+        case ContentPage::Session:
+            return "terminal_view";
+        case ContentPage::NewTab:
+            return "new_tab_page";
+        case ContentPage::Hosts:
+            return "hosts_page";
+        case ContentPage::SessionLogs:
+            return "session_logs_page";
+        case ContentPage::Fleet:
+            return "show_fleet_page";
+        case ContentPage::Triggers:
+            return "show_triggers_page";
+        case ContentPage::Cloud:
+            return "show_cloud_page";
+        case ContentPage::VaultLibrary:
+            return "vault_library_page";
+    }
+    return "";
+}
+
+void store_error_page(ui_toolkit::Ui& ui, std::string_view error) {
+    storage_unwritable_notice(ui, error);
+}
+
+void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const std::string title =
+        app.workspace.label.empty()
+            ? std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"))
+            : app.workspace.label;
+    router_placeholder(ui, area, title, content_page_id(ContentPage::WorkspaceSettings), palette.text,
+                       palette.text_faint);
+    ui.describe(ui.make_id("workspace-page"), ui_toolkit::AccessRole::Label, title, area);
+}
+
+void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
+    const ContentPage page = route_page(app.store_error.has_value(), app.current_tab, app.vault_section);
+    const ui_toolkit::Rect area = ui.max_rect();
+    if (page == ContentPage::StoreError) {
+        store_error_page(ui, *app.store_error);
+        return;
+    }
+    if (const auto* session = std::get_if<DesktopTab::Session>(&app.current_tab.value)) {
+        router_session_page(ui, app, session->index, area);
+        return;
+    }
+    if (page == ContentPage::Serial) {
+        router_serial_page(ui, app, area);
+        return;
+    }
+    if (page == ContentPage::NewTab) {
+        new_tab_page(ui, app);
+        return;
+    }
+    if (page == ContentPage::Hosts) {
+        hosts_page_frame(ui, app);
+        return;
+    }
+    if (page == ContentPage::WorkspaceSettings) {
+        workspace_page(ui, app, area);
+        return;
+    }
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    router_placeholder(ui, area, router_title(app, page), content_page_id(page), palette.text, palette.text_faint);
+}
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,141 @@
+#include "vorlinth_desktop/start/top_level_app.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "kestrune_ui_kit/capture.hpp"
+#include "kestrune_ui_kit/handoff_frame.hpp"
+#include "kestrune_ui_kit/handoff_trace.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_desktop/start/exit_trace.hpp"
+#include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+
+namespace vorlinth_desktop {
+TopLevelApp::TopLevelApp(ui_toolkit::Context& ctx, StartState start, SplashTiming timing, SplashLogos logos)
+    : splash_(kestrune_ui_kit::splash::create(ctx, kSplashVersion, logos.light, logos.dark)),
+      pending_placement_(start.window.placement),
+      remembered_size_(start.window.remembered_size),
+      remembered_maximized_(start.window.maximized),
+      first_commands_(std::move(start.window.first_commands)),
+      held_prefs_(std::move(start.prefs)),
+      location_(std::move(start.location)),
+      create_not_before_(ctx.now() + timing.create_delay),
+      theme_(static_cast<std::uint8_t>(held_prefs_->theme)) {
+    splash_.min_show = timing.hold;
+    splash_.theme_mode = kestrune_ui_kit::splash_theme_mode(theme_);
+    if (pending_placement_) kestrune_ui_kit::splash::take_restore(splash_, *pending_placement_);
+    kestrune_ui_kit::set_selected_theme_id(ctx, theme_);
+}
+
+bool TopLevelApp::dark(const ui_toolkit::Ui& ui) const {
+    return theme_is_dark(theme_, ui.viewport().system_theme);
+}
+
+void TopLevelApp::update(ui_toolkit::Ui& ui) {
+    for (auto& command : first_commands_)
+        ui.send(std::move(command));
+    first_commands_.clear();
+    if (close_requested_) ui.send(ui_toolkit::command::Close{});
+    kestrune_ui_kit::apply_capture_mode_once(ui);
+
+    if (!splash_over_) {
+        if (!kestrune_ui_kit::splash::finished(splash_, ui.ctx(), app_.has_value())) {
+            kestrune_ui_kit::handoff_trace_attach(ui.ctx());
+            kestrune_ui_kit::splash::show(splash_, ui);
+            if (first_splash_frame_shown_ && ui.ctx().now() >= create_not_before_) {
+                create_desktop_app(ui);
+            } else {
+                first_splash_frame_shown_ = true;
+            }
+            return;
+        }
+        splash_over_ = true;
+    }
+
+    if (pending_placement_) {
+        restore_target_ = RestoreTarget{*pending_placement_, remembered_size_, remembered_maximized_};
+        pending_placement_.reset();
+        begin_output_restore(ui, *restore_target_);
+        settle_.emplace(ui.ctx().now(), kestrune_ui_kit::present_record());
+    }
+    if (restore_target_) {
+        const bool reached = output_restore_reached(ui, *restore_target_);
+        if (!settle_->update(reached, ui.ctx().now(), kestrune_ui_kit::present_record())) {
+            kestrune_ui_kit::paint_handoff_frame(ui, dark(ui));
+            return;
+        }
+        restore_target_.reset();
+    }
+
+    create_desktop_app(ui);
+    if (!app_) return;
+    if (auto frame = app_->update(ui); !frame) {
+        // Only a frame after the shutdown gets here: nothing can be drawn
+        // or saved any more.
+        fmt::print(stderr, "Error: {}\n", frame.error().message());
+        vorlinth_sessions::end_process_after_shutdown(1);
+    }
+    paint_cover(ui);
+}
+
+void TopLevelApp::create_desktop_app(ui_toolkit::Ui& ui) {
+    if (!startup_done_) {
+        startup_done_ = true;
+        fonts_.install_terminal_font(ui, held_prefs_ ? held_prefs_->term_font_family : std::nullopt);
+    }
+    if (app_ || !held_prefs_) return;
+    app_.emplace(std::move(*location_), std::move(*held_prefs_));
+    app_->intake.terminal_fonts = &fonts_;
+    // The lock is kept per data file in the system's credential store.
+    if (app_->store)
+        start_app_lock(*app_, std::make_shared<vorlinth_secrets::OsSecretStore>(),
+                       vorlinth_secrets::app_lock_account(app_->store->vault_path()));
+    held_prefs_.reset();
+    location_.reset();
+    app_created_frame_ = ui.frame();
+}
+
+void TopLevelApp::begin_output_restore(ui_toolkit::Ui& ui, const RestoreTarget& target) {
+    // Nothing publishes named monitors here, so the remembered monitor is
+    // never moved to by name: the placement is laid onto the monitors as
+    // they are now.
+    for (auto& command : kestrune_ui_kit::restore_commands(target.plan, target.size, kMinimumInnerSize,
+                                                           target.maximized, ui.viewport(), ui.pixels_per_point()))
+        ui.send(std::move(command));
+}
+
+bool TopLevelApp::output_restore_reached(ui_toolkit::Ui& ui, const RestoreTarget& target) const {
+    if (ui.memory().get<kestrune_ui_kit::OutputRestore>(kestrune_ui_kit::output_restore_id(ui.viewport().id))) {
+        return false;
+    }
+    const ui_toolkit::ViewportInfo& v = ui.viewport();
+    if (target.maximized) return v.maximized;
+    return std::abs(v.inner_size.x - target.size.x) <= 2 && std::abs(v.inner_size.y - target.size.y) <= 2;
+}
+
+void TopLevelApp::paint_cover(ui_toolkit::Ui& ui) {
+    if (cover_frames_left_ == 0) return;
+    --cover_frames_left_;
+    const ui_toolkit::Rect screen = ui.screen_rect();
+    const ui_toolkit::Color fill = kestrune_ui_kit::splash_colors(dark(ui)).background;
+    ui.area({.id = ui_toolkit::Id::from("vorlinth-compose-cover"),
+             .order = ui_toolkit::Order::Debug,
+             .fixed_pos = screen.min,
+             .size = screen.size(),
+             .interactable = false},
+            [&](ui_toolkit::Ui& cover) { cover.painter().rect(screen, 0, fill); });
+    ui.request_repaint();
+}
+
+void TopLevelApp::on_exit() {
+    exit_trace_close_requested();
+    if (!app_) return;
+    const ExitTraceStep step = exit_trace_step("app on_exit");
+    app_->shutdown();
+    exit_trace_step_end(step);
+}
+
+}  // namespace vorlinth_desktop

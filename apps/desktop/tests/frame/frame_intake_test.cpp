@@ -1,0 +1,125 @@
+// The frame's intake: when the style and the terminal font are installed
+// again, the remembered remote systems, and reconnects held back by a
+// waiting confirmation.
+#include "vorlinth_desktop/frame/frame_intake.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "frame_window.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::SystemTheme;
+
+TEST(FrameIntake, TheStyleIsInstalledOnTheFirstFrameAndAfterEachChangeOfThemeOrSystemWish) {
+    FrameIntakeState state;
+    EXPECT_TRUE(style_outdated(state, false, SystemTheme::Unknown, false)) << "first frame";
+    state.applied_dark = false;
+    state.applied_system_theme = SystemTheme::Light;
+    struct Case {
+        bool dark;
+        SystemTheme system;
+        bool theme_changed;
+        bool install;
+        const char* why;
+    };
+    for (const auto& c :
+         {Case{false, SystemTheme::Light, false, false, "nothing changed"},
+          Case{false, SystemTheme::Dark, false, true, "the system turned dark, the theme is fixed light"},
+          Case{true, SystemTheme::Dark, false, true, "the decision turned dark"},
+          Case{false, SystemTheme::Light, true, true, "another theme was picked"},
+          Case{false, SystemTheme::Unknown, false, false, "a wish that is no longer known"}}) {
+        EXPECT_EQ(style_outdated(state, c.dark, c.system, c.theme_changed), c.install) << c.why;
+    }
+    state.applied_system_theme = SystemTheme::Unknown;
+    EXPECT_TRUE(style_outdated(state, false, SystemTheme::Light, false)) << "a wish that became known";
+}
+
+TEST(FrameIntake, ALanguageChangeReinstallsTheTerminalFontOnceTheFirstFrameOnlyRecords) {
+    FrameIntakeState state;
+    EXPECT_FALSE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ko));
+    EXPECT_FALSE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ko));
+    EXPECT_TRUE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ja));
+    EXPECT_FALSE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ja));
+    EXPECT_TRUE(terminal_font_outdated(state, vorlinth_i18n::UiLanguage::Ko));
+}
+
+TEST(FrameIntake, AGenericLinuxNeverReplacesAMoreSpecificRememberedFamily) {
+    const vorlinth_domain::Uuid host{{1}};
+    vorlinth_desktop_prefs::HostMap<std::string> host_os;
+    struct Step {
+        std::uint8_t family;
+        const char* stored;
+        bool changed;
+    };
+    // ubuntu 2, debian 3, linux 11, network 12.
+    for (const auto& [family, stored, changed] :
+         {Step{2, "ubuntu", true}, Step{11, "ubuntu", false}, Step{2, "ubuntu", false}, Step{3, "debian", true},
+          Step{12, "network", true}, Step{11, "network", false}, Step{13, "network", false}}) {
+        EXPECT_EQ(remember_host_os(host_os, host, family), changed) << int(family);
+        EXPECT_EQ(host_os.at(host), stored) << int(family);
+    }
+    host_os[host] = "solaris";
+    EXPECT_TRUE(remember_host_os(host_os, host, 11)) << "an unknown stored name gives way even to linux";
+    EXPECT_EQ(host_os.at(host), "linux");
+    EXPECT_EQ(host_os_family_name(0), "windows");
+    EXPECT_FALSE(host_os_family_name(13));
+}
+
+TEST(FrameIntake, TheFirstPageVariableAsksForAHostConnectionOrALocalTerminal) {
+    struct Case {
+        const char* page;
+        bool host;
+        bool local;
+    };
+    for (const auto& [page, host, local] :
+         {Case{nullptr, false, false}, Case{"host-term:monitoring", true, false}, Case{"local-term", false, true},
+          Case{"local-term:info", false, true}, Case{"local-term:display", false, true},
+          Case{"local-term:workspace", false, true}, Case{"local-term:other", false, false},
+          Case{"scene:orbit", false, false}}) {
+        const auto app = testing::make_desktop_app(std::string("no data file"));
+        read_first_page_request(*app, page);
+        EXPECT_EQ(app->connect_first_host_requested, host) << (page ? page : "unset");
+        EXPECT_EQ(app->open_local_terminal_requested, local) << (page ? page : "unset");
+        app->shutdown();
+    }
+}
+
+TEST(FrameIntake, ALocalTermStartOpensOneLocalTerminalTabOnTheFirstFrame) {
+    ::setenv("VORLINTH_OPEN", "local-term", 1);
+    testing::FrameWindow w;
+    ::unsetenv("VORLINTH_OPEN");
+    ASSERT_EQ(w.app->session_registry.sessions.size(), 1u);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Session>());
+    EXPECT_FALSE(w.app->open_local_terminal_requested);
+    w.frame();
+    EXPECT_EQ(w.app->session_registry.sessions.size(), 1u) << "once";
+}
+
+TEST(FrameIntake, DueReconnectsWaitWhileASessionActionAwaitsItsConfirmation) {
+    testing::FrameWindow w;
+    testing::set_sessions(*w.app, testing::open_session(std::nullopt), testing::open_session(std::nullopt));
+    const auto due = vorlinth_sessions::TerminalSession::Clock::now() - std::chrono::seconds(1);
+    for (auto& session : w.app->session_registry.sessions) {
+        session.connection.reset();
+        session.reconnect.reconnect_at = due;
+    }
+    w.app->pending_session_action =
+        PendingSessionAction{PendingSessionAction::Disconnect{w.app->session_registry.sessions[0].session_id}};
+    w.frame();
+    for (const auto& session : w.app->session_registry.sessions) {
+        EXPECT_FALSE(session.connection) << "held back by the confirmation";
+        EXPECT_TRUE(session.reconnect.reconnect_at);
+    }
+    w.app->pending_session_action.reset();
+    w.frame();
+    for (const auto& session : w.app->session_registry.sessions)
+        EXPECT_TRUE(session.connection) << "both due sessions reconnect in the same frame";
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

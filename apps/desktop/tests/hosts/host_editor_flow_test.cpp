@@ -1,0 +1,460 @@
+// The host editor and quick connect as a person meets them in the main
+// window: closing with and without changes, the save attempts, the
+// connection test against sshd, the held Enter of quick connect and the
+// key-file picker.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
+#include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
+#include "test_support/ports.hpp"
+#include "test_support/sshd.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::Key;
+using vorlinth_vault_service::VaultService;
+
+// The main window with a data file of its own and the editor's dialogs.
+class HostEditorFrames {
+public:
+    HostEditorFrames() : platform_(testing::headless_app()) {
+        app = testing::make_desktop_app(VaultService::open(data_file()));
+        app->known_hosts_path = dir_ / "known_hosts";
+        platform_->context().set_clock([this] { return clock_; });
+        window_ = platform_->open_window({.title = "VORLINTH - host editor", .size = {1280, 800}},
+                                         [this](ui_toolkit::Ui& ui) {
+                                             (void)app->update(ui);
+                                             focused = ui.focused();
+                                         });
+        frames(2);
+    }
+    ~HostEditorFrames() {
+        platform_->close_window(window_);
+        app->shutdown();
+        // Before the window's context: a test still running wakes nothing.
+        app.reset();
+    }
+    HostEditorFrames(const HostEditorFrames&) = delete;
+    HostEditorFrames& operator=(const HostEditorFrames&) = delete;
+
+    std::filesystem::path data_file() const { return dir_ / "vault.json"; }
+    VaultService service() const { return VaultService::open(data_file()); }
+    ui_toolkit::Context& context() { return platform_->context(); }
+
+    void frames(int n = 3) {
+        for (int i = 0; i < n; ++i) {
+            clock_ += 0.016;
+            platform_->step(true);
+        }
+    }
+    void key(Key key, bool pressed, bool repeat = false) {
+        platform_->input(window_)->push(ui_toolkit::KeyEvent{key, {}, pressed, repeat});
+        frames(2);
+    }
+    void tap(Key pressed_key) {
+        key(pressed_key, true);
+        key(pressed_key, false);
+    }
+    void type(std::string text) {
+        platform_->input(window_)->push(ui_toolkit::TextEvent{std::move(text)});
+        frames(2);
+    }
+    const ui_toolkit::AccessNode* node(std::string_view label) const {
+        for (const auto& n : platform_->last_output(window_)->access)
+            if (n.label == label) return &n;
+        return nullptr;
+    }
+    const ui_toolkit::AccessNode* node_starting(std::string_view start) const {
+        for (const auto& n : platform_->last_output(window_)->access)
+            if (n.label.starts_with(start)) return &n;
+        return nullptr;
+    }
+    // The first text field below the caption `label`.
+    const ui_toolkit::AccessNode* field_below(std::string_view label) const {
+        const auto* caption = node(label);
+        if (!caption) return nullptr;
+        const ui_toolkit::AccessNode* best = nullptr;
+        for (const auto& n : platform_->last_output(window_)->access)
+            if (n.role == ui_toolkit::AccessRole::TextField && n.rect.min.y >= caption->rect.max.y - 1 &&
+                (!best || n.rect.min.y < best->rect.min.y))
+                best = &n;
+        return best;
+    }
+    bool click(std::string_view label) {
+        frames(1);
+        return click_node(node(label));
+    }
+    bool click_node(const ui_toolkit::AccessNode* n) {
+        if (!n) return false;
+        const auto at = n->rect.center();
+        platform_->input(window_)->push(ui_toolkit::PointerMoved{at});
+        frames(1);
+        platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+        platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
+        frames(2);
+        return true;
+    }
+    std::string last_toast() {
+        std::string all;
+        for (const auto& toast : app->toasts().items())
+            all += toast.message + " | ";
+        return all + std::to_string(app->toasts().items().size());
+    }
+    // After the dialogs' fade-in.
+    void shoot(const std::string& name) {
+        clock_ += 0.5;
+        frames(2);
+        testing::keep_screenshot(*platform_->screenshot(window_, 1), name);
+    }
+
+    testing::PrefsFolder prefs;
+    std::unique_ptr<DesktopApp> app;
+    std::optional<ui_toolkit::Id> focused;
+
+private:
+    test_support::TempDir dir_{"vorlinth-host-editor"};
+    double clock_ = 0;
+    std::unique_ptr<ui_toolkit::Application> platform_;
+    ui_toolkit::WindowHandle window_{};
+};
+
+constexpr std::string_view kUnsavedTitle = "저장하지 않은 변경 사항이 있습니다.";
+
+// "저장 후 접속" opens the saved host (on loopback, a port nothing serves).
+bool host_editor_opened_session(const DesktopApp& app, const vorlinth_domain::Uuid& host) {
+    return std::ranges::any_of(app.session_registry.sessions, [&](const auto& s) { return s.host_id == host; });
+}
+
+TEST(HostEditorFlowTest, CancelClosesAnUntouchedFormAndAsksAboutAChangedOne) {
+    HostEditorFrames w;
+    struct Case {
+        bool quick;
+        std::string_view title;
+    };
+    for (const Case c : {Case{false, "새 호스트"}, Case{true, "빠른 연결"}}) {
+        SCOPED_TRACE(c.title);
+        const auto open = [&] {
+            c.quick ? open_quick_connect(*w.app, "ops@db.example:2222") : open_new_host_editor(*w.app);
+            w.frames();
+        };
+        open();
+        ASSERT_TRUE(w.click("취소"));
+        EXPECT_FALSE(w.app->host_editor_open);
+        EXPECT_FALSE(w.node(kUnsavedTitle));
+
+        // A change undone is no change.
+        open();
+        w.app->host_editor.form.display_name = "temp";
+        w.frames(1);
+        w.app->host_editor.form.display_name.clear();
+        ASSERT_TRUE(w.click("취소"));
+        EXPECT_FALSE(w.app->host_editor_open);
+
+        open();
+        w.app->host_editor.form.username = "root";
+        ASSERT_TRUE(w.click("취소"));
+        EXPECT_TRUE(w.app->host_editor_open);
+        ASSERT_TRUE(w.node(kUnsavedTitle));
+        EXPECT_TRUE(w.node(c.title)) << "the question names the dialog it closes";
+        EXPECT_TRUE(w.node("저장하지 않고 닫기"));
+        w.shoot(c.quick ? "quick-connect-unsaved" : "host-editor-unsaved");
+        // Escape keeps editing: the dialog comes back with the change.
+        w.tap(Key::Escape);
+        EXPECT_FALSE(w.node(kUnsavedTitle));
+        EXPECT_EQ(w.app->host_editor.form.username, "root");
+        ASSERT_TRUE(w.click("취소"));
+        ASSERT_TRUE(w.click("저장하지 않고 닫기"));
+        EXPECT_FALSE(w.app->host_editor_open);
+        EXPECT_TRUE(w.app->host_editor.form.username.empty());
+    }
+    EXPECT_TRUE(w.app->vault_view.hosts.empty());
+}
+
+TEST(HostEditorFlowTest, KeepEditingGivesTheFocusBackToTheField) {
+    HostEditorFrames w;
+    open_new_host_editor(*w.app);
+    w.frames();
+    ASSERT_TRUE(w.click_node(w.field_below("표시 이름")));
+    w.type("web");
+    const auto field = w.focused;
+    ASSERT_TRUE(field.has_value());
+    ASSERT_EQ(w.app->host_editor.form.display_name, "web");
+    w.tap(Key::Escape);
+    if (!w.node(kUnsavedTitle)) w.tap(Key::Escape);  // the first may only leave the field
+    ASSERT_TRUE(w.node(kUnsavedTitle));
+    ASSERT_TRUE(w.click("계속 편집"));
+    w.frames(4);
+    EXPECT_FALSE(w.node(kUnsavedTitle));
+    EXPECT_EQ(w.focused, field);
+}
+
+TEST(HostEditorFlowTest, ASaveWithAProblemShowsTheTabThatHoldsIt) {
+    HostEditorFrames w;
+    struct Case {
+        std::string address;
+        std::string user;
+        std::string tmux;
+        std::uint8_t tab;
+    };
+    for (const Case& c : {Case{"", "ops", "", 0}, Case{"db.example", "", "", 1}, Case{"db.example", "ops", "a b", 2}}) {
+        SCOPED_TRACE(c.tab);
+        open_new_host_editor(*w.app);
+        auto& form = w.app->host_editor.form;
+        form.address = c.address;
+        form.username = c.user;
+        form.use_tmux = !c.tmux.empty();
+        form.tmux_session = c.tmux;
+        // Start on another tab than the one with the problem.
+        forms::set_host_editor_page(w.context(), 3);
+        w.frames();
+        ASSERT_TRUE(w.click("저장"));
+        EXPECT_EQ(forms::host_editor_page(w.context()), c.tab);
+        EXPECT_TRUE(w.app->host_editor_open);
+        EXPECT_FALSE(w.node_starting("연결 테스트") && w.node("연결 테스트")->enabled)
+            << "the test needs a form without problems";
+        ASSERT_TRUE(w.click("취소"));
+        if (w.node(kUnsavedTitle)) {
+            ASSERT_TRUE(w.click("저장하지 않고 닫기"));
+        }
+    }
+    EXPECT_TRUE(w.service().search_hosts(std::nullopt)->empty());
+}
+
+TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
+    HostEditorFrames w;
+    open_new_host_editor(*w.app);
+    auto& form = w.app->host_editor.form;
+    form.address = "127.0.0.1";
+    form.port = "+9";
+    form.username = "ops";
+    form.display_name = " Database ";
+    form.tags = "prod, , db";
+    form.login_method = forms::LoginMethod::AskPassword;
+    form.appearance_color = 4;
+    form.appearance_icon = 3;
+    form.proxy_enabled = true;
+    form.proxy_kind = forms::ProxyKind::Http;
+    form.proxy_address = "proxy.example";
+    form.proxy_port = "3128";
+    forms::set_host_editor_page(w.context(), 2);
+    w.frames();
+    ASSERT_TRUE(w.click("저장"));
+    EXPECT_FALSE(w.app->host_editor_open) << w.last_toast();
+    const auto hosts = *w.service().search_hosts(std::nullopt);
+    ASSERT_EQ(hosts.size(), 1u);
+    EXPECT_EQ(hosts[0].name, "Database");
+    EXPECT_EQ(hosts[0].port, 9);
+    EXPECT_EQ(hosts[0].tags, (std::vector<std::string>{"prod", "db"}));
+    EXPECT_TRUE(hosts[0].authentication.is<vorlinth_domain::HostAuthentication::AskPassword>());
+    EXPECT_EQ(hosts[0].appearance.color, vorlinth_domain::HostColor::Rose);
+    EXPECT_EQ(hosts[0].appearance.icon, vorlinth_domain::HostIcon::Database);
+    ASSERT_TRUE(hosts[0].proxy);
+    EXPECT_EQ(hosts[0].proxy->kind, vorlinth_domain::ProxyKind::HttpConnect);
+    EXPECT_EQ(hosts[0].proxy->port, 3128);
+    EXPECT_EQ(w.app->selected_host, hosts[0].id);
+    EXPECT_FALSE(host_editor_opened_session(*w.app, hosts[0].id)) << "only save-and-connect connects";
+
+    // Editing changes that host, and its new-host tab memory is gone.
+    EXPECT_EQ(forms::host_editor_page(w.context()), 0);
+    open_host_editor(*w.app, hosts[0]);
+    w.frames();
+    EXPECT_TRUE(w.node("호스트 편집"));
+    EXPECT_EQ(w.app->host_editor.form.proxy_address, "proxy.example") << "the editor shows what is stored";
+    EXPECT_EQ(forms::host_editor_page(w.context(), hosts[0].id), 0) << "a host's own page, first at first";
+    w.app->host_editor.form.username = "admin";
+    w.app->host_editor.form.proxy_enabled = false;
+    forms::set_host_editor_page(w.context(), 2, hosts[0].id);
+    w.frames();
+    ASSERT_TRUE(w.click("저장 후 접속"));
+    EXPECT_EQ(forms::host_editor_page(w.context(), hosts[0].id), 2) << "an edited host keeps its page";
+    EXPECT_EQ(forms::host_editor_page(w.context()), 0);
+    const auto edited = *w.service().search_hosts(std::nullopt);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0].username, "admin");
+    EXPECT_EQ(edited[0].tags, hosts[0].tags);
+    EXPECT_EQ(edited[0].appearance, hosts[0].appearance);
+    EXPECT_FALSE(edited[0].proxy);
+    EXPECT_TRUE(host_editor_opened_session(*w.app, hosts[0].id));
+    EXPECT_EQ(w.app->selected_host, hosts[0].id);
+}
+
+TEST(HostEditorFlowTest, ASecondClickWhileATestRunsStartsNoOther) {
+    HostEditorFrames w;
+    // Takes connections and never says a word: a test against it runs on.
+    const auto silent = test_support::listen_loopback();
+    ASSERT_GE(silent.fd, 0);
+    open_new_host_editor(*w.app);
+    auto& form = w.app->host_editor.form;
+    form.address = "127.0.0.1";
+    form.port = std::to_string(silent.port);
+    form.username = "ops";
+    w.frames();
+    ASSERT_TRUE(w.click("연결 테스트"));
+    const auto first = host_connection_test(w.context(), std::nullopt);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->get()) << "the silent server keeps it running";
+    EXPECT_TRUE(w.node("확인하는 중…"));
+    ASSERT_TRUE(w.click("연결 테스트"));
+    EXPECT_EQ(host_connection_test(w.context(), std::nullopt), first);
+    // Cancel forgets it; the task goes on without being shown.
+    ASSERT_TRUE(w.click("취소"));
+    EXPECT_FALSE(host_connection_test(w.context(), std::nullopt));
+    // The server goes away, and the forgotten test ends before the app does
+    // (a task still waiting on the server when the runtime stops would be
+    // left behind).
+    ::close(silent.fd);
+    EXPECT_TRUE(testing::wait_until([&] { return first->get().has_value(); }));
+}
+
+TEST(HostEditorFlowTest, AnUnknownServerKeyIsShownAndNotRecorded) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdServer sshd;
+    HostEditorFrames w;
+    const std::string before = "other.example ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIOzv\n";
+    std::ofstream(w.app->known_hosts_path) << before;
+    open_new_host_editor(*w.app);
+    auto& form = w.app->host_editor.form;
+    form.address = "127.0.0.1";
+    form.port = std::to_string(sshd.port());
+    form.username = sshd.user();
+    form.login_method = forms::LoginMethod::AskPassword;
+    w.frames();
+    ASSERT_TRUE(w.click("연결 테스트"));
+    const std::string expected = "처음 연결하는 서버입니다 · " + sshd.host_key_fingerprint();
+    EXPECT_TRUE(testing::wait_until([&] {
+        w.frames(1);
+        return w.node(expected) != nullptr;
+    }));
+    w.shoot("host-editor-first-connection");
+    std::ifstream in(w.app->known_hosts_path);
+    std::stringstream after;
+    after << in.rdbuf();
+    EXPECT_EQ(after.str(), before);
+}
+
+TEST(HostEditorFlowTest, QuickConnectSwallowsTheHeldEnterAndSavesOnTheNextPress) {
+    HostEditorFrames w;
+    open_quick_connect(*w.app, "ops@127.0.0.1:9");
+    w.frames();
+    ASSERT_TRUE(w.node("빠른 연결"));
+    w.shoot("quick-connect");
+    // The Enter that submitted the target repeats while it is held.
+    w.key(Key::Enter, true, true);
+    w.key(Key::Enter, true, true);
+    EXPECT_TRUE(w.app->host_editor_open);
+    EXPECT_TRUE(w.service().search_hosts(std::nullopt)->empty());
+    w.key(Key::Enter, false);
+    w.tap(Key::Enter);
+    EXPECT_FALSE(w.app->host_editor_open);
+    const auto hosts = *w.service().search_hosts(std::nullopt);
+    ASSERT_EQ(hosts.size(), 1u);
+    EXPECT_EQ(hosts[0].address, "127.0.0.1");
+    EXPECT_EQ(hosts[0].port, 9);
+    EXPECT_EQ(hosts[0].username, "ops");
+    EXPECT_EQ(w.app->selected_host, hosts[0].id);
+    EXPECT_TRUE(host_editor_opened_session(*w.app, hosts[0].id));
+}
+
+TEST(HostEditorFlowTest, AKeyFileOfNoCredentialIsStoredAsOne) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    test_support::SshdServer sshd;
+    HostEditorFrames w;
+    open_quick_connect(*w.app, sshd.user() + "@127.0.0.1:" + std::to_string(sshd.port()));
+    w.app->host_editor.form.use_key_file(sshd.user_key_path().string());
+    w.frames();
+    w.key(Key::Enter, false);
+    ASSERT_TRUE(w.click("저장 후 접속"));
+    EXPECT_FALSE(w.app->host_editor_open) << w.last_toast();
+    const auto identities = *w.service().list_identities();
+    ASSERT_EQ(identities.size(), 1u);
+    const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identities[0].kind.value);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->path, sshd.user_key_path().string());
+    ASSERT_TRUE(identities[0].key);
+    EXPECT_EQ(identities[0].key->algorithm, "ssh-ed25519");
+    const auto hosts = *w.service().search_hosts(std::nullopt);
+    ASSERT_EQ(hosts.size(), 1u);
+    const auto* stored = hosts[0].authentication.get_if<vorlinth_domain::HostAuthentication::StoredIdentity>();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->identity_id, identities[0].id);
+    EXPECT_TRUE(host_editor_opened_session(*w.app, hosts[0].id)) << "the saved host is opened against sshd";
+}
+
+TEST(HostEditorFlowTest, EnterInAnOpenListDoesNotSaveAndConnect) {
+    HostEditorFrames w;
+    open_quick_connect(*w.app, "ops@db.example");
+    w.frames();
+    w.key(Key::Enter, false);
+    ASSERT_TRUE(w.click("비밀번호"));  // the login method's list
+    ASSERT_TRUE(w.node("비밀번호 묻기")) << "the list is open";
+    w.tap(Key::Enter);
+    EXPECT_TRUE(w.app->host_editor_open);
+    EXPECT_TRUE(w.service().search_hosts(std::nullopt)->empty());
+}
+
+TEST(HostEditorFlowTest, QuickConnectWithoutAUserKeepsItsButtonOff) {
+    HostEditorFrames w;
+    open_quick_connect(*w.app, "db.example");
+    w.frames();
+    const auto* save = w.node("저장 후 접속");
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->enabled);
+    EXPECT_TRUE(w.node("사용자 이름을 비워 둘 수 없습니다"));
+    w.key(Key::Enter, false);
+    w.tap(Key::Enter);
+    EXPECT_TRUE(w.app->host_editor_open) << "a disabled default is not fired";
+    EXPECT_TRUE(w.service().search_hosts(std::nullopt)->empty());
+}
+
+TEST(HostEditorFlowTest, AKeyFileOfAStoredCredentialLinksTheFormToIt) {
+    HostEditorFrames w;
+    vorlinth_app_widgets::file_dialog_fakes::FakeZenity zenity;
+    const vorlinth_domain::SshKeyMetadata key{"ssh-ed25519", "SHA256:" + std::string(43, 'Q'),
+                                              "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIE", false, true};
+    const auto stored = w.service().create_private_key_identity("deploy", std::nullopt, "/keys/deploy", key);
+    ASSERT_TRUE(stored);
+    w.app->refresh_vault_view();
+    struct Case {
+        std::string chosen;
+        bool linked;
+    };
+    for (const Case& c : {Case{"/keys/deploy", true}, Case{"/keys/other", false}}) {
+        SCOPED_TRACE(c.chosen);
+        zenity.script(c.chosen + "\n", 0);
+        open_quick_connect(*w.app, "ops@db.example");
+        w.app->host_editor.key_dialog_options = vorlinth_app_widgets::FileDialogOptions{
+            {}, "unix:path=" + (zenity.folder() / "no-bus").string(), zenity.program().string()};
+        auto& form = w.app->host_editor.form;
+        form.login_method = forms::LoginMethod::KeyFile;
+        form.key_passphrase = "typed before";
+        w.frames();
+        ASSERT_TRUE(w.click("찾아보기…"));
+        ASSERT_TRUE(testing::wait_until([&] {
+            w.frames(1);
+            return form.key_path == c.chosen;
+        }));
+        EXPECT_EQ(form.login_method, forms::LoginMethod::KeyFile);
+        EXPECT_EQ(form.key_identity_id.has_value(), c.linked);
+        EXPECT_EQ(form.key_passphrase.empty(), c.linked);
+        const auto args = zenity.arguments();
+        EXPECT_NE(std::find(args.begin(), args.end(), "--title=개인 키 파일"), args.end());
+        EXPECT_NE(std::find(args.begin(), args.end(), "--file-filter=모든 파일 | *"), args.end());
+        close_host_editor(*w.app, w.context());
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

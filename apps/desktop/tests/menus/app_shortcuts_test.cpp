@@ -1,0 +1,212 @@
+// The main window's shortcuts and zoom, pressed in a headless window.
+#include "vorlinth_desktop/menus/app_shortcuts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app_state_fixture.hpp"
+#include "frame_window.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::Key;
+using ui_toolkit::Modifiers;
+
+constexpr Modifiers kShortcutCtrl{.ctrl = true};
+constexpr Modifiers kShortcutCtrlShift{.shift = true, .ctrl = true};
+constexpr Modifiers kShortcutCtrlAlt{.ctrl = true, .alt = true};
+
+TEST(AppShortcuts, ChordsMatchWithAnExtraShiftOrAltButNotAnExtraCtrl) {
+    const AppChord ctrl_k{Key::K, kShortcutCtrl};
+    struct Case {
+        Modifiers held;
+        bool matches;
+    };
+    for (const auto& [held, matches] :
+         {Case{kShortcutCtrl, true}, Case{kShortcutCtrlShift, true}, Case{kShortcutCtrlAlt, true}, Case{{}, false},
+          Case{{.shift = true}, false}, Case{{.ctrl = true, .meta = true}, false}}) {
+        EXPECT_EQ(chord_matches(ctrl_k, ui_toolkit::KeyEvent{Key::K, held, true, false}), matches)
+            << held.shift << held.ctrl << held.alt << held.meta;
+    }
+    EXPECT_FALSE(chord_matches(ctrl_k, ui_toolkit::KeyEvent{Key::K, kShortcutCtrl, false, false})) << "a release";
+    EXPECT_FALSE(chord_matches({Key::F1, {}, true}, ui_toolkit::KeyEvent{Key::F1, {.shift = true}, true, false}));
+}
+
+TEST(AppShortcuts, ZoomStepsStayWithinTheirLimitsInHundredths) {
+    struct Case {
+        float from;
+        float in;
+        float out;
+    };
+    for (const auto& [from, in, out] : {Case{1.0f, 1.1f, 0.9f}, Case{1.95f, 2.0f, 1.85f}, Case{2.0f, 2.0f, 1.9f},
+                                        Case{0.75f, 0.85f, 0.7f}, Case{0.7f, 0.8f, 0.7f}, Case{1.234f, 1.33f, 1.13f}}) {
+        EXPECT_FLOAT_EQ(zoom_in_from(from), in) << from;
+        EXPECT_FLOAT_EQ(zoom_out_from(from), out) << from;
+    }
+}
+
+TEST(AppShortcuts, OnATerminalTabItsKeysReachTheTerminalButCtrlShiftPOpensThePalette) {
+    testing::FrameWindow w;
+    w.app->serial_open = true;
+    w.app->current_tab = {DesktopTab::Serial{}};
+    const bool drawer = w.app->drawer_open;
+    const bool collapsed = w.app->sidebar_collapsed;
+    w.press(Key::K, kShortcutCtrl);
+    w.press(Key::B, kShortcutCtrl);
+    w.press(Key::B, kShortcutCtrlAlt);
+    w.press(Key::F1);
+    EXPECT_FALSE(w.app->palette_open);
+    EXPECT_EQ(w.app->drawer_open, drawer);
+    EXPECT_EQ(w.app->sidebar_collapsed, collapsed);
+    EXPECT_FALSE(w.app->help_open);
+
+    w.press(Key::P, kShortcutCtrlShift);
+    EXPECT_TRUE(w.app->palette_open);
+    w.press(Key::K, kShortcutCtrl);
+    EXPECT_FALSE(w.app->palette_open) << "an open palette closes on Ctrl+K, terminal or not";
+}
+
+TEST(AppShortcuts, OffATerminalCtrlShiftKOpensThePaletteAndCtrlAltBNeverTogglesTheSidebar) {
+    testing::FrameWindow w;
+    w.press(Key::K, kShortcutCtrlShift);
+    EXPECT_TRUE(w.app->palette_open);
+    w.press(Key::K, kShortcutCtrlShift);
+    EXPECT_FALSE(w.app->palette_open);
+
+    const bool drawer = w.app->drawer_open;
+    const bool collapsed = w.app->sidebar_collapsed;
+    w.press(Key::B, kShortcutCtrlAlt);
+    EXPECT_NE(w.app->drawer_open, drawer);
+    EXPECT_EQ(w.app->sidebar_collapsed, collapsed);
+    w.press(Key::B, kShortcutCtrl);
+    EXPECT_NE(w.app->sidebar_collapsed, collapsed);
+
+    w.press(Key::F1);
+    EXPECT_TRUE(w.app->help_open);
+    w.frame();
+    testing::keep_screenshot(w.presented(), "shortcut-help-f1");
+    w.press(Key::F1);
+    EXPECT_FALSE(w.app->help_open) << "F1 closes the help it opened";
+}
+
+TEST(AppShortcuts, ADrawerInAMediumWindowOpensAsAnOverlayOnTheHostsPageOnly) {
+    testing::FrameWindow w(1000);
+    const bool drawer = w.app->drawer_open;
+    w.press(Key::B, kShortcutCtrlAlt);
+    EXPECT_TRUE(w.app->aux_overlay_open);
+    EXPECT_EQ(w.app->drawer_open, drawer);
+
+    w.app->aux_overlay_open = false;
+    w.press(Key::T, kShortcutCtrl);
+    ASSERT_TRUE(w.app->current_tab.is<DesktopTab::NewTab>());
+    w.press(Key::B, kShortcutCtrlAlt);
+    EXPECT_NE(w.app->drawer_open, drawer) << "another page docks it at this width";
+    EXPECT_FALSE(w.app->aux_overlay_open);
+}
+
+TEST(AppShortcuts, ZoomKeysStepTheZoomShowItsToastAndReachTheContextNextFrame) {
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.zoom = 1.95f;
+    testing::FrameWindow w(1280, prefs);
+    EXPECT_FLOAT_EQ(w.context_zoom(), 1.95f) << "the first frame hands the stored zoom over";
+    w.press(Key::Equals, kShortcutCtrl);
+    EXPECT_FLOAT_EQ(w.app->panels.zoom, 2.0f);
+    w.press(Key::Plus, kShortcutCtrlShift);
+    EXPECT_FLOAT_EQ(w.app->panels.zoom, 2.0f);
+    ASSERT_FALSE(w.app->toasts().items().empty());
+    EXPECT_EQ(w.app->toasts().items().back().message, "화면 배율 200%");
+    w.frame();
+    EXPECT_FLOAT_EQ(w.context_zoom(), 2.0f);
+    w.frame();
+    testing::keep_screenshot(w.presented(), "zoom-200");
+
+    w.press(Key::Num0, kShortcutCtrl);
+    EXPECT_FLOAT_EQ(w.app->panels.zoom, 1.0f);
+    EXPECT_EQ(w.app->toasts().items().back().message, "화면 배율 100%");
+    w.press(Key::Minus, kShortcutCtrl);
+    EXPECT_FLOAT_EQ(w.app->panels.zoom, 0.9f);
+}
+
+TEST(AppShortcuts, CtrlDigitPicksAVisibleTabAndCtrlTabWraps) {
+    testing::FrameWindow w;
+    w.app->sftp_tab_visible = true;
+    w.app->serial_open = true;
+    w.press(Key::Num3, kShortcutCtrl);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Serial>());
+    w.press(Key::Num9, kShortcutCtrl);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Serial>()) << "three tabs: Ctrl+9 does nothing";
+    w.press(Key::Num1, kShortcutCtrl);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Vaults>());
+
+    w.press(Key::Tab, kShortcutCtrlShift);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Serial>()) << "back from the first wraps to the last";
+    w.press(Key::Tab, kShortcutCtrl);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Vaults>());
+    w.press(Key::Tab, kShortcutCtrl);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Sftp>());
+}
+
+TEST(AppShortcuts, TheSftpTabClosedWithCtrlWStaysHiddenAfterARestart) {
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.sftp_tab_visible = true;
+    testing::FrameWindow w(1280, prefs);
+    w.press(Key::Num2, kShortcutCtrl);
+    ASSERT_TRUE(w.app->current_tab.is<DesktopTab::Sftp>());
+    w.press(Key::W, kShortcutCtrl);
+    EXPECT_FALSE(w.app->sftp_tab_visible);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Vaults>());
+
+    const vorlinth_desktop_prefs::UiPrefs stored = vorlinth_desktop_prefs::load_ui_prefs();
+    EXPECT_FALSE(stored.sftp_tab_visible);
+    const auto restarted = testing::make_desktop_app(std::string("no data file"), stored);
+    EXPECT_FALSE(restarted->sftp_tab_visible);
+    restarted->shutdown();
+}
+
+TEST(AppShortcuts, CtrlWOnTheNewTabPageClosesItAndCtrlNOpensAnEmptyHostEditor) {
+    testing::FrameWindow w;
+    w.press(Key::T, kShortcutCtrl);
+    ASSERT_TRUE(w.app->new_tab_open);
+    w.press(Key::W, kShortcutCtrl);
+    EXPECT_FALSE(w.app->new_tab_open);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Vaults>());
+
+    w.app->vault_section = VaultSection::Logs;
+    w.press(Key::N, kShortcutCtrl);
+    EXPECT_TRUE(w.app->host_editor_open);
+    EXPECT_FALSE(w.app->editing_host);
+    EXPECT_EQ(w.app->vault_section, VaultSection::Hosts);
+}
+
+TEST(AppShortcuts, TheLockHotKeyAsksForTheLockEvenOnATerminalAndFollowsItsPreference) {
+    testing::FrameWindow w;
+    w.app->serial_open = true;
+    w.app->current_tab = {DesktopTab::Serial{}};
+    ASSERT_EQ(w.app->session_registry.terminal.lock_shortcut, "Ctrl+Alt+L");
+    w.press(Key::L, kShortcutCtrl);
+    EXPECT_FALSE(w.app->lock_requested);
+    w.press(Key::L, kShortcutCtrlAlt);
+    EXPECT_TRUE(w.app->lock_requested);
+
+    w.app->lock_requested = false;
+    w.app->session_registry.terminal.lock_shortcut = "ctrl+shift+f9";
+    w.press(Key::L, kShortcutCtrlAlt);
+    EXPECT_FALSE(w.app->lock_requested) << "the old chord is no hot key any more";
+    w.press(Key::F9, kShortcutCtrlShift);
+    EXPECT_TRUE(w.app->lock_requested);
+
+    // A text that is no chord turns the hot key off without a word.
+    w.app->lock_requested = false;
+    w.app->session_registry.terminal.lock_shortcut = "Ctrl+Alt";
+    w.press(Key::L, kShortcutCtrlAlt);
+    EXPECT_FALSE(w.app->lock_requested);
+    EXPECT_TRUE(w.app->toasts().items().empty());
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

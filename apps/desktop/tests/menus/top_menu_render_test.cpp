@@ -1,0 +1,117 @@
+// The top menu and the header in the real window: an open menu with a
+// submenu, and the header's controls at a narrow and a wide width.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+// The app in a headless window with pointer input and its access tree.
+class MenuRenderWindow {
+public:
+    MenuRenderWindow(float width, vorlinth_desktop_prefs::ThemeMode theme) : platform_(testing::headless_app()) {
+        vorlinth_desktop_prefs::UiPrefs prefs;
+        prefs.theme = theme;
+        app = testing::make_desktop_app(vorlinth_vault_service::VaultService::open(data_.path() / "vault.json"),
+                                        std::move(prefs));
+        platform_->context().set_clock([this] { return clock_; });
+        window_ = platform_->open_window({.title = "VORLINTH - menu", .size = {width, 640}},
+                                         [this](ui_toolkit::Ui& ui) { (void)app->update(ui); });
+        frame();
+        frame();
+    }
+    ~MenuRenderWindow() {
+        platform_->close_window(window_);
+        app->shutdown();
+    }
+    MenuRenderWindow(const MenuRenderWindow&) = delete;
+    MenuRenderWindow& operator=(const MenuRenderWindow&) = delete;
+
+    void frame() {
+        clock_ += 0.016;
+        platform_->step(true);
+    }
+    void move(ui_toolkit::Vec2 p) {
+        platform_->input(window_)->push(ui_toolkit::PointerMoved{p});
+        frame();
+    }
+    void click(ui_toolkit::Vec2 p) {
+        move(p);
+        platform_->input(window_)->pointer_button(p, ui_toolkit::PointerButton::Primary, true, clock_);
+        frame();
+        platform_->input(window_)->pointer_button(p, ui_toolkit::PointerButton::Primary, false, clock_);
+        frame();
+    }
+    std::optional<ui_toolkit::Rect> rect_of(ui_toolkit::AccessRole role, std::string_view label) const {
+        for (const auto& n : platform_->last_output(window_)->access)
+            if (n.role == role && n.label == label) return n.rect;
+        return std::nullopt;
+    }
+    ui_toolkit::Image image() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
+    kestrune_ui_kit::Palette palette() { return kestrune_ui_kit::current_palette(platform_->context()); }
+
+    testing::PrefsFolder prefs;
+    std::unique_ptr<DesktopApp> app;
+
+private:
+    test_support::TempDir data_{"vorlinth-menu-render"};
+    double clock_ = 0;
+    std::unique_ptr<ui_toolkit::Application> platform_;
+    ui_toolkit::WindowHandle window_{};
+};
+
+TEST(TopMenuRender, AnOpenMenuWithItsSubmenuAndTheHeaderAtTwoWidths) {
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        const std::string tone = theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light";
+        for (const float width : {1500.0f, 900.0f, 700.0f}) {
+            MenuRenderWindow w(width, theme);
+            const std::string name = "top-menu-" + std::to_string(static_cast<int>(width)) + "-" + tone;
+            w.app->header_search = "admin@10.1.2.3:2222";
+            w.frame();
+            w.frame();
+            testing::keep_screenshot(w.image(), name + "-header");
+            const auto connect = w.rect_of(ui_toolkit::AccessRole::Button, "연결");
+            ASSERT_TRUE(connect) << name;
+            EXPECT_LE(connect->max.x, width - 138) << name << ": left of the caption buttons";
+
+            const auto view = w.rect_of(ui_toolkit::AccessRole::Menu, "보기");
+            if (width < 800) {
+                // A narrow header folds the later titles behind "…".
+                const auto more = w.rect_of(ui_toolkit::AccessRole::Menu, "\u2026");
+                ASSERT_TRUE(more) << name;
+                w.click(more->center());
+                w.frame();
+                testing::keep_screenshot(w.image(), name + "-overflow");
+                continue;
+            }
+            w.click(view->center());
+            w.frame();
+            const auto vault = w.rect_of(ui_toolkit::AccessRole::MenuItem, "볼트");
+            ASSERT_TRUE(vault) << name;
+            w.move(vault->center());
+            w.frame();
+            w.frame();
+            const auto keychain = w.rect_of(ui_toolkit::AccessRole::MenuItem, "키체인");
+            ASSERT_TRUE(keychain) << name << ": the submenu opened";
+            EXPECT_GE(keychain->min.x, vault->max.x - 1) << "beside its row";
+            const ui_toolkit::Image shot = w.image();
+            testing::keep_screenshot(shot, name + "-menu");
+            // The menu is painted over the page: its surface under a row.
+            const auto zoom = w.rect_of(ui_toolkit::AccessRole::MenuItem, "화면 배율 100%");
+            ASSERT_TRUE(zoom);
+            const auto px = shot.pixel(static_cast<int>(zoom->max.x - 6), static_cast<int>(zoom->center().y));
+            const auto surface = w.palette().bg_surface;
+            EXPECT_TRUE(px.r == surface.r && px.g == surface.g && px.b == surface.b) << name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

@@ -1,0 +1,159 @@
+#include "vorlinth_desktop/new_tab/new_tab_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "frame_window.hpp"
+#include "ui_toolkit/label_check.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using testing::FrameWindow;
+
+vorlinth_domain::Host new_tab_host(std::string name, std::string address) {
+    vorlinth_domain::Host host;
+    host.id = Uuid::new_v4();
+    host.vault_id = Uuid::new_v4();
+    host.name = std::move(name);
+    host.address = std::move(address);
+    host.username = "deploy";
+    host.port = 22;
+    return host;
+}
+
+vorlinth_domain::SessionLog new_tab_log(const Uuid& host, std::uint64_t at) {
+    vorlinth_domain::SessionLog log;
+    log.host_id = host;
+    log.started_at_ms = at;
+    return log;
+}
+
+// The page on a window of its own: no data file error, the New tab shown.
+struct NewTabWindow : FrameWindow {
+    explicit NewTabWindow(float width = 1280) : FrameWindow(width) {
+        app->store_error.reset();
+        app->new_tab_open = true;
+        app->current_tab = {DesktopTab::NewTab{}};
+        frame();
+    }
+    void add_session(std::string title, std::string subtitle) {
+        auto session = testing::open_session(Uuid::new_v4());
+        session.title = std::move(title);
+        session.subtitle = std::move(subtitle);
+        app->session_registry.sessions.push_back(std::move(session));
+    }
+    bool painted(std::string_view text) {
+        frame();
+        frame();
+        for (const auto& label : ui_toolkit::testing::painted_labels(last_output()))
+            if (label.text == text) return true;
+        return false;
+    }
+};
+
+TEST(NewTabPage, ColumnWidthFollowsTheWindow) {
+    EXPECT_EQ(new_tab_column_width(300), 280);
+    EXPECT_EQ(new_tab_column_width(2000), 760);
+    EXPECT_EQ(new_tab_column_width(780), 760);
+    EXPECT_EQ(new_tab_column_width(5), 1);
+}
+
+TEST(NewTabPage, HostOrderListsEachHostOnceAtItsFirstPlace) {
+    const std::vector<vorlinth_domain::Host> hosts = {new_tab_host("a", "1"), new_tab_host("b", "2"),
+                                                      new_tab_host("c", "3"), new_tab_host("d", "4")};
+    const std::vector<Uuid> leading = {hosts[2].id};
+    const std::vector<vorlinth_domain::SessionLog> logs = {new_tab_log(hosts[1].id, 100), new_tab_log(hosts[2].id, 300),
+                                                           new_tab_log(hosts[3].id, 200), new_tab_log(hosts[1].id, 50)};
+    EXPECT_EQ(new_tab_host_order(leading, logs, hosts),
+              (std::vector<Uuid>{hosts[2].id, hosts[3].id, hosts[1].id, hosts[0].id}));
+}
+
+TEST(NewTabPage, MatchesIgnoreCaseAndABlankQueryListsEveryHostAndNoTab) {
+    NewTabWindow w;
+    w.add_session("prod-web", "deploy@10.0.0.9:22");
+    w.app->vault_view.hosts = {new_tab_host("prod-db", "10.0.0.7"), new_tab_host("staging", "10.0.0.8")};
+    for (const std::string blank : {"", "   \t "}) {
+        w.app->new_tab_query = blank;
+        const NewTabMatches m = new_tab_matches(*w.app);
+        EXPECT_TRUE(m.query.empty());
+        EXPECT_TRUE(m.sessions.empty()) << "no tab for a blank query";
+        EXPECT_EQ(m.hosts.size(), 2u);
+        EXPECT_EQ(m.vault_name, "개인");
+        const NewTabChoice enter = new_tab_enter_choice(m);
+        EXPECT_EQ(enter.session, std::nullopt);
+        EXPECT_EQ(enter.host, w.app->vault_view.hosts[0].id) << "the first host of the order";
+    }
+    w.app->new_tab_query = " PROD ";
+    const NewTabMatches m = new_tab_matches(*w.app);
+    EXPECT_EQ(m.query, "prod");
+    ASSERT_EQ(m.sessions.size(), 1u);
+    EXPECT_EQ(m.sessions[0].title, "prod-web");
+    ASSERT_EQ(m.hosts.size(), 1u);
+    EXPECT_EQ(m.hosts[0].name, "prod-db");
+    EXPECT_EQ(new_tab_enter_choice(m).session, 0u) << "a tab before a host";
+}
+
+TEST(NewTabPage, EnterOpensTheFirstTabOrHostAndNothingWithoutAMatchOrUnderAModal) {
+    NewTabWindow w;
+    w.add_session("alpha", "deploy@10.0.0.1:22");
+    w.add_session("beta-web", "deploy@10.0.0.2:22");
+    w.app->vault_view.hosts = {new_tab_host("beta-db", "127.0.0.3"), new_tab_host("gamma", "127.0.0.4")};
+    // Enter opens the host at once: only loopback, on a port nothing serves.
+    w.app->vault_view.hosts[1].port = 9;
+
+    w.app->new_tab_query = "beta";
+    w.press(ui_toolkit::Key::Enter);
+    ASSERT_TRUE(w.app->current_tab.is<DesktopTab::Session>());
+    EXPECT_EQ(std::get<DesktopTab::Session>(w.app->current_tab.value).index, 1u);
+    EXPECT_TRUE(w.app->new_tab_open) << "a tab leaves the page open";
+    EXPECT_FALSE(w.app->open_selected_host_requested);
+
+    w.app->current_tab = {DesktopTab::NewTab{}};
+    w.app->new_tab_query = "nothing like it";
+    w.press(ui_toolkit::Key::Enter);
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::NewTab>());
+    EXPECT_FALSE(w.app->selected_host.has_value());
+
+    w.app->new_tab_query = "gam";
+    w.app->new_host_form_open = true;
+    w.press(ui_toolkit::Key::Enter);
+    EXPECT_FALSE(w.app->selected_host.has_value()) << "Enter is the dialog's";
+    w.app->new_host_form_open = false;
+
+    w.press(ui_toolkit::Key::Enter);
+    EXPECT_EQ(w.app->selected_host, w.app->vault_view.hosts[1].id);
+    EXPECT_FALSE(w.app->new_tab_open);
+    EXPECT_FALSE(w.app->open_selected_host_requested) << "taken by the frame that set it";
+    // The opening was tried: this window has no data file to read the host
+    // from, which the status line says.
+    const auto& shown = w.app->toasts().items();
+    EXPECT_TRUE(std::ranges::any_of(shown, [](const auto& t) { return t.message.find("no data file") != std::string::npos; }));
+}
+
+TEST(NewTabPage, SectionTitlesAndEmptyMessages) {
+    NewTabWindow w;
+    w.add_session("alpha", "deploy@10.0.0.1:22");
+    EXPECT_TRUE(w.painted("최근 연결"));
+    EXPECT_FALSE(w.painted("열린 탭")) << "no tab section for an empty query";
+    EXPECT_TRUE(w.painted("저장된 호스트가 없습니다. [새 호스트]로 먼저 추가하세요."));
+    w.shoot("new-tab-empty-inventory");
+
+    w.app->new_tab_query = "alp";
+    EXPECT_TRUE(w.painted("열린 탭"));
+    EXPECT_TRUE(w.painted("호스트"));
+    EXPECT_TRUE(w.painted("저장된 호스트가 없습니다. [새 호스트]로 먼저 추가하세요.")) << "no host at all";
+    w.shoot("new-tab-open-tab-match");
+
+    w.app->vault_view.hosts = {new_tab_host("web-1", "10.0.0.5"), new_tab_host("db-1", "10.0.0.6")};
+    EXPECT_TRUE(w.painted("일치하는 호스트나 탭이 없습니다."));
+    w.app->new_tab_query.clear();
+    EXPECT_TRUE(w.painted("web-1"));
+    EXPECT_TRUE(w.painted("ssh, deploy@10.0.0.6:22"));
+    w.shoot("new-tab-with-hosts");
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

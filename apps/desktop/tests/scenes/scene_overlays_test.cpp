@@ -1,0 +1,142 @@
+// The screen saver with its idle timer, the lock preview and the operation
+// mode, in a headless window whose clock the test moves.
+#include "vorlinth_desktop/scenes/scene_overlays.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app_state_fixture.hpp"
+#include "frame_window.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/menus/top_menu.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::Key;
+
+// A window whose interface sounds are recorded instead of played.
+struct SaverWindow {
+    explicit SaverWindow(bool on_idle = true, bool sound = true) {
+        w.app->session_registry.terminal.saver_on_idle = on_idle;
+        w.app->session_registry.terminal.effect_sound = sound;
+        set_menu_sound_hook(w.platform().context(), [this](std::uint8_t n) { sounds.push_back(n); });
+        w.frame();
+    }
+    void push(ui_toolkit::Event event) { w.platform().input(w.window())->push(std::move(event)); }
+
+    testing::FrameWindow w;
+    std::vector<std::uint8_t> sounds;
+};
+
+TEST(ScreenSaver, StartsAfter300IdleSecondsWithItsSoundAndIdlesQuietlyUntilThen) {
+    SaverWindow s;
+    s.w.frame(200);
+    EXPECT_FALSE(s.w.app->saver_running);
+    EXPECT_FALSE(s.w.last_output().repaint) << "an idle window does not repaint continuously";
+    EXPECT_GE(s.w.last_output().repaint_after.value_or(0), 1.0);
+    s.w.frame(100.5);
+    EXPECT_TRUE(s.w.app->saver_running);
+    EXPECT_EQ(s.sounds, std::vector<std::uint8_t>{kSaverStartSound});
+    EXPECT_LE(s.w.last_output().repaint_after.value_or(1), 0.04);
+    s.w.shoot("screen-saver");
+}
+
+TEST(ScreenSaver, NoIdleStartUnderADialogThePaletteOrInTheBackgroundButOnTheFirstFrameAfter) {
+    struct Case {
+        const char* what;
+        void (*block)(SaverWindow&);
+        void (*unblock)(SaverWindow&);
+    };
+    const Case cases[] = {
+        {"palette", [](SaverWindow& s) { s.w.app->palette_open = true; },
+         [](SaverWindow& s) { s.w.app->palette_open = false; }},
+        {"dialog", [](SaverWindow& s) { s.w.app->pending_paste.emplace(); },
+         [](SaverWindow& s) { s.w.app->pending_paste.reset(); }},
+        {"background", [](SaverWindow& s) { s.push(ui_toolkit::WindowFocusEvent{false}); },
+         [](SaverWindow& s) { s.push(ui_toolkit::WindowFocusEvent{true}); }},
+    };
+    for (const auto& c : cases) {
+        SaverWindow s;
+        c.block(s);
+        s.w.frame(400);
+        EXPECT_FALSE(s.w.app->saver_running) << c.what;
+        c.unblock(s);
+        s.w.frame(1);
+        EXPECT_TRUE(s.w.app->saver_running) << c.what;
+    }
+}
+
+TEST(ScreenSaver, OffOnIdleItStillStartsOnCtrlShiftMWithoutASound) {
+    SaverWindow s(false);
+    s.w.frame(1000);
+    EXPECT_FALSE(s.w.app->saver_running);
+    s.w.press(Key::M, {.shift = true, .ctrl = true});
+    EXPECT_TRUE(s.w.app->saver_running);
+    s.w.frame();
+    EXPECT_TRUE(s.sounds.empty() || s.sounds.front() != kSaverStartSound);
+}
+
+TEST(ScreenSaver, MovingThePointerKeepsItAndAKeyEndsItWithoutReachingTheTerminal) {
+    SaverWindow s;
+    auto live = testing::live_session();
+    testing::set_sessions(*s.w.app, std::move(live.session));
+    s.w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
+    s.w.frame();
+    s.w.app->saver_running = true;
+    s.w.frame();
+    s.push(ui_toolkit::PointerMoved{{100, 100}});
+    s.w.frame();
+    s.push(ui_toolkit::PointerMoved{{300, 200}});
+    s.w.frame();
+    EXPECT_TRUE(s.w.app->saver_running);
+    s.push(ui_toolkit::KeyEvent{Key::A, {}, true, false});
+    s.push(ui_toolkit::TextEvent{"a"});
+    s.w.frame();
+    EXPECT_FALSE(s.w.app->saver_running);
+    s.w.frame();
+    EXPECT_EQ(testing::typed_into(live.ends), "");
+}
+
+TEST(ScreenSaver, WithEffectSoundOffNoStartOrTickSounds) {
+    SaverWindow s(true, false);
+    s.w.frame(301);
+    ASSERT_TRUE(s.w.app->saver_running);
+    for (int i = 0; i < 5; ++i)
+        s.w.frame(7);
+    EXPECT_TRUE(s.sounds.empty());
+
+    SaverWindow ticking;
+    ticking.w.frame(301);
+    for (int i = 0; i < 3; ++i)
+        ticking.w.frame(7);
+    // The first tick after the start only counts; each later one sounds.
+    EXPECT_EQ(std::count(ticking.sounds.begin(), ticking.sounds.end(), kSceneTickSound), 2);
+}
+
+TEST(SceneOverlays, EscapeEndsTheOperationModeAndOtherKeysAreSwallowed) {
+    SaverWindow s;
+    s.w.app->scene_overlays.full_scene = 0;
+    s.w.press(Key::K, {.shift = true, .ctrl = true});
+    EXPECT_FALSE(s.w.app->palette_open) << "the palette's chord was swallowed";
+    EXPECT_TRUE(s.w.app->scene_overlays.full_scene);
+    s.w.shoot("operation-mode");
+    s.w.press(Key::Escape);
+    EXPECT_FALSE(s.w.app->scene_overlays.full_scene);
+}
+
+TEST(SceneOverlays, TheLockPreviewEndsOnAKeyOrAClickButNotOnARepeat) {
+    SaverWindow s;
+    s.w.app->scene_overlays.lock_preview_open = true;
+    s.push(ui_toolkit::KeyEvent{Key::A, {}, true, true});
+    s.w.frame();
+    EXPECT_TRUE(s.w.app->scene_overlays.lock_preview_open);
+    s.push(ui_toolkit::PointerButtonEvent{.pos = {50, 50}, .pressed = true});
+    s.w.frame();
+    EXPECT_FALSE(s.w.app->scene_overlays.lock_preview_open);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

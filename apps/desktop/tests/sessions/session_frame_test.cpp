@@ -1,0 +1,150 @@
+// The sessions' frame steps: the lifecycle poll's toasts and stored logs.
+#include "vorlinth_desktop/sessions/session_frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app_state_fixture.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_vault_service::VaultService;
+
+// A data file with one recorded host, and the app on it with sessions whose
+// workers the test plays.
+class SessionFrameRig {
+public:
+    SessionFrameRig() {
+        auto service = VaultService::open(dir_.path() / "vault.json");
+        host = service.create_host_in_default_vault("web", "web.example", 22, "ops", std::nullopt)->id;
+        EXPECT_TRUE(service.set_session_log_settings(true, 30, 100, 0));
+        app = testing::make_desktop_app(service);
+    }
+
+    vorlinth_sessions::TerminalSession& add_session(std::string title, bool keep_worker = true) {
+        auto [handle, ends] = vorlinth_sessions::make_terminal_session();
+        auto [sender, receiver] = vorlinth_sessions::session_event_channel();
+        if (keep_worker) workers.push_back(std::move(ends));
+        senders.push_back(std::move(sender));
+        auto& session = app->session_registry.sessions.emplace_back(std::move(receiver), std::move(handle), 100, false);
+        session.host_id = host;
+        session.title = std::move(title);
+        return session;
+    }
+    void send(std::size_t index, vorlinth_sessions::SessionEvent event) {
+        ASSERT_TRUE(senders[index].try_send(std::move(event)));
+    }
+    void fail(std::size_t index, std::string user_text) {
+        vorlinth_sessions::ConnectionFailure failure;
+        failure.user_text = std::move(user_text);
+        failure.message = "refused";
+        send(index, vorlinth_sessions::session_events::Failed{failure});
+    }
+
+    vorlinth_domain::Uuid host;
+    std::unique_ptr<DesktopApp> app;
+    std::vector<vorlinth_sessions::TerminalWorkerEnds> workers;
+    std::vector<vorlinth_sessions::SessionEventSender> senders;
+
+private:
+    test_support::TempDir dir_{"vorlinth-desktop-session-frame"};
+};
+
+TEST(SessionFrameToasts, OneFailureToastPerSessionWithItsLogAction) {
+    SessionFrameRig rig;
+    rig.app->session_registry.sessions.reserve(2);
+    const auto web = rig.add_session("web").session_id;
+    const auto db = rig.add_session("db").session_id;
+    rig.app->toasts().push(kestrune_ui_kit::ToastLevel::Info, "saved", "");
+    rig.fail(0, "first");
+    rig.fail(1, "other");
+    rig.fail(0, "second");
+    // Storing a failed run's log may take a frame's budget.
+    for (int frame = 0; frame < 3 && run_session_lifecycle(*rig.app); ++frame) {
+    }
+
+    const auto& toasts = rig.app->toasts().items();
+    ASSERT_EQ(toasts.size(), 3U);
+    EXPECT_EQ(toasts[0].message, "saved");
+    EXPECT_EQ(toasts[1].message, "web 연결 실패");
+    EXPECT_EQ(toasts[1].detail, "second") << "a newer failure replaces the session's older toast";
+    EXPECT_EQ(toasts[1].level, kestrune_ui_kit::ToastLevel::Error);
+    EXPECT_EQ(toasts[1].action_label, "로그 보기");
+    EXPECT_EQ(toasts[1].action, session_log_action(web));
+    EXPECT_EQ(toasts[2].message, "db 연결 실패");
+    EXPECT_EQ(toasts[2].action, session_log_action(db));
+
+    dismiss_session_notices(rig.app->toasts(), web);
+    ASSERT_EQ(rig.app->toasts().items().size(), 2U);
+    EXPECT_EQ(rig.app->toasts().items()[1].message, "db 연결 실패");
+}
+
+TEST(SessionFrameToasts, AQueryReplyThatCannotBeSentShowsTheLocalToast) {
+    SessionFrameRig rig;
+    rig.add_session("web", false);
+    const std::string query = "\x1b[6n";
+    const auto bytes = std::as_bytes(std::span(query.data(), query.size()));
+    rig.send(0, vorlinth_sessions::session_events::Output{std::vector<std::byte>(bytes.begin(), bytes.end())});
+    run_session_lifecycle(*rig.app);
+    ASSERT_EQ(rig.app->toasts().items().size(), 1U);
+    EXPECT_EQ(rig.app->toasts().items()[0].message, "로컬");
+    EXPECT_FALSE(rig.app->toasts().items()[0].detail.empty());
+}
+
+TEST(SessionFrameLogs, AnEndedRunsLogIsStoredAndListed) {
+    SessionFrameRig rig;
+    rig.add_session("web");
+    const std::string output = "uptime\r\n";
+    const auto bytes = std::as_bytes(std::span(output.data(), output.size()));
+    rig.send(0, vorlinth_sessions::session_events::Output{std::vector<std::byte>(bytes.begin(), bytes.end())});
+    rig.send(0, vorlinth_sessions::session_events::Closed{130});
+    EXPECT_TRUE(rig.app->vault_view.session_logs.empty());
+    run_session_lifecycle(*rig.app);
+    ASSERT_EQ(rig.app->vault_view.session_logs.size(), 1U);
+    EXPECT_EQ(rig.app->vault_view.session_logs[0].exit_code, std::optional<std::uint32_t>(130));
+    EXPECT_EQ(rig.app->vault_view.session_logs[0].content, output);
+
+    // The run's log was stored once: the exit does not store it again.
+    rig.app->shutdown();
+    auto logs = rig.app->store->search_session_logs(std::nullopt);
+    ASSERT_TRUE(logs);
+    EXPECT_EQ(logs->size(), 1U);
+}
+
+TEST(SessionFrameLogs, DisconnectingStoresTheRunsLogOnce) {
+    SessionFrameRig rig;
+    auto& session = rig.add_session("web");
+    session.status = vorlinth_sessions::SessionState::Connected;
+    session.transcript.append(std::as_bytes(std::span("df\r\n", 4)), true);
+    disconnect_session(*rig.app, 0);
+    disconnect_session(*rig.app, 0);
+    disconnect_session(*rig.app, 5);
+    EXPECT_EQ(rig.app->session_registry.sessions[0].status, vorlinth_sessions::SessionState::Closed);
+    EXPECT_TRUE(rig.workers[0].cancel.is_cancelled());
+    ASSERT_EQ(rig.app->vault_view.session_logs.size(), 1U);
+    EXPECT_EQ(rig.app->vault_view.session_logs[0].reason, "closed by user");
+    EXPECT_EQ(rig.app->vault_view.session_logs[0].content, "df\r\n");
+}
+
+TEST(SessionFrameSelection, TooFewConnectedSessionsEndTheMode) {
+    SessionFrameRig rig;
+    rig.app->session_registry.sessions.reserve(3);
+    for (const char* name : {"a", "b", "c"})
+        rig.add_session(name).status = vorlinth_sessions::SessionState::Connected;
+    auto& registry = rig.app->session_registry;
+    registry.selection_mode = true;
+    for (const auto& session : registry.sessions)
+        registry.selected_sessions.push_back(session.session_id);
+    registry.sessions[0].status = vorlinth_sessions::SessionState::Closed;
+    run_prune_selection(*rig.app);
+    EXPECT_TRUE(registry.selection_mode);
+    EXPECT_EQ(registry.selected_sessions.size(), 2U);
+    registry.sessions[1].connection.reset();
+    run_prune_selection(*rig.app);
+    EXPECT_FALSE(registry.selection_mode);
+    EXPECT_TRUE(registry.selected_sessions.empty());
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

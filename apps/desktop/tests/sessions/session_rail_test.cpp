@@ -1,0 +1,264 @@
+// The session rail: its tabs, pages and the snippet typing it shares with
+// the snippet library.
+#include "vorlinth_desktop/sessions/session_rail.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+
+#include "app_state_fixture.hpp"
+#include "dialog_harness.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_app_widgets/gui_memory.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/snippet_typing.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_sessions::SessionState;
+
+std::vector<RailPage> rail_pages_of(const std::vector<RailTab>& tabs) {
+    std::vector<RailPage> pages;
+    for (const auto& tab : tabs)
+        pages.push_back(tab.page);
+    return pages;
+}
+
+TEST(SessionRailTabs, MonitoringOnlyForAStoredHost) {
+    EXPECT_EQ(rail_pages_of(rail_tab_list(true)),
+              (std::vector{RailPage::Snippets, RailPage::Monitoring, RailPage::SessionInfo, RailPage::Display}));
+    EXPECT_EQ(rail_pages_of(rail_tab_list(false)),
+              (std::vector{RailPage::Snippets, RailPage::SessionInfo, RailPage::Display}));
+}
+
+TEST(SessionRailTabs, ANarrowStripShowsEqualIconOnlyTabs) {
+    const std::vector<float> labels{40, 50, 60};
+    // Needed: 150 + 90 + 16 = 256.
+    const auto wide = rail_tab_widths(labels, 286);
+    EXPECT_FALSE(wide.icon_only);
+    EXPECT_EQ(wide.widths, (std::vector<float>{80, 90, 100}));
+    const auto exact = rail_tab_widths(labels, 256);
+    EXPECT_FALSE(exact.icon_only);
+    const auto narrow = rail_tab_widths(labels, 255);
+    EXPECT_TRUE(narrow.icon_only);
+    ASSERT_EQ(narrow.widths.size(), 3u);
+    EXPECT_FLOAT_EQ(narrow.widths[0], narrow.widths[2]);
+    EXPECT_LE(std::accumulate(narrow.widths.begin(), narrow.widths.end(), 0.0f), 255 - 16);
+    // Narrower than the gaps: nothing negative.
+    const auto none = rail_tab_widths(labels, 10);
+    for (float w : none.widths)
+        EXPECT_GE(w, 0);
+}
+
+TEST(SessionRailInfo, ElapsedTimeFormats) {
+    const struct {
+        std::int64_t ms;
+        const char* text;
+    } cases[] = {{0, "0:00"},          {59'000, "0:59"},        {307'000, "5:07"},
+                 {3'599'000, "59:59"}, {3'600'000, "1:00:00"},  {3'907'000, "1:05:07"},
+                 {-5'000, "0:00"},     {36'000'000, "10:00:00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(session_elapsed_text(1'000'000'000 + c.ms, 1'000'000'000), c.text) << c.ms;
+}
+
+TEST(SessionRailDisplay, SizeStepsStopAtNineAndTwentyTwo) {
+    EXPECT_FLOAT_EQ(rail_font_size_step(21.8f, true), 22);
+    EXPECT_FLOAT_EQ(rail_font_size_step(22, true), 22);
+    EXPECT_FLOAT_EQ(rail_font_size_step(12.5f, true), 13);
+    EXPECT_FLOAT_EQ(rail_font_size_step(9.2f, false), 9);
+    EXPECT_FLOAT_EQ(rail_font_size_step(9, false), 9);
+}
+
+// The rail of an app whose current tab is the first session, `width` wide.
+struct RailWindow {
+    std::unique_ptr<DesktopApp> app = testing::make_desktop_app(std::string("no data file"));
+    testing::DialogWindow window;
+
+    explicit RailWindow(vorlinth_sessions::TerminalSession session, float width = 332) : window({width + 28, 720}) {
+        app->session_registry.sessions.push_back(std::move(session));
+        app->current_tab = DesktopTab{DesktopTab::Session{0}};
+        window.draw = [this, width](ui_toolkit::Ui& ui) {
+            ui.child(ui_toolkit::Rect{{14, 12}, {14 + width, 708}}, ui.make_id("rail"),
+                     [this](ui_toolkit::Ui& inner) { session_rail(inner, *app); });
+        };
+        window.frames();
+    }
+    bool enabled(std::string_view label) const {
+        const auto* node = window.node(label);
+        return node && node->enabled;
+    }
+    bool icon_only() {
+        return vorlinth_app_widgets::get_rail_tabs_icon_only(window.app->context(), session_rail_region());
+    }
+};
+
+TEST(SessionRailPages, ANarrowRailShowsIconOnlyTabsThatKeepTheirNames) {
+    RailWindow narrow(testing::open_session(std::nullopt), 150);
+    EXPECT_TRUE(narrow.icon_only());
+    EXPECT_TRUE(narrow.window.has("세션 정보")) << "the label stays the tab's name";
+    ASSERT_TRUE(narrow.window.click("표시 설정"));
+    EXPECT_EQ(narrow.app->rail_page, RailPage::Display);
+    narrow.window.shoot("session-rail-icon-only");
+    RailWindow wide(testing::open_session(std::nullopt));
+    EXPECT_FALSE(wide.icon_only());
+}
+
+TEST(SessionRailPages, ALocalSessionHasNoMonitoringTabNorShortcuts) {
+    RailWindow rail(testing::open_session(std::nullopt));
+    rail.app->rail_page = RailPage::Monitoring;
+    rail.window.frames();
+    EXPECT_EQ(rail.app->rail_page, RailPage::SessionInfo);
+    EXPECT_FALSE(rail.window.has("모니터링"));
+    EXPECT_TRUE(rail.window.has("세션 정보"));
+    EXPECT_FALSE(rail.window.has("SFTP 열기"));
+    rail.window.shoot("session-rail-local-info");
+
+    // A stored host's session has both.
+    RailWindow host(testing::open_session(vorlinth_domain::Uuid::new_v4()));
+    host.app->rail_page = RailPage::SessionInfo;
+    host.window.frames();
+    EXPECT_TRUE(host.window.has("모니터링"));
+    EXPECT_TRUE(host.window.has("SFTP 열기"));
+    EXPECT_TRUE(host.window.has("연결 끊기")) << "a connecting session disconnects";
+    host.app->session_registry.sessions[0].status = SessionState::Failed;
+    host.window.frames();
+    EXPECT_TRUE(host.window.has("다시 연결"));
+    host.window.shoot("session-rail-host-info");
+}
+
+TEST(SessionRailPages, TabsSwitchPagesAndTheSizeButtonsDisableAtTheLimits) {
+    RailWindow rail(testing::open_session(std::nullopt));
+    ASSERT_TRUE(rail.window.click("표시 설정"));
+    EXPECT_EQ(rail.app->rail_page, RailPage::Display);
+    auto& size = rail.app->session_registry.terminal.font_size;
+    size = 21.5f;
+    rail.window.frames();
+    ASSERT_TRUE(rail.window.click("글자 크게"));
+    EXPECT_FLOAT_EQ(size, 22);
+    rail.window.frames();
+    EXPECT_FALSE(rail.enabled("글자 크게"));
+    EXPECT_TRUE(rail.enabled("글자 작게"));
+    size = 9;
+    rail.window.frames();
+    EXPECT_FALSE(rail.enabled("글자 작게"));
+    EXPECT_TRUE(rail.enabled("글자 크게"));
+    rail.window.shoot("session-rail-display");
+}
+
+TEST(SessionRailPages, AHostWithAFontEntryEditsOnlyThatEntryAndSavesAtOnce) {
+    testing::PrefsFolder prefs;
+    const auto host = vorlinth_domain::Uuid::new_v4();
+    RailWindow rail(testing::open_session(host));
+    auto& terminal = rail.app->session_registry.terminal;
+    terminal.host_fonts[host] = {.family = std::nullopt, .size = 14};
+    rail.app->rail_page = RailPage::Display;
+    rail.window.frames();
+    ASSERT_TRUE(rail.window.click("글자 작게"));
+    EXPECT_FLOAT_EQ(terminal.host_fonts[host].size, 13.5f);
+    EXPECT_FLOAT_EQ(terminal.font_size, 12.5f) << "the app's size stays";
+    const auto file = prefs.path() / "ui.json";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "written at once";
+    EXPECT_NE(test_support::read_file(file).find("13.5"), std::string::npos);
+
+    // A host without an entry edits the app's size and gets no entry.
+    const auto other = vorlinth_domain::Uuid::new_v4();
+    RailWindow plain(testing::open_session(other));
+    plain.app->rail_page = RailPage::Display;
+    plain.window.frames();
+    ASSERT_TRUE(plain.window.click("글자 크게"));
+    EXPECT_FLOAT_EQ(plain.app->session_registry.terminal.font_size, 13);
+    EXPECT_FALSE(plain.app->session_registry.terminal.host_fonts.contains(other));
+}
+
+TEST(SessionRailSnippets, CtrlCReachesEveryTargetAndEachGoesBackToTheLiveScreen) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    auto first = testing::live_session();
+    auto second = testing::live_session();
+    first.session.screen.feed(std::string(200, '\n'));
+    first.session.screen.set_scroll_offset(5);
+    app->session_registry.sessions.push_back(std::move(first.session));
+    app->session_registry.sessions.push_back(std::move(second.session));
+    app->snippet_targets.all_terminals = true;
+    type_into_target_terminals(*app, std::string(1, '\x03'));
+    EXPECT_EQ(testing::typed_into(first.ends), "\x03");
+    EXPECT_EQ(testing::typed_into(second.ends), "\x03");
+    EXPECT_EQ(app->session_registry.sessions[0].screen.scroll_offset(), 0u);
+    EXPECT_FALSE(app->status_message.has_value());
+
+    // While a confirmation waits nothing is typed.
+    app->pending_paste = dialogs::PendingPaste{.text = "a\nb"};
+    type_into_target_terminals(*app, "ls\r");
+    EXPECT_EQ(testing::typed_into(first.ends), "");
+}
+
+TEST(SessionRailSnippets, ARefusingFirstTargetDoesNotStopTheSecond) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    auto refusing = testing::live_session();
+    auto accepting = testing::live_session();
+    app->session_registry.sessions.push_back(std::move(refusing.session));
+    app->session_registry.sessions.push_back(std::move(accepting.session));
+    refusing.ends.reset();
+    app->snippet_targets.explicit_targets = {app->session_registry.sessions[0].session_id,
+                                             app->session_registry.sessions[1].session_id};
+    type_into_target_terminals(*app, "uptime\r");
+    EXPECT_EQ(testing::typed_into(accepting.ends), "uptime\r");
+    ASSERT_TRUE(app->status_message.has_value());
+    EXPECT_TRUE(app->status_is_error);
+}
+
+TEST(SessionRailSnippets, TargetsAreConnectedSessionsWithAHandleOnly) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    auto live = testing::live_session();
+    auto ended = testing::live_session();
+    ended.session.status = SessionState::Closed;
+    app->session_registry.sessions.push_back(std::move(live.session));
+    app->session_registry.sessions.push_back(std::move(ended.session));
+    const auto& sessions = app->session_registry.sessions;
+    SnippetTargetState targets;
+    EXPECT_TRUE(snippet_target_sessions(targets, sessions).empty()) << "no current terminal";
+    targets.current = sessions[1].session_id;
+    EXPECT_TRUE(snippet_target_sessions(targets, sessions).empty()) << "the current one is closed";
+    targets.current = sessions[0].session_id;
+    EXPECT_EQ(snippet_target_sessions(targets, sessions), std::vector{sessions[0].session_id});
+    targets.explicit_mode = true;
+    EXPECT_TRUE(snippet_target_sessions(targets, sessions).empty()) << "an empty explicit list in its mode";
+    targets.all_terminals = true;
+    EXPECT_EQ(snippet_target_sessions(targets, sessions), std::vector{sessions[0].session_id});
+}
+
+TEST(SessionRailSnippets, ACardToggledTwiceRestoresItsStateAndWritesThePreferencesBothTimes) {
+    testing::PrefsFolder prefs;
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    app->session_registry.terminal.snippet_expanded = {"kept"};
+    const auto file = prefs.path() / "ui.json";
+    run_snippet_action(*app, false, 0, snippet_card::ToggleExpanded{"abc"});
+    EXPECT_EQ(app->session_registry.terminal.snippet_expanded, (std::set<std::string>{"abc", "kept"}));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_NE(test_support::read_file(file).find("abc"), std::string::npos);
+    run_snippet_action(*app, false, 0, snippet_card::ToggleExpanded{"abc"});
+    EXPECT_EQ(app->session_registry.terminal.snippet_expanded, (std::set<std::string>{"kept"}));
+    EXPECT_EQ(test_support::read_file(file).find("abc"), std::string::npos);
+}
+
+TEST(SessionRailSnippets, FromTheRailTheRailSessionBecomesTheCurrentTarget) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    auto first = testing::live_session();
+    auto second = testing::live_session();
+    app->session_registry.sessions.push_back(std::move(first.session));
+    app->session_registry.sessions.push_back(std::move(second.session));
+    run_snippet_action(*app, true, 1, snippet_card::TypeText{"whoami\r"});
+    EXPECT_EQ(testing::typed_into(first.ends), "");
+    EXPECT_EQ(testing::typed_into(second.ends), "whoami\r");
+    // An editor action for a snippet that is gone does nothing.
+    run_snippet_action(*app, true, 0, snippet_card::EditSnippet{vorlinth_domain::Uuid::new_v4()});
+    EXPECT_FALSE(app->snippet_editor.open);
+    run_snippet_action(*app, true, 0, snippet_card::NewFromTexts{{"n", "d", "echo hi"}});
+    EXPECT_TRUE(app->snippet_editor.open);
+    EXPECT_FALSE(app->snippet_editor.editing_existing);
+    EXPECT_EQ(app->snippet_editor.script, "echo hi");
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

@@ -1,0 +1,194 @@
+// Tabs that run something real through the whole frame: a local shell that
+// prints and exits, and the serial page's port over a socat pair of pseudo
+// terminals, opened from the page's own connect row.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "app_state_fixture.hpp"
+#include "running_app_window.hpp"
+#include "test_support/process.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_sessions::SessionState;
+
+std::string screen_text_of(const vorlinth_terminal::TerminalScreen& screen) {
+    return screen.text_between({screen.first_line(), 0}, {screen.end_line() - 1, screen.cols()}).value_or("");
+}
+
+// The data file's folder, made before the app that opens it.
+struct RunningTabsFolder {
+    test_support::TempDir data_dir{"vorlinth-desktop-running-tabs"};
+};
+
+// The app on an empty data file, offering `ports` as the machine's serial
+// ports, in a headless window.
+class RunningTabsWindow : private RunningTabsFolder, public testing::RunningAppWindow {
+public:
+    explicit RunningTabsWindow(std::vector<vorlinth_serial::SerialPortInfo> ports = {})
+        : RunningAppWindow(app_on_empty_file(data_dir.path(), std::move(ports))) {}
+
+    bool toast_says(std::string_view text) const {
+        for (const auto& toast : app->toasts().items())
+            if (toast.message == text) return true;
+        return false;
+    }
+
+private:
+    static std::unique_ptr<DesktopApp> app_on_empty_file(const std::filesystem::path& dir,
+                                                         std::vector<vorlinth_serial::SerialPortInfo> ports) {
+        DesktopAppServices services{
+            .steps = nullptr,
+            .list_serial_ports =
+                [ports = std::move(ports)] {
+                    return std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>(
+                        ports);
+                },
+            .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); }};
+        return std::make_unique<DesktopApp>(vorlinth_vault_service::VaultService::open(dir / "vault.json"),
+                                            vorlinth_desktop_prefs::UiPrefs{}, std::move(services));
+    }
+};
+
+// SHELL names another program for the test's length.
+class ShellForTest {
+public:
+    explicit ShellForTest(const std::filesystem::path& program) {
+        if (const char* was = std::getenv("SHELL")) previous_ = was;
+        ::setenv("SHELL", program.c_str(), 1);
+    }
+    ~ShellForTest() {
+        if (previous_) {
+            ::setenv("SHELL", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("SHELL");
+        }
+    }
+    ShellForTest(const ShellForTest&) = delete;
+    ShellForTest& operator=(const ShellForTest&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+TEST(RunningTabs, ALocalTabShowsTheOutputThenItsClosedStateDot) {
+    test_support::TempDir dir{"vorlinth-desktop-local-tab"};
+    const auto script = dir.path() / "printing-shell";
+    std::ofstream(script) << "#!/bin/sh\nprintf hi; exit 3\n";
+    ::chmod(script.c_str(), 0755);
+    ShellForTest shell(script);
+
+    RunningTabsWindow w;
+    w.before_update = [&](ui_toolkit::Ui& ui) { open_local_session(*w.app, ui); };
+    w.frames(1);
+    ASSERT_EQ(w.app->session_registry.sessions.size(), 1u) << w.app->status_message.value_or("");
+    const auto& session = w.app->session_registry.sessions[0];
+    ASSERT_TRUE(w.frames_until([&] { return session.status == SessionState::Closed; }));
+    w.frames(2);
+    const std::string text = screen_text_of(session.screen);
+    const auto hi = text.find("hi");
+    ASSERT_NE(hi, std::string::npos) << text;
+    EXPECT_NE(text.find("[Session closed (3).]", hi), std::string::npos) << text;
+
+    // The tab is named by its title and subtitle (an ended session receives nothing).
+    const auto* tab = w.node(session_tab_access_label(session.title, session.subtitle, false), ui_toolkit::AccessRole::ListItem);
+    ASSERT_TRUE(tab);
+    const auto image = w.shot();
+    testing::keep_screenshot(image, "local-tab-closed");
+    const auto dot = image.pixel(static_cast<int>(tab->rect.min.x + 13.5f), static_cast<int>(tab->rect.center().y));
+    EXPECT_EQ(dot, session_state_color(SessionState::Closed, w.palette));
+}
+
+// A socat pair: the app opens "port", the test plays the device on the
+// other end.
+class SerialPair {
+public:
+    SerialPair() {
+        socat_.emplace(std::vector<std::string>{"socat", "pty,raw,echo=0,link=" + port().string(),
+                                                "pty,raw,echo=0,link=" + (dir_.path() / "device").string()},
+                       dir_.path() / "socat.log");
+        const bool linked = testing::wait_until(
+            [&] { return std::filesystem::exists(port()) && std::filesystem::exists(dir_.path() / "device"); });
+        EXPECT_TRUE(linked);
+        device = ::open((dir_.path() / "device").c_str(), O_RDWR | O_NOCTTY);
+        EXPECT_GE(device, 0);
+    }
+    ~SerialPair() {
+        if (device >= 0) ::close(device);
+    }
+    SerialPair(const SerialPair&) = delete;
+    SerialPair& operator=(const SerialPair&) = delete;
+
+    std::filesystem::path port() const { return dir_.path() / "port"; }
+    int device = -1;
+
+private:
+    test_support::TempDir dir_{"vorlinth-desktop-serial"};
+    std::optional<test_support::ChildProcess> socat_;
+};
+
+TEST(RunningTabs, TheSerialPageOpensAPortFromItsConnectRow) {
+    if (!test_support::find_program("socat")) GTEST_SKIP() << "socat is not installed";
+    SerialPair pair;
+    ASSERT_GE(pair.device, 0);
+    std::vector<vorlinth_serial::SerialPortInfo> ports(2);
+    ports[0].name = pair.port().string();
+    ports[1].name = "/dev/vorlinth-no-such-port";
+    RunningTabsWindow w(ports);
+    w.app->serial_open = true;
+    w.app->current_tab = DesktopTab{DesktopTab::Serial{}};
+    w.frames(2);
+    const auto& console = w.app->serial_console;
+
+    // A rate that is no number opens nothing.
+    testing::keep_screenshot(w.shot(), "serial-page-start");
+    w.app->serial.baud_text = "fast";
+    ASSERT_TRUE(w.click("연결"));
+    EXPECT_FALSE(console.screen.has_value());
+    EXPECT_TRUE(w.toast_says("시리얼 통신 속도(baud)가 올바르지 않습니다"));
+
+    w.app->serial.baud_text = "115200";
+    ASSERT_TRUE(w.click("연결"));
+    ASSERT_TRUE(console.screen.has_value());
+    ASSERT_TRUE(
+        w.frames_until([&] { return screen_text_of(*console.screen).find("Serial connected.") != std::string::npos; }));
+    EXPECT_TRUE(w.node("연결 끊기")) << "the button closes the port now";
+    const std::string_view line = "hello from the device\r\n";
+    ASSERT_EQ(::write(pair.device, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ASSERT_TRUE(w.frames_until(
+        [&] { return screen_text_of(*console.screen).find("hello from the device") != std::string::npos; }));
+    const std::string opened = screen_text_of(*console.screen);
+    EXPECT_LT(opened.find("Opening serial port\u2026"), opened.find("Serial connected."));
+    testing::keep_screenshot(w.shot(), "serial-page-connected");
+
+    ASSERT_TRUE(w.click("연결 끊기"));
+    ASSERT_TRUE(w.frames_until(
+        [&] { return screen_text_of(*console.screen).find("[Serial session closed.]") != std::string::npos; }));
+    w.frames(1);
+    EXPECT_TRUE(w.node("연결"));
+
+    // A port that cannot be opened: the error in the console and as the
+    // status toast.
+    w.app->serial.selected_port = 1;
+    ASSERT_TRUE(w.click("연결"));
+    ASSERT_TRUE(w.frames_until([&] { return screen_text_of(*console.screen).find("Error: ") != std::string::npos; }));
+    const std::string failed = screen_text_of(*console.screen);
+    const std::string reason = failed.substr(failed.find("Error: ") + 7);
+    w.frames(2);
+    bool shown = false;
+    for (const auto& toast : w.app->toasts().items())
+        shown = shown || (!toast.message.empty() && reason.starts_with(toast.message.substr(0, 10)));
+    EXPECT_TRUE(shown) << failed;
+    EXPECT_TRUE(w.node("연결")) << "the failed port is closed again";
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

@@ -1,0 +1,299 @@
+// The terminal session view and its connection card: where typed input
+// goes, zoom, and what the card offers and reports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app_state_fixture.hpp"
+#include "dialog_harness.hpp"
+#include "frame_window.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/sessions/connection_overlay.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_look.hpp"
+#include "vorlinth_desktop/sessions/terminal_view.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using std::chrono::milliseconds;
+using vorlinth_sessions::SessionState;
+
+// A connected session whose worker ends the test keeps, to read its input.
+TEST(SessionViewOverlay, CountdownRoundsUpAndShowsZeroWhenOverdue) {
+    const auto now = OverlayClock::now();
+    const struct {
+        OverlayClock::duration left;
+        std::uint64_t seconds;
+    } cases[] = {{milliseconds(1001), 2}, {milliseconds(1000), 1}, {milliseconds(1), 1},
+                 {milliseconds(5000), 5}, {milliseconds(0), 0},    {milliseconds(-3000), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(reconnect_seconds_left(now + c.left, now), c.seconds)
+            << std::chrono::duration_cast<milliseconds>(c.left).count();
+}
+
+TEST(SessionViewOverlay, CardPlacementStaysInsideTheTerminal) {
+    const ui_toolkit::Rect clip{{0, 0}, {2000, 2000}};
+    // A wide terminal: 480 by 280, centred, 16 above the bottom.
+    const auto wide = overlay_card_rect({{100, 100}, {900, 700}}, clip);
+    EXPECT_EQ(wide, (ui_toolkit::Rect{{260, 404}, {740, 684}}));
+    // Under 32 wide the margins eat the width: an empty card.
+    const auto narrow = overlay_card_rect({{10, 10}, {41, 400}}, clip);
+    EXPECT_EQ(narrow.width(), 0);
+    // A small terminal: the card shrinks with it and never leaves it.
+    const ui_toolkit::Rect small{{0, 0}, {200, 120}};
+    const auto card = overlay_card_rect(small, clip);
+    EXPECT_EQ(card, (ui_toolkit::Rect{{16, 16}, {184, 104}}));
+    // Clipped by the view.
+    const auto clipped = overlay_card_rect({{0, 0}, {600, 400}}, {{0, 0}, {600, 300}});
+    EXPECT_LE(clipped.max.y, 300);
+}
+
+TEST(SessionViewOverlay, WideLayoutOnlyWithRoomAndNothingPending) {
+    EXPECT_TRUE(overlay_wide_layout(400, false, false));
+    EXPECT_FALSE(overlay_wide_layout(399, false, false));
+    EXPECT_FALSE(overlay_wide_layout(800, true, false));
+    EXPECT_FALSE(overlay_wide_layout(800, false, true));
+}
+
+// The card alone in a window; what it reported, collected over the frames.
+struct OverlayWindow {
+    testing::DialogWindow window{{700, 420}};
+    vorlinth_domain::Uuid id = vorlinth_domain::Uuid::new_v4();
+    OverlayInput input{
+        .status = "user@example:22", .reconnect_at = std::nullopt, .session_id = id, .state = SessionState::Closed};
+    ui_toolkit::Rect terminal{{0, 0}, {700, 420}};
+    OverlayClock::time_point now = OverlayClock::now();
+    std::vector<OverlayOutcome> outcomes;
+
+    OverlayWindow() {
+        window.draw = [this](ui_toolkit::Ui& ui) {
+            const auto outcome = connection_overlay(ui, terminal, input, now);
+            if (outcome != OverlayOutcome{}) outcomes.push_back(outcome);
+        };
+        window.frames();
+    }
+    bool reconnected(OverlayReconnect kind) const {
+        return std::ranges::any_of(outcomes, [&](const OverlayOutcome& o) { return o.reconnect == kind; });
+    }
+};
+
+TEST(SessionViewOverlay, EnterReconnectsAFocusedCardUnlessAKeyDecisionWaits) {
+    OverlayWindow card;
+    card.input.focused = true;
+    card.window.key(ui_toolkit::Key::Enter);
+    EXPECT_TRUE(card.reconnected(OverlayReconnect::Reconnect));
+
+    // A host key waits: Enter does nothing, only the trust button retries.
+    OverlayWindow deciding;
+    deciding.input.focused = true;
+    deciding.input.key_decision = true;
+    deciding.window.key(ui_toolkit::Key::Enter);
+    EXPECT_TRUE(deciding.outcomes.empty());
+    EXPECT_FALSE(deciding.window.has("다시 연결"));
+    ASSERT_TRUE(deciding.window.click("새 키를 신뢰하고 다시 시도"));
+    EXPECT_TRUE(deciding.reconnected(OverlayReconnect::TrustAndRetry));
+
+    // Not focused: Enter is left to others.
+    OverlayWindow unfocused;
+    unfocused.window.key(ui_toolkit::Key::Enter);
+    EXPECT_TRUE(unfocused.outcomes.empty());
+}
+
+TEST(SessionViewOverlay, ACountdownOffersStopInsteadOfReconnect) {
+    OverlayWindow card;
+    card.input.reconnect_at = card.now + milliseconds(3000);
+    card.window.frames();
+    EXPECT_TRUE(card.window.has("중지"));
+    EXPECT_FALSE(card.window.has("다시 연결"));
+    ASSERT_TRUE(card.window.click("중지"));
+    EXPECT_TRUE(std::ranges::any_of(card.outcomes, [](const OverlayOutcome& o) { return o.stop_countdown; }));
+    // Narrow layout: closing is the icon button.
+    ASSERT_TRUE(card.window.click("탭 닫기"));
+    EXPECT_TRUE(std::ranges::any_of(card.outcomes, [](const OverlayOutcome& o) { return o.close_tab; }));
+    card.window.shoot("session-overlay-countdown");
+}
+
+TEST(SessionViewOverlay, DetailsOnlyWithAFailureAndLogOnlyWhenOneExists) {
+    OverlayWindow card;
+    card.input.state = SessionState::Failed;
+    card.window.frames();
+    EXPECT_FALSE(card.window.has("자세히 보기"));
+    EXPECT_FALSE(card.window.has("로그 열기"));
+    const vorlinth_sessions::ConnectionFailure failure{
+        .user_text = "연결이 거부되었습니다", .message = "connection refused", .detail = "refused"};
+    card.input.failure = &failure;
+    card.input.log_available = true;
+    card.window.frames();
+    EXPECT_TRUE(card.window.has("자세히 보기"));
+    ASSERT_TRUE(card.window.click("로그 열기"));
+    EXPECT_TRUE(std::ranges::any_of(card.outcomes, [](const OverlayOutcome& o) { return o.open_log; }));
+    ASSERT_TRUE(card.window.click("자세히 보기"));
+    card.window.shoot("session-overlay-failed");
+}
+
+TEST(SessionViewOverlay, ATerminalUnder32PointsWideGetsAnEmptyCard) {
+    OverlayWindow card;
+    card.terminal = {{0, 0}, {31, 420}};
+    card.window.frames();
+    EXPECT_FALSE(card.window.has("다시 연결"));
+    EXPECT_FALSE(card.window.has("탭 닫기"));
+}
+
+TEST(SessionViewZoom, StaysWithinNineAndTwentyTwo) {
+    const struct {
+        float delta, current, expected;
+    } cases[] = {{1, 12.5f, 13}, {-2, 12.5f, 11.5f}, {10, 20, 22}, {-30, 10, 9}, {0.5f, 21.9f, 22}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(zoomed_terminal_font_size(c.delta, c.current), c.expected) << c.delta << " " << c.current;
+    EXPECT_FLOAT_EQ(host_terminal_font_size(std::numeric_limits<float>::quiet_NaN()), 12.5f);
+    EXPECT_FLOAT_EQ(host_terminal_font_size(std::numeric_limits<float>::infinity()), 12.5f);
+    EXPECT_FLOAT_EQ(host_terminal_font_size(40), 22);
+    EXPECT_FLOAT_EQ(host_terminal_font_size(3), 9);
+    EXPECT_FLOAT_EQ(host_terminal_font_size(14), 14);
+}
+
+// Two connected sessions of the app, both in the broadcast; their
+// workers' ends.
+using ViewEnds = std::optional<vorlinth_sessions::TerminalWorkerEnds>;
+std::pair<ViewEnds, ViewEnds> view_broadcast_pair(DesktopApp& app) {
+    auto first = testing::live_session();
+    auto second = testing::live_session();
+    auto& registry = app.session_registry;
+    registry.sessions.push_back(std::move(first.session));
+    registry.sessions.push_back(std::move(second.session));
+    registry.selection_mode = true;
+    registry.selected_sessions = {registry.sessions[0].session_id, registry.sessions[1].session_id};
+    return {std::move(first.ends), std::move(second.ends)};
+}
+
+TEST(SessionViewInput, LinkTextIsNeverBroadcastButTypedInputIs) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    auto [first, second] = view_broadcast_pair(*app);
+    auto& registry = app->session_registry;
+
+    deliver_terminal_input(*app, 0, "ls\r", "https://example.org");
+    EXPECT_EQ(testing::typed_into(first), "https://example.orgls\r");
+    EXPECT_EQ(testing::typed_into(second), "ls\r");
+
+    // Broadcast off: typed input stays with its session too.
+    registry.selection_mode = false;
+    deliver_terminal_input(*app, 1, "pwd\r", "");
+    EXPECT_EQ(testing::typed_into(first), "");
+    EXPECT_EQ(testing::typed_into(second), "pwd\r");
+
+    // A modal dialog holds both back.
+    app->pending_paste = dialogs::PendingPaste{.text = "a\nb"};
+    deliver_terminal_input(*app, 0, "x", "y");
+    EXPECT_EQ(testing::typed_into(first), "");
+}
+
+TEST(SessionViewInput, ARefusingBroadcastTargetLeavesItsTextAndTheOthersStillReceive) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    auto [refusing, accepting] = view_broadcast_pair(*app);
+    refusing.reset();  // its worker is gone
+
+    deliver_terminal_input(*app, 1, "date\r", "");
+    EXPECT_EQ(testing::typed_into(accepting), "date\r");
+    ASSERT_TRUE(app->status_message.has_value());
+    EXPECT_TRUE(app->status_is_error);
+}
+
+TEST(SessionViewReconnect, ALiveSessionAsksFirstAndKeepsTheFirstQuestion) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    auto live = testing::live_session();
+    const auto id = live.session.session_id;
+    app->session_registry.sessions.push_back(std::move(live.session));
+    testing::DialogWindow window;
+    int frames = 0;
+    window.draw = [&](ui_toolkit::Ui& ui) {
+        if (frames++ > 0) return;
+        apply_connection_overlay_outcome(ui, *app, 0, {.reconnect = OverlayReconnect::TrustAndRetry});
+        apply_connection_overlay_outcome(ui, *app, 0, {.reconnect = OverlayReconnect::Reconnect});
+    };
+    window.frames(1);
+    ASSERT_TRUE(app->pending_session_action.has_value());
+    const auto* asked = std::get_if<PendingSessionAction::Reconnect>(&app->pending_session_action->action);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->session, id);
+    EXPECT_TRUE(asked->trust_new_key) << "the first question (trust) stays";
+    EXPECT_TRUE(app->session_registry.sessions[0].connection.has_value()) << "nothing reconnected yet";
+}
+
+TEST(SessionViewReconnect, CloseExcludesStopAndReconnectAndTheNewestLogOpens) {
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    const auto host = vorlinth_domain::Uuid::new_v4();
+    app->session_registry.sessions.push_back(testing::open_session(host));
+    auto& session = app->session_registry.sessions[0];
+    session.connection.reset();
+    session.status = SessionState::Failed;
+    session.reconnect.reconnect_at = OverlayClock::now() + std::chrono::seconds(5);
+    auto log = [&](std::uint64_t start, std::string comment, vorlinth_domain::Uuid of) {
+        vorlinth_domain::SessionLog entry;
+        entry.host_id = of;
+        entry.started_at_ms = start;
+        entry.comment = std::move(comment);
+        app->vault_view.session_logs.push_back(entry);
+    };
+    log(100, "old", host);
+    log(300, "first newest", host);
+    log(300, "later newest", host);
+    log(900, "other host", vorlinth_domain::Uuid::new_v4());
+    ASSERT_EQ(newest_host_log(*app, host), 2u);
+
+    testing::DialogWindow window;
+    int frames = 0;
+    window.draw = [&](ui_toolkit::Ui& ui) {
+        if (frames++ > 0) return;
+        apply_connection_overlay_outcome(
+            ui, *app, 0,
+            {.stop_countdown = true, .open_log = true, .close_tab = true, .reconnect = OverlayReconnect::Reconnect});
+    };
+    window.frames(1);
+    ASSERT_TRUE(app->log_viewer.has_value());
+    EXPECT_EQ(app->log_viewer->comment, "later newest");
+    EXPECT_EQ(app->pending_close_session, app->session_registry.sessions[0].session_id);
+    EXPECT_TRUE(app->session_registry.sessions[0].reconnect.reconnect_at.has_value()) << "close wins over stop";
+    EXPECT_FALSE(app->pending_session_action.has_value());
+}
+
+TEST(SessionViewTabs, TheTabsAccessibleNameJoinsSubtitleAndReceivingNotice) {
+    EXPECT_EQ(session_tab_access_label("web-01", "deploy@10.0.0.11:22", false), "web-01 · deploy@10.0.0.11:22");
+    EXPECT_EQ(session_tab_access_label("로컬", "", false), "로컬");
+    EXPECT_EQ(session_tab_access_label("로컬", "", true), "로컬 · 터미널 출력 수신 중");
+    EXPECT_EQ(session_tab_access_label("a", "b", true), "a · b · 터미널 출력 수신 중");
+}
+
+TEST(SessionViewInTheFrame, AnEndedSessionsTabShowsTheCardWhoseCloseEndsTheTab) {
+    test_support::TempDir data{"vorlinth-desktop-session-view"};
+    testing::FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1280);
+    auto ended = testing::open_session(std::nullopt);
+    ended.connection.reset();
+    ended.status = SessionState::Closed;
+    auto deciding = testing::open_session(vorlinth_domain::Uuid::new_v4());
+    deciding.connection.reset();
+    deciding.status = SessionState::Failed;
+    deciding.needs_decision = true;
+    testing::set_sessions(*w.app, std::move(ended), std::move(deciding));
+
+    w.app->current_tab = DesktopTab{DesktopTab::Session{1}};
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node("새 키를 신뢰하고 다시 시도"), nullptr);
+    EXPECT_EQ(w.node("다시 연결"), nullptr);
+
+    w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node("다시 연결"), nullptr);
+    EXPECT_NE(w.node("세션 정보"), nullptr) << "the rail beside it";
+    w.shoot("session-view-in-frame-closed");
+    ASSERT_TRUE(w.click("탭 닫기"));
+    w.frame();
+    ASSERT_EQ(w.app->session_registry.sessions.size(), 1u) << "an ended session closes without asking";
+    EXPECT_TRUE(w.app->session_registry.sessions[0].needs_decision);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

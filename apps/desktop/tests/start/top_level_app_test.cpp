@@ -1,0 +1,251 @@
+// The main window's frames on the offscreen platform, with the context's
+// clock in the test's hand: the splash, the app's creation, the hand-off to
+// the remembered placement, the covered first frames, and the exit.
+#include "vorlinth_desktop/start/top_level_app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop_test_support.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/assets.hpp"
+#include "vorlinth_desktop/start/exit_trace.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::Vec2;
+
+// One main window driven frame by frame; its preferences are saved into a
+// folder of its own.
+class MainWindowRun {
+public:
+    MainWindowRun(vorlinth_desktop_prefs::UiPrefs prefs, bool offscreen, SplashTiming timing)
+        : app_(testing::headless_app()) {
+        ::setenv("VORLINTH_CONFIG_DIR", config_.path().c_str(), 1);
+        app_->context().set_clock([this] { return clock; });
+        MainWindowStart start =
+            main_window_start(prefs, "VORLINTH - test", offscreen, app_->monitors(), app_->context().zoom());
+        const ui_toolkit::ViewportOptions options = start.options;
+        top_ = std::make_unique<TopLevelApp>(
+            app_->context(),
+            StartState{std::move(prefs), std::move(start),
+                       vorlinth_vault_service::VaultService::open(config_ / "vault.json")},
+            timing, SplashLogos{assets::splash_logo_light, assets::splash_logo_dark});
+        window_ = app_->open_window(options, [this](ui_toolkit::Ui& ui) {
+            if (before_frame) before_frame(ui);
+            top_->update(ui);
+            viewport = ui.viewport();
+        });
+    }
+    ~MainWindowRun() { ::unsetenv("VORLINTH_CONFIG_DIR"); }
+
+    void frame(double advance = 0.016) {
+        clock += advance;
+        app_->step(true);
+    }
+    std::uint64_t frames() const { return app_->frames(window_); }
+    TopLevelApp& top() { return *top_; }
+    ui_toolkit::Image presented() { return app_->presented(window_).value_or(ui_toolkit::Image{}); }
+    vorlinth_desktop_prefs::UiPrefs saved_prefs() const {
+        const auto text = test_support::read_file(config_ / "ui.json");
+        auto prefs = vorlinth_desktop_prefs::parse_ui_prefs(text);
+        EXPECT_TRUE(prefs) << text;
+        return prefs.value_or(vorlinth_desktop_prefs::UiPrefs{});
+    }
+
+    double clock = 0;
+    ui_toolkit::ViewportInfo viewport{};
+    std::function<void(ui_toolkit::Ui&)> before_frame{};
+
+private:
+    test_support::TempDir config_{"vorlinth-desktop-prefs"};
+    std::unique_ptr<ui_toolkit::Application> app_;
+    std::unique_ptr<TopLevelApp> top_;
+    ui_toolkit::WindowHandle window_{};
+};
+
+struct TraceLines {
+    std::vector<std::string> lines;
+    TraceLines() {
+        reset_exit_trace_clock_for_test();
+        set_exit_trace_enabled_for_test(true);
+        set_exit_trace_sink([this](std::string_view line) {
+            // "[exit-trace] +12ms start save prefs\n" -> "start save prefs"
+            std::string text(line.substr(line.find("ms ") + 3));
+            text.pop_back();
+            lines.push_back(text.substr(0, text.find(" (")).substr(0, text.find(" unix_ms=")));
+        });
+    }
+    ~TraceLines() {
+        set_exit_trace_sink(nullptr);
+        set_exit_trace_enabled_for_test(std::nullopt);
+    }
+};
+
+vorlinth_desktop_prefs::UiPrefs prefs_with_window(std::optional<std::array<float, 2>> size) {
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.window = size;
+    return prefs;
+}
+
+TEST(DesktopTopLevelApp, OffscreenStartMakesTheAppOnItsSecondFrameAtTheRememberedSize) {
+    struct Case {
+        std::optional<std::array<float, 2>> saved;
+        Vec2 inner;
+    };
+    const Case cases[] = {
+        {std::nullopt, {1180, 760}},
+        {std::array<float, 2>{900, 600}, {900, 600}},
+        {std::array<float, 2>{500, 300}, {720, 480}},  // never below the minimum
+    };
+    for (const Case& c : cases) {
+        MainWindowRun run(prefs_with_window(c.saved), true, splash_timing(std::nullopt, true));
+        run.frame(0);
+        EXPECT_EQ(run.top().app(), nullptr);
+        run.frame(0);
+        ASSERT_NE(run.top().app(), nullptr);
+        EXPECT_EQ(run.frames(), 2u);
+        for (int i = 0; i < 30 && run.viewport.inner_size != c.inner; ++i)
+            run.frame(0.05);
+        EXPECT_EQ(run.viewport.inner_size, c.inner);
+        EXPECT_EQ(run.viewport.title, "VORLINTH - test");
+        EXPECT_FALSE(run.top().handing_off());
+    }
+}
+
+TEST(DesktopTopLevelApp, NormalStartShowsNoInterfaceBeforeTheWindowHasItsPlace) {
+    vorlinth_desktop_prefs::UiPrefs prefs = prefs_with_window(std::array<float, 2>{900, 600});
+    prefs.window_place = "100,60;550,360;1";
+    prefs.theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    MainWindowRun run(prefs, false, splash_timing(std::nullopt, false));
+    run.frame(0);
+    EXPECT_EQ(run.viewport.inner_size, (Vec2{560, 340}));
+    ASSERT_TRUE(run.viewport.outer_position);
+    EXPECT_EQ(*run.viewport.outer_position, (Vec2{520, 330})) << "centred on the 1600 x 1000 screen";
+    run.frame(0.5);
+    EXPECT_EQ(run.top().app(), nullptr) << "not before 600 ms";
+    run.frame(0.15);
+    ASSERT_NE(run.top().app(), nullptr);
+    testing::keep_screenshot(run.presented(), "desktop-splash");
+
+    // The splash keeps its 0.9 s and fades; then the hand-off; then three
+    // covered frames. The page's header (a dark panel) shows only after.
+    const ui_toolkit::Color cover = ui_toolkit::Color::rgb(19, 16, 27);
+    bool handoff_seen = false;
+    int covered_after_handoff = 0;
+    bool page_seen = false;
+    for (int i = 0; i < 200; ++i) {
+        run.frame(0.02);
+        handoff_seen |= run.top().handing_off();
+        const ui_toolkit::Image image = run.presented();
+        ASSERT_GT(image.width, 40);
+        const bool page = image.pixel(30, 17) != cover && image.pixel(image.width / 2, image.height / 2) != cover &&
+                          image.width == 900;
+        if (handoff_seen && !run.top().handing_off()) {
+            if (!page) {
+                ++covered_after_handoff;
+                continue;
+            }
+            EXPECT_EQ(run.viewport.inner_size, (Vec2{900, 600}));
+            ASSERT_TRUE(run.viewport.outer_position);
+            EXPECT_EQ(*run.viewport.outer_position, (Vec2{100, 60}));
+            testing::keep_screenshot(image, "desktop-first-page");
+            page_seen = true;
+            break;
+        }
+        EXPECT_FALSE(page && run.top().app() && handoff_seen) << "frame " << i;
+    }
+    EXPECT_TRUE(handoff_seen);
+    EXPECT_TRUE(page_seen);
+    EXPECT_EQ(covered_after_handoff, 3) << "the app's first three frames are covered";
+
+    TraceLines trace;
+    run.top().on_exit();
+    EXPECT_EQ(trace.lines, testing::app_shutdown_trace);
+    EXPECT_FALSE(run.top().app()->runtime_running());
+    const auto saved = run.saved_prefs();
+    EXPECT_EQ(saved.window_place, "100,60;550,360;1");
+    EXPECT_EQ(saved.window, (std::array<float, 2>{900, 600}));
+    EXPECT_FALSE(saved.maximized);
+}
+
+TEST(DesktopTopLevelApp, ClosingDuringTheSplashTracesOnlyTheRequest) {
+    MainWindowRun run(prefs_with_window(std::nullopt), false, splash_timing(std::nullopt, false));
+    run.frame(0);
+    run.frame(0.1);
+    ASSERT_EQ(run.top().app(), nullptr);
+    TraceLines trace;
+    run.top().on_exit();
+    EXPECT_EQ(trace.lines, std::vector<std::string>{"close requested"});
+}
+
+TEST(DesktopTopLevelApp, ClosingBeforeTheAppDrewKeepsTheRememberedPlacement) {
+    vorlinth_desktop_prefs::UiPrefs prefs = prefs_with_window(std::array<float, 2>{900, 600});
+    prefs.window_place = "100,60;550,360;1.25;1f";
+    prefs.maximized = true;
+    MainWindowRun run(prefs, false, splash_timing(std::nullopt, false));
+    run.frame(0);
+    run.frame(0.7);
+    ASSERT_NE(run.top().app(), nullptr);
+    run.top().on_exit();
+    const auto saved = run.saved_prefs();
+    EXPECT_EQ(saved.window_place, prefs.window_place);
+    EXPECT_EQ(saved.window, prefs.window);
+    EXPECT_TRUE(saved.maximized);
+}
+
+TEST(DesktopTopLevelApp, ClosingMaximizedOrInFullScreenSavesThatState) {
+    {
+        vorlinth_desktop_prefs::UiPrefs prefs = prefs_with_window(std::array<float, 2>{900, 600});
+        prefs.maximized = true;
+        MainWindowRun run(prefs, true, splash_timing(std::nullopt, true));
+        for (int i = 0; i < 30 && !(run.top().app() && run.top().app()->window_state().maximized); ++i)
+            run.frame(0.05);
+        ASSERT_TRUE(run.viewport.maximized);
+        run.top().on_exit();
+        const auto saved = run.saved_prefs();
+        EXPECT_TRUE(saved.maximized);
+        EXPECT_EQ(saved.window, (std::array<float, 2>{900, 600})) << "the size to restore to";
+    }
+    {
+        MainWindowRun run(prefs_with_window(std::array<float, 2>{900, 600}), true, splash_timing(std::nullopt, true));
+        bool asked = false;
+        run.before_frame = [&](ui_toolkit::Ui& ui) {
+            if (!asked && run.top().app()) ui.send(ui_toolkit::command::Fullscreen{true});
+            asked |= run.top().app() != nullptr;
+        };
+        for (int i = 0; i < 30 && !(run.top().app() && run.top().app()->window_state().fullscreen); ++i)
+            run.frame(0.05);
+        ASSERT_TRUE(run.viewport.fullscreen);
+        run.top().on_exit();
+        const auto saved = run.saved_prefs();
+        EXPECT_FALSE(saved.maximized);
+        EXPECT_FALSE(saved.window.has_value());
+        EXPECT_TRUE(saved.window_place.starts_with("-;")) << saved.window_place;
+    }
+}
+
+TEST(DesktopTopLevelApp, AFailedPreferenceSaveIsReported) {
+    test_support::TempDir dir("vorlinth-desktop-unwritable");
+    test_support::write_file(dir / "not-a-folder", "x");
+    MainWindowRun run(prefs_with_window(std::nullopt), true, splash_timing(std::nullopt, true));
+    run.frame(0);
+    run.frame(0);
+    ASSERT_NE(run.top().app(), nullptr);
+    ::setenv("VORLINTH_CONFIG_DIR", (dir / "not-a-folder").c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    run.top().on_exit();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("preferences not saved: "), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

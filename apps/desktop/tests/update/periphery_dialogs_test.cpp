@@ -1,0 +1,283 @@
+// The crash-report consent, the self-update dialog and the notices popup at
+// the end of the frame, and the about and update dialogs the shell opens.
+#include "vorlinth_desktop/update/periphery_dialogs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app_state_fixture.hpp"
+#include "dialog_harness.hpp"
+#include "kestrune_ui_kit/help.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_diagnostics::DiagnosticsError;
+
+// Crash files on disk and a record of what the flow asked for.
+class FakeCrashReports final : public CrashReports {
+public:
+    explicit FakeCrashReports(const std::filesystem::path& folder)
+        : files_{folder / "crash-last.log", folder / "crash.marker", folder / "crash-outbox"} {
+        std::ofstream(files_.last_log) << "panic at src/main.cpp:12";
+        std::ofstream(files_.marker) << "1";
+    }
+    std::optional<CrashReportFiles> report_paths() override {
+        if (!data_folder) return std::nullopt;
+        return files_;
+    }
+    vorlinth_diagnostics::DiagnosticsResult<vorlinth_diagnostics::BuildInfo> build_info() override {
+        if (build_fails) return std::unexpected(DiagnosticsError::Build);
+        vorlinth_diagnostics::BuildInfo build;
+        build.version = "0.3.15";
+        return build;
+    }
+    vorlinth_diagnostics::DiagnosticsResult<void> abnormal_termination_report(const CrashReportFiles&,
+                                                                              std::string_view record,
+                                                                              const vorlinth_diagnostics::BuildInfo&,
+                                                                              vorlinth_diagnostics::UtcTime) override {
+        if (queue_fails) return std::unexpected(DiagnosticsError::QueueFull);
+        queued.emplace_back(record);
+        return {};
+    }
+    void remove_crash_marker(const CrashReportFiles& files) override { std::filesystem::remove(files.marker); }
+    void spawn_crash_outbox_upload(const CrashReportFiles&) override { ++uploads; }
+
+    bool crash_files_kept() const {
+        return std::filesystem::exists(files_.marker) && std::filesystem::exists(files_.last_log);
+    }
+
+    bool data_folder = true;
+    bool build_fails = false;
+    bool queue_fails = false;
+    std::vector<std::string> queued;
+    int uploads = 0;
+
+private:
+    CrashReportFiles files_;
+};
+
+struct CrashFlowFixture {
+    testing::PrefsFolder prefs;
+    test_support::TempDir folder{"vorlinth-crash-files"};
+    std::unique_ptr<DesktopApp> app = testing::make_desktop_app(std::string("no data file"));
+    std::shared_ptr<FakeCrashReports> reports = std::make_shared<FakeCrashReports>(folder.path());
+    int settings_saves = 0;
+
+    CrashFlowFixture() {
+        app->periphery.services.crash_reports = reports;
+        app->periphery.services.save_error_report_settings =
+            [this](const vorlinth_diagnostics::TelemetrySettings&) -> vorlinth_diagnostics::DiagnosticsResult<void> {
+            ++settings_saves;
+            return {};
+        };
+    }
+};
+
+TEST(CrashConsent, EachDecisionDoesWhatItSays) {
+    struct Case {
+        CrashDecision decision;
+        bool files_kept;
+        std::size_t queued;
+        int uploads;
+    };
+    for (const Case c : {Case{CrashDecision::Later, true, 0, 0}, Case{CrashDecision::DontSend, false, 0, 0},
+                         Case{CrashDecision::Send, false, 1, 1}, Case{CrashDecision::SendAlways, false, 1, 1}}) {
+        CrashFlowFixture f;
+        apply_crash_decision(*f.app, c.decision, "panic at src/main.cpp:12");
+        const int decision = static_cast<int>(c.decision);
+        EXPECT_EQ(f.reports->crash_files_kept(), c.files_kept) << decision;
+        EXPECT_EQ(f.reports->queued.size(), c.queued) << decision;
+        EXPECT_EQ(f.reports->uploads, c.uploads) << decision;
+        EXPECT_EQ(f.app->diagnostics.settings.automatic, c.decision == CrashDecision::SendAlways) << decision;
+        EXPECT_FALSE(f.app->status_message.has_value()) << decision;
+    }
+}
+
+TEST(CrashConsent, SendingAlwaysTurnsAutomaticSendingOnOnce) {
+    CrashFlowFixture f;
+    apply_crash_decision(*f.app, CrashDecision::SendAlways, "panic");
+    EXPECT_TRUE(f.app->diagnostics.settings.automatic);
+    EXPECT_EQ(f.settings_saves, 1);
+    apply_crash_decision(*f.app, CrashDecision::SendAlways, "panic again");
+    EXPECT_EQ(f.settings_saves, 1) << "already on: nothing to save";
+    EXPECT_EQ(f.reports->queued.size(), 2u);
+}
+
+TEST(CrashConsent, AReportThatCannotBeBuiltKeepsTheMarkerAndShowsTheError) {
+    for (const bool build_fails : {true, false}) {
+        CrashFlowFixture f;
+        f.reports->build_fails = build_fails;
+        f.reports->queue_fails = !build_fails;
+        apply_crash_decision(*f.app, CrashDecision::Send, "panic");
+        EXPECT_TRUE(f.reports->crash_files_kept()) << "the next start asks again";
+        ASSERT_TRUE(f.app->status_message.has_value());
+        EXPECT_TRUE(f.app->status_is_error);
+        EXPECT_FALSE(f.app->status_message->empty());
+        EXPECT_EQ(f.reports->uploads, 1) << "what the outbox already holds still goes";
+    }
+}
+
+TEST(CrashConsent, NoDataFolderMeansNothingHappens) {
+    CrashFlowFixture f;
+    f.reports->data_folder = false;
+    apply_crash_decision(*f.app, CrashDecision::DontSend, "panic");
+    apply_crash_decision(*f.app, CrashDecision::Send, "panic");
+    EXPECT_TRUE(f.reports->crash_files_kept());
+    EXPECT_EQ(f.reports->uploads, 0);
+}
+
+// The whole frame of an app in a headless window.
+struct AppFrameWindow : testing::DialogWindow {
+    testing::PrefsFolder prefs;
+    std::unique_ptr<DesktopApp> desktop = testing::make_desktop_app(std::string("no data file"));
+    AppFrameWindow() : testing::DialogWindow({1100, 760}) {
+        draw = [this](ui_toolkit::Ui& ui) { (void)desktop->update(ui); };
+    }
+    ~AppFrameWindow() { desktop->shutdown(); }
+};
+
+TEST(CrashConsent, LaterByEscKeepsTheFilesAndEndsThePromptForThisRun) {
+    AppFrameWindow w;
+    test_support::TempDir folder{"vorlinth-crash-later"};
+    auto reports = std::make_shared<FakeCrashReports>(folder.path());
+    w.desktop->periphery.services.crash_reports = reports;
+    w.desktop->periphery.crash_prompt.log = "panic at src/main.cpp:12";
+    w.frames(4);
+    EXPECT_TRUE(w.has("지난번에 비정상 종료되었습니다"));
+    EXPECT_TRUE(w.desktop->any_modal_open());
+    w.key(ui_toolkit::Key::Escape);
+    w.frames(2);
+    EXPECT_FALSE(w.has("지난번에 비정상 종료되었습니다"));
+    EXPECT_FALSE(w.desktop->periphery.crash_prompt.log.has_value());
+    EXPECT_TRUE(reports->crash_files_kept());
+    EXPECT_EQ(reports->uploads, 0);
+}
+
+class FakeSelfUpdate final : public SelfUpdateFlow {
+public:
+    bool has_dialog() const override { return offer; }
+    bool update_dialog(ui_toolkit::Ui& ui, ui_toolkit::TextureId) override {
+        ++drawn;
+        ui.describe(ui.make_id("fake-update"), ui_toolkit::AccessRole::Label, "새 버전 0.4.0 이 있습니다",
+                    ui_toolkit::Rect::from_min_size({10, 10}, {100, 20}));
+        return install;
+    }
+    bool offer = true;
+    bool install = false;
+    int drawn = 0;
+};
+
+TEST(UpdateDialogInTheFrame, WaitsWhileTheConsentOrAnotherModalIsOpen) {
+    AppFrameWindow w;
+    auto flow = std::make_shared<FakeSelfUpdate>();
+    w.desktop->periphery.services.self_update = flow;
+    w.desktop->periphery.crash_prompt.log = "panic";
+    w.frames(3);
+    EXPECT_FALSE(w.has("새 버전 0.4.0 이 있습니다")) << "the consent comes first";
+    w.desktop->periphery.crash_prompt.log.reset();
+    w.desktop->help_open = true;
+    w.frames(3);
+    EXPECT_FALSE(w.has("새 버전 0.4.0 이 있습니다")) << "another modal is open";
+    w.desktop->help_open = false;
+    w.desktop->palette_open = true;
+    w.frames(3);
+    EXPECT_FALSE(w.has("새 버전 0.4.0 이 있습니다")) << "the command palette is open";
+    w.desktop->palette_open = false;
+    w.frames(2);
+    EXPECT_TRUE(w.has("새 버전 0.4.0 이 있습니다")) << "drawn from the frame after they closed";
+    EXPECT_TRUE(w.desktop->periphery.update_dialog_shown);
+    EXPECT_FALSE(update_dialog_blocked(*w.desktop)) << "it does not block itself";
+    EXPECT_TRUE(w.desktop->any_modal_open()) << "but blocks the rest";
+}
+
+TEST(UpdateDialogInTheFrame, AnInstallAsksTheWindowToClose) {
+    AppFrameWindow w;
+    auto flow = std::make_shared<FakeSelfUpdate>();
+    flow->install = true;
+    w.desktop->periphery.services.self_update = flow;
+    w.draw = [&](ui_toolkit::Ui& ui) { run_update_dialog(*w.desktop, ui); };
+    w.frames(1);
+    EXPECT_EQ(flow->drawn, 1);
+    EXPECT_FALSE(w.app->is_open(w.window)) << "the viewport command closed the window";
+}
+
+TEST(NoticesPopup, ClosesAtOnceWhenAnnouncementsAreTurnedOff) {
+    AppFrameWindow w;
+    w.desktop->periphery.notices_open = true;
+    w.frames(3);
+    EXPECT_TRUE(w.has("공지사항"));
+    EXPECT_TRUE(w.has("게시 중인 공지가 없습니다")) << "the stand-in feed is empty";
+    w.desktop->periphery.feed.loaded = false;
+    w.frames(2);
+    EXPECT_TRUE(w.has("공지를 받아 오는 중…"));
+    EXPECT_TRUE(w.desktop->any_modal_open());
+    w.shoot("notices-popup");
+    w.desktop->update_settings.announcements = false;
+    w.frames(2);
+    EXPECT_FALSE(w.desktop->periphery.notices_open);
+    EXPECT_FALSE(w.has("공지를 받아 오는 중…"));
+}
+
+TEST(NoticesPopup, RetryAfterAFailedFetchStartsOneFetch) {
+    AppFrameWindow w;
+    int fetches = 0;
+    auto& p = w.desktop->periphery;
+    p.services.start_announcement_fetch = [&](AnnouncementFeedState&) { ++fetches; };
+    p.feed = {.failed = true};
+    p.notices_open = true;
+    w.frames(3);
+    EXPECT_TRUE(w.has("공지를 받아 오지 못했습니다"));
+    EXPECT_TRUE(w.click("다시 받기"));
+    EXPECT_EQ(fetches, 1);
+    EXPECT_TRUE(p.feed.fetch_in_flight);
+    EXPECT_EQ(p.feed.fetch_count, 1u);
+    EXPECT_TRUE(p.feed.last_fetch.has_value());
+    EXPECT_TRUE(w.has("공지를 받아 오는 중…"));
+    EXPECT_TRUE(w.click_last("닫기"));
+    EXPECT_FALSE(p.notices_open);
+}
+
+TEST(NoticesPopup, FeedStateAndLevelName) {
+    struct FeedCase {
+        AnnouncementFeedState feed;
+        std::uint8_t state;
+    };
+    for (const FeedCase& c :
+         {FeedCase{{.enabled = false, .loaded = true}, 0}, FeedCase{{.loaded = true}, 3}, FeedCase{{.failed = true}, 2},
+          FeedCase{{.failed = true, .fetch_in_flight = true}, 1}, FeedCase{{}, 1}})
+        EXPECT_EQ(notices_feed_state(c.feed), c.state);
+    EXPECT_EQ(notice_level_name("업데이트 (공지 등급)"), "업데이트");
+    EXPECT_EQ(notice_level_name("Updates (notice level)"), "Updates");
+    EXPECT_EQ(notice_level_name("Mise à jour (niveau) (note)"), "Mise à jour (niveau)");
+    EXPECT_EQ(notice_level_name("Updates"), "Updates");
+}
+
+TEST(SettingsPageDialogs, TheShellOpensAboutAndUpdateAsModals) {
+    AppFrameWindow w;
+    open_about_dialog(*w.desktop, w.app->context());
+    w.frames(3);
+    EXPECT_TRUE(w.has("VORLINTH 정보"));
+    EXPECT_TRUE(w.has("0.3.15"));
+    EXPECT_TRUE(w.desktop->any_modal_open());
+    EXPECT_TRUE(w.click_last("닫기"));
+    w.frames(2);
+    EXPECT_FALSE(w.has("VORLINTH 정보"));
+    EXPECT_FALSE(kestrune_ui_kit::help::standalone_about_requested(w.app->context()));
+    EXPECT_FALSE(w.desktop->settings_open);
+
+    open_software_update_dialog(*w.desktop);
+    w.frames(3);
+    EXPECT_TRUE(w.has("업데이트를 확인하지 않았습니다"));
+    w.key(ui_toolkit::Key::Escape);
+    w.frames(2);
+    EXPECT_FALSE(w.has("업데이트를 확인하지 않았습니다"));
+    EXPECT_FALSE(w.desktop->periphery.software_update_open);
+    EXPECT_FALSE(w.desktop->any_modal_open());
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

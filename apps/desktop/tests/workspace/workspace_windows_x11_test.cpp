@@ -1,0 +1,108 @@
+// The workspace's extra windows on a real X server: put where they were,
+// each showing its own workspace beside the main window, and closed by the
+// window manager's close message. Qt's application object ends its process
+// with its X server, so the windows live in a rerun of the test.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/xvfb.hpp"
+#include "test_support/xvfb_rerun.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "x11_input.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::Vec2;
+
+// Steps until `done`, a minute at most: polling is how an X client sees the
+// server.
+bool step_workspace_until(ui_toolkit::Application& platform, const std::function<bool()>& done) {
+    return testing::wait_until([&] {
+        platform.step(true);
+        return done();
+    });
+}
+
+TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndCloseOneByOne) {
+    if (!test_support::in_rerun()) {
+        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb());
+        return;
+    }
+    testing::PrefsFolder prefs;
+    test_support::TempDir data{"vorlinth-desktop-workspace-x11"};
+    auto created = ui_toolkit::Application::create({});
+    ASSERT_TRUE(created) << created.error().message();
+    ui_toolkit::Application& platform = **created;
+    test_support::X11Probe probe;
+    testing::XTestInput x(std::getenv("DISPLAY"));
+    ASSERT_TRUE(probe.ok() && x.ok());
+
+    auto app = testing::make_desktop_app(open_named_data_file(data / "vault.json"));
+    app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+    app->workspace.label = "main workspace";
+    // Two windows remembered side by side under the main one.
+    const std::vector<std::pair<kestrune_ui_kit::PixelPoint, vorlinth_domain::Uuid>> places = {
+        {{20, 420}, open_workspace_window(*app)}, {{660, 420}, open_workspace_window(*app)}};
+    for (const auto& [at, id] : places) {
+        WorkspaceWindow& w = *app->workspace_windows.find(id);
+        w.window.placement.position = at;
+        w.window.placement.scale = 1;
+        w.window.normal_size = std::array<float, 2>{600, 340};
+    }
+    const auto main_window =
+        platform.open_window({.title = "VORLINTH - workspace windows", .size = {800, 400}, .position = Vec2{0, 0}},
+                             [&](ui_toolkit::Ui& ui) { (void)app->update(ui); });
+
+    auto placed_where_remembered = [&] {
+        for (const auto& [at, id] : places) {
+            const auto window = platform.window_of(workspace_window_viewport_id(id));
+            const WorkspaceWindow* w = app->workspace_windows.find(id);
+            if (!window || !w || w->last_outer_position != Vec2(static_cast<float>(at.x), static_cast<float>(at.y)))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(step_workspace_until(platform, placed_where_remembered));
+    // The label each window's workspace page reported in its last frame.
+    auto page_label = [&](const vorlinth_domain::Uuid& id) -> std::string {
+        const auto window = platform.window_of(workspace_window_viewport_id(id));
+        if (!window) return {};
+        for (const auto& n : platform.last_output(*window)->access)
+            if (n.role == ui_toolkit::AccessRole::Label && n.label.starts_with("작업 공간")) return n.label;
+        return {};
+    };
+    EXPECT_EQ(page_label(places[0].second), "작업 공간 #2");
+    EXPECT_EQ(page_label(places[1].second), "작업 공간 #3");
+    // What a person sees: the main window above, the two workspaces below.
+    ui_toolkit::Image screen;
+    ASSERT_TRUE(step_workspace_until(platform, [&] {
+        screen = x.capture({0, 0, 1280, 800});
+        // Both windows painted their background over the server's black.
+        return screen.width == 1280 && screen.pixel(300, 600).r > 200 && screen.pixel(960, 600).r > 200;
+    }));
+    testing::keep_screenshot(screen, "x11-workspace-windows");
+
+    // The window manager's close message closes one of the two windows
+    // (they share their title); the other and the main window's own view stay.
+    const auto closing = probe.find_window("작업 공간");
+    ASSERT_TRUE(closing);
+    probe.send_delete(*closing);
+    ASSERT_TRUE(step_workspace_until(platform, [&] { return app->workspace_windows.open.size() == 1; }));
+    EXPECT_TRUE(platform.window_of(workspace_window_viewport_id(app->workspace_windows.open[0].view.window_id)));
+    EXPECT_EQ(app->workspace.label, "main workspace");
+    EXPECT_EQ(app->workspace.window_id, vorlinth_domain::Uuid{});
+    platform.close_window(main_window);
+    app->shutdown();
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "previous_build_ui_json.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "workspace/workspace_fixtures.hpp"
+
+namespace vorlinth_desktop_prefs {
+namespace {
+
+using workspace_tests::q;
+using workspace_tests::test_id;
+namespace ws = workspace;
+
+// The kept records of the build before held whatever the file gave them;
+// a file of the original program carries full workspace records there.
+std::string file_with_records(const std::string& terminal_layouts, const std::string& desktop_tabs) {
+    return R"({"zoom": 1.5, "lang": "en", "terminal_layouts": )" + terminal_layouts +
+           R"(, "workspace_tool_panel_closed": true, "desktop_tabs": )" + desktop_tabs + R"(, "sidebar_w": 240})";
+}
+
+TEST(UiJsonWorkspace, TheDocumentOfTheBuildBeforeReadsIntoTheTypedRecords) {
+    auto read = parse_ui_prefs(prefs_tests::kPreviousBuildUiJson);
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_EQ(*read, UiPrefs{});
+    // Strictly, not key by key: nothing was dropped.
+    EXPECT_TRUE(UiPrefs::deserialize_json(prefs_tests::kPreviousBuildUiJson));
+    const std::string written = *read->serialize();
+    EXPECT_NE(written.find("\n  \"terminal_layouts\": {\n    \"current\": {\n"), std::string::npos);
+}
+
+TEST(UiJsonWorkspace, RecordsKeptAsReadByTheBuildBeforeReadTyped) {
+    const std::string layouts = R"({"current": {"arrangement": "Columns", "x": 0.4, "hosts": [)" + q(1) +
+                                R"(, null], "scenes": ["rain"], "size": [1200, 800]},
+        "saved": [{"id": )" + q(2) +
+                                R"(, "name": "Two", "layout": {"panes": ["Local", {"Monitor": )" + q(1) +
+                                R"(}]}, "desktop": null}],
+        "active": )" + q(2) + R"(, "bindings": [{"command": {"Apply": )" +
+                                q(2) + R"(}, "chord": "Ctrl+Alt+2"}], "desktop": null})";
+    const std::string tabs = R"({"spaces": [{"id": )" + q(3) + R"(, "name": "Workspace 1", "color": 1,
+        "layout": {"arrangement": "Grid"}, "tabs": [)" +
+                             q(4) + R"(]}], "tabs": [{"id": )" + q(4) + R"(, "content": {"Ssh": )" + q(1) +
+                             R"(}, "group": null}],
+        "selected": {"Workspace": )" +
+                             q(3) + R"(}, "vault_page": "snippets"})";
+    auto read = parse_ui_prefs(file_with_records(layouts, tabs));
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_EQ(read->zoom, 1.5f);
+    const ws::Settings& settings = read->terminal_layouts;
+    EXPECT_EQ(settings.current.arrangement, ws::Arrangement::Columns);
+    EXPECT_EQ(settings.current.panes[0], ws::Pane::host(test_id(1)));
+    EXPECT_EQ(settings.current.scenes[0], ws::SceneKind::Rain);
+    ASSERT_EQ(settings.saved.size(), 1u);
+    EXPECT_EQ(settings.saved[0].layout.panes[1], ws::Pane::monitor(test_id(1)));
+    EXPECT_EQ(settings.active, test_id(2));
+    ASSERT_EQ(settings.bindings.size(), 1u);
+    EXPECT_EQ(settings.bindings[0].command, (ws::WorkspaceCommand{ws::WorkspaceCommand::Kind::Apply, test_id(2)}));
+    const ws::Desktop& desktop = read->desktop_tabs;
+    ASSERT_EQ(desktop.spaces.size(), 1u);
+    EXPECT_EQ(desktop.spaces[0].layout.arrangement, ws::Arrangement::Grid);
+    EXPECT_EQ(desktop.spaces[0].tabs[0], test_id(4));
+    EXPECT_EQ(desktop.selected, (ws::Screen{ws::Screen::Kind::Workspace, test_id(3)}));
+    EXPECT_EQ(desktop.vault_page, "snippets");
+
+    auto again = parse_ui_prefs(*read->serialize());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *read);
+}
+
+TEST(UiJsonWorkspace, ARecordThatDoesNotReadCostsOnlyItsOwnKey) {
+    const std::string bad_binding =
+        R"({"saved": [{"id": )" + q(2) +
+        R"(, "name": "Two", "layout": {}}], "bindings": [{"command": "Apply", "chord": "x"}]})";
+    const std::string tabs = R"({"monitors": [)" + q(5) + "]}";
+    auto read = parse_ui_prefs(file_with_records(bad_binding, tabs));
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_EQ(read->terminal_layouts, ws::Settings{});
+    EXPECT_EQ(read->zoom, 1.5f);
+    EXPECT_EQ(read->lang, vorlinth_i18n::UiLanguage::En);
+    EXPECT_TRUE(read->workspace_tool_panel_closed);
+    EXPECT_EQ(read->desktop_tabs.monitors, std::vector<ws::Uuid>{test_id(5)});
+    EXPECT_EQ(read->sidebar_w, 240.0f);
+}
+
+// One size that was not a number, written as null, once made
+// "terminal_layouts" unreadable: every saved configuration and binding was
+// lost at the next start.
+TEST(UiJsonWorkspace, ASizeThatIsNotANumberComesBackAs900AndLosesNothing) {
+    UiPrefs prefs;
+    ws::SavedLayout saved{test_id(2), "Two", {}, std::nullopt};
+    saved.layout.size = {std::numeric_limits<float>::quiet_NaN(), 640};
+    saved.layout.windows = {ws::Window{test_id(3), {}, "", {std::numeric_limits<float>::infinity(), 500}, false}};
+    prefs.terminal_layouts.saved = {saved};
+    prefs.terminal_layouts.bindings = {{{ws::WorkspaceCommand::Kind::Apply, test_id(2)}, "Ctrl+2"}};
+    prefs.terminal_layouts.current.row_stops = {0.5f, std::nanf("")};
+
+    auto text = prefs.serialize();
+    ASSERT_TRUE(text);
+    auto strict = UiPrefs::deserialize_json(*text);
+    ASSERT_TRUE(strict) << strict.error().message();
+    const ws::Settings& back = strict->terminal_layouts;
+    ASSERT_EQ(back.saved.size(), 1u);
+    EXPECT_EQ(back.saved[0].layout.size, (std::array<float, 2>{900, 640}));
+    EXPECT_EQ(back.saved[0].layout.windows[0].size, (std::array<float, 2>{900, 500}));
+    EXPECT_EQ(back.bindings, prefs.terminal_layouts.bindings);
+    EXPECT_TRUE(back.current.row_stops.empty());
+
+    auto value = prefs.to_value();
+    ASSERT_TRUE(value);
+    auto from_value = UiPrefs::deserialize(*value);
+    ASSERT_TRUE(from_value) << from_value.error().message();
+    EXPECT_EQ(from_value->terminal_layouts, back);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop_prefs

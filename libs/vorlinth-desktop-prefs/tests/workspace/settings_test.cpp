@@ -1,0 +1,176 @@
+#include "vorlinth_desktop_prefs/workspace/settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "../record_reading.hpp"
+#include "workspace_fixtures.hpp"
+
+namespace vorlinth_desktop_prefs::workspace {
+namespace {
+
+namespace json = vorlinth_domain::json;
+using prefs_tests::expect_reads;
+using prefs_tests::kHeldOnce;
+using workspace_tests::q;
+using workspace_tests::test_id;
+using SettingsCase = prefs_tests::ReadCase<Settings>;
+
+std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items())
+        keys.push_back(key);
+    return keys;
+}
+
+// A space with a layout of two extra windows, each showing a tab.
+Space space_with_windows(unsigned n) {
+    Space space{test_id(n), "작업 공간 " + std::to_string(n), static_cast<std::uint8_t>(n % 6), {}, {}, {}};
+    space.layout.arrangement = Arrangement::Columns3;
+    space.layout.col_stops = {0.2f, 0.7f};
+    space.layout.panes[0] = Pane::host(test_id(n + 1));
+    space.layout.hosts[0] = test_id(n + 1);
+    space.tabs[0] = test_id(n + 10);
+    for (unsigned w = 0; w < 2; ++w) {
+        Window window{test_id(n + 20 + w), {}, "p", {800, 600}, w == 1};
+        window.layout.arrangement = Arrangement::Rows;
+        window.layout.y = 0.35f;
+        window.layout.scenes[1] = SceneKind::Globe;
+        space.layout.windows.push_back(window);
+        SpaceWindow tabs{window.id, {}};
+        tabs.tabs[1] = test_id(n + 11 + w);
+        space.windows.push_back(tabs);
+    }
+    return space;
+}
+
+Desktop desktop_with_spaces(unsigned n) {
+    Desktop desktop;
+    desktop.spaces = {space_with_windows(n), space_with_windows(n + 100)};
+    for (unsigned base : {n, n + 100})
+        for (unsigned t = 10; t <= 12; ++t)
+            desktop.tabs.push_back({test_id(base + t), {TerminalRef::Kind::Ssh, test_id(base + 1)}, test_id(base)});
+    desktop.groups = {{test_id(n), "그룹", 3, false}, {test_id(n + 100), "Ops", 5, true}};
+    desktop.monitors = {test_id(7)};
+    desktop.control_groups = {{{Screen::Kind::Monitor, test_id(7)}, test_id(n)}};
+    desktop.selected = {Screen::Kind::Workspace, test_id(n)};
+    desktop.vault_page = "snippets";
+    desktop.serial = true;
+    return desktop;
+}
+
+TEST(WorkspaceSettings, AnEmptyObjectReadsAsTheDefaultsAndWritesAllFiveKeys) {
+    const SettingsCase cases[] = {
+        {"{}", [](const Settings& s) { EXPECT_EQ(s, Settings{}); }},
+        {"[]", [](const Settings& s) { EXPECT_EQ(s, Settings{}); }},
+        {R"({"active": null, "desktop": null, "later": {}})", [](const Settings& s) { EXPECT_EQ(s, Settings{}); }},
+        {R"({"active": )" + q(9) + "}", [](const Settings& s) { EXPECT_EQ(s.active, test_id(9)); }},
+        {R"({"bindings": [{"command": {"Apply": )" + q(3) + R"(}, "chord": "Ctrl+Alt+1", "note": 1},
+                          ["NextPane", "Alt+N"], {"command": {"Zoom": null}, "chord": ""}]})",
+         [](const Settings& s) {
+             EXPECT_EQ(s.bindings, (std::vector<Binding>{
+                                       {{WorkspaceCommand::Kind::Apply, test_id(3)}, "Ctrl+Alt+1"},
+                                       {{WorkspaceCommand::Kind::NextPane, {}}, "Alt+N"},
+                                       {{WorkspaceCommand::Kind::Zoom, {}}, ""},
+                                   }));
+         }},
+        {R"({"saved": [{"id": )" + q(1) + R"(, "name": " any name ", "layout": {"x": 0.9}},
+                       [)" +
+             q(1) + R"(, "", [], null]]})",
+         [](const Settings& s) {
+             ASSERT_EQ(s.saved.size(), 2u);
+             EXPECT_EQ(s.saved[0].name, " any name ");
+             EXPECT_EQ(s.saved[0].layout.x, 0.8f);
+             EXPECT_FALSE(s.saved[0].desktop);
+             EXPECT_EQ(s.saved[1].id, test_id(1)) << "ids are not checked here";
+         }},
+        {R"({"bindings": [{"command": "Apply", "chord": "Ctrl+1"}]})",
+         {},
+         "invalid type: unit variant, expected newtype variant at line 1 column 27"},
+        {R"({"bindings": [{"command": "Close", "chord": "Ctrl+1"}]})",
+         {},
+         "unknown variant `Close`, expected one of `Open`, `Settings`, `Pause`, `NextPane`, `Zoom`, `Apply` at line 1 "
+         "column 27"},
+        {R"({"bindings": [{"chord": "Ctrl+1"}]})", {}, "missing field `command` at line 1 column 33"},
+        {R"({"saved": [{"id": )" + q(1) + R"(, "name": "n"}]})", {}, "missing field `layout` at line 1 column 70"},
+        {R"({"saved": [[)" + q(1) + R"(, "n"]]})",
+         {},
+         "invalid length 2, expected struct SavedLayout with 4 elements at line 1 column 56"},
+        {R"({"current": null})", {}, "invalid type: null, expected struct WorkspaceLayout at line 1 column 13"},
+        {R"({"saved": null})", {}, "invalid type: null, expected a sequence at line 1 column 11"},
+        {R"({"active": null, "active": )" + q(1) + "}",
+         {},
+         "duplicate field `active` at line 1 column 18",
+         std::string(kHeldOnce)},
+        {R"([{}, [], null, [], null, 1])",
+         {},
+         "trailing characters at line 1 column 26",
+         "invalid length 6, expected fewer elements in array"},
+    };
+    for (const auto& c : cases)
+        expect_reads(c);
+
+    auto text = json::to_text(Settings{}, json::Layout::Compact);
+    ASSERT_TRUE(text);
+    const auto written = nlohmann::ordered_json::parse(*text);
+    EXPECT_EQ(keys_of(written), (std::vector<std::string>{"current", "saved", "active", "bindings", "desktop"}));
+    EXPECT_TRUE(written["active"].is_null() && written["desktop"].is_null());
+    EXPECT_EQ(written["saved"].dump(), "[]");
+    EXPECT_EQ(written["bindings"].dump(), "[]");
+    EXPECT_FALSE(written["current"].contains("hosts"));
+}
+
+TEST(WorkspaceSettings, ARepairedRecordWithSavedDesktopsIsWrittenInKeyOrderAndReadsBackEqual) {
+    Settings settings;
+    settings.current = space_with_windows(1).layout;
+    settings.saved = {{test_id(300), "Morning", space_with_windows(2).layout, desktop_with_spaces(400)},
+                      {test_id(301), "Night", {}, desktop_with_spaces(600)}};
+    settings.active = test_id(301);
+    settings.bindings = {{{WorkspaceCommand::Kind::Apply, test_id(300)}, "Ctrl+Alt+M"},
+                         {{WorkspaceCommand::Kind::Pause, {}}, "Ctrl+Alt+P"}};
+    settings.desktop = desktop_with_spaces(800);
+    // Repaired as a read would leave it.
+    settings.current.sanitize();
+    for (SavedLayout& saved : settings.saved) {
+        saved.layout.sanitize();
+        saved.desktop->sanitize();
+    }
+    settings.desktop->sanitize();
+    ASSERT_EQ(settings.saved[0].desktop->spaces[0].windows.size(), 2u);
+
+    auto text = json::to_text(settings, json::Layout::Pretty);
+    ASSERT_TRUE(text);
+    auto back = json::read_document<Settings>(*text);
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(*back, settings);
+    for (std::size_t i = 0; i < settings.saved.size(); ++i) {
+        EXPECT_TRUE(back->saved[i].layout.eq(settings.saved[i].layout));
+        EXPECT_TRUE(back->saved[i].desktop->eq(*settings.saved[i].desktop));
+    }
+    EXPECT_EQ(json::to_text(*back, json::Layout::Pretty).value_or(""), *text);
+
+    auto value = json::to_value(settings);
+    ASSERT_TRUE(value);
+    auto from_value = json::from_value<Settings>(*value);
+    ASSERT_TRUE(from_value) << from_value.error().message();
+    EXPECT_EQ(*from_value, settings);
+
+    const auto written = nlohmann::ordered_json::parse(*text);
+    EXPECT_EQ(keys_of(written["saved"][0]), (std::vector<std::string>{"id", "name", "layout", "desktop"}));
+    EXPECT_EQ(keys_of(written["bindings"][0]), (std::vector<std::string>{"command", "chord"}));
+    EXPECT_EQ(written["bindings"][0]["command"].dump(), R"({"Apply":")" + test_id(300).hyphenated() + R"("})");
+    EXPECT_EQ(written["bindings"][1]["command"], "Pause");
+    EXPECT_EQ(keys_of(written["desktop"]),
+              (std::vector<std::string>{"spaces", "tabs", "groups", "monitors", "selected", "vault_page", "serial",
+                                        "new_tab", "control_groups"}));
+    EXPECT_EQ(written["desktop"]["selected"].dump(), R"({"Workspace":")" + test_id(800).hyphenated() + R"("})");
+    EXPECT_EQ(written["desktop"]["control_groups"].dump(),
+              R"([[{"Monitor":")" + test_id(7).hyphenated() + R"("},")" + test_id(800).hyphenated() + R"("]])");
+    EXPECT_EQ(written["desktop"]["spaces"][0]["windows"][0][0], test_id(820).hyphenated());
+    EXPECT_EQ(written["desktop"]["tabs"][0]["content"].dump(), R"({"Ssh":")" + test_id(801).hyphenated() + R"("})");
+    EXPECT_EQ(text->find("\"hosts\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop_prefs::workspace
