@@ -11,11 +11,9 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,12 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "cli_sftp_rig.hpp"
 #include "delayed_pump.hpp"
-#include "test_support/process.hpp"
-#include "test_support/ssh_agent.hpp"
-#include "test_support/sshd.hpp"
-#include "test_support/temp_dir.hpp"
-#include "vorlinth_vault_service/vault_service.hpp"
 
 namespace {
 
@@ -111,35 +105,17 @@ private:
 };
 
 struct Bench {
-    fs::path shm = fs::path("/dev/shm") / fmt::format("vorlinth-cli-bench-{}", ::getpid());
-    fs::path root = shm / "remote";
-    fs::path local = shm / "local";
-    test_support::TempDir home{"vorlinth-cli-bench"};
-    fs::path data_file = home / "vault.json";
-    std::unique_ptr<test_support::SshdServer> sshd;
-    std::unique_ptr<test_support::SshAgentProcess> agent;
+    bench_support::CliSftpRig rig{"vorlinth-cli-bench"};
     std::unique_ptr<DelayRelay> relay;
-    // The port both clients connect to: sshd's, or the relay's.
-    std::uint16_t port = 0;
 
     Bench() {
-        fs::create_directories(root);
-        fs::create_directories(local);
-        test_support::SshdOptions options;
-        options.replace = {"Subsystem"};
-        options.extra_config = {"Subsystem sftp internal-sftp -d " + root.string()};
-        sshd = std::make_unique<test_support::SshdServer>(options);
-        agent = std::make_unique<test_support::SshAgentProcess>();
-        agent->add(sshd->user_key_path());
-        port = sshd->port();
+        const fs::path local = rig.local();
+        std::uint16_t port = rig.sshd().port();
         if (delay_ms() > 0) {
             relay = std::make_unique<DelayRelay>(port, std::chrono::milliseconds(delay_ms()));
             port = relay->port();
         }
-        vorlinth_vault_service::VaultService vault{data_file};
-        vault.create_host_in_default_vault("bench", "127.0.0.1", port, sshd->user(), std::nullopt);
-        vault.set_host_authentication("bench", *vorlinth_domain::HostAuthentication::agent(
-                                                   vorlinth_domain::SshAgentBackend::OpenSsh, std::nullopt));
+        rig.save_host(port);
         std::ofstream out(local / "source.bin", std::ios::binary);
         std::mt19937_64 random(7);
         std::vector<std::uint64_t> block(1 << 16);
@@ -150,37 +126,22 @@ struct Bench {
         }
         out.close();
         // Downloads have their files even when uploads are not run.
-        fs::copy_file(local / "source.bin", root / "ours.bin");
-        fs::copy_file(local / "source.bin", root / "theirs.bin");
-    }
-    ~Bench() { fs::remove_all(shm); }
-
-    void run(std::vector<std::string> args) const {
-        test_support::ProcessOptions options;
-        options.env = {{"HOME", home.path().string()}, {"SSH_AUTH_SOCK", agent->socket().string()}};
-        auto result = test_support::run_process(args, std::chrono::minutes(30), options);
-        if (!result.ok()) throw std::runtime_error(args[0] + " failed: " + result.err);
+        fs::copy_file(local / "source.bin", rig.root() / "ours.bin");
+        fs::copy_file(local / "source.bin", rig.root() / "theirs.bin");
     }
 
     void ours(const std::string& direction) const {
-        std::vector<std::string> args = {VORLINTH_CLI_PROGRAM,    "--data-file", data_file.string(), "sftp",
-                                         "--accept-new-host-key", "bench",       direction,          "--overwrite"};
-        if (direction == "put") {
-            args.push_back((local / "source.bin").string());
-            args.push_back("ours.bin");
-        } else {
-            args.push_back("ours.bin");
-            args.push_back((local / "ours-back.bin").string());
-        }
-        run(args);
+        const fs::path local = rig.local();
+        if (direction == "put")
+            rig.ours(VORLINTH_CLI_PROGRAM, {"put", "--overwrite", (local / "source.bin").string(), "ours.bin"});
+        else
+            rig.ours(VORLINTH_CLI_PROGRAM, {"get", "--overwrite", "ours.bin", (local / "ours-back.bin").string()});
     }
 
     void openssh(const std::string& direction) const {
-        const auto batch = home / "batch";
-        std::ofstream(batch) << (direction == "put" ? "put " + (local / "source.bin").string() + " theirs.bin\n"
-                                                    : "get theirs.bin " + (local / "theirs-back.bin").string() + "\n");
-        run({"sftp", "-q", "-b", batch.string(), "-P", std::to_string(port), "-o", "StrictHostKeyChecking=no", "-o",
-             "UserKnownHostsFile=" + (home / "openssh_known_hosts").string(), sshd->user() + "@127.0.0.1"});
+        const fs::path local = rig.local();
+        rig.openssh(direction == "put" ? "put " + (local / "source.bin").string() + " theirs.bin\n"
+                                       : "get theirs.bin " + (local / "theirs-back.bin").string() + "\n");
     }
 };
 
@@ -189,20 +150,8 @@ Bench& bench() {
     return shared;
 }
 
-// Processor seconds of the children reaped so far: a client's own time, as
-// the server side (sshd's session processes) is reaped by sshd.
-double children_cpu() {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using bench_support::children_cpu;
+using bench_support::median;
 
 struct Figures {
     double mib_per_s = 0;

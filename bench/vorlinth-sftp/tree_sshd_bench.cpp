@@ -23,12 +23,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "small_file_tree.hpp"
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
@@ -45,23 +45,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace vorlinth_sftp;
 
-std::uint64_t env_number(const char* name, std::uint64_t fallback) {
-    const char* value = std::getenv(name);
-    return value ? std::strtoull(value, nullptr, 10) : fallback;
-}
-
-// VORLINTH_SFTP_BENCH_SIDE=ours (or openssh) runs one client alone, for a
-// profile of it.
-bool runs_side(const std::string& side) {
-    const char* only = std::getenv("VORLINTH_SFTP_BENCH_SIDE");
-    return only == nullptr || side == only;
-}
+using bench_support::env_number;
+using bench_support::runs_side;
+using bench_support::tree_file_size;
+using bench_support::tree_files_per_folder;
 
 std::uint64_t folders() {
-    return env_number("VORLINTH_SFTP_BENCH_FOLDERS", 100);
+    return bench_support::tree_folders();
 }
-constexpr std::uint64_t files_per_folder = 100;
-constexpr std::uint64_t file_size = 4096;
 
 double seconds_of(const timeval& t) {
     return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
@@ -129,20 +120,6 @@ double sshd_sessions_cpu(pid_t sshd) {
     return (std::stod(fields.at(13)) + std::stod(fields.at(14))) / ticks;
 }
 
-void write_tree(const fs::path& at) {
-    std::mt19937_64 random(7);
-    std::string bytes(file_size, '\0');
-    for (std::uint64_t folder = 0; folder < folders(); ++folder) {
-        const fs::path dir = at / fmt::format("d{}", folder);
-        fs::create_directories(dir);
-        for (std::uint64_t file = 0; file < files_per_folder; ++file) {
-            for (auto& b : bytes)
-                b = static_cast<char>(random());
-            std::ofstream(dir / fmt::format("f{}", file), std::ios::binary) << bytes;
-        }
-    }
-}
-
 std::uint64_t tree_bytes(const fs::path& folder) {
     std::uint64_t total = 0;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -167,7 +144,7 @@ struct Bench {
         options.extra_config = {"Subsystem sftp internal-sftp -d " + remote.string()};
         sshd = std::make_unique<test_support::SshdServer>(options);
         sshd_pid = find_sshd(sshd->dir() / "sshd_config");
-        write_tree(local / "tree");
+        bench_support::write_small_file_tree(local / "tree");
         fs::copy(local / "tree", remote / "tree", fs::copy_options::recursive);
     }
     ~Bench() {
@@ -257,7 +234,7 @@ std::map<std::string, std::map<std::string, Figures>> figures;  // direction -> 
 void measure(benchmark::State& state, bool download) {
     auto& b = bench();
     const std::string direction = download ? "get -r" : "put -r";
-    const double files = static_cast<double>(folders() * files_per_folder);
+    const double files = static_cast<double>(folders() * tree_files_per_folder);
     std::map<std::string, std::vector<double>> times, clients, servers;
     bool ours_first = true;
     for (auto _ : state) {
@@ -283,7 +260,7 @@ void measure(benchmark::State& state, bool download) {
             const double client = ours ? cpu_of(RUSAGE_SELF) - self_before : cpu_of(RUSAGE_CHILDREN) - children_before;
             clients[name].push_back(client * 1e6 / files);
             servers[name].push_back((sshd_sessions_cpu(b.sshd_pid) - server_before) * 1e6 / files);
-            if (tree_bytes(landed) != folders() * files_per_folder * file_size) {
+            if (tree_bytes(landed) != folders() * tree_files_per_folder * tree_file_size) {
                 state.SkipWithError("the copy is incomplete");
                 return;
             }
@@ -317,7 +294,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench();  // the server and both trees, outside the timings
     benchmark::RunSpecifiedBenchmarks();
-    const auto files = folders() * files_per_folder;
+    const auto files = folders() * tree_files_per_folder;
     for (auto& [direction, clients] : figures) {
         const auto ours = clients["ours"];
         const auto theirs = clients["openssh"];

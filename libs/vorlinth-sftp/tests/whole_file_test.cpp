@@ -199,16 +199,29 @@ private:
     std::multimap<std::uint8_t, std::vector<std::string>> held_;
 };
 
+// "ok", or the error's kind, followed by its message when `expected` has
+// one too.
+std::string outcome_of(const std::expected<TransferSummary, SftpError>& result, const std::string& expected) {
+    if (result) return "ok";
+    std::string outcome = kind_name(result.error().kind);
+    if (expected.find(':') != std::string::npos) outcome += ": " + result.error().message();
+    return outcome;
+}
+
 class WholeFiles : public testing::RuntimeTest {
 protected:
-    std::expected<SftpRootSession, SftpError> open(std::chrono::milliseconds timeout = 10s) {
+    // Opens the session on the scripted server, each request timing out
+    // after `timeout`.
+    void start(std::chrono::milliseconds timeout = 10s) {
         auto pair = testing::make_stream_pair(runtime_, writes_);
         fake_ = std::make_unique<FakeSftpServer>(
             std::move(pair.peer), std::vector<std::pair<std::string, std::string>>{{"fsync@openssh.com", "1"}},
             [this](const FakeRequest& r) { return server_.answer(r); });
         protocol::ClientOptions options;
         options.request_timeout = timeout;
-        return wait(SftpRootSession::open_stream(std::move(pair.client), options));
+        auto opened = wait(SftpRootSession::open_stream(std::move(pair.client), options));
+        ASSERT_TRUE(opened) << opened.error().message();
+        session_ = std::move(*opened);
     }
 
     // The types of the requests about `path`, in order.
@@ -248,9 +261,7 @@ TEST_F(WholeFiles, EachStepsRequestsGoOutTogether) {
     // Down: the file's LSTAT (after the one of the check before any file
     // moves) waits for its OPEN, its first READ for the CLOSE.
     server_.holds = {{"7:/r/tree/small", PacketType::Open, 1}, {"5:F/r/tree/small", PacketType::Close}};
-    auto opened = open(1500ms);
-    ASSERT_TRUE(opened) << opened.error().message();
-    session_ = std::move(*opened);
+    ASSERT_NO_FATAL_FAILURE(start(1500ms));
 
     auto fetched = down();
     ASSERT_TRUE(fetched) << fetched.error().message();
@@ -342,9 +353,7 @@ TEST_F(WholeFiles, MisbehavingAnswersFailTheTreeOrStream) {
     };
     fs::create_directories(local_.path() / "tree");
     test_support::write_file(local_.path() / "tree" / "f", content);
-    auto opened = open();
-    ASSERT_TRUE(opened) << opened.error().message();
-    session_ = std::move(*opened);
+    ASSERT_NO_FATAL_FAILURE(start());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server_.folders_ = {"/r", "/r/tree"};
@@ -352,12 +361,7 @@ TEST_F(WholeFiles, MisbehavingAnswersFailTheTreeOrStream) {
         server_.misbehave = c.misbehave;
         fs::remove_all(local_.path() / "down");
         auto result = c.download ? down() : up();
-        std::string outcome = "ok";
-        if (!result) {
-            outcome = kind_name(result.error().kind);
-            if (c.result.find(':') != std::string::npos) outcome += ": " + result.error().message();
-        }
-        EXPECT_EQ(outcome, c.result);
+        EXPECT_EQ(outcome_of(result, c.result), c.result);
         server_.misbehave = nullptr;
         if (c.download) {
             const std::vector<std::string> left = result ? std::vector<std::string>{"down", "tree"}
@@ -370,6 +374,125 @@ TEST_F(WholeFiles, MisbehavingAnswersFailTheTreeOrStream) {
             // Nothing of the partial folder stays.
             EXPECT_EQ(server_.folders_, (std::set<std::string>{"/r", "/r/tree"}));
             EXPECT_EQ(server_.files_.size(), 1u);
+        }
+    }
+}
+
+// In a tree moved without a token the next file's first step travels with
+// the data of the one before: here the answer to a file's first READ (or
+// WRITE) is held back until the next file's OPEN arrives, which a client
+// waiting for that answer first would never send.
+TEST_F(WholeFiles, TheNextFilesFirstStepTravelsWithTheData) {
+    fs::create_directories(local_.path() / "tree");
+    server_.folders_.insert("/r/tree");
+    for (const std::string name : {"a", "b", "c"}) {
+        test_support::write_file(local_.path() / "tree" / name, "local " + name);
+        server_.files_["/r/tree/" + name] = "remote " + name;
+    }
+    server_.holds = {{"5:F/r/tree/a", PacketType::Open}, {"5:F/r/tree/b", PacketType::Open}};
+    ASSERT_NO_FATAL_FAILURE(start(1500ms));
+
+    auto fetched = down();
+    ASSERT_TRUE(fetched) << fetched.error().message();
+    EXPECT_TRUE(server_.holds.empty());
+    for (const std::string name : {"a", "b", "c"})
+        EXPECT_EQ(test_support::read_file(local_.path() / "down" / name), "remote " + name);
+    // Each file is still checked, resolved and opened before its data is
+    // asked for, and closed after it.
+    const auto lstat = type_of(PacketType::Lstat);
+    const auto read = type_of(PacketType::Read);
+    EXPECT_EQ(requests_about("/r/tree/b"),
+              (std::vector<std::uint8_t>{lstat, lstat, type_of(PacketType::Realpath), type_of(PacketType::Stat),
+                                         type_of(PacketType::Open), read, read, type_of(PacketType::Close)}));
+
+    const std::string writes_into = "6:F/r/up.kestrune-directory-upload";
+    server_.holds = {{writes_into, PacketType::Open}, {writes_into, PacketType::Open}};
+    auto sent = up();
+    ASSERT_TRUE(sent) << sent.error().message();
+    EXPECT_TRUE(server_.holds.empty());
+    for (const std::string name : {"a", "b", "c"})
+        EXPECT_EQ(server_.files_.at("/r/up/" + name), "local " + name);
+    EXPECT_EQ(server_.files_.size(), 6u);
+}
+
+// Around a file that streams (too large to move whole, or answered short)
+// the files that move whole still arrive intact; a failure of a file whose
+// first step went out early is that file's, and nothing stays behind.
+TEST_F(WholeFiles, APipelineAroundStreamingAndFailingFiles) {
+    // Beyond the 1 MiB a file may hold to move whole.
+    const std::string large(1024 * 1024 + 1, 'L');
+    struct Case {
+        const char* what;
+        bool download;
+        std::string middle;  // the content of "b"
+        MemoryServer::Misbehave misbehave;
+        std::string result;  // "ok", or the error's kind and message
+    };
+    const auto refuse_open_of = [](std::string path) -> MemoryServer::Misbehave {
+        return [path](const FakeRequest& r, std::string_view first) -> std::optional<std::vector<std::string>> {
+            if (r.type != type_of(PacketType::Open) || !first.starts_with(path)) return std::nullopt;
+            return std::vector<std::string>{FakeSftpServer::status(r.id, 3, "refused")};
+        };
+    };
+    const auto short_first_read_of = [](std::string handle) -> MemoryServer::Misbehave {
+        return [handle, once = std::make_shared<bool>(true)](
+                   const FakeRequest& r, std::string_view first) -> std::optional<std::vector<std::string>> {
+            if (r.type != type_of(PacketType::Read) || first != handle || !std::exchange(*once, false))
+                return std::nullopt;
+            protocol::WireWriter out;
+            out.u32(r.id).string("rem");
+            return std::vector<std::string>{FakeSftpServer::raw(type_of(PacketType::Data), out.body())};
+        };
+    };
+    const Case cases[] = {
+        {"a large file between small ones, down", true, large, nullptr, "ok"},
+        {"a large file between small ones, up", false, large, nullptr, "ok"},
+        {"the middle file answered short", true, "remote b", short_first_read_of("F/r/tree/b"), "ok"},
+        {"the middle file's source refused", true, "remote b", refuse_open_of("/r/tree/b"),
+         "Protocol: SFTP operation failed: /r/tree/b: Permission denied: refused"},
+        {"the middle file's partial refused", false, "local b", refuse_open_of("/r/up.kestrune-directory-upload"),
+         "Protocol"},
+    };
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(local_.path() / "tree");
+        fs::remove_all(local_.path() / "down");
+        fs::create_directories(local_.path() / "tree");
+        server_.folders_ = {"/r", "/r/tree"};
+        server_.files_.clear();
+        const std::map<std::string, std::string> contents = {{"a", "a's"}, {"b", c.middle}, {"c", "c's"}};
+        for (const auto& [name, content] : contents) {
+            test_support::write_file(local_.path() / "tree" / name, content);
+            server_.files_["/r/tree/" + name] = content;
+        }
+        // Only the first refusal of an upload: the rest refuse later OPENs.
+        int refusals = 0;
+        server_.misbehave = [&c, &refusals](const FakeRequest& r,
+                                            std::string_view first) -> std::optional<std::vector<std::string>> {
+            if (!c.misbehave) return std::nullopt;
+            if (!c.download && r.type == type_of(PacketType::Open) && refusals++ != 1) return std::nullopt;
+            return c.misbehave(r, first);
+        };
+        auto result = c.download ? down() : up();
+        EXPECT_EQ(outcome_of(result, c.result), c.result);
+        server_.misbehave = nullptr;
+        if (!result) {
+            // Nothing of the partial folder stays.
+            if (c.download) {
+                EXPECT_EQ(testing::names_in(local_.path()), std::vector<std::string>{"tree"});
+            } else {
+                EXPECT_EQ(server_.folders_, (std::set<std::string>{"/r", "/r/tree"}));
+                EXPECT_EQ(server_.files_.size(), 3u);
+            }
+            continue;
+        }
+        for (const auto& [name, content] : contents) {
+            if (c.download) {
+                EXPECT_EQ(test_support::read_file(local_.path() / "down" / name), content) << name;
+            } else {
+                EXPECT_EQ(server_.files_["/r/up/" + name], content) << name;
+            }
         }
     }
 }

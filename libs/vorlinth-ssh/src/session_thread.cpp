@@ -523,7 +523,11 @@ void SessionLoop::wait_for_events(Serving& serving, Clock::time_point now) {
     auto wait = std::chrono::ceil<std::chrono::milliseconds>(serving.next_keepalive - now);
     wait = std::clamp(wait, std::chrono::milliseconds(0), idle_wait(serving.active, now));
     if (again) wait = std::chrono::milliseconds(0);
+    const auto received_before = serving.counter.in_bytes;
     if (ssh_event_dopoll(serving.event, static_cast<int>(wait.count())) != SSH_OK) return;
+    // Woken, or the socket writable again after a send: no input to gather
+    // (a poll more would cost a system call per request sent).
+    if (serving.counter.in_bytes == received_before) return;
     // libssh takes at most a few kilobytes off the socket per poll, less than
     // a full packet. Input already waiting is taken before the commands run
     // again, so they (and the channels' readers on other threads) are woken

@@ -1,13 +1,13 @@
-#include <asio/co_spawn.hpp>
-#include <asio/this_coro.hpp>
 #include <map>
 #include <memory>
 
+#include "../transfer/request_batch.hpp"
 #include "directory_passes.hpp"
 #include "local_tree_files.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_sftp/directory_transfer.hpp"
 #include "vorlinth_sftp/partial_names.hpp"
+#include "vorlinth_sftp/protocol/requests.hpp"
 #include "whole_files.hpp"
 
 namespace vorlinth_sftp {
@@ -58,7 +58,8 @@ public:
           partial_(std::move(partial)),
           destination_(std::move(destination)),
           policy_(policy),
-          cancel_(std::move(cancel)) {}
+          cancel_(std::move(cancel)),
+          whole_(session, cancel_) {}
 
     Awaited<void> make_folder(const fs::path& relative) override {
         co_return co_await ensure_local_partial_directory(partial_ / relative);
@@ -70,20 +71,28 @@ public:
         co_return co_await ensure_remote_source_unchanged(session_, std::move(*remote), file);
     }
 
-    // The run's LSTATs go out together.
+    // The run's LSTATs go out together and are answered with one wake-up.
     asio::awaitable<detail::Outcomes> check_unchanged_run(std::span<const TreeFile> files) override {
-        const auto executor = co_await asio::this_coro::executor;
-        auto gather = std::make_shared<detail::Gather>(executor, files.size());
+        detail::RequestBatch batch(session_.client(), cancel_);
+        detail::Outcomes outcomes(files.size());
+        std::vector<std::pair<std::string, std::size_t>> asked(files.size());  // path, reply
         for (std::size_t i = 0; i < files.size(); ++i) {
-            auto reported = [gather, i](std::exception_ptr failed, Checked outcome) {
-                if (failed)
-                    outcome = std::unexpected(SftpError::from_io(
-                        vorlinth_domain::IoError::custom(std::errc::io_error, "background task failed")));
-                gather->set(i, std::move(outcome));
-            };
-            asio::co_spawn(executor, check_unchanged(files[i]), std::move(reported));
+            auto remote = join_relative_remote_path(source_, files[i].relative_path);
+            if (!remote) {
+                outcomes[i] = std::unexpected(std::move(remote.error()));
+                continue;
+            }
+            asked[i] = {*remote, batch.add(protocol::PacketType::Lstat, protocol::path_request(*remote))};
         }
-        co_return co_await gather->all();
+        // Cancelled: the pass looks at the flag before each outcome.
+        if (!co_await batch.send()) co_return outcomes;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!outcomes[i]) continue;
+            auto found = detail::decoded(batch.reply(asked[i].second),
+                                         [](const protocol::Packet& packet) { return protocol::decode_attrs(packet); });
+            outcomes[i] = detail::remote_source_unchanged(asked[i].first, files[i], std::move(found));
+        }
+        co_return outcomes;
     }
 
     Awaited<bool> find_complete(const TreeFile& file) override {
@@ -115,13 +124,23 @@ public:
         co_return received->bytes;
     }
 
-    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file) override {
+    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file, const TreeFile* next) override {
         auto remote = join_relative_remote_path(source_, file.relative_path);
-        // transfer() reports it.
-        if (!remote) co_return std::nullopt;
-        co_return co_await detail::download_whole_file(session_, std::move(*remote), partial_ / file.relative_path,
-                                                       file, cancel_);
+        if (!remote) {
+            // transfer() reports it, once the files before are settled.
+            if (auto settled = co_await whole_.settle(); !settled) co_return std::unexpected(settled.error());
+            co_return std::nullopt;
+        }
+        std::optional<detail::NextWholeFile> following;
+        if (next) {
+            if (auto next_remote = join_relative_remote_path(source_, next->relative_path))
+                following = detail::NextWholeFile{next, partial_ / next->relative_path, std::move(*next_remote)};
+        }
+        co_return co_await whole_.transfer(std::move(*remote), partial_ / file.relative_path, file,
+                                           std::move(following));
     }
+
+    Awaited<void> settle() override { co_return co_await whole_.settle(); }
 
     std::string source_text(const TreeFile& file) const override {
         return join_relative_remote_path(source_, file.relative_path).value_or(source_);
@@ -151,6 +170,7 @@ private:
     fs::path destination_;
     ConflictPolicy policy_;
     CancelFlag cancel_;
+    detail::WholeFileDownloads whole_;
     std::map<fs::path, FolderNames> folders_;
 };
 

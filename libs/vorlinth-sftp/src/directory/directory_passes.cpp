@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "whole_files.hpp"
+
 namespace vorlinth_sftp::detail {
 
 namespace {
@@ -75,7 +77,12 @@ Awaited<TransferSummary> run_directory_transfer(DirectoryDirection& direction, c
         if (complete[i] != 0) continue;
         const TreeFile& file = listing.files[i];
         if (auto go = check_cancelled(job.cancel); !go) co_return std::unexpected(go.error());
-        auto sent = co_await direction.transfer_whole(file);
+        // Without a token a failure removes the partial folder whole, so the
+        // next file may start along with this one.
+        const TreeFile* next = nullptr;
+        if (!job.resumable && i + 1 < listing.files.size() && listing.files[i + 1].size <= WHOLE_FILE_LIMIT)
+            next = &listing.files[i + 1];
+        auto sent = co_await direction.transfer_whole(file, next);
         if (sent && !*sent) {
             // A file that streams: its progress reaches the caller through a relay.
             auto [file_sender, relay] = start_progress_relay(executor, job.kind, job.source, job.destination, done,
@@ -95,6 +102,7 @@ Awaited<TransferSummary> run_directory_transfer(DirectoryDirection& direction, c
         publish_transfer_state(sender, job.kind, job.source, job.destination, done, listing.total_bytes);
     }
 
+    if (auto settled = co_await direction.settle(); !settled) co_return std::unexpected(settled.error());
     if (auto go = check_cancelled(job.cancel); !go) co_return std::unexpected(go.error());
     auto installed = co_await direction.install();
     if (!installed) co_return std::unexpected(installed.error());

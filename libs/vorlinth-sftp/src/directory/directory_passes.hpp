@@ -3,45 +3,22 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/use_awaitable.hpp>
-#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "../transfer/signal.hpp"
 #include "vorlinth_sftp/transfer_steps.hpp"
 #include "vorlinth_sftp/tree_listing.hpp"
 
 // What directory upload and download share once the partial folder exists:
 // its folders, the pass that finds complete files of a resumed partial
-// folder, and the pass that sends the rest one file at a time.
+// folder, and the pass that sends the rest in listing order.
 namespace vorlinth_sftp::detail {
 
 // One outcome per file of a run, in the run's order.
 using Outcomes = std::vector<Checked>;
-
-// Collects the outcomes of checks that run at once; any thread may report.
-class Gather {
-public:
-    Gather(const asio::any_io_executor& executor, std::size_t count)
-        : outcomes_(count), left_(count), done_(executor) {}
-    void set(std::size_t index, Checked outcome) {
-        outcomes_[index] = std::move(outcome);
-        if (--left_ == 0) done_.raise();
-    }
-    // Once every check has reported.
-    asio::awaitable<Outcomes> all() {
-        if (left_.load() > 0) co_await done_.wait();
-        co_return std::move(outcomes_);
-    }
-
-private:
-    Outcomes outcomes_;
-    std::atomic<std::size_t> left_;
-    Signal done_;
-};
 
 // One direction's steps; relative paths are those of the listing.
 class DirectoryDirection {
@@ -62,8 +39,13 @@ public:
     virtual Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) = 0;
     // The same for a file small enough to move whole (whole_files.hpp), with
     // a few steps of requests sent at once and no progress of its own; none
-    // when it must go through transfer().
-    virtual Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file) = 0;
+    // when it must go through transfer(). `next`, the file to follow when it
+    // moves whole too, may start along with it: its local side may then be
+    // left running until the next call or settle().
+    virtual Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file, const TreeFile* next) = 0;
+    // Finishes what transfer_whole() left running; its failure is the
+    // transfer's. Before a file streams, and before the installation.
+    virtual Awaited<void> settle() = 0;
     // The path DirectorySourceChanged names for a file.
     virtual std::string source_text(const TreeFile& file) const = 0;
     // Moves the finished partial folder into place; the result names a

@@ -32,7 +32,10 @@ public:
           destination_(std::move(destination)),
           policy_(policy),
           cancel_(std::move(cancel)),
-          resumable_(resumable) {}
+          // Without a token any failure removes the partial folder whole, so
+          // a file may be renamed into place with its data; with one, only
+          // once its data was taken.
+          whole_(session, cancel_, !resumable) {}
 
     Awaited<void> make_folder(const fs::path& relative) override {
         auto remote = join_relative_remote_path(partial_, relative);
@@ -93,16 +96,21 @@ public:
         co_return sent->bytes;
     }
 
-    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file) override {
+    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file, const TreeFile* next) override {
         auto remote = join_relative_remote_path(partial_, file.relative_path);
         // transfer() reports it.
         if (!remote) co_return std::nullopt;
-        // Without a token any failure removes the partial folder whole, so
-        // the file may be renamed into place with its data; with one, only
-        // once its data was taken.
-        co_return co_await detail::upload_whole_file(session_, source_ / file.relative_path, std::move(*remote), file,
-                                                     !resumable_, cancel_);
+        std::optional<detail::NextWholeFile> following;
+        if (next) {
+            if (auto next_remote = join_relative_remote_path(partial_, next->relative_path))
+                following = detail::NextWholeFile{next, source_ / next->relative_path, std::move(*next_remote)};
+        }
+        co_return co_await whole_.transfer(source_ / file.relative_path, std::move(*remote), file,
+                                           std::move(following));
     }
+
+    // Nothing of a file is left running once it is sent.
+    Awaited<void> settle() override { co_return Checked{}; }
 
     std::string source_text(const TreeFile& file) const override {
         return vorlinth_domain::lossy_utf8((source_ / file.relative_path).native());
@@ -144,7 +152,7 @@ private:
     std::string destination_;
     ConflictPolicy policy_;
     CancelFlag cancel_;
-    bool resumable_ = false;
+    detail::WholeFileUploads whole_;
     std::map<std::string, std::vector<protocol::NameEntry>> folders_;
 };
 

@@ -1,6 +1,6 @@
-#include <asio/experimental/awaitable_operators.hpp>
 #include <vector>
 
+#include "../transfer/pool_job.hpp"
 #include "../transfer/request_batch.hpp"
 #include "../transfer/stream_error.hpp"
 #include "local_tree_files.hpp"
@@ -14,7 +14,6 @@ namespace vorlinth_sftp::detail {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace asio::experimental::awaitable_operators;
 using protocol::PacketType;
 using protocol::StatusCode;
 using Reply = RequestBatch::Reply;
@@ -70,37 +69,49 @@ Checked streamed(Reply& reply) {
     return {};
 }
 
+// Where the first step's replies are in its batch.
 struct UploadOpening {
-    UploadOpening(protocol::SftpClient& client, const CancelFlag& cancel) : batch(client, cancel) {}
-    RequestBatch batch;
     std::size_t folder = 0;
     std::size_t existing = 0;
     std::size_t created = 0;
 };
 
+// The destination's folder resolved, the destination looked for and the
+// partial created (0600, never over anything).
+UploadOpening queue_upload_opening(RequestBatch& batch, const RemoteParent& split, const std::string& remote,
+                                   const std::string& partial) {
+    UploadOpening at;
+    at.folder = batch.add(PacketType::Realpath, protocol::path_request(split.parent));
+    at.existing = batch.add(PacketType::Stat, protocol::path_request(remote));
+    protocol::FileAttributes private_file;
+    private_file.permissions = 0600;
+    constexpr std::uint32_t create = protocol::OPEN_WRITE | protocol::OPEN_CREATE | protocol::OPEN_EXCLUSIVE;
+    at.created = batch.add(PacketType::Open, protocol::open_request(partial, create, private_file));
+    return at;
+}
+
 // Judges the first step in the order upload_file checks: the file still as
 // listed, the destination's folder inside the root, the source read, the
 // destination free. The destination as resolved.
 std::expected<std::string, SftpError> judge_opening(const SftpRootSession& session, const RemoteParent& split,
-                                                    WholeSource& source, UploadOpening& opening) {
+                                                    WholeSource& source, RequestBatch& batch,
+                                                    const UploadOpening& at) {
     if (!source.unchanged) return std::unexpected(std::move(source.unchanged.error()));
-    auto parent = judge_resolved(session, split.parent,
-                                 decoded(opening.batch.reply(opening.folder),
-                                         [](const protocol::Packet& p) { return protocol::decode_single_name(p); }));
+    auto parent = judge_resolved(session, split.parent, decoded(batch.reply(at.folder), [](const protocol::Packet& p) {
+                                     return protocol::decode_single_name(p);
+                                 }));
     if (!parent) return std::unexpected(std::move(parent.error()));
     std::string target = join_remote_entry_path(*parent, split.name);
     if (auto inside = ensure_inside_root(session, target); !inside) return std::unexpected(inside.error());
     if (auto not_root = ensure_not_session_root(session, target); !not_root) return std::unexpected(not_root.error());
     if (!source.bytes) return std::unexpected(std::move(source.bytes.error()));
-    auto exists = exists_by(opening.batch.reply(opening.existing));
+    auto exists = exists_by(batch.reply(at.existing));
     if (!exists) return std::unexpected(std::move(exists.error()));
     if (*exists) return std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, target));
     return target;
 }
 
 struct Writing {
-    Writing(protocol::SftpClient& client, const CancelFlag& cancel) : batch(client, cancel) {}
-    RequestBatch batch;
     std::vector<std::size_t> streamed;  // WRITEs, the mode, the sync, CLOSE
     std::size_t taken = 0;              // STAT of the destination
     std::optional<std::size_t> renamed;
@@ -109,61 +120,98 @@ struct Writing {
 // The data, the mode, the sync, the CLOSE and the question the install asks
 // go out together: the server takes them in order. The handle is closed
 // here, whatever the answers.
-void queue_writing(Writing& writing, protocol::SftpClient& client, const std::string& handle, const WholeSource& source,
-                   const std::string& partial, const std::string& target, bool rename_at_once) {
+Writing queue_writing(RequestBatch& batch, protocol::SftpClient& client, const std::string& handle,
+                      const WholeSource& source, const std::string& partial, const std::string& target,
+                      bool rename_at_once) {
+    Writing writing;
     const std::string_view bytes = *source.bytes;
     const std::size_t piece = std::max<std::size_t>(1, client.max_write_length());
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         writing.streamed.push_back(
-            writing.batch.add(PacketType::Write, protocol::write_request(handle, at, bytes.substr(at, piece))));
+            batch.add(PacketType::Write, protocol::write_request(handle, at, bytes.substr(at, piece))));
     // The source's permission bits, without setuid and setgid.
     protocol::FileAttributes mode;
     mode.permissions = source.mode & 0777;
-    writing.streamed.push_back(writing.batch.add(PacketType::Fsetstat, protocol::attributes_request(handle, mode)));
+    writing.streamed.push_back(batch.add(PacketType::Fsetstat, protocol::attributes_request(handle, mode)));
     if (client.extensions().fsync)
         writing.streamed.push_back(
-            writing.batch.add(PacketType::Extended, protocol::extended_request("fsync@openssh.com", handle)));
-    writing.streamed.push_back(writing.batch.add(PacketType::Close, protocol::path_request(handle)));
-    writing.taken = writing.batch.add(PacketType::Stat, protocol::path_request(target));
+            batch.add(PacketType::Extended, protocol::extended_request("fsync@openssh.com", handle)));
+    writing.streamed.push_back(batch.add(PacketType::Close, protocol::path_request(handle)));
+    writing.taken = batch.add(PacketType::Stat, protocol::path_request(target));
     if (rename_at_once)
-        writing.renamed = writing.batch.add(PacketType::Rename, protocol::two_paths_request(partial, target));
+        writing.renamed = batch.add(PacketType::Rename, protocol::two_paths_request(partial, target));
+    return writing;
 }
 
 }  // namespace
 
-Awaited<std::optional<std::uint64_t>> upload_whole_file(const SftpRootSession& session, fs::path local,
-                                                        std::string remote, TreeFile file, bool rename_at_once,
-                                                        CancelFlag cancel) {
-    if (file.size > WHOLE_FILE_LIMIT) co_return std::nullopt;
-    auto split = split_remote_parent(remote);
-    if (!split) co_return std::unexpected(split.error());
-    auto& client = session.client();
-    const std::string partial = partial_file_name(remote, "upload");
+struct WholeFileUploads::Opening {
+    std::string remote;
+    RemoteParent split;
+    std::string partial;
+    // Shared with the step of the file before when it travelled with it.
+    std::shared_ptr<RequestBatch> batch;
+    UploadOpening at;
+    // The file read on the pool while the step travelled.
+    Local<WholeSource> read = WholeSource{};
+    std::expected<protocol::RemoteHandle, SftpError> handle;
+};
 
-    // The destination's folder resolved, the destination looked for and the
-    // partial created while the pool reads the file.
-    UploadOpening opening(client, cancel);
-    opening.folder = opening.batch.add(PacketType::Realpath, protocol::path_request(split->parent));
-    opening.existing = opening.batch.add(PacketType::Stat, protocol::path_request(remote));
-    protocol::FileAttributes private_file;
-    private_file.permissions = 0600;
-    constexpr std::uint32_t create = protocol::OPEN_WRITE | protocol::OPEN_CREATE | protocol::OPEN_EXCLUSIVE;
-    opening.created = opening.batch.add(PacketType::Open, protocol::open_request(partial, create, private_file));
-    auto job = [local, file] { return read_whole_source(local, file); };
-    auto [read, answered] = co_await (run_blocking(std::move(job)) && opening.batch.send());
-    if (!read || !answered) {
-        // A partial the OPEN made, or may still make, goes too.
-        SftpError failure = read ? SftpError::of(SftpErrorKind::Cancelled) : std::move(read.error());
-        auto removed = co_await remove_remote_partial_file(session, partial, std::move(failure));
+WholeFileUploads::WholeFileUploads(const SftpRootSession& session, CancelFlag cancel, bool rename_at_once)
+    : session_(session), cancel_(std::move(cancel)), rename_at_once_(rename_at_once) {}
+
+WholeFileUploads::~WholeFileUploads() = default;
+
+Awaited<std::optional<std::uint64_t>> WholeFileUploads::transfer(fs::path local, std::string remote,
+                                                                 const TreeFile& file,
+                                                                 std::optional<NextWholeFile> next) {
+    auto& client = session_.client();
+    std::unique_ptr<Opening> opening = std::move(ahead_);
+    if (opening && opening->remote != remote) {
+        // Sent for another file: its partial goes (a failure to remove it
+        // fails the tree, whose partial folder then goes whole).
+        opening->handle = {};
+        auto removed = co_await client.remove(opening->partial);
+        if (!removed && !removed.error().is_status(StatusCode::NoSuchFile))
+            co_return std::unexpected(sftp_protocol_error(std::move(removed.error())));
+        opening.reset();
+    }
+    if (file.size > WHOLE_FILE_LIMIT) co_return std::nullopt;
+    if (!opening) {
+        auto split = split_remote_parent(remote);
+        if (!split) co_return std::unexpected(split.error());
+        opening = std::make_unique<Opening>();
+        opening->remote = remote;
+        opening->split = std::move(*split);
+        opening->partial = partial_file_name(remote, "upload");
+        opening->batch = std::make_shared<RequestBatch>(client, cancel_);
+        opening->at = queue_upload_opening(*opening->batch, opening->split, remote, opening->partial);
+        // The pool reads the file while the step travels.
+        auto job = [local, file] { return read_whole_source(local, file); };
+        auto reading = start_pool_job(std::move(job));
+        const bool answered = co_await opening->batch->send();
+        auto read = co_await PoolJob<Local<WholeSource>>::collect(std::move(reading));
+        if (!read || !answered) {
+            // A partial the OPEN made, or may still make, goes too.
+            SftpError failure = read ? SftpError::of(SftpErrorKind::Cancelled) : std::move(read.error());
+            auto removed = co_await remove_remote_partial_file(session_, opening->partial, std::move(failure));
+            co_return std::unexpected(std::move(removed));
+        }
+        opening->read = std::move(read);
+        opening->handle = handle_from(client, opening->batch->reply(opening->at.created), opening->partial);
+    }
+    const std::string partial = opening->partial;
+    if (!opening->read) {
+        auto removed = co_await remove_remote_partial_file(session_, partial, std::move(opening->read.error()));
         co_return std::unexpected(std::move(removed));
     }
-    auto handle = handle_from(client, opening.batch.reply(opening.created), partial);
-    auto target = judge_opening(session, *split, *read, opening);
+    auto& handle = opening->handle;
+    auto target = judge_opening(session_, opening->split, *opening->read, *opening->batch, opening->at);
     if (!target || *target != remote) {
         if (!handle) co_return std::unexpected(target ? std::move(handle.error()) : std::move(target.error()));
         *handle = {};
         auto failure = target ? SftpError::of(SftpErrorKind::Cancelled) : std::move(target.error());
-        auto reported = co_await remove_remote_partial_file(session, partial, std::move(failure));
+        auto reported = co_await remove_remote_partial_file(session_, partial, std::move(failure));
         // A folder that resolved elsewhere: the streaming upload resolves
         // first and starts over there.
         if (target) co_return std::nullopt;
@@ -171,29 +219,54 @@ Awaited<std::optional<std::uint64_t>> upload_whole_file(const SftpRootSession& s
     }
     if (!handle) co_return std::unexpected(std::move(handle.error()));
 
-    Writing writing(client, cancel);
-    queue_writing(writing, client, handle->release(), *read, partial, *target, rename_at_once);
-    const bool written = co_await writing.batch.send();
+    // This file's data and installation, and the next one's first step
+    // behind it while the pool reads the next file.
+    auto batch = std::make_shared<RequestBatch>(client, cancel_);
+    const WholeSource& source = *opening->read;
+    const Writing writing =
+        queue_writing(*batch, client, handle->release(), source, partial, *target, rename_at_once_);
+    std::unique_ptr<Opening> following;
+    if (next && rename_at_once_) {
+        if (auto split = split_remote_parent(next->remote)) {
+            following = std::make_unique<Opening>();
+            following->remote = std::move(next->remote);
+            following->split = std::move(*split);
+            following->partial = partial_file_name(following->remote, "upload");
+            following->batch = batch;
+            following->at = queue_upload_opening(*batch, following->split, following->remote, following->partial);
+        }
+    }
+    std::shared_ptr<PoolJob<Local<WholeSource>>> reading;
+    if (following) {
+        auto job = [local = std::move(next->local), file = *next->file] { return read_whole_source(local, file); };
+        reading = start_pool_job(std::move(job));
+    }
+    const bool written = co_await batch->send();
+    if (following) {
+        following->read = co_await PoolJob<Local<WholeSource>>::collect(std::move(reading));
+        if (written)
+            following->handle = handle_from(client, batch->reply(following->at.created), following->partial);
+    }
     std::expected<std::optional<std::string>, SftpError> installed;
     if (!written) installed = std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
     for (auto index : writing.streamed) {
         if (!installed) break;
-        if (auto done = streamed(writing.batch.reply(index)); !done)
-            installed = std::unexpected(std::move(done.error()));
+        if (auto done = streamed(batch->reply(index)); !done) installed = std::unexpected(std::move(done.error()));
     }
     std::expected<bool, SftpError> exists;
-    if (installed) exists = exists_by(writing.batch.reply(writing.taken));
+    if (installed) exists = exists_by(batch->reply(writing.taken));
     if (installed && !exists) installed = std::unexpected(std::move(exists.error()));
     if (installed && *exists) installed = std::unexpected(SftpError::of(SftpErrorKind::DestinationExists, *target));
     if (installed && writing.renamed) {
-        if (auto placed = renamed_by(writing.batch.reply(*writing.renamed)); !placed)
+        if (auto placed = renamed_by(batch->reply(*writing.renamed)); !placed)
             installed = std::unexpected(std::move(placed.error()));
     } else if (installed) {
-        installed = co_await session.install_remote_partial(partial, *target, ConflictPolicy::FailIfExists, *exists);
+        installed = co_await session_.install_remote_partial(partial, *target, ConflictPolicy::FailIfExists, *exists);
     }
     if (!installed)
-        co_return std::unexpected(co_await remove_remote_partial_file(session, partial, std::move(installed.error())));
-    co_return read->bytes->size();
+        co_return std::unexpected(co_await remove_remote_partial_file(session_, partial, std::move(installed.error())));
+    ahead_ = std::move(following);
+    co_return source.bytes->size();
 }
 
 }  // namespace vorlinth_sftp::detail

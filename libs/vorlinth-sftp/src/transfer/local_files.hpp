@@ -31,6 +31,17 @@ using Local = std::expected<T, SftpError>;
 // The pool the transfers hand their local file work to.
 asio::thread_pool& local_file_pool();
 
+// Runs a pool job: a throwing one is Io "background task failed".
+template <class Work>
+auto run_guarded(Work& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (...) {
+        return std::unexpected(
+            SftpError::from_io(vorlinth_domain::IoError::custom(std::errc::io_error, "background task failed")));
+    }
+}
+
 // Runs `work` (returning Local<T>) on the pool and resumes the caller on its
 // own executor; a throwing job is Io "background task failed". Callers pass
 // a named job: GCC 12 destroys a lambda temporary inside co_await twice.
@@ -47,14 +58,7 @@ auto run_blocking(Work work) -> asio::awaitable<decltype(work())> {
         asio::any_io_executor resume = asio::prefer(caller, asio::execution::outstanding_work.untracked);
         asio::post(local_file_pool(), [job = std::move(job), handler = std::move(handler), busy = std::move(busy),
                                        resume = std::move(resume)]() mutable {
-            Result result = [&]() -> Result {
-                try {
-                    return job();
-                } catch (...) {
-                    return std::unexpected(SftpError::from_io(
-                        vorlinth_domain::IoError::custom(std::errc::io_error, "background task failed")));
-                }
-            }();
+            Result result = run_guarded(job);
             asio::post(resume, [handler = std::move(handler), busy = std::move(busy),
                                 result = std::move(result)]() mutable { std::move(handler)(std::move(result)); });
         });

@@ -7,13 +7,13 @@
 
 namespace vorlinth_ssh::detail {
 
-void ChannelCore::notify() {
+void ChannelCore::notify(bool reader, bool writer) {
     std::function<void()> read;
     std::function<void()> write;
     {
         std::lock_guard lock(mutex);
-        read = std::exchange(read_waiter, nullptr);
-        write = std::exchange(write_waiter, nullptr);
+        if (reader) read = std::exchange(read_waiter, nullptr);
+        if (writer) write = std::exchange(write_waiter, nullptr);
     }
     if (read) read();
     if (write) write();
@@ -111,7 +111,7 @@ bool ChannelCore::pump() {
     if (want_eof) send_eof_once_flushed();
     if (want_close) return close_once_flushed();
     if (receive_incoming(pass) || keep_window_open(pass) || handle_end(pass)) return true;
-    if (pass.changed) notify();
+    if (pass.received || pass.sent) notify(pass.received, pass.sent);
     return false;
 }
 
@@ -125,7 +125,7 @@ bool ChannelCore::send_outgoing(Pass& pass) {
             sending.clear();
             sending_at = 0;
             sending.swap(out);
-            pass.changed = true;
+            pass.sent = true;
         }
         while (sending_at < sending.size()) {
             const auto window = static_cast<std::size_t>(ssh_channel_window_size(channel));
@@ -141,7 +141,7 @@ bool ChannelCore::send_outgoing(Pass& pass) {
                     out.clear();
                     sending.clear();
                     sending_at = 0;
-                    pass.changed = true;
+                    pass.sent = true;
                     return false;
                 }
                 finish(std::string("the channel could not be written"));
@@ -189,7 +189,7 @@ bool ChannelCore::receive_incoming(Pass& pass) {
         held_back = false;
         if (ssh_channel_poll(channel, 0) > 0 || ssh_channel_poll(channel, 1) > 0) held_back = true;
     }
-    pass.changed = std::exchange(received, false) || pass.changed;
+    pass.received = std::exchange(received, false) || pass.received;
     return false;
 }
 
@@ -210,7 +210,7 @@ bool ChannelCore::read_out_held(Pass& pass) {
                 std::lock_guard lock(mutex);
                 (extended != 0 ? stderr_in : stdout_in).append(chunk, static_cast<std::size_t>(rc));
                 window_used += static_cast<std::size_t>(rc);
-                pass.changed = true;
+                pass.received = true;
                 continue;
             }
             if (read_failed(rc)) return true;
@@ -245,7 +245,7 @@ bool ChannelCore::keep_window_open(Pass& pass) {
         window_used += static_cast<std::size_t>(rc);
         std::lock_guard lock(mutex);
         stdout_in.append(window_scratch.get(), static_cast<std::size_t>(rc));
-        pass.changed = true;
+        pass.received = true;
     }
     return read_failed(rc);
 }
@@ -260,7 +260,7 @@ bool ChannelCore::handle_end(Pass& pass) {
     if (!pass.drained) return false;
     if (ssh_channel_is_eof(channel) != 0 && ssh_channel_poll(channel, 0) <= 0) {
         std::lock_guard lock(mutex);
-        if (!stdout_eof) pass.changed = true;
+        if (!stdout_eof) pass.received = true;
         stdout_eof = true;
     }
     if (requests_pending != 0 || ssh_channel_is_closed(channel) == 0 || ssh_channel_poll(channel, 0) > 0 ||

@@ -73,7 +73,9 @@ struct ChannelCore {
     std::unique_ptr<char[]> window_scratch;
 
     // Any thread: wakes the awaiting side's waiters to look again.
-    void notify();
+    void notify() { notify(true, true); }
+    // Wakes the reader, the writer or both.
+    void notify(bool reader, bool writer);
 
     // The rest runs on the session thread.
     void free_channel();
@@ -91,9 +93,12 @@ struct ChannelCore {
 
 private:
     // What one pass of the pump found.
+    // Each side is woken only when what it waits for moved: a reader woken
+    // by every send would wake up for nothing once per request.
     struct Pass {
-        bool changed = false;  // bytes moved or the end came: the waiters look again
-        bool drained = true;   // every received byte was taken off the channel
+        bool received = false;  // bytes came in or the end came: the reader looks again
+        bool sent = false;      // the writer's bytes were taken: the writer looks again
+        bool drained = true;    // every received byte was taken off the channel
     };
     void hook_callbacks();
     // Each is true once the channel is finished.
