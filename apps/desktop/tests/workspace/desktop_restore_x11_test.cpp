@@ -1,0 +1,162 @@
+// The desktop a person leaves is the one they find: on a real X server, two
+// local terminal tabs opened from the tools menu, the first picked again,
+// the program closed by its close button; started again, the tabs are back
+// (closed, the first one shown with its card) and the workspace's
+// preferences are written back as they were.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop_test_support.hpp"
+#include "program_on_x.hpp"
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/xvfb.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "x11_input.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+namespace records = vorlinth_desktop_prefs::workspace;
+
+// Where the main window is and what a person clicks on it (the Korean
+// interface at 1180 x 760).
+const test_support::X11Probe::Geometry kPlace{0, 0, 1180, 760};
+constexpr int kToolsMenuX = 442, kMenuBarY = 25;
+constexpr int kLocalTerminalRowX = 483, kLocalTerminalRowY = 52;
+constexpr int kFirstSessionTabX = 120, kTabRowY = 66;
+constexpr int kCloseButtonX = 1157;
+
+// Dark pixels in a rectangle of a capture: text drawn on a light surface.
+int dark_pixels(const ui_toolkit::Image& shot, int left, int top, int right, int bottom) {
+    int dark = 0;
+    for (int py = top; py < bottom && shot.width >= right; ++py)
+        for (int px = left; px < right; ++px)
+            dark += shot.pixel(px, py).r < 100 ? 1 : 0;
+    return dark;
+}
+
+// One run of the program on the test's X server, over the same home.
+class ProgramRun {
+public:
+    ProgramRun(test_support::XvfbServer& server, const std::filesystem::path& home, const std::string& log_name)
+        : home_(home), log_(home / log_name) {
+        std::filesystem::remove(home / "handoff.txt");
+        test_support::ProcessOptions options = testing::program_on_x_options(server, home);
+        options.env["SHELL"] = "/bin/sh";
+        options.env["HOME"] = home.string();
+        testing::connect_test_to_x(server);
+        child_.emplace(std::vector<std::string>{testing::program}, log_, options);
+        x.emplace(server.display());
+    }
+    std::string log() const { return test_support::read_file(log_); }
+    // The hand-off has ended: the app draws from this frame on.
+    bool handed_off() const {
+        std::error_code ignored;
+        return std::filesystem::exists(home_ / "handoff.txt", ignored) &&
+               test_support::read_file(home_ / "handoff.txt").find("-> ready=true") != std::string::npos;
+    }
+    ui_toolkit::Image shot() { return x->capture(kPlace); }
+    // The preferences the program wrote last (the layout is saved shortly
+    // after it changes), if they parse.
+    std::optional<vorlinth_desktop_prefs::UiPrefs> saved() const {
+        std::error_code ignored;
+        if (!std::filesystem::exists(home_ / "ui.json", ignored)) return std::nullopt;
+        auto prefs = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(home_ / "ui.json"));
+        return prefs ? std::optional(std::move(*prefs)) : std::nullopt;
+    }
+    // The tools menu's "로컬 터미널" until the saved desktop remembers
+    // `tabs` tabs (a click that lands while a frame is busy is tried again).
+    bool open_local_tab(std::size_t tabs) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            x->click(kToolsMenuX, kMenuBarY);
+            // The menu's first row, drawn over the strip's empty top.
+            if (!testing::wait_until(
+                    [&] { return dark_pixels(shot(), 450, 44, 520, 60) > 20; }, std::chrono::seconds(10)))
+                continue;
+            x->move(kLocalTerminalRowX, kLocalTerminalRowY);
+            x->click(kLocalTerminalRowX, kLocalTerminalRowY);
+            if (testing::wait_until([&] { return remembered_tabs() == tabs; }, std::chrono::seconds(10))) return true;
+        }
+        return false;
+    }
+    std::size_t remembered_tabs() const {
+        const auto prefs = saved();
+        return prefs ? prefs->desktop_tabs.tabs.size() : 0;
+    }
+    // The window's own close button, as a person ends the program; true once
+    // it has ended with success.
+    bool close() {
+        x->click(kCloseButtonX, kMenuBarY);
+        if (!testing::wait_until([&] { return !child_->running(); })) return false;
+        const int status = child_->stop();
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    std::optional<testing::XTestInput> x;
+
+private:
+    std::filesystem::path home_;
+    std::filesystem::path log_;
+    std::optional<test_support::ChildProcess> child_;
+};
+
+TEST(DesktopRestoreOnX11, TabsOpenedBeforeAQuitComeBackClosedAndAreWrittenBackAsTheyWere) {
+    test_support::XvfbServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    test_support::TempDir home{"vorlinth-desktop-restore-x11"};
+    // A first start: only where the window goes and the language.
+    test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1180, 760],)"
+                                               R"( "window_place": "0,0;1180,760;1"})");
+
+    vorlinth_desktop_prefs::UiPrefs left;
+    {
+        ProgramRun run(server, home.path(), "log-1.txt");
+        ASSERT_TRUE(testing::wait_until([&] { return run.handed_off(); })) << run.log();
+        ASSERT_TRUE(run.open_local_tab(1)) << run.log();
+        ASSERT_TRUE(run.open_local_tab(2)) << run.log();
+        // The first tab shown again: what the program remembers as selected.
+        const records::TabRef first = run.saved()->desktop_tabs.tabs[0];
+        ASSERT_TRUE(run.x->click_until(kFirstSessionTabX, kTabRowY, [&] {
+            const auto prefs = run.saved();
+            return prefs && prefs->desktop_tabs.selected ==
+                                records::Screen{records::Screen::Kind::Terminal, first.id};
+        })) << run.log();
+        testing::keep_screenshot(run.shot(), "x11-restore-two-tabs-left");
+        ASSERT_TRUE(run.close()) << run.log();
+        left = *run.saved();
+    }
+    ASSERT_EQ(left.desktop_tabs.tabs.size(), 2u);
+    for (const records::TabRef& tab : left.desktop_tabs.tabs)
+        EXPECT_EQ(tab.content.kind, records::TerminalRef::Kind::Local);
+
+    ProgramRun again(server, home.path(), "log-2.txt");
+    ASSERT_TRUE(testing::wait_until([&] { return again.handed_off(); })) << again.log();
+    // The first tab is shown, closed: the dark terminal with the light card
+    // of a session waiting to run over its lower half, and a second tab
+    // beside it in the strip.
+    ui_toolkit::Image found;
+    ASSERT_TRUE(testing::wait_until([&] {
+        found = again.shot();
+        int card = 0;
+        for (int px = 200; px < 620 && found.width == kPlace.width; ++px)
+            card += found.pixel(px, 600).r > 200 ? 1 : 0;
+        return card > 300 && found.pixel(100, 300).r < 60 && dark_pixels(found, 185, 58, 300, 74) > 20;
+    })) << again.log();
+    testing::keep_screenshot(found, "x11-restore-two-tabs-found");
+    ASSERT_TRUE(again.close()) << again.log();
+    const auto written = again.saved();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->desktop_tabs, left.desktop_tabs);
+    EXPECT_EQ(written->terminal_layouts, left.terminal_layouts);
+    EXPECT_EQ(written->workspace_tool_panel_closed, left.workspace_tool_panel_closed);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
