@@ -51,12 +51,17 @@ void DesktopApp::stop_sessions_and_runtime() {
     // runtime, and the SSH core's network threads after them.
     session_registry.sessions.clear();
     serial_console.disconnect();
-    if (runtime_) {
-        std::optional<vorlinth_sessions::NativeRuntime> runtime = std::move(runtime_);
-        runtime_.reset();
-        runtime->shutdown(vorlinth_sessions::kNativeShutdownLimit);
+    std::optional<vorlinth_sessions::NativeRuntime> runtime = std::move(runtime_);
+    runtime_.reset();
+    if (runtime) runtime->shutdown(vorlinth_sessions::kNativeShutdownLimit);
+    // A connection still starting completes on an SSH thread into the
+    // worker's executor: those threads end before the workers' runtime is
+    // freed, and so does the SSH core when nothing else holds it.
+    if (session_registry.ssh_runtime) {
+        session_registry.ssh_runtime->stop();
+        session_registry.ssh_runtime.reset();
     }
-    if (session_registry.ssh_runtime) session_registry.ssh_runtime->stop();
+    runtime.reset();
     runtime_shut_down_ = true;
     exit_trace_step_end(step);
 }
