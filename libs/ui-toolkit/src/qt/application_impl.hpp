@@ -39,10 +39,11 @@ struct Application::Impl : ViewportHost {
         // A frame command closed it, or the user did and the frame let it.
         bool closing = false;
 
-        // Pacing: when the window asked to be drawn again, and when its last
-        // frame began.
+        // Pacing: when the window asked to be drawn again, and the time its
+        // next frame is a refresh after (when its last frame began, or was
+        // due if it began a little late).
         std::optional<Clock::time_point> repaint_at{};
-        Clock::time_point frame_started{};
+        Clock::time_point paced_from{};
         // The frame of the owner that last showed this window, and the one
         // in which this window's own frame ran.
         std::uint64_t shown_in = 0;

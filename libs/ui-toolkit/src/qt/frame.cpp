@@ -80,7 +80,7 @@ Application::Impl::Clock::duration Application::Impl::frame_period(const Window&
 void Application::Impl::schedule(Window& w, Clock::time_point at) {
     // Never sooner than a refresh after the last frame: an animation runs at
     // the screen's rate, however often it asks.
-    at = std::max(at, w.frame_started + frame_period(w));
+    at = std::max(at, w.paced_from + frame_period(w));
     if (!w.repaint_at || at < *w.repaint_at) w.repaint_at = at;
 }
 
@@ -94,8 +94,12 @@ void Application::Impl::frame(Window& w, const std::function<void(Ui&)>& update)
     running.pop_back();
     w.has_frame = true;
     n.needs_frame = false;
+    // Frames that follow one another keep the screen's cadence: one that
+    // began a little after its time (the loop was busy) does not put the
+    // next one off by as much.
+    const bool on_time = w.repaint_at && started >= *w.repaint_at && started - *w.repaint_at < frame_period(w);
+    w.paced_from = on_time ? *w.repaint_at : started;
     w.repaint_at.reset();
-    w.frame_started = started;
     after_frame(w, started);
     present(w, before);
     close_unshown_children(w);
