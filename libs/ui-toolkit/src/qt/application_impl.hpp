@@ -113,7 +113,8 @@ struct Application::Impl : ViewportHost {
                        const std::function<void(Ui&)>& body) override;
 
     // present.cpp
-    void present(Window& w, const FrameOutput& before);
+    // Whether the window's drawing changed since `before`.
+    bool present(Window& w, const FrameOutput& before);
     void paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts);
 };
 

@@ -89,8 +89,10 @@ void Application::Impl::frame(Window& w, const std::function<void(Ui&)>& update)
     const Clock::time_point started = Clock::now();
     n.set_zoom(ctx.zoom());
     FrameOutput before = std::move(w.last);
+    std::vector<Event> events = n.queue().take();
+    const bool had_input = !events.empty();
     running.push_back(handle_of(w));
-    w.last = run_frame(ctx, w.state, n.queue().take(), info(w), update);
+    w.last = run_frame(ctx, w.state, std::move(events), info(w), update);
     running.pop_back();
     w.has_frame = true;
     n.needs_frame = false;
@@ -101,7 +103,12 @@ void Application::Impl::frame(Window& w, const std::function<void(Ui&)>& update)
     w.paced_from = on_time ? *w.repaint_at : started;
     w.repaint_at.reset();
     after_frame(w, started);
-    present(w, before);
+    const bool drawing_changed = present(w, before);
+    // What input changed shows in full only in the next frame (a click is
+    // seen where its widget is drawn, after what was drawn before it), and
+    // a frame that drew something new may have changed what earlier parts
+    // of the next one draw: frames follow until one draws what the last did.
+    if (had_input || drawing_changed) schedule(w, started);
     close_unshown_children(w);
 }
 
