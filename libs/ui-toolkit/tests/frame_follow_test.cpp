@@ -1,5 +1,5 @@
-// Frames that follow without input: after input and after a frame whose
-// drawing changed.
+// Frames that follow without input: after input, after a frame whose
+// drawing changed, and the work the program does between frames.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,6 +77,33 @@ TEST(UiToolkitFrameFollow, AClicksResultShowsWithoutFurtherInputAndAnIdleWindowR
     const int settled = frames;
     step_until(*app, [] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(frames, settled) << "an idle window runs no frames";
+}
+
+// Work between frames runs as fast as it goes, not one round per frame, and
+// a round that changed something gets it drawn.
+TEST(UiToolkitFrameFollow, WorkBetweenFramesIsNotHeldToTheRefreshAndItsChangesAreDrawn) {
+    auto app = make_app();
+    constexpr int kItems = 3000;
+    int taken = 0;
+    int rounds = 0;
+    int frames = 0;
+    app->context().set_between_frames([&] {
+        ++rounds;
+        if (taken == kItems) return WorkRound{};
+        ++taken;
+        return WorkRound{.more = taken < kItems, .changed = true};
+    });
+    app->open_window({.title = "work", .size = {200, 100}}, [&](Ui& ui) {
+        ++frames;
+        ui.painter().text({10, 10}, ui.layout(TextJob::simple("taken " + std::to_string(taken), {.size = 13})));
+        if (taken == kItems) ui.send(command::Close{});
+    });
+    // Nothing asks for work until a frame ran or a repaint was asked for.
+    app->run();
+    EXPECT_EQ(taken, kItems);
+    EXPECT_GE(rounds, kItems);
+    EXPECT_LT(frames, kItems / 10) << "rounds are not paced by frames";
+    app->context().set_between_frames({});
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ struct Application::Impl : ViewportHost {
         std::uint64_t asked_in = 0;
     };
     std::unordered_map<Id, Refused> refused{};
+    // A frame ran or a repaint was asked for since the last round of the
+    // work between frames, or that round said more was waiting.
+    bool work_waiting = false;
     // Windows of their own that ran a frame since the text cache was trimmed.
     std::unordered_set<std::uint64_t> ran_since_trim{};
     Clock::time_point last_trim{};
@@ -108,6 +111,9 @@ struct Application::Impl : ViewportHost {
     void step(bool all);
     void trim_text_cache(Clock::time_point now);
     bool idle() const;
+    // Runs a round of the context's work between frames when some may be
+    // waiting; whether it ran one.
+    bool work_between_frames();
     std::optional<Clock::time_point> next_wake();
     bool show_viewport(Ui& parent, Id id, const ViewportOptions& options,
                        const std::function<void(Ui&)>& body) override;

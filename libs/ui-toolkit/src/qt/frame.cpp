@@ -203,6 +203,7 @@ void Application::Impl::step(bool all) {
     if (ctx.repaint().take_due(now)) {
         for (auto& [h, w] : windows)
             schedule(w, now);
+        work_waiting = true;
     }
     std::vector<std::uint64_t> tops;
     for (const auto& [h, w] : windows)
@@ -218,6 +219,7 @@ void Application::Impl::step(bool all) {
         if (all || wants_frame(w, now)) {
             frame(w, w.update);
             ran_since_trim.insert(h);
+            work_waiting = true;
         }
         if (w.closing) erase(h);
     }
@@ -244,6 +246,19 @@ bool Application::Impl::idle() const {
     return std::none_of(windows.begin(), windows.end(), [&](const auto& e) {
         return !e.second.owner && (e.second.closing || wants_frame(e.second, now));
     });
+}
+
+bool Application::Impl::work_between_frames() {
+    const std::function<WorkRound()>& round = ctx.between_frames();
+    if (!round || !work_waiting) return false;
+    const WorkRound done = round();
+    work_waiting = done.more;
+    if (done.changed) {
+        const Clock::time_point now = Clock::now();
+        for (auto& [h, w] : windows)
+            schedule(w, now);
+    }
+    return true;
 }
 
 std::optional<Application::Impl::Clock::time_point> Application::Impl::next_wake() {
