@@ -60,6 +60,7 @@ vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault
 
 bool DesktopApp::refresh_vault_view() {
     if (!store) return false;
+    ++vault_view.loads;
     if (auto reloaded = reload_vault_view(*store, known_hosts_path, vault_view); !reloaded) {
         set_status(vorlinth_i18n::user_error_text(reloaded.error()), true);
     } else if (!vault_view.recording_enabled()) {

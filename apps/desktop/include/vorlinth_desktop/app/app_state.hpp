@@ -161,6 +161,9 @@ struct VaultView {
     HostsPageSettings hosts_page;
     // One text for the pages; blank means no filter.
     std::string search;
+    // How often the lists were read: what a page computes from them is kept
+    // until this changes.
+    std::uint64_t loads = 0;
 
     bool recording_enabled() const { return log_settings.enabled; }
 };
