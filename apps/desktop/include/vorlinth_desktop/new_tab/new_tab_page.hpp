@@ -99,6 +99,14 @@ struct NewTabListInputs {
     std::string_view vault_name{};
 };
 
+// The rows of a list of `count` rows from `top` that lie in `clip`: the
+// first and one past the last.
+struct VisibleRows {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+VisibleRows visible_rows(float top, ui_toolkit::Rect clip, std::size_t count);
+
 // The section titles, the framed lists of open tabs and hosts, and the
 // empty message; a clicked row lands in `choice`.
 void new_tab_list_pane(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice& choice);
