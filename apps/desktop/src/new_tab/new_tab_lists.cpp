@@ -92,12 +92,11 @@ std::string switcher_host_note(const vorlinth_domain::Host& host, std::span<cons
 }  // namespace
 
 VisibleRows visible_rows(float top, ui_toolkit::Rect clip, std::size_t count) {
-    const auto row_at = [&](float y) {
-        const float row = std::floor((y - top) / kSwitcherRowHeight);
-        return static_cast<std::size_t>(std::clamp(row, 0.0f, static_cast<float>(count)));
+    const auto row_at = [&](float rows) {
+        return static_cast<std::size_t>(std::clamp(rows, 0.0f, static_cast<float>(count)));
     };
-    const std::size_t first = row_at(clip.min.y);
-    return {.first = first, .end = std::max(first, std::min(row_at(clip.max.y) + 1, count))};
+    const std::size_t first = row_at(std::floor((clip.min.y - top) / kSwitcherRowHeight));
+    return {.first = first, .end = std::max(first, row_at(std::ceil((clip.max.y - top) / kSwitcherRowHeight)))};
 }
 
 void new_tab_list_pane(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice& choice) {
