@@ -76,6 +76,12 @@ public:
         fake(XCB_BUTTON_RELEASE, 1);
         xcb_flush(c_);
     }
+    // A click where the pointer is, without moving it.
+    void click_in_place() {
+        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_RELEASE, 1);
+        xcb_flush(c_);
+    }
     // Clicks until `done` holds, waiting up to ten seconds after each click
     // (a click that lands while the window is busy starting is not lost).
     template <class Done>

@@ -29,7 +29,7 @@ std::vector<std::uint8_t> random_cookie() {
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::string& screen) {
     if (!find_program("Xvfb") || !find_program("xauth")) {
         error_ = "Xvfb or xauth is not installed (scripts/setup installs them)";
         return;
@@ -48,8 +48,8 @@ XvfbServer::XvfbServer() {
     // once it accepts connections.
     server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/bin/sh", "-c",
-                                 "exec Xvfb -displayfd 3 -auth \"$0\" -nolisten tcp -screen 0 1280x800x24 3>\"$1\"",
-                                 xauthority_.string(), display_file.string()},
+                                 "exec Xvfb -displayfd 3 -auth \"$0\" -nolisten tcp -screen 0 \"$2\" 3>\"$1\"",
+                                 xauthority_.string(), display_file.string(), screen},
         dir_ / "xvfb.log");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string number;

@@ -259,9 +259,12 @@ TEST(UiToolkitRender, TwoWindowsShareOneLoopAndOneCanClose) {
     app->step();
     EXPECT_FALSE(app->is_open(a));
     EXPECT_EQ(app->window_count(), 1u);
+    // Input gives b a frame (besides the one that may follow its first,
+    // whose drawing was new).
+    const auto before = app->frames(b);
     app->input(b)->push(PointerMoved{{5, 5}});
     app->step();
-    EXPECT_EQ(app->frames(b), 2u);
+    EXPECT_GT(app->frames(b), before);
 
     // A frame's close command ends the window, and with it the loop.
     close_b = true;

@@ -91,9 +91,14 @@ TEST(UiToolkitFrames, RepaintRequestsArePacedToTheRefreshButInputIsNot) {
     const auto period = std::chrono::duration<double>(1.0 / (rate > 1 ? rate : 60));
     // Lower bounds only: a loaded machine makes frames later, never sooner.
     // The first two frames are left out: the window's exposure when it is
-    // shown is an event, which runs a frame at once like input does.
-    for (std::size_t i = 2; i < starts.size(); ++i)
-        EXPECT_GE(std::chrono::duration<double>(starts[i] - starts[i - 1]).count(), period.count() * 0.99) << i;
+    // shown is an event, which runs a frame at once like input does. A frame
+    // that began late does not put the next one off (the refresh's cadence
+    // is kept), so a frame may follow its late predecessor sooner than a
+    // refresh, but never gets ahead of the cadence by a whole refresh.
+    for (std::size_t i = 3; i < starts.size(); ++i)
+        EXPECT_GE(std::chrono::duration<double>(starts[i] - starts[2]).count(),
+                  static_cast<double>(i - 3) * period.count() * 0.99)
+            << i;
 
     // Input runs a frame at once, however recent the last one.
     int frames = 0;

@@ -108,6 +108,7 @@ LifecycleOutcome poll_session_lifecycle(std::vector<TerminalSession>& sessions, 
         } else {
             events = drain_all_session_events(session.events);
         }
+        outcome.events += events.size();
         for (auto& event : events) {
             apply_session_event(session, std::move(event), settings, notices, outcome);
         }

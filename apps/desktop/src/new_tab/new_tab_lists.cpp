@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "dialogs/dialog_box.hpp"
@@ -90,6 +91,14 @@ std::string switcher_host_note(const vorlinth_domain::Host& host, std::span<cons
 
 }  // namespace
 
+VisibleRows visible_rows(float top, ui_toolkit::Rect clip, std::size_t count) {
+    const auto row_at = [&](float rows) {
+        return static_cast<std::size_t>(std::clamp(rows, 0.0f, static_cast<float>(count)));
+    };
+    const std::size_t first = row_at(std::floor((clip.min.y - top) / kSwitcherRowHeight));
+    return {.first = first, .end = std::max(first, row_at(std::ceil((clip.max.y - top) / kSwitcherRowHeight)))};
+}
+
 void new_tab_list_pane(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice& choice) {
     ui.add_space(std::round(in.top_space * 32) / 32);
     new_tab_lists(ui, in, choice);
@@ -116,7 +125,11 @@ void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice&
     ui.add_space(6);
     if (!in.results.empty()) {
         switcher_list_frame(ui, "new-tab-hosts", palette, [&](ui_toolkit::Ui& rows) {
-            for (const auto& host : in.results) {
+            // Every host keeps its place, but only the rows in sight are
+            // built: the list may hold the whole inventory.
+            const VisibleRows shown = visible_rows(rows.available().min.y, rows.clip_rect(), in.results.size());
+            rows.add_space(static_cast<float>(shown.first) * kSwitcherRowHeight);
+            for (const auto& host : in.results.subspan(shown.first, shown.end - shown.first)) {
                 const SwitcherRow row{.title = host.name,
                                       .detail = vorlinth_app_widgets::host_connection_line(host),
                                       .note = switcher_host_note(host, in.groups, in.vault_name),
@@ -124,6 +137,7 @@ void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice&
                 if (switcher_row(rows, dialogs::salted_id("new-tab-host", host.id), row, palette))
                     choice.host = host.id;
             }
+            rows.add_space(static_cast<float>(in.results.size() - shown.end) * kSwitcherRowHeight);
         });
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "vorlinth_app_widgets/app_fields.hpp"
@@ -44,7 +45,31 @@ std::vector<Uuid> new_tab_host_order(std::span<const Uuid> leading, std::span<co
     return order;
 }
 
-NewTabMatches new_tab_matches(const DesktopApp& app) {
+std::span<const vorlinth_domain::Host> NewTabHostResults::get(const DesktopApp& app, const std::string& query) {
+    const auto& view = app.vault_view;
+    Source source{.query = query,
+                  .revision = view.revision,
+                  .hosts = view.hosts.data(),
+                  .host_count = view.hosts.size(),
+                  .logs = view.session_logs.data(),
+                  .log_count = view.session_logs.size(),
+                  .recent = app.session_registry.recent_hosts};
+    if (source_ == source) return hosts_;
+    std::unordered_map<Uuid, const vorlinth_domain::Host*> by_id;
+    by_id.reserve(view.hosts.size());
+    for (const auto& host : view.hosts)
+        by_id.emplace(host.id, &host);
+    hosts_.clear();
+    for (const Uuid& id : new_tab_host_order(source.recent, view.session_logs, view.hosts)) {
+        const auto host = by_id.find(id);
+        if (host == by_id.end()) continue;
+        if (vorlinth_app_widgets::host_matches_search(query, *host->second)) hosts_.push_back(*host->second);
+    }
+    source_ = std::move(source);
+    return hosts_;
+}
+
+NewTabMatches new_tab_matches(DesktopApp& app) {
     NewTabMatches matches;
     matches.query = vorlinth_app_widgets::prepare_search_query(app.new_tab_query);
     const auto& sessions = app.session_registry.sessions;
@@ -55,12 +80,7 @@ NewTabMatches new_tab_matches(const DesktopApp& app) {
             matches.sessions.push_back({i, s.title, s.subtitle, s.status});
         }
     }
-    const auto& hosts = app.vault_view.hosts;
-    for (const Uuid& id : new_tab_host_order(app.session_registry.recent_hosts, app.vault_view.session_logs, hosts)) {
-        const auto host = std::find_if(hosts.begin(), hosts.end(), [&](const auto& h) { return h.id == id; });
-        if (host == hosts.end()) continue;
-        if (vorlinth_app_widgets::host_matches_search(matches.query, *host)) matches.hosts.push_back(*host);
-    }
+    matches.hosts = app.new_tab_results.get(app, matches.query);
     matches.vault_name =
         app.vault_view.vaults.empty() ? vorlinth_i18n::translate_current("개인") : app.vault_view.vaults.front().name;
     return matches;

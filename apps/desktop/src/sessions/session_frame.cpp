@@ -87,7 +87,9 @@ vorlinth_sessions::SessionRuntimeContext session_runtime_context(DesktopApp& app
     return context;
 }
 
-bool run_session_lifecycle(DesktopApp& app) {
+namespace {
+
+vorlinth_sessions::LifecycleOutcome poll_sessions(DesktopApp& app) {
     auto& registry = app.session_registry;
     ToastSessionNotices notices(app.toasts());
     const vorlinth_sessions::LifecycleSettings settings{
@@ -100,7 +102,18 @@ bool run_session_lifecycle(DesktopApp& app) {
     const auto outcome =
         vorlinth_sessions::poll_session_lifecycle(registry.sessions, registry.rotating_start, settings, notices);
     if (outcome.log_recorded) app.refresh_vault_view();
-    return outcome.more_pending;
+    return outcome;
+}
+
+}  // namespace
+
+bool run_session_lifecycle(DesktopApp& app) {
+    return poll_sessions(app).more_pending;
+}
+
+ui_toolkit::WorkRound take_session_output(DesktopApp& app) {
+    const auto outcome = poll_sessions(app);
+    return {.more = outcome.more_pending, .changed = outcome.events > 0};
 }
 
 void reconnect_by_user(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index) {

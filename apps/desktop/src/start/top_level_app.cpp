@@ -11,6 +11,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 
 namespace vorlinth_desktop {
@@ -96,6 +97,11 @@ void TopLevelApp::create_desktop_app(ui_toolkit::Ui& ui) {
     held_prefs_.reset();
     location_.reset();
     app_created_frame_ = ui.frame();
+    // Terminal output is taken in between frames too (see
+    // `take_session_output`); none once the app has shut down.
+    ui.ctx().set_between_frames([this] {
+        return app_ && app_->runtime_running() ? take_session_output(*app_) : ui_toolkit::WorkRound{};
+    });
 }
 
 void TopLevelApp::begin_output_restore(ui_toolkit::Ui& ui, const RestoreTarget& target) {

@@ -155,5 +155,61 @@ TEST(NewTabPage, SectionTitlesAndEmptyMessages) {
     w.shoot("new-tab-with-hosts");
 }
 
+TEST(NewTabPage, VisibleRowsAreTheRowsTheClipMeets) {
+    // Rows of 46 points from y = 100.
+    struct Case {
+        float clip_top, clip_bottom;
+        std::size_t count, first, end;
+    };
+    for (const Case& c : {Case{100, 193, 10, 0, 3},       // two whole rows and the edge of a third
+                          Case{0, 1000, 10, 0, 10},       // the whole list in sight
+                          Case{146, 147, 10, 1, 2},       // inside one row
+                          Case{560, 700, 10, 10, 10},     // below the list
+                          Case{0, 50, 10, 0, 0},          // above it
+                          Case{100, 1e6f, 0, 0, 0},       // no rows
+                          Case{2'300'000, 2'301'000, 50'000, 49'997, 50'000}}) {
+        const VisibleRows rows = visible_rows(100, {{0, c.clip_top}, {10, c.clip_bottom}}, c.count);
+        EXPECT_EQ(rows.first, c.first) << c.clip_top << ".." << c.clip_bottom;
+        EXPECT_EQ(rows.end, c.end) << c.clip_top << ".." << c.clip_bottom;
+    }
+}
+
+// A large inventory: the page builds the rows in sight only and takes the
+// ordered matches again only when the query or the lists change.
+TEST(NewTabPage, ALargeInventoryBuildsOnlyTheRowsInSight) {
+    NewTabWindow w;
+    std::vector<vorlinth_domain::Host> hosts;
+    for (int i = 0; i < 3000; ++i)
+        hosts.push_back(new_tab_host("bulk-" + std::to_string(i), "10.1." + std::to_string(i / 250) + "." +
+                                                                      std::to_string(i % 250)));
+    w.app->vault_view.hosts = hosts;
+    const auto host_rows = [&] {
+        int rows = 0;
+        for (const auto& n : w.last_output().access)
+            rows += n.label.starts_with("bulk-") ? 1 : 0;
+        return rows;
+    };
+    EXPECT_TRUE(w.painted("bulk-0"));
+    EXPECT_GT(host_rows(), 5);
+    EXPECT_LT(host_rows(), 40) << "760 points of window hold about 15 rows of 46";
+    EXPECT_FALSE(w.painted("bulk-2999"));
+
+    // The same span while nothing changed; a new query or a reload takes
+    // them again.
+    const auto first = new_tab_matches(*w.app).hosts;
+    EXPECT_EQ(new_tab_matches(*w.app).hosts.data(), first.data());
+    EXPECT_EQ(first.size(), 3000u);
+    w.app->new_tab_query = "bulk-29";
+    EXPECT_EQ(new_tab_matches(*w.app).hosts.size(), 111u) << "bulk-29 and bulk-290..299 and bulk-2900..2999";
+    w.app->new_tab_query.clear();
+    w.app->vault_view.hosts.resize(10);
+    ++w.app->vault_view.revision;
+    EXPECT_EQ(new_tab_matches(*w.app).hosts.size(), 10u);
+    w.app->vault_view.hosts = hosts;
+    ++w.app->vault_view.revision;
+
+    w.shoot("new-tab-large-inventory");
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

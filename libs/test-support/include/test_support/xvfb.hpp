@@ -15,8 +15,8 @@ struct xcb_connection_t;
 
 namespace test_support {
 
-// A real X server for window tests: Xvfb (one 1280x800 screen, no TCP) on a
-// display number it picks itself, accepting only clients that show a fresh
+// A real X server for window tests: Xvfb (one screen, 1280x800 unless asked
+// otherwise, no TCP) on a display number it picks itself, accepting only clients that show a fresh
 // MIT-MAGIC-COOKIE-1. There is no window manager: windows are mapped where
 // their program puts them, and what a window manager would read (hints,
 // states, protocols) stays on them to be looked at. Killed when destroyed.
@@ -26,7 +26,8 @@ namespace test_support {
 // notices.
 class XvfbServer {
 public:
-    XvfbServer();
+    // `screen`: Xvfb's screen as width x height x depth.
+    explicit XvfbServer(const std::string& screen = "1280x800x24");
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

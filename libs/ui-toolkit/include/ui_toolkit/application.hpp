@@ -81,9 +81,11 @@ public:
     // Handles the platform's pending events and runs a frame in every window
     // that got input, was shown, resized or asked to close, or whose repaint
     // request is due (in all windows with `all`). Repaint requests come due a
-    // screen refresh after the window's last frame at the soonest.
+    // screen refresh after the window's last frame at the soonest. A frame
+    // that had input, or whose drawing changed, asks for the next one.
     void step(bool all = false);
-    // Runs frames until the last window closed.
+    // Runs frames until the last window closed, and the context's work
+    // between frames (`Context::set_between_frames`) while no frame is due.
     int run();
 
     // Paints the window's last frame into an image at a scale (physical

@@ -47,6 +47,15 @@ struct Image {
 // nearest (photos and logos).
 enum class TextureFilter : std::uint8_t { Nearest, Linear };
 
+// What a round of the work between frames did.
+struct WorkRound {
+    // More may be waiting: another round follows.
+    bool more = false;
+    // Something the windows draw changed: each gets a frame, at the
+    // screen's pace.
+    bool changed = false;
+};
+
 // What all windows of the application share: memory, animations, the clock,
 // text engine, textures and repaint requests. Used on the drawing thread only,
 // except `repaint()`.
@@ -87,6 +96,15 @@ public:
     void run_begin_pass(Ui& ui) const;
     void run_end_pass(Ui& ui) const;
 
+    // Work the program does between frames, in short rounds: taking in what
+    // other threads produced (a terminal's output) without drawing each
+    // piece, so that a flood is taken in as fast as that work goes and
+    // drawn at the screen's rate. `Application::run` runs a round after a
+    // frame or a repaint request, and again while a round says more may be
+    // waiting, whenever no input waits and no frame is due.
+    void set_between_frames(std::function<WorkRound()> round) { between_frames_ = std::move(round); }
+    const std::function<WorkRound()>& between_frames() const { return between_frames_; }
+
     void set_viewport_host(ViewportHost* host) { viewport_host_ = host; }
     ViewportHost* viewport_host() const { return viewport_host_; }
 
@@ -107,6 +125,7 @@ private:
     std::uint64_t next_texture_ = 1;
     std::uint64_t texture_versions_ = 0;
     ViewportHost* viewport_host_ = nullptr;
+    std::function<WorkRound()> between_frames_{};
     std::vector<std::function<void(Ui&)>> begin_pass_{};
     std::vector<std::function<void(Ui&)>> end_pass_{};
 };

@@ -152,6 +152,8 @@ int Application::run() {
     while (!impl_->windows.empty()) {
         impl_->step(false);
         if (!impl_->idle()) continue;
+        // Input and due frames come first: a round runs only while none waits.
+        if (impl_->work_between_frames()) continue;
         if (auto deadline = impl_->next_wake()) {
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Impl::Clock::now());
             if (wait.count() <= 0) continue;

@@ -39,10 +39,11 @@ struct Application::Impl : ViewportHost {
         // A frame command closed it, or the user did and the frame let it.
         bool closing = false;
 
-        // Pacing: when the window asked to be drawn again, and when its last
-        // frame began.
+        // Pacing: when the window asked to be drawn again, and the time its
+        // next frame is a refresh after (when its last frame began, or was
+        // due if it began a little late).
         std::optional<Clock::time_point> repaint_at{};
-        Clock::time_point frame_started{};
+        Clock::time_point paced_from{};
         // The frame of the owner that last showed this window, and the one
         // in which this window's own frame ran.
         std::uint64_t shown_in = 0;
@@ -78,6 +79,9 @@ struct Application::Impl : ViewportHost {
         std::uint64_t asked_in = 0;
     };
     std::unordered_map<Id, Refused> refused{};
+    // A frame ran or a repaint was asked for since the last round of the
+    // work between frames, or that round said more was waiting.
+    bool work_waiting = false;
     // Windows of their own that ran a frame since the text cache was trimmed.
     std::unordered_set<std::uint64_t> ran_since_trim{};
     Clock::time_point last_trim{};
@@ -107,12 +111,16 @@ struct Application::Impl : ViewportHost {
     void step(bool all);
     void trim_text_cache(Clock::time_point now);
     bool idle() const;
+    // Runs a round of the context's work between frames when some may be
+    // waiting; whether it ran one.
+    bool work_between_frames();
     std::optional<Clock::time_point> next_wake();
     bool show_viewport(Ui& parent, Id id, const ViewportOptions& options,
                        const std::function<void(Ui&)>& body) override;
 
     // present.cpp
-    void present(Window& w, const FrameOutput& before);
+    // Whether the window's drawing changed since `before`.
+    bool present(Window& w, const FrameOutput& before);
     void paint(Window& w, QPaintDevice& device, QSize logical, const std::vector<QRect>& parts);
 };
 

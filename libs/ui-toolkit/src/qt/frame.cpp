@@ -80,7 +80,7 @@ Application::Impl::Clock::duration Application::Impl::frame_period(const Window&
 void Application::Impl::schedule(Window& w, Clock::time_point at) {
     // Never sooner than a refresh after the last frame: an animation runs at
     // the screen's rate, however often it asks.
-    at = std::max(at, w.frame_started + frame_period(w));
+    at = std::max(at, w.paced_from + frame_period(w));
     if (!w.repaint_at || at < *w.repaint_at) w.repaint_at = at;
 }
 
@@ -89,15 +89,26 @@ void Application::Impl::frame(Window& w, const std::function<void(Ui&)>& update)
     const Clock::time_point started = Clock::now();
     n.set_zoom(ctx.zoom());
     FrameOutput before = std::move(w.last);
+    std::vector<Event> events = n.queue().take();
+    const bool had_input = !events.empty();
     running.push_back(handle_of(w));
-    w.last = run_frame(ctx, w.state, n.queue().take(), info(w), update);
+    w.last = run_frame(ctx, w.state, std::move(events), info(w), update);
     running.pop_back();
     w.has_frame = true;
     n.needs_frame = false;
+    // Frames that follow one another keep the screen's cadence: one that
+    // began a little after its time (the loop was busy) does not put the
+    // next one off by as much.
+    const bool on_time = w.repaint_at && started >= *w.repaint_at && started - *w.repaint_at < frame_period(w);
+    w.paced_from = on_time ? *w.repaint_at : started;
     w.repaint_at.reset();
-    w.frame_started = started;
     after_frame(w, started);
-    present(w, before);
+    const bool drawing_changed = present(w, before);
+    // What input changed shows in full only in the next frame (a click is
+    // seen where its widget is drawn, after what was drawn before it), and
+    // a frame that drew something new may have changed what earlier parts
+    // of the next one draw: frames follow until one draws what the last did.
+    if (had_input || drawing_changed) schedule(w, started);
     close_unshown_children(w);
 }
 
@@ -192,6 +203,7 @@ void Application::Impl::step(bool all) {
     if (ctx.repaint().take_due(now)) {
         for (auto& [h, w] : windows)
             schedule(w, now);
+        work_waiting = true;
     }
     std::vector<std::uint64_t> tops;
     for (const auto& [h, w] : windows)
@@ -207,6 +219,7 @@ void Application::Impl::step(bool all) {
         if (all || wants_frame(w, now)) {
             frame(w, w.update);
             ran_since_trim.insert(h);
+            work_waiting = true;
         }
         if (w.closing) erase(h);
     }
@@ -233,6 +246,19 @@ bool Application::Impl::idle() const {
     return std::none_of(windows.begin(), windows.end(), [&](const auto& e) {
         return !e.second.owner && (e.second.closing || wants_frame(e.second, now));
     });
+}
+
+bool Application::Impl::work_between_frames() {
+    const std::function<WorkRound()>& round = ctx.between_frames();
+    if (!round || !work_waiting) return false;
+    const WorkRound done = round();
+    work_waiting = done.more;
+    if (done.changed) {
+        const Clock::time_point now = Clock::now();
+        for (auto& [h, w] : windows)
+            schedule(w, now);
+    }
+    return true;
 }
 
 std::optional<Application::Impl::Clock::time_point> Application::Impl::next_wake() {

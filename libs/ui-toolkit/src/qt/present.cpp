@@ -65,11 +65,11 @@ void Application::Impl::paint(Window& w, QPaintDevice& device, QSize logical, co
     }
 }
 
-void Application::Impl::present(Window& w, const FrameOutput& before) {
+bool Application::Impl::present(Window& w, const FrameOutput& before) {
     qt::NativeWindow& n = *w.native;
     if (!n.isExposed()) {
         w.full_repaint = true;
-        return;
+        return false;
     }
     const QSize size = n.size();
     const float zoom = ctx.zoom();
@@ -78,15 +78,17 @@ void Application::Impl::present(Window& w, const FrameOutput& before) {
     if (n.full_repaint || size != w.painted_size || zoom != w.painted_zoom || ratio != w.painted_ratio) {
         w.full_repaint = true;
     }
+    auto texture_changed = [&](TextureId t) {
+        auto it = w.painted_textures.find(t.value);
+        return it == w.painted_textures.end() || it->second != ctx.texture_version(t);
+    };
+    std::vector<Rect> damage = frame_damage(before, w.last, texture_changed);
+    const bool drawing_changed = !damage.empty();
     std::vector<QRect> parts;
     if (w.full_repaint) {
         parts.push_back(whole);
     } else {
-        auto changed = [&](TextureId t) {
-            auto it = w.painted_textures.find(t.value);
-            return it == w.painted_textures.end() || it->second != ctx.texture_version(t);
-        };
-        for (const Rect& r : merge_damage(frame_damage(before, w.last, changed), max_parts)) {
+        for (const Rect& r : merge_damage(std::move(damage), max_parts)) {
             // Whole logical pixels, one more on each side for smoothed edges
             // and shapes moved onto the pixel grid.
             const QRect px(QPoint(static_cast<int>(std::floor(r.min.x * zoom)) - 1,
@@ -118,6 +120,7 @@ void Application::Impl::present(Window& w, const FrameOutput& before) {
     w.painted_pixels = 0;
     for (const QRect& part : parts)
         w.painted_pixels += static_cast<std::uint64_t>(part.width()) * static_cast<std::uint64_t>(part.height());
+    return drawing_changed;
 }
 
 }  // namespace ui_toolkit

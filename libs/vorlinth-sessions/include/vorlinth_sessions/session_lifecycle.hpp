@@ -39,6 +39,8 @@ struct LifecycleSettings {
 
 struct LifecycleOutcome {
     bool more_pending = false;
+    // How many events the poll took: none leaves every screen as it was.
+    std::size_t events = 0;
     // Some ended run's log was stored: the caller saves its view of the data.
     bool log_recorded = false;
     std::size_t failures = 0;

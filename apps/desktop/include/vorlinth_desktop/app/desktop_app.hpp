@@ -46,6 +46,7 @@
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
 #include "vorlinth_desktop/dialogs/quick_preview.hpp"
 #include "vorlinth_desktop/monitoring/monitor_pump.hpp"
+#include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_sessions/serial_console.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
@@ -239,6 +240,7 @@ public:
     // The lock preview, the operation mode and the saver's idle timer.
     SceneOverlayState scene_overlays;
     std::string new_tab_query;
+    NewTabHostResults new_tab_results;
     LayoutSaveSchedule layout_save;
     // The SFTP browser's preview of a remote file, shown until closed.
     std::optional<dialogs::QuickPreview> sftp_quick_preview;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,12 +42,35 @@ struct NewTabMatches {
     std::string query{};
     // None while the query is empty.
     std::vector<NewTabSessionMatch> sessions{};
-    // Every ordered host while the query is empty.
-    std::vector<vorlinth_domain::Host> hosts{};
+    // Every ordered host while the query is empty (kept by the app's
+    // `NewTabHostResults` until its next change).
+    std::span<const vorlinth_domain::Host> hosts{};
     // The first vault's name, "개인" without one.
     std::string vault_name{};
 };
-NewTabMatches new_tab_matches(const DesktopApp& app);
+NewTabMatches new_tab_matches(DesktopApp& app);
+
+// The matching hosts in the page's order, kept from frame to frame: taken
+// again only when the query or the lists they come from changed, so a large
+// inventory is not ordered and searched in every frame.
+class NewTabHostResults {
+public:
+    std::span<const vorlinth_domain::Host> get(const DesktopApp& app, const std::string& query);
+
+private:
+    struct Source {
+        std::string query{};
+        std::uint64_t revision = 0;
+        const void* hosts = nullptr;
+        std::size_t host_count = 0;
+        const void* logs = nullptr;
+        std::size_t log_count = 0;
+        std::vector<Uuid> recent{};
+        friend bool operator==(const Source&, const Source&) = default;
+    };
+    std::optional<Source> source_{};
+    std::vector<vorlinth_domain::Host> hosts_{};
+};
 
 // A row chosen by a click or by Enter.
 struct NewTabChoice {
@@ -74,6 +98,14 @@ struct NewTabListInputs {
     std::span<const vorlinth_domain::Group> groups{};
     std::string_view vault_name{};
 };
+
+// The rows of a list of `count` rows from `top` that lie in `clip`: the
+// first and one past the last.
+struct VisibleRows {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+VisibleRows visible_rows(float top, ui_toolkit::Rect clip, std::size_t count);
 
 // The section titles, the framed lists of open tabs and hosts, and the
 // empty message; a clicked row lands in `choice`.

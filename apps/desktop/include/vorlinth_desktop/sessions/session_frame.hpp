@@ -52,6 +52,11 @@ vorlinth_sessions::SessionRuntimeContext session_runtime_context(DesktopApp& app
 // The frame's poll with a 4 ms budget; a stored log refreshes the cached
 // lists. Whether work was left for another frame.
 bool run_session_lifecycle(DesktopApp& app);
+// The same poll between frames, where a flood of output is taken in as fast
+// as the terminals parse it and drawn at the screen's rate instead of a
+// frame's share of it per refresh. The budgets stay those of a frame: input
+// and due frames still come between two rounds.
+ui_toolkit::WorkRound take_session_output(DesktopApp& app);
 
 // Ends the session's run (its log stored) and starts a new one.
 void reconnect_by_user(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index);

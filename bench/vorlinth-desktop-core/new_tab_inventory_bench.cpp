@@ -1,0 +1,263 @@
+// The new-tab page over a data file of 50,000 hosts (the benchmarks' large
+// inventory: 200 groups three levels deep), in two parts:
+// - in this process, the app in a headless window of 1500 x 950 at 1x: the
+//   frame that takes a typed character into the page's search field (median
+//   and slowest of a word typed and erased), an idle frame, and the frames
+//   a second of idling runs;
+// - the built program on an X server of its own (Xvfb, 1600 x 1000) opened
+//   on the page: its processor time over 10 s of idling, before and after a
+//   search typed through XTest, and its resident memory (now and at its
+//   peak).
+//
+//   vorlinth-desktop-new-tab-bench [hosts]     default: 50000
+//   VORLINTH_BENCH_PROGRAM=<path>              another build of the program
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "large_inventory.hpp"
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/xvfb.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/start/start_switches.hpp"
+#include "vorlinth_storage/vault_store.hpp"
+#include "x11_input.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kProgramTitle = "VORLINTH - 안전한 원격 작업 공간";
+
+double ms_since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+bool wait_for(const std::function<bool()>& done, double seconds) {
+    const auto start = Clock::now();
+    while (!done()) {
+        if (ms_since(start) > seconds * 1000) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The built program, or another build of it named by VORLINTH_BENCH_PROGRAM
+// (to compare two builds).
+std::string desktop_program() {
+    const char* other = std::getenv("VORLINTH_BENCH_PROGRAM");
+    return other && *other ? other : VORLINTH_DESKTOP_PROGRAM;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A field of /proc/<pid>/status ("VmRSS", "VmHWM") in MiB.
+double status_mib(const std::string& pid, const std::string& field) {
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// User and system time of a process so far, in milliseconds.
+double process_cpu_ms(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::vector<std::string> fields;
+    std::string field;
+    for (std::size_t i = close + 2; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ') {
+            fields.push_back(std::exchange(field, {}));
+        } else {
+            field += text[i];
+        }
+    }
+    if (fields.size() < 13) return 0;
+    return static_cast<double>(std::stoull(fields[11]) + std::stoull(fields[12])) * 1000.0 /
+           static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+fs::path write_inventory(const fs::path& file, int hosts) {
+    fs::create_directories(file.parent_path());
+    if (!vorlinth_storage::save_vault(vorlinth_storage::VaultHandle(file), bench_support::large_inventory(hosts)))
+        std::abort();
+    return file;
+}
+
+// The page in this process: frames timed around the app's own update.
+int in_process(const fs::path& data_file, int hosts) {
+    // A 1600 x 1000 offscreen screen at 96 dpi: 1x.
+    const fs::path screen = fs::temp_directory_path() / ("vorlinth-new-tab-bench-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(screen) << R"({"screens": [{"name": "OFF-1", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                          << R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
+    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
+    auto platform = ui_toolkit::Application::create({.headless = true});
+    fs::remove(screen);
+    if (!platform) {
+        std::fprintf(stderr, "%s\n", platform.error().message().c_str());
+        return 1;
+    }
+    auto& app = *platform;
+    const auto load_start = Clock::now();
+    auto desktop = std::make_unique<vorlinth_desktop::DesktopApp>(vorlinth_desktop::open_named_data_file(data_file),
+                                                                  vorlinth_desktop_prefs::UiPrefs{});
+    const double load_ms = ms_since(load_start);
+    vorlinth_desktop::apply_open_switch(*desktop, "new-tab");
+    int frames = 0;
+    const auto window = app->open_window({.title = "new-tab bench", .size = {1500, 950}}, [&](ui_toolkit::Ui& ui) {
+        ++frames;
+        (void)desktop->update(ui);
+    });
+    const auto first = Clock::now();
+    app->step(true);
+    const double first_ms = ms_since(first);
+    for (int i = 0; i < 5; ++i)
+        app->step(true);
+    const auto timed_step = [&] {
+        const auto t = Clock::now();
+        app->step(true);
+        return ms_since(t);
+    };
+    std::vector<double> idle;
+    for (int i = 0; i < 20; ++i)
+        idle.push_back(timed_step());
+    // A word typed and erased a key at a time: each key's frame.
+    std::vector<double> typing;
+    const std::string word = "app-4217";
+    for (char c : word) {
+        app->input(window)->push(ui_toolkit::TextEvent{std::string(1, c)});
+        typing.push_back(timed_step());
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        app->input(window)->push(ui_toolkit::KeyEvent{.key = ui_toolkit::Key::Backspace, .pressed = true});
+        app->input(window)->push(ui_toolkit::KeyEvent{.key = ui_toolkit::Key::Backspace, .pressed = false});
+        typing.push_back(timed_step());
+    }
+    // A second of the loop as it runs between frames: how many it draws
+    // with nothing to do.
+    const int before = frames;
+    const auto idle_start = Clock::now();
+    while (ms_since(idle_start) < 1000) {
+        app->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int idle_frames = frames - before;
+    const std::string self = std::to_string(::getpid());
+    std::printf("in this process, %d hosts, window 1500x950 at 1x:\n", hosts);
+    std::printf("  data file read %.0f ms, first frame %.0f ms\n", load_ms, first_ms);
+    std::printf("  idle frame: median %.2f ms\n", median(idle));
+    std::printf("  frame taking a typed key: median %.2f ms, slowest %.2f ms (%zu keys)\n", median(typing),
+                *std::max_element(typing.begin(), typing.end()), typing.size());
+    std::printf("  frames drawn in 1 s of idling: %d\n", idle_frames);
+    std::printf("  resident memory %.0f MiB, peak %.0f MiB\n", status_mib(self, "VmRSS"), status_mib(self, "VmHWM"));
+    app->close_window(window);
+    desktop->shutdown();
+    return 0;
+}
+
+// The built program on Xvfb, opened on the page.
+int on_x(const fs::path& home, int hosts) {
+    test_support::XvfbServer server("1600x1000x24");
+    if (!server.ok()) {
+        std::fprintf(stderr, "%s\n", server.error().c_str());
+        return 1;
+    }
+    for (const auto& [k, v] : server.env())
+        ::setenv(k.c_str(), v.c_str(), 1);
+    test_support::write_file(home / "ui.json",
+                             R"({"lang": "ko", "theme": "dark", "window": [1500, 950], "window_place": "0,0;1500,950;1"})");
+    test_support::ProcessOptions options;
+    options.env = server.env();
+    options.env["QT_QPA_PLATFORM"] = "xcb";
+    options.env["VORLINTH_CONFIG_DIR"] = home.string();
+    options.env["KESTRUNE_DATA_HOME"] = (home / "data").string();
+    options.env["KESTRUNE_HANDOFF_TRACE"] = (home / "handoff.txt").string();
+    options.env["VORLINTH_OPEN"] = "new-tab";
+    const auto started = Clock::now();
+    test_support::ChildProcess child({desktop_program()}, home / "log.txt", options);
+    test_support::X11Probe probe;
+    vorlinth_desktop::testing::XTestInput x(server.display());
+    const auto ready = [&] {
+        std::error_code ignored;
+        return probe.find_window(kProgramTitle) && fs::exists(home / "handoff.txt", ignored) &&
+               test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos;
+    };
+    if (!probe.ok() || !x.ok() || !wait_for(ready, 120)) {
+        std::fprintf(stderr, "the program did not show\n%s\n", test_support::read_file(home / "log.txt").c_str());
+        return 1;
+    }
+    const double ready_ms = ms_since(started);
+    const std::string pid = std::to_string(child.pid());
+    // Idle once the processor time stops growing for a second.
+    const auto settle = [&] {
+        double last = process_cpu_ms(child.pid());
+        wait_for(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                const double now = process_cpu_ms(child.pid());
+                return std::exchange(last, now) == now;
+            },
+            60);
+    };
+    const auto idle_cpu = [&] {
+        const double before = process_cpu_ms(child.pid());
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        return process_cpu_ms(child.pid()) - before;
+    };
+    settle();
+    const double cpu_idle = idle_cpu();
+    const double rss_idle = status_mib(pid, "VmRSS");
+    // A search typed into the page's field, which has the keyboard.
+    x.move(750, 500);
+    const auto typing = Clock::now();
+    const double cpu_before_typing = process_cpu_ms(child.pid());
+    x.type("app-4217");
+    settle();
+    const double typing_cpu = process_cpu_ms(child.pid()) - cpu_before_typing;
+    const double typing_ms = ms_since(typing);
+    const double cpu_after = idle_cpu();
+    std::printf("the program on Xvfb 1600x1000, %d hosts, opened on the new-tab page (load %s):\n", hosts,
+                test_support::read_file("/proc/loadavg").c_str());
+    std::printf("  ready after %.0f ms\n", ready_ms);
+    std::printf("  processor time over 10 s idle: %.0f ms; after typing a search: %.0f ms\n", cpu_idle, cpu_after);
+    std::printf("  typing 8 keys and settling: %.0f ms of processor time (%.0f ms wall, settling included)\n",
+                typing_cpu, typing_ms);
+    std::printf("  resident memory idle %.0f MiB, after the search %.0f MiB, peak %.0f MiB\n", rss_idle,
+                status_mib(pid, "VmRSS"), status_mib(pid, "VmHWM"));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int hosts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50000;
+    test_support::TempDir dir{"vorlinth-new-tab-bench"};
+    const fs::path home = dir / "home";
+    const fs::path data_file = write_inventory(home / "data" / "kestrune" / "ssh" / "vault.json", hosts);
+    std::printf("data file of %d hosts: %.1f MB\n", hosts, static_cast<double>(fs::file_size(data_file)) / 1e6);
+    ::setenv("VORLINTH_CONFIG_DIR", home.c_str(), 1);
+    // The program first, before this process's own Qt application exists.
+    if (const int rc = on_x(home, hosts); rc != 0) return rc;
+    return in_process(data_file, hosts);
+}

@@ -1,0 +1,522 @@
+// A 100 MB `cat` of text in a local terminal tab of the built program, as a
+// person runs it: the program on an X server of its own (Xvfb, 1600 x 1000),
+// its terminal at 160 x 45 cells, typed into through XTest; and the same in
+// st (Debian's "stterm", `apt-get install stterm`) when it is installed.
+// For each it prints, as medians of its runs:
+// - the time from Return to the screen filled by what the command prints
+//   after the file (the output's end on screen),
+// - the terminal's own processor time per MB (user and system, of its
+//   process only: not the shell's nor cat's),
+// - how often the picture of the terminal changed during the flood (a
+//   column of pixels across every row, looked at as fast as the X server
+//   answers: a lower bound of the presents per second),
+// - how long after the output's end a key typed during the flood shows,
+// and the program's time as a multiple of st's.
+//
+//   vorlinth-terminal-flood-bench [MB] [runs]     default: 100 MB, 3 runs each
+//   VORLINTH_BENCH_PROGRAM=<path>                  another build of the program
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/xvfb.hpp"
+#include "x11_input.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Geometry = test_support::X11Probe::Geometry;
+using vorlinth_desktop::testing::XTestInput;
+
+constexpr int kCols = 160;
+constexpr int kRows = 45;
+constexpr const char* kScreen = "1600x1000x24";
+constexpr const char* kProgramTitle = "VORLINTH - 안전한 원격 작업 공간";
+
+double seconds_since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+bool wait_for(const std::function<bool()>& done, double seconds) {
+    const auto start = Clock::now();
+    while (!done()) {
+        if (seconds_since(start) > seconds) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The built program, or another build of it named by VORLINTH_BENCH_PROGRAM
+// (to compare two builds).
+std::string desktop_program() {
+    const char* other = std::getenv("VORLINTH_BENCH_PROGRAM");
+    return other && *other ? other : VORLINTH_DESKTOP_PROGRAM;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Lines of 3 to 18 words, the same bytes in every run.
+void write_text(const fs::path& path, std::size_t bytes) {
+    static const char* const words[] = {
+        "the",     "terminal", "output",  "of",     "a",      "build",   "log",     "error",   "warning",
+        "file",    "line",     "column",  "value",  "server", "request", "latency", "bytes",   "copied",
+        "session", "host",     "deploy",  "commit", "merge",  "branch",  "queue",   "thread",  "worker",
+        "done",    "failed",   "retry",   "cache",  "index",  "stream",  "packet",  "handler", "config"};
+    constexpr std::size_t count = sizeof words / sizeof words[0];
+    std::uint64_t state = 0x9e3779b97f4a7c15ull;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::string out;
+    out.reserve(bytes + 256);
+    while (out.size() < bytes) {
+        const std::uint64_t n = 3 + next() % 16;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            if (i) out += ' ';
+            out += words[next() % count];
+        }
+        out += '\n';
+    }
+    out.resize(bytes);
+    out.back() = '\n';
+    std::ofstream(path, std::ios::binary) << out;
+}
+
+// The processor time of a process so far (user and system, its threads, not
+// its children), in seconds.
+double process_cpu(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::vector<std::string> fields;
+    std::string field;
+    for (std::size_t i = close + 2; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += text[i];
+        }
+    }
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    if (fields.size() < 13) return 0;
+    return static_cast<double>(std::stoull(fields[11]) + std::stoull(fields[12])) /
+           static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+bool magenta(ui_toolkit::Color c) {
+    return c.r > 220 && c.g < 50 && c.b > 220;
+}
+
+struct RunFigures {
+    double seconds = 0;
+    double cpu_per_mb = 0;
+    double changes_per_second = 0;
+    double echo_ms = -1;  // negative: the key never showed
+};
+
+// One terminal on the X server: a shell at a prompt-less line, its window
+// holding 160 x 45 cells.
+class TerminalUnderTest {
+public:
+    TerminalUnderTest(std::string name, const test_support::XvfbServer& server, const fs::path& home,
+                      const fs::path& shell)
+        : name_(std::move(name)), server_(server), home_(home), shell_(shell), x_(server.display()) {}
+
+    const std::string& name() const { return name_; }
+    bool start_program(const std::string& program);
+    bool start_st(const fs::path& st);
+    // Fills the grid with magenta once to find where its cells lie.
+    bool find_grid();
+    RunFigures flood(const fs::path& script, const fs::path& text, double megabytes);
+    std::string log() const { return test_support::read_file(home_ / (name_ + "-log.txt")); }
+
+private:
+    // Runs a line in the shell and waits for the file it writes.
+    std::optional<std::string> ask(const std::string& command, const std::string& file);
+    std::optional<std::pair<int, int>> grid_size();
+    bool fit_program_window();
+    bool focus();
+
+    std::string name_;
+    const test_support::XvfbServer& server_;
+    fs::path home_;
+    fs::path shell_;
+    XTestInput x_;
+    test_support::X11Probe probe_;
+    std::optional<test_support::ChildProcess> child_;
+    std::uint32_t window_ = 0;
+    Geometry place_{};
+    Geometry grid_{};
+    int asked_ = 0;
+};
+
+test_support::ProcessOptions shell_options(const test_support::XvfbServer& server, const fs::path& home,
+                                           const fs::path& shell) {
+    test_support::ProcessOptions options;
+    options.env = server.env();
+    options.env["HOME"] = home.string();
+    options.env["SHELL"] = shell.string();
+    options.env["QT_QPA_PLATFORM"] = "xcb";
+    options.cwd = home;
+    return options;
+}
+
+bool TerminalUnderTest::start_program(const std::string& program) {
+    test_support::write_file(home_ / "ui.json",
+                             R"({"lang": "ko", "theme": "dark", "window": [1500, 950], "window_place": "0,0;1500,950;1"})");
+    test_support::ProcessOptions options = shell_options(server_, home_, shell_);
+    options.env["VORLINTH_CONFIG_DIR"] = home_.string();
+    options.env["KESTRUNE_DATA_HOME"] = (home_ / "data").string();
+    options.env["VORLINTH_OPEN"] = "local-term";
+    options.env["KESTRUNE_HANDOFF_TRACE"] = (home_ / "handoff.txt").string();
+    child_.emplace(std::vector<std::string>{program}, home_ / (name_ + "-log.txt"), options);
+    if (!wait_for(
+            [&] {
+                // Shown, and moved from the splash to its remembered place.
+                const auto found = probe_.find_window(kProgramTitle);
+                if (found) window_ = *found;
+                std::error_code ignored;
+                return found && probe_.viewable(*found) && fs::exists(home_ / "handoff.txt", ignored) &&
+                       test_support::read_file(home_ / "handoff.txt").find("-> ready=true") != std::string::npos;
+            },
+            60)) {
+        std::fprintf(stderr, "the program's window never showed\n");
+        return false;
+    }
+    if (!focus()) {
+        std::fprintf(stderr, "the program's terminal never ran a typed line\n");
+        return false;
+    }
+    if (!fit_program_window()) {
+        std::fprintf(stderr, "the program's terminal could not be sized to %dx%d\n", kCols, kRows);
+        return false;
+    }
+    return true;
+}
+
+bool TerminalUnderTest::start_st(const fs::path& st) {
+    const std::string title = "st-flood-bench";
+    child_.emplace(std::vector<std::string>{st.string(), "-g", std::to_string(kCols) + "x" + std::to_string(kRows),
+                                            "-t", title, "-e", shell_.string()},
+                   home_ / (name_ + "-log.txt"), shell_options(server_, home_, shell_));
+    if (!wait_for(
+            [&] {
+                const auto found = probe_.find_window(title);
+                if (found) window_ = *found;
+                return found && probe_.viewable(*found);
+            },
+            30)) {
+        std::fprintf(stderr, "st's window never showed\n");
+        return false;
+    }
+    if (!focus()) {
+        std::fprintf(stderr, "st's shell never ran a typed line\n");
+        return false;
+    }
+    const auto size = grid_size();
+    if (size) std::fprintf(stderr, "st: %dx%d cells\n", size->second, size->first);
+    return size && size->first == kRows && size->second == kCols;
+}
+
+// Keys go to the window under the pointer. (A program that took the focus
+// for its own window and ended leaves it on the root window.)
+void focus_follows_pointer(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (!xcb_connection_has_error(c)) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    xcb_disconnect(c);
+}
+
+bool TerminalUnderTest::focus() {
+    const auto g = probe_.geometry(window_);
+    if (!g) return false;
+    place_ = *g;
+    focus_follows_pointer(server_.display());
+    // There is no window manager: the click gives the terminal the
+    // keyboard. A line typed while the program still starts is typed again.
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        x_.click(place_.x + place_.width / 2, place_.y + place_.height / 2);
+        if (ask("echo ok", "focus")) return true;
+    }
+    if (const char* shots = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+        (void)ui_toolkit::save_png(x_.capture(place_), fs::path(shots) / (name_ + "-unfocused.png"));
+    return false;
+}
+
+std::optional<std::string> TerminalUnderTest::ask(const std::string& command, const std::string& file) {
+    const fs::path out = home_ / (file + "-" + std::to_string(++asked_));
+    if (!x_.type("\n" + command + " > " + out.string() + "\n")) return std::nullopt;
+    if (!wait_for([&] { return fs::exists(out) && test_support::read_file(out).ends_with("\n"); }, 5))
+        return std::nullopt;
+    return test_support::read_file(out);
+}
+
+std::optional<std::pair<int, int>> TerminalUnderTest::grid_size() {
+    const auto text = ask("stty size", "size");
+    int rows = 0, cols = 0;
+    if (!text || std::sscanf(text->c_str(), "%d %d", &rows, &cols) != 2) return std::nullopt;
+    return std::pair{rows, cols};
+}
+
+// The program's terminal fills its window less the chrome around it: the
+// cell size comes from two window sizes' cell counts, and the window is
+// then moved towards 160 x 45 cells.
+bool TerminalUnderTest::fit_program_window() {
+    auto resize = [&](int width, int height) {
+        x_.resize(window_, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+        return wait_for(
+            [&] {
+                const auto g = probe_.geometry(window_);
+                return g && g->width == width && g->height == height;
+            },
+            10);
+    };
+    auto measure = [&](int width, int height) -> std::optional<std::pair<int, int>> {
+        if (!resize(width, height)) return std::nullopt;
+        // The shell hears of a new size once a frame laid the terminal out.
+        std::optional<std::pair<int, int>> size;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            auto again = grid_size();
+            if (!again) return std::nullopt;
+            if (size == again) break;
+            size = again;
+        }
+        std::fprintf(stderr, "%s: %dx%d cells in a window of %dx%d\n", name_.c_str(), size->second, size->first,
+                     width, height);
+        return size;
+    };
+    int width = place_.width, height = place_.height;
+    const auto large = measure(width, height);
+    const auto small = measure(width - 400, height - 300);
+    if (!large || !small || large->second <= small->second || large->first <= small->first) return false;
+    const double cell_w = 400.0 / (large->second - small->second);
+    const double cell_h = 300.0 / (large->first - small->first);
+    auto size = large;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        width += static_cast<int>(std::lround((kCols - size->second) * cell_w));
+        height += static_cast<int>(std::lround((kRows - size->first) * cell_h));
+        size = measure(width, height);
+        if (!size) return false;
+        if (size->first == kRows && size->second == kCols) {
+            place_ = *probe_.geometry(window_);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TerminalUnderTest::find_grid() {
+    const fs::path fill = home_ / "fill.sh";
+    test_support::write_file(fill, "printf '\\033[?25l\\033[48;2;255;0;255m\\033[H%" + std::to_string(kCols * kRows) +
+                                       "s\\033[H\\033[0m' ''\n");
+    if (!x_.type("\nclear; sh " + fill.string() + "\n")) return false;
+    ui_toolkit::Image shot;
+    const auto box = [&]() -> std::optional<Geometry> {
+        shot = x_.capture({place_.x, place_.y, place_.width, place_.height});
+        if (shot.width != place_.width) return std::nullopt;
+        int left = shot.width, top = shot.height, right = -1, bottom = -1;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+                if (magenta(shot.pixel(x, y))) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        if (right < 0) return std::nullopt;
+        return Geometry{place_.x + left, place_.y + top, right - left + 1, bottom - top + 1};
+    };
+    std::optional<Geometry> found;
+    // The fill is whole once its box is as large as the grid's last look.
+    Geometry last{};
+    const bool settled = wait_for(
+        [&] {
+            found = box();
+            const bool same = found && *found == last && found->height > kRows * 8;
+            if (found) last = *found;
+            return same;
+        },
+        10);
+    if (!settled) return false;
+    grid_ = *found;
+    return true;
+}
+
+RunFigures TerminalUnderTest::flood(const fs::path& script, const fs::path& text, double megabytes) {
+    RunFigures figures;
+    x_.type("\nclear\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int cell_w = std::max(grid_.width / kCols, 1);
+    const int cell_h = std::max(grid_.height / kRows, 1);
+    const Geometry column{grid_.x + grid_.width / 2, grid_.y, 1, grid_.height};
+    const Geometry first_cell{grid_.x, grid_.y, cell_w, cell_h};
+    const pid_t pid = child_->pid();
+    const double cpu_before = process_cpu(pid);
+    x_.type("sh " + script.string() + " " + text.string() + "\n");
+    const auto start = Clock::now();
+    std::vector<std::uint8_t> last;
+    int changes = 0;
+    bool key_typed = false;
+    std::optional<double> filled;
+    while (seconds_since(start) < 600) {
+        const ui_toolkit::Image strip = x_.capture(column);
+        if (strip.rgba != last) {
+            ++changes;
+            last = strip.rgba;
+        }
+        if (!key_typed && seconds_since(start) > 0.25) {
+            x_.type("#");
+            key_typed = true;
+        }
+        if (strip.height == column.height && magenta(strip.pixel(0, column.height / 2)) &&
+            magenta(strip.pixel(0, column.height - 2))) {
+            filled = seconds_since(start);
+            break;
+        }
+    }
+    if (!filled) return figures;
+    const double cpu_after = process_cpu(pid);
+    figures.seconds = *filled;
+    figures.cpu_per_mb = (cpu_after - cpu_before) / megabytes;
+    figures.changes_per_second = changes / *filled;
+    // The key typed during the flood is echoed at the top left once the
+    // shell reads its line again.
+    const auto fill_seen = Clock::now();
+    const bool echoed = wait_for(
+        [&] {
+            const ui_toolkit::Image cell = x_.capture(first_cell);
+            if (cell.width != first_cell.width) return false;
+            for (int y = 0; y < cell.height; ++y)
+                for (int x = 0; x < cell.width; ++x)
+                    if (!magenta(cell.pixel(x, y))) return true;
+            return false;
+        },
+        5);
+    if (echoed) figures.echo_ms = seconds_since(fill_seen) * 1000;
+    // The end of the flood as it showed, where UI_TOOLKIT_SCREENSHOTS names a folder.
+    if (const char* shots = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+        (void)ui_toolkit::save_png(x_.capture(place_), fs::path(shots) / (name_ + "-flood-end.png"));
+    x_.type("\n");
+    return figures;
+}
+
+struct Summary {
+    std::string name;
+    std::vector<RunFigures> runs;
+
+    double seconds() const { return median(pick(&RunFigures::seconds)); }
+    std::vector<double> pick(double RunFigures::*field) const {
+        std::vector<double> v;
+        for (const auto& r : runs)
+            v.push_back(r.*field);
+        return v;
+    }
+    void print(double megabytes) const {
+        std::printf("%-9s %6.2f s (%5.1f MB/s)  %6.1f ms of processor time per MB  %5.1f picture changes/s  "
+                    "key shown %5.1f ms after the output's end   [runs:",
+                    name.c_str(), seconds(), megabytes / seconds(), median(pick(&RunFigures::cpu_per_mb)) * 1000,
+                    median(pick(&RunFigures::changes_per_second)), median(pick(&RunFigures::echo_ms)));
+        for (const auto& r : runs)
+            std::printf(" %.2f s", r.seconds);
+        std::printf("]\n");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double megabytes = argc > 1 ? std::atof(argv[1]) : 100;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    test_support::TempDir dir{"vorlinth-flood-bench"};
+    const fs::path text = dir / "flood.txt";
+    write_text(text, static_cast<std::size_t>(megabytes * 1e6));
+    // Read once, so every run finds it in the page cache.
+    { std::ifstream warm(text, std::ios::binary); std::vector<char> buf(1 << 20); while (warm.read(buf.data(), buf.size())) {} }
+    const fs::path script = dir / "flood.sh";
+    // The file, then the whole grid in magenta and the cursor home: the
+    // bench sees the output's end when the last row turns magenta.
+    test_support::write_file(script, "cat \"$1\"\nprintf '\\033[?25l\\033[48;2;255;0;255m\\033[H%" +
+                                         std::to_string(kCols * kRows) + "s\\033[H\\033[0m' ''\n");
+    // The same shell in both: bash with no prompt (the key typed during the
+    // flood shows in the top left cell) and none of the user's start-up
+    // files (st sets HOME to the user's own).
+    const fs::path shell = dir / "shell";
+    test_support::write_file(dir / "bashrc", "PS1=''\nunset PROMPT_COMMAND\nHISTFILE=/dev/null\n");
+    test_support::write_file(shell, "#!/bin/sh\nexec /bin/bash --rcfile \"" + (dir / "bashrc").string() + "\" -i\n");
+    fs::permissions(shell, fs::perms::owner_all);
+    test_support::XvfbServer server(kScreen);
+    if (!server.ok()) {
+        std::fprintf(stderr, "%s\n", server.error().c_str());
+        return 1;
+    }
+    for (const auto& [k, v] : server.env())
+        ::setenv(k.c_str(), v.c_str(), 1);
+
+    std::vector<Summary> results;
+    const auto measure = [&](TerminalUnderTest& terminal, bool started) {
+        if (!started || !terminal.find_grid()) {
+            std::fprintf(stderr, "%s did not start or show its grid\n%s\n", terminal.name().c_str(),
+                         terminal.log().c_str());
+            return false;
+        }
+        Summary summary{terminal.name(), {}};
+        for (int i = 0; i < runs; ++i) {
+            const RunFigures r = terminal.flood(script, text, megabytes);
+            if (r.seconds <= 0) {
+                std::fprintf(stderr, "%s: the flood's end never showed\n", terminal.name().c_str());
+                return false;
+            }
+            summary.runs.push_back(r);
+        }
+        results.push_back(std::move(summary));
+        return true;
+    };
+    {
+        const fs::path home = dir / "vorlinth-home";
+        fs::create_directories(home);
+        TerminalUnderTest program("vorlinth", server, home, shell);
+        if (!measure(program, program.start_program(desktop_program()))) return 1;
+    }
+    auto st = test_support::find_program("stterm");
+    if (!st) st = test_support::find_program("st");
+    if (st) {
+        const fs::path home = dir / "st-home";
+        fs::create_directories(home);
+        TerminalUnderTest peer("st", server, home, shell);
+        if (!measure(peer, peer.start_st(*st))) return 1;
+    }
+    std::printf("cat of %.0f MB of text at %dx%d on Xvfb %s, medians of %d runs (load %s):\n", megabytes, kCols, kRows,
+                kScreen, runs, test_support::read_file("/proc/loadavg").c_str());
+    for (const auto& r : results)
+        r.print(megabytes);
+    if (results.size() == 2)
+        std::printf("vorlinth takes %.2fx st's time\n", results[0].seconds() / results[1].seconds());
+    else
+        std::printf("st is not installed (Debian's stterm): no peer to compare with\n");
+    return 0;
+}
