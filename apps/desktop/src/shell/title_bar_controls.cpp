@@ -162,6 +162,14 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
 }  // namespace
 
 void open_new_host_from_target(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target) {
+    // The text was a target, not a search: left in the field it would
+    // filter the new host out of the list it is saved to (and out of the
+    // selection that "저장 후 접속" opens).
+    app.header_search.clear();
+    if (!app.vault_view.search.empty()) {
+        app.vault_view.search.clear();
+        app.refresh_vault_view();
+    }
     open_quick_connect(app, target);
     app.current_tab = DesktopTab{DesktopTab::Vaults{}};
     app.vault_section = VaultSection::Hosts;
