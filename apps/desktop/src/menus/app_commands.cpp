@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -218,7 +219,7 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
             cmd_set_zoom(*this, 1.0f);
             break;
         case AppCommand::Quit:
-            ui.send(ui_toolkit::command::Close{});
+            request_quit(*this, ui);
             break;
     }
 }
