@@ -106,7 +106,7 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
             queue(app, AppCommand::NewGroup);
             break;
         case MenuTag::ImportKnownHosts:
-            queue(app, AppCommand::GoToSectionImportKnownHosts);
+            queue(app, AppCommand::ImportKnownHosts);
             break;
         case MenuTag::CloseTab:
             queue(app, AppCommand::CloseTab);

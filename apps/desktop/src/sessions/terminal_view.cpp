@@ -9,6 +9,7 @@
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_confirm.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
@@ -218,7 +219,8 @@ void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, Termi
                           {2, ui_toolkit::Color::rgb(0xF5, 0x9E, 0x0B), ui_toolkit::StrokeKind::Inside});
     if (output.paste_to_confirm) request_paste_confirm(app, output.id, std::move(*output.paste_to_confirm));
     if (output.snippet_text)
-        app.pending_snippet = PendingSnippetRequest{.script = std::move(*output.snippet_text), .widget = output.id};
+        queue_app_command(app, {.command = AppCommand::SnippetFromText,
+                                .subject = SnippetTexts{.script = std::move(*output.snippet_text)}});
     if (output.tab_blocked)
         app.set_status(std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
                                                             "브로드캐스트 중에는 자동완성이 제한됩니다")),

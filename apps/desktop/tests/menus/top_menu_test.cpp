@@ -165,7 +165,7 @@ TEST(TopMenu, DirectEntriesAndCommandsQueueTheirApplicationCommands) {
         {"파일", "새 호스트", {{AppCommand::NewHost, 0}}},
         {"파일", "새 탭", {{AppCommand::NewTab, 0}}},
         {"파일", "새 그룹…", {{AppCommand::NewGroup, 0}}},
-        {"파일", "known_hosts 가져오기…", {{AppCommand::GoToSectionImportKnownHosts, 0}}},
+        {"파일", "known_hosts 가져오기…", {{AppCommand::ImportKnownHosts, 0}}},
         {"보기", "사이드바", {{AppCommand::Sidebar, 0}}},
         {"보기", "상세 드로어", {{AppCommand::DetailsDrawer, 0}}},
         {"보기", "SFTP", {{AppCommand::Sftp, 0}}},
