@@ -111,6 +111,11 @@ LocalizedText localize_validation_error(const vorlinth_domain::ValidationError& 
         case K::InvalidUtf8:
             // No sentence of its own in the catalogue yet.
             break;
+        case K::DuplicateRecordId:
+            // The kind in the domain's own word ("host"), as the error
+            // names it; the id as stored.
+            return tr("데이터 파일에 ID가 {1}인 「{0}」 레코드가 둘 이상 있습니다", text(error.field()),
+                      text(error.name()));
     }
     return messages::generic_text(error.message());
 }
