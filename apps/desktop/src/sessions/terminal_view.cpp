@@ -151,6 +151,10 @@ vorlinth_terminal_view::TerminalWidgetConfig view_config(ui_toolkit::Ui& ui, Des
 
 }  // namespace
 
+ui_toolkit::Id session_terminal_id(const vorlinth_domain::Uuid& session) {
+    return ui_toolkit::Id::from("terminal").with(session.simple());
+}
+
 float zoomed_terminal_font_size(float delta, float current) {
     return std::clamp(delta * 0.5f + current, 9.0f, 22.0f);
 }
@@ -208,7 +212,7 @@ void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, Termi
     const bool broadcasting = !place.hosted && view_broadcasting(app, sessions[index]);
     const auto config = view_config(ui, app, index, place, broadcasting);
     auto& session = sessions[index];
-    const ui_toolkit::Id id = ui_toolkit::Id::from("terminal").with(session.session_id.simple());
+    const ui_toolkit::Id id = session_terminal_id(session.session_id);
     auto output =
         vorlinth_terminal_view::TerminalWidget::show(ui, id, session.screen, session.connection.has_value(), config);
     vorlinth_app_widgets::set_terminal_focus_key(ui.ctx(), session.session_id, output.id);

@@ -13,6 +13,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_terminal/selection.hpp"
+#include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
 
 namespace vorlinth_desktop {
@@ -406,8 +407,7 @@ TEST(TopMenu, EditMenuActsOnTheCurrentSessionsDrawnTerminal) {
 
     // Once drawn (its selection state is in the GUI memory), with a
     // selection.
-    const auto terminal =
-        ui_toolkit::Id::from("session-terminal").with(b.app->session_registry.sessions[0].session_id.simple());
+    const auto terminal = session_terminal_id(b.app->session_registry.sessions[0].session_id);
     vorlinth_terminal::TerminalSelection selection;
     selection.range = vorlinth_terminal::SelectionRange{{0, 0}, {0, 4}};
     b.h.ctx.memory().insert(terminal.with(vorlinth_terminal_view::kSelectionKey), selection);
