@@ -46,17 +46,31 @@ TEST(NewTabOnX11, CtrlTTakesTheKeysFromTheHeaderAndEnterOpensTheHostTyped) {
     ASSERT_TRUE(run.wait_for_shot(600, 500, [&](const ui_toolkit::Image& shot) { return !header_changed(shot); }))
         << "Ctrl+T takes the keys from the header";
     // "z" leaves one host of three, so the page is laid out again in that
-    // frame; "q" follows in a frame of its own.
+    // frame; "q" follows once that frame shows, in a frame of its own.
+    const auto text_in = [](const ui_toolkit::Image& shot, int y0, int y1) {
+        return testing::pixels_where(shot, 238, y0, 420, y1, [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; });
+    };
+    const auto one_row = [&](const ui_toolkit::Image& shot) {
+        return text_in(shot, 208, 245) > 20 && text_in(shot, 255, 340) == 0;
+    };
     ASSERT_TRUE(x.type("z"));
     run.settle(600, 500);
+    ASSERT_TRUE(run.wait_for_shot(600, 500, one_row)) << "\"z\" leaves one host";
     ASSERT_TRUE(x.type("q"));
     run.settle(600, 500);
+    ASSERT_TRUE(run.wait_for_shot(600, 500, [&](const ui_toolkit::Image& shot) {
+        return one_row(shot) && text_in(shot, 130, 155) > 20;  // the query's own text
+    }));
     testing::keep_screenshot(run.shot(), "x11-new-tab-typed-zq");
     ASSERT_TRUE(x.type("\n"));
     EXPECT_TRUE(sshd.wait_for_log("Connection from 127.0.0.1", std::chrono::seconds(60)))
         << "Enter opened zq-box: the query was \"zq\"\n"
         << run.log();
-    run.settle(600, 500);
+    // The page gives way to the host's session and its dark terminal.
+    EXPECT_TRUE(run.wait_for_shot(600, 500, [](const ui_toolkit::Image& shot) {
+        const auto p = shot.pixel(100, 600);
+        return p.r + p.g + p.b < 180;
+    }));
     EXPECT_FALSE(header_changed(run.shot())) << "nothing was typed into the header";
     testing::keep_screenshot(run.shot(), "x11-new-tab-opened-zq-box");
 }

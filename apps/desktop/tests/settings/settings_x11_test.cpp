@@ -41,9 +41,16 @@ TEST(SettingsOnX11, TheWindowStaysOpenUntilTheUserClosesIt) {
         run.settle(600 + i * 10, 700);
         ASSERT_TRUE(testing::wait_until([&] { return dimmed(run.shot()); }, std::chrono::seconds(5))) << i;
     }
+    // The page's title and id, which a click on "터미널" changes.
+    const auto page_head = [](const ui_toolkit::Image& shot) {
+        return testing::pixels_where(shot, 415, 150, 600, 195, [](ui_toolkit::Color c) { return c.r + c.g + c.b < 450; });
+    };
+    const int display_head = page_head(run.shot());
     x.click(static_cast<int>(terminal_page->center().x), static_cast<int>(terminal_page->center().y));
     run.settle(600, 700);
-    ASSERT_TRUE(testing::wait_until([&] { return dimmed(run.shot()); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(run.wait_for_shot(600, 700, [&](const ui_toolkit::Image& shot) {
+        return dimmed(shot) && page_head(shot) > 20 && page_head(shot) != display_head;
+    })) << "the terminal page shows";
     testing::keep_screenshot(run.shot(), "x11-settings-terminal-page");
 
     ASSERT_TRUE(x.key(0xff1b));  // Escape
