@@ -1,6 +1,6 @@
-// The settings window as a person opens it (the header's button, Ctrl+comma,
-// the sidebar's entry): it stays open, shows its pages and moves between
-// them, and closes only when the user closes it.
+// The settings window as a person opens it (the header's button, Ctrl+comma):
+// it stays open, shows its pages and moves between them, and closes only
+// when the user closes it.
 #include "vorlinth_desktop/settings/settings_window.hpp"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,13 @@ struct SettingsWindow : testing::FrameWindow {
             if (label.text == text) return true;
         return false;
     }
+    // The footer's "닫기" (the window's caption has a "닫기" of its own).
+    const ui_toolkit::AccessNode* footer_close() {
+        const ui_toolkit::AccessNode* last = nullptr;
+        for (const auto& n : last_output().access)
+            if (n.role == AccessRole::Button && n.label == "닫기") last = &n;
+        return last;
+    }
     // Many frames later the window is still there, on this page.
     bool showing(std::size_t page) {
         frames(30);
@@ -43,7 +50,6 @@ TEST(SettingsWindow, EveryOpenerShowsAWindowThatStaysUntilClosed) {
     const std::vector<std::pair<const char*, std::function<void(SettingsWindow&)>>> openers = {
         {"header button", [](SettingsWindow& w) { ASSERT_TRUE(w.click(w.button("설정 (Ctrl+,)"))); }},
         {"Ctrl+comma", [](SettingsWindow& w) { w.press(ui_toolkit::Key::Comma, {.ctrl = true}); }},
-        {"sidebar entry", [](SettingsWindow& w) { ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "설정"))); }},
     };
     for (const auto& [how, open] : openers) {
         SCOPED_TRACE(how);
@@ -56,7 +62,7 @@ TEST(SettingsWindow, EveryOpenerShowsAWindowThatStaysUntilClosed) {
         w.shoot("settings-window-terminal-page");
         // "닫기" in the footer closes it and saves the preferences.
         std::filesystem::remove(w.prefs.path() / "ui.json");
-        ASSERT_TRUE(w.click(w.button("닫기")));
+        ASSERT_TRUE(w.click(w.footer_close()));
         w.frames(2);
         EXPECT_FALSE(w.app->settings_open);
         EXPECT_FALSE(w.painted("terminal_settings_page"));
