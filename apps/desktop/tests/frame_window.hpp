@@ -29,7 +29,7 @@ public:
         frame();
     }
     ~FrameWindow() {
-        platform_->close_window(window_);
+        if (platform_->is_open(window_)) platform_->close_window(window_);
         app->shutdown();
     }
     FrameWindow(const FrameWindow&) = delete;
@@ -56,9 +56,28 @@ public:
             if (n.label == label) return &n;
         return nullptr;
     }
+    // The widget of this role labelled `label` in the last frame, if any.
+    const ui_toolkit::AccessNode* node(ui_toolkit::AccessRole role, std::string_view label) const {
+        const auto* output = platform_->last_output(window_);
+        if (!output) return nullptr;
+        for (const auto& n : output->access)
+            if (n.role == role && n.label == label) return &n;
+        return nullptr;
+    }
+    const ui_toolkit::AccessNode* button(std::string_view label) const {
+        return node(ui_toolkit::AccessRole::Button, label);
+    }
+    // The text field whose hint is `placeholder` in the last frame, if any.
+    const ui_toolkit::AccessNode* field(std::string_view placeholder) const {
+        const auto* output = platform_->last_output(window_);
+        if (!output) return nullptr;
+        for (const auto& n : output->access)
+            if (n.role == ui_toolkit::AccessRole::TextField && n.placeholder == placeholder) return &n;
+        return nullptr;
+    }
     // Moves the pointer over the labelled widget and clicks it.
-    bool click(std::string_view label) {
-        const auto* n = node(label);
+    bool click(std::string_view label) { return click(node(label)); }
+    bool click(const ui_toolkit::AccessNode* n) {
         if (!n) return false;
         const auto at = n->rect.center();
         platform_->input(window_)->push(ui_toolkit::PointerMoved{at});
@@ -68,6 +87,11 @@ public:
         frame();
         frame();
         return true;
+    }
+    // Text typed in one frame, as the keyboard would send it.
+    void type(std::string text) {
+        platform_->input(window_)->push(ui_toolkit::TextEvent{std::move(text)});
+        frame();
     }
     ui_toolkit::Image presented() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
     const ui_toolkit::FrameOutput& last_output() { return *platform_->last_output(window_); }

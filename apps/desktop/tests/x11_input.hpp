@@ -54,6 +54,18 @@ public:
         xcb_flush(c_);
         return true;
     }
+    // One key by its keysym (Escape is 0xff1b), with Ctrl held when asked.
+    bool key(xcb_keysym_t sym, bool ctrl = false) {
+        const auto found = find(sym);
+        if (!found) return false;
+        const std::uint8_t control = find(0xffe3).value_or(std::pair{std::uint8_t{37}, false}).first;
+        if (ctrl) fake(XCB_KEY_PRESS, control);
+        fake(XCB_KEY_PRESS, found->first);
+        fake(XCB_KEY_RELEASE, found->first);
+        if (ctrl) fake(XCB_KEY_RELEASE, control);
+        xcb_flush(c_);
+        return true;
+    }
     void move(int x, int y) {
         xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
                             static_cast<std::int16_t>(y), 0);

@@ -101,8 +101,8 @@ void apply_pending(Ui& ui) {
 }
 
 void modal_end_of_pass(Ui& ui) {
-    // A pass that is thrown away runs again with the same input; the stack
-    // must still hold what closed.
+    // A pass that is thrown away is laid out again: what closed is settled
+    // after the pass that is shown.
     if (ui.pass() == 0 && ui.discard_requested()) return;
     return_modal_focus(ui);
     apply_pending(ui);

@@ -120,8 +120,13 @@ Vec2 FrameInput::consume_wheel(float line_height, float page_height) {
     return sum;
 }
 
-void FrameInput::reset_consumed() {
-    consumed_.assign(events_.size(), false);
+FrameInput FrameInput::settled() const {
+    FrameInput out({}, time_, frame_);
+    out.delta_time_ = delta_time_;
+    out.pointer_before_ = pointer_;
+    out.pointer_ = pointer_;
+    out.modifiers_ = modifiers_;
+    return out;
 }
 
 }  // namespace ui_toolkit

@@ -507,11 +507,14 @@ FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> event
     const bool outer_moving = ctx.animations().any_moving();
     ctx.animations().begin_frame();
     FrameOutput out;
+    // A pass laid out again sees no events: the first pass took them, and
+    // what they changed (the app's state, focus, presses) stands. What that
+    // pass sent out of the window stands with it.
+    FrameInput settled = input.settled();
+    FrameOutput sent;
     for (int pass = 0; pass < 2; ++pass) {
-        WindowState::Interaction saved = state.interaction;
-        saved.focus = state.focus.snapshot();
         state.focus.begin_pass();
-        Ui ui(ctx, state, input, viewport, pass);
+        Ui ui(ctx, state, pass == 0 ? input : settled, viewport, pass);
         ctx.run_begin_pass(ui);
         update(ui);
         ctx.run_end_pass(ui);
@@ -519,10 +522,16 @@ FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> event
         out = ui.finish();
         out.passes = pass + 1;
         if (!discard) break;
-        state.interaction = std::move(saved);
-        state.focus.restore(state.interaction.focus);
+        sent = std::move(out);
         state.layers.keep_pass_sizes();
-        input.reset_consumed();
+    }
+    if (out.passes > 1) {
+        out.commands.insert(out.commands.begin(), std::make_move_iterator(sent.commands.begin()),
+                            std::make_move_iterator(sent.commands.end()));
+        if (!out.copied_text) out.copied_text = std::move(sent.copied_text);
+        out.repaint = out.repaint || sent.repaint;
+        if (sent.repaint_after)
+            out.repaint_after = std::min(out.repaint_after.value_or(*sent.repaint_after), *sent.repaint_after);
     }
     // A release the pressed widget did not see (it went away) still ends
     // the press.

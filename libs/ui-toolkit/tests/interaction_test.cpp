@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_text.hpp"
+#include "ui_toolkit/text_edit.hpp"
 
 namespace ui_toolkit {
 namespace {
@@ -482,32 +483,59 @@ TEST(UiToolkitLayers, AreaPlacedFromLastFrameRectangle) {
     EXPECT_EQ(h.window.layers.last_rect(dialog.id), placed);
 }
 
-TEST(UiToolkitPasses, DiscardedPassReplaysTheSameInput) {
+// A pass laid out again must not act on the frame's input a second time:
+// a click, a key and typed text each count once, and what the first pass
+// sent out of the window (a command, copied text) still goes out.
+TEST(UiToolkitPasses, ADiscardedPassTakesTheInputOnce) {
     Harness h;
+    const Rect held{{10, 50}, {110, 80}};
     const Id id = Id::from("button");
-    std::vector<bool> clicks, keys;
+    const Id field = Id::from("field");
+    std::vector<bool> clicks, keys, pressed;
+    std::string typed;
     int begin_calls = 0;
     h.ctx.on_begin_pass([&](Ui&) { ++begin_calls; });
     auto show = [&](Ui& ui) {
         ui.painter().rect({{0, 0}, {1, 1}}, 0, Color::rgb(ui.pass() == 0 ? 255 : 7, 0, 0));
-        clicks.push_back(ui.interact(button, id, Sense::focusable()).clicked);
+        const Response r = ui.interact(button, id, Sense::clickable());
+        clicks.push_back(r.clicked);
+        if (r.clicked) ui.send(command::Title{.text = "clicked"});
         keys.push_back(ui.consume_key({}, Key::Enter));
+        if (keys.back()) ui.copy_text("entered");
+        text_edit(ui, field, typed, {});
+        pressed.push_back(ui.interact(held, id.with("held"), Sense::clickable()).pressed);
         if (ui.pass() == 0) ui.request_discard();
     };
     h.frame(show);
+    h.window.focus.request(field);
+    h.frame(show);
     h.click(on_button);
     h.key(Key::Enter);
+    h.queue.push(TextEvent{"z"});
     clicks.clear();
     keys.clear();
     FrameOutput out = h.frame(show);
     EXPECT_EQ(out.passes, 2);
-    EXPECT_EQ(begin_calls, 4);
-    EXPECT_EQ(clicks, (std::vector<bool>{true, true}));
-    EXPECT_EQ(keys, (std::vector<bool>{true, true}));
+    EXPECT_EQ(begin_calls, 6);
+    EXPECT_EQ(clicks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(keys, (std::vector<bool>{true, false}));
+    ASSERT_EQ(out.commands.size(), 1u);
+    EXPECT_EQ(std::get<command::Title>(out.commands[0]).text, "clicked");
+    EXPECT_EQ(typed, "z");
+    EXPECT_EQ(out.copied_text, "entered");
     // Only the last pass paints.
     ASSERT_EQ(out.layers.size(), 1u);
-    ASSERT_EQ(out.layers[0].shapes.size(), 1u);
+    ASSERT_FALSE(out.layers[0].shapes.empty());
     EXPECT_EQ(std::get<RectShape>(out.layers[0].shapes[0].shape).fill.r, 7);
+
+    // A press taken in the first pass holds in the second, which sees no
+    // button event of its own.
+    pressed.clear();
+    h.press(held.center());
+    h.frame(show);
+    EXPECT_EQ(pressed, (std::vector<bool>{true, true}));
+    h.release(held.center());
+    h.frame(show);
 }
 
 }  // namespace

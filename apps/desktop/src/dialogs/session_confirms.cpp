@@ -66,6 +66,9 @@ SessionActionRequest session_action_request(const vorlinth_desktop::PendingSessi
                     .sessions = {r.session},
                     .reconnect_flag = static_cast<std::uint8_t>(r.trust_new_key ? 1 : 0)};
         }
+        SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Quit& q) const {
+            return {.kind = SessionActionKind::Quit, .sessions = q.sessions};
+        }
     };
     return std::visit(Visitor{}, pending.action);
 }
@@ -79,6 +82,7 @@ std::vector<std::size_t> listed_session_indices(const SessionActionRequest& acti
 }
 
 bool session_action_valid(const SessionActionRequest& action, std::span<const TerminalSession> sessions) {
+    if (action.kind == SessionActionKind::Quit) return true;
     if (action.kind != SessionActionKind::Broadcast) return !listed_session_indices(action, sessions).empty();
     if (action.sessions.size() < 2) return false;
     return std::ranges::all_of(action.sessions, [&](const Uuid& id) {
@@ -102,6 +106,8 @@ std::string_view session_action_label(SessionActionKind kind) {
             return "다시 연결";
         case SessionActionKind::Broadcast:
             return "브로드캐스트";
+        case SessionActionKind::Quit:
+            return "끝내기";
     }
     return "연결 끊기";
 }

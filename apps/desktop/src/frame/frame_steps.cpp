@@ -24,6 +24,7 @@
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
+#include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop/shell/shell_frame.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 
@@ -201,9 +202,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             show_session_confirm_dialogs(ui, app);
             return false;
         case FrameStep::SettingsWindow:
-            // The settings window is not built yet: only its about and
-            // update dialogs show; it closes as it opens.
-            run_settings_page_dialogs(app, ui);
+            show_settings_window(app, ui);
             return false;
         case FrameStep::EndOfFrame:
             run_end_of_frame(app, ui);

@@ -1,5 +1,6 @@
 #include "vorlinth_desktop/library/entity_editors.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "vorlinth_app_widgets/form_modal.hpp"
@@ -113,6 +114,41 @@ bool save_group_editor(DesktopApp& app) {
     editor.form.group_port.clear();
     editor_saved(app, "그룹을 저장했습니다");
     return true;
+}
+
+void open_new_group_editor(DesktopApp& app) {
+    app.editors.group = {};
+    app.editors.group.open = true;
+}
+
+void open_new_snippet_editor(DesktopApp& app, std::string name, std::string description, std::string script) {
+    SnippetEditor& editor = app.editors.snippet;
+    editor = {};
+    editor.open = true;
+    editor.form.snippet_name = std::move(name);
+    editor.form.snippet_description = std::move(description);
+    editor.form.snippet_script = std::move(script);
+}
+
+void open_snippet_editor(DesktopApp& app, const vorlinth_domain::Uuid& snippet) {
+    const auto& snippets = app.vault_view.snippets;
+    const auto found = std::ranges::find(snippets, snippet, &vorlinth_vault_service::Snippet::id);
+    if (found == snippets.end()) return;
+    open_new_snippet_editor(app, found->name, found->description, found->script);
+    app.editors.snippet.editing = true;
+    app.editors.snippet.snippet_id = snippet;
+}
+
+void open_new_forward_editor(DesktopApp& app) {
+    ForwardEditor& editor = app.editors.forward;
+    editor = {};
+    editor.open = true;
+    const auto& hosts = app.vault_view.hosts;
+    if (app.selected_host) {
+        editor.form.forward_host = app.selected_host;
+    } else if (!hosts.empty()) {
+        editor.form.forward_host = hosts.front().id;
+    }
 }
 
 void show_group_editor(DesktopApp& app, ui_toolkit::Ui& ui) {

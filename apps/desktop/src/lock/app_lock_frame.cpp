@@ -183,9 +183,10 @@ void run_app_lock_intake(DesktopApp& app, ui_toolkit::Ui& ui) {
 void wipe_typed_secrets(DesktopApp& app) {
     ui_toolkit::wipe_string(app.host_editor.form.password);
     ui_toolkit::wipe_string(app.host_editor.form.key_passphrase);
-    ui_toolkit::wipe_string(app.form_draft.identity_password);
-    ui_toolkit::wipe_string(app.form_draft.identity_passphrase);
-    ui_toolkit::wipe_string(app.form_draft.rename_secret);
+    ui_toolkit::wipe_string(app.credentials.draft.identity_password);
+    ui_toolkit::wipe_string(app.credentials.draft.identity_passphrase);
+    ui_toolkit::wipe_string(app.credentials.draft.vault_token);
+    ui_toolkit::wipe_string(app.credentials.edit_secret);
     // The sync page (not built) keeps no passphrase input yet.
 }
 

@@ -10,6 +10,10 @@
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/library/entity_editors.hpp"
+#include "vorlinth_desktop/library/known_hosts_import.hpp"
+#include "vorlinth_desktop/library/library_add.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -67,6 +71,11 @@ void cmd_show_scene_in_workspace(DesktopApp& app) {
     app.current_tab = {DesktopTab::Workspace{}};
 }
 
+SnippetTexts cmd_snippet_texts(const AppCommandSubject& subject) {
+    const auto* texts = std::get_if<SnippetTexts>(&subject);
+    return texts ? *texts : SnippetTexts{};
+}
+
 void cmd_set_zoom(DesktopApp& app, float zoom) {
     app.panels.zoom = zoom;
     show_zoom_toast(app);
@@ -79,8 +88,7 @@ void cmd_start_new_host(DesktopApp& app) {
 
 void cmd_start_new_group(DesktopApp& app) {
     cmd_show_vault_section(app, VaultSection::Hosts);
-    app.form_draft.group_name.clear();
-    app.new_group_form_open = true;
+    open_new_group_editor(app);
 }
 
 void cmd_open_new_tab(DesktopApp& app) {
@@ -136,7 +144,8 @@ void DesktopApp::close_host_monitor_tab(const Uuid& host) {
     if (monitor && monitor->host == host) cmd_show_vault_section(*this, VaultSection::Monitoring);
 }
 
-void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::uint8_t value) {
+void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::uint8_t value,
+                                 const AppCommandSubject& subject) {
     const WidthClass width = width_class(ui.screen_rect().width());
     switch (command) {
         case AppCommand::NewHost:
@@ -159,7 +168,7 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
             // A value beyond the sections comes from no entry: ignored.
             if (const auto section = cmd_vault_section_of(value)) {
                 cmd_show_vault_section(*this, *section);
-                if (command == AppCommand::GoToSectionImportKnownHosts) library_add_requested = *section;
+                if (command == AppCommand::GoToSectionImportKnownHosts) open_import_known_hosts(*this);
             }
             break;
         case AppCommand::NewGroup:
@@ -218,16 +227,35 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
             cmd_set_zoom(*this, 1.0f);
             break;
         case AppCommand::Quit:
-            ui.send(ui_toolkit::command::Close{});
+            request_quit(*this, ui);
+            break;
+        case AppCommand::NewSnippet: {
+            SnippetTexts texts = cmd_snippet_texts(subject);
+            open_new_snippet_editor(*this, std::move(texts.name), std::move(texts.description),
+                                    std::move(texts.script));
+            break;
+        }
+        case AppCommand::EditSnippet:
+            if (const auto* id = std::get_if<Uuid>(&subject)) open_snippet_editor(*this, *id);
+            break;
+        case AppCommand::SnippetFromText:
+            save_text_as_snippet(*this, cmd_snippet_texts(subject).script);
+            break;
+        case AppCommand::ImportKnownHosts:
+            open_known_hosts_import(*this, "");
             break;
     }
+}
+
+void queue_app_command(DesktopApp& app, QueuedAppCommand command) {
+    app.queued_app_commands.push_back(std::move(command));
 }
 
 void run_queued_app_commands(DesktopApp& app, ui_toolkit::Ui& ui) {
     // A command may queue another (none does today); those wait a frame.
     auto queued = std::exchange(app.queued_app_commands, {});
     for (const QueuedAppCommand& c : queued)
-        app.run_app_command(ui, c.command, c.value);
+        app.run_app_command(ui, c.command, c.value, c.subject);
 }
 
 }  // namespace vorlinth_desktop

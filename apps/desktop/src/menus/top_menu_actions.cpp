@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/sounds.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal/selection.hpp"
@@ -77,7 +78,7 @@ MenuView gather_menu_view(const DesktopApp& app, ui_toolkit::Ui& ui) {
     const auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value);
     if (!tab || tab->index >= app.session_registry.sessions.size()) return view;
     const auto& session = app.session_registry.sessions[tab->index];
-    const ui_toolkit::Id id = ui_toolkit::Id::from("session-terminal").with(session.session_id.simple());
+    const ui_toolkit::Id id = session_terminal_id(session.session_id);
     if (!ui.memory().get<vorlinth_terminal::TerminalSelection>(id.with(vorlinth_terminal_view::kSelectionKey)))
         return view;
     view.terminal = id;
@@ -106,7 +107,7 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
             queue(app, AppCommand::NewGroup);
             break;
         case MenuTag::ImportKnownHosts:
-            queue(app, AppCommand::GoToSectionImportKnownHosts);
+            queue(app, AppCommand::ImportKnownHosts);
             break;
         case MenuTag::CloseTab:
             queue(app, AppCommand::CloseTab);

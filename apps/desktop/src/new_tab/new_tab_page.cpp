@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kestrune_ui_kit/focus.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_app_widgets/new_tab_filters.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
@@ -112,9 +113,12 @@ void new_tab_page(ui_toolkit::Ui& ui, DesktopApp& app) {
     ui.child(column_rect, ui.make_id("new-tab-column"), [&](ui_toolkit::Ui& col) {
         col.set_spacing(0);
         col.add_space(28);
-        vorlinth_app_widgets::search_field(col, app.new_tab_query,
-                                           vorlinth_i18n::translate_current("호스트 · 탭 검색 — Enter 로 첫 결과 열기"),
-                                           column, kNewTabSearchHeight);
+        const auto search = vorlinth_app_widgets::search_field(
+            col, app.new_tab_query, vorlinth_i18n::translate_current("호스트 · 탭 검색 — Enter 로 첫 결과 열기"),
+            column, kNewTabSearchHeight);
+        // The page opens to be searched: its field takes the keys from the
+        // header or wherever they were.
+        kestrune_ui_kit::focus::autofocus(col, search);
         col.add_space(18);
         pane_top = col.available().min.y;
     });

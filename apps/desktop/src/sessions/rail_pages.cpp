@@ -355,11 +355,6 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
                 action = std::move(card);
         }
     }
-    if (action && std::holds_alternative<snippet_card::NewFromTexts>(*action)) {
-        app.snippet_editor = {};
-        app.snippet_editor.open = true;
-        return;
-    }
     run_snippet_action(app, true, index, std::move(action));
 }
 

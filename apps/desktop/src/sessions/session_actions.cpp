@@ -197,6 +197,19 @@ void reconnect_session_action(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t i
     reconnect_by_user(app, ui, index);
 }
 
+void request_quit(DesktopApp& app, ui_toolkit::Ui& ui) {
+    if (app.pending_session_action) return;
+    const auto& sessions = app.session_registry.sessions;
+    std::vector<Uuid> live;
+    for (std::size_t i = 0; i < sessions.size(); ++i)
+        if (confirms_disconnect(app, i)) live.push_back(sessions[i].session_id);
+    if (live.empty()) {
+        ui.send(ui_toolkit::command::Close{});
+        return;
+    }
+    app.pending_session_action = PendingSessionAction{PendingSessionAction::Quit{std::move(live)}};
+}
+
 void run_pending_close(DesktopApp& app) {
     if (!app.pending_close_session) return;
     if (const auto index = session_index_of(app, *app.pending_close_session)) request_close_session(app, *index);

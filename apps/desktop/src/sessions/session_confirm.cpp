@@ -14,6 +14,11 @@ namespace {
 
 void carry_out_session_action(ui_toolkit::Ui& ui, DesktopApp& app, const dialogs::SessionActionRequest& action) {
     const auto& sessions = app.session_registry.sessions;
+    if (action.kind == dialogs::SessionActionKind::Quit) {
+        // The shutdown ends every session and stores its log.
+        ui.send(ui_toolkit::command::Close{});
+        return;
+    }
     if (action.kind == dialogs::SessionActionKind::DisconnectSeveral) {
         for (std::size_t index : dialogs::disconnect_order(action, sessions))
             close_session_by_user(app, index);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_confirm.hpp"
 
@@ -72,25 +73,15 @@ void run_snippet_action(DesktopApp& app, bool from_rail, std::size_t rail_index,
         }
         void operator()(snippet_card::TypeText& typed) const { type_into_target_terminals(app, std::move(typed.text)); }
         void operator()(snippet_card::RunText& run) const { type_into_target_terminals(app, std::move(run.text)); }
+        // The editor is the library's: asked for, it opens after the rail.
         void operator()(snippet_card::NewFromTexts& texts) const {
-            auto& editor = app.snippet_editor;
-            editor.name = std::move(texts.texts[0]);
-            editor.description = std::move(texts.texts[1]);
-            editor.script = std::move(texts.texts[2]);
-            editor.open = true;
-            editor.editing_existing = false;
+            queue_app_command(app, {.command = AppCommand::NewSnippet,
+                                    .subject = SnippetTexts{.name = std::move(texts.texts[0]),
+                                                            .description = std::move(texts.texts[1]),
+                                                            .script = std::move(texts.texts[2])}});
         }
         void operator()(snippet_card::EditSnippet& edit) const {
-            const auto& snippets = app.vault_view.snippets;
-            const auto found = std::ranges::find_if(snippets, [&](const auto& s) { return s.id == edit.snippet_id; });
-            if (found == snippets.end()) return;
-            auto& editor = app.snippet_editor;
-            editor.name = found->name;
-            editor.description = found->description;
-            editor.script = found->script;
-            editor.editing = edit.snippet_id;
-            editor.open = true;
-            editor.editing_existing = true;
+            queue_app_command(app, {.command = AppCommand::EditSnippet, .subject = edit.snippet_id});
         }
     };
     std::visit(Visitor{app}, *action);

@@ -9,6 +9,7 @@
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_confirm.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
@@ -150,6 +151,10 @@ vorlinth_terminal_view::TerminalWidgetConfig view_config(ui_toolkit::Ui& ui, Des
 
 }  // namespace
 
+ui_toolkit::Id session_terminal_id(const vorlinth_domain::Uuid& session) {
+    return ui_toolkit::Id::from("terminal").with(session.simple());
+}
+
 float zoomed_terminal_font_size(float delta, float current) {
     return std::clamp(delta * 0.5f + current, 9.0f, 22.0f);
 }
@@ -207,7 +212,7 @@ void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, Termi
     const bool broadcasting = !place.hosted && view_broadcasting(app, sessions[index]);
     const auto config = view_config(ui, app, index, place, broadcasting);
     auto& session = sessions[index];
-    const ui_toolkit::Id id = ui_toolkit::Id::from("terminal").with(session.session_id.simple());
+    const ui_toolkit::Id id = session_terminal_id(session.session_id);
     auto output =
         vorlinth_terminal_view::TerminalWidget::show(ui, id, session.screen, session.connection.has_value(), config);
     vorlinth_app_widgets::set_terminal_focus_key(ui.ctx(), session.session_id, output.id);
@@ -218,7 +223,8 @@ void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, Termi
                           {2, ui_toolkit::Color::rgb(0xF5, 0x9E, 0x0B), ui_toolkit::StrokeKind::Inside});
     if (output.paste_to_confirm) request_paste_confirm(app, output.id, std::move(*output.paste_to_confirm));
     if (output.snippet_text)
-        app.pending_snippet = PendingSnippetRequest{.script = std::move(*output.snippet_text), .widget = output.id};
+        queue_app_command(app, {.command = AppCommand::SnippetFromText,
+                                .subject = SnippetTexts{.script = std::move(*output.snippet_text)}});
     if (output.tab_blocked)
         app.set_status(std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
                                                             "브로드캐스트 중에는 자동완성이 제한됩니다")),

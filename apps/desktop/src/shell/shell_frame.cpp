@@ -13,7 +13,6 @@
 #include "vorlinth_app_widgets/split_panel.hpp"
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/frame/frame_once.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/shell/shell_layout.hpp"
 #include "vorlinth_desktop/shell/side_panel_slot.hpp"
@@ -127,10 +126,9 @@ ui_toolkit::Color session_background(const DesktopApp& app, const kestrune_ui_ki
 void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
-    // A click that opened an overlay is not a click outside it, also when
-    // the frame is laid out twice.
-    const bool sidebar_overlay_was_open = at_frame_start(ui, Id::from("sidebar_overlay"), app.sidebar_overlay_open);
-    const bool aux_overlay_was_open = at_frame_start(ui, Id::from("aux_overlay"), app.aux_overlay_open);
+    // A click that opened an overlay is not a click outside it.
+    const bool sidebar_overlay_was_open = app.sidebar_overlay_open;
+    const bool aux_overlay_was_open = app.aux_overlay_open;
     // Escape closes an open overlay before any page can take the key.
     close_overlays_on_escape(ui, app.sidebar_overlay_open, app.aux_overlay_open);
 

@@ -7,7 +7,6 @@
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/frame/frame_once.hpp"
 #include "vorlinth_desktop/sessions/session_rail.hpp"
 #include "vorlinth_desktop/shell/sidebar.hpp"
 
@@ -37,9 +36,7 @@ void side_panel_slot(ui_toolkit::Ui& ui, DesktopApp& app, SidePanelSlot slot, Wi
             break;
         }
     }
-    if (actions == SidebarActions{} ||
-        !once_per_frame(ui, ui_toolkit::Id::from("side-panel-slot").with(static_cast<std::uint64_t>(slot))))
-        return;
+    if (actions == SidebarActions{}) return;
     apply_sidebar_actions(actions, width,
                           {.section = app.vault_section,
                            .tab = app.current_tab,

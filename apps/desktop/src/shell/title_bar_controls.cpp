@@ -12,7 +12,6 @@
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/shell/caption_button.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/frame/frame_once.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/shell/notices_button.hpp"
 #include "vorlinth_desktop/shell/shell_layout.hpp"
@@ -59,8 +58,7 @@ bool title_icon_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& t
     const ui_toolkit::Id id = ui.make_id("title-control").with(key);
     const auto response =
         kestrune_ui_kit::icon_button(ui, r, id, theme, kestrune_ui_kit::icon_callback(ui.ctx(), icon), tip, true);
-    // The buttons toggle: a frame laid out twice must not toggle back.
-    return response.clicked && once_per_frame(ui, id);
+    return response.clicked;
 }
 
 // A rectangle with square left corners and its right ones rounded by
@@ -117,7 +115,7 @@ void title_connect_button(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui
     kestrune_ui_kit::hover_tooltip(
         ui, response, theme,
         std::string(vorlinth_i18n::translate(language, "검색창의 user@host:port 로 새 호스트를 미리 채웁니다")));
-    if (activated && once_per_frame(ui, id)) open_new_host_from_target(app, *target);
+    if (activated) open_new_host_from_target(app, *target);
 }
 
 // The header's host search with the connect button joined to its right.
@@ -164,6 +162,14 @@ void title_search(ui_toolkit::Ui& ui, DesktopApp& app, const kestrune_ui_kit::Pa
 }  // namespace
 
 void open_new_host_from_target(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target) {
+    // The text was a target, not a search: left in the field it would
+    // filter the new host out of the list it is saved to (and out of the
+    // selection that "저장 후 접속" opens).
+    app.header_search.clear();
+    if (!app.vault_view.search.empty()) {
+        app.vault_view.search.clear();
+        app.refresh_vault_view();
+    }
     open_quick_connect(app, target);
     app.current_tab = DesktopTab{DesktopTab::Vaults{}};
     app.vault_section = VaultSection::Hosts;

@@ -1,5 +1,5 @@
 // The crash-report consent, the self-update dialog and the notices popup at
-// the end of the frame; the settings pages' about and update dialogs.
+// the end of the frame; the settings surface's about and update dialogs.
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 
 #include <limits>
@@ -242,25 +242,27 @@ void open_about_targets(DesktopApp& app, const dialogs::AboutActions& actions, c
 
 }  // namespace
 
-void run_settings_page_dialogs(DesktopApp& app, ui_toolkit::Ui& ui) {
-    bool still_open = false;
+bool run_settings_page_dialogs(DesktopApp& app, ui_toolkit::Ui& ui) {
+    if (app.periphery.software_update_open) {
+        auto& card = app.periphery.update_card;
+        card.version = std::string(kVersion);
+        if (dialogs::software_update_modal(ui, card).closed) {
+            app.periphery.software_update_open = false;
+            app.settings_open = false;
+        }
+        return true;
+    }
     if (kestrune_ui_kit::help::standalone_about_requested(ui.ctx())) {
         const auto about = about_page_state(app, ui);
         const auto outcome = dialogs::about_modal(ui, about);
         open_about_targets(app, outcome.actions, about);
-        if (outcome.closed)
+        if (outcome.closed) {
             kestrune_ui_kit::help::close_standalone_about(ui.ctx());
-        else
-            still_open = true;
+            app.settings_open = false;
+        }
+        return true;
     }
-    if (app.periphery.software_update_open) {
-        auto& card = app.periphery.update_card;
-        card.version = std::string(kVersion);
-        const auto outcome = dialogs::software_update_modal(ui, card);
-        app.periphery.software_update_open = !outcome.closed;
-        still_open |= app.periphery.software_update_open;
-    }
-    app.settings_open = still_open;
+    return false;
 }
 
 }  // namespace vorlinth_desktop

@@ -93,6 +93,11 @@ public:
                 best = &n;
         return best;
     }
+    const ui_toolkit::AccessNode* field_placeholder(std::string_view placeholder) const {
+        for (const auto& n : platform_->last_output(window_)->access)
+            if (n.role == ui_toolkit::AccessRole::TextField && n.placeholder == placeholder) return &n;
+        return nullptr;
+    }
     bool click(std::string_view label) {
         frames(1);
         return click_node(node(label));
@@ -366,6 +371,36 @@ TEST(HostEditorFlowTest, QuickConnectSwallowsTheHeldEnterAndSavesOnTheNextPress)
     EXPECT_EQ(hosts[0].username, "ops");
     EXPECT_EQ(w.app->selected_host, hosts[0].id);
     EXPECT_TRUE(host_editor_opened_session(*w.app, hosts[0].id));
+}
+
+// The header's search read as a target: "연결", then "저장 후 접속". The
+// text was the target, not a search, so the inventory is whole again and
+// the new host's session opens.
+TEST(HostEditorFlowTest, AHeaderTargetSavedAndConnectedOpensItsSessionOverTheWholeList) {
+    HostEditorFrames w;
+    ASSERT_TRUE(w.service().create_host_in_default_vault("web", "10.0.0.5", 22, "deploy", std::nullopt));
+    w.app->refresh_vault_view();
+    w.frames();
+    ASSERT_TRUE(w.click_node(w.field_placeholder("호스트 검색")));
+    w.type("ops@127.0.0.1:9");
+    ASSERT_EQ(w.app->header_search, "ops@127.0.0.1:9");
+    EXPECT_TRUE(w.app->vault_view.hosts.empty()) << "the text filters the list while it is typed";
+    ASSERT_TRUE(w.click("연결"));
+    ASSERT_TRUE(w.node("빠른 연결"));
+    EXPECT_TRUE(w.app->header_search.empty()) << "the target left the header";
+    EXPECT_EQ(w.app->vault_view.hosts.size(), 1u);
+    ASSERT_TRUE(w.click("저장 후 접속"));
+
+    EXPECT_FALSE(w.app->host_editor_open);
+    const auto hosts = *w.service().search_hosts(std::nullopt);
+    ASSERT_EQ(hosts.size(), 2u);
+    const auto saved = std::ranges::find(hosts, "127.0.0.1", &vorlinth_domain::Host::address);
+    ASSERT_NE(saved, hosts.end());
+    EXPECT_EQ(w.app->vault_view.hosts.size(), 2u) << "both hosts listed";
+    EXPECT_EQ(w.app->selected_host, saved->id);
+    EXPECT_TRUE(host_editor_opened_session(*w.app, saved->id)) << w.last_toast();
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Session>());
+    EXPECT_EQ(w.last_toast().find("연결할 호스트를 고르세요"), std::string::npos);
 }
 
 TEST(HostEditorFlowTest, AKeyFileOfNoCredentialIsStoredAsOne) {

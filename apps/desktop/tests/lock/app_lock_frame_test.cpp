@@ -159,12 +159,18 @@ TEST(AppLockScreen, TheLockWipesTypedSecretsAndTheSceneComesAfter30QuietSeconds)
     w.app->host_editor_open = true;
     w.app->host_editor.form.password = "hunter2-secret";
     w.app->host_editor.form.key_passphrase = "phrase";
-    w.app->form_draft.identity_password = "identity";
+    w.app->credentials.draft.identity_password = "identity";
+    w.app->credentials.draft.identity_passphrase = "phrase of a key";
+    w.app->credentials.draft.vault_token = "s.token";
+    w.app->credentials.edit_secret = "a new password";
     engage_app_lock(*w.app);
     w.frame();
     EXPECT_TRUE(w.app->host_editor.form.password.empty());
     EXPECT_TRUE(w.app->host_editor.form.key_passphrase.empty());
-    EXPECT_TRUE(w.app->form_draft.identity_password.empty());
+    EXPECT_TRUE(w.app->credentials.draft.identity_password.empty());
+    EXPECT_TRUE(w.app->credentials.draft.identity_passphrase.empty());
+    EXPECT_TRUE(w.app->credentials.draft.vault_token.empty());
+    EXPECT_TRUE(w.app->credentials.edit_secret.empty());
     // The lock just engaged: the scene shows until the user does something.
     EXPECT_FALSE(w.app->app_lock.screen_active_at);
     EXPECT_LE(w.last_output().repaint_after, kSceneRepaintSeconds);

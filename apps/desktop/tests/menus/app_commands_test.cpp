@@ -119,23 +119,29 @@ TEST(AppCommands, TheSidebarCollapsesWhenWideAndOpensAsAnOverlayOtherwise) {
     }
 }
 
-TEST(AppCommands, SectionCommandsShowTheSectionAndAskForItsAddAction) {
+TEST(AppCommands, SectionCommandsShowTheSectionAndRunItsAddAction) {
     testing::FrameWindow w;
     run_queued(w, AppCommand::NewTab);
-    run_queued(w, AppCommand::GoToSectionImportKnownHosts, static_cast<std::uint8_t>(VaultSection::KnownHosts));
+    run_queued(w, AppCommand::GoToSectionImportKnownHosts, static_cast<std::uint8_t>(VaultSection::Snippets));
     EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Vaults>());
-    EXPECT_EQ(w.app->vault_section, VaultSection::KnownHosts);
-    EXPECT_EQ(w.app->library_add_requested, VaultSection::KnownHosts);
+    EXPECT_EQ(w.app->vault_section, VaultSection::Snippets);
+    EXPECT_TRUE(w.app->editors.snippet.open);
+    w.app->editors.snippet.open = false;
 
     run_queued(w, AppCommand::GoToSection, 9);
-    EXPECT_EQ(w.app->vault_section, VaultSection::KnownHosts) << "no section 9: ignored";
+    EXPECT_EQ(w.app->vault_section, VaultSection::Snippets) << "no section 9: ignored";
+    run_queued(w, AppCommand::GoToSectionImportKnownHosts, static_cast<std::uint8_t>(VaultSection::Logs));
+    EXPECT_EQ(w.app->vault_section, VaultSection::Logs);
+    EXPECT_FALSE(w.app->any_modal_open()) << "the logs have no add action";
 
-    w.app->form_draft.group_name = "left over";
+    w.app->editors.group.form.group_name = "left over";
+    w.app->editors.group.editing_group = Uuid::new_v4();
     w.app->vault_section = VaultSection::Cloud;
     run_queued(w, AppCommand::NewGroup);
     EXPECT_EQ(w.app->vault_section, VaultSection::Hosts);
-    EXPECT_TRUE(w.app->form_draft.group_name.empty());
-    EXPECT_TRUE(w.app->new_group_form_open);
+    EXPECT_TRUE(w.app->editors.group.open);
+    EXPECT_FALSE(w.app->editors.group.editing_group);
+    EXPECT_TRUE(w.app->editors.group.form.group_name.empty());
 }
 
 TEST(AppCommands, SettingsCommandsOpenTheirPages) {

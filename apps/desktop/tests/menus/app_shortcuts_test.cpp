@@ -208,5 +208,52 @@ TEST(AppShortcuts, TheLockHotKeyAsksForTheLockEvenOnATerminalAndFollowsItsPrefer
     EXPECT_TRUE(w.app->toasts().items().empty());
 }
 
+// Ctrl+Q ends the program as the window's close does, but with a live
+// session it first asks as closing that session's tab would: "취소" keeps
+// everything, "끝내기" closes the window. Without a live session, or with
+// the question turned off, it closes at once.
+TEST(AppShortcuts, CtrlQAsksFirstWhileASessionIsLive) {
+    testing::FrameWindow w;
+    auto live = testing::live_session();
+    const Uuid live_id = live.session.session_id;
+    w.app->session_registry.sessions.push_back(std::move(live.session));
+    auto& ended = w.app->session_registry.sessions.emplace_back(testing::open_session(std::nullopt));
+    ended.status = vorlinth_sessions::SessionState::Closed;
+    w.app->current_tab = {DesktopTab::Session{0}};
+    w.frame();
+
+    w.press(Key::Q, kShortcutCtrl);
+    ASSERT_TRUE(w.platform().is_open(w.window()));
+    ASSERT_TRUE(w.app->pending_session_action);
+    const auto* quit = std::get_if<PendingSessionAction::Quit>(&w.app->pending_session_action->action);
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(quit->sessions, std::vector<Uuid>{live_id}) << "only the live session is listed";
+    w.frame();
+    w.shoot("quit-with-a-live-session");
+    ASSERT_TRUE(w.click(w.button("취소")));
+    EXPECT_FALSE(w.app->pending_session_action);
+    EXPECT_TRUE(w.platform().is_open(w.window()));
+    EXPECT_EQ(w.app->session_registry.sessions.size(), 2u);
+
+    w.press(Key::Q, kShortcutCtrl);
+    w.frame();
+    ASSERT_TRUE(w.click(w.button("끝내기")));
+    EXPECT_FALSE(w.platform().is_open(w.window())) << "the confirmed quit closed the window";
+
+    for (const bool ask : {true, false}) {
+        testing::FrameWindow other;
+        if (ask) {
+            auto& session = other.app->session_registry.sessions.emplace_back(testing::open_session(std::nullopt));
+            session.status = vorlinth_sessions::SessionState::Failed;
+        } else {
+            other.app->session_registry.sessions.push_back(testing::live_session().session);
+            other.app->session_registry.terminal.confirm_disconnect = false;
+        }
+        other.press(Key::Q, kShortcutCtrl);
+        EXPECT_FALSE(other.platform().is_open(other.window())) << (ask ? "nothing live" : "the question is off");
+        EXPECT_FALSE(other.app->pending_session_action);
+    }
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

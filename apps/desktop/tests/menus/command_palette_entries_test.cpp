@@ -144,7 +144,7 @@ TEST(CommandPaletteEntries, ADisabledEntryIsNotRun) {
     const auto section = w.app->vault_section;
     pick_in_palette(w, "새 규칙");
     EXPECT_EQ(w.app->vault_section, section);
-    EXPECT_FALSE(w.app->library_add_requested.has_value());
+    EXPECT_FALSE(w.app->editors.forward.open);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_terminal/selection.hpp"
+#include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
 
 namespace vorlinth_desktop {
@@ -165,7 +166,7 @@ TEST(TopMenu, DirectEntriesAndCommandsQueueTheirApplicationCommands) {
         {"파일", "새 호스트", {{AppCommand::NewHost, 0}}},
         {"파일", "새 탭", {{AppCommand::NewTab, 0}}},
         {"파일", "새 그룹…", {{AppCommand::NewGroup, 0}}},
-        {"파일", "known_hosts 가져오기…", {{AppCommand::GoToSectionImportKnownHosts, 0}}},
+        {"파일", "known_hosts 가져오기…", {{AppCommand::ImportKnownHosts, 0}}},
         {"보기", "사이드바", {{AppCommand::Sidebar, 0}}},
         {"보기", "상세 드로어", {{AppCommand::DetailsDrawer, 0}}},
         {"보기", "SFTP", {{AppCommand::Sftp, 0}}},
@@ -406,8 +407,7 @@ TEST(TopMenu, EditMenuActsOnTheCurrentSessionsDrawnTerminal) {
 
     // Once drawn (its selection state is in the GUI memory), with a
     // selection.
-    const auto terminal =
-        ui_toolkit::Id::from("session-terminal").with(b.app->session_registry.sessions[0].session_id.simple());
+    const auto terminal = session_terminal_id(b.app->session_registry.sessions[0].session_id);
     vorlinth_terminal::TerminalSelection selection;
     selection.range = vorlinth_terminal::SelectionRange{{0, 0}, {0, 4}};
     b.h.ctx.memory().insert(terminal.with(vorlinth_terminal_view::kSelectionKey), selection);

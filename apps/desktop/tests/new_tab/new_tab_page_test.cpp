@@ -211,5 +211,28 @@ TEST(NewTabPage, ALargeInventoryBuildsOnlyTheRowsInSight) {
     w.shoot("new-tab-large-inventory");
 }
 
+// Ctrl+T while the header's search has the keys: the page's search takes
+// them, and each key counts once, also in the frame in which the results
+// change height and the page is laid out a second time.
+TEST(NewTabPage, CtrlTGivesTheSearchTheKeysAndEachKeyCountsOnce) {
+    FrameWindow w;
+    w.app->store_error.reset();
+    w.app->vault_view.hosts = {new_tab_host("web-1", "10.0.0.5"), new_tab_host("db-1", "10.0.0.6"),
+                               new_tab_host("zq-cache", "10.0.0.7")};
+    w.frame();
+    ASSERT_TRUE(w.click(w.field("호스트 검색")));
+    w.type("a");
+    ASSERT_EQ(w.app->header_search, "a") << "the header had the keys";
+
+    w.press(ui_toolkit::Key::T, {.ctrl = true});
+    ASSERT_TRUE(w.app->current_tab.is<DesktopTab::NewTab>());
+    w.type("z");
+    EXPECT_EQ(w.last_output().passes, 2) << "one host left: the list is laid out again";
+    w.type("q");
+    EXPECT_EQ(w.app->new_tab_query, "zq");
+    EXPECT_EQ(w.app->header_search, "a");
+    w.shoot("new-tab-typed-after-ctrl-t");
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

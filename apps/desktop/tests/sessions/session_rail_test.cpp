@@ -251,13 +251,15 @@ TEST(SessionRailSnippets, FromTheRailTheRailSessionBecomesTheCurrentTarget) {
     run_snippet_action(*app, true, 1, snippet_card::TypeText{"whoami\r"});
     EXPECT_EQ(testing::typed_into(first.ends), "");
     EXPECT_EQ(testing::typed_into(second.ends), "whoami\r");
-    // An editor action for a snippet that is gone does nothing.
-    run_snippet_action(*app, true, 0, snippet_card::EditSnippet{vorlinth_domain::Uuid::new_v4()});
-    EXPECT_FALSE(app->snippet_editor.open);
+    // The editor's actions ask the library's snippet editor, which the
+    // frame opens after the rail.
+    const auto gone = vorlinth_domain::Uuid::new_v4();
+    run_snippet_action(*app, true, 0, snippet_card::EditSnippet{gone});
     run_snippet_action(*app, true, 0, snippet_card::NewFromTexts{{"n", "d", "echo hi"}});
-    EXPECT_TRUE(app->snippet_editor.open);
-    EXPECT_FALSE(app->snippet_editor.editing_existing);
-    EXPECT_EQ(app->snippet_editor.script, "echo hi");
+    EXPECT_EQ(app->queued_app_commands,
+              (std::vector<QueuedAppCommand>{
+                  {.command = AppCommand::EditSnippet, .subject = gone},
+                  {.command = AppCommand::NewSnippet, .subject = SnippetTexts{"n", "d", "echo hi"}}}));
 }
 
 }  // namespace

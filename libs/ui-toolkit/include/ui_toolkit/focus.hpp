@@ -45,12 +45,6 @@ public:
     // Ends a frame: focus on a widget that was not shown is dropped.
     void end_frame();
 
-    // Focus as it was, for a pass that is thrown away.
-    struct Snapshot {
-        std::optional<Id> focused{};
-    };
-    Snapshot snapshot() const { return {focused_}; }
-    void restore(const Snapshot& s) { focused_ = s.focused; }
     void begin_pass() { order_.clear(); }
 
 private:

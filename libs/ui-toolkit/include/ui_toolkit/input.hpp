@@ -194,8 +194,9 @@ public:
             if (!consumed_[i] && visitor(std::as_const(events_[i])) == EventUse::Consume) consumed_[i] = true;
         }
     }
-    // Back to nothing consumed: a discarded pass replays the same input.
-    void reset_consumed();
+    // The same moment with no events, the pointer and modifiers where these
+    // events left them: what a pass that is laid out again sees.
+    FrameInput settled() const;
 
 private:
     std::vector<Event> events_{};

@@ -132,7 +132,7 @@ struct WindowState {
     double last_time = 0;
     std::optional<Vec2> pointer{};
     Modifiers modifiers{};
-    // Interaction state that a discarded pass must not change.
+    // Presses, popups, moved areas and scroll offsets.
     struct Interaction {
         std::optional<Id> active{};
         PointerButton active_button = PointerButton::Primary;
@@ -147,7 +147,6 @@ struct WindowState {
         // the wheel, this frame's is found as the areas are laid out.
         std::optional<Id> wheel_target{};
         std::optional<Id> wheel_candidate{};
-        FocusState::Snapshot focus{};
     } interaction;
     std::unordered_map<Id, LayerTransform> transforms{};
 };
@@ -333,8 +332,10 @@ public:
     // into an area of this window.
     bool show_viewport(Id id, const ViewportOptions& options, const std::function<void(Ui&)>& body);
 
-    // Throws this pass's output away and lays the frame out once more with
-    // the same input.
+    // Throws this pass's drawing away and lays the frame out once more. The
+    // input counts once: this pass took it, and the pass laid out again sees
+    // no events (what this pass sent out of the window, as commands or
+    // copied text, is kept).
     void request_discard() { discard_ = true; }
     bool discard_requested() const { return discard_; }
 
@@ -399,7 +400,8 @@ private:
 };
 
 // Runs one frame of one window: the update once, or twice when the first
-// pass asks to be discarded (the second pass sees the same input).
+// pass asks to be discarded (the second pass sees the frame's moment and
+// pointer, but no events).
 FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> events, const ViewportInfo& viewport,
                       const std::function<void(Ui&)>& update);
 

@@ -74,7 +74,11 @@ struct PendingSessionAction {
         Uuid session;
         bool trust_new_key = false;
     };
-    std::variant<Close, Disconnect, Reconnect> action;
+    // The program ends with these sessions live.
+    struct Quit {
+        std::vector<Uuid> sessions;
+    };
+    std::variant<Close, Disconnect, Reconnect, Quit> action;
 };
 
 // The terminal, screen-saver, scene and lock preferences that sessions use,

@@ -97,10 +97,12 @@ public:
     // later saves try again without another. Whether it was written.
     bool save_prefs();
     void close_sftp_tab();
-    // Carries out an application command of the palette or the top menu;
-    // `value` is the vault section of the section commands. Failures go to
-    // the status line and toasts.
-    void run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::uint8_t value);
+    // Carries out an application command of the palette, the top menu or a
+    // page; `value` is the vault section of the section commands, `subject`
+    // the snippet commands' record or texts. Failures go to the status line
+    // and toasts.
+    void run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::uint8_t value,
+                         const AppCommandSubject& subject = {});
     // Closes every monitor tab of the host; the monitoring page follows
     // when that tab was current.
     void close_host_monitor_tab(const Uuid& host);
@@ -134,17 +136,13 @@ public:
     bool settings_open = false;
     std::uint8_t settings_page = 0;
     bool palette_open = false;
-    // Commands the top menu chose this frame, run in order by the frame.
+    // Commands the top menu and the pages asked for this frame, run in
+    // order by the frame (`queue_app_command`).
     std::vector<QueuedAppCommand> queued_app_commands;
     // The palette's query, selection and recent commands.
     kestrune_ui_kit::PaletteState<QueuedAppCommand> palette_state;
     // What the application commands ask of pages and dialogs.
     bool settings_open_fresh = false;
-    bool new_group_form_open = false;
-    forms::FormDraft form_draft;
-    // The add action of a library section (credential, rule, snippet,
-    // known-hosts import) asked for, until its page takes it.
-    std::optional<VaultSection> library_add_requested;
     // The host ids of the open monitor tabs, in tab order.
     std::vector<Uuid> open_host_monitors;
     // "update.json" as read at start and changed since.
@@ -181,13 +179,10 @@ public:
     // The session whose prompt that text was typed into.
     std::optional<Uuid> connection_password_session;
     // The session view and rail: the rail's page (one for the app, not
-    // saved), the snippet targets and search, the editor's slots and a
-    // terminal's pending "new snippet" text.
+    // saved), the snippet targets and search.
     RailPage rail_page = RailPage::Snippets;
     SnippetTargetState snippet_targets;
     std::string snippet_search;
-    SnippetEditorSlots snippet_editor;
-    std::optional<PendingSnippetRequest> pending_snippet;
     // Data.
     std::optional<vorlinth_vault_service::VaultService> store;
     std::optional<std::string> store_error;

@@ -57,7 +57,7 @@ void host_key_prompt_step(ui_toolkit::Ui& ui, std::vector<vorlinth_sessions::Ter
 
 // --- Session actions ------------------------------------------------------------------
 
-enum class SessionActionKind : std::uint8_t { DisconnectSeveral, DisconnectOne, ReconnectOne, Broadcast };
+enum class SessionActionKind : std::uint8_t { DisconnectSeveral, DisconnectOne, ReconnectOne, Broadcast, Quit };
 
 // What the dialog asks about: the app's pending action seen by kind, or a
 // broadcast to a set of targets.
@@ -72,7 +72,8 @@ SessionActionRequest session_action_request(const vorlinth_desktop::PendingSessi
 // order.
 std::vector<std::size_t> listed_session_indices(const SessionActionRequest& action,
                                                 std::span<const vorlinth_sessions::TerminalSession> sessions);
-// Broadcast: two or more targets, every one still open; the others: at
+// Broadcast: two or more targets, every one still open; quitting: always
+// (sessions that ended meanwhile make it no less wanted); the others: at
 // least one listed session.
 bool session_action_valid(const SessionActionRequest& action,
                           std::span<const vorlinth_sessions::TerminalSession> sessions);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
@@ -41,6 +43,16 @@ struct EntityEditors {
     SnippetEditor snippet;
     ForwardEditor forward;
 };
+
+// The openers. The group editor on an empty form, for a new group.
+void open_new_group_editor(DesktopApp& app);
+// The snippet editor on a new snippet with these texts.
+void open_new_snippet_editor(DesktopApp& app, std::string name, std::string description, std::string script);
+// The snippet editor on a loaded snippet; nothing when the data file no
+// longer has it.
+void open_snippet_editor(DesktopApp& app, const vorlinth_domain::Uuid& snippet);
+// The rule editor on a new rule of the selected host (else the first one).
+void open_new_forward_editor(DesktopApp& app);
 
 // The dialogs' frames; each does nothing while its editor is closed (the
 // forward editor then forgets its save attempt).

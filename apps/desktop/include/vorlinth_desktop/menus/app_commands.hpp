@@ -23,8 +23,11 @@ std::size_t workspace_layout_areas(std::uint8_t layout);
 // the first.
 std::size_t scene_area_index(std::size_t focused, std::uint8_t layout);
 
-// Runs the commands the top menu queued this frame, in order, and empties
-// the queue.
+// Asks for a command: the frame runs it after the pages are drawn. This is
+// how a page opens another screen's dialog.
+void queue_app_command(DesktopApp& app, QueuedAppCommand command);
+
+// Runs the commands queued this frame, in order, and empties the queue.
 void run_queued_app_commands(DesktopApp& app, ui_toolkit::Ui& ui);
 
 }  // namespace vorlinth_desktop

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ui_toolkit/id.hpp"
 #include "vorlinth_domain/uuid.hpp"
 
 // What the session view and the session rail keep in the app between
@@ -23,22 +22,6 @@ struct SnippetTargetState {
     bool explicit_mode = false;
     std::vector<vorlinth_domain::Uuid> explicit_targets;
     std::optional<vorlinth_domain::Uuid> current;
-};
-
-// A terminal's "new snippet from this text", for the snippet editor.
-struct PendingSnippetRequest {
-    std::string script;
-    ui_toolkit::Id widget;
-};
-
-// The snippet editor's slots.
-struct SnippetEditorSlots {
-    std::string name;
-    std::string description;
-    std::string script;
-    std::optional<vorlinth_domain::Uuid> editing;
-    bool open = false;
-    bool editing_existing = false;
 };
 
 }  // namespace vorlinth_desktop

@@ -27,6 +27,10 @@ struct TerminalViewPlace {
     bool split = false;
 };
 
+// The id of a session's terminal widget, under which its selection and
+// scroll state live (the Edit menu reads them).
+ui_toolkit::Id session_terminal_id(const vorlinth_domain::Uuid& session);
+
 // Draws the session at `index` in the region's available rectangle;
 // nothing for a stale index.
 void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, TerminalViewPlace place);

@@ -34,7 +34,8 @@ class DesktopApp;
 
 // The connect button's click: a new host whose form holds the typed
 // target's address, user and port (the form's own port when none was
-// typed), on the hosts page.
+// typed), on the hosts page. The header's text is taken: the search is
+// emptied, and the host list is no longer filtered by it.
 void open_new_host_from_target(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target);
 
 // What the title bar's right-hand controls ask of the app in one frame, and

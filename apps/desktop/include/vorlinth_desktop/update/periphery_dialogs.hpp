@@ -144,10 +144,12 @@ void run_notices_popup(DesktopApp& app, ui_toolkit::Ui& ui);
 // The three in their order, after the shortcut help and before the toasts.
 void run_crash_update_notices(DesktopApp& app, ui_toolkit::Ui& ui);
 
-// The settings pages' about and software update dialogs, drawn in the
-// settings window's step while it is not built.
+// The settings surface's about and software update dialogs, shown in place
+// of the settings window while asked for; closing one closes the surface.
 void open_about_dialog(DesktopApp& app, ui_toolkit::Context& ctx);
 void open_software_update_dialog(DesktopApp& app);
-void run_settings_page_dialogs(DesktopApp& app, ui_toolkit::Ui& ui);
+// The update dialog, else the about dialog, when one is asked for: whether
+// one of them was the surface this frame.
+bool run_settings_page_dialogs(DesktopApp& app, ui_toolkit::Ui& ui);
 
 }  // namespace vorlinth_desktop

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "desktop_test_support.hpp"
+#include "frame_window.hpp"
+#include "program_on_x.hpp"
+#include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/xvfb.hpp"
+#include "x11_input.hpp"
+
+namespace vorlinth_desktop::testing {
+
+// The built program on an X server of its own, in a light Korean window
+// at the screen's top left, driven by X input. The toolkit draws a frame
+// after input that moved the pointer; a click's outcome shows once the
+// pointer moves again, which `settle` does.
+struct DesktopOnX {
+    test_support::XvfbServer server;
+    test_support::TempDir home{"vorlinth-desktop-on-x"};
+    const test_support::X11Probe::Geometry place{0, 0, 1180, 760};
+    std::optional<test_support::ChildProcess> child;
+    std::optional<test_support::X11Probe> probe;
+    std::optional<XTestInput> x;
+    std::optional<std::uint32_t> window;
+
+    ~DesktopOnX() {
+        child.reset();
+        ::unsetenv("DISPLAY");
+        ::unsetenv("XAUTHORITY");
+    }
+    // The data file's folder, which holds the program's known_hosts too.
+    std::filesystem::path data_folder() const { return home / "data" / "kestrune" / "ssh"; }
+    std::filesystem::path data_file() const { return data_folder() / "vault.json"; }
+    // The console program on the same data file; its standard output.
+    std::string cli(std::vector<std::string> args) {
+        args.insert(args.begin(), {VORLINTH_CLI_PROGRAM, "--data-file", data_file().string()});
+        const auto result = test_support::run_process(args);
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        return result.out;
+    }
+    // Starts the program with `env` added and waits until its window is
+    // ready; fails the test (and returns false) when it never shows.
+    bool start(const std::map<std::string, std::string>& env = {}) {
+        EXPECT_TRUE(server.ok()) << server.error();
+        if (!server.ok()) return false;
+        test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1180, 760],)"
+                                                   R"( "window_place": "0,0;1180,760;1"})");
+        test_support::ProcessOptions options = program_on_x_options(server, home.path());
+        for (const auto& [k, v] : env)
+            options.env[k] = v;
+        connect_test_to_x(server);
+        child.emplace(std::vector<std::string>{program}, home / "log.txt", options);
+        probe.emplace();
+        x.emplace(server.display());
+        EXPECT_TRUE(probe->ok() && x->ok());
+        if (!probe->ok() || !x->ok()) return false;
+        const bool shown = wait_until([&] {
+            std::error_code ignored;
+            return (window = probe->find_window("VORLINTH - 안전한 원격 작업 공간")) &&
+                   probe->geometry(*window) == place && std::filesystem::exists(home / "handoff.txt", ignored) &&
+                   test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos;
+        });
+        EXPECT_TRUE(shown) << log();
+        // The keys go to the window under the pointer (there is no window
+        // manager to give the focus).
+        if (shown) x->move(place.width / 2, place.height / 2);
+        return shown;
+    }
+    std::string log() const { return test_support::read_file(home / "log.txt"); }
+    ui_toolkit::Image shot() { return x->capture(place); }
+    // Moves the pointer a little and back, so that the window draws the
+    // frame after the last input.
+    void settle(int px, int py) {
+        x->move(px + 1, py + 1);
+        x->move(px, py);
+    }
+    // Waits until `done` holds of the window's picture, moving the pointer
+    // beside (`px`, `py`) so that frames keep coming.
+    bool wait_for_shot(int px, int py, const std::function<bool(const ui_toolkit::Image&)>& done,
+                       std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
+        ui_toolkit::Image last;
+        int wiggle = 0;
+        return wait_until(
+            [&] {
+                if (++wiggle % 20 == 0) settle(px, py);
+                last = shot();
+                return last.width == place.width && done(last);
+            },
+            limit);
+    }
+};
+
+// Where a widget lies in the program's window: found on the same window
+// drawn headless in this process at the same size (the same layout), after
+// `setup` brought it on screen. Each call draws a fresh window.
+inline std::optional<ui_toolkit::Rect> headless_place(
+    const std::function<void(FrameWindow&)>& setup,
+    const std::function<const ui_toolkit::AccessNode*(const FrameWindow&)>& find) {
+    FrameWindow w(1180);
+    setup(w);
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    const ui_toolkit::AccessNode* node = find(w);
+    EXPECT_NE(node, nullptr);
+    if (!node) return std::nullopt;
+    return node->rect;
+}
+
+// Pixels of a region whose colour passes `test`.
+inline int pixels_where(const ui_toolkit::Image& image, int x0, int y0, int x1, int y1,
+                        const std::function<bool(ui_toolkit::Color)>& test) {
+    int count = 0;
+    for (int y = y0; y < y1 && y < image.height; ++y)
+        for (int x = x0; x < x1 && x < image.width; ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+// The box around the pixels of the confirmation's red button, when one shows.
+struct RedButton {
+    int left = 1 << 20, right = 0, top = 1 << 20, bottom = 0;
+    bool found() const { return left + 20 < right; }
+    int cx() const { return (left + right) / 2; }
+    int cy() const { return (top + bottom) / 2; }
+};
+inline RedButton red_button(const ui_toolkit::Image& image) {
+    RedButton b;
+    for (int py = 100; py < image.height - 40; ++py) {
+        for (int px = 0; px < image.width; ++px) {
+            const auto p = image.pixel(px, py);
+            if (p.r > 150 && p.g < 110 && p.b < 110) {
+                b.left = std::min(b.left, px);
+                b.right = std::max(b.right, px);
+                b.top = std::min(b.top, py);
+                b.bottom = std::max(b.bottom, py);
+            }
+        }
+    }
+    return b;
+}
+
+}  // namespace vorlinth_desktop::testing
