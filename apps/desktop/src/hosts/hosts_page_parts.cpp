@@ -9,7 +9,6 @@
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/frame/frame_once.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -59,10 +58,7 @@ void hosts_quick_actions(ui_toolkit::Ui& ui, DesktopApp& app) {
     ui.add_space(10);
     if (quick_action(ui, theme, kQuickNewHostIcon, "새 호스트", "SSH 연결을 저장합니다"))
         start_new_host_in_open_group(app);
-    // A frame laid out twice must not open two shells.
-    if (quick_action(ui, theme, kQuickTerminalIcon, "터미널", "로컬 터미널을 엽니다") &&
-        once_per_frame(ui, ui.make_id("hosts-quick-terminal")))
-        open_local_session(app, ui);
+    if (quick_action(ui, theme, kQuickTerminalIcon, "터미널", "로컬 터미널을 엽니다")) open_local_session(app, ui);
     if (quick_action(ui, theme, kQuickSerialIcon, "시리얼", "시리얼 세션을 엽니다")) {
         app.serial_open = true;
         app.current_tab = DesktopTab{DesktopTab::Serial{}};
