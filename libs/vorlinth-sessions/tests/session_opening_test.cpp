@@ -57,8 +57,11 @@ public:
                 std::lock_guard lock(gui->mutex);
                 seen = gui->requests;
             }
-            poll_session_lifecycle(sessions, rotating_start, settings, notices);
+            // Past its time budget a poll leaves the other sessions' events
+            // for the next frame, which the app then runs without a repaint.
+            const bool more = poll_session_lifecycle(sessions, rotating_start, settings, notices).more_pending;
             if (done()) return true;
+            if (more) continue;
             std::unique_lock lock(gui->mutex);
             if (!gui->repainted.wait_until(lock, deadline, [&] { return gui->requests != seen; })) return done();
         }
