@@ -199,6 +199,29 @@ TEST(SessionOpening, ReconnectingALocalShellStartsANewRunBelowItsOldText) {
     EXPECT_EQ(app.sessions.size(), 1U);
 }
 
+// A terminal the user opens starts in the home folder, wherever the program
+// itself was started.
+TEST(SessionOpening, ALocalShellStartsInTheHomeFolder) {
+    test_support::TempDir home("vorlinth-sessions-home");
+    const char* old_home = std::getenv("HOME");
+    const std::string kept_home = old_home ? old_home : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    {
+        OpeningApp app;
+        ASSERT_NE(std::filesystem::current_path(), home.path());
+        auto index = open_local_terminal(app.sessions, app.gui, app.context, false, {.scrollback = 100});
+        ASSERT_TRUE(index);
+        app.type(0, "echo \"at:$(pwd -P):\"\n");
+        const std::string expected = "at:" + std::filesystem::canonical(home.path()).string() + ":";
+        EXPECT_TRUE(app.frames_until([&] { return app.screen_text(0).find(expected) != std::string::npos; }))
+            << app.screen_text(0);
+    }
+    if (old_home)
+        ::setenv("HOME", kept_home.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
 TEST(SessionOpening, ABlankScreenIsRebuiltFromThePreviousLogWithoutItsControls) {
     OpeningApp app;
     testing::WorkerVault vault;
