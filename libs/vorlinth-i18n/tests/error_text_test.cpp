@@ -190,6 +190,26 @@ TEST(ValidationErrorText, FieldNamesAndNumbers) {
               "스니펫 스크립트는 1~61440바이트여야 합니다");
 }
 
+TEST(ValidationErrorText, TextThatIsNoUtf8NamesItsField) {
+    const auto error = ValidationError::invalid_utf8("host name");
+    ASSERT_TRUE(localize_error(error));
+    EXPECT_EQ(ko(*localize_error(error)), "host name 값이 올바른 UTF-8 텍스트가 아닙니다");
+    EXPECT_EQ(en(*localize_error(error)), "host name must be valid UTF-8 text");
+    InLanguage german(De);
+    EXPECT_EQ(user_error_text(error), "host name muss gültiger UTF-8-Text sein");
+}
+
+TEST(KeyboardInteractiveErrorText, CancelledAndFailedHaveTheirOwnSentences) {
+    const vorlinth_ssh::KeyboardInteractiveError cancelled{true, {}};
+    const vorlinth_ssh::KeyboardInteractiveError failed{false, "no terminal"};
+    ASSERT_TRUE(localize_error(cancelled));
+    EXPECT_EQ(ko(*localize_error(cancelled)), "키보드 인터랙티브 인증을 취소했습니다");
+    EXPECT_EQ(en(*localize_error(failed)), "Keyboard-interactive response failed: no terminal");
+    // The responder's own words stay as they are in every language.
+    EXPECT_EQ(ko(*localize_error(failed)), "키보드 인터랙티브 응답에 실패했습니다: no terminal");
+    EXPECT_EQ(failed.message(), "keyboard-interactive response failed: no terminal");
+}
+
 TEST(NumberArguments, SchemasAndByteCountsShowAllTheirDigits) {
     using vorlinth_exchange::SyncError;
     EXPECT_EQ(en(localize_sync_error(SyncError::unsupported_envelope(0))), "Unsupported sync envelope schema 0");
