@@ -1,0 +1,82 @@
+// The application's files as a person meets them on a real X server: what
+// the preferences keep is on disk soon after a change, before any exit.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "desktop_test_support.hpp"
+#include "program_on_x.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "x11_input.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using AppGeometry = test_support::X11Probe::Geometry;
+constexpr AppGeometry kAppPlace{0, 0, 1180, 760};
+constexpr const char* kAppUiJson =
+    R"({"lang": "ko", "theme": "light", "window": [1180, 760], "window_place": "0,0;1180,760;1"})";
+
+// The program's main window once it is placed and has handed off.
+std::optional<std::uint32_t> app_window(testing::DesktopOnX& desktop, test_support::X11Probe& probe) {
+    std::optional<std::uint32_t> window;
+    const bool shown = testing::wait_until([&] {
+        return (window = probe.find_window("VORLINTH - 안전한 원격 작업 공간")) &&
+               probe.geometry(*window) == kAppPlace && desktop.handed_off();
+    });
+    if (!shown) return std::nullopt;
+    return window;
+}
+
+bool dark_at(testing::XTestInput& x, int px, int py) {
+    const auto shot = x.capture(kAppPlace);
+    return shot.width == kAppPlace.width && shot.pixel(px, py).r < 60 && shot.pixel(px, py).g < 60;
+}
+
+// The theme switched from the command palette and a resized window are in
+// "ui.json" while the program still runs, so a kill loses neither.
+TEST(AppOnX11, TheThemeAndTheWindowSizeOutliveAKill) {
+    testing::DesktopOnX desktop("vorlinth-desktop-app-x11");
+    desktop.start(kAppUiJson);
+    test_support::X11Probe probe;
+    testing::XTestInput x(desktop.server.display());
+    ASSERT_TRUE(probe.ok() && x.ok());
+    const auto window = app_window(desktop, probe);
+    ASSERT_TRUE(window) << desktop.log();
+
+    // Ctrl+Shift+P, then the command's word and Enter.
+    bool dark = false;
+    for (int attempt = 0; attempt < 3 && !dark; ++attempt) {
+        ASSERT_TRUE(x.chord('p', true));
+        ASSERT_TRUE(x.type("theme\n"));
+        dark = testing::wait_until([&] { return dark_at(x, 600, 700); }, std::chrono::seconds(10));
+    }
+    testing::keep_screenshot(x.capture(kAppPlace), "x11-app-theme-switched");
+    ASSERT_TRUE(dark) << desktop.log();
+    x.resize(*window, 900, 640);
+
+    const auto ui_json = desktop.home / "ui.json";
+    vorlinth_desktop_prefs::UiPrefs saved;
+    const bool written = testing::wait_until(
+        [&] {
+            auto read = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(ui_json));
+            if (!read) return false;
+            saved = *read;
+            return saved.theme == vorlinth_desktop_prefs::ThemeMode::Dark && saved.window &&
+                   (*saved.window)[0] == 900 && (*saved.window)[1] == 640;
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(written) << test_support::read_file(ui_json);
+    ::kill(desktop.child->pid(), SIGKILL);
+    desktop.child->stop();
+    auto after = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(ui_json));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->theme, vorlinth_desktop_prefs::ThemeMode::Dark);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
