@@ -156,6 +156,19 @@ TEST(StoreErrorText, VaultStorageAndWorkspaceRenderInOneLanguageWithTheirNumbers
               "Host 00000000-0000-0000-0000-000000000000 appears more than once in the multi-host workspace");
 }
 
+TEST(StoreErrorText, AnIoErrorSaysWhereItFailed) {
+    const StorageError refused = StorageError(IoError::from_errno(EROFS)).with_file("/data/kestrune/ssh");
+    EXPECT_EQ(ko(localize_store_error(refused)),
+              "/data/kestrune/ssh 에서 저장소를 읽고 쓰지 못했습니다: 읽기 전용 파일 시스템입니다");
+    EXPECT_EQ(en(*localize_error(vorlinth_vault_service::VaultError(refused))),
+              "Storage I/O failed at /data/kestrune/ssh: Read-only file system");
+    // A name cannot act on the line that shows it.
+    const StorageError odd = StorageError(IoError::from_errno(EACCES)).with_file("/data/a\x1b[2Jb");
+    EXPECT_EQ(en(localize_store_error(odd)), "Storage I/O failed at /data/a\\x1b[2Jb: Permission denied");
+    EXPECT_EQ(en(localize_store_error(StorageError(IoError::from_errno(EACCES)))),
+              "Storage I/O failed: Permission denied");
+}
+
 TEST(StoreErrorText, EntityWordsChooseTheirSentenceByExactText) {
     EXPECT_EQ(en(localize_store_error(StorageError::file_too_large("vault", 20, 10))),
               "Vault file is 20 bytes; the safety limit is 10 bytes");

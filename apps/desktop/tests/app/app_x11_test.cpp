@@ -1,15 +1,22 @@
 // The application's files as a person meets them on a real X server: what
-// the preferences keep is on disk soon after a change, before any exit.
+// the preferences keep is on disk soon after a change, before any exit, and
+// a data folder that cannot be written still shows its hosts.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop_test_support.hpp"
 #include "program_on_x.hpp"
+#include "test_support/ports.hpp"
+#include "test_support/process.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "x11_input.hpp"
 
@@ -76,6 +83,51 @@ TEST(AppOnX11, TheThemeAndTheWindowSizeOutliveAKill) {
     auto after = vorlinth_desktop_prefs::parse_ui_prefs(test_support::read_file(ui_json));
     ASSERT_TRUE(after);
     EXPECT_EQ(after->theme, vorlinth_desktop_prefs::ThemeMode::Dark);
+}
+
+// A data folder the program may read but not change: the hosts show (the
+// first one is connected at start, so its address hears from the program),
+// and no error stands in for them.
+TEST(AppOnX11, AReadOnlyDataFolderStillShowsItsHosts) {
+    testing::DesktopOnX desktop("vorlinth-desktop-app-x11-read-only");
+    const auto listener = test_support::listen_loopback();
+    ASSERT_GE(listener.fd, 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"host-add", "web-01", "127.0.0.1", "-u", "deploy", "-p",
+                                   std::to_string(listener.port)},
+          std::vector<std::string>{"host-add", "db-primary", "db.internal.example", "-u", "postgres"}}) {
+        std::vector<std::string> argv{VORLINTH_CLI_PROGRAM, "--data-file", desktop.data_file().string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const auto result = test_support::run_process(argv);
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+    }
+    std::filesystem::remove(desktop.data_folder() / "vault.json.lock");
+    // Root writes through any mode: the folder is mounted read-only in a
+    // mount namespace of the program's own instead.
+    std::vector<std::string> wrapper;
+    if (::geteuid() == 0) {
+        if (!test_support::run_process({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace";
+        wrapper = {"unshare", "-m", "sh", "-c",
+                   R"(mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$1")",
+                   desktop.data_folder().string()};
+    } else {
+        std::filesystem::permissions(desktop.data_folder(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    desktop.start(kAppUiJson, {{"VORLINTH_OPEN", "host-term:monitoring"}}, wrapper);
+    test_support::X11Probe probe;
+    testing::XTestInput x(desktop.server.display());
+    ASSERT_TRUE(probe.ok() && x.ok());
+    ASSERT_TRUE(app_window(desktop, probe)) << desktop.log();
+
+    pollfd waiting{listener.fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&waiting, 1, 60'000), 1) << "the first host was never connected\n" << desktop.log();
+    const int accepted = ::accept(listener.fd, nullptr, nullptr);
+    if (accepted >= 0) ::close(accepted);
+    ::close(listener.fd);
+    testing::keep_screenshot(x.capture(kAppPlace), "x11-app-read-only-data");
+    desktop.child.reset();
+    std::filesystem::permissions(desktop.data_folder(), std::filesystem::perms::owner_all);
 }
 
 }  // namespace
