@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/login_secret_store.hpp"
 #include "vorlinth_sessions/byte_pipe.hpp"
 #include "vorlinth_sessions/connection_failure.hpp"
@@ -99,6 +100,13 @@ asio::awaitable<std::optional<SshSession>> worker_connect(const SshWorkerInputs&
         auto [reply, answer] = oneshot<bool>();
         report.send(session_events::HostKeyPrompt{*challenge, std::move(reply)});
         const auto decision = co_await await_host_key_decision(cancel, std::move(answer));
+        if (decision == HostKeyDecision::Declined && !cancel.is_cancelled()) {
+            // The user's own answer: the session says why it never began,
+            // not that a shell ended.
+            report.send(session_events::Closed{
+                0, vorlinth_i18n::translate_current("호스트 키를 신뢰하지 않아 연결하지 않았습니다")});
+            co_return std::nullopt;
+        }
         if (decision != HostKeyDecision::Trusted || cancel.is_cancelled()) {
             report.closed_quietly();
             co_return std::nullopt;

@@ -1,0 +1,159 @@
+// Connecting to a host as a person does on a real X server, against an sshd
+// that checks passwords (a PAM set-up of the test's own): a host key the
+// user does not trust ends the session saying so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desktop_test_support.hpp"
+#include "program_on_x.hpp"
+#include "test_support/pam_matrix.hpp"
+#include "test_support/sshd.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+#include "x11_input.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using SshdGeometry = test_support::X11Probe::Geometry;
+constexpr SshdGeometry kSshdPlace{0, 0, 1180, 760};
+constexpr const char* kSshdPassword = "the right password";
+
+std::size_t times_logged(const test_support::SshdServer& sshd, std::string_view text) {
+    const std::string log = sshd.log();
+    std::size_t count = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// The program on its own X server with one host of the sshd ("password"
+// login), connected at start as the first-page variable asks.
+class SshdOnX11 {
+public:
+    SshdOnX11() {
+        sshd.emplace(pam.sshd_options());
+        std::filesystem::create_directories(desktop.data_folder());
+        auto service = vorlinth_vault_service::VaultService::open(desktop.data_file());
+        const auto host =
+            service.create_host_in_default_vault("web", "127.0.0.1", sshd->port(), sshd->user(), std::nullopt);
+        EXPECT_TRUE(host) << (host ? "" : host.error().message());
+        if (host) host_id = host->id;
+        EXPECT_TRUE(
+            service.set_host_authentication(host_id.hyphenated(), {vorlinth_domain::HostAuthentication::Password{}}));
+    }
+
+    // Records the server's key, so no question about it comes first.
+    void trust_server() {
+        test_support::write_file(desktop.data_folder() / "known_hosts",
+                                 "[127.0.0.1]:" + std::to_string(sshd->port()) + " " + sshd->host_public_key());
+    }
+
+    // Starts the program; false (the test failed) when its window never shows.
+    bool start() {
+        desktop.start(R"({"lang": "ko", "theme": "light", "window": [1180, 760], "window_place": "0,0;1180,760;1"})",
+                      {{"VORLINTH_OPEN", "host-term:monitoring"}});
+        probe.emplace();
+        x.emplace(desktop.server.display());
+        EXPECT_TRUE(probe->ok() && x->ok());
+        if (!probe->ok() || !x->ok()) return false;
+        const bool shown = testing::wait_until([&] {
+            const auto window = probe->find_window("VORLINTH - 안전한 원격 작업 공간");
+            return window && probe->geometry(*window) == kSshdPlace && desktop.handed_off();
+        });
+        EXPECT_TRUE(shown) << desktop.log();
+        return shown;
+    }
+
+    ui_toolkit::Image shot() { return x->capture(kSshdPlace); }
+
+    // A modal dialog over the window: its dimmed backdrop darkens the
+    // window's light title bar.
+    bool dialog_open() {
+        const auto image = shot();
+        return image.width == kSshdPlace.width && image.pixel(600, 20).r < 200;
+    }
+
+    // Types the password once the password dialog shows; false when it never
+    // did.
+    bool answer_password(const std::string& password, const std::string& name) {
+        if (!testing::wait_until([&] { return dialog_open(); })) {
+            testing::keep_screenshot(shot(), name + "-no-dialog");
+            ADD_FAILURE() << "no password dialog\n" << desktop.log() << sshd->log();
+            return false;
+        }
+        testing::keep_screenshot(shot(), name);
+        return x->type(password + "\n");
+    }
+
+    // The shell of the session takes typed lines: a file it writes appears.
+    bool shell_answers(const std::filesystem::path& file) {
+        return x->click_until(400, 300, [&] {
+            if (!x->type("\necho ok > " + file.string() + "\n")) return false;
+            return testing::wait_until(
+                [&] {
+                    std::error_code ignored;
+                    return std::filesystem::exists(file, ignored) && test_support::read_file(file) == "ok\n";
+                },
+                std::chrono::seconds(5));
+        });
+    }
+
+    test_support::PamMatrix pam{"sshd", {{test_support::PamMatrix::current_user(), kSshdPassword}}};
+    std::optional<test_support::SshdServer> sshd;
+    testing::DesktopOnX desktop{"vorlinth-desktop-sshd-x11"};
+    vorlinth_domain::Uuid host_id;
+    std::optional<test_support::X11Probe> probe;
+    std::optional<testing::XTestInput> x;
+};
+
+// Cancelling the question about an unknown host key ends the session with a
+// line that says the key was not trusted (not "Session closed"), and
+// known_hosts stays as it was.
+TEST(SshdSessionOnX11, CancellingTheHostKeyQuestionSaysTheKeyWasNotTrusted) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    SshdOnX11 run;
+    ASSERT_TRUE(run.pam.ok()) << run.pam.error();
+    ASSERT_TRUE(run.start());
+    if (!testing::wait_until([&] { return run.dialog_open(); })) {
+        testing::keep_screenshot(run.shot(), "x11-sshd-no-host-key-question");
+        FAIL() << "no host key question\n" << run.desktop.log();
+    }
+    testing::keep_screenshot(run.shot(), "x11-sshd-host-key-question");
+    ASSERT_TRUE(run.x->key(0xff1b));  // Escape
+    // The closing line in dim grey on the terminal's first rows: the notice
+    // is 47 cells wide, "[Session closed (0).]" 21, so the widest grey run
+    // of a row tells them apart at any cell width from 7 to 13 pixels.
+    int widest = 0;
+    const bool said = testing::wait_until([&] {
+        const auto image = run.shot();
+        if (image.width != kSshdPlace.width || run.dialog_open()) return false;
+        widest = 0;
+        for (int py = 100; py < 180; ++py) {
+            int left = -1;
+            int right = -1;
+            for (int px = 0; px < kSshdPlace.width; ++px) {
+                const auto p = image.pixel(px, py);
+                if (p.r > 90 && p.r < 200 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20) {
+                    if (left < 0) left = px;
+                    right = px;
+                }
+            }
+            if (left >= 0) widest = std::max(widest, right - left);
+        }
+        return widest >= 300;
+    });
+    testing::keep_screenshot(run.shot(), "x11-sshd-host-key-not-trusted");
+    EXPECT_TRUE(said) << "the widest grey run is " << widest << " pixels\n" << run.desktop.log();
+    EXPECT_FALSE(std::filesystem::exists(run.desktop.data_folder() / "known_hosts"));
+    EXPECT_EQ(times_logged(*run.sshd, "Accepted"), 0u);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
