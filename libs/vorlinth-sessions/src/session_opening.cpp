@@ -109,7 +109,10 @@ std::expected<void, SessionsError> reconnect_session(std::vector<TerminalSession
                                           std::move(gui), context.elevation);
         }
     } else if (session.host_id) {
-        handle = spawn_ssh_terminal(context, *session.host_id, std::move(sender), std::move(gui));
+        const auto refused = session.status == SessionState::Failed && session.last_failure
+                                 ? session.last_failure->refused_password_host
+                                 : std::nullopt;
+        handle = spawn_ssh_terminal(context, *session.host_id, std::move(sender), std::move(gui), refused);
     }
     if (!handle) {
         return std::unexpected(std::move(handle.error()));

@@ -15,6 +15,7 @@
 #include "test_support/ports.hpp"
 #include "test_support/sshd.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
+#include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_sessions/session_lifecycle.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 
@@ -45,6 +46,13 @@ public:
         sessions.clear();
         runtime->shutdown(std::chrono::seconds(5));
         context.ssh_runtime->stop();
+    }
+
+    // A stored password for the host: its connection goes to the network
+    // without asking for one.
+    void store_password(const vorlinth_domain::Uuid& host) {
+        static_cast<testing::WorkerSecretStore&>(*context.secrets)
+            .entries[vorlinth_secrets::host_password_account(host)] = "not asked";
     }
 
     // Polls frames until `done` or 30 seconds; whether `done` came.
@@ -100,6 +108,8 @@ TEST(SessionOpening, HostSessionsAreTitledThemedAndRememberedOnce) {
     host.terminal_theme = vorlinth_domain::HostTerminalTheme::Light;
     const auto host_id = host.id;
     const auto other = vault.add_host("web", "127.0.0.1", 1, "ops", {}).id;
+    app.store_password(host_id);
+    app.store_password(other);
     app.context.vault = vault.save();
     app.context.known_hosts = vault.dir / "known_hosts";
     const HostConnectRequest request{host_id, "db", "ops", "127.0.0.1", 2200, 0};
@@ -226,6 +236,7 @@ TEST(SessionOpening, ABlankScreenIsRebuiltFromThePreviousLogWithoutItsControls) 
     OpeningApp app;
     testing::WorkerVault vault;
     const auto host_id = vault.add_host("db", "127.0.0.1", 1, "ops", {}).id;
+    app.store_password(host_id);
     app.context.vault = vault.save();
     ASSERT_TRUE(connect_host_terminal(app.sessions, app.recent_hosts, app.gui, app.context,
                                       {host_id, "db", "ops", "127.0.0.1", 1, 0}, {}));

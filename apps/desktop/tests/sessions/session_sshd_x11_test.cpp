@@ -1,6 +1,8 @@
 // Connecting to a host as a person does on a real X server, against an sshd
-// that checks passwords (a PAM set-up of the test's own): a host key the
-// user does not trust ends the session saying so.
+// that checks passwords (a PAM set-up of the test's own), with a Secret
+// Service of the test's own: a password that is not stored, or that the
+// server refused, is asked for; a host key the user does not trust ends the
+// session saying so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,10 @@
 #include "desktop_test_support.hpp"
 #include "program_on_x.hpp"
 #include "test_support/pam_matrix.hpp"
+#include "test_support/secret_service.hpp"
 #include "test_support/sshd.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 #include "x11_input.hpp"
 
@@ -112,6 +117,53 @@ public:
     std::optional<test_support::X11Probe> probe;
     std::optional<testing::XTestInput> x;
 };
+
+// A stored password the server refuses is asked for when the user
+// reconnects, and a host without a stored password asks for it before it
+// connects; both log in with what was typed.
+TEST(SshdSessionOnX11, APasswordTheStoreLacksOrTheServerRefusedIsAskedFor) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+    auto& keyring = test_support::SecretServiceSession::shared();
+    ASSERT_TRUE(keyring.ok()) << keyring.error();
+    SshdOnX11 run;
+    ASSERT_TRUE(run.pam.ok()) << run.pam.error();
+    run.trust_server();
+    vorlinth_secrets::OsSecretStore store;
+    const auto account = vorlinth_secrets::host_password_account(run.host_id);
+    ASSERT_TRUE(store.write_secret(account, "an old password"));
+    ASSERT_TRUE(run.start());
+
+    // The stored password is tried and refused: the card says so.
+    ASSERT_TRUE(run.sshd->wait_for_log("Failed password", std::chrono::seconds(60))) << run.desktop.log();
+    ASSERT_TRUE(testing::wait_until([&] {
+        const auto image = run.shot();
+        return image.width == kSshdPlace.width && image.pixel(590, 650).r > 200;
+    })) << "no card";
+    testing::keep_screenshot(run.shot(), "x11-sshd-password-refused");
+    // "다시 연결" (Enter on the card) asks for the password instead of
+    // sending the refused one again.
+    ASSERT_TRUE(run.x->type("\n"));
+    ASSERT_TRUE(run.answer_password(kSshdPassword, "x11-sshd-password-asked-again"));
+    ASSERT_TRUE(run.sshd->wait_for_log("Accepted password", std::chrono::seconds(60))) << run.desktop.log();
+    EXPECT_EQ(times_logged(*run.sshd, "Failed password"), 1u) << "the refused password was not sent again";
+    const auto out = run.desktop.home / "out";
+    EXPECT_TRUE(run.shell_answers(out.string() + ".first")) << run.desktop.log();
+
+    // Without a stored password, the next run asks before connecting.
+    ASSERT_TRUE(store.delete_secret(account));
+    ASSERT_TRUE(run.x->type("exit\n"));
+    ASSERT_TRUE(testing::wait_until([&] {
+        const auto image = run.shot();
+        return image.width == kSshdPlace.width && image.pixel(590, 650).r > 200;
+    })) << "no card after the shell's end";
+    const auto connections = times_logged(*run.sshd, "Connection from");
+    ASSERT_TRUE(run.x->type("\n"));
+    ASSERT_TRUE(run.answer_password(kSshdPassword, "x11-sshd-password-not-stored"));
+    EXPECT_EQ(times_logged(*run.sshd, "Connection from"), connections) << "nothing connected before the answer";
+    EXPECT_TRUE(testing::wait_until([&] { return times_logged(*run.sshd, "Accepted password") == 2; }))
+        << run.desktop.log();
+    EXPECT_TRUE(run.shell_answers(out.string() + ".second")) << run.desktop.log();
+}
 
 // Cancelling the question about an unknown host key ends the session with a
 // line that says the key was not trusted (not "Session closed"), and
