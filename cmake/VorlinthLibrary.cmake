@@ -143,7 +143,8 @@ function(vorlinth_tests name)
 endfunction()
 
 # Replaces the .cpp files of `target` (a library or a test program) by batch
-# files that include them, 8 to a batch, in name order. A file whose
+# files that include them, in name order: as few batches as hold at most
+# VORLINTH_BATCH_SIZE files each, of even size. A file whose
 # SKIP_UNITY_BUILD_INCLUSION is set, a generated file, and every file of a
 # target whose VORLINTH_BATCHED is OFF, compiles alone.
 # CMake's own unity build would name each file by its absolute path, so a
@@ -166,16 +167,18 @@ function(_vorlinth_batch_sources target)
   endforeach()
   list(SORT members)
   list(LENGTH members count)
+  math(EXPR batches "(${count} + ${VORLINTH_BATCH_SIZE} - 1) / ${VORLINTH_BATCH_SIZE}")
+  set(index 0)
   set(batch 0)
   set(content "")
-  set(in_batch 0)
   foreach(member IN LISTS members)
     file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${member})
     string(APPEND content "#include \"${relative}\"\n")
     set_source_files_properties(${member} PROPERTIES HEADER_FILE_ONLY ON)
-    math(EXPR in_batch "${in_batch} + 1")
-    math(EXPR count "${count} - 1")
-    if(in_batch EQUAL 8 OR count EQUAL 0)
+    math(EXPR index "${index} + 1")
+    # Batch `batch` ends after file count * (batch + 1) / batches.
+    math(EXPR end "${count} * (${batch} + 1) / ${batches}")
+    if(index EQUAL end)
       set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/${target}-batches/batch_${batch}.cpp)
       file(CONFIGURE OUTPUT ${batch_file} CONTENT "${content}" @ONLY)
       # g++ takes every file a batch includes for a header, and warns of a
@@ -187,7 +190,6 @@ function(_vorlinth_batch_sources target)
       target_sources(${target} PRIVATE ${batch_file})
       math(EXPR batch "${batch} + 1")
       set(content "")
-      set(in_batch 0)
     endif()
   endforeach()
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

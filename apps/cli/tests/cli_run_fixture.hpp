@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrune_paths/app_dirs.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -40,6 +41,18 @@ protected:
     }
 
     void SetUp() override { std::filesystem::create_directories(data_file.parent_path()); }
+
+    // A file or folder of the data folder ("diagnostics-v2/queue") as the
+    // program finds it in this home. Not through this process's own record
+    // of its folders: the first test to read that would fix it for every
+    // later test of the program.
+    std::filesystem::path data_folder_path(const std::filesystem::path& name) const {
+        const auto dirs = kestrune_paths::build_app_dirs(
+            kestrune_paths::Environment{{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}},
+            std::nullopt);
+        EXPECT_TRUE(dirs.has_value());
+        return dirs ? dirs->file_path(name) : std::filesystem::path();
+    }
 };
 
 }  // namespace vorlinth_cli::testing

@@ -28,11 +28,8 @@ protected:
 
     void SetUp() override {
         CliRun::SetUp();
-        // The diagnostics folders are found as the program finds them.
-        ::setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-        ::unsetenv("LOCALAPPDATA");
-        settings_dir = *diag::diagnostics_settings_dir();
-        queue_dir = *diag::diagnostics_queue_dir();
+        settings_dir = data_folder_path("diagnostics-v2/settings");
+        queue_dir = data_folder_path("diagnostics-v2/queue");
     }
 
     diag::TelemetrySettings saved() const { return diag::load_latest_telemetry_settings(settings_dir); }

@@ -1,12 +1,18 @@
 // "forward" run as a person runs it: against sshd on loopback, with a small
 // HTTP server as the target, curl as the client and Ctrl+C (SIGINT) as the
 // stop.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -17,6 +23,7 @@
 #include "test_support/ports.hpp"
 #include "test_support/ssh_agent.hpp"
 #include "test_support/sshd.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 namespace {
@@ -53,7 +60,8 @@ protected:
             std::vector<std::string>{python->string(), "-m", "http.server", std::to_string(http_port_), "--bind",
                                      "127.0.0.1", "--directory", site_->path().string()},
             site_->path() / "http.log");
-        if (!test_support::wait_for_port(http_port_)) http_.reset();
+        // Python can take well over ten seconds to start on a loaded machine.
+        if (!test_support::wait_for_port(http_port_, std::chrono::seconds(60))) http_.reset();
     }
     static void TearDownTestSuite() {
         http_.reset();
@@ -94,11 +102,13 @@ protected:
     }
 };
 
-// The program in the background with its two streams in files of their own.
+// The program in the background with its two streams in files of their own
+// (standard output in `out` when given: a pipe, say).
 class RunningForward {
 public:
-    RunningForward(const std::string& program_line, const fs::path& folder, std::map<std::string, std::string> env)
-        : out_(folder / "forward.out"), err_(folder / "forward.err") {
+    RunningForward(const std::string& program_line, const fs::path& folder, std::map<std::string, std::string> env,
+                   fs::path out = {})
+        : out_(out.empty() ? folder / "forward.out" : std::move(out)), err_(folder / "forward.err") {
         test_support::ProcessOptions options;
         options.env = std::move(env);
         options.unset_env = {"SPDLOG_LEVEL"};
@@ -108,6 +118,8 @@ public:
             fs::path(), options);
     }
 
+    pid_t pid() const { return process_->pid(); }
+    bool running() { return process_->running(); }
     std::string out() const { return fs::exists(out_) ? test_support::read_file(out_) : std::string(); }
     std::string err() const { return fs::exists(err_) ? test_support::read_file(err_) : std::string(); }
 
@@ -147,14 +159,44 @@ private:
 
 class CliForwardRunning : public CliForward {
 protected:
-    std::unique_ptr<RunningForward> start(const std::vector<std::string>& args) {
+    std::unique_ptr<RunningForward> start(const std::vector<std::string>& args, const fs::path& out = {}) {
         std::string line = quoted(VORLINTH_CLI_PROGRAM) + " --data-file " + quoted(data_file.string()) +
                            " forward --accept-new-host-key";
         for (const auto& arg : args)
             line += " " + quoted(arg);
-        return std::make_unique<RunningForward>(line, home.path(), env());
+        return std::make_unique<RunningForward>(line, home.path(), env(), out);
     }
 };
+
+// Whether a thread of the process is in write(2) on its standard output.
+bool writing_standard_output(pid_t pid) {
+    std::error_code ignored;
+    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", ignored)) {
+        std::ifstream syscall(task.path() / "syscall");
+        std::string number, first;
+        if (syscall >> number >> first && number == std::to_string(SYS_write) && first == "0x1") return true;
+    }
+    return false;
+}
+
+// Whether the process has a handler of its own for the signal.
+bool catches(pid_t pid, int signal) {
+    std::ifstream status(fs::path("/proc") / std::to_string(pid) / "status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    ADD_FAILURE() << "no SigCgt line for " << pid;
+    return false;
+}
+
+// What the pipe holds now, without waiting.
+std::string drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
 
 TEST_F(CliForwardRunning, LocalForwardCarriesHttpShowsStatisticsAndSummarisesOnCtrlC) {
     auto forward = start({"web", "local", "--bind-port", "0", "--target-host", "127.0.0.1", "--target-port",
@@ -201,6 +243,42 @@ TEST_F(CliForwardRunning, AnIdleForwardPrintsNoStatisticsAndAZeroSummary) {
     EXPECT_NE(forward->out().find("Forward stopped: 0 connections, 0 failed, 0 bytes sent, 0 bytes received\n"),
               std::string::npos)
         << forward->out();
+}
+
+// The start line tells the user to press Ctrl+C, so Ctrl+C must work from
+// the moment it shows. Standard output is a pipe the test filled first: the
+// program stays in the write of that line while the test looks at which
+// signals it catches, then the test empties the pipe and presses Ctrl+C.
+TEST_F(CliForwardRunning, CtrlCIsCaughtBeforeTheStartLineShows) {
+    const fs::path pipe = home / "forward.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Both ends in one: the program's open does not wait for a reader, and
+    // its later lines find the pipe still open.
+    const vorlinth_domain::UniqueFd held(::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(held);
+    const std::string filler(4096, '-');
+    std::size_t filled = 0;
+    for (int i = 0; i < 4096 && ::write(held.get(), filler.data(), filler.size()) > 0; ++i)
+        filled += filler.size();
+    ASSERT_EQ(errno, EAGAIN) << "the pipe is full";
+
+    auto forward = start({"web", "dynamic", "--bind-port", "0"}, pipe);
+    bool blocked = false;
+    for (int i = 0; i < 3000 && forward->running() && !(blocked = writing_standard_output(forward->pid())); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(blocked) << forward->err();
+    EXPECT_TRUE(catches(forward->pid(), SIGINT)) << "Ctrl+C would end the program before it stops the forward";
+
+    std::string out;
+    for (int i = 0; i < 3000 && out.find('\n', filled) == std::string::npos; ++i) {
+        out += drain(held.get());
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GT(out.size(), filled);
+    const std::regex start_line("Dynamic forwarding active on 127\\.0\\.0\\.1:\\d+; press Ctrl\\+C to stop\n");
+    EXPECT_TRUE(std::regex_match(out.substr(filled), start_line)) << out.substr(filled);
+    EXPECT_EQ(forward->interrupt(), 0) << forward->err();
+    EXPECT_EQ(drain(held.get()), "Forward stopped: 0 connections, 0 failed, 0 bytes sent, 0 bytes received\n");
 }
 
 TEST_F(CliForward, RequestsThatCannotForwardAreRefusedAfterConnectingAndBeforeListening) {

@@ -28,8 +28,8 @@ protected:
     // Runs a change that must succeed and gives its standard output.
     std::string ok(std::vector<std::string> args) {
         const auto result = run(args);
-        EXPECT_EQ(result.exit_code, 0) << testing::PrintToString(args) << result.err;
-        EXPECT_EQ(result.err, "") << testing::PrintToString(args);
+        EXPECT_EQ(result.exit_code, 0) << ::testing::PrintToString(args) << result.err;
+        EXPECT_EQ(result.err, "") << ::testing::PrintToString(args);
         return result.out;
     }
 
@@ -42,9 +42,9 @@ protected:
     // Runs a change that must fail before or at the data file, with this status and message.
     void fails(std::vector<std::string> args, int status, const std::string& message) {
         const auto result = run(args);
-        EXPECT_EQ(result.exit_code, status) << testing::PrintToString(args);
-        EXPECT_EQ(result.out, "") << testing::PrintToString(args);
-        EXPECT_EQ(result.err, "Error: " + message + "\n") << testing::PrintToString(args);
+        EXPECT_EQ(result.exit_code, status) << ::testing::PrintToString(args);
+        EXPECT_EQ(result.out, "") << ::testing::PrintToString(args);
+        EXPECT_EQ(result.err, "Error: " + message + "\n") << ::testing::PrintToString(args);
     }
 
     nlohmann::json listing(const std::string& key) {

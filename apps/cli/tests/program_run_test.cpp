@@ -143,6 +143,42 @@ TEST_F(CliRun, EverySpellingOfTheDataFileSavesFromTheFirstChangeOn) {
     }
 }
 
+// Two hosts under one id: one "host-remove" would take both. The file is
+// refused as invalid by every command and left as it is; once a good backup
+// lies beside it, the usual recovery brings that back.
+TEST_F(CliRun, ADataFileWithTwoHostsUnderOneIdIsRefusedAndLeftAsItIs) {
+    vorlinth_vault_service::VaultService vault(data_file);
+    const auto web = vault.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt);
+    ASSERT_TRUE(web);
+    const std::string backup = test_support::read_file(data_file);
+    const auto db = vault.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt);
+    ASSERT_TRUE(db);
+    std::string text = test_support::read_file(data_file);
+    for (auto at = text.find(db->id.hyphenated()); at != std::string::npos; at = text.find(db->id.hyphenated(), at))
+        text.replace(at, 36, web->id.hyphenated());
+    test_support::write_file(data_file, text);
+    fs::remove(data_file.string() + ".bak");
+
+    const std::string error = "Error: stored domain data is invalid: " + data_file.string() +
+                              ": more than one host has the id " + web->id.hyphenated() + "\n";
+    for (const auto& args : {std::vector<std::string>{"hosts"}, {"host-remove", web->id.hyphenated()}}) {
+        SCOPED_TRACE(args[0]);
+        const auto refused = run(args);
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, error);
+    }
+    EXPECT_EQ(test_support::read_file(data_file), text);
+
+    test_support::write_file(data_file.string() + ".bak", backup);
+    const auto recovered = run({"hosts"});
+    EXPECT_EQ(recovered.exit_code, 0) << recovered.err;
+    EXPECT_EQ(recovered.err.rfind("Warning: local metadata was recovered from a validated backup.", 0), 0u)
+        << recovered.err;
+    EXPECT_NE(recovered.out.find("192.0.2.1"), std::string::npos) << recovered.out;
+    EXPECT_EQ(recovered.out.find("192.0.2.2"), std::string::npos) << recovered.out;
+}
+
 TEST_F(CliRun, ChangeWhileAnotherProgramHoldsTheLockExitsFour) {
     // The absolute path and a bare name from the file's folder meet one lock.
     for (const bool bare : {false, true}) {
@@ -174,16 +210,12 @@ protected:
 
     void SetUp() override {
         CliRun::SetUp();
-        // The diagnostics folders are found as the program finds them.
-        ::setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
-        ::unsetenv("LOCALAPPDATA");
-        const auto settings_dir = vorlinth_diagnostics::diagnostics_settings_dir();
-        ASSERT_TRUE(settings_dir);
-        queue_dir = *vorlinth_diagnostics::diagnostics_queue_dir();
+        queue_dir = data_folder_path("diagnostics-v2/queue");
         vorlinth_diagnostics::TelemetrySettings settings;
         settings.enabled = true;
         settings.automatic = true;
-        ASSERT_TRUE(vorlinth_diagnostics::save_telemetry_settings(*settings_dir, settings));
+        ASSERT_TRUE(
+            vorlinth_diagnostics::save_telemetry_settings(data_folder_path("diagnostics-v2/settings"), settings));
     }
 
     std::size_t queued() {

@@ -100,8 +100,8 @@ protected:
     // A command that must succeed without a store, and prints no warning.
     void ok_without_store(std::vector<std::string> args) {
         const auto result = run_without_store(args);
-        EXPECT_EQ(result.exit_code, 0) << testing::PrintToString(args) << result.err;
-        EXPECT_EQ(result.err, "") << testing::PrintToString(args);
+        EXPECT_EQ(result.exit_code, 0) << ::testing::PrintToString(args) << result.err;
+        EXPECT_EQ(result.err, "") << ::testing::PrintToString(args);
     }
 
     void add_web_host() {
@@ -220,7 +220,7 @@ TEST_F(CliWithoutStore, StoringOrDeletingASecretFailsAndChangesNothing) {
     const std::string store_failure = "Error: OS credential store operation failed: ";
     for (const auto& args : {std::vector<std::string>{"password-delete", "web"}, {"host-remove", "web"}}) {
         const auto result = run_without_store(args);
-        EXPECT_EQ(result.exit_code, 1) << testing::PrintToString(args);
+        EXPECT_EQ(result.exit_code, 1) << ::testing::PrintToString(args);
         EXPECT_EQ(result.err.rfind(store_failure, 0), 0u) << result.err;
         EXPECT_EQ(times_in(result.err, "\n"), 1u) << result.err;
     }

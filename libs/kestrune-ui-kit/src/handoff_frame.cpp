@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "handoff_trace_file.hpp"
 #include "kestrune_ui_kit/handoff_trace.hpp"
 #include "kestrune_ui_kit/splash.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
@@ -34,33 +35,42 @@ int physical(float points, float pixels_per_point) {
     return std::isfinite(px) && px > 0 ? static_cast<int>(px) : 0;
 }
 
+// The trace's file and clock start, both taken on first use.
 struct TraceFile {
     std::mutex mutex;
+    bool opened = false;
     std::FILE* file = nullptr;
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point start{};
 };
 
-// Opened once, on first use, and kept for the process: lines of a slow
-// start must not be lost to a close.
-TraceFile& trace_file() {
-    static TraceFile* instance = [] {
-        auto* t = new TraceFile;
-        const char* path = std::getenv("KESTRUNE_HANDOFF_TRACE");
-        if (path && *path) t->file = std::fopen(path, "a");
-        return t;
-    }();
+// Never destroyed: a thread's last line may come after the exit handlers.
+TraceFile& trace_state() {
+    static auto* instance = new TraceFile;
     return *instance;
+}
+
+// Under the state's lock. Opened once and kept for the process (lines of a
+// slow start must not be lost to a close), or until a test forgets it.
+std::FILE* open_trace_file(TraceFile& t) {
+    if (!t.opened) {
+        t.opened = true;
+        t.start = std::chrono::steady_clock::now();
+        const char* path = std::getenv("KESTRUNE_HANDOFF_TRACE");
+        if (path && *path) t.file = std::fopen(path, "a");
+    }
+    return t.file;
 }
 
 }  // namespace
 
 void handoff_trace(std::string_view line) {
     const std::uint64_t ms = handoff_trace_elapsed_ms();
-    TraceFile& t = trace_file();
+    TraceFile& t = trace_state();
     std::lock_guard lock(t.mutex);
-    if (!t.file) return;
-    fmt::print(t.file, "[{:>6}ms] {}\n", ms, line);
-    std::fflush(t.file);
+    std::FILE* file = open_trace_file(t);
+    if (!file) return;
+    fmt::print(file, "[{:>6}ms] {}\n", ms, line);
+    std::fflush(file);
 }
 
 std::optional<PresentRecord> present_record() {
@@ -93,9 +103,9 @@ void paint_handoff_frame(ui_toolkit::Ui& ui, bool dark) {
 namespace kestrune_ui_kit {
 
 bool handoff_trace_enabled() {
-    TraceFile& t = trace_file();
+    TraceFile& t = trace_state();
     std::lock_guard lock(t.mutex);
-    return t.file != nullptr;
+    return open_trace_file(t) != nullptr;
 }
 
 namespace {
@@ -108,8 +118,24 @@ void set_handoff_trace_clock(HandoffTraceClock clock) {
 
 std::uint64_t handoff_trace_elapsed_ms() {
     if (const HandoffTraceClock clock = trace_clock.load()) return clock();
-    const auto elapsed = std::chrono::steady_clock::now() - trace_file().start;
+    TraceFile& t = trace_state();
+    std::lock_guard lock(t.mutex);
+    open_trace_file(t);
+    const auto elapsed = std::chrono::steady_clock::now() - t.start;
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
+
+namespace detail {
+
+void forget_handoff_trace_file() {
+    trace_clock = nullptr;
+    TraceFile& t = trace_state();
+    std::lock_guard lock(t.mutex);
+    if (t.file) std::fclose(t.file);
+    t.file = nullptr;
+    t.opened = false;
+}
+
+}  // namespace detail
 
 }  // namespace kestrune_ui_kit

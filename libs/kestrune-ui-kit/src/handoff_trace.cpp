@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "handoff_trace_file.hpp"
+
 namespace kestrune_ui_kit {
 namespace {
 
@@ -100,6 +102,15 @@ void trace_handoff(const HandoffStep& step) {
 }
 
 }  // namespace handoff
+
+void reset_handoff_trace() {
+    auto& state = attach_state();
+    state.attached = false;
+    state.origin_ms = 1;
+    state.pass_start_ms = 0;
+    state.passes = 0;
+    detail::forget_handoff_trace_file();
+}
 
 void handoff_trace_attach(ui_toolkit::Context& ctx) {
     if (!handoff_trace_enabled()) return;

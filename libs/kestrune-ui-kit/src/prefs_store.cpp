@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "vorlinth_domain/unique_fd.hpp"
+
 namespace kestrune_ui_kit {
 namespace {
 
@@ -29,30 +31,19 @@ Error errno_error(int code) {
 
 const char* const too_large = "테마 설정 크기 제한 초과";
 
-// A file descriptor closed when it goes out of scope; closing the lock file
-// releases the store's lock.
-struct StoreFd {
-    int fd = -1;
-    explicit StoreFd(int f) : fd(f) {}
-    StoreFd(const StoreFd&) = delete;
-    StoreFd& operator=(const StoreFd&) = delete;
-    ~StoreFd() {
-        if (fd >= 0) ::close(fd);
-    }
-    int release() { return std::exchange(fd, -1); }
-};
+using vorlinth_domain::UniqueFd;
 
 // The file's bytes, none when it does not exist.
 std::expected<std::optional<std::string>, Error> read_capped(const fs::path& store) {
-    StoreFd f(::open(store.c_str(), O_RDONLY | O_CLOEXEC));
-    if (f.fd < 0) {
+    const UniqueFd f(::open(store.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!f) {
         if (errno == ENOENT) return std::optional<std::string>();
         return std::unexpected(errno_error(errno));
     }
     std::string bytes;
     char buf[8192];
     while (bytes.size() <= color_theme_store::max_bytes) {
-        const ssize_t n = ::read(f.fd, buf, sizeof buf);
+        const ssize_t n = ::read(f.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::unexpected(errno_error(errno));
@@ -134,11 +125,12 @@ std::expected<void, Error> write_all(int fd, std::string_view text) {
 std::expected<void, Error> replace_store(const fs::path& store, std::string_view text) {
     auto tmp = temporary_name(store);
     if (!tmp) return std::unexpected(tmp.error());
-    StoreFd f(::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (f.fd < 0) return std::unexpected(errno_error(errno));
-    auto written = write_all(f.fd, text);
-    if (written && ::fsync(f.fd) != 0) written = std::unexpected(errno_error(errno));
-    if (written && ::close(f.release()) != 0) written = std::unexpected(errno_error(errno));
+    UniqueFd f(::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!f) return std::unexpected(errno_error(errno));
+    auto written = write_all(f.get(), text);
+    if (written && ::fsync(f.get()) != 0) written = std::unexpected(errno_error(errno));
+    // A failed close can mean lost bytes: the rename would then put them in place.
+    if (written && f.close() != 0) written = std::unexpected(errno_error(errno));
     if (written && ::rename(tmp->c_str(), store.c_str()) != 0) written = std::unexpected(errno_error(errno));
     if (!written) {
         std::error_code ignored;
@@ -146,8 +138,8 @@ std::expected<void, Error> replace_store(const fs::path& store, std::string_view
         return written;
     }
     // The rename itself must survive a crash too.
-    StoreFd dir(::open(store.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd >= 0) ::fsync(dir.fd);
+    const UniqueFd dir(::open(store.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir) ::fsync(dir.get());
     return {};
 }
 
@@ -214,9 +206,10 @@ std::expected<void, Error> write_entry(const fs::path& store, std::string_view n
     if (ec) return std::unexpected(store_error(Category::System, ec.message()));
     fs::path lock_path = store;
     lock_path.replace_extension("lock");
-    StoreFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (lock.fd < 0) return std::unexpected(errno_error(errno));
-    if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) return std::unexpected(errno_error(errno));
+    // Held until the store is written: closing it releases the lock.
+    const UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!lock) return std::unexpected(errno_error(errno));
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return std::unexpected(errno_error(errno));
     return write_locked(store, name, value, expected);
 }
 

@@ -7,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "open_descriptors.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace kestrune_ui_kit::browser {
@@ -220,6 +221,7 @@ TEST_F(BrowserOpenerTest, LogFileIsPrivateRefusesLinksAndStartsOverWhenLarge) {
     std::filesystem::create_symlink(victim, log_path());
     log_line("planted");
     EXPECT_EQ(test_support::read_file(victim), "untouched");
+    EXPECT_EQ(kestrune_ui_kit::testing::descriptors_open_in(runtime_.path()), 0);
 }
 
 TEST_F(BrowserOpenerTest, LogFolderFallsBackToTheUserCache) {

@@ -27,8 +27,21 @@ TEST(KitHandoffTraceText, RectsAndPaints) {
         EXPECT_EQ(handoff_paint_text(record), text);
 }
 
-// Each test runs in a process of its own, so the trace sink is first opened here.
-TEST(KitHandoffTrace, AttachOnceThenPassLines) {
+// The trace is the process's: each test starts with it as a new process has
+// it and leaves it so, whether its program runs it alone or with the others.
+class KitHandoffTrace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("KESTRUNE_HANDOFF_TRACE");
+        reset_handoff_trace();
+    }
+    void TearDown() override {
+        unsetenv("KESTRUNE_HANDOFF_TRACE");
+        reset_handoff_trace();
+    }
+};
+
+TEST_F(KitHandoffTrace, AttachOnceThenPassLines) {
     test_support::TempDir folder{"handoff-trace"};
     const auto file = folder / "trace.txt";
     setenv("KESTRUNE_HANDOFF_TRACE", file.c_str(), 1);
@@ -60,7 +73,7 @@ std::uint64_t fake_trace_clock() {
     return fake_trace_now.load();
 }
 
-TEST(KitHandoffTrace, PassLinesOnlyInTheFirst3999MsAfterTheOrigin) {
+TEST_F(KitHandoffTrace, PassLinesOnlyInTheFirst3999MsAfterTheOrigin) {
     test_support::TempDir folder{"handoff-cutoff"};
     const auto file = folder / "trace.txt";
     setenv("KESTRUNE_HANDOFF_TRACE", file.c_str(), 1);
@@ -80,7 +93,8 @@ TEST(KitHandoffTrace, PassLinesOnlyInTheFirst3999MsAfterTheOrigin) {
     EXPECT_EQ(within.rfind("[    42ms] first\n", 0), 0u) << within;
     EXPECT_NE(within.find("[   100ms] attach unix_ms="), std::string::npos) << within;
     EXPECT_NE(within.find("[  4099ms] begin pass#1 inner="), std::string::npos) << within;
-    EXPECT_NE(within.find(" last painted=none\n"), std::string::npos) << within;
+    // The covers other tests of this program presented count too.
+    EXPECT_NE(within.find(" last " + handoff_paint_text(present_record()) + "\n"), std::string::npos) << within;
     EXPECT_NE(within.find("[  4099ms] end   pass#1 ui=0ms\n"), std::string::npos) << within;
 
     fake_trace_now = 100 + 4'000;
@@ -94,10 +108,9 @@ TEST(KitHandoffTrace, PassLinesOnlyInTheFirst3999MsAfterTheOrigin) {
     app.step(true);
     const auto again = test_support::read_file(file);
     EXPECT_NE(again.find("[  9000ms] begin pass#"), std::string::npos) << again;
-    set_handoff_trace_clock(nullptr);
 }
 
-TEST(KitHandoffTrace, HandoffLineFormat) {
+TEST_F(KitHandoffTrace, HandoffLineFormat) {
     handoff::HandoffStep step{.frame = 3,
                               .elapsed_ms = 120,
                               .reached = true,
@@ -115,7 +128,7 @@ TEST(KitHandoffTrace, HandoffLineFormat) {
               "handoff frame=3 elapsed=120ms reached=false settled=2 probed=true painted=none -> ready=false");
 }
 
-TEST(KitHandoffTrace, UnsetWritesNothing) {
+TEST_F(KitHandoffTrace, UnsetWritesNothing) {
     unsetenv("KESTRUNE_HANDOFF_TRACE");
     EXPECT_FALSE(handoff_trace_enabled());
     auto created = ui_toolkit::Application::create({.headless = true});

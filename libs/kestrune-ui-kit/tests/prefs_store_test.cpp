@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "open_descriptors.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -168,16 +170,31 @@ TEST(PrefsStore, SecondWriterFailsAtOnceWhileTheLockIsHeld) {
     StoreFolder f;
     ASSERT_TRUE(store::write_entry(f.file, "ssh", "light"));
     const auto lock = f.dir / "prefs" / "color-themes.lock";
-    const int held = ::open(lock.c_str(), O_RDWR);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    vorlinth_domain::UniqueFd held(::open(lock.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
     auto w = store::write_entry(f.file, "ssh", "dark");
     ASSERT_FALSE(w);
     EXPECT_EQ(category_of(w.error()), Category::WouldBlock);
     EXPECT_EQ(f.doc()["products"]["ssh"], "light");
-    ::close(held);
+    held.reset();
     EXPECT_TRUE(store::write_entry(f.file, "ssh", "dark"));
     EXPECT_EQ(f.doc()["products"]["ssh"], "dark");
+}
+
+// Each way through the store closes what it opened: the lock (whose close
+// ends the writer's hold), the store and the temporary file.
+TEST(PrefsStore, EveryWayOutClosesItsFiles) {
+    StoreFolder f;
+    ASSERT_TRUE(store::write_entry(f.file, "ssh", "dark"));
+    ASSERT_TRUE(store::parse(f.file));
+    EXPECT_FALSE(store::write_entry(f.file, "ssh", std::string(store::max_bytes, 'x')));
+    const auto folder = f.dir / "prefs" / "folder.json";
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(store::parse(folder));
+    EXPECT_FALSE(store::write_entry(folder, "ssh", "dark"));
+    EXPECT_EQ(kestrune_ui_kit::testing::descriptors_open_in(f.dir.path()), 0);
+    EXPECT_TRUE(store::write_entry(f.file, "ssh", "light")) << "no writer holds the lock";
 }
 
 TEST(PrefsStore, PathWithoutParentIsRefused) {

@@ -1,5 +1,6 @@
 #include "test_support/https_server.hpp"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "test_support/ports.hpp"
@@ -25,8 +26,14 @@ void HttpsServer::start() {
                                   key_pem().string(), cert_pem().string(),           dir_.path().string()};
     argv.insert(argv.end(), extra_args_.begin(), extra_args_.end());
     process_ = std::make_unique<ChildProcess>(argv, dir_ / "server.log");
-    if (!wait_for_port(port_))
-        throw std::runtime_error("the test HTTPS server did not start: " + read_file(dir_ / "server.log"));
+    // Python with its ssl module can take well over ten seconds to start on a
+    // loaded machine: the port is waited for up to a minute, or until the
+    // server has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!wait_for_port(port_, std::chrono::seconds(1))) {
+        if (!process_->running() || std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error("the test HTTPS server did not start: " + read_file(dir_ / "server.log"));
+    }
 }
 
 void HttpsServer::stop() {

@@ -142,26 +142,24 @@ TEST(OpenSshImport, FixtureGivesExactlyTheExpectedHostsAndNotes) {
     EXPECT_EQ(preview->notes, notes);
 }
 
-// A pattern that is exact but for a control character or a blank is
-// skipped as unsafe, not as a wildcard.
-TEST(OpenSshImport, AnAliasWithAControlCharacterIsSkippedAsUnsafe) {
+// A pattern holding a blank or a control character is not exact: it is
+// passed over without a note of its own, the block's exact patterns are
+// imported, and a block left with none is noted as any other block without
+// an exact pattern. The note never repeats the pattern's control characters.
+TEST(OpenSshImport, APatternWithABlankOrAControlCharacterIsNotExact) {
     const auto vault = vorlinth_domain::Uuid::new_v4();
     struct Case {
         std::string text;
         std::vector<std::string> hosts;
         std::vector<ImportNote> notes;
     };
+    const std::vector<ImportNote> skipped = {{1, "wildcard or negated Host block was skipped"}};
     const Case cases[] = {
-        {"Host esc\x1b[31m\n  User ops\n",
-         {},
-         {{1, "Host esc\x1b[31m contains an unsafe or oversized value and was skipped"}}},
-        {"Host ok \"a b\"\n  User ops\n",
-         {"ok"},
-         {{1, "Host a b contains an unsafe or oversized value and was skipped"}}},
-        {"Host * bell\x07\n  User ops\n",
-         {},
-         {{1, "Host bell\x07 contains an unsafe or oversized value and was skipped"},
-          {1, "wildcard or negated Host block was skipped"}}},
+        {"Host \"two words\" tail\n  User ops\n", {"tail"}, {}},
+        {"Host ok 'a\tb' \"bell\x07\"\n  User ops\n", {"ok"}, {}},
+        {"Host \"two words\"\n  User ops\n", {}, skipped},
+        {"Host esc\x1b[31m\n  User ops\n", {}, skipped},
+        {"Host * bell\x07\n  User ops\n", {}, skipped},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

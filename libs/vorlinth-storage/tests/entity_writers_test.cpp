@@ -71,20 +71,31 @@ TEST(EntityWriters, DeletingAHostCleansUpEveryReferenceButTheSessionLogs) {
     EXPECT_EQ(read_file(f.dir / "vault.json.bak"), *to_pretty_json(d)) << "the previous content is the backup";
 }
 
-TEST(EntityWriters, DuplicateIdsAreStoredUpdatedFirstAndDeletedTogether) {
+// A second host under a stored id would be changed and removed with the
+// first: the save's checks refuse it, and the file stays as it was. Updates
+// and removals by that id then act on the one host.
+TEST(EntityWriters, ASecondHostUnderAStoredIdIsRefused) {
     Fixture f;
     AppData d = data_with_hosts(0);
     f.store(d);
     const auto host = make_host(d.vaults[0].id, "twin");
     ASSERT_TRUE(insert_host(f.handle, host).has_value());
-    ASSERT_TRUE(insert_host(f.handle, host).has_value());
+    const std::string before = read_file(f.data);
+    auto twin = host;
+    twin.name = "twin 2";
+    const auto refused = insert_host(f.handle, twin);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind(), StorageError::Kind::InvalidDomain);
+    EXPECT_EQ(refused.error().message(),
+              "stored domain data is invalid: more than one host has the id " + host.id.hyphenated());
+    EXPECT_EQ(read_file(f.data), before);
+
     auto renamed = host;
     renamed.name = "renamed";
     ASSERT_TRUE(update_host(f.handle, renamed).has_value());
     AppData after = f.load();
-    ASSERT_EQ(after.hosts.size(), 2u);
+    ASSERT_EQ(after.hosts.size(), 1u);
     EXPECT_EQ(after.hosts[0].name, "renamed");
-    EXPECT_EQ(after.hosts[1].name, "twin");
     ASSERT_TRUE(delete_host(f.handle, host.id).has_value());
     EXPECT_TRUE(f.load().hosts.empty());
 }

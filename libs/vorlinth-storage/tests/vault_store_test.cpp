@@ -42,6 +42,18 @@ std::string pretty(const AppData& data) {
     return *to_pretty_json(data);
 }
 
+// Puts a good backup beside the damaged data file and loads: the backup's
+// data comes back. Gives where the damaged file was kept (empty on failure).
+std::filesystem::path restore_from_a_good_backup(VaultFolder& f) {
+    const AppData good = data_with_hosts(1);
+    write_vault(f.backup, good);
+    auto restored = load_vault(f.handle);
+    EXPECT_EQ(restored, good) << (restored ? std::string() : restored.error().message());
+    const auto notice = take_recovery(f.handle);
+    EXPECT_TRUE(notice.has_value());
+    return notice ? notice->corrupt_path : std::filesystem::path();
+}
+
 TEST(VaultStore, WithoutADataFileLoadGivesTheEmptyDataSetAndCreatesNothing) {
     VaultFolder f;
     auto loaded = load_vault(f.handle);
@@ -179,14 +191,9 @@ TEST(VaultStore, AFileOverTheSizeCapIsRefusedWithoutBeingRead) {
     EXPECT_EQ(folder_names(f.dir.path()), (std::vector<std::string>{"vault.json"}));
 
     // With a good backup the oversized file is a content failure like any other.
-    const AppData good = data_with_hosts(1);
-    write_vault(f.backup, good);
-    auto restored = load_vault(f.handle);
-    ASSERT_TRUE(restored.has_value()) << restored.error().message();
-    EXPECT_EQ(*restored, good);
-    const auto notice = take_recovery(f.handle);
-    ASSERT_TRUE(notice.has_value());
-    EXPECT_EQ(std::filesystem::file_size(notice->corrupt_path), kVaultSizeLimit + 1);
+    const auto kept = restore_from_a_good_backup(f);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(std::filesystem::file_size(kept), kVaultSizeLimit + 1);
 }
 
 TEST(VaultStore, SaveRefusesWhatTheNextLoadWouldReject) {
@@ -228,6 +235,35 @@ TEST(VaultStore, SaveRefusesWhatTheNextLoadWouldReject) {
         EXPECT_EQ(read_file(f.data), before);
         EXPECT_EQ(folder_names(f.dir.path()), (std::vector<std::string>{"vault.json"}));
     }
+}
+
+// A host removed by its id would take every host of that id with it: a
+// file with two hosts under one id fails the load's checks like any other
+// invalid file. Without a usable backup it stays as it is; with one, the
+// backup's data comes back and the file is kept aside. No save writes one.
+TEST(VaultStore, TwoHostsUnderOneIdAreRefusedAndTheBackupTakesTheirPlace) {
+    VaultFolder f;
+    AppData twice = data_with_hosts(2);
+    twice.hosts[1].id = twice.hosts[0].id;
+    write_vault(f.data, twice);
+    const std::string bytes = read_file(f.data);
+    const std::string error = "more than one host has the id " + twice.hosts[0].id.hyphenated();
+
+    auto refused = load_vault(f.handle);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind(), StorageError::Kind::InvalidDomain);
+    EXPECT_EQ(refused.error().message(), "stored domain data is invalid: " + f.data.string() + ": " + error);
+    EXPECT_EQ(read_file(f.data), bytes);
+    EXPECT_EQ(folder_names(f.dir.path()), (std::vector<std::string>{"vault.json"}));
+
+    auto saved = save_vault(f.handle, twice);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error().message(), "stored domain data is invalid: " + error);
+    EXPECT_EQ(read_file(f.data), bytes);
+
+    const auto kept = restore_from_a_good_backup(f);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(read_file(kept), bytes);
 }
 
 TEST(VaultStore, LoadWritesOnlyUnderTheLockAndBuildsOnTheLatestFile) {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "font_test_support.hpp"
+#include "test_support/gate.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_terminal_view/terminal_fonts.hpp"
 
@@ -124,13 +125,26 @@ TEST(UiFontsRender, HanCharactersTakeTheFormsOfTheInterfacesLanguage) {
 }
 
 // The chosen terminal font draws the terminal's grid from the first frame
-// after the scan; before that the built-in font does.
+// after the scan; before that the built-in font does. The scan ends only once
+// the first frame is drawn, however fast it would be.
 TEST(TerminalFontsRender, TheGridDrawsWithTheChosenFontOnceTheScanIsDone) {
     Window w;
-    TerminalFonts fonts({.warn = [](std::string_view) {}});
-    ThreadPerTask tasks("vorlinth-fonts");
+    test_support::Gate first_frame_drawn;
+    first_frame_drawn.hold();
+    TerminalFonts fonts({.load_system_fonts =
+                             [&] {
+                                 first_frame_drawn.pass();
+                                 return load_system_font_set();
+                             },
+                         .warn = [](std::string_view) {}});
     std::promise<void> scanned;
     std::once_flag once;
+    ThreadPerTask tasks("vorlinth-fonts");
+    // Let go before the scan's thread is waited for, whatever fails first.
+    const struct Release {
+        test_support::Gate& gate;
+        ~Release() { gate.release(); }
+    } release{first_frame_drawn};
     w.app->context().repaint().set_waker([&] { std::call_once(once, [&] { scanned.set_value(); }); });
 
     ui_toolkit::GridRowJob row{.font = {.family = ui_toolkit::monospace_family, .size = 16}};
@@ -147,6 +161,7 @@ TEST(TerminalFontsRender, TheGridDrawsWithTheChosenFontOnceTheScanIsDone) {
     };
     const Image before = w.shot();
     EXPECT_EQ(fonts.terminal_font_display_name(), "내장 고정폭");
+    first_frame_drawn.release();
     ASSERT_EQ(scanned.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     const Image after = w.shot();
     save(before, "terminal-font-before");

@@ -41,7 +41,6 @@ CommandResult run_forward(const RunContext& context, const Forward& command) {
     if (auto targets = check_forward_targets(command); !targets) return std::unexpected(targets.error());
     auto forward = start_forward(runtime, *session, forward_spec_of(command));
     if (!forward) return std::unexpected(forward.error());
-    print_line(forward_start_line(*forward));
     auto stats = watch_and_stop_forward(runtime, *forward);
     if (!stats) return std::unexpected(stats.error());
     auto closed = block_on(runtime, vorlinth_ssh::close_connection_chain(*session));

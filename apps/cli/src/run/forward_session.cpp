@@ -134,6 +134,10 @@ std::expected<ForwardStatsSnapshot, CommandError> watch_and_stop_forward(vorlint
     vorlinth_ssh::CancellationToken interrupted;
     // Kept through the stop: a second Ctrl+C breaks a stop that hangs.
     InterruptWatch interrupt(runtime.io(), [interrupted] { interrupted.cancel(); });
+    // Only now: the line asks for Ctrl+C, which until here would end the
+    // program without the forward's stop and summary.
+    fmt::print("{}\n", forward_start_line(handle));
+    std::fflush(stdout);
     asio::co_spawn(asio::make_strand(runtime.io()), watch(handle, interrupted), asio::use_future).get();
     handle.stop().cancel();
     auto ended = handle.wait();

@@ -32,9 +32,10 @@ std::string forward_statistics_line(const vorlinth_ssh::ForwardStatsSnapshot& st
 // "Forward stopped: 1 connections, 0 failed, 10 bytes sent, 20 bytes received"
 std::string forward_summary_line(const vorlinth_ssh::ForwardStatsSnapshot& stats);
 
-// Shows the statistics on standard error once a second when they changed,
-// until Ctrl+C or the forward's task ends by itself; then stops the forward
-// and gives its final statistics, or the error its task ended with.
+// Prints the start line once Ctrl+C is caught, then shows the statistics on
+// standard error once a second when they changed, until Ctrl+C or the
+// forward's task ends by itself; then stops the forward and gives its final
+// statistics, or the error its task ended with.
 std::expected<vorlinth_ssh::ForwardStatsSnapshot, CommandError> watch_and_stop_forward(
     vorlinth_ssh::Runtime& runtime, vorlinth_ssh::ForwardHandle& handle);
 

@@ -36,6 +36,12 @@ std::uint64_t handoff_trace_elapsed_ms();
 using HandoffTraceClock = std::uint64_t (*)();
 void set_handoff_trace_clock(HandoffTraceClock clock);
 
+// Tests: the trace as at the process's start. The file is closed, the
+// attachment and the test clock are forgotten, and the next use reads
+// KESTRUNE_HANDOFF_TRACE again. Contexts attached before keep their pass
+// callbacks, so call it with none alive.
+void reset_handoff_trace();
+
 namespace handoff {
 
 // What the app's readiness detector tells about one hand-off frame.

@@ -13,6 +13,7 @@
 
 #include "kestrune_ui_kit/browser.hpp"
 #include "kestrune_ui_kit/capture.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
 
 extern char** environ;
 
@@ -130,12 +131,12 @@ void log_line(std::string_view message) {
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kLogLimitBytes) unlink(path.c_str());
     // A link planted at the log's name is refused rather than followed.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    const vorlinth_domain::UniqueFd log(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!log) return;
     const std::string line = std::to_string(static_cast<long long>(std::time(nullptr))) + " " + program_file_name() +
                              " pid=" + std::to_string(getpid()) + " " + std::string(message) + "\n";
-    [[maybe_unused]] const auto written = ::write(fd, line.data(), line.size());
-    ::close(fd);
+    [[maybe_unused]] const auto written = ::write(log.get(), line.data(), line.size());
 }
 
 void opener_thread(std::vector<Opener> list, std::promise<bool> sender, std::chrono::milliseconds patience) {

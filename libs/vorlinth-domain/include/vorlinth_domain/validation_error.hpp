@@ -10,8 +10,8 @@
 namespace vorlinth_domain {
 
 // The error of every field rule, record constructor and whole-data check.
-// A kind plus at most one datum: the static label of an empty field, or the
-// name of a snippet variable.
+// A kind plus its data: the static label of an empty field, the name of a
+// snippet variable, or a record's kind and id.
 class ValidationError {
 public:
     // Declaration order fixes the debug names and any numbering taken from it.
@@ -49,8 +49,11 @@ public:
         // A required text whose bytes are not UTF-8: such a record could be
         // written but never read back.
         InvalidUtf8,
+        // Two records of one kind under one id: every reference, change and
+        // removal would take either, or both.
+        DuplicateRecordId,
     };
-    static constexpr std::size_t kKindCount = 31;
+    static constexpr std::size_t kKindCount = 32;
 
     // A variant without data. Kinds that carry a datum are built with the
     // named factories below; passing one here leaves its datum empty.
@@ -62,11 +65,15 @@ public:
     static ValidationError invalid_snippet_variable(std::string name);
     static ValidationError invalid_snippet_variable_value(std::string name);
     static ValidationError missing_snippet_variable(std::string name);
+    // `kind` ("host", "group", ...) as `label` above; `id` hyphenated.
+    static ValidationError duplicate_record_id(std::string_view kind, std::string id);
 
     Kind kind() const { return kind_; }
-    // The label of `Empty` and `InvalidUtf8`; empty for every other kind.
+    // The label of `Empty` and `InvalidUtf8`, the record kind of
+    // `DuplicateRecordId`; empty for every other kind.
     std::string_view field() const { return field_; }
-    // The variable name of the snippet-variable kinds; empty for every other kind.
+    // The variable name of the snippet-variable kinds, the record id of
+    // `DuplicateRecordId`; empty for every other kind.
     const std::string& name() const { return name_; }
 
     // The English display text.

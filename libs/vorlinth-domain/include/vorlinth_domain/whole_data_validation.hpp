@@ -49,7 +49,9 @@ std::expected<std::optional<std::string>, ValidationError> tmux_attach_command(c
 // then `validate_data_records`.
 std::expected<void, ValidationError> validate_loaded_data(AppData& data, std::uint32_t file_schema_version);
 
-// The record checks of the load: vaults, identities, the groups (identity,
+// The record checks of the load: no two records of one kind under one id
+// (vaults, groups, tags, hosts, identities, forward rules, snippet packages,
+// snippets, session logs), then vaults, identities, the groups (identity,
 // proxy and environment, then jump lists) and the hosts (environment, tmux
 // name, proxy, jump list).
 std::expected<void, ValidationError> validate_data_records(const AppData& data);

@@ -217,6 +217,19 @@ void append_real(std::string& out, Real value) {
 
 void Writer::f32(float value) {
     before_value();
+    // Readers take a number as a double and narrow it to float. For a few
+    // floats the shortest float text rounds twice on that way and comes back
+    // one step off; the double's text of the same value always comes back.
+    if (std::isfinite(value)) {
+        char buf[32];
+        const auto res = std::to_chars(buf, buf + sizeof buf, value);
+        double read_back = 0;
+        std::from_chars(buf, res.ptr, read_back);
+        if (static_cast<float>(read_back) != value) {
+            append_real(out_, static_cast<double>(value));
+            return;
+        }
+    }
     append_real(out_, value);
 }
 

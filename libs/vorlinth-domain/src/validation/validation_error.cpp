@@ -45,6 +45,7 @@ constexpr std::array<std::string_view, ValidationError::kKindCount> kKindNames{
     "TooManyTags",
     "InvalidSftpStartPath",
     "InvalidUtf8",
+    "DuplicateRecordId",
 };
 
 }  // namespace
@@ -76,6 +77,13 @@ ValidationError ValidationError::invalid_snippet_variable_value(std::string name
 ValidationError ValidationError::missing_snippet_variable(std::string name) {
     ValidationError error(Kind::MissingSnippetVariable);
     error.name_ = std::move(name);
+    return error;
+}
+
+ValidationError ValidationError::duplicate_record_id(std::string_view kind, std::string id) {
+    ValidationError error(Kind::DuplicateRecordId);
+    error.field_ = kind;
+    error.name_ = std::move(id);
     return error;
 }
 
@@ -155,6 +163,8 @@ std::string ValidationError::message() const {
                                kSftpStartPathMaxBytes);
         case Kind::InvalidUtf8:
             return fmt::format("{} must be valid UTF-8 text", field_);
+        case Kind::DuplicateRecordId:
+            return fmt::format("more than one {} has the id {}", field_, name_);
     }
     return {};
 }
@@ -169,6 +179,8 @@ std::string ValidationError::debug(bool alternate) const {
         case Kind::InvalidSnippetVariableValue:
         case Kind::MissingSnippetVariable:
             return debug_form::Tuple(name, alternate).field(name_).finish();
+        case Kind::DuplicateRecordId:
+            return debug_form::Struct(name, alternate).field("kind", field_).field("id", name_).finish();
         default:
             return std::string(name);
     }

@@ -66,6 +66,37 @@ private:
 
 using HostIds = LazyScopedIds<Host>;
 
+// The first record, in stored order, whose id an earlier record of the list
+// already has: `DuplicateRecordId` with the list's kind and that id. The ids
+// are sorted with their places, one allocation for the whole list.
+template <typename Record>
+std::expected<void, ValidationError> require_unique_ids(const std::vector<Record>& records, std::string_view kind) {
+    std::vector<std::pair<Uuid, std::size_t>> ids;
+    ids.reserve(records.size());
+    for (std::size_t place = 0; place < records.size(); ++place)
+        ids.emplace_back(records[place].id, place);
+    std::sort(ids.begin(), ids.end());
+    std::optional<std::size_t> repeated;
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        if (ids[i].first == ids[i - 1].first && (!repeated || ids[i].second < *repeated)) repeated = ids[i].second;
+    }
+    if (!repeated) return {};
+    return std::unexpected(ValidationError::duplicate_record_id(kind, records[*repeated].id.hyphenated()));
+}
+
+// Every list of records with ids, in the data file's order.
+std::expected<void, ValidationError> require_unique_record_ids(const AppData& data) {
+    VL_TRY_VOID(require_unique_ids(data.vaults, "vault"));
+    VL_TRY_VOID(require_unique_ids(data.groups, "group"));
+    VL_TRY_VOID(require_unique_ids(data.tags, "tag"));
+    VL_TRY_VOID(require_unique_ids(data.hosts, "host"));
+    VL_TRY_VOID(require_unique_ids(data.identities, "identity"));
+    VL_TRY_VOID(require_unique_ids(data.forwards, "forward rule"));
+    VL_TRY_VOID(require_unique_ids(data.snippet_packages, "snippet package"));
+    VL_TRY_VOID(require_unique_ids(data.snippets, "snippet"));
+    return require_unique_ids(data.session_logs, "session log");
+}
+
 // At most 8 hosts of the same vault, none twice, and never `self`.
 bool jump_list_is_valid(const std::vector<Uuid>& jump_host_ids, const Uuid& vault_id, const Uuid* self,
                         HostIds& hosts) {
@@ -217,6 +248,7 @@ std::expected<void, ValidationError> validate_loaded_data(AppData& data, std::ui
 }
 
 std::expected<void, ValidationError> validate_data_records(const AppData& data) {
+    VL_TRY_VOID(require_unique_record_ids(data));
     for (const auto& vault : data.vaults)
         VL_TRY_VOID(validate_vault(vault));
     for (const auto& identity : data.identities)

@@ -1,10 +1,13 @@
 #include "vorlinth_domain/json/writer.hpp"
 
+#include "vorlinth_domain/json/document.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -137,6 +140,31 @@ TEST(JsonWriter, WritesRealsInTheirShortestFormThatReadsBack) {
     w.integer(INT64_MIN);
     w.end_array();
     EXPECT_EQ(out, "[-5,-9223372036854775808]");
+}
+
+// Readers narrow a double to float, so a float's shortest text can come back
+// one step off after rounding twice (7.038531e-26 did). Every float written
+// must read back as itself: a sweep over all exponents and many mantissas.
+TEST(JsonWriter, EveryFloatWrittenReadsBackAsItself) {
+    std::size_t checked = 0;
+    for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 0x3fffu) {
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        for (const float v : {value, -value}) {
+            std::string out;
+            Writer w(out, Layout::Compact);
+            w.f32(v);
+            const auto back = read_document<float>(out);
+            ASSERT_TRUE(back) << out;
+            ASSERT_EQ(*back, v) << out;
+            ++checked;
+        }
+    }
+    std::string out;
+    Writer w(out, Layout::Compact);
+    w.f32(7.038531e-26f);
+    EXPECT_EQ(read_document<float>(out).value(), 7.038531e-26f) << out;
+    EXPECT_GT(checked, 200000u);
 }
 
 }  // namespace

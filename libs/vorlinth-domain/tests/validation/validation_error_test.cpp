@@ -51,6 +51,10 @@ TEST(ValidationErrorTest, TheDataCasesShowTheirDatumAndTheLimitsComeFromTheirCon
          "InvalidSftpStartPath"},
         {ValidationError::invalid_utf8("host address"), "host address must be valid UTF-8 text",
          R"(InvalidUtf8 { field: "host address" })", "InvalidUtf8 {\n    field: \"host address\",\n}"},
+        {ValidationError::duplicate_record_id("forward rule", "67e55044-10b1-426f-9247-bb680e5fe0c8"),
+         "more than one forward rule has the id 67e55044-10b1-426f-9247-bb680e5fe0c8",
+         R"(DuplicateRecordId { kind: "forward rule", id: "67e55044-10b1-426f-9247-bb680e5fe0c8" })",
+         "DuplicateRecordId {\n    kind: \"forward rule\",\n    id: \"67e55044-10b1-426f-9247-bb680e5fe0c8\",\n}"},
     });
 }
 
@@ -65,6 +69,8 @@ TEST(ValidationErrorTest, EqualityComparesKindAndDatum) {
     EXPECT_NE(ValidationError::empty("host name"), ValidationError::invalid_utf8("host name"));
     EXPECT_NE(ValidationError::invalid_snippet_variable("a"), ValidationError::missing_snippet_variable("a"));
     EXPECT_NE(ValidationError::invalid_snippet_variable("a"), ValidationError::invalid_snippet_variable("b"));
+    EXPECT_NE(ValidationError::duplicate_record_id("host", "a"), ValidationError::duplicate_record_id("group", "a"));
+    EXPECT_NE(ValidationError::duplicate_record_id("host", "a"), ValidationError::duplicate_record_id("host", "b"));
     EXPECT_EQ(ValidationError(Kind::InvalidPort), ValidationError(Kind::InvalidPort));
 }
 

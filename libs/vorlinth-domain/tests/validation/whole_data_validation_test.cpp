@@ -358,6 +358,84 @@ TEST(WholeDataValidationTest, FirstFailureInLoadOrderWins) {
     }
 }
 
+// Every reference, change and removal finds a record by its id, so two
+// records of one kind under one id refuse the data set, naming the kind and
+// the id; the kinds are looked at in the data file's order, and within one
+// the first record whose id came before is named. One id in two kinds is
+// no clash.
+TEST(WholeDataValidationTest, TwoRecordsOfOneKindUnderOneIdAreRefused) {
+    // Adds a record of the list's kind under the id of an earlier one.
+    const auto repeat_first = [](auto& records, auto record) {
+        if (records.empty()) records.push_back(record);
+        record.id = records.front().id;
+        records.push_back(record);
+        return records.front().id;
+    };
+    struct Case {
+        std::string kind;
+        std::function<Uuid(Fixture&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"vault", [&](Fixture& f) { return repeat_first(f.data.vaults, f.personal()); }},
+        {"group", [&](Fixture& f) { return repeat_first(f.data.groups, f.group()); }},
+        {"tag",
+         [&](Fixture& f) {
+             return repeat_first(f.data.tags, Tag{Uuid::new_v4(), f.personal().id, "prod"});
+         }},
+        {"host", [&](Fixture& f) { return repeat_first(f.data.hosts, f.db()); }},
+        {"identity", [&](Fixture& f) { return repeat_first(f.data.identities, f.identity()); }},
+        {"forward rule",
+         [&](Fixture& f) {
+             ForwardRule rule;
+             rule.id = Uuid::new_v4();
+             rule.host_id = f.web().id;
+             return repeat_first(f.data.forwards, rule);
+         }},
+        {"snippet package",
+         [&](Fixture& f) {
+             return repeat_first(f.data.snippet_packages, SnippetPackage{Uuid::new_v4(), f.personal().id, "tools"});
+         }},
+        {"snippet",
+         [&](Fixture& f) {
+             return repeat_first(f.data.snippets,
+                                 Snippet{Uuid::new_v4(), f.personal().id, std::nullopt, "s", "", "ls", {}});
+         }},
+        {"session log",
+         [&](Fixture& f) {
+             SessionLog log;
+             log.id = Uuid::new_v4();
+             log.vault_id = f.personal().id;
+             log.host_id = f.web().id;
+             return repeat_first(f.data.session_logs, log);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Fixture f;
+        const Uuid id = c.change(f);
+        const auto error = f.load_error();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message(), "more than one " + c.kind + " has the id " + id.hyphenated());
+        EXPECT_EQ(error_of(validate_data_records(f.data)), error) << "the save checks it too";
+    }
+
+    Fixture f;
+    f.group().id = f.web().id;
+    f.identity().id = f.web().id;
+    f.group().identity_id = f.web().id;
+    EXPECT_EQ(f.load_error(), std::nullopt) << "a group, an identity and a host may share an id";
+
+    // Hosts a, b, c, b, a: b is the first to come again. A repeated group
+    // comes before any host in the file.
+    Fixture order;
+    order.data.hosts.push_back(order.db());
+    order.data.hosts.push_back(order.web());
+    ASSERT_TRUE(order.load_error());
+    EXPECT_EQ(order.load_error()->message(), "more than one host has the id " + order.db().id.hyphenated());
+    order.data.groups.push_back(order.group());
+    EXPECT_EQ(order.load_error()->message(), "more than one group has the id " + order.group().id.hyphenated());
+}
+
 TEST(WholeDataValidationTest, OlderFilesGetSnippetVariablesFromPlaceholders) {
     Fixture f;
     const Snippet stored{

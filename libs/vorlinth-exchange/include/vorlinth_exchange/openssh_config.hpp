@@ -47,7 +47,5 @@ ExchangeResult<std::string> quote_openssh_value(std::string_view value);
 
 // Not negated, no "*", "?", white space or control character.
 bool is_exact_host_pattern(std::string_view pattern);
-// Negated, or holding "*" or "?".
-bool is_wildcard_pattern(std::string_view pattern);
 
 }  // namespace vorlinth_exchange

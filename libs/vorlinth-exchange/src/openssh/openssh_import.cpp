@@ -251,21 +251,13 @@ struct HostBuilder {
         return {};
     }
 
-    // A pattern that is neither exact nor a wildcard holds a blank or a
-    // control character: it is skipped for that, not called a wildcard.
+    // Only exact patterns name a host; the others of a mixed block are
+    // dropped without a note.
     ExchangeResult<void> add_block(const Block& block) {
         std::vector<std::string> aliases;
-        bool wildcard = false;
-        for (const std::string& pattern : block.patterns) {
-            if (is_exact_host_pattern(pattern)) {
-                aliases.push_back(pattern);
-            } else if (is_wildcard_pattern(pattern)) {
-                wildcard = true;
-            } else {
-                note(block.line, fmt::format("Host {} contains an unsafe or oversized value and was skipped", pattern));
-            }
-        }
-        if (aliases.empty() && wildcard) note(block.line, "wildcard or negated Host block was skipped");
+        std::copy_if(block.patterns.begin(), block.patterns.end(), std::back_inserter(aliases),
+                     [](const std::string& pattern) { return is_exact_host_pattern(pattern); });
+        if (aliases.empty()) note(block.line, "wildcard or negated Host block was skipped");
         for (const std::string& alias : aliases)
             VL_TRY_VOID(add_alias(block, alias));
         return {};
@@ -292,10 +284,6 @@ struct HostBuilder {
 };
 
 }  // namespace
-
-bool is_wildcard_pattern(std::string_view pattern) {
-    return pattern.starts_with('!') || pattern.find_first_of("*?") != std::string_view::npos;
-}
 
 bool is_exact_host_pattern(std::string_view pattern) {
     if (pattern.starts_with('!')) return false;

@@ -110,6 +110,11 @@ LocalizedText localize_validation_error(const vorlinth_domain::ValidationError& 
                       number(limits::kSftpStartPathMaxBytes));
         case K::InvalidUtf8:
             return tr("{0} 값이 올바른 UTF-8 텍스트가 아닙니다", text(error.field()));
+        case K::DuplicateRecordId:
+            // The kind in the domain's own word ("host"), as the error
+            // names it; the id as stored.
+            return tr("데이터 파일에 ID가 {1}인 「{0}」 레코드가 둘 이상 있습니다", text(error.field()),
+                      text(error.name()));
     }
     return messages::generic_text(error.message());
 }
