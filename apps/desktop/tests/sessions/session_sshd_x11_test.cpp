@@ -28,6 +28,8 @@ namespace {
 
 using SshdGeometry = test_support::X11Probe::Geometry;
 constexpr SshdGeometry kSshdPlace{0, 0, 1180, 760};
+// The terminal's right edge, left of the session rail.
+constexpr int kSshdTerminalRight = 800;
 constexpr const char* kSshdPassword = "the right password";
 
 std::size_t times_logged(const test_support::SshdServer& sshd, std::string_view text) {
@@ -85,6 +87,25 @@ public:
         return image.width == kSshdPlace.width && image.pixel(600, 20).r < 200;
     }
 
+    // The host key's question, wider than the password's: its face covers
+    // the dimmed terminal left of where the password dialog begins.
+    bool host_key_question_open() {
+        const auto image = shot();
+        return image.width == kSshdPlace.width && image.pixel(600, 20).r < 200 && image.pixel(340, 380).r > 200;
+    }
+
+    // The password dialog's field shows the typed password's dots: dark
+    // pixels right of the caret.
+    bool password_shown() {
+        const auto image = shot();
+        if (image.width != kSshdPlace.width) return false;
+        int dark = 0;
+        for (int py = 378; py < 398; ++py)
+            for (int px = 425; px < 740; ++px)
+                dark += image.pixel(px, py).r < 100 ? 1 : 0;
+        return dark >= 20;
+    }
+
     // Types the password once the password dialog shows; false when it never
     // did.
     bool answer_password(const std::string& password, const std::string& name) {
@@ -94,7 +115,16 @@ public:
             return false;
         }
         testing::keep_screenshot(shot(), name);
-        return x->type(password + "\n");
+        // Enter once the dots show: "연결" takes Enter only while the field
+        // holds something, as the frame before the Enter drew it.
+        if (!x->type(password)) return false;
+        if (!testing::wait_until([&] { return password_shown(); })) {
+            testing::keep_screenshot(shot(), name + "-not-typed");
+            ADD_FAILURE() << "the password never showed in the field";
+            return false;
+        }
+        testing::keep_screenshot(shot(), name + "-typed");
+        return x->type("\n");
     }
 
     // The shell of the session takes typed lines: a file it writes appears.
@@ -144,7 +174,8 @@ TEST(SshdSessionOnX11, APasswordTheStoreLacksOrTheServerRefusedIsAskedFor) {
     // sending the refused one again.
     ASSERT_TRUE(run.x->type("\n"));
     ASSERT_TRUE(run.answer_password(kSshdPassword, "x11-sshd-password-asked-again"));
-    ASSERT_TRUE(run.sshd->wait_for_log("Accepted password", std::chrono::seconds(60))) << run.desktop.log();
+    ASSERT_TRUE(run.sshd->wait_for_log("Accepted password", std::chrono::seconds(60)))
+        << run.desktop.log() << run.sshd->log();
     EXPECT_EQ(times_logged(*run.sshd, "Failed password"), 1u) << "the refused password was not sent again";
     const auto out = run.desktop.home / "out";
     EXPECT_TRUE(run.shell_answers(out.string() + ".first")) << run.desktop.log();
@@ -173,7 +204,10 @@ TEST(SshdSessionOnX11, CancellingTheHostKeyQuestionSaysTheKeyWasNotTrusted) {
     SshdOnX11 run;
     ASSERT_TRUE(run.pam.ok()) << run.pam.error();
     ASSERT_TRUE(run.start());
-    if (!testing::wait_until([&] { return run.dialog_open(); })) {
+    // No password is stored: it is asked for first, and the key's question
+    // follows once the server is reached.
+    ASSERT_TRUE(run.answer_password(kSshdPassword, "x11-sshd-password-before-host-key"));
+    if (!testing::wait_until([&] { return run.host_key_question_open(); })) {
         testing::keep_screenshot(run.shot(), "x11-sshd-no-host-key-question");
         FAIL() << "no host key question\n" << run.desktop.log();
     }
@@ -181,7 +215,8 @@ TEST(SshdSessionOnX11, CancellingTheHostKeyQuestionSaysTheKeyWasNotTrusted) {
     ASSERT_TRUE(run.x->key(0xff1b));  // Escape
     // The closing line in dim grey on the terminal's first rows: the notice
     // is 47 cells wide, "[Session closed (0).]" 21, so the widest grey run
-    // of a row tells them apart at any cell width from 7 to 13 pixels.
+    // of a row tells them apart at any cell width from 7 to 13 pixels. Only
+    // the terminal's columns count: the rail beside it has grey text too.
     int widest = 0;
     const bool said = testing::wait_until([&] {
         const auto image = run.shot();
@@ -190,7 +225,7 @@ TEST(SshdSessionOnX11, CancellingTheHostKeyQuestionSaysTheKeyWasNotTrusted) {
         for (int py = 100; py < 180; ++py) {
             int left = -1;
             int right = -1;
-            for (int px = 0; px < kSshdPlace.width; ++px) {
+            for (int px = 0; px < kSshdTerminalRight; ++px) {
                 const auto p = image.pixel(px, py);
                 if (p.r > 90 && p.r < 200 && std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20) {
                     if (left < 0) left = px;
