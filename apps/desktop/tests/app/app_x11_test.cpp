@@ -86,14 +86,15 @@ TEST(AppOnX11, TheThemeAndTheWindowSizeOutliveAKill) {
 }
 
 // A data folder the program may read but not change: the hosts show (the
-// first one is connected at start, so its address hears from the program),
+// first one is connected at start once its password is typed, so its address
+// hears from the program),
 // and no error stands in for them.
 TEST(AppOnX11, AReadOnlyDataFolderStillShowsItsHosts) {
     testing::DesktopOnX desktop("vorlinth-desktop-app-x11-read-only");
     const auto listener = test_support::listen_loopback();
     ASSERT_GE(listener.fd, 0);
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"host-add", "web-01", "127.0.0.1", "-u", "deploy", "-p",
+         {std::vector<std::string>{"host-add", "app-01", "127.0.0.1", "-u", "deploy", "-p",
                                    std::to_string(listener.port)},
           std::vector<std::string>{"host-add", "db-primary", "db.internal.example", "-u", "postgres"}}) {
         std::vector<std::string> argv{VORLINTH_CLI_PROGRAM, "--data-file", desktop.data_file().string()};
@@ -120,12 +121,35 @@ TEST(AppOnX11, AReadOnlyDataFolderStillShowsItsHosts) {
     ASSERT_TRUE(probe.ok() && x.ok());
     ASSERT_TRUE(app_window(desktop, probe)) << desktop.log();
 
+    // The list is by name, so "app-01" comes first; no password is stored,
+    // so it is asked for before anything connects.
+    const bool asked = testing::wait_until([&] {
+        const auto shot = x.capture(kAppPlace);
+        return shot.width == kAppPlace.width && shot.pixel(600, 20).r < 200;
+    });
+    testing::keep_screenshot(x.capture(kAppPlace), "x11-app-read-only-data-password");
+    ASSERT_TRUE(asked) << desktop.log();
+    ASSERT_TRUE(x.type("any"));
+    // Enter once the field shows the dots, so "연결" takes it.
+    ASSERT_TRUE(testing::wait_until([&] {
+        const auto shot = x.capture(kAppPlace);
+        int dark = 0;
+        for (int py = 378; shot.width == kAppPlace.width && py < 398; ++py)
+            for (int px = 425; px < 740; ++px)
+                dark += shot.pixel(px, py).r < 100 ? 1 : 0;
+        return dark >= 10;
+    }));
+    ASSERT_TRUE(x.type("\n"));
     pollfd waiting{listener.fd, POLLIN, 0};
-    EXPECT_EQ(::poll(&waiting, 1, 60'000), 1) << "the first host was never connected\n" << desktop.log();
-    const int accepted = ::accept(listener.fd, nullptr, nullptr);
-    if (accepted >= 0) ::close(accepted);
-    ::close(listener.fd);
+    const bool connected = ::poll(&waiting, 1, 60'000) == 1;
     testing::keep_screenshot(x.capture(kAppPlace), "x11-app-read-only-data");
+    EXPECT_TRUE(connected) << "the first host was never connected\n" << desktop.log();
+    // Without a waiting connection accept would block for good.
+    if (connected) {
+        const int accepted = ::accept(listener.fd, nullptr, nullptr);
+        if (accepted >= 0) ::close(accepted);
+    }
+    ::close(listener.fd);
     desktop.child.reset();
     std::filesystem::permissions(desktop.data_folder(), std::filesystem::perms::owner_all);
 }
