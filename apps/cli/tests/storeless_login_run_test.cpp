@@ -50,11 +50,7 @@ protected:
         pam_ = std::make_unique<test_support::PamMatrix>(
             "sshd", std::vector<test_support::PamUser>{{test_support::PamMatrix::current_user(), kLoginPassword}});
         if (!pam_->ok()) return;
-        test_support::SshdOptions options;
-        options.replace = {"UsePAM", "PermitRootLogin"};
-        options.extra_config = {"UsePAM yes", "PermitRootLogin yes", "PasswordAuthentication yes"};
-        options.server_environment = pam_->options().env;
-        server_ = std::make_unique<test_support::SshdServer>(options);
+        server_ = std::make_unique<test_support::SshdServer>(pam_->sshd_options());
         agent_ = std::make_unique<test_support::SshAgentProcess>();
         agent_->add(server_->user_key_path());
     }

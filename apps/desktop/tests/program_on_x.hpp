@@ -1,10 +1,18 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "desktop_test_support.hpp"
 #include "test_support/process.hpp"
+#include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
 
 namespace vorlinth_desktop::testing {
@@ -31,5 +39,43 @@ inline void connect_test_to_x(const test_support::XvfbServer& server) {
     for (const auto& [k, v] : server.env())
         ::setenv(k.c_str(), v.c_str(), 1);
 }
+
+// The desktop program on an X server of its own, with its settings, data
+// folder ("data/kestrune/ssh" in `home`) and log in a fresh folder.
+struct DesktopOnX {
+    explicit DesktopOnX(const std::string& name) : home(name) {}
+    ~DesktopOnX() {
+        child.reset();
+        ::unsetenv("DISPLAY");
+        ::unsetenv("XAUTHORITY");
+    }
+
+    std::filesystem::path data_folder() const { return home / "data" / "kestrune" / "ssh"; }
+    std::filesystem::path data_file() const { return data_folder() / "vault.json"; }
+
+    // Starts the program with "ui.json" holding `ui_json`; `env` adds to its
+    // environment, `wrapper` comes before the program on its command line.
+    void start(const std::string& ui_json, const std::map<std::string, std::string>& env = {},
+               std::vector<std::string> wrapper = {}) {
+        ASSERT_TRUE(server.ok()) << server.error();
+        test_support::write_file(home / "ui.json", ui_json);
+        test_support::ProcessOptions options = program_on_x_options(server, home.path());
+        for (const auto& [name, value] : env)
+            options.env[name] = value;
+        connect_test_to_x(server);
+        wrapper.push_back(program);
+        child = std::make_unique<test_support::ChildProcess>(wrapper, home / "log.txt", options);
+    }
+    std::string log() const { return test_support::read_file(home / "log.txt"); }
+    bool handed_off() const {
+        std::error_code ignored;
+        return std::filesystem::exists(home / "handoff.txt", ignored) &&
+               test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos;
+    }
+
+    test_support::XvfbServer server;
+    test_support::TempDir home;
+    std::unique_ptr<test_support::ChildProcess> child;
+};
 
 }  // namespace vorlinth_desktop::testing

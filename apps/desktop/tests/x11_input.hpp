@@ -66,6 +66,21 @@ public:
         xcb_flush(c_);
         return true;
     }
+    // One key (a printable ASCII letter, or "\n") held with Control, and with
+    // Shift too when `shift` is set.
+    bool chord(char ch, bool shift = false) {
+        const auto key = find(ch == '\n' ? 0xff0d : static_cast<unsigned char>(ch));
+        const auto control = find(0xffe3);
+        if (!key || !control) return false;
+        fake(XCB_KEY_PRESS, control->first);
+        if (shift) fake(XCB_KEY_PRESS, shift_code());
+        fake(XCB_KEY_PRESS, key->first);
+        fake(XCB_KEY_RELEASE, key->first);
+        if (shift) fake(XCB_KEY_RELEASE, shift_code());
+        fake(XCB_KEY_RELEASE, control->first);
+        xcb_flush(c_);
+        return true;
+    }
     void move(int x, int y) {
         xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
                             static_cast<std::int16_t>(y), 0);

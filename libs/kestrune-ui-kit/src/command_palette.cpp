@@ -95,29 +95,34 @@ void head(Frame& f, float width) {
     if (close.clicked) f.close = true;
 }
 
+// The frame's typing into the query. It is taken before the list's keys, so
+// a word typed with its Enter in one frame runs the entry the word finds.
+void take_query_edits(PaletteView& state, ui_toolkit::Ui& ui) {
+    bool changed = false;
+    if (std::string typed = ui.consume_text(); !typed.empty()) {
+        state.query += typed;
+        changed = true;
+    }
+    while (ui.consume_key({}, Key::Backspace) && !state.query.empty()) {
+        std::size_t cut = state.query.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(state.query[cut]) & 0xC0) == 0x80)
+            --cut;
+        state.query.erase(cut);
+        changed = true;
+    }
+    if (changed) {
+        state.selected = 0;
+        state.scroll_offset = 0;
+        state.scroll_to_selected = true;
+    }
+}
+
 // The one-line query field; it keeps the keyboard focus while the palette is open.
 void query_row(Frame& f, float width) {
     const Rect r = f.ui.allocate({width, query_row_height});
     const Id id = window_id.with("query");
     auto resp = f.ui.interact(r, id, ui_toolkit::Sense::focusable());
     if (!resp.has_focus) f.ui.request_focus(id);
-    bool changed = false;
-    if (std::string typed = f.ui.consume_text(); !typed.empty()) {
-        f.state.query += typed;
-        changed = true;
-    }
-    while (f.ui.consume_key({}, Key::Backspace) && !f.state.query.empty()) {
-        std::size_t cut = f.state.query.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(f.state.query[cut]) & 0xC0) == 0x80)
-            --cut;
-        f.state.query.erase(cut);
-        changed = true;
-    }
-    if (changed) {
-        f.state.selected = 0;
-        f.state.scroll_offset = 0;
-        f.state.scroll_to_selected = true;
-    }
     auto p = painter(f);
     p.rect(r, 6, f.colors.slots[1], {1, f.colors.slots[resp.has_focus ? 9 : 3]});
     const bool empty = f.state.query.empty();
@@ -209,6 +214,7 @@ std::optional<std::size_t> show_entries(PaletteView& state, ui_toolkit::Ui& ui,
                                         std::span<const std::size_t> recent_position, const KitColors& colors,
                                         const PaletteTexts& texts, const IconPainter& icons) {
     if (!state.open) return std::nullopt;
+    take_query_edits(state, ui);
     const std::vector<std::string> words = query_words(state.query);
     const std::vector<std::size_t> order = rank(entries, recent_position, words, texts.initials_search);
     const std::size_t n = order.size();

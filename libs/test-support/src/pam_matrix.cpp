@@ -85,6 +85,14 @@ PamMatrix::~PamMatrix() {
         std::filesystem::remove_all(path, error);
 }
 
+SshdOptions PamMatrix::sshd_options() const {
+    SshdOptions options;
+    options.replace = {"UsePAM", "PermitRootLogin"};
+    options.extra_config = {"UsePAM yes", "PermitRootLogin yes", "PasswordAuthentication yes"};
+    options.server_environment = this->options().env;
+    return options;
+}
+
 ProcessOptions PamMatrix::options() const {
     ProcessOptions options;
     if (!dir_) return options;

@@ -163,6 +163,9 @@ void add_ssh(std::vector<Sample>& out) {
             }
         },
         [](K kind) { return vorlinth_ssh::kind_name(kind); });
+    using vorlinth_ssh::KeyboardInteractiveError;
+    out.push_back(sample("KeyboardInteractiveError::Cancelled", KeyboardInteractiveError{true, {}}));
+    out.push_back(sample("KeyboardInteractiveError::Failed", KeyboardInteractiveError{false, "no terminal"}));
 }
 
 void add_sftp(std::vector<Sample>& out) {
@@ -287,9 +290,7 @@ constexpr std::string_view kGeneric = "작업을 마치지 못했습니다.\n{0}
 
 // Cases that have no sentence of their own in the catalogue and show the
 // generic one with their own message.
-const std::set<std::string_view> kGenericByChoice = {"ValidationError::InvalidUtf8",
-                                                     "SftpError::AuthorizedKeysChanged",
-                                                     "SftpError::SourceChanged"};
+const std::set<std::string_view> kGenericByChoice = {"SftpError::AuthorizedKeysChanged", "SftpError::SourceChanged"};
 
 bool is_key(std::string_view text) {
     return std::ranges::binary_search(catalogue_keys(), text);

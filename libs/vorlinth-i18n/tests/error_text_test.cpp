@@ -156,6 +156,19 @@ TEST(StoreErrorText, VaultStorageAndWorkspaceRenderInOneLanguageWithTheirNumbers
               "Host 00000000-0000-0000-0000-000000000000 appears more than once in the multi-host workspace");
 }
 
+TEST(StoreErrorText, AnIoErrorSaysWhereItFailed) {
+    const StorageError refused = StorageError(IoError::from_errno(EROFS)).with_file("/data/kestrune/ssh");
+    EXPECT_EQ(ko(localize_store_error(refused)),
+              "/data/kestrune/ssh 에서 저장소를 읽고 쓰지 못했습니다: 읽기 전용 파일 시스템입니다");
+    EXPECT_EQ(en(*localize_error(vorlinth_vault_service::VaultError(refused))),
+              "Storage I/O failed at /data/kestrune/ssh: Read-only file system");
+    // A name cannot act on the line that shows it.
+    const StorageError odd = StorageError(IoError::from_errno(EACCES)).with_file("/data/a\x1b[2Jb");
+    EXPECT_EQ(en(localize_store_error(odd)), "Storage I/O failed at /data/a\\x1b[2Jb: Permission denied");
+    EXPECT_EQ(en(localize_store_error(StorageError(IoError::from_errno(EACCES)))),
+              "Storage I/O failed: Permission denied");
+}
+
 TEST(StoreErrorText, EntityWordsChooseTheirSentenceByExactText) {
     EXPECT_EQ(en(localize_store_error(StorageError::file_too_large("vault", 20, 10))),
               "Vault file is 20 bytes; the safety limit is 10 bytes");
@@ -188,6 +201,26 @@ TEST(ValidationErrorText, FieldNamesAndNumbers) {
               "Snippet script must contain 1 to 61440 bytes");
     EXPECT_EQ(ko(localize_validation_error(ValidationError::Kind::InvalidSnippetScript)),
               "스니펫 스크립트는 1~61440바이트여야 합니다");
+}
+
+TEST(ValidationErrorText, TextThatIsNoUtf8NamesItsField) {
+    const auto error = ValidationError::invalid_utf8("host name");
+    ASSERT_TRUE(localize_error(error));
+    EXPECT_EQ(ko(*localize_error(error)), "host name 값이 올바른 UTF-8 텍스트가 아닙니다");
+    EXPECT_EQ(en(*localize_error(error)), "host name must be valid UTF-8 text");
+    InLanguage german(De);
+    EXPECT_EQ(user_error_text(error), "host name muss gültiger UTF-8-Text sein");
+}
+
+TEST(KeyboardInteractiveErrorText, CancelledAndFailedHaveTheirOwnSentences) {
+    const vorlinth_ssh::KeyboardInteractiveError cancelled{true, {}};
+    const vorlinth_ssh::KeyboardInteractiveError failed{false, "no terminal"};
+    ASSERT_TRUE(localize_error(cancelled));
+    EXPECT_EQ(ko(*localize_error(cancelled)), "키보드 인터랙티브 인증을 취소했습니다");
+    EXPECT_EQ(en(*localize_error(failed)), "Keyboard-interactive response failed: no terminal");
+    // The responder's own words stay as they are in every language.
+    EXPECT_EQ(ko(*localize_error(failed)), "키보드 인터랙티브 응답에 실패했습니다: no terminal");
+    EXPECT_EQ(failed.message(), "keyboard-interactive response failed: no terminal");
 }
 
 TEST(NumberArguments, SchemasAndByteCountsShowAllTheirDigits) {

@@ -138,6 +138,24 @@ TEST_F(LocalEnvTest, ThePosixShellIsTheUsersWhenItCanRun) {
     EXPECT_EQ(resolve_shell_program(P::CommandPrompt), std::nullopt);
 }
 
+TEST_F(LocalEnvTest, TheHomeFolderIsHomeWhenItIsOneElseTheAccounts) {
+    test_support::TempDir dir;
+    set("HOME", dir.path().string());
+    EXPECT_EQ(user_home_folder(), dir.path());
+    // Neither a relative path nor a file nor a missing folder is a home: the
+    // account's own (when it has one that exists) stands in.
+    test_support::write_file(dir / "file", "");
+    for (const auto& home :
+         {std::string("relative"), (dir / "file").string(), (dir / "gone").string(), std::string()}) {
+        set("HOME", home);
+        const auto found = user_home_folder();
+        if (!found) continue;
+        EXPECT_TRUE(found->is_absolute()) << home;
+        EXPECT_TRUE(fs::is_directory(*found)) << home;
+        EXPECT_NE(*found, dir / "file");
+    }
+}
+
 TEST(LocalLaunchTest, CommandLinesByProfile) {
     EXPECT_EQ(local_shell_command({P::PowerShell, {}, false}, "/p").arguments,
               (std::vector<std::string>{"-NoLogo", "-NoProfile"}));

@@ -52,8 +52,16 @@ struct SecretNeed {
 };
 
 std::expected<SecretNeed, std::string> secret_needed(const Host& hop, const std::vector<Identity>& identities,
-                                                     vorlinth_secrets::SecretStore& store) {
+                                                     vorlinth_secrets::SecretStore& store,
+                                                     const std::optional<vorlinth_domain::Uuid>& ask_again) {
     if (hop.authentication.is<vorlinth_domain::HostAuthentication::AskPassword>()) return SecretNeed{true, false};
+    if (hop.authentication.is<vorlinth_domain::HostAuthentication::Password>()) {
+        if (ask_again == hop.id) return SecretNeed{true, false};
+        // Only whether one is stored counts: the copy read here is wiped.
+        auto stored = read_credential(store, vorlinth_secrets::host_password_account(hop.id));
+        if (!stored) return std::unexpected(stored.error());
+        return SecretNeed{!stored->has_value(), false};
+    }
     const auto* stored = hop.authentication.get_if<vorlinth_domain::HostAuthentication::StoredIdentity>();
     if (!stored) return SecretNeed{};
     const Identity* identity = identity_by_id(identities, stored->identity_id);
@@ -64,6 +72,16 @@ std::expected<SecretNeed, std::string> secret_needed(const Host& hop, const std:
     auto passphrase = read_credential(store, vorlinth_secrets::identity_passphrase_account(identity->id));
     if (!passphrase) return std::unexpected(passphrase.error());
     return SecretNeed{!passphrase->has_value(), true};
+}
+
+// What the user typed for the hop on this attempt, else what is stored.
+std::expected<LoginMethod, std::string> host_password_login(const Host& hop, vorlinth_secrets::SecretStore& store,
+                                                            const PromptedSecrets& prompted) {
+    if (const auto* typed = prompted.find(hop.id)) return LoginMethod{LoginMethod::Password{*typed}};
+    auto password = read_credential(store, vorlinth_secrets::host_password_account(hop.id));
+    if (!password) return std::unexpected(password.error());
+    if (!*password) return std::unexpected(credential_text("호스트 {0}의 비밀번호가 저장되어 있지 않습니다", hop.name));
+    return LoginMethod{LoginMethod::Password{std::move(**password)}};
 }
 
 std::string prompt_target(const Host& hop) {
@@ -131,7 +149,8 @@ const SecretString* PromptedSecrets::find(const vorlinth_domain::Uuid& host_id) 
 asio::awaitable<SecretPromptOutcome> run_secret_prompt_phase(std::vector<Host> chain, std::vector<Identity> identities,
                                                              vorlinth_secrets::SecretStore& store,
                                                              vorlinth_ssh::CancellationToken cancel,
-                                                             SessionEventSender events, GuiContext* gui) {
+                                                             SessionEventSender events, GuiContext* gui,
+                                                             std::optional<vorlinth_domain::Uuid> ask_again) {
     SecretPromptOutcome outcome;
     const auto stopped = [&outcome]() -> SecretPromptOutcome {
         outcome.kind = SecretPromptOutcome::Kind::Stopped;
@@ -139,7 +158,7 @@ asio::awaitable<SecretPromptOutcome> run_secret_prompt_phase(std::vector<Host> c
     };
     for (const auto& hop : chain) {
         if (cancel.is_cancelled()) co_return stopped();
-        auto need = secret_needed(hop, identities, store);
+        auto need = secret_needed(hop, identities, store, ask_again);
         if (!need) {
             outcome.kind = SecretPromptOutcome::Kind::Failed;
             outcome.failure_text = std::move(need.error());
@@ -183,11 +202,7 @@ std::expected<ConnectTarget, std::string> resolve_host_authentication(const Host
     Host host = hop;
     std::expected<LoginMethod, std::string> login = std::unexpected(std::string());
     if (hop.authentication.is<Auth::Password>()) {
-        auto password = read_credential(store, vorlinth_secrets::host_password_account(hop.id));
-        if (!password) return std::unexpected(password.error());
-        if (!*password)
-            return std::unexpected(credential_text("호스트 {0}의 비밀번호가 저장되어 있지 않습니다", hop.name));
-        login = LoginMethod{LoginMethod::Password{std::move(**password)}};
+        login = host_password_login(hop, store, prompted);
     } else if (hop.authentication.is<Auth::AskPassword>()) {
         const auto* typed = prompted.find(hop.id);
         if (!typed) return std::unexpected(credential_text("비밀번호 묻기"));

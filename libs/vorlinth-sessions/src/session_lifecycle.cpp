@@ -78,7 +78,7 @@ void apply_session_event(TerminalSession& session, SessionEvent event, const Lif
             } else if constexpr (std::is_same_v<E, ev::Closed>) {
                 session.pending_password.reset();
                 session.pending_host_key.reset();
-                apply_session_closed(session, e.exit_status);
+                apply_session_closed(session, e.exit_status, e.notice);
                 outcome.log_recorded |=
                     record_session_event(settings.vault, session, true, e.exit_status, "session closed");
             } else if constexpr (std::is_same_v<E, ev::Failed>) {

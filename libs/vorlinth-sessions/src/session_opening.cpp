@@ -4,6 +4,7 @@
 
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_local/local_shell.hpp"
 #include "vorlinth_sessions/plain_log_text.hpp"
 #include "vorlinth_sessions/recent_hosts.hpp"
 #include "vorlinth_sessions/session_spawners.hpp"
@@ -25,9 +26,14 @@ std::uint8_t host_theme_choice(const SessionRuntimeContext& context, const HostC
     return static_cast<std::uint8_t>(host->terminal_theme);
 }
 
-// The shell local sessions start: the platform's own.
+// The shell local sessions start: the platform's own, in the user's home
+// folder as a terminal the user opens does (not in whatever folder the
+// program was started from). Without a home folder the shell starts where
+// the program runs.
 vorlinth_local::LocalTerminalSpec local_shell_spec() {
-    return vorlinth_local::LocalTerminalSpec{};
+    vorlinth_local::LocalTerminalSpec spec;
+    if (const auto home = vorlinth_local::user_home_folder()) spec.working_directory = home->string();
+    return spec;
 }
 
 }  // namespace
@@ -103,7 +109,10 @@ std::expected<void, SessionsError> reconnect_session(std::vector<TerminalSession
                                           std::move(gui), context.elevation);
         }
     } else if (session.host_id) {
-        handle = spawn_ssh_terminal(context, *session.host_id, std::move(sender), std::move(gui));
+        const auto refused = session.status == SessionState::Failed && session.last_failure
+                                 ? session.last_failure->refused_password_host
+                                 : std::nullopt;
+        handle = spawn_ssh_terminal(context, *session.host_id, std::move(sender), std::move(gui), refused);
     }
     if (!handle) {
         return std::unexpected(std::move(handle.error()));

@@ -46,14 +46,13 @@ std::expected<TerminalSessionHandle, SessionsError> spawn_local_terminal(const N
     return std::move(handle);
 }
 
-std::expected<TerminalSessionHandle, SessionsError> spawn_ssh_terminal(const SessionRuntimeContext& context,
-                                                                       const vorlinth_domain::Uuid& host_id,
-                                                                       SessionEventSender events,
-                                                                       std::shared_ptr<GuiContext> gui) {
+std::expected<TerminalSessionHandle, SessionsError> spawn_ssh_terminal(
+    const SessionRuntimeContext& context, const vorlinth_domain::Uuid& host_id, SessionEventSender events,
+    std::shared_ptr<GuiContext> gui, std::optional<vorlinth_domain::Uuid> ask_password_again) {
     return spawn_host_worker(context, make_terminal_session(), [&](TerminalWorkerEnds ends) {
         return run_ssh_terminal_worker(SshWorkerInputs{std::move(events), context.vault, context.secrets,
                                                        context.known_hosts, std::move(gui), context.ssh_runtime,
-                                                       std::move(ends), host_id});
+                                                       std::move(ends), host_id, ask_password_again});
     });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/login_secret_store.hpp"
 #include "vorlinth_sessions/byte_pipe.hpp"
 #include "vorlinth_sessions/connection_failure.hpp"
@@ -60,7 +61,7 @@ asio::awaitable<std::optional<std::vector<ConnectTarget>>> worker_targets(const 
     // the prompts ask for what it would have held.
     vorlinth_secrets::LoginSecretStore secrets(*inputs.secrets);
     auto prompted = co_await run_secret_prompt_phase(std::move(*chain), std::move(*identities), secrets, cancel,
-                                                     inputs.events, inputs.gui.get());
+                                                     inputs.events, inputs.gui.get(), inputs.ask_password_again);
     if (prompted.kind == SecretPromptOutcome::Kind::Failed) {
         report.failed_with_text(std::move(prompted.failure_text));
         co_return std::nullopt;
@@ -79,6 +80,23 @@ asio::awaitable<std::optional<std::vector<ConnectTarget>>> worker_targets(const 
     co_return std::move(*targets);
 }
 
+// The hop whose password login the server refused, when that is why the
+// chain failed.
+std::optional<vorlinth_domain::Uuid> refused_password_hop(const SshError& error,
+                                                          const std::vector<ConnectTarget>& targets) {
+    const SshError* inner = &error;
+    std::size_t hop = 0;
+    while (const auto* source = inner->hop_source()) {
+        hop = inner->hop;
+        inner = source;
+    }
+    if (inner->kind != vorlinth_ssh::SshErrorKind::AuthenticationFailed || hop == 0 || hop > targets.size())
+        return std::nullopt;
+    const auto& target = targets[hop - 1];
+    if (!std::holds_alternative<vorlinth_ssh::LoginMethod::Password>(target.login.value)) return std::nullopt;
+    return target.host.id;
+}
+
 // Connects, putting each unknown or changed host key to the user and trying
 // again with the same targets once it is trusted; none when the worker has
 // already ended the session.
@@ -93,12 +111,21 @@ asio::awaitable<std::optional<SshSession>> worker_connect(const SshWorkerInputs&
         if (session) co_return std::move(*session);
         auto challenge = host_key_challenge(session.error());
         if (!challenge) {
-            report.failed(connection_error_text(session.error()));
+            auto failure = connection_error_text(session.error());
+            failure.refused_password_host = refused_password_hop(session.error(), targets);
+            report.failed(std::move(failure));
             co_return std::nullopt;
         }
         auto [reply, answer] = oneshot<bool>();
         report.send(session_events::HostKeyPrompt{*challenge, std::move(reply)});
         const auto decision = co_await await_host_key_decision(cancel, std::move(answer));
+        if (decision == HostKeyDecision::Declined && !cancel.is_cancelled()) {
+            // The user's own answer: the session says why it never began,
+            // not that a shell ended.
+            report.send(session_events::Closed{
+                0, vorlinth_i18n::translate_current("호스트 키를 신뢰하지 않아 연결하지 않았습니다")});
+            co_return std::nullopt;
+        }
         if (decision != HostKeyDecision::Trusted || cancel.is_cancelled()) {
             report.closed_quietly();
             co_return std::nullopt;

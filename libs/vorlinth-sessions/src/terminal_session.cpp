@@ -45,11 +45,12 @@ std::string dim_notice_line(std::string_view notice) {
     return fmt::format("\r\n\x1b[90m[{}]\x1b[0m\r\n", notice);
 }
 
-void apply_session_closed(TerminalSession& session, std::uint32_t exit_status) {
+void apply_session_closed(TerminalSession& session, std::uint32_t exit_status, std::string_view notice) {
     session.status = SessionState::Closed;
     session.last_output_at.reset();
     session.reconnect.reconnect_at.reset();
-    session.screen.feed(dim_notice_line(fmt::format("Session closed ({}).", exit_status)));
+    session.screen.feed(
+        dim_notice_line(notice.empty() ? fmt::format("Session closed ({}).", exit_status) : std::string(notice)));
     session.connection.reset();
     session.reconnect.connected_at.reset();
 }

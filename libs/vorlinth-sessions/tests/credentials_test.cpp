@@ -103,6 +103,59 @@ TEST_F(CredentialResolution, EachKindOfLoginTakesItsSecret) {
     EXPECT_EQ(unasked.error(), "Ask for password");
 }
 
+// A "password" hop logs in with what was typed for it on this attempt (none
+// stored, or the stored one refused), else with the stored password.
+TEST_F(CredentialResolution, APasswordTypedForAHopStandsInForTheStoredOne) {
+    const auto host = vault.add_host("web", "h1", 22, "u", {HostAuthentication::Password{}}).id;
+    store.entries[vorlinth_secrets::host_password_account(host)] = "stored";
+    auto stored = resolve(host);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(std::get<LoginMethod::Password>(stored->back().login.value).password.view(), "stored");
+    prompted.store(host, vorlinth_ssh::SecretString("typed"));
+    auto typed = resolve(host);
+    ASSERT_TRUE(typed) << typed.error();
+    EXPECT_EQ(std::get<LoginMethod::Password>(typed->back().login.value).password.view(), "typed");
+}
+
+// Which hops the prompt phase asks: a "password" hop only without a stored
+// password, or when its stored one was refused.
+TEST(SecretPromptPhase, APasswordHopIsAskedWithoutAStoredPasswordOrAfterARefusal) {
+    WorkerVault vault;
+    const auto stored = vault.add_host("stored", "h1", 22, "u", {HostAuthentication::Password{}});
+    const auto bare = vault.add_host("bare", "h2", 22, "v", {HostAuthentication::Password{}});
+    WorkerSecretStore store;
+    store.entries[vorlinth_secrets::host_password_account(stored.id)] = "stored";
+    auto runtime = build_native_runtime(2);
+    const auto asked = [&](std::optional<vorlinth_domain::Uuid> ask_again) {
+        auto [sender, receiver] = session_event_channel();
+        testing::WorkerGui gui;
+        auto outcome = asio::co_spawn(runtime->executor(),
+                                      run_secret_prompt_phase({stored, bare}, {}, store, {}, sender, &gui, ask_again),
+                                      asio::use_future);
+        std::vector<vorlinth_domain::Uuid> hosts;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (outcome.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < deadline) {
+            auto event = receiver.try_receive();
+            if (!event) continue;
+            auto& request = std::get<session_events::PasswordRequest>(*event);
+            EXPECT_FALSE(request.passphrase);
+            hosts.push_back(request.host_id);
+            request.reply.send(vorlinth_ssh::SecretString("typed"));
+        }
+        if (outcome.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ADD_FAILURE() << "the prompt phase did not end";
+            return hosts;
+        }
+        auto result = outcome.get();
+        EXPECT_EQ(result.kind, SecretPromptOutcome::Kind::Ready);
+        EXPECT_EQ(result.secrets.size(), hosts.size());
+        return hosts;
+    };
+    EXPECT_EQ(asked(std::nullopt), std::vector<vorlinth_domain::Uuid>{bare.id});
+    EXPECT_EQ(asked(stored.id), (std::vector<vorlinth_domain::Uuid>{stored.id, bare.id}));
+}
+
 // A key that opens without a passphrase is used without asking the store;
 // an encrypted one's passphrase is read, and a store that answers with a
 // failure (a locked keyring) stops the resolution with its text.

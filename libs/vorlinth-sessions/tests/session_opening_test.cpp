@@ -15,6 +15,7 @@
 #include "test_support/ports.hpp"
 #include "test_support/sshd.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
+#include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_sessions/session_lifecycle.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 
@@ -45,6 +46,13 @@ public:
         sessions.clear();
         runtime->shutdown(std::chrono::seconds(5));
         context.ssh_runtime->stop();
+    }
+
+    // A stored password for the host: its connection goes to the network
+    // without asking for one.
+    void store_password(const vorlinth_domain::Uuid& host) {
+        static_cast<testing::WorkerSecretStore&>(*context.secrets)
+            .entries[vorlinth_secrets::host_password_account(host)] = "not asked";
     }
 
     // Polls frames until `done` or 30 seconds; whether `done` came.
@@ -103,6 +111,8 @@ TEST(SessionOpening, HostSessionsAreTitledThemedAndRememberedOnce) {
     host.terminal_theme = vorlinth_domain::HostTerminalTheme::Light;
     const auto host_id = host.id;
     const auto other = vault.add_host("web", "127.0.0.1", 1, "ops", {}).id;
+    app.store_password(host_id);
+    app.store_password(other);
     app.context.vault = vault.save();
     app.context.known_hosts = vault.dir / "known_hosts";
     const HostConnectRequest request{host_id, "db", "ops", "127.0.0.1", 2200, 0};
@@ -202,10 +212,34 @@ TEST(SessionOpening, ReconnectingALocalShellStartsANewRunBelowItsOldText) {
     EXPECT_EQ(app.sessions.size(), 1U);
 }
 
+// A terminal the user opens starts in the home folder, wherever the program
+// itself was started.
+TEST(SessionOpening, ALocalShellStartsInTheHomeFolder) {
+    test_support::TempDir home("vorlinth-sessions-home");
+    const char* old_home = std::getenv("HOME");
+    const std::string kept_home = old_home ? old_home : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    {
+        OpeningApp app;
+        ASSERT_NE(std::filesystem::current_path(), home.path());
+        auto index = open_local_terminal(app.sessions, app.gui, app.context, false, {.scrollback = 100});
+        ASSERT_TRUE(index);
+        app.type(0, "echo \"at:$(pwd -P):\"\n");
+        const std::string expected = "at:" + std::filesystem::canonical(home.path()).string() + ":";
+        EXPECT_TRUE(app.frames_until([&] { return app.screen_text(0).find(expected) != std::string::npos; }))
+            << app.screen_text(0);
+    }
+    if (old_home)
+        ::setenv("HOME", kept_home.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
 TEST(SessionOpening, ABlankScreenIsRebuiltFromThePreviousLogWithoutItsControls) {
     OpeningApp app;
     testing::WorkerVault vault;
     const auto host_id = vault.add_host("db", "127.0.0.1", 1, "ops", {}).id;
+    app.store_password(host_id);
     app.context.vault = vault.save();
     ASSERT_TRUE(connect_host_terminal(app.sessions, app.recent_hosts, app.gui, app.context,
                                       {host_id, "db", "ops", "127.0.0.1", 1, 0}, {}));

@@ -167,14 +167,15 @@ public:
 
     void start(std::shared_ptr<const vorlinth_vault_service::VaultService> vault,
                std::shared_ptr<vorlinth_secrets::SecretStore> secrets, std::filesystem::path known_hosts,
-               const vorlinth_domain::Uuid& host_id) {
+               const vorlinth_domain::Uuid& host_id,
+               std::optional<vorlinth_domain::Uuid> ask_password_again = std::nullopt) {
         auto [session, ends] = make_terminal_session();
         handle.emplace(std::move(session));
         auto [sender, receiver] = session_event_channel();
         events.emplace(std::move(receiver));
         SshWorkerInputs inputs{
             std::move(sender), std::move(vault), std::move(secrets), std::move(known_hosts), gui, ssh_runtime,
-            std::move(ends),   host_id};
+            std::move(ends),   host_id,          ask_password_again};
         ASSERT_TRUE(runtime->spawn(run_ssh_terminal_worker(std::move(inputs))));
     }
 

@@ -118,6 +118,10 @@ TEST(SshWorker, NotTrustingAKeyClosesQuietlyAndLeavesKnownHostsAlone) {
         auto end = screen.end();
         ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
         EXPECT_EQ(std::get<session_events::Closed>(*end).exit_status, 0u);
+        // Only the user's own refusal is said; a prompt that went away ends
+        // quietly.
+        EXPECT_EQ(std::get<session_events::Closed>(*end).notice,
+                  answer == Answer::Decline ? "호스트 키를 신뢰하지 않아 연결하지 않았습니다" : "");
         EXPECT_EQ(test_support::read_file(known_hosts), before);
     }
 }

@@ -77,6 +77,13 @@ TEST(TerminalSessionClosed, ShowsTheDimLineAndDropsTheConnection) {
     EXPECT_TRUE(rig.session->screen.cell(2, 0).fg.is_default());
 }
 
+TEST(TerminalSessionClosed, ARunThatNeverBeganSaysWhyInsteadOfAnExitStatus) {
+    SessionRecordRig rig(false);
+    apply_session_closed(*rig.session, 0, "호스트 키를 신뢰하지 않아 연결하지 않았습니다");
+    EXPECT_EQ(rig.session->status, SessionState::Closed);
+    EXPECT_EQ(rig.screen_row(1), "[호스트 키를 신뢰하지 않아 연결하지 않았습니다]");
+}
+
 TEST(TerminalSessionFailed, EndsTheTranscriptWithTheErrorAndSchedulesByKind) {
     for (const bool is_local : {false, true}) {
         SessionRecordRig rig(is_local);

@@ -45,6 +45,11 @@ std::string shown_path(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::optional<std::string> StorageError::shown_file() const {
+    if (!file_) return std::nullopt;
+    return shown_path(*file_);
+}
+
 StorageError StorageError::with_file(std::filesystem::path file) && {
     if (!file_) file_ = std::move(file);
     return std::move(*this);

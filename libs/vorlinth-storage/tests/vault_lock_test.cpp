@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <optional>
 #include <thread>
@@ -156,6 +157,37 @@ TEST(VaultLock, AnUnopenableLockFileIsAnIoError) {
     auto guard = lock_vault_file(dir / "vault.json", 0ms);
     ASSERT_FALSE(guard.has_value());
     EXPECT_TRUE(guard.error().message().starts_with("storage I/O failed: ")) << guard.error().message();
+}
+
+// A folder that takes no new file (not the user's, or on a read-only disk)
+// refuses the lock file: the error names the folder, which is what the user
+// must look at. Root's test makes the lock as nobody.
+TEST(VaultLock, AFolderThatRefusesTheLockFileIsNamed) {
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+    std::filesystem::create_directories(dir / "data");
+    std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                                   std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_read |
+                                                   std::filesystem::perms::others_exec);
+    const auto expected = "storage I/O failed: " + (dir / "data").string() + ": ";
+    const int status = storage_tests::run_in_child([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+        auto guard = lock_vault_file(dir / "data" / "vault.json", 0ms);
+        if (guard) return 1;
+        const std::string text = guard.error().message();
+        if (!text.starts_with(expected) || text.find("vault.json.lock") != std::string::npos) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            return 2;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    std::filesystem::permissions(dir / "data", std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ VaultResult<VaultService> VaultService::vault_file_path() {
 }
 
 VaultResult<Vault> VaultService::ensure_personal_vault() const {
+    // A data file that has a vault needs no change, and so neither the lock
+    // nor a write: it stays readable where nothing can be written (a data
+    // folder on a read-only disk, or another user's).
+    {
+        AppData data = VL_TRY(service_support::load(handle_));
+        if (!data.vaults.empty()) return data.vaults.front();
+    }
     // Under the lock, so two programs starting together cannot both find no
     // vault and each add a "Personal".
     const auto guard = VL_TRY(service_support::lock(handle_));

@@ -9,22 +9,22 @@ namespace vorlinth_cli {
 
 namespace {
 
-using vorlinth_ssh::KeyboardInteractiveFailure;
+using vorlinth_ssh::KeyboardInteractiveError;
 using vorlinth_ssh::SecretString;
 
-KeyboardInteractiveFailure failure_of(int error) {
+KeyboardInteractiveError failure_of(int error) {
     if (error == EINTR) return {true, {}};
     return {false, std::strerror(error)};
 }
 
 }  // namespace
 
-std::expected<SecretString, KeyboardInteractiveFailure> CliKeyboardInteractiveResponder::answer(
+std::expected<SecretString, KeyboardInteractiveError> CliKeyboardInteractiveResponder::answer(
     const vorlinth_ssh::KeyboardInteractivePrompt& prompt) {
     const std::string label = sanitize_terminal_text(prompt.prompt);
     if (!prompt.echo) {
         auto hidden = ask_(label);
-        if (!hidden) return std::unexpected(KeyboardInteractiveFailure{false, hidden.error()});
+        if (!hidden) return std::unexpected(KeyboardInteractiveError{false, hidden.error()});
         return SecretString(std::string(hidden->view()));
     }
     if (std::fputs(label.c_str(), output_) < 0 || std::fflush(output_) != 0) return std::unexpected(failure_of(errno));
@@ -43,7 +43,7 @@ std::expected<SecretString, KeyboardInteractiveFailure> CliKeyboardInteractiveRe
     return SecretString(std::move(line));
 }
 
-std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> CliKeyboardInteractiveResponder::respond(
+std::expected<std::vector<SecretString>, KeyboardInteractiveError> CliKeyboardInteractiveResponder::respond(
     std::string_view name, std::string_view instructions,
     const std::vector<vorlinth_ssh::KeyboardInteractivePrompt>& prompts) {
     ++round_;

@@ -17,12 +17,12 @@ public:
         : ask_(std::move(ask)), input_(input), output_(output) {}
 
     std::string debug() const override { return "CliKeyboardInteractiveResponder"; }
-    std::expected<std::vector<vorlinth_ssh::SecretString>, vorlinth_ssh::KeyboardInteractiveFailure> respond(
+    std::expected<std::vector<vorlinth_ssh::SecretString>, vorlinth_ssh::KeyboardInteractiveError> respond(
         std::string_view name, std::string_view instructions,
         const std::vector<vorlinth_ssh::KeyboardInteractivePrompt>& prompts) override;
 
 private:
-    std::expected<vorlinth_ssh::SecretString, vorlinth_ssh::KeyboardInteractiveFailure> answer(
+    std::expected<vorlinth_ssh::SecretString, vorlinth_ssh::KeyboardInteractiveError> answer(
         const vorlinth_ssh::KeyboardInteractivePrompt& prompt);
 
     HiddenPrompt ask_;

@@ -98,8 +98,12 @@ vorlinth_desktop_prefs::UiPrefs DesktopApp::prefs_snapshot() const {
 }
 
 bool DesktopApp::save_prefs() {
-    auto saved = vorlinth_desktop_prefs::save_ui_prefs(prefs_snapshot());
-    if (saved) return true;
+    auto snapshot = prefs_snapshot();
+    auto saved = vorlinth_desktop_prefs::save_ui_prefs(snapshot);
+    if (saved) {
+        prefs_save.written(snapshot);
+        return true;
+    }
     if (prefs_failure_shown_) return false;
     // Once per run: a user whose every change fails to stick should hear it,
     // but not on every click.

@@ -24,10 +24,13 @@ std::optional<std::string_view> search_filter(const std::string& search) {
 }
 
 // Fills the view in the order the screens depend on; the first failing read
-// stops, and the lists read before it stay replaced.
+// stops, and the lists read before it stay replaced. A data file without a
+// vault gains its default one first; when that write is refused (a data
+// folder that cannot be written) the lists are still read, and the refusal
+// is the result.
 vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault_service::VaultService& store,
                                                             const std::filesystem::path& known_hosts, VaultView& view) {
-    if (auto personal = store.ensure_personal_vault(); !personal) return std::unexpected(personal.error());
+    const auto personal = store.ensure_personal_vault();
     auto vaults = store.list_vaults();
     if (!vaults) return std::unexpected(vaults.error());
     view.vaults = std::move(*vaults);
@@ -53,6 +56,7 @@ vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault
     auto settings = store.session_log_settings();
     if (!settings) return std::unexpected(settings.error());
     view.log_settings = *settings;
+    if (!personal) return std::unexpected(personal.error());
     return {};
 }
 

@@ -4,8 +4,8 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/app/prefs_save.hpp"
 #include "vorlinth_desktop/dialogs/quick_preview.hpp"
-#include "vorlinth_desktop/workspace/layout_save.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop/workspace/space_names.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -40,10 +40,10 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
         app.current_tab = DesktopTab{};
         app.vault_section = VaultSection::Logs;
     }
-    // A language switch renames the automatic space names; the layout save
-    // below then writes them.
+    // A language switch renames the automatic space names; the preferences
+    // save below then writes them.
     localize_space_names(app.desktop, vorlinth_i18n::current_language());
-    run_layout_save(app, ui);
+    run_prefs_save(app, ui);
 }
 
 }  // namespace vorlinth_desktop

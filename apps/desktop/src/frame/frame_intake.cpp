@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/shell/shell_lists.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/session_opening.hpp"
 #include "vorlinth_terminal_view/blocking_tasks.hpp"
@@ -92,6 +93,19 @@ bool remember_host_os(vorlinth_desktop_prefs::HostMap<std::string>& host_os, con
     if (known && (family == kGenericLinux || stored->second == *name)) return false;
     stored->second = std::string(*name);
     return true;
+}
+
+bool remember_monitored_systems(DesktopApp& app) {
+    bool changed = false;
+    auto& host_os = app.session_registry.terminal.host_os;
+    for (const auto& entry : app.monitoring->entries()) {
+        const auto snapshot = app.monitoring->read_latest_raw_snapshot(entry.host);
+        if (!snapshot) continue;
+        const auto family = host_os_family_from_snapshot(
+            entry.host, SnapshotOsTexts{snapshot->os, snapshot->os_id.value_or(""), snapshot->os_like.value_or("")});
+        if (family) changed |= remember_host_os(host_os, family->first, static_cast<std::uint8_t>(family->second));
+    }
+    return changed;
 }
 
 void read_first_page_request(DesktopApp& app, const char* first_page) {

@@ -123,6 +123,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::MonitoringSamples:
             pump_monitor_state(*app.monitoring, collector_sessions(app.session_registry.sessions));
             return false;
+        case FrameStep::RemoteOs:
+            remember_monitored_systems(app);
+            return false;
         case FrameStep::AutoReconnects:
             run_reconnects_unless_confirming(app, ui);
             return false;

@@ -6,6 +6,8 @@
 
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
+#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -24,6 +26,8 @@ constexpr vorlinth_app_widgets::AppIcon kOverlayTrustIcon = 29;
 constexpr vorlinth_app_widgets::AppIcon kOverlayReconnectIcon = 21;
 constexpr vorlinth_app_widgets::AppIcon kOverlayCloseIcon = 28;
 constexpr vorlinth_app_widgets::AppIcon kOverlayLogIcon = 41;
+// Between the status and actions and the failure's explanation.
+constexpr float kOverlayFailureGap = 6;
 
 std::shared_ptr<const ui_toolkit::Galley> overlay_galley(Ui& ui, std::string text, float size,
                                                          ui_toolkit::Color color) {
@@ -109,9 +113,11 @@ void overlay_actions(Ui& ui, const OverlayInput& input, bool wide, OverlayClock:
         outcome.open_log = true;
 }
 
-// The explanation, then the raw error behind "자세히 보기" (closed at first).
+// The explanation, then the raw error behind "자세히 보기" (closed at first),
+// set apart from the row above.
 void overlay_failure(Ui& ui, const OverlayInput& input, const kestrune_ui_kit::Palette& palette) {
     const auto& failure = *input.failure;
+    ui.add_space(kOverlayFailureGap);
     const float width = std::max(ui.available().width(), 1.0f);
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(failure.user_text, {.size = 12, .color = palette.text});
     job.wrap_width = width;
@@ -223,8 +229,19 @@ void session_state_heading(Ui& ui, SessionState state, std::string_view detail,
         ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(session_state_text(state)),
                                     {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.role(9)}));
     ui.painter().text(ui.allocate(heading->size).min, heading);
-    auto line = overlay_galley(ui, std::string(detail), 12, palette.role(10));
-    ui.painter().text(ui.allocate(line->size).min, line);
+    // One row: a detail longer than the room ends in "…" (never cut through
+    // a character), and pointing at it shows it whole.
+    auto job = ui_toolkit::TextJob::simple(std::string(detail), {.size = 12, .color = palette.role(10)});
+    job.wrap_width = std::max(ui.available().width(), 1.0f);
+    job.max_rows = 1;
+    job.wrap = false;
+    auto line = ui.layout(std::move(job));
+    const Rect at = ui.allocate(line->size);
+    ui.painter().text(at.min, line);
+    if (line->elided)
+        kestrune_ui_kit::hover_tooltip(ui,
+                                       ui.interact(at, ui.make_id("status-detail"), ui_toolkit::Sense::hover_only()),
+                                       kestrune_ui_kit::widget_theme(palette), detail);
 }
 
 }  // namespace vorlinth_desktop

@@ -97,7 +97,9 @@ vorlinth_sessions::LifecycleOutcome poll_sessions(DesktopApp& app) {
         .auto_reconnect = registry.terminal.auto_reconnect,
         .recording = app.vault_view.recording_enabled(),
         .vault = app.store ? &*app.store : nullptr,
-        .os_labels = &registry.os_labels,
+        // What SSH sessions find out about their hosts' systems is the
+        // remembered preference itself ("ui.json" keeps it).
+        .os_labels = &registry.terminal.host_os,
         .one_use_passwords = &registry.one_use_passwords};
     const auto outcome =
         vorlinth_sessions::poll_session_lifecycle(registry.sessions, registry.rotating_start, settings, notices);

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <numeric>
 
+#include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
@@ -111,6 +113,17 @@ void rail_header(Ui& ui, DesktopApp& app, const vorlinth_sessions::TerminalSessi
     const float top = mid - (title_galley->size.y + 1 + subtitle_galley->size.y) / 2;
     painter.text({text_left, top}, title_galley);
     painter.text({text_left, top + title_galley->size.y + 1}, subtitle_galley);
+    // A name too long for the row ends in "…"; pointing at it shows it whole.
+    const auto theme = kestrune_ui_kit::widget_theme(palette);
+    const auto whole_on_hover = [&](const ui_toolkit::Galley& galley, ui_toolkit::Vec2 at, std::string_view name,
+                                    std::string_view text) {
+        if (!galley.elided) return;
+        kestrune_ui_kit::hover_tooltip(
+            ui, ui.interact(Rect::from_min_size(at, galley.size), ui.make_id(name), ui_toolkit::Sense::hover_only()),
+            theme, text);
+    };
+    whole_on_hover(*title_galley, {text_left, top}, "rail-title", session.title);
+    whole_on_hover(*subtitle_galley, {text_left, top + title_galley->size.y + 1}, "rail-subtitle", session.subtitle);
 }
 
 void rail_page_area(Ui& ui, DesktopApp& app, std::size_t index, bool has_stored_host,

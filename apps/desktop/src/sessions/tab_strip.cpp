@@ -37,10 +37,7 @@ std::string session_title(const DesktopApp& app, std::size_t index) {
 std::optional<vorlinth_app_widgets::OsLogo> session_os_logo(const DesktopApp& app, std::size_t index) {
     const auto& host = app.session_registry.sessions[index].host_id;
     if (!host) return std::nullopt;
-    // What this run detected first: the stored label may be older.
-    const auto& detected = app.session_registry.os_labels;
-    if (const auto label = detected.find(*host); label != detected.end())
-        return vorlinth_app_widgets::os_logo_from_key(label->second);
+    // The sessions' own findings are stored there as they come.
     const auto& stored = app.session_registry.terminal.host_os;
     if (const auto label = stored.find(*host); label != stored.end())
         return vorlinth_app_widgets::os_logo_from_key(label->second);

@@ -101,12 +101,10 @@ void show_view_overlay(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, u
             focused = tab->index == index;
     }
     const bool log_available = session.host_id && newest_host_log(app, *session.host_id).has_value();
-    const auto language = vorlinth_i18n::current_language();
-    const std::string status(vorlinth_i18n::translate(language, session_state_text(session.status)));
+    // The status line names the session; a failure's explanation follows
+    // below it once, wrapped.
     const OverlayInput input{
-        .status = session.last_failure && session.status == vorlinth_sessions::SessionState::Failed
-                      ? std::string_view(session.last_failure->user_text)
-                      : std::string_view(session.subtitle),
+        .status = session.subtitle,
         .reconnect_at = session.reconnect.reconnect_at,
         .session_id = session.session_id,
         .failure = session.status == vorlinth_sessions::SessionState::Failed && session.last_failure

@@ -9,6 +9,7 @@
 #include "app_state_fixture.hpp"
 #include "test_support/process.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -65,6 +66,25 @@ TEST(VaultRefreshTest, AHostDeletedElsewhereClearsTheSelection) {
     ASSERT_TRUE(data.service().delete_host("db"));
     app->refresh_vault_view();
     EXPECT_EQ(app->selected_host, std::nullopt);
+}
+
+// Reading the inventory takes no lock and writes nothing: a data folder
+// where no lock can be taken (here a lock file that cannot be opened) still
+// shows its hosts, without an error.
+TEST(VaultRefreshTest, TheInventoryShowsWhereNothingCanBeWritten) {
+    RefreshDataFile data(false);
+    const auto lock = data.path().string() + ".lock";
+    std::filesystem::remove(lock);
+    std::filesystem::create_symlink("nowhere", lock);
+    auto app = testing::make_desktop_app(data.service());
+    app->refresh_vault_view();
+    EXPECT_EQ(refreshed_host_names(*app), (std::vector<std::string>{"db", "web"}));
+    EXPECT_EQ(app->status_message, std::nullopt);
+    // A change is refused, and says where.
+    const auto refused = data.service().create_host_in_default_vault("new", "new.example", 22, "ops", std::nullopt);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(vorlinth_i18n::user_error_text(refused.error()).find(lock), std::string::npos)
+        << vorlinth_i18n::user_error_text(refused.error());
 }
 
 TEST(VaultRefreshTest, AFailedReloadShowsItsErrorAndKeepsTheLists) {

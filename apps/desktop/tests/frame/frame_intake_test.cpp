@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "frame_window.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -68,6 +69,55 @@ TEST(FrameIntake, AGenericLinuxNeverReplacesAMoreSpecificRememberedFamily) {
     EXPECT_EQ(host_os.at(host), "linux");
     EXPECT_EQ(host_os_family_name(0), "windows");
     EXPECT_FALSE(host_os_family_name(13));
+}
+
+// Monitoring with one entry whose latest snapshot names `os_id`.
+class OneSnapshotMonitoring : public MonitoringService {
+public:
+    OneSnapshotMonitoring(vorlinth_domain::Uuid host, std::string os_id)
+        : host_(host),
+          snapshot_(std::make_shared<RawSnapshot>(RawSnapshot{.os = "linux", .os_id = std::move(os_id)})) {}
+    bool sampling() const override { return false; }
+    std::vector<MonitorEntryRef> entries() const override { return {{host_, vorlinth_domain::Uuid::new_v4()}}; }
+    std::shared_ptr<const RawSnapshot> read_latest_raw_snapshot(const vorlinth_domain::Uuid& host) const override {
+        return host == host_ ? snapshot_ : nullptr;
+    }
+    void record_monitor_sample(const vorlinth_domain::Uuid&, const RawSnapshot&) override {}
+    void cancel_collector(const vorlinth_domain::Uuid&) override {}
+
+private:
+    vorlinth_domain::Uuid host_;
+    std::shared_ptr<const RawSnapshot> snapshot_;
+};
+
+// What an SSH session's identification line and a monitored host's snapshot
+// say of the hosts' systems reaches the remembered systems, and "ui.json"
+// within a second, without the program ending.
+TEST(FrameIntake, DetectedSystemsAreRememberedAndWritten) {
+    testing::FrameWindow w;
+    const auto file = w.prefs.path() / "ui.json";
+    const vorlinth_domain::Uuid connected = vorlinth_domain::Uuid::new_v4();
+    const vorlinth_domain::Uuid monitored = vorlinth_domain::Uuid::new_v4();
+    auto [handle, ends] = vorlinth_sessions::make_terminal_session();
+    auto [sender, receiver] = vorlinth_sessions::session_event_channel();
+    auto& session = w.app->session_registry.sessions.emplace_back(std::move(receiver), std::move(handle), 100, false);
+    session.host_id = connected;
+    ASSERT_TRUE(sender.try_send(
+        vorlinth_sessions::session_events::ServerIdentification{"SSH-2.0-OpenSSH_9.6p1 Ubuntu-3ubuntu13"}));
+    w.app->monitoring = std::make_unique<OneSnapshotMonitoring>(monitored, "alpine");
+    std::filesystem::remove(file);
+    w.frame();
+    const auto& host_os = w.app->session_registry.terminal.host_os;
+    ASSERT_TRUE(host_os.contains(connected));
+    EXPECT_EQ(host_os.at(connected), "ubuntu");
+    ASSERT_TRUE(host_os.contains(monitored));
+    EXPECT_EQ(host_os.at(monitored), "alpine");
+    for (int i = 0; i < 10 && !std::filesystem::exists(file); ++i)
+        w.frame(0.1);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto saved = vorlinth_desktop_prefs::load_ui_prefs().host_os;
+    EXPECT_EQ(saved.at(connected), "ubuntu");
+    EXPECT_EQ(saved.at(monitored), "alpine");
 }
 
 TEST(FrameIntake, TheFirstPageVariableAsksForAHostConnectionOrALocalTerminal) {

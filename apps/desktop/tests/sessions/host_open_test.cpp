@@ -161,8 +161,7 @@ TEST(TabLogos, SessionTabsShowTheirHostsSystem) {
         registry.sessions.push_back(testing::open_session(host));
         registry.sessions.back().title = title;
     }
-    registry.os_labels[detected] = "debian";
-    registry.terminal.host_os[detected] = "linux";  // older than this run's finding
+    registry.terminal.host_os[detected] = "debian";
     registry.terminal.host_os[stored] = "alpine";
     registry.terminal.host_os[registry.sessions[3].host_id.value()] = "plan9";
     using vorlinth_app_widgets::OsLogo;

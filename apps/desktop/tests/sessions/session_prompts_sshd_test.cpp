@@ -126,6 +126,11 @@ TEST(SshdSessionPrompts, TwoHostKeyDecisionsAreAskedInTurn) {
     rig.key(ui_toolkit::Key::Escape);
     EXPECT_FALSE(rig.session(1).pending_host_key.has_value());
     EXPECT_TRUE(rig.frames_until([&] { return session_ended(rig.session(1)); }));
+    // The session says why it never began.
+    EXPECT_EQ(rig.session(1).status, SessionState::Closed);
+    EXPECT_NE(rig.describe().find("[호스트 키를 신뢰하지 않아 연결하지 않았습니다]"), std::string::npos)
+        << rig.describe();
+    EXPECT_EQ(rig.describe().find("Session closed"), std::string::npos) << rig.describe();
     rig.frames(1);
     EXPECT_FALSE(rig.node("신뢰하고 연결"));
     EXPECT_EQ(rig.session(0).status, SessionState::Connected) << "the refusal was the second session's";

@@ -9,6 +9,7 @@
 #include "dialog_harness.hpp"
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
@@ -293,6 +294,46 @@ TEST(SessionViewInTheFrame, AnEndedSessionsTabShowsTheCardWhoseCloseEndsTheTab) 
     w.frame();
     ASSERT_EQ(w.app->session_registry.sessions.size(), 1u) << "an ended session closes without asking";
     EXPECT_TRUE(w.app->session_registry.sessions[0].needs_decision);
+}
+
+// A failed session's card says its failure once, wrapped below the status
+// and the actions, with room above it; the status line names the session,
+// whole or ending in "…", never cut through a character.
+TEST(SessionViewInTheFrame, AFailureIsSaidOnceWrappedBelowTheCardsRow) {
+    test_support::TempDir data{"vorlinth-desktop-session-failure"};
+    testing::FrameWindow w(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1280);
+    const std::string explanation = "인증에 실패했습니다. 사용자 이름과 비밀번호·키 설정을 확인하세요.";
+    const auto failed_session = [&](std::string subtitle) {
+        auto failed = testing::open_session(vorlinth_domain::Uuid::new_v4());
+        failed.connection.reset();
+        failed.status = SessionState::Failed;
+        failed.title = "web-01";
+        failed.subtitle = std::move(subtitle);
+        failed.last_failure =
+            vorlinth_sessions::ConnectionFailure{.user_text = explanation, .message = "authentication failed"};
+        return failed;
+    };
+    testing::set_sessions(*w.app, failed_session("deploy@10.0.0.11:22"),
+                          failed_session("deploy@" + std::string(60, 'x') + ".example.internal:2222"));
+    for (const std::size_t index : {0u, 1u}) {
+        SCOPED_TRACE(index);
+        w.app->current_tab = DesktopTab{DesktopTab::Session{index}};
+        w.frame();
+        w.frame();
+        w.shoot(index == 0 ? "session-view-failed-card" : "session-view-failed-card-long-target");
+        const auto check = ui_toolkit::testing::check_labels(w.platform(), w.window());
+        EXPECT_TRUE(check.cut.empty()) << ::testing::PrintToString(ui_toolkit::testing::label_faults(check));
+        std::vector<ui_toolkit::testing::PaintedLabel> said;
+        const ui_toolkit::testing::PaintedLabel* reconnect = nullptr;
+        for (const auto& label : check.labels) {
+            if (label.text.find("인증에 실패했습니다") != std::string::npos) said.push_back(label);
+            if (label.text == "다시 연결") reconnect = &label;
+        }
+        ASSERT_EQ(said.size(), 1u) << "the failure is said once";
+        EXPECT_EQ(said[0].text, explanation) << "whole, on its rows";
+        ASSERT_TRUE(reconnect);
+        EXPECT_GE(said[0].rect.min.y, reconnect->rect.max.y + 6) << "set apart from the row of buttons";
+    }
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ TEST(SessionOnX11, ALocalShellTabTakesKeysFollowsTheWindowSizeAndCloses) {
     const auto out = home / "out";
     ASSERT_TRUE(run.focus_shell(out)) << log();
     EXPECT_EQ(test_support::read_file(out.string() + ".term"), "xterm-256color\n");
+    // The shell starts in the home folder, not in the program's own.
+    ASSERT_NE(std::filesystem::current_path(), home.path());
+    ASSERT_TRUE(x.type("pwd -P > " + out.string() + ".pwd\n"));
+    ASSERT_TRUE(testing::wait_until([&] { return term_file_holds(out.string() + ".pwd", "\n"); }));
+    EXPECT_EQ(test_support::read_file(out.string() + ".pwd"), std::filesystem::canonical(home.path()).string() + "\n");
     ASSERT_TRUE(x.type("stty size > " + out.string() + ".big\n"));
     ASSERT_TRUE(testing::wait_until([&] { return term_file_holds(out.string() + ".big", "\n"); }));
     testing::keep_screenshot(x.capture(place), "x11-session-local-shell");

@@ -14,7 +14,7 @@
 #include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
-#include "vorlinth_desktop/workspace/layout_save.hpp"
+#include "vorlinth_desktop/app/prefs_save.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
@@ -210,7 +210,7 @@ TEST(ShellFrame, ASessionPrintingOutputKeepsItsTabsDotPulsing) {
     session.status = vorlinth_sessions::SessionState::Connected;
     // The new tab is written to "ui.json" first, shortly after it appeared.
     w.frame();
-    w.clock += kLayoutSaveDelaySeconds;
+    w.clock += kPrefsSaveDelaySeconds;
     w.frame();
     ASSERT_TRUE(w.output().repaint_after);
     EXPECT_GT(*w.output().repaint_after, 0.5) << "a quiet session's dot stands still";

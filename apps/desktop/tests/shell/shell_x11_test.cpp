@@ -26,12 +26,8 @@ namespace {
 using ShellGeometry = test_support::X11Probe::Geometry;
 
 // A vorlinth on its own X server with a data file of sample hosts.
-struct ShellOnX {
-    test_support::XvfbServer server;
-    test_support::TempDir home{"vorlinth-desktop-shell-x11"};
-    std::unique_ptr<test_support::ChildProcess> child;
-
-    std::filesystem::path data_file() const { return home / "data" / "kestrune" / "ssh" / "vault.json"; }
+struct ShellOnX : testing::DesktopOnX {
+    ShellOnX() : DesktopOnX("vorlinth-desktop-shell-x11") {}
 
     void seed() {
         const std::vector<std::vector<std::string>> commands = {
@@ -45,26 +41,6 @@ struct ShellOnX {
             const auto result = test_support::run_process(args);
             ASSERT_EQ(result.exit_code, 0) << result.err;
         }
-    }
-
-    void start(const std::string& ui_json) {
-        ASSERT_TRUE(server.ok()) << server.error();
-        test_support::write_file(home / "ui.json", ui_json);
-        const test_support::ProcessOptions options = testing::program_on_x_options(server, home.path());
-        testing::connect_test_to_x(server);
-        child = std::make_unique<test_support::ChildProcess>(std::vector<std::string>{testing::program},
-                                                             home / "log.txt", options);
-    }
-    ~ShellOnX() {
-        child.reset();
-        ::unsetenv("DISPLAY");
-        ::unsetenv("XAUTHORITY");
-    }
-    std::string log() { return test_support::read_file(home / "log.txt"); }
-    bool handed_off() {
-        std::error_code ignored;
-        return std::filesystem::exists(home / "handoff.txt", ignored) &&
-               test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos;
     }
 };
 

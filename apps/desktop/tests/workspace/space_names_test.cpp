@@ -40,7 +40,7 @@ TEST(SpaceNames, OnlyTheWorkspaceWordWithOneToThreeDigitsIsRenamed) {
     }
 }
 
-TEST(SpaceNames, ALanguageSwitchRenamesTheAutomaticNamesOnlyAndSchedulesTheLayoutSave) {
+TEST(SpaceNames, ALanguageSwitchRenamesTheAutomaticNamesOnlyAndSchedulesThePreferencesSave) {
     SpaceNamesLanguageGuard guard;
     testing::FrameWindow w;
     auto& spaces = w.app->desktop.spaces;
@@ -53,7 +53,7 @@ TEST(SpaceNames, ALanguageSwitchRenamesTheAutomaticNamesOnlyAndSchedulesTheLayou
     w.frame(1.0);
     w.frame();
     EXPECT_EQ(spaces[0].name, "작업 공간 3");
-    EXPECT_FALSE(w.app->layout_save.pending());
+    EXPECT_FALSE(w.app->prefs_save.pending());
 
     vorlinth_i18n::set_ui_language(UiLanguage::En);
     w.frame();
@@ -61,7 +61,7 @@ TEST(SpaceNames, ALanguageSwitchRenamesTheAutomaticNamesOnlyAndSchedulesTheLayou
     EXPECT_EQ(spaces[1].name, "서버실 2");
     EXPECT_EQ(spaces[2].name, "작업 공간 1234");
     EXPECT_EQ(spaces[0].color, 1) << "the rest of the space stays";
-    EXPECT_TRUE(w.app->layout_save.pending());
+    EXPECT_TRUE(w.app->prefs_save.pending());
 }
 
 }  // namespace

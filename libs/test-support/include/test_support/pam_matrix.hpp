@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "test_support/process.hpp"
+#include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace test_support {
@@ -29,6 +30,9 @@ public:
     const std::string& error() const { return error_; }
     // The environment of a process that should use these files.
     ProcessOptions options() const;
+    // An sshd (for a PamMatrix of the service "sshd") that takes password
+    // logins, checked against these files, root's too.
+    SshdOptions sshd_options() const;
     // True in a process that runs with pam_wrapper active.
     static bool active();
 

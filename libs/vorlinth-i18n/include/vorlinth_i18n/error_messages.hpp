@@ -19,6 +19,7 @@
 #include "vorlinth_serial/serial_error.hpp"
 #include "vorlinth_sftp/sftp_error.hpp"
 #include "vorlinth_ssh/auth/certificate_issuer.hpp"
+#include "vorlinth_ssh/auth/keyboard_interactive.hpp"
 #include "vorlinth_ssh/keys/managed_key_error.hpp"
 #include "vorlinth_ssh/known_hosts.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
@@ -37,6 +38,7 @@ LocalizedText localize_ssh_error(const vorlinth_ssh::SshError& error);
 // names, else its own (English) text as a literal.
 LocalizedText ssh_stage_text(std::string_view operation);
 LocalizedText localize_issuer_error(const vorlinth_ssh::IssuerErrorKind& error);
+LocalizedText localize_keyboard_interactive_error(const vorlinth_ssh::KeyboardInteractiveError& error);
 LocalizedText localize_sftp_error(const vorlinth_sftp::SftpError& error);
 LocalizedText localize_key_error(const vorlinth_ssh::ManagedKeyError& error);
 LocalizedText localize_known_hosts_error(const vorlinth_ssh::KnownHostsError& error);

@@ -27,6 +27,7 @@ constexpr std::optional<LocalizedText> (*kSteps[])(ErrorView) = {
     step<vorlinth_sftp::SftpError, localize_sftp_error>,
     step<vorlinth_ssh::ManagedKeyError, localize_key_error>,
     step<vorlinth_ssh::KnownHostsError, localize_known_hosts_error>,
+    step<vorlinth_ssh::KeyboardInteractiveError, localize_keyboard_interactive_error>,
     step<vorlinth_exchange::SyncError, localize_sync_error>,
     step<vorlinth_secrets::SecretStoreError, localize_credential_store_error>,
     step<vorlinth_secrets::AppLockError, localize_app_lock_error>,

@@ -212,4 +212,9 @@ LocalizedText localize_issuer_error(const vorlinth_ssh::IssuerErrorKind& error) 
     return tr("인증서를 발급받지 못했습니다: {0}", text(error.text));
 }
 
+LocalizedText localize_keyboard_interactive_error(const vorlinth_ssh::KeyboardInteractiveError& error) {
+    if (error.cancelled) return tr("키보드 인터랙티브 인증을 취소했습니다");
+    return tr("키보드 인터랙티브 응답에 실패했습니다: {0}", text(error.text));
+}
+
 }  // namespace vorlinth_i18n

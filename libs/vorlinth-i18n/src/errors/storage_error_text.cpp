@@ -88,7 +88,14 @@ LocalizedText localize_store_error(const S& error) {
     return std::visit(
         Overload{
             [](const S::DataDirectoryUnavailable&) { return tr("앱 데이터 폴더를 알아내지 못했습니다"); },
-            [](const S::Io& c) { return tr("저장소를 읽고 쓰지 못했습니다: {0}", messages::chain_text(c.error)); },
+            // Where it failed: a folder that refuses a save (read-only, or
+            // another user's) or the file that could not be read.
+            [&](const S::Io& c) {
+                if (const auto shown = error.shown_file())
+                    return tr("{0} 에서 저장소를 읽고 쓰지 못했습니다: {1}", text(*shown),
+                              messages::chain_text(c.error));
+                return tr("저장소를 읽고 쓰지 못했습니다: {0}", messages::chain_text(c.error));
+            },
             [](const S::InvalidData& c) {
                 return tr("저장된 데이터가 올바르지 않습니다: {0}", text(c.error.message()));
             },

@@ -109,8 +109,7 @@ LocalizedText localize_validation_error(const vorlinth_domain::ValidationError& 
             return tr("SFTP 시작 경로는 제어 문자 없이 {0}바이트 이내여야 합니다",
                       number(limits::kSftpStartPathMaxBytes));
         case K::InvalidUtf8:
-            // No sentence of its own in the catalogue yet.
-            break;
+            return tr("{0} 값이 올바른 UTF-8 텍스트가 아닙니다", text(error.field()));
         case K::DuplicateRecordId:
             // The kind in the domain's own word ("host"), as the error
             // names it; the id as stored.

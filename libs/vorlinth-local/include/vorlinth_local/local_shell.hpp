@@ -64,6 +64,11 @@ std::expected<void, LocalTerminalError> validate_local_terminal_spec(const Local
 // executable file, else the account's login shell, else /bin/sh.
 std::optional<std::filesystem::path> resolve_shell_program(LocalShellProfile profile);
 
+// The user's home folder, where a shell the user opens starts: $HOME when it
+// is an absolute path to a folder, else the account's home folder when that
+// is one; none otherwise.
+std::optional<std::filesystem::path> user_home_folder();
+
 // The first directory of PATH (":"-separated) holding a file (not a folder)
 // of that exact name. Empty entries are skipped: they would run whatever a
 // folder the user happens to be in offers under a shell's name.

@@ -22,14 +22,27 @@ std::optional<std::filesystem::path> executable_shell(std::string_view text) {
     return candidate;
 }
 
-std::string login_shell() {
+// A field of the account's entry in the user database; empty when there is
+// none.
+std::string account_field(char* passwd::*field) {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-        found->pw_shell == nullptr)
+        found->*field == nullptr)
         return {};
-    return found->pw_shell;
+    return found->*field;
+}
+
+std::string login_shell() {
+    return account_field(&passwd::pw_shell);
+}
+
+std::optional<std::filesystem::path> existing_folder(std::string_view text) {
+    if (text.empty() || text.front() != '/') return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::path(text), error) || error) return std::nullopt;
+    return std::filesystem::path(text);
 }
 
 }  // namespace
@@ -56,6 +69,12 @@ std::optional<std::filesystem::path> find_shell_in_path(std::string_view name) {
         if (colon == std::string_view::npos) return std::nullopt;
         rest.remove_prefix(colon + 1);
     }
+}
+
+std::optional<std::filesystem::path> user_home_folder() {
+    const char* home = std::getenv("HOME");
+    if (auto found = existing_folder(home == nullptr ? "" : home)) return found;
+    return existing_folder(account_field(&passwd::pw_dir));
 }
 
 std::optional<std::filesystem::path> resolve_shell_program(LocalShellProfile profile) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "vorlinth_domain/error_cause.hpp"
+#include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_ssh/ssh_error.hpp"
 
 namespace vorlinth_sessions {
@@ -14,6 +16,9 @@ struct ConnectionFailure {
     std::string detail;           // message, a line feed, the English summary
     bool retryable = false;       // an automatic reconnect may help
     bool needs_decision = false;  // waits for the user (an unknown host key); never retried
+    // The hop whose password login the server refused: the user's next
+    // attempt asks for that password instead of using the stored one.
+    std::optional<vorlinth_domain::Uuid> refused_password_host{};
 
     friend bool operator==(const ConnectionFailure&, const ConnectionFailure&) = default;
 };

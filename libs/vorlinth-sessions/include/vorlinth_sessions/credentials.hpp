@@ -28,9 +28,10 @@ namespace vorlinth_sessions {
 // name replaced by an identity's own), its login and its proxy's password.
 using ConnectTarget = vorlinth_ssh::SshConnectOptions;
 
-// What the user typed during one connection attempt, by hop host id: an
-// "askPassword" hop's login password or an identity hop's key passphrase.
-// Secrets are wiped when replaced and when the map goes.
+// What the user typed during one connection attempt, by hop host id: the
+// login password of an "askPassword" hop or of a "password" hop whose
+// password is not stored (or was refused), or an identity hop's key
+// passphrase. Secrets are wiped when replaced and when the map goes.
 class PromptedSecrets {
 public:
     void store(const vorlinth_domain::Uuid& host_id, vorlinth_ssh::SecretString secret);
@@ -54,8 +55,11 @@ struct SecretPromptOutcome {
 };
 
 // Asks, in chain order and one at a time, for each secret the chain needs
-// and the store lacks: an "askPassword" hop's password, and the passphrase
-// of an identity hop's encrypted private key when none is stored. Each
+// and the store lacks: an "askPassword" hop's password, a "password" hop's
+// password when none is stored, and the passphrase of an identity hop's
+// encrypted private key when none is stored. The "password" hop
+// `ask_again` (one whose stored password the server refused) is asked too:
+// the typed password stands in for the stored one on this attempt. Each
 // request is a PasswordRequest sent through `events`; the next one goes out
 // only after the previous one was answered. Cancellation wins over a reply
 // that is ready at the same moment.
@@ -63,7 +67,8 @@ asio::awaitable<SecretPromptOutcome> run_secret_prompt_phase(std::vector<vorlint
                                                              std::vector<vorlinth_domain::Identity> identities,
                                                              vorlinth_secrets::SecretStore& store,
                                                              vorlinth_ssh::CancellationToken cancel,
-                                                             SessionEventSender events, GuiContext* gui);
+                                                             SessionEventSender events, GuiContext* gui,
+                                                             std::optional<vorlinth_domain::Uuid> ask_again = {});
 
 // The targets of a host's chain, jump hosts first; the first failing hop's
 // text (in the current language) otherwise, and later hops are not looked at.
@@ -71,6 +76,9 @@ std::expected<std::vector<ConnectTarget>, std::string> resolve_connect_targets(
     const vorlinth_vault_service::VaultService& vault, vorlinth_secrets::SecretStore& store,
     const vorlinth_domain::Uuid& host_id, const PromptedSecrets& prompted);
 
+// A "password" hop logs in with the password typed for it on this attempt,
+// else the stored one; with neither, the text that none is stored (a caller
+// without a prompt phase).
 std::expected<ConnectTarget, std::string> resolve_host_authentication(
     const vorlinth_domain::Host& hop, const std::vector<vorlinth_domain::Identity>& identities,
     const vorlinth_vault_service::VaultService& vault, vorlinth_secrets::SecretStore& store,

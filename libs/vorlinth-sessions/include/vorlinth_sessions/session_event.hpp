@@ -63,6 +63,9 @@ struct PacedOutput {
 // declined a prompt.
 struct Closed {
     std::uint32_t exit_status = 0;
+    // Why a run ended before it began, said in place of the exit status (a
+    // host key the user did not trust); empty for every other end.
+    std::string notice{};
 };
 struct Failed {
     ConnectionFailure failure;

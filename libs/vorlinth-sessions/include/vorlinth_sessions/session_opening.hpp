@@ -58,7 +58,9 @@ std::expected<std::size_t, SessionsError> open_local_terminal(std::vector<Termin
 // reset (keeping its text when the preference asks; a blank screen is
 // rebuilt from `previous_log`, the log of the run that just ended). Nothing
 // for a stale index, or an SSH session without a data file. The reconnect
-// attempts are kept for the lifecycle to count.
+// attempts are kept for the lifecycle to count. A run that failed because
+// the server refused a hop's password asks for that password again (only
+// the user reconnects such a run: it is never retried by itself).
 std::expected<void, SessionsError> reconnect_session(std::vector<TerminalSession>& sessions,
                                                      std::shared_ptr<GuiContext> gui,
                                                      const SessionRuntimeContext& context, std::size_t index,

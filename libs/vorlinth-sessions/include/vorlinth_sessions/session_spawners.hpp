@@ -3,6 +3,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_local/local_terminal_spec.hpp"
@@ -26,11 +27,11 @@ std::expected<TerminalSessionHandle, SessionsError> spawn_local_terminal(
 
 // Starts the SSH terminal worker of a host with the context's data file,
 // credential store and known_hosts file; the worker fills the handle's link
-// slot once connected.
-std::expected<TerminalSessionHandle, SessionsError> spawn_ssh_terminal(const SessionRuntimeContext& context,
-                                                                       const vorlinth_domain::Uuid& host_id,
-                                                                       SessionEventSender events,
-                                                                       std::shared_ptr<GuiContext> gui);
+// slot once connected. The hop `ask_password_again` is asked for its
+// password even when one is stored.
+std::expected<TerminalSessionHandle, SessionsError> spawn_ssh_terminal(
+    const SessionRuntimeContext& context, const vorlinth_domain::Uuid& host_id, SessionEventSender events,
+    std::shared_ptr<GuiContext> gui, std::optional<vorlinth_domain::Uuid> ask_password_again = std::nullopt);
 
 // Starts the SFTP worker of a host: a request queue of 64, the browse
 // target "." with sequence 0, a new token.

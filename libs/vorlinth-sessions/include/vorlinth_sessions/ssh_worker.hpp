@@ -6,6 +6,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
@@ -32,6 +33,9 @@ struct SshWorkerInputs {
     std::shared_ptr<vorlinth_ssh::Runtime> ssh_runtime;
     TerminalWorkerEnds ends;
     vorlinth_domain::Uuid host_id;
+    // A hop whose stored password the server refused last time: asked for
+    // again, the typed one used instead.
+    std::optional<vorlinth_domain::Uuid> ask_password_again{};
 };
 
 // The last event of a terminal run: Closed with the exit status; Closed with
@@ -44,11 +48,13 @@ SessionEvent session_end_event(const std::expected<std::uint32_t, vorlinth_ssh::
 // Connecting; the secrets the store lacks asked for (PasswordRequest); the
 // chain connected, an unknown or changed host key put to the user
 // (HostKeyPrompt) and, when trusted, recorded before one more attempt;
-// ServerIdentification and Connected; the OS probe when the server's line
-// does not tell the system; the auto-start forwards and their watch; the
-// terminal on the session's input queue, paced output and sizes. Ends with
-// exactly one Closed or Failed, sent after the connection was closed. A
-// prompt the user declines, and a cancelled session, end with Closed(0).
+// ServerIdentification and Connected (a login the server refused with a
+// password names that hop in the failure, for the next attempt to ask); the
+// OS probe when the server's line does not tell the system; the auto-start
+// forwards and their watch; the terminal on the session's input queue,
+// paced output and sizes. Ends with exactly one Closed or Failed, sent after
+// the connection was closed. A prompt the user declines, and a cancelled
+// session, end with Closed(0); a declined host key says so in its notice.
 asio::awaitable<void> run_ssh_terminal_worker(SshWorkerInputs inputs);
 
 }  // namespace vorlinth_sessions

@@ -92,9 +92,10 @@ std::expected<void, SessionsError> apply_session_output(TerminalSession& session
 // "\r\n", then `notice` dim grey between brackets, then "\r\n".
 std::string dim_notice_line(std::string_view notice);
 
-// The run ended with the shell's exit status: the dim closing line, the
-// connection dropped (which cancels the worker).
-void apply_session_closed(TerminalSession& session, std::uint32_t exit_status);
+// The run ended with the shell's exit status: the dim closing line (the
+// `notice` in place of the status when there is one), the connection dropped
+// (which cancels the worker).
+void apply_session_closed(TerminalSession& session, std::uint32_t exit_status, std::string_view notice = {});
 
 // `Connecting` and `Connected` from the worker.
 void apply_session_connecting(TerminalSession& session);

@@ -11,6 +11,11 @@ SshError invalid_challenge(std::string text) {
 
 }  // namespace
 
+std::string KeyboardInteractiveError::message() const {
+    if (cancelled) return "keyboard-interactive authentication was cancelled";
+    return "keyboard-interactive response failed: " + text;
+}
+
 std::expected<void, SshError> KeyboardInteractiveLimits::check_challenge(
     std::string_view name, std::string_view instructions, const std::vector<KeyboardInteractivePrompt>& prompts) {
     if (++rounds_ > keyboard_interactive_max_rounds)
@@ -39,7 +44,7 @@ std::expected<void, SshError> KeyboardInteractiveLimits::check_answers(std::size
 }
 
 std::expected<std::vector<SecretString>, SshError> take_answers(
-    std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> answered, std::size_t prompts) {
+    std::expected<std::vector<SecretString>, KeyboardInteractiveError> answered, std::size_t prompts) {
     if (!answered) {
         if (answered.error().cancelled)
             return std::unexpected(SshError::of(SshErrorKind::KeyboardInteractiveCancelled));

@@ -108,7 +108,7 @@ Step agent_step(std::string user, SshAgentBackend backend, std::optional<std::st
 // The responder's result for one challenge, filled by the responder's thread.
 struct PendingAnswers {
     std::mutex mutex;
-    std::optional<std::expected<std::vector<SecretString>, KeyboardInteractiveFailure>> result;
+    std::optional<std::expected<std::vector<SecretString>, KeyboardInteractiveError>> result;
 };
 
 // libssh's pull-style exchange: each SSH_AUTH_INFO is a challenge to read,
@@ -122,7 +122,7 @@ Step keyboard_interactive_step(std::string user, std::shared_ptr<KeyboardInterac
                ssh_session session) mutable -> std::optional<std::expected<void, SshError>> {
         for (;;) {
             if (pending) {
-                std::optional<std::expected<std::vector<SecretString>, KeyboardInteractiveFailure>> answered;
+                std::optional<std::expected<std::vector<SecretString>, KeyboardInteractiveError>> answered;
                 {
                     std::lock_guard lock(pending->mutex);
                     if (!pending->result) return std::nullopt;

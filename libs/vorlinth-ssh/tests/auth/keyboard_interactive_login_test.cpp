@@ -27,7 +27,7 @@ using testing::ScriptedVerdict;
 class RecordingResponder : public KeyboardInteractiveResponder {
 public:
     std::string debug() const override { return "RecordingResponder"; }
-    std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> respond(
+    std::expected<std::vector<SecretString>, KeyboardInteractiveError> respond(
         std::string_view name, std::string_view instructions,
         const std::vector<KeyboardInteractivePrompt>& prompts) override {
         int round = ++calls;
@@ -50,7 +50,7 @@ public:
     std::vector<std::string> instruction_texts;
     std::vector<std::vector<KeyboardInteractivePrompt>> shown;
     std::chrono::milliseconds pause{0};
-    std::optional<KeyboardInteractiveFailure> failure;
+    std::optional<KeyboardInteractiveError> failure;
     // Held: the person has not answered yet.
     test_support::Gate answer;
 };
@@ -191,15 +191,15 @@ TEST_F(KeyboardInteractiveLoginTest, TheServersVerdictAndTheRespondersFailuresDe
     struct Case {
         const char* what;
         ScriptedVerdict verdict;
-        std::optional<KeyboardInteractiveFailure> failure;
+        std::optional<KeyboardInteractiveError> failure;
         std::string expected;
     };
     const std::vector<Case> cases = {
         {"refused", ScriptedVerdict::Refuse, std::nullopt, "AuthenticationFailed: "},
         {"partial success", ScriptedVerdict::PartialSuccess, std::nullopt, "AuthenticationFailed: "},
-        {"user cancelled", ScriptedVerdict::Accept, KeyboardInteractiveFailure{true, {}},
+        {"user cancelled", ScriptedVerdict::Accept, KeyboardInteractiveError{true, {}},
          "KeyboardInteractiveCancelled: "},
-        {"responder failed", ScriptedVerdict::Accept, KeyboardInteractiveFailure{false, "no terminal"},
+        {"responder failed", ScriptedVerdict::Accept, KeyboardInteractiveError{false, "no terminal"},
          "KeyboardInteractiveResponse: no terminal"},
     };
     for (const auto& c : cases) {

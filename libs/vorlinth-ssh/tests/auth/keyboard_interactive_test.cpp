@@ -54,7 +54,7 @@ TEST(KeyboardInteractiveLimits, CountPromptsAndRoundsOverTheWholeLogin) {
 class ScriptedResponder : public KeyboardInteractiveResponder {
 public:
     std::string debug() const override { return "ScriptedResponder"; }
-    std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> respond(std::string_view, std::string_view,
+    std::expected<std::vector<SecretString>, KeyboardInteractiveError> respond(std::string_view, std::string_view,
                                                                                  const Prompts& asked) override {
         ++calls;
         seen = asked.size();
@@ -64,7 +64,7 @@ public:
     int calls = 0;
     std::size_t seen = 0;
     std::size_t answers = 0;
-    std::optional<KeyboardInteractiveFailure> failure;
+    std::optional<KeyboardInteractiveError> failure;
 };
 
 TEST(KeyboardInteractiveChallenge, GoesThroughTheResponder) {
@@ -79,10 +79,10 @@ TEST(KeyboardInteractiveChallenge, GoesThroughTheResponder) {
     responder.answers = 1;
     EXPECT_EQ(answer_challenge(limits, responder, "", "", prompts(2)).error().message(),
               "keyboard-interactive authentication exchange is invalid: responder returned 1 answers for 2 prompts");
-    responder.failure = KeyboardInteractiveFailure{true, {}};
+    responder.failure = KeyboardInteractiveError{true, {}};
     EXPECT_EQ(answer_challenge(limits, responder, "", "", prompts(1)).error().kind,
               SshErrorKind::KeyboardInteractiveCancelled);
-    responder.failure = KeyboardInteractiveFailure{false, "terminal closed"};
+    responder.failure = KeyboardInteractiveError{false, "terminal closed"};
     auto failed = answer_challenge(limits, responder, "", "", prompts(1));
     EXPECT_EQ(failed.error().kind, SshErrorKind::KeyboardInteractiveResponse);
     EXPECT_EQ(failed.error().text, "terminal closed");

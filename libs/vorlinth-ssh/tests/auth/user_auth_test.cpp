@@ -144,7 +144,7 @@ TEST_F(UserAuthTest, KeyboardInteractiveAnswersTheServersPrompts) {
     class Responder : public KeyboardInteractiveResponder {
     public:
         std::string debug() const override { return "Responder"; }
-        std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> respond(
+        std::expected<std::vector<SecretString>, KeyboardInteractiveError> respond(
             std::string_view, std::string_view, const std::vector<KeyboardInteractivePrompt>& prompts) override {
             seen.insert(seen.end(), prompts.begin(), prompts.end());
             return std::vector<SecretString>(prompts.size(), SecretString("not the password"));

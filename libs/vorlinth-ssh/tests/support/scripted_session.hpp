@@ -26,7 +26,7 @@ namespace vorlinth_ssh::testing {
 class NoPrompts : public KeyboardInteractiveResponder {
 public:
     std::string debug() const override { return "NoPrompts"; }
-    std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> respond(
+    std::expected<std::vector<SecretString>, KeyboardInteractiveError> respond(
         std::string_view, std::string_view, const std::vector<KeyboardInteractivePrompt>& prompts) override {
         return std::vector<SecretString>(prompts.size());
     }

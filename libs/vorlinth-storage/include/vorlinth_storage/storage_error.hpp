@@ -112,6 +112,9 @@ public:
     // it. An error that names a file already keeps that one.
     StorageError with_file(std::filesystem::path file) &&;
     const std::optional<std::filesystem::path>& file() const { return file_; }
+    // The named file as the message shows it: its control bytes escaped, so
+    // a name cannot act on the terminal or the line that shows it.
+    std::optional<std::string> shown_file() const;
 
     std::string message() const;
     std::string debug(bool alternate = false) const;

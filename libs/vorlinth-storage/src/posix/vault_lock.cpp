@@ -81,7 +81,10 @@ std::expected<vorlinth_domain::UniqueFd, StorageError> open_lock_file(const std:
         fd = vorlinth_domain::UniqueFd(::open(file.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
         if (!fd.valid()) {
             if (errno == EEXIST) continue;  // another program made it meanwhile
-            return std::unexpected(io_error(errno, file));
+            // It is the folder that takes no new file (read-only, or not
+            // the user's): the error names it, as a refused temporary file
+            // does.
+            return std::unexpected(io_error(errno, containing_folder(file)));
         }
         // Made by root for a user's data file, it must still open for the
         // user, whose saves would otherwise all fail on it.

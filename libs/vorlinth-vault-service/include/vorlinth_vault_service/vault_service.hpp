@@ -143,7 +143,9 @@ public:
     // none when no proxy applies.
     VaultResult<std::optional<ProxyCredentialOwner>> proxy_credential_owner(std::string_view host) const;
 
-    // The default vault: the first stored vault, or a new vault "Personal".
+    // The default vault: the first stored vault (read without a write, so a
+    // data folder that cannot be written still has one), or a new vault
+    // "Personal".
     VaultResult<Vault> ensure_personal_vault() const;
     // Vault names are unique ignoring ASCII case. A vault is removed only
     // while it holds no record and is not the last one.

@@ -133,8 +133,6 @@ struct SessionRegistry {
     std::size_t rotating_start = 0;
     // Passwords typed for one connection attempt, by host id.
     std::map<Uuid, vorlinth_ssh::SecretString> one_use_passwords;
-    // The hosts' OS labels that SSH sessions detect.
-    vorlinth_sessions::OsLabels os_labels;
     // The services every session worker gets; the SSH core's network
     // runtime starts with the first host session.
     std::shared_ptr<vorlinth_secrets::SecretStore> secrets;

@@ -21,6 +21,7 @@
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/library/credential_dialogs.hpp"
 #include "vorlinth_desktop/app/desktop_error.hpp"
+#include "vorlinth_desktop/app/prefs_save.hpp"
 #include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/dialogs/confirm_dialogs.hpp"
@@ -33,7 +34,6 @@
 #include "vorlinth_desktop/hosts/host_exchange.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
 #include "vorlinth_desktop/sftp/sftp_file_dialogs.hpp"
-#include "vorlinth_desktop/workspace/layout_save.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/sessions/session_view_state.hpp"
@@ -236,7 +236,7 @@ public:
     SceneOverlayState scene_overlays;
     std::string new_tab_query;
     NewTabHostResults new_tab_results;
-    LayoutSaveSchedule layout_save;
+    PrefsSaveSchedule prefs_save;
     // The SFTP browser's preview of a remote file, shown until closed.
     std::optional<dialogs::QuickPreview> sftp_quick_preview;
     // Host monitoring's collectors, pumped each frame.

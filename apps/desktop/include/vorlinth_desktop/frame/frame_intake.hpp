@@ -58,6 +58,11 @@ std::optional<std::string_view> host_os_family_name(std::uint8_t code);
 bool remember_host_os(vorlinth_desktop_prefs::HostMap<std::string>& host_os, const vorlinth_domain::Uuid& host,
                       std::uint8_t family);
 
+// The frame's remote-OS step: the family that each monitored host's latest
+// snapshot names, remembered in the hosts' systems ("host_os", which the
+// preferences save writes). Whether any changed.
+bool remember_monitored_systems(DesktopApp& app);
+
 // The first-page variable's start-up request: "host-term:monitoring"
 // connects the first host, "local-term" (alone or with ":info", ":display"
 // or ":workspace") opens a local terminal tab; anything else nothing.

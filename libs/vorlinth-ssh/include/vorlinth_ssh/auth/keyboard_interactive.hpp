@@ -17,9 +17,11 @@ struct KeyboardInteractivePrompt {
 };
 
 // Why the responder gave no answers.
-struct KeyboardInteractiveFailure {
+struct KeyboardInteractiveError {
     bool cancelled = false;  // the user cancelled
     std::string text;        // otherwise what went wrong
+
+    std::string message() const;
 };
 
 // Shows a server's challenge to the user and collects one answer per prompt.
@@ -30,7 +32,7 @@ class KeyboardInteractiveResponder {
 public:
     virtual ~KeyboardInteractiveResponder() = default;
     virtual std::string debug() const = 0;
-    virtual std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> respond(
+    virtual std::expected<std::vector<SecretString>, KeyboardInteractiveError> respond(
         std::string_view name, std::string_view instructions,
         const std::vector<KeyboardInteractivePrompt>& prompts) = 0;
 };
@@ -60,7 +62,7 @@ private:
 // The responder's result for a challenge of `prompts` prompts, as answers or
 // as the login's failure.
 std::expected<std::vector<SecretString>, SshError> take_answers(
-    std::expected<std::vector<SecretString>, KeyboardInteractiveFailure> answered, std::size_t prompts);
+    std::expected<std::vector<SecretString>, KeyboardInteractiveError> answered, std::size_t prompts);
 
 // Runs one challenge through the limits and the responder.
 std::expected<std::vector<SecretString>, SshError> answer_challenge(

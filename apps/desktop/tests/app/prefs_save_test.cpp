@@ -1,8 +1,10 @@
 // The end of the frame: the status message's toast and the debounced save
-// of the workspace layout, with failed saves retried.
-#include "vorlinth_desktop/workspace/layout_save.hpp"
+// of the preferences, with failed saves retried.
+#include "vorlinth_desktop/app/prefs_save.hpp"
 
 #include <gtest/gtest.h>
+
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,18 +17,19 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/frame/end_of_frame.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
-LayoutSnapshot layout_with_ratio(double ratio) {
-    LayoutSnapshot snapshot;
+vorlinth_desktop_prefs::UiPrefs layout_with_ratio(double ratio) {
+    vorlinth_desktop_prefs::UiPrefs snapshot;
     snapshot.terminal_layouts.current.x = static_cast<float>(ratio);
     return snapshot;
 }
 
-TEST(LayoutSave, ATwoSecondDragIsWrittenOnce035SecondsAfterItStops) {
-    LayoutSaveSchedule schedule;
+TEST(PrefsSave, ATwoSecondDragIsWrittenOnce035SecondsAfterItStops) {
+    PrefsSaveSchedule schedule;
     std::vector<double> writes;
     double now = 0;
     auto save = [&] {
@@ -44,13 +47,13 @@ TEST(LayoutSave, ATwoSecondDragIsWrittenOnce035SecondsAfterItStops) {
     for (; now < 4.0; now += frame)
         schedule.step(layout_with_ratio(ratio), now, save);
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_GE(writes[0], stopped + kLayoutSaveDelaySeconds - 1e-9);
-    EXPECT_LT(writes[0], stopped + kLayoutSaveDelaySeconds + frame + 1e-9);
+    EXPECT_GE(writes[0], stopped + kPrefsSaveDelaySeconds - 1e-9);
+    EXPECT_LT(writes[0], stopped + kPrefsSaveDelaySeconds + frame + 1e-9);
     EXPECT_FALSE(schedule.pending());
 }
 
-TEST(LayoutSave, AFailedWriteStaysPendingAndIsTriedAgainUntilItWorks) {
-    LayoutSaveSchedule schedule;
+TEST(PrefsSave, AFailedWriteStaysPendingAndIsTriedAgainUntilItWorks) {
+    PrefsSaveSchedule schedule;
     int attempts = 0;
     bool disk_ok = false;
     auto save = [&] {
@@ -58,8 +61,8 @@ TEST(LayoutSave, AFailedWriteStaysPendingAndIsTriedAgainUntilItWorks) {
         return disk_ok;
     };
     schedule.step(layout_with_ratio(0.5), 0, save);
-    EXPECT_NEAR(schedule.step(layout_with_ratio(0.6), 1.0, save).value_or(0), kLayoutSaveDelaySeconds, 1e-9);
-    EXPECT_NEAR(schedule.step(layout_with_ratio(0.6), 1.4, save).value_or(0), kLayoutSaveRetrySeconds, 1e-9);
+    EXPECT_NEAR(schedule.step(layout_with_ratio(0.6), 1.0, save).value_or(0), kPrefsSaveDelaySeconds, 1e-9);
+    EXPECT_NEAR(schedule.step(layout_with_ratio(0.6), 1.4, save).value_or(0), kPrefsSaveRetrySeconds, 1e-9);
     EXPECT_EQ(attempts, 1);
     EXPECT_TRUE(schedule.pending()) << "the layout did not change, but it still waits to be written";
     EXPECT_TRUE(schedule.step(layout_with_ratio(0.6), 2.0, save));
@@ -72,6 +75,53 @@ TEST(LayoutSave, AFailedWriteStaysPendingAndIsTriedAgainUntilItWorks) {
     EXPECT_FALSE(schedule.pending());
     EXPECT_FALSE(schedule.step(layout_with_ratio(0.6), 9.0, save));
     EXPECT_EQ(attempts, 3);
+}
+
+TEST(PrefsSave, AChangeSavedAtOnceIsNotWrittenAgain) {
+    PrefsSaveSchedule schedule;
+    int writes = 0;
+    auto save = [&] {
+        ++writes;
+        return true;
+    };
+    schedule.step(layout_with_ratio(0.5), 0, save);
+    schedule.written(layout_with_ratio(0.6));
+    for (double now = 0; now < 2; now += 0.1)
+        EXPECT_FALSE(schedule.step(layout_with_ratio(0.6), now, save));
+    EXPECT_EQ(writes, 0);
+}
+
+// The theme and the window's size reach "ui.json" within a second of the
+// change, without the program ending; frames that change nothing write
+// nothing.
+TEST(PrefsSave, TheThemeAndTheWindowSizeAreWrittenSoonAfterTheyChange) {
+    testing::FrameWindow w;
+    const auto file = w.prefs.path() / "ui.json";
+    for (int i = 0; i < 20; ++i)
+        w.frame(0.1);
+    std::filesystem::remove(file);
+    for (int i = 0; i < 30; ++i)
+        w.frame(0.1);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing changed, nothing is written";
+
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    for (int i = 0; i < 10 && !std::filesystem::exists(file); ++i)
+        w.frame(0.1);
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the theme waits for the exit";
+    EXPECT_EQ(vorlinth_desktop_prefs::load_ui_prefs().theme, vorlinth_desktop_prefs::ThemeMode::Dark);
+
+    std::filesystem::remove(file);
+    // The window's edge dragged: the platform window takes the new size.
+    const float zoom = w.context_zoom();
+    static_cast<QWindow*>(w.platform().native_window(w.window()))
+        ->resize(static_cast<int>(1000 * zoom), static_cast<int>(700 * zoom));
+    for (int i = 0; i < 10 && !std::filesystem::exists(file); ++i)
+        w.frame(0.1);
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the window size waits for the exit";
+    const auto window = vorlinth_desktop_prefs::load_ui_prefs().window;
+    ASSERT_TRUE(window);
+    EXPECT_EQ((*window)[0], 1000);
+    EXPECT_EQ((*window)[1], 700);
 }
 
 TEST(EndOfFrame, ThreeStatusMessagesInOneFrameShowAsOneToastTheLast) {
@@ -105,7 +155,7 @@ TEST(EndOfFrame, AnUnwritableUiJsonIsReportedOnceAndWrittenOnceTheFolderWorks) {
     for (int i = 0; i < 12 && !std::filesystem::exists(folder / "ui.json"); ++i)
         w.frame(0.25);
     EXPECT_TRUE(std::filesystem::exists(folder / "ui.json")) << "the pending save was tried again";
-    EXPECT_FALSE(w.app->layout_save.pending());
+    EXPECT_FALSE(w.app->prefs_save.pending());
     ::setenv("VORLINTH_CONFIG_DIR", w.prefs.path().c_str(), 1);
 }
 

@@ -1,0 +1,114 @@
+// A host that logs in with a password against an sshd that checks passwords
+// (a PAM set-up of the test's own): a password that is not stored is asked
+// for before anything connects, and one the server refused is asked for
+// again on the next attempt instead of being sent once more.
+#include <gtest/gtest.h>
+
+#include "ssh_worker_fixture.hpp"
+#include "test_support/pam_matrix.hpp"
+#include "test_support/sshd.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+
+namespace vorlinth_sessions {
+namespace {
+
+using testing::WorkerScreen;
+using testing::WorkerSecretStore;
+using testing::WorkerVault;
+
+constexpr const char* kRightPassword = "the right password";
+
+class SshWorkerPasswords : public ::testing::Test {
+protected:
+    static inline std::unique_ptr<test_support::PamMatrix> pam_;
+    static inline std::unique_ptr<test_support::SshdServer> sshd_;
+
+    static void SetUpTestSuite() {
+        if (!test_support::SshdServer::available()) return;
+        pam_ = std::make_unique<test_support::PamMatrix>(
+            "sshd", std::vector<test_support::PamUser>{{test_support::PamMatrix::current_user(), kRightPassword}});
+        if (!pam_->ok()) return;
+        sshd_ = std::make_unique<test_support::SshdServer>(pam_->sshd_options());
+    }
+    static void TearDownTestSuite() {
+        sshd_.reset();
+        pam_.reset();
+    }
+
+    void SetUp() override {
+        if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
+        ASSERT_TRUE(pam_ && pam_->ok()) << (pam_ ? pam_->error() : "");
+        ASSERT_TRUE(sshd_);
+        host_id = vault.add_host("web", "127.0.0.1", sshd_->port(), sshd_->user(),
+                                 {vorlinth_domain::HostAuthentication::Password{}})
+                      .id;
+        test_support::write_file(known_hosts(),
+                                 "[127.0.0.1]:" + std::to_string(sshd_->port()) + " " + sshd_->host_public_key());
+    }
+
+    std::filesystem::path known_hosts() const { return vault.dir / "known_hosts"; }
+    std::size_t logins_tried() const {
+        const std::string log = sshd_->log();
+        std::size_t count = 0;
+        for (auto at = log.find("Connection from"); at != std::string::npos; at = log.find("Connection from", at + 1))
+            ++count;
+        return count;
+    }
+    // Logs in through the session and ends its shell.
+    static void expect_shell(WorkerScreen& screen) {
+        ASSERT_TRUE(screen.next_of<session_events::Connected>()) << testing::describe_end(screen.last);
+        screen.type("exit 4\n");
+        auto end = screen.end();
+        ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
+        EXPECT_EQ(std::get<session_events::Closed>(*end).exit_status, 4u);
+    }
+
+    WorkerVault vault;
+    vorlinth_domain::Uuid host_id;
+    std::shared_ptr<WorkerSecretStore> secrets = std::make_shared<WorkerSecretStore>();
+};
+
+TEST_F(SshWorkerPasswords, APasswordThatIsNotStoredIsAskedForBeforeConnecting) {
+    const auto before = logins_tried();
+    WorkerScreen screen;
+    screen.start(vault.save(), secrets, known_hosts(), host_id);
+    auto request = screen.next_of<session_events::PasswordRequest>();
+    ASSERT_TRUE(request) << testing::describe_end(screen.last);
+    EXPECT_EQ(request->host_id, host_id);
+    EXPECT_FALSE(request->passphrase);
+    EXPECT_EQ(request->target, sshd_->user() + "@127.0.0.1:" + std::to_string(sshd_->port()));
+    EXPECT_EQ(logins_tried(), before) << "nothing connects before the answer";
+    request->reply.send(vorlinth_ssh::SecretString(kRightPassword));
+    expect_shell(screen);
+    EXPECT_TRUE(secrets->entries.empty()) << "a typed password is used, not stored";
+}
+
+TEST_F(SshWorkerPasswords, AStoredPasswordTheServerRefusesIsAskedForOnTheNextAttempt) {
+    secrets->entries[vorlinth_secrets::host_password_account(host_id)] = "an old password";
+    std::optional<vorlinth_domain::Uuid> refused;
+    {
+        WorkerScreen screen;
+        screen.start(vault.save(), secrets, known_hosts(), host_id);
+        auto end = screen.end();
+        ASSERT_TRUE(end && std::holds_alternative<session_events::Failed>(*end)) << testing::describe_end(end);
+        EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "PasswordRequest"), 0)
+            << "a stored password is used without asking";
+        const auto& failure = std::get<session_events::Failed>(*end).failure;
+        EXPECT_NE(failure.message.find("authentication failed"), std::string::npos) << failure.message;
+        refused = failure.refused_password_host;
+        EXPECT_EQ(refused, host_id);
+    }
+    // The next attempt asks, and the typed password logs in; the stored one
+    // stays as it was.
+    WorkerScreen again;
+    again.start(vault.save(), secrets, known_hosts(), host_id, refused);
+    auto request = again.next_of<session_events::PasswordRequest>();
+    ASSERT_TRUE(request) << testing::describe_end(again.last);
+    EXPECT_EQ(request->host_id, host_id);
+    request->reply.send(vorlinth_ssh::SecretString(kRightPassword));
+    expect_shell(again);
+    EXPECT_EQ(secrets->entries.at(vorlinth_secrets::host_password_account(host_id)), "an old password");
+}
+
+}  // namespace
+}  // namespace vorlinth_sessions
