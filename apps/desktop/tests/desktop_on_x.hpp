@@ -24,7 +24,7 @@ namespace vorlinth_desktop::testing {
 // at the screen's top left, driven by X input. The toolkit draws a frame
 // after input that moved the pointer; a click's outcome shows once the
 // pointer moves again, which `settle` does.
-struct DesktopOnX {
+struct DesktopOnXRun {
     test_support::XvfbServer server;
     test_support::TempDir home{"vorlinth-desktop-on-x"};
     const test_support::X11Probe::Geometry place{0, 0, 1180, 760};
@@ -33,7 +33,7 @@ struct DesktopOnX {
     std::optional<XTestInput> x;
     std::optional<std::uint32_t> window;
 
-    ~DesktopOnX() {
+    ~DesktopOnXRun() {
         child.reset();
         ::unsetenv("DISPLAY");
         ::unsetenv("XAUTHORITY");

@@ -426,6 +426,18 @@ TEST(HostEditorFlowTest, AKeyFileOfNoCredentialIsStoredAsOne) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->identity_id, identities[0].id);
     EXPECT_TRUE(host_editor_opened_session(*w.app, hosts[0].id)) << "the saved host is opened against sshd";
+    // The new server's key trusted, the stored key file logs in.
+    ASSERT_TRUE(testing::wait_until([&] {
+        w.frames(1);
+        return w.node("신뢰하고 연결") != nullptr;
+    }));
+    ASSERT_TRUE(w.click("신뢰하고 연결"));
+    EXPECT_TRUE(testing::wait_until([&] {
+        w.frames(1);
+        return std::ranges::any_of(w.app->session_registry.sessions, [](const auto& s) {
+            return s.status == vorlinth_sessions::SessionState::Connected;
+        });
+    })) << w.last_toast();
 }
 
 TEST(HostEditorFlowTest, EnterInAnOpenListDoesNotSaveAndConnect) {

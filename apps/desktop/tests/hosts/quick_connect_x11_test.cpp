@@ -34,7 +34,7 @@ TEST(QuickConnectOnX11, TheHeaderTargetSavedAndConnectedOpensItsSession) {
     options.server_environment = pam.options().env;
     test_support::SshdServer sshd(options);
 
-    testing::DesktopOnX run;
+    testing::DesktopOnXRun run;
     run.cli({"host-add", "web-01", "10.0.0.11", "-u", "deploy"});
     std::ofstream(run.data_folder() / "known_hosts")
         << "[127.0.0.1]:" << sshd.port() << ' ' << sshd.host_public_key() << '\n';

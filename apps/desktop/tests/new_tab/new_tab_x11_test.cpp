@@ -11,7 +11,7 @@ namespace {
 TEST(NewTabOnX11, CtrlTTakesTheKeysFromTheHeaderAndEnterOpensTheHostTyped) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
     test_support::SshdServer sshd;
-    testing::DesktopOnX run;
+    testing::DesktopOnXRun run;
     run.cli({"host-add", "web-01", "10.0.0.11", "-u", "deploy"});
     run.cli({"host-add", "db-primary", "10.0.0.12", "-u", "postgres"});
     run.cli({"host-add", "zq-box", "127.0.0.1", "-p", std::to_string(sshd.port()), "-u", sshd.user()});

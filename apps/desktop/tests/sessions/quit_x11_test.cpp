@@ -9,7 +9,7 @@ namespace vorlinth_desktop {
 namespace {
 
 TEST(QuitOnX11, CtrlQWithALiveShellAsksFirst) {
-    testing::DesktopOnX run;
+    testing::DesktopOnXRun run;
     ASSERT_TRUE(run.start({{"VORLINTH_OPEN", "local-term"}, {"SHELL", "/bin/sh"}, {"HOME", run.home.path().string()}}));
     auto& x = *run.x;
     ASSERT_TRUE(run.wait_for_shot(400, 400, [](const ui_toolkit::Image& shot) { return shot.pixel(200, 300).r < 60; }))

@@ -19,7 +19,7 @@ TEST(SettingsOnX11, TheWindowStaysOpenUntilTheUserClosesIt) {
         [](testing::FrameWindow& w) { w.app->settings_open = true; },
         [](const testing::FrameWindow& w) { return w.node(ui_toolkit::AccessRole::ListItem, "터미널"); });
     ASSERT_TRUE(button && terminal_page);
-    testing::DesktopOnX run;
+    testing::DesktopOnXRun run;
     ASSERT_TRUE(run.start());
     auto& x = *run.x;
     // A point of the page beside the window, which its scrim darkens.

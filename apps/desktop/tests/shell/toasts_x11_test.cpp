@@ -26,7 +26,7 @@ TEST(ToastsOnX11, AnErrorStaysUntilClosedAndANoteGoesByItself) {
         },
         [](const testing::FrameWindow& w) { return w.button("알림 닫기"); });
     ASSERT_TRUE(close);
-    testing::DesktopOnX run;
+    testing::DesktopOnXRun run;
     // Asked to open the first host of an empty inventory: "연결할 호스트를
     // 고르세요", as an error.
     ASSERT_TRUE(run.start({{"VORLINTH_OPEN", "host-term:monitoring"}}));
