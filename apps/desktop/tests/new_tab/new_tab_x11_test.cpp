@@ -2,6 +2,10 @@
 // header's search: Ctrl+T, "zq", Enter opens the one host that matches.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
 #include "desktop_on_x.hpp"
 #include "test_support/sshd.hpp"
 
@@ -71,7 +75,22 @@ TEST(NewTabOnX11, CtrlTTakesTheKeysFromTheHeaderAndEnterOpensTheHostTyped) {
         const auto p = shot.pixel(100, 600);
         return p.r + p.g + p.b < 180;
     }));
-    EXPECT_FALSE(header_changed(run.shot())) << "nothing was typed into the header";
+    // The password question may already stand over the window, shading all
+    // of it alike: what was one colour in the header before is still one
+    // colour, and text typed into it would break that.
+    const auto header_typed_into = [&](const ui_toolkit::Image& now) {
+        std::map<std::tuple<int, int, int>, ui_toolkit::Color> shade_of;
+        for (int py = fy0; py < fy1; ++py)
+            for (int px = fx0; px < fx1; ++px) {
+                const auto a = before.pixel(px, py), b = now.pixel(px, py);
+                const auto [it, fresh] = shade_of.try_emplace({a.r, a.g, a.b}, b);
+                if (!fresh && (std::abs(it->second.r - b.r) > 2 || std::abs(it->second.g - b.g) > 2 ||
+                               std::abs(it->second.b - b.b) > 2))
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_FALSE(header_typed_into(run.shot())) << "nothing was typed into the header";
     testing::keep_screenshot(run.shot(), "x11-new-tab-opened-zq-box");
 }
 
