@@ -4,6 +4,7 @@
 
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace ts = test_support;
@@ -55,4 +56,19 @@ TEST(Ports, WaitsForAListenerAndGivesUpWithoutOne) {
     EXPECT_TRUE(ts::wait_for_port(port, 10s));
     server.stop();
     EXPECT_FALSE(server.running());
+}
+
+TEST(ScopedEnv, PutsTheOldValueOrItsAbsenceBack) {
+    const char* name = "VORLINTH_SCOPED_ENV_TEST";
+    ::unsetenv(name);
+    {
+        ts::ScopedEnv set(name, "one");
+        EXPECT_STREQ(std::getenv(name), "one");
+        {
+            ts::ScopedEnv removed(name, std::nullopt);
+            EXPECT_EQ(std::getenv(name), nullptr);
+        }
+        EXPECT_STREQ(std::getenv(name), "one");
+    }
+    EXPECT_EQ(std::getenv(name), nullptr);
 }
