@@ -71,8 +71,17 @@ TEST(NewTabOnX11, CtrlTTakesTheKeysFromTheHeaderAndEnterOpensTheHostTyped) {
         const auto p = shot.pixel(100, 600);
         return p.r + p.g + p.b < 180;
     }));
-    EXPECT_FALSE(header_changed(run.shot())) << "nothing was typed into the header";
     testing::keep_screenshot(run.shot(), "x11-new-tab-opened-zq-box");
+    // No password is stored for zq-box: the session asks for it, and the
+    // question dims the header, at a moment of its own. Once it is cancelled
+    // the header shows as before: none of the keys went to its search.
+    ASSERT_TRUE(run.wait_for_shot(600, 500, [](const ui_toolkit::Image& shot) { return shot.pixel(600, 20).r < 200; }))
+        << "the password is asked for\n"
+        << run.log();
+    ASSERT_TRUE(x.key(0xff1b));  // Escape
+    run.settle(600, 500);
+    EXPECT_TRUE(run.wait_for_shot(600, 500, [&](const ui_toolkit::Image& shot) { return !header_changed(shot); }))
+        << "nothing was typed into the header";
 }
 
 }  // namespace
