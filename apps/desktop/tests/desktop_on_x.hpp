@@ -28,16 +28,13 @@ struct DesktopOnXRun {
     test_support::XvfbServer server;
     test_support::TempDir home{"vorlinth-desktop-on-x"};
     const test_support::X11Probe::Geometry place{0, 0, 1180, 760};
+    std::optional<ProbesOnX> probes_on_x;
     std::optional<test_support::ChildProcess> child;
     std::optional<test_support::X11Probe> probe;
     std::optional<XTestInput> x;
     std::optional<std::uint32_t> window;
 
-    ~DesktopOnXRun() {
-        child.reset();
-        ::unsetenv("DISPLAY");
-        ::unsetenv("XAUTHORITY");
-    }
+    ~DesktopOnXRun() { child.reset(); }
     // The data file's folder, which holds the program's known_hosts too.
     std::filesystem::path data_folder() const { return home / "data" / "kestrune" / "ssh"; }
     std::filesystem::path data_file() const { return data_folder() / "vault.json"; }
@@ -58,7 +55,7 @@ struct DesktopOnXRun {
         test_support::ProcessOptions options = program_on_x_options(server, home.path());
         for (const auto& [k, v] : env)
             options.env[k] = v;
-        connect_test_to_x(server);
+        probes_on_x.emplace(server);
         child.emplace(std::vector<std::string>{program}, home / "log.txt", options);
         probe.emplace();
         x.emplace(server.display());
