@@ -10,6 +10,7 @@
 
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
+#include "shell_for_test.hpp"
 #include "test_support/process.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
@@ -52,31 +53,11 @@ private:
                     return std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>(
                         ports);
                 },
-            .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); }};
+            .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); },
+            .trigger_files = vorlinth_triggers::TriggerFiles{}};
         return std::make_unique<DesktopApp>(vorlinth_vault_service::VaultService::open(dir / "vault.json"),
                                             vorlinth_desktop_prefs::UiPrefs{}, std::move(services));
     }
-};
-
-// SHELL names another program for the test's length.
-class ShellForTest {
-public:
-    explicit ShellForTest(const std::filesystem::path& program) {
-        if (const char* was = std::getenv("SHELL")) previous_ = was;
-        ::setenv("SHELL", program.c_str(), 1);
-    }
-    ~ShellForTest() {
-        if (previous_) {
-            ::setenv("SHELL", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("SHELL");
-        }
-    }
-    ShellForTest(const ShellForTest&) = delete;
-    ShellForTest& operator=(const ShellForTest&) = delete;
-
-private:
-    std::optional<std::string> previous_;
 };
 
 TEST(RunningTabs, ALocalTabShowsTheOutputThenItsClosedStateDot) {
@@ -84,7 +65,7 @@ TEST(RunningTabs, ALocalTabShowsTheOutputThenItsClosedStateDot) {
     const auto script = dir.path() / "printing-shell";
     std::ofstream(script) << "#!/bin/sh\nprintf hi; exit 3\n";
     ::chmod(script.c_str(), 0755);
-    ShellForTest shell(script);
+    testing::ShellForTest shell(script);
 
     RunningTabsWindow w;
     w.before_update = [&](ui_toolkit::Ui& ui) { open_local_session(*w.app, ui); };
