@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +27,11 @@ namespace vd = vorlinth_domain;
 constexpr const char* kLoginPassword = "typed login password";
 constexpr const char* kKeyPhrase = "typed key phrase";
 constexpr const char* kStoreWarning = "Warning: the OS credential store could not be reached";
-// What takes the credential store away: the session bus and the display that
-// could start one.
-constexpr const char* kWithoutStore = "env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY -u SSH_AUTH_SOCK ";
+// What takes the credential store away: the session bus, the runtime folder
+// where GLib finds it by default ("$XDG_RUNTIME_DIR/bus"), and the display
+// that could start one.
+constexpr const char* kWithoutStore =
+    "env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY -u SSH_AUTH_SOCK ";
 
 std::size_t times_in(const std::string& text, const std::string& part) {
     std::size_t found = 0;
@@ -88,8 +91,9 @@ protected:
         options.env = {{"HOME", home.path().string()},
                        {"XDG_DATA_HOME", (home / "share").string()},
                        {"PROGRAM_INPUT", file.string()}};
-        options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA",    "DBUS_SESSION_BUS_ADDRESS",
-                             "DISPLAY",      "WAYLAND_DISPLAY", "SSH_AUTH_SOCK"};
+        options.unset_env = {"SPDLOG_LEVEL",    "LOCALAPPDATA", "DBUS_SESSION_BUS_ADDRESS",
+                             "XDG_RUNTIME_DIR", "DISPLAY",      "WAYLAND_DISPLAY",
+                             "SSH_AUTH_SOCK"};
         if (agent) {
             options.env["SSH_AUTH_SOCK"] = agent_->socket().string();
             std::erase(options.unset_env, "SSH_AUTH_SOCK");
@@ -203,12 +207,17 @@ TEST_F(CliWithoutStore, APasswordIsTypedAndAStoredOneIsNotThere) {
     ASSERT_TRUE(pane->wait_for_text("SSH password:")) << pane->capture();
     pane->type(kLoginPassword);
     use_remote_shell(*pane);
-    EXPECT_EQ(times_in(pane->capture(), kLoginPassword), 0u) << pane->capture();
+    const auto screen = pane->capture();
+    EXPECT_EQ(times_in(screen, kLoginPassword), 0u) << screen;
+    // A saved password login asks and never looks in the store: nothing
+    // was missed, so nothing is said about it.
+    EXPECT_EQ(times_in(screen, kStoreWarning), 0u) << screen;
     EXPECT_TRUE(server_->wait_for_log("Accepted password"));
 
     const auto stored = run_without_store({"connect", "web", "--stored-password"});
     EXPECT_EQ(stored.exit_code, 1);
     EXPECT_EQ(times_in(stored.err, "\n"), 2u) << stored.err;
+    EXPECT_EQ(times_in(stored.err, kStoreWarning), 1u) << stored.err;
     EXPECT_EQ(stored.err.rfind(std::string(kStoreWarning) + ", so no stored secret is used: ", 0), 0u) << stored.err;
     EXPECT_NE(stored.err.find("\nError: no password is stored for this host\n"), std::string::npos) << stored.err;
 }
@@ -239,6 +248,48 @@ TEST_F(CliWithoutStore, StoringOrDeletingASecretFailsAndChangesNothing) {
     EXPECT_TRUE(identities->empty());
     const auto keys = data_file.parent_path() / "keys";
     EXPECT_TRUE(!fs::exists(keys) || fs::is_empty(keys));
+}
+
+// Removing an identity deletes its stored secrets: one whose secret the
+// store may hold is not removed while the store cannot be reached, and its
+// record and key files stay; one that never has a secret goes as usual.
+TEST_F(CliWithoutStore, AnIdentityIsRemovedOnlyWhereItsSecretCanGoToo) {
+    const auto keys = data_file.parent_path() / "keys";
+    const auto key_files = [&] {
+        return fs::exists(keys) ? static_cast<std::size_t>(std::distance(fs::directory_iterator(keys), {})) : 0u;
+    };
+    const auto imported = run_without_store({"identity-import-key", "kid", "--key", server_->user_key_path().string()});
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    ASSERT_EQ(key_files(), 2u);
+    const auto plain = run_without_store({"identity-remove", "kid"});
+    EXPECT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_EQ(plain.out, "Removed identity kid\n");
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(key_files(), 0u) << "the managed copy went with it";
+
+    // A managed encrypted key, as "identity-import-key" keeps one, and a
+    // password identity.
+    const auto source = encrypted_key();
+    fs::create_directories(keys);
+    const auto copy = keys / "4f0c8a52-2d1e-4d6b-9a57-0d6f3c1b7e21";
+    fs::copy_file(source, copy);
+    fs::copy_file(source.string() + ".pub", copy.string() + ".pub");
+    const auto metadata = vd::SshKeyMetadata::create("ssh-ed25519", "SHA256:x", "ssh-ed25519 AAAA", true, true);
+    ASSERT_TRUE(metadata);
+    ASSERT_TRUE(vault.create_private_key_identity("locked", std::nullopt, copy.string(), *metadata));
+    ASSERT_TRUE(vault.create_password_identity("typed", std::nullopt));
+    for (const char* name : {"locked", "typed"}) {
+        const auto result = run_without_store({"identity-remove", name});
+        EXPECT_EQ(result.exit_code, 1) << name;
+        EXPECT_EQ(result.out, "") << name;
+        EXPECT_EQ(result.err.rfind("Error: OS credential store operation failed: ", 0), 0u) << result.err;
+        EXPECT_EQ(times_in(result.err, "\n"), 1u) << result.err;
+    }
+    const auto identities = vault.list_identities();
+    ASSERT_TRUE(identities);
+    EXPECT_EQ(identities->size(), 2u) << "both identities are still there";
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(fs::exists(copy.string() + ".pub"));
 }
 
 }  // namespace

@@ -18,13 +18,13 @@ public:
     explicit FrameWindow(float width = 1280, vorlinth_desktop_prefs::UiPrefs start_prefs = {},
                          std::unique_ptr<ui_toolkit::Application> platform = nullptr)
         : FrameWindow(std::string("no data file"), width, std::move(start_prefs), std::move(platform)) {}
-    // The same with the data file's service (or its error).
+    // The same with the data file's service (or its error), `height` high.
     FrameWindow(DataLocation location, float width, vorlinth_desktop_prefs::UiPrefs start_prefs = {},
-                std::unique_ptr<ui_toolkit::Application> platform = nullptr)
+                std::unique_ptr<ui_toolkit::Application> platform = nullptr, float height = 760)
         : platform_(platform ? std::move(platform) : headless_app()) {
         app = make_desktop_app(std::move(location), std::move(start_prefs));
         platform_->context().set_clock([this] { return clock; });
-        window_ = platform_->open_window({.title = "VORLINTH - frames", .size = {width, 760}},
+        window_ = platform_->open_window({.title = "VORLINTH - frames", .size = {width, height}},
                                          [this](ui_toolkit::Ui& ui) { (void)app->update(ui); });
         frame();
     }

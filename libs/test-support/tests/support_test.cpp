@@ -4,6 +4,7 @@
 
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace ts = test_support;
@@ -18,6 +19,34 @@ TEST(TempDir, IsRemovedWithItsContents) {
         EXPECT_EQ(ts::read_file(dir / "a.txt"), "hello");
     }
     EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+// Whatever the variable was before (a value, empty, or absent) comes back,
+// whether the guard set it, emptied it or removed it, and after it changed it
+// again.
+TEST(ScopedEnv, PutsBackTheValueOrTheAbsenceFromBefore) {
+    const char* name = "VORLINTH_SCOPED_ENV_TEST";
+    const std::optional<std::string> states[] = {std::nullopt, "before", ""};
+    for (const auto& before : states) {
+        for (const auto& during : states) {
+            SCOPED_TRACE(before.value_or("(unset)") + " -> " + during.value_or("(unset)"));
+            ts::ScopedEnv outer(name, before);
+            {
+                ts::ScopedEnv guard(name, during);
+                const char* now = std::getenv(name);
+                EXPECT_EQ(now != nullptr, during.has_value());
+                if (now) EXPECT_EQ(now, *during);
+                guard.set("again");
+                EXPECT_STREQ(std::getenv(name), "again");
+                guard.set(std::nullopt);
+                EXPECT_EQ(std::getenv(name), nullptr);
+            }
+            const char* after = std::getenv(name);
+            ASSERT_EQ(after != nullptr, before.has_value());
+            if (after) EXPECT_EQ(after, *before);
+        }
+    }
+    EXPECT_EQ(std::getenv(name), nullptr);
 }
 
 TEST(RunProcess, CollectsOutputExitCodeAndInput) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vorlinth_domain/json/document.hpp"
 
@@ -27,6 +28,20 @@ struct ReadCase {
     std::string error = {};
     std::string value_error = {};  // or kHeldOnce
 };
+
+// The check of a case whose text reads as the default record.
+template <class R>
+std::function<void(const R&)> reads_default() {
+    return [](const R& record) { EXPECT_EQ(record, R{}); };
+}
+
+// The keys of a written object, in the order they were written.
+inline std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items())
+        keys.push_back(key);
+    return keys;
+}
 
 inline std::string without_place(const std::string& message) {
     return message.substr(0, message.find(" at line "));

@@ -74,15 +74,39 @@ TEST(UiJsonWorkspace, ARecordThatDoesNotReadCostsOnlyItsOwnKey) {
     const std::string bad_binding =
         R"({"saved": [{"id": )" + q(2) +
         R"(, "name": "Two", "layout": {}}], "bindings": [{"command": "Apply", "chord": "x"}]})";
-    const std::string tabs = R"({"monitors": [)" + q(5) + "]}";
-    auto read = parse_ui_prefs(file_with_records(bad_binding, tabs));
-    ASSERT_TRUE(read) << read.error().message();
-    EXPECT_EQ(read->terminal_layouts, ws::Settings{});
-    EXPECT_EQ(read->zoom, 1.5f);
-    EXPECT_EQ(read->lang, vorlinth_i18n::UiLanguage::En);
-    EXPECT_TRUE(read->workspace_tool_panel_closed);
-    EXPECT_EQ(read->desktop_tabs.monitors, std::vector<ws::Uuid>{test_id(5)});
-    EXPECT_EQ(read->sidebar_w, 240.0f);
+    const std::string good_layouts = R"({"current": {"arrangement": "Rows"}})";
+    const std::string good_tabs = R"({"monitors": [)" + q(5) + "]}";
+    const std::string bad_tabs = R"({"monitors": [)" + q(5) + R"(], "selected": "Terminal"})";
+    struct Case {
+        std::string terminal_layouts;
+        std::string desktop_tabs;
+        bool layouts_kept;
+        bool tabs_kept;
+    };
+    const Case cases[] = {
+        {bad_binding, good_tabs, false, true},
+        {good_layouts, bad_tabs, true, false},
+        {bad_binding, bad_tabs, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminal_layouts + " / " + c.desktop_tabs);
+        auto read = parse_ui_prefs(file_with_records(c.terminal_layouts, c.desktop_tabs));
+        ASSERT_TRUE(read) << read.error().message();
+        EXPECT_EQ(read->terminal_layouts.current.arrangement,
+                  c.layouts_kept ? ws::Arrangement::Rows : ws::Arrangement::Single);
+        if (!c.layouts_kept) {
+            EXPECT_EQ(read->terminal_layouts, ws::Settings{});
+        }
+        if (c.tabs_kept) {
+            EXPECT_EQ(read->desktop_tabs.monitors, std::vector<ws::Uuid>{test_id(5)});
+        } else {
+            EXPECT_EQ(read->desktop_tabs, ws::Desktop{});
+        }
+        EXPECT_EQ(read->zoom, 1.5f);
+        EXPECT_EQ(read->lang, vorlinth_i18n::UiLanguage::En);
+        EXPECT_TRUE(read->workspace_tool_panel_closed);
+        EXPECT_EQ(read->sidebar_w, 240.0f);
+    }
 }
 
 // One size that was not a number, written as null, once made

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "record_reading.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 
 namespace vorlinth_desktop_prefs {
@@ -159,18 +160,10 @@ UiPrefs everything_changed() {
     return p;
 }
 
-std::vector<std::string> keys_of(const std::string& document) {
-    std::vector<std::string> keys;
-    const auto parsed = nlohmann::ordered_json::parse(document);
-    for (const auto& [key, value] : parsed.items())
-        keys.push_back(key);
-    return keys;
-}
-
 TEST(UiPrefsDocument, TheDefaultDocumentListsEveryKeyInOrderWithTheDefaults) {
     auto text = UiPrefs{}.serialize();
     ASSERT_TRUE(text) << text.error().message();
-    EXPECT_EQ(keys_of(*text), kKeyOrder);
+    EXPECT_EQ(prefs_tests::keys_of(nlohmann::ordered_json::parse(*text)), kKeyOrder);
     EXPECT_TRUE(text->starts_with("{\n  \"host_terminal_fonts\": {},\n"));
     EXPECT_TRUE(text->ends_with("\n  \"sftp_split\": 0.5\n}")) << "no line break after the last brace";
     for (const char* line : {

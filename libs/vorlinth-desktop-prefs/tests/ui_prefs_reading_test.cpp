@@ -12,20 +12,17 @@ namespace {
 
 using prefs_tests::expect_reads;
 using prefs_tests::kHeldOnce;
+using prefs_tests::reads_default;
 using prefs_tests::without_place;
 using Case = prefs_tests::ReadCase<UiPrefs>;
 using Check = std::function<void(const UiPrefs&)>;
 
-Check is_default() {
-    return [](const UiPrefs& p) { EXPECT_EQ(p, UiPrefs{}); };
-}
-
 TEST(UiPrefsReading, MissingAndUnknownKeysAndShortArraysTakeTheDefaults) {
     const Case cases[] = {
-        {"{}", is_default()},
-        {"[]", is_default()},
-        {" \n{ } ", is_default()},
-        {R"({"Zoom": 3, "Zoom": "x", "unknown": {"deep": [[[{"a": null}]]]}})", is_default()},
+        {"{}", reads_default<UiPrefs>()},
+        {"[]", reads_default<UiPrefs>()},
+        {" \n{ } ", reads_default<UiPrefs>()},
+        {R"({"Zoom": 3, "Zoom": "x", "unknown": {"deep": [[[{"a": null}]]]}})", reads_default<UiPrefs>()},
         {R"({"zoom": 2})", [](const UiPrefs& p) { EXPECT_EQ(p.zoom, 2.0f); }},
         {R"([{}, {}, {}, "scene", 3, null, null, "1", true, true])",
          [](const UiPrefs& p) {

@@ -89,6 +89,8 @@ void apply_session_event(TerminalSession& session, SessionEvent event, const Lif
                                      lifecycle_now(settings));
                 outcome.log_recorded |= record_session_event(settings.vault, session, false, 0, "connection error");
                 ++outcome.failures;
+            } else if constexpr (std::is_same_v<E, ev::StoreUnreachable>) {
+                notices.store_unreachable(session, e.reason);
             }
         },
         event);

@@ -58,8 +58,11 @@ asio::awaitable<std::optional<std::vector<ConnectTarget>>> worker_targets(const 
         co_return std::nullopt;
     }
     // A stored secret only spares typing it: where no store can be reached,
-    // the prompts ask for what it would have held.
-    vorlinth_secrets::LoginSecretStore secrets(*inputs.secrets);
+    // the prompts ask for what it would have held, and the screen hears why.
+    vorlinth_secrets::LoginSecretStore secrets(
+        *inputs.secrets, [&report](const vorlinth_secrets::SecretStoreError& error) {
+            report.send(session_events::StoreUnreachable{error.source().description});
+        });
     auto prompted = co_await run_secret_prompt_phase(std::move(*chain), std::move(*identities), secrets, cancel,
                                                      inputs.events, inputs.gui.get(), inputs.ask_password_again);
     if (prompted.kind == SecretPromptOutcome::Kind::Failed) {

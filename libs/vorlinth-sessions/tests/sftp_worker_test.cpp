@@ -6,12 +6,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "sftp_worker_rig.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_ssh/keys/private_key.hpp"
 
 namespace vorlinth_sessions {
 namespace {
@@ -85,6 +88,43 @@ TEST(SftpWorker, ADismissedPasswordPromptClosesWithoutConnecting) {
     EXPECT_EQ(rig.names, (std::vector<std::string>{"Connecting", "PasswordRequest", "Closed"}));
     // No key exchange began: only the fixture's own readiness probe came.
     EXPECT_EQ(server.sshd().log().find("SSH2_MSG_KEXINIT"), std::string::npos);
+}
+
+// Where no credential store can be reached a key that needs no passphrase
+// is used without asking the store, and an encrypted key's passphrase is
+// asked for through the browser; both sessions connect and list.
+TEST(SftpWorker, WithoutAReachableStoreKeysStillConnect) {
+    SKIP_WITHOUT_SFTP_SERVER();
+    SftpSshd server;
+    {
+        SftpBrowserRig plain(server);
+        plain.secrets->unreachable = true;
+        plain.connect();
+        EXPECT_TRUE(plain.secrets->accounts_read.empty());
+    }
+
+    SftpBrowserRig rig(server);
+    auto key = vorlinth_ssh::PrivateKey::generate(vorlinth_ssh::KeyAlgorithm::Ed25519);
+    ASSERT_TRUE(key);
+    const vorlinth_ssh::SecretString passphrase("correct horse");
+    const auto key_path = rig.vault.dir / "id_encrypted";
+    test_support::write_file(key_path, *vorlinth_ssh::encode_openssh_private_key(*key, &passphrase));
+    std::ofstream(server.sshd().dir() / "authorized_keys", std::ios::app) << key->public_key_line() << '\n';
+    auto& identity = rig.vault.add_key_identity("encrypted", key_path.string());
+    const auto host = rig.vault
+                          .add_host("locked", "127.0.0.1", server.sshd().port(), server.sshd().user(),
+                                    testing::WorkerVault::with_identity(identity))
+                          .id;
+    rig.secrets->unreachable = true;
+    rig.start(host);
+    auto request = rig.next_of<sftp_events::PasswordRequest>();
+    ASSERT_TRUE(request) << rig.names_text();
+    EXPECT_TRUE(request->passphrase);
+    EXPECT_EQ(request->host_id, host);
+    request->reply.send(vorlinth_ssh::SecretString("correct horse"));
+    ASSERT_TRUE(rig.next_of<sftp_events::Connected>()) << rig.names_text();
+    ASSERT_TRUE(rig.next_of<sftp_events::Listing>()) << rig.names_text();
+    EXPECT_EQ(std::count(rig.names.begin(), rig.names.end(), "PasswordRequest"), 1);
 }
 
 // The listing server is held still while two folders are asked for: the

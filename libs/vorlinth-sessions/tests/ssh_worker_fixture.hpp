@@ -140,7 +140,7 @@ struct WorkerGui final : GuiContext {
 inline constexpr const char* kWorkerEventNames[] = {
     "Connecting",    "HostKeyPrompt", "PasswordRequest", "ServerIdentification",
     "OsProbeOutput", "ForwardFailed", "Connected",       "Output",
-    "PacedOutput",   "Closed",        "Failed"};
+    "PacedOutput",   "Closed",        "Failed",          "StoreUnreachable"};
 
 inline std::string worker_event_name(const SessionEvent& event) {
     return kWorkerEventNames[event.index()];

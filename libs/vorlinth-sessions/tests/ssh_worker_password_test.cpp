@@ -4,6 +4,10 @@
 // again on the next attempt instead of being sent once more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ssh_worker_fixture.hpp"
 #include "test_support/pam_matrix.hpp"
 #include "test_support/sshd.hpp"
@@ -108,6 +112,26 @@ TEST_F(SshWorkerPasswords, AStoredPasswordTheServerRefusesIsAskedForOnTheNextAtt
     request->reply.send(vorlinth_ssh::SecretString(kRightPassword));
     expect_shell(again);
     EXPECT_EQ(secrets->entries.at(vorlinth_secrets::host_password_account(host_id)), "an old password");
+}
+
+// Where no credential store can be reached the stored password is missed,
+// said once before the question, and the typed password logs in.
+TEST_F(SshWorkerPasswords, WithoutAReachableStoreThePasswordIsAskedForAndLogsIn) {
+    secrets->unreachable = true;
+    WorkerScreen screen;
+    screen.start(vault.save(), secrets, known_hosts(), host_id);
+    auto missed = screen.next_of<session_events::StoreUnreachable>();
+    ASSERT_TRUE(missed) << testing::describe_end(screen.last);
+    EXPECT_EQ(missed->reason, "Cannot autolaunch D-Bus without X11 $DISPLAY");
+    auto request = screen.next_of<session_events::PasswordRequest>();
+    ASSERT_TRUE(request) << testing::describe_end(screen.last);
+    EXPECT_FALSE(request->passphrase);
+    EXPECT_EQ(request->host_id, host_id);
+    request->reply.send(vorlinth_ssh::SecretString(kRightPassword));
+    expect_shell(screen);
+    EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "StoreUnreachable"), 1);
+    EXPECT_EQ(secrets->accounts_read, std::vector<std::string>{vorlinth_secrets::host_password_account(host_id)})
+        << "the store is tried once, for the host's password";
 }
 
 }  // namespace

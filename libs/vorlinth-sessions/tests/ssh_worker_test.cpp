@@ -172,6 +172,8 @@ TEST(SshWorker, WithoutAReachableStoreKeysStillLogIn) {
         ASSERT_TRUE(end && std::holds_alternative<session_events::Closed>(*end)) << testing::describe_end(end);
         EXPECT_EQ(std::get<session_events::Closed>(*end).exit_status, 5u);
         EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "PasswordRequest"), passphrase_asked ? 1 : 0);
+        // The store is missed, and said, only where it was looked in.
+        EXPECT_EQ(std::count(screen.names.begin(), screen.names.end(), "StoreUnreachable"), passphrase_asked ? 1 : 0);
     };
 
     SshdWorkerHost plain(sshd);

@@ -58,15 +58,20 @@ std::expected<bool, StorageError> load_settings(const std::filesystem::path& pat
     return true;
 }
 
-std::expected<void, StorageError> save_settings(const std::filesystem::path& path, std::string_view bytes,
-                                                const SettingsParser& parse) {
+std::expected<std::optional<std::filesystem::path>, StorageError> save_settings(const std::filesystem::path& path,
+                                                                                std::string_view bytes,
+                                                                                const SettingsParser& parse) {
+    using SetAside = std::optional<std::filesystem::path>;
     if (bytes.size() > kSettingsSizeLimit) {
         return std::unexpected(too_large(kSettingsEntity, bytes.size(), kSettingsSizeLimit, path));
     }
     if (auto failure = parse(bytes)) return std::unexpected(invalid_data(std::move(*failure), path));
 
     auto current = read_stored_file(path, kSettingsSizeLimit, kSettingsEntity);
-    if (!current && is_not_found(current.error())) return write_file_atomic(path, bytes);
+    if (!current && is_not_found(current.error())) {
+        if (auto written = write_file_atomic(path, bytes); !written) return std::unexpected(written.error());
+        return SetAside{};
+    }
     if (!current && !is_oversized(current.error())) return std::unexpected(current.error());
     if (!current || parse(*current)) {
         // The current file is damaged or oversized: keep it aside rather than
@@ -74,10 +79,13 @@ std::expected<void, StorageError> save_settings(const std::filesystem::path& pat
         // last good content.
         auto set_aside = quarantine_corrupt_file(path, backup_path(path), bytes);
         if (!set_aside) return std::unexpected(set_aside.error());
-        return {};
+        return SetAside{set_aside->corrupt_path};
     }
-    if (auto backed_up = write_file_atomic(backup_path(path), *current); !backed_up) return backed_up;
-    return write_file_atomic(path, bytes);
+    if (auto backed_up = write_file_atomic(backup_path(path), *current); !backed_up) {
+        return std::unexpected(backed_up.error());
+    }
+    if (auto written = write_file_atomic(path, bytes); !written) return std::unexpected(written.error());
+    return SetAside{};
 }
 
 }  // namespace vorlinth_storage::detail

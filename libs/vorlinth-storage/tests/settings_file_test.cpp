@@ -33,7 +33,8 @@ const SettingsReader<Prefs> kReader = read_prefs;
 std::expected<std::optional<Prefs>, StorageError> load(const std::filesystem::path& path) {
     return load_settings_with_backup(path, kReader);
 }
-std::expected<void, StorageError> save(const std::filesystem::path& path, std::string_view bytes) {
+std::expected<std::optional<std::filesystem::path>, StorageError> save(const std::filesystem::path& path,
+                                                                       std::string_view bytes) {
     return save_settings_with_backup(path, bytes, kReader);
 }
 
@@ -51,9 +52,13 @@ TEST(SettingsFile, TheFirstSaveMakesNoBackupAndTheSecondKeepsThePreviousContent)
     ASSERT_TRUE(absent.has_value());
     EXPECT_FALSE(absent->has_value());
 
-    ASSERT_TRUE(save(ui, R"({"n": 1})").has_value());
+    auto first = save(ui, R"({"n": 1})");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(*first) << "nothing was set aside";
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"ui.json"});
-    ASSERT_TRUE(save(ui, R"({"n": 2})").has_value());
+    auto second = save(ui, R"({"n": 2})");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FALSE(*second);
     EXPECT_EQ(read_file(dir / "ui.json.bak"), R"({"n": 1})");
     EXPECT_EQ(read_file(ui), R"({"n": 2})");
     EXPECT_EQ(load(ui)->value().n, 2);
@@ -130,9 +135,11 @@ TEST(SettingsFile, ADamagedFileNoLongerBlocksSaving) {
     TempDir dir;
     const auto ui = dir / "ui.json";
     write_file(ui, "{\"n\": 1, garbage");
-    ASSERT_TRUE(save(ui, R"({"n": 5})").has_value());
+    auto saved = save(ui, R"({"n": 5})");
+    ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(read_file(ui), R"({"n": 5})");
     EXPECT_FALSE(std::filesystem::exists(dir / "ui.json.bak")) << "damaged content never becomes the backup";
+    EXPECT_EQ(*saved, dir / corrupt_file_in(dir.path())) << "the save says where it went";
     EXPECT_EQ(read_file(dir / corrupt_file_in(dir.path())), "{\"n\": 1, garbage");
 }
 
@@ -173,9 +180,11 @@ TEST(SettingsFile, TheFourMebibyteLimitHoldsExactly) {
     EXPECT_EQ(too_big.error().message(),
               "settings file " + ui.string() + " is 4194305 bytes; the safety limit is 4194304 bytes");
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"ui.json"});
-    ASSERT_TRUE(save(ui, R"({"n": 2})").has_value());
+    auto saved = save(ui, R"({"n": 2})");
+    ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(read_file(ui), R"({"n": 2})");
     EXPECT_FALSE(std::filesystem::exists(dir / "ui.json.bak")) << "an oversized file never becomes the backup";
+    EXPECT_EQ(*saved, dir / corrupt_file_in(dir.path()));
     EXPECT_EQ(read_file(dir / corrupt_file_in(dir.path())), exact + " ");
 }
 

@@ -35,14 +35,19 @@ LoadedTriggerRules load_trigger_rules(const std::optional<std::filesystem::path>
     return {.store = std::move(**loaded), .error = std::nullopt};
 }
 
-std::expected<void, TriggersError> save_trigger_rules(const Store& store,
-                                                      const std::optional<std::filesystem::path>& file) {
-    if (!file) return {};
+std::string SavedTriggerRules::message() const {
+    if (!set_aside) return {};
+    return "triggers.json could not be read and was kept as " + set_aside->string();
+}
+
+std::expected<SavedTriggerRules, TriggersError> save_trigger_rules(const Store& store,
+                                                                   const std::optional<std::filesystem::path>& file) {
+    if (!file) return SavedTriggerRules{};
     auto text = write_store(store);
     if (!text) return std::unexpected(TriggersError::Encode{std::move(text.error())});
     auto saved = vorlinth_storage::save_settings_with_backup<Store>(*file, *text, read_store);
     if (!saved) return std::unexpected(TriggersError::Storage{std::move(saved.error())});
-    return {};
+    return SavedTriggerRules{.set_aside = std::move(*saved)};
 }
 
 Trigger make_built_in_rule(std::string_view preset, std::string_view korean_name, Condition condition, bool sound) {

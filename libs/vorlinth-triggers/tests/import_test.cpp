@@ -190,18 +190,26 @@ TEST(TriggerImport, ScriptsAndWebhooksComeWithoutWhatWouldRunThem) {
 }
 
 TEST(TriggerImport, CutsTextsByCharactersAndCapsDurations) {
-    std::string name;
-    for (int i = 0; i < 250; ++i)
-        name += "가";  // three bytes each
-    const std::string rule = R"({"name": ")" + name + R"(", "condition": {"kind": "output", "pattern": ")" +
-                             std::string(600, 'p') + R"(", "regex": true}, "send": ")" + std::string(2'500, 's') +
-                             R"(", "cooldown_secs": 100000, "sustain_secs": 5000})";
-    const Trigger cut = parse_trigger_import(file_of(rule), sample_names()).value()[0].rule;
-    EXPECT_EQ(cut.name, name.substr(0, 200 * 3));
-    EXPECT_EQ(cut.condition, (Condition{Condition::Output{std::string(500, 'p'), true, false}}));
-    EXPECT_EQ(cut.actions.send, std::string(2'000, 's'));
-    EXPECT_EQ(cut.cooldown_secs, 86'400u);
-    EXPECT_EQ(cut.sustain_secs, 3'600u);
+    const auto times = [](std::string_view unit, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += unit;
+        return text;
+    };
+    // One, two, three and four bytes a character: the cuts count characters.
+    for (const std::string_view unit : {"p", "\u00e9", "\uac00", "\U0001F600"}) {
+        SCOPED_TRACE(unit);
+        const std::string rule = R"({"name": ")" + times(unit, 250) +
+                                 R"(", "condition": {"kind": "output", "pattern": ")" + times(unit, 600) +
+                                 R"(", "regex": true}, "send": ")" + times(unit, 2'500) +
+                                 R"(", "cooldown_secs": 100000, "sustain_secs": 5000})";
+        const Trigger cut = parse_trigger_import(file_of(rule), sample_names()).value()[0].rule;
+        EXPECT_EQ(cut.name, times(unit, 200));
+        EXPECT_EQ(cut.condition, (Condition{Condition::Output{times(unit, 500), true, false}}));
+        EXPECT_EQ(cut.actions.send, times(unit, 2'000));
+        EXPECT_EQ(cut.cooldown_secs, 86'400u);
+        EXPECT_EQ(cut.sustain_secs, 3'600u);
+    }
 
     const Trigger small =
         parse_trigger_import(file_of(R"({"cooldown_secs": 0, "sustain_secs": 3600, "condition": ["idle", 5]})"),
@@ -262,6 +270,27 @@ TEST(TriggerImport, AnExportReadBackGivesTheSameRules) {
     EXPECT_EQ(rows[3].rule.condition, Condition{Condition::Idle{600}});
     for (const auto& row : rows)
         EXPECT_FALSE(row.rule.enabled);
+}
+
+// A rule whose host or group was deleted before the export: the file names
+// the kind with no name, which no import resolves, so the rule comes back
+// watching every terminal and says so.
+TEST(TriggerImport, ARuleExportedAfterItsScopeWasDeletedComesBackWatchingAllWithItsNote) {
+    const NameTables names = sample_names();
+    for (const Scope& gone : {Scope{Scope::Host{fixed_id(99)}}, Scope{Scope::Group{fixed_id(98)}}}) {
+        Trigger rule;
+        rule.name = "watched one";
+        rule.scope = gone;
+        const auto text = export_trigger_rules(std::span(&rule, 1), names);
+        ASSERT_TRUE(text) << text.error().message();
+        const auto rows = parse_trigger_import(*text, names);
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), 1u);
+        EXPECT_EQ((*rows)[0].rule.name, "watched one");
+        EXPECT_EQ((*rows)[0].rule.scope, Scope{});
+        EXPECT_EQ((*rows)[0].notes, std::vector{N::ScopeNotFound});
+        EXPECT_FALSE((*rows)[0].rule.enabled);
+    }
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ TEST(TriggerRecord, ReadsAndWritesBackAsStored) {
         {R"(,"condition":{"kind":"network","above_mbps":0.1})", ""},
         {R"(,"condition":{"kind":"memory","above":150})", ""},
         {R"(,"condition":{"kind":"idle","seconds":4294967295})", ""},
+        // The largest cooldown a u32 holds.
+        {R"(,"cooldown_secs":4294967295)", ""},
         // Positional arrays: a condition's tag and fields, fields with
         // defaults left off the end; a kind without fields ignores the rest.
         {R"(,"condition":["output","x"])", ""},
@@ -103,6 +105,9 @@ TEST(TriggerRecord, ReadsAndWritesBackAsStored) {
         with_condition(R"({"kind":"network","above_mbps":0.1})"),
         with_condition(R"({"kind":"memory","above":150.0})"),
         with_condition(R"({"kind":"idle","seconds":4294967295})"),
+        defaults_before_condition +
+            R"(,"condition":{"kind":"output","pattern":"","regex":false,"case_sensitive":false})" + default_actions +
+            R"(,"cooldown_secs":4294967295,"sustain_secs":0)",
         with_condition(R"({"kind":"output","pattern":"x","regex":false,"case_sensitive":false})"),
         with_condition(R"({"kind":"network","above_mbps":5.0})"),
         with_condition(R"({"kind":"transfer_done"})"),

@@ -178,30 +178,52 @@ TEST_F(RuleStoreFile, ADamagedFileWithoutABackupLoadsEmptyAndSaysWhy) {
     EXPECT_EQ(names(), std::vector<std::string>{"triggers.json"});
 
     // The storage layer sets a damaged file aside at the next save rather
-    // than refuse every save: its bytes are kept beside the new file.
-    ASSERT_TRUE(save_trigger_rules(loaded.store, file()));
+    // than refuse every save: its bytes are kept beside the new file, and
+    // the save says where, for the page to show.
+    const auto saved = save_trigger_rules(loaded.store, file());
+    ASSERT_TRUE(saved) << saved.error().message();
     const auto after = names();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_TRUE(after[1].starts_with("triggers.json.corrupt-")) << after[1];
     EXPECT_EQ(read_file(dir_ / after[1]), damaged);
+    EXPECT_EQ(saved->set_aside, dir_ / after[1]);
+    EXPECT_EQ(saved->message(), "triggers.json could not be read and was kept as " + (dir_ / after[1]).string());
     EXPECT_EQ(load_trigger_rules(file()).store, Store{});
+
+    // The next save has nothing to set aside.
+    const auto again = save_trigger_rules(loaded.store, file());
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->set_aside);
+    EXPECT_EQ(again->message(), "");
 
     // And once the user removes the file, saves go on as before.
     std::filesystem::remove(file());
-    EXPECT_TRUE(save_trigger_rules(loaded.store, file()));
+    const auto fresh = save_trigger_rules(loaded.store, file());
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->set_aside);
 }
 
 TEST_F(RuleStoreFile, TheFourMiBLimitHoldsBothWays) {
     const auto limit = vorlinth_storage::kSettingsSizeLimit;
     const std::string big_name(limit, 'x');
-    write_file(file(), R"({"triggers": [{"name": ")" + big_name + R"("}]})");
+    const std::string oversized = R"({"triggers": [{"name": ")" + big_name + R"("}]})";
+    write_file(file(), oversized);
     const LoadedTriggerRules loaded = load_trigger_rules(file());
     EXPECT_EQ(loaded.store, Store{});
     ASSERT_TRUE(loaded.error);
+    EXPECT_TRUE(loaded.error->message().starts_with("triggers.json could not be read: settings file "))
+        << loaded.error->message();
     EXPECT_NE(loaded.error->message().find("4194304"), std::string::npos) << loaded.error->message();
-    // A save sets the oversized file aside, as a damaged one, and keeps it.
-    ASSERT_TRUE(save_trigger_rules(loaded.store, file()));
-    EXPECT_EQ(names().size(), 2u);
+    EXPECT_EQ(names(), std::vector<std::string>{"triggers.json"}) << "the load moves nothing";
+    // A save sets the oversized file aside, as a damaged one, keeps it and
+    // names it.
+    const auto set_aside = save_trigger_rules(loaded.store, file());
+    ASSERT_TRUE(set_aside) << set_aside.error().message();
+    ASSERT_EQ(names().size(), 2u);
+    ASSERT_TRUE(set_aside->set_aside);
+    EXPECT_EQ(set_aside->set_aside->parent_path(), dir_.path());
+    EXPECT_TRUE(set_aside->set_aside->filename().string().starts_with("triggers.json.corrupt-"));
+    EXPECT_EQ(read_file(*set_aside->set_aside), oversized);
     EXPECT_EQ(read_file(file()), write_store(Store{}).value());
 
     // A store that would be written larger than 4 MiB is refused, and the

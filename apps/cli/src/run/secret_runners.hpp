@@ -4,6 +4,7 @@
 
 #include "run/run_context.hpp"
 #include "vorlinth_cli/records/identities.hpp"
+#include "vorlinth_domain/records/vault_records.hpp"
 
 namespace vorlinth_cli {
 
@@ -12,6 +13,12 @@ bool validate_secret_value(std::string_view value);
 // The same rule as the error of a command: "{what} must contain 1 to 4096
 // bytes without NUL characters".
 CommandResult check_secret_value(std::string_view value, std::string_view what);
+
+// Whether the credential store may hold a secret of the identity, by the
+// rules of the commands that store one: a password identity's password, or
+// the passphrase of a key-based identity whose key is not known to be
+// unencrypted.
+bool identity_can_hold_secret(const vorlinth_domain::Identity& identity);
 
 CommandResult run_password_set(const RunContext& context, const PasswordSet& command);
 CommandResult run_password_delete(const RunContext& context, const PasswordDelete& command);

@@ -46,6 +46,10 @@ float catalog_ghost_title_width(float card_width) {
     return std::max(card_width - 54, 0.0f);
 }
 
+float catalog_ghost_inset(float ghost_height, float item_height) {
+    return std::clamp((ghost_height - item_height) / 2, 0.0f, 14.0f);
+}
+
 void draw_catalog_drag_ghost(ui_toolkit::Ui& ui) {
     const auto outline = vorlinth_app_widgets::get_catalog_drag_outline(ui.ctx());
     const auto pointer = ui.input().pointer();
@@ -63,14 +67,16 @@ void draw_catalog_drag_ghost(ui_toolkit::Ui& ui) {
     ui.area(options, [&](ui_toolkit::Ui& layer) {
         auto painter = layer.painter();
         painter.rect(ghost, kCatalogCardRadius, palette.bg_surface.faded(0.92f), {.width = 2, .color = palette.accent});
-        const ui_toolkit::Rect icon{{ghost.min.x + 12, ghost.min.y + 14}, {ghost.min.x + 30, ghost.min.y + 32}};
+        const float icon_top = ghost.min.y + catalog_ghost_inset(ghost.height(), 18);
+        const ui_toolkit::Rect icon{{ghost.min.x + 12, icon_top}, {ghost.min.x + 30, icon_top + 18}};
         vorlinth_app_widgets::paint_app_icon(layer.ctx(), painter, icon, outline->icon, palette.accent);
         ui_toolkit::TextJob job =
             ui_toolkit::TextJob::simple(outline->title, hosts_strong_font_in(layer, 13, palette.text));
         job.wrap_width = catalog_ghost_title_width(ghost.width());
         job.max_rows = 1;
         job.wrap = false;
-        painter.text({ghost.min.x + 40, ghost.min.y + 14}, layer.layout(job));
+        const auto title = layer.layout(job);
+        painter.text({ghost.min.x + 40, ghost.min.y + catalog_ghost_inset(ghost.height(), title->size.y)}, title);
         layer.mark_used(ghost);
     });
 }

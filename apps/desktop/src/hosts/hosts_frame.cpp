@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <span>
+#include <vector>
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
@@ -67,6 +68,27 @@ void take_catalog_drop(std::optional<Uuid>& dragging, const std::vector<std::pai
     if (!dragging || !released || drop || !pointer) return;
     if (std::any_of(cards.begin(), cards.end(), [&](const auto& card) { return card.second.contains(*pointer); }))
         drop = CatalogDrop{*dragging, *pointer};
+}
+
+// Every host of the data in the order the page sorts them: while a search
+// hides some, they are read again, so that a reorder of the shown ones
+// keeps the hidden ones where the sort had them.
+vorlinth_vault_service::VaultResult<std::vector<HostOrderEntry>> hosts_frame_full_order(DesktopApp& app) {
+    const auto& page = app.vault_view.hosts_page;
+    std::vector<HostOrderEntry> entries;
+    const auto add = [&](std::span<const vorlinth_domain::Host> hosts, std::span<const std::size_t> order) {
+        entries.reserve(order.size());
+        for (const std::size_t i : order)
+            entries.push_back({hosts[i].id, hosts[i].group_id});
+    };
+    if (!hosts_search_active(app) || !app.store) {
+        add(app.vault_view.hosts, hosts_listing(app).order);
+        return entries;
+    }
+    auto all = app.store->search_hosts(std::nullopt);
+    if (!all) return std::unexpected(all.error());
+    add(*all, host_display_order(*all, page.sort, page.hosts_order));
+    return entries;
 }
 
 }  // namespace
@@ -144,36 +166,17 @@ void apply_group_drop(DesktopApp& app, const CatalogDrop& drop) {
     app.save_prefs();
 }
 
-std::vector<Uuid> merge_manual_order(std::span<const Uuid> previous, std::span<const Uuid> reordered) {
-    const std::unordered_set<Uuid> shown(reordered.begin(), reordered.end());
-    std::vector<Uuid> merged;
-    merged.reserve(previous.size() + reordered.size());
-    std::unordered_set<Uuid> placed;
-    auto next = reordered.begin();
-    for (const Uuid& id : previous) {
-        if (!shown.contains(id)) {
-            merged.push_back(id);
-        } else if (placed.insert(id).second && next != reordered.end()) {
-            merged.push_back(*next++);
-        }
-    }
-    merged.insert(merged.end(), next, reordered.end());
-    return merged;
-}
-
 void apply_host_drop(DesktopApp& app, const CatalogDrop& drop) {
     auto& page = app.vault_view.hosts_page;
     if (const auto* target = card_under(app.hosts_frame.host_card_rects, drop.item, drop.point)) {
-        const auto& hosts = app.vault_view.hosts;
-        std::vector<HostOrderEntry> shown;
-        for (const std::size_t i : hosts_listing(app).order)
-            shown.push_back({hosts[i].id, hosts[i].group_id});
-        auto order = reorder_host_ids(shown, drop.item, target->first,
+        const auto sorted = hosts_frame_full_order(app);
+        if (!sorted) {
+            app.set_status(vorlinth_i18n::user_error_text(sorted.error()), true);
+            return;
+        }
+        auto order = reorder_host_ids(*sorted, drop.item, target->first,
                                       drop_after_target(target->second, drop.point, page.list_view));
         if (!order) return;
-        // While a search hides hosts, they keep their places in the order.
-        if (hosts_search_active(app) && page.sort == HostSort::Manual)
-            *order = merge_manual_order(page.hosts_order, *order);
         page.hosts_order = std::move(*order);
         page.sort = HostSort::Manual;
         app.save_prefs();

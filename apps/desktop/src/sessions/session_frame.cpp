@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -69,6 +70,15 @@ void ToastSessionNotices::reply_failed(const vorlinth_sessions::TerminalSession&
                  std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "로컬")), error.user_text());
 }
 
+void ToastSessionNotices::store_unreachable(const vorlinth_sessions::TerminalSession&, const std::string& reason) {
+    if (std::exchange(store_unreachable_told_, true)) return;
+    toasts_.push(
+        kestrune_ui_kit::ToastLevel::Warning,
+        std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
+                                             "OS 자격 증명 저장소에 연결할 수 없어 저장된 비밀을 쓰지 않습니다")),
+        reason);
+}
+
 std::shared_ptr<vorlinth_sessions::GuiContext> session_gui_context(ui_toolkit::Ui& ui) {
     return std::make_shared<ToolkitRepaint>(ui.ctx().repaint());
 }
@@ -91,7 +101,7 @@ namespace {
 
 vorlinth_sessions::LifecycleOutcome poll_sessions(DesktopApp& app) {
     auto& registry = app.session_registry;
-    ToastSessionNotices notices(app.toasts());
+    ToastSessionNotices notices(app.toasts(), registry.store_unreachable_told);
     const vorlinth_sessions::LifecycleSettings settings{
         .plan = {.budgeted = true, .budget = std::chrono::milliseconds(4), .clock = {}},
         .auto_reconnect = registry.terminal.auto_reconnect,

@@ -1,4 +1,4 @@
-// Spaces: making, switching and deleting them, and where a session is shown.
+// Spaces: making, switching and closing them, and where a session is shown.
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 #include <fmt/format.h>
@@ -109,7 +109,7 @@ void switch_space(DesktopApp& app, const Uuid& space) {
     app.current_tab = DesktopTab{DesktopTab::Workspace{}};
 }
 
-void delete_space(DesktopApp& app, const Uuid& space) {
+void close_space(DesktopApp& app, const Uuid& space) {
     if (app.selected_space == space) {
         TerminalWorkspace fresh(settings_for_new_space(app.workspace));
         fresh.pause_all = app.workspace.pause_all;
@@ -144,7 +144,7 @@ workspace_records::Space live_layout_snapshot(const Uuid& id, std::string name, 
     return space;
 }
 
-void clear_session_from_layouts(DesktopApp& app, const Uuid& session) {
+void detach_session_everywhere(DesktopApp& app, const Uuid& session) {
     clear_state_and_windows(app.workspace, session);
     for (auto& [id, parked] : app.parked_workspaces)
         clear_state_and_windows(parked, session);

@@ -50,6 +50,13 @@ TEST(CatalogPieces, StorageNoticeWidthKeepsItsBounds) {
     EXPECT_EQ(storage_notice_width(3000), 520);
     EXPECT_EQ(catalog_ghost_title_width(200), 146);
     EXPECT_EQ(catalog_ghost_title_width(30), 0);
+    // A card's 14 points; a list row's ghost (22 to 30 high) centres its
+    // 18-point icon and its line.
+    EXPECT_FLOAT_EQ(catalog_ghost_inset(96, 18), 14);
+    EXPECT_FLOAT_EQ(catalog_ghost_inset(46, 18), 14);
+    EXPECT_FLOAT_EQ(catalog_ghost_inset(26, 18), 4);
+    EXPECT_FLOAT_EQ(catalog_ghost_inset(22, 17), 2.5f);
+    EXPECT_FLOAT_EQ(catalog_ghost_inset(12, 18), 0) << "never above the top";
 }
 
 TEST(CatalogPieces, StorageNoticeShowsTitleAndTheWholeReasonInItsBox) {
@@ -106,6 +113,21 @@ TEST(CatalogPieces, DragGhostFollowsThePointerWithItsTitleCut) {
     w.app->input(w.window)->push(ui_toolkit::PointerButtonEvent{.pos = {420, 300}, .pressed = false});
     w.frames(1);
     EXPECT_TRUE(catalog_labels(w).empty()) << "gone once released";
+
+    // A list row's ghost, 26 points high: its line stays inside it.
+    vorlinth_app_widgets::clear_catalog_drag_outline(w.app->context());
+    vorlinth_app_widgets::set_catalog_drag_outline(
+        w.app->context(), {.title = "bravo", .card = {{100, 100}, {700, 126}}, .grab_offset = {300, 13}});
+    w.app->input(w.window)->push(ui_toolkit::PointerButtonEvent{.pos = {420, 300}, .pressed = true});
+    w.app->input(w.window)->push(ui_toolkit::PointerMoved{{420, 310}});
+    w.frames(1);
+    labels = catalog_labels(w);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_GE(labels[0].rect.min.y, 310 - 13) << "below the ghost's top";
+    EXPECT_LE(labels[0].rect.max.y, 310 - 13 + 26) << "above the ghost's bottom";
+    w.shoot("catalog-drag-ghost-row");
+    w.app->input(w.window)->push(ui_toolkit::PointerButtonEvent{.pos = {420, 310}, .pressed = false});
+    w.frames(1);
 }
 
 TEST(CatalogPieces, SerialInputGoesToAnOpenQueueAndAClosedOneSaysSo) {

@@ -140,35 +140,52 @@ TEST(HostCardWidgets, AFramesPressAndReleaseOnACardAsADrop) {
         const char* what;
         std::vector<Event> events;
         std::optional<CatalogDrop> drop;
+        // The events of a second frame, scanned on their own: the drop is
+        // then that frame's, and the first frame's must be none.
+        std::vector<Event> next_frame{};
     };
     const Case cases[] = {
-        {"20 points apart", {press_at(on_a), ui_toolkit::PointerMoved{{70, 50}}, release_at({70, 50})},
+        {"20 points apart",
+         {press_at(on_a), ui_toolkit::PointerMoved{{70, 50}}, release_at({70, 50})},
          CatalogDrop{a, {70, 50}}},
         {"onto the other card", {press_at(on_a), release_at({300, 40})}, CatalogDrop{a, {300, 40}}},
         {"3 points apart: a click", {press_at(on_a), release_at({53, 50})}, std::nullopt},
         {"pressed on the edit button", {press_at(edit_button), release_at({300, 40})}, std::nullopt},
-        {"pressed a point left of the strip", {press_at(left_of_strip), release_at({300, 40})},
+        {"pressed a point left of the strip",
+         {press_at(left_of_strip), release_at({300, 40})},
          CatalogDrop{a, {300, 40}}},
         {"Escape between", {press_at(on_a), escape, release_at({300, 40})}, std::nullopt},
         {"pointer gone between", {press_at(on_a), ui_toolkit::PointerLeft{}, release_at({300, 40})}, std::nullopt},
-        {"focus lost between", {press_at(on_a), ui_toolkit::WindowFocusEvent{false}, release_at({300, 40})},
+        {"focus lost between",
+         {press_at(on_a), ui_toolkit::WindowFocusEvent{false}, release_at({300, 40})},
          std::nullopt},
         {"pressed outside the clip", {press_at({50, 650}), release_at({300, 40})}, std::nullopt},
         {"pressed on no card", {press_at({600, 50}), release_at({300, 40})}, std::nullopt},
         {"released outside the clip", {press_at(on_a), release_at({300, 700})}, std::nullopt},
-        {"the second button", {ui_toolkit::PointerButtonEvent{.pos = on_a, .button = ui_toolkit::PointerButton::Secondary},
-                               ui_toolkit::PointerButtonEvent{.pos = {300, 40}, .button = ui_toolkit::PointerButton::Secondary, .pressed = false}},
+        {"the second button",
+         {ui_toolkit::PointerButtonEvent{.pos = on_a, .button = ui_toolkit::PointerButton::Secondary},
+          ui_toolkit::PointerButtonEvent{
+              .pos = {300, 40}, .button = ui_toolkit::PointerButton::Secondary, .pressed = false}},
          std::nullopt},
         {"the last gesture counts",
          {press_at(on_a), release_at({300, 40}), press_at({300, 40}), release_at({60, 50})},
          CatalogDrop{b, {60, 50}}},
-        {"a new press forgets the earlier drop", {press_at(on_a), release_at({300, 40}), press_at({600, 50})},
+        {"a new press forgets the earlier drop",
+         {press_at(on_a), release_at({300, 40}), press_at({600, 50})},
          std::nullopt},
         {"only a press", {press_at(on_a)}, std::nullopt},
         {"only a release", {release_at({300, 40})}, std::nullopt},
+        {"pressed in one frame, released in the next",
+         {ui_toolkit::PointerMoved{on_a}, press_at(on_a)},
+         std::nullopt,
+         {ui_toolkit::PointerMoved{{300, 40}}, release_at({300, 40})}},
     };
     for (const Case& c : cases) {
-        const auto drop = find_card_drag_release(c.events, cards, clip, 6);
+        auto drop = find_card_drag_release(c.events, cards, clip, 6);
+        if (!c.next_frame.empty()) {
+            EXPECT_FALSE(drop.has_value()) << c.what << ": the first frame";
+            drop = find_card_drag_release(c.next_frame, cards, clip, 6);
+        }
         ASSERT_EQ(drop.has_value(), c.drop.has_value()) << c.what;
         if (drop) {
             EXPECT_EQ(drop->item, c.drop->item) << c.what;

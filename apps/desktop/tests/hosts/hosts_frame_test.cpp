@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
@@ -70,6 +73,29 @@ TEST(HostsFrame, ArrowKeysWalkTheNavigableHostsAndStopAtTheEnds) {
     app.selected_host = f.host(2);
     move_host_selection(app, HostsArrow::Down, 1200);
     EXPECT_EQ(app.selected_host, f.host(3)) << "searching: every host, whatever the group";
+}
+
+// The arrows open the drawer by the click's rule: below 1,100 points on the
+// vault tab, and not from 860 points on while another tab is current.
+TEST(HostsFrame, ArrowKeysOpenTheDrawerByTheWidthAndTab) {
+    struct Case {
+        float width;
+        DesktopTab tab;
+        bool opens;
+    };
+    const Case cases[] = {
+        {1099, {DesktopTab::Vaults{}}, true},     {1100, {DesktopTab::Vaults{}}, false},
+        {900, {DesktopTab::Vaults{}}, true},      {859, {DesktopTab::Serial{}}, true},
+        {860, {DesktopTab::Serial{}}, false},     {860, {DesktopTab::Session{0}}, false},
+        {1000, {DesktopTab::Workspace{}}, false}, {600, {DesktopTab::NewTab{}}, true},
+    };
+    for (const Case& c : cases) {
+        HostsFrameFixture f;
+        f.app->current_tab = c.tab;
+        move_host_selection(*f.app, HostsArrow::Down, c.width);
+        EXPECT_EQ(f.app->selected_host, f.host(0)) << c.width;
+        EXPECT_EQ(f.app->aux_overlay_open, c.opens) << c.width << " tab " << c.tab.value.index();
+    }
 }
 
 TEST(HostsFrame, KeysReachThePageOnlyWithoutFocusOrModal) {
@@ -202,23 +228,61 @@ TEST(HostsFrame, HostDropsReorderWithinAGroupOrMoveIntoAnother) {
     app->shutdown();
 }
 
-TEST(HostsFrame, AReorderOfTheShownHostsKeepsTheHiddenOnesInTheirPlaces) {
+// Five hosts without a group, which the data lists by name: "db-1", "db-2",
+// "web-1", "web-2", "web-3"; their addresses give another order (db-1, db-2,
+// web-3, web-2, web-1). A search for "web" hides the two others.
+struct HostsSearchFile {
+    test_support::TempDir dir{"vorlinth-hosts-frame-search"};
     std::vector<Uuid> ids;
-    for (int i = 0; i < 5; ++i)
-        ids.push_back(Uuid::new_v4());
-    const Uuid &a = ids[0], &b = ids[1], &c = ids[2], &d = ids[3], &e = ids[4];
+    HostsSearchFile() {
+        using Named = std::pair<const char*, const char*>;
+        for (const auto& [name, address] :
+             {Named{"web-1", "10.0.0.5"}, Named{"db-1", "10.0.0.1"}, Named{"web-2", "10.0.0.4"},
+              Named{"db-2", "10.0.0.2"}, Named{"web-3", "10.0.0.3"}})
+            ids.push_back(service().create_host_in_default_vault(name, address, 22, "ops", std::nullopt)->id);
+    }
+    VaultService service() const { return VaultService::open(dir.path() / "vault.json"); }
+};
+
+TEST(HostsFrame, AReorderWhileSearchingKeepsTheHiddenHostsWhereTheSortHadThem) {
+    HostsSearchFile file;
+    const auto& id = file.ids;
+    const Uuid &w1 = id[0], &d1 = id[1], &w2 = id[2], &d2 = id[3], &w3 = id[4];
     struct Case {
         const char* what;
-        std::vector<Uuid> previous, reordered, merged;
+        const char* search;
+        HostSort sort;
+        std::vector<Uuid> stored;
+        Uuid dragged, target;
+        bool after;
+        std::vector<Uuid> order;
     };
     const Case cases[] = {
-        {"b and d swapped, the rest hidden", {a, b, c, d, e}, {d, b}, {a, d, c, b, e}},
-        {"a shown host the order did not hold follows", {a, b, c}, {d, b}, {a, d, c, b}},
-        {"nothing stored yet", {}, {c, a}, {c, a}},
-        {"every host shown", {a, b}, {b, a}, {b, a}},
+        {"oldest", "web", HostSort::Oldest, {}, w3, w1, false, {d1, d2, w3, w1, w2}},
+        {"newest", "web", HostSort::Newest, {}, w1, w3, false, {w1, w3, w2, d2, d1}},
+        {"by address", "web", HostSort::AddressAz, {}, w1, w3, false, {d1, d2, w1, w3, w2}},
+        {"by address, after the target", "web", HostSort::AddressAz, {}, w3, w1, true, {d1, d2, w2, w1, w3}},
+        {"manual", "web", HostSort::Manual, {d2, w2, d1, w3, w1}, w1, w2, true, {d2, w2, w1, d1, w3}},
+        {"a manual order without every host", "web", HostSort::Manual, {w2, d1}, w3, w2, false, {w3, w2, d1, d2, w1}},
+        {"no search", "", HostSort::Za, {}, d1, w3, false, {d1, w3, w2, w1, d2}},
     };
-    for (const Case& row : cases)
-        EXPECT_EQ(merge_manual_order(row.previous, row.reordered), row.merged) << row.what;
+    testing::PrefsFolder prefs;
+    for (const Case& c : cases) {
+        auto app = testing::make_desktop_app(file.service());
+        auto& page = app->vault_view.hosts_page;
+        page.sort = c.sort;
+        page.hosts_order = c.stored;
+        app->vault_view.search = c.search;
+        app->refresh_vault_view();
+        ASSERT_EQ(app->vault_view.hosts.size(), std::string_view(c.search).empty() ? 5u : 3u) << c.what;
+        // One card, the target's; the drop lands left or right of its middle.
+        const ui_toolkit::Rect card{{0, 0}, {100, 60}};
+        app->hosts_frame.host_card_rects = {{c.target, card}};
+        apply_host_drop(*app, {c.dragged, {c.after ? 90.0f : 10.0f, 30}});
+        EXPECT_EQ(page.sort, HostSort::Manual) << c.what;
+        EXPECT_EQ(page.hosts_order, c.order) << c.what;
+        app->shutdown();
+    }
 }
 
 TEST(HostsFrame, EscapeCancelsADragAndItsReleaseDropsNothing) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_state_fixture.hpp"
@@ -28,6 +29,7 @@ using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 using vorlinth_desktop_prefs::Density;
 using vorlinth_desktop_prefs::HostSort;
+using vorlinth_desktop_prefs::ThemeMode;
 using vorlinth_sessions::SessionState;
 
 TEST(HostsPage, ListColumnsByWidthAndRowHeightByDensity) {
@@ -98,13 +100,19 @@ struct HostsPageFile {
     }
 };
 
-vorlinth_desktop_prefs::UiPrefs page_prefs(bool list_view = false,
-                                           vorlinth_desktop_prefs::ThemeMode theme = vorlinth_desktop_prefs::ThemeMode::Light) {
+vorlinth_desktop_prefs::UiPrefs page_prefs(bool list_view = false, ThemeMode theme = ThemeMode::Light) {
     vorlinth_desktop_prefs::UiPrefs prefs;
     prefs.hosts_sort = HostSort::Oldest;
     prefs.hosts_list_view = list_view;
     prefs.theme = theme;
     return prefs;
+}
+
+constexpr ThemeMode kHostsPageThemes[] = {ThemeMode::Light, ThemeMode::Dark};
+
+// "light" or "dark", for the screenshots' names.
+std::string hosts_page_theme(ThemeMode theme) {
+    return theme == ThemeMode::Dark ? "dark" : "light";
 }
 
 // The app on its hosts page, drawn.
@@ -149,49 +157,52 @@ bool page_same(Color a, Color b, int tolerance = 0) {
 
 TEST(HostsPage, SearchHidesTheGroupsAndAGroupPageLeadsBack) {
     HostsPageFile file;
-    testing::FrameWindow w(file.service(), 1280, page_prefs());
-    show_hosts_page(w);
-    EXPECT_TRUE(w.node("그룹")) << "the group section at the top level";
-    EXPECT_EQ(w.app->hosts_frame.host_card_rects.size(), 3u) << "the hosts without a group";
+    for (const ThemeMode theme : kHostsPageThemes) {
+        SCOPED_TRACE(hosts_page_theme(theme));
+        testing::FrameWindow w(file.service(), 1280, page_prefs(false, theme));
+        show_hosts_page(w);
+        EXPECT_TRUE(w.node("그룹")) << "the group section at the top level";
+        EXPECT_EQ(w.app->hosts_frame.host_card_rects.size(), 3u) << "the hosts without a group";
 
-    w.app->vault_view.search = "no-such-host";
-    w.app->refresh_vault_view();
-    w.frame();
-    EXPECT_TRUE(w.node("검색과 일치하는 호스트가 없습니다."));
-    EXPECT_TRUE(w.node("검색 결과"));
-    EXPECT_FALSE(w.node("그룹"));
-    EXPECT_TRUE(w.app->hosts_frame.host_card_rects.empty()) << "no quick-target card while searching";
+        w.app->vault_view.search = "no-such-host";
+        w.app->refresh_vault_view();
+        w.frame();
+        EXPECT_TRUE(w.node("검색과 일치하는 호스트가 없습니다."));
+        EXPECT_TRUE(w.node("검색 결과"));
+        EXPECT_FALSE(w.node("그룹"));
+        EXPECT_TRUE(w.app->hosts_frame.host_card_rects.empty()) << "no quick-target card while searching";
 
-    w.app->vault_view.search.clear();
-    w.app->refresh_vault_view();
-    w.app->selected_group = file.prod;
-    w.frame();
-    w.frame();
-    const ui_toolkit::AccessNode* back = w.node("모든 호스트");
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->role, ui_toolkit::AccessRole::Button);
-    EXPECT_EQ(w.app->hosts_frame.host_card_rects.size(), 2u) << "the group's own hosts";
-    // The group's tile in the folder colour, right of the way back.
-    const ui_toolkit::Image shot = w.presented();
-    w.shoot("hosts-page-group");
-    const Color folder = kestrune_ui_kit::current_palette(w.platform().context()).caution;
-    bool tile = false;
-    const int y = static_cast<int>(back->rect.center().y);
-    for (int x = static_cast<int>(back->rect.max.x); x < static_cast<int>(back->rect.max.x) + 60 && !tile; ++x)
-        tile = page_same(shot.pixel(x, y), folder, 2);
-    EXPECT_TRUE(tile);
+        w.app->vault_view.search.clear();
+        w.app->refresh_vault_view();
+        w.app->selected_group = file.prod;
+        w.frame();
+        w.frame();
+        const ui_toolkit::AccessNode* back = w.node("모든 호스트");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->role, ui_toolkit::AccessRole::Button);
+        EXPECT_EQ(w.app->hosts_frame.host_card_rects.size(), 2u) << "the group's own hosts";
+        // The group's tile in the folder colour, right of the way back.
+        const ui_toolkit::Image shot = w.presented();
+        w.shoot("hosts-page-group-" + hosts_page_theme(theme));
+        const Color folder = kestrune_ui_kit::current_palette(w.platform().context()).caution;
+        bool tile = false;
+        const int y = static_cast<int>(back->rect.center().y);
+        for (int x = static_cast<int>(back->rect.max.x); x < static_cast<int>(back->rect.max.x) + 60 && !tile; ++x)
+            tile = page_same(shot.pixel(x, y), folder, 2);
+        EXPECT_TRUE(tile);
 
-    w.app->vault_view.search = "web";
-    w.app->refresh_vault_view();
-    w.frame();
-    EXPECT_TRUE(w.node("검색 결과")) << "a search on a group's page";
-    EXPECT_FALSE(w.node("모든 호스트"));
+        w.app->vault_view.search = "web";
+        w.app->refresh_vault_view();
+        w.frame();
+        EXPECT_TRUE(w.node("검색 결과")) << "a search on a group's page";
+        EXPECT_FALSE(w.node("모든 호스트"));
 
-    w.app->vault_view.search.clear();
-    w.app->refresh_vault_view();
-    w.frame();
-    ASSERT_TRUE(w.click("모든 호스트"));
-    EXPECT_FALSE(w.app->selected_group.has_value()) << "back to the top level";
+        w.app->vault_view.search.clear();
+        w.app->refresh_vault_view();
+        w.frame();
+        ASSERT_TRUE(w.click("모든 호스트"));
+        EXPECT_FALSE(w.app->selected_group.has_value()) << "back to the top level";
+    }
 }
 
 TEST(HostsPage, AClickOpensTheDrawerOnlyInANarrowWindowAndADoubleClickOpensTheHost) {
@@ -221,87 +232,102 @@ TEST(HostsPage, AClickOpensTheDrawerOnlyInANarrowWindowAndADoubleClickOpensTheHo
 
 TEST(HostsPage, TheDraggedRowFadesButItsBackgroundDoesNot) {
     HostsPageFile file;
-    testing::FrameWindow w(file.service(), 1280, page_prefs(true));
-    show_hosts_page(w);
-    // Bravo is the second row: its background is the inset surface, unlike
-    // the list's frame.
-    const Rect bravo = slot_of(*w.app, file.top[1]);
-    const Rect charlie = slot_of(*w.app, file.top[2]);
-    hold_and_drag(w, {bravo.min.x + 300, bravo.center().y}, {charlie.min.x + 300, charlie.center().y + 4});
-    EXPECT_EQ(w.app->hosts_frame.dragging_host, file.top[1]);
-    w.frame();
-    const ui_toolkit::Image shot = w.presented();
-    w.shoot("hosts-page-list-drag");
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(w.platform().context());
-    const auto at = [&](Rect row, float dx, float dy) {
-        return shot.pixel(static_cast<int>(row.min.x + dx), static_cast<int>(row.center().y + dy));
-    };
-    EXPECT_TRUE(page_same(at(bravo, 7, 0), palette.bg_inset)) << "the background at full strength";
-    // A corner of the green tile, clear of its glyph.
-    const Color green = Color::rgb(0x16, 0xa3, 0x4a);
-    const Rect alpha = slot_of(*w.app, file.top[0]);
-    EXPECT_TRUE(page_same(at(alpha, 17, -9), green, 1)) << "another row's tile";
-    const Color faded = kestrune_ui_kit::mix(green, palette.bg_inset, 0.5f);
-    EXPECT_TRUE(page_same(at(bravo, 17, -9), faded, 3)) << "the dragged row's tile at half strength";
-    button(w, {charlie.min.x + 300, charlie.center().y + 4}, false);
-    w.frame();
-    EXPECT_FALSE(w.app->hosts_frame.dragging_host.has_value());
-    EXPECT_EQ(w.app->vault_view.hosts_page.hosts_order,
-              (std::vector<Uuid>{file.top[0], file.top[2], file.top[1], file.grouped[0], file.grouped[1]}))
-        << "a row dropped past the middle of another goes after it";
+    for (const ThemeMode theme : kHostsPageThemes) {
+        SCOPED_TRACE(hosts_page_theme(theme));
+        testing::FrameWindow w(file.service(), 1280, page_prefs(true, theme));
+        show_hosts_page(w);
+        // Bravo is the second row: its background is the inset surface, unlike
+        // the list's frame.
+        const Rect bravo = slot_of(*w.app, file.top[1]);
+        const Rect charlie = slot_of(*w.app, file.top[2]);
+        hold_and_drag(w, {bravo.min.x + 300, bravo.center().y}, {charlie.min.x + 300, charlie.center().y + 4});
+        EXPECT_EQ(w.app->hosts_frame.dragging_host, file.top[1]);
+        w.frame();
+        const ui_toolkit::Image shot = w.presented();
+        w.shoot("hosts-page-list-drag-" + hosts_page_theme(theme));
+        const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(w.platform().context());
+        const auto at = [&](Rect row, float dx, float dy) {
+            return shot.pixel(static_cast<int>(row.min.x + dx), static_cast<int>(row.center().y + dy));
+        };
+        EXPECT_TRUE(page_same(at(bravo, 7, 0), palette.bg_inset)) << "the background at full strength";
+        // A corner of the green tile, clear of its glyph.
+        const Color green = Color::rgb(0x16, 0xa3, 0x4a);
+        const Rect alpha = slot_of(*w.app, file.top[0]);
+        EXPECT_TRUE(page_same(at(alpha, 17, -9), green, 1)) << "another row's tile";
+        const Color faded = kestrune_ui_kit::mix(green, palette.bg_inset, 0.5f);
+        EXPECT_TRUE(page_same(at(bravo, 17, -9), faded, 3)) << "the dragged row's tile at half strength";
+        button(w, {charlie.min.x + 300, charlie.center().y + 4}, false);
+        w.frame();
+        EXPECT_FALSE(w.app->hosts_frame.dragging_host.has_value());
+        EXPECT_EQ(w.app->vault_view.hosts_page.hosts_order,
+                  (std::vector<Uuid>{file.top[0], file.top[2], file.top[1], file.grouped[0], file.grouped[1]}))
+            << "a row dropped past the middle of another goes after it";
+    }
 }
 
 TEST(HostsPage, ACardDroppedOnAnotherStoresTheManualOrderForTheNextRun) {
     HostsPageFile file;
-    testing::FrameWindow w(file.service(), 1280, page_prefs());
-    show_hosts_page(w);
-    const Rect alpha = slot_of(*w.app, file.top[0]);
-    const Rect charlie = slot_of(*w.app, file.top[2]);
-    // Grabbed near its left edge, the ghost that follows the pointer leaves
-    // the target's left edge in view.
-    const Vec2 release{alpha.min.x + 30, alpha.min.y + 56};
-    hold_and_drag(w, {charlie.min.x + 20, charlie.min.y + 56}, release);
-    w.frame();
-    const ui_toolkit::Image shot = w.presented();
-    w.shoot("hosts-page-card-drag");
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(w.platform().context());
-    EXPECT_TRUE(page_same(shot.pixel(static_cast<int>(std::round(alpha.min.x)), static_cast<int>(alpha.center().y)),
-                          palette.accent, 2))
-        << "the bar on the left edge of the target";
-    button(w, release, false);
-    w.frame();
-    const std::vector<Uuid> first{file.top[2], file.top[0], file.top[1], file.grouped[0], file.grouped[1]};
-    EXPECT_EQ(w.app->vault_view.hosts_page.sort, HostSort::Manual);
-    EXPECT_EQ(w.app->vault_view.hosts_page.hosts_order, first);
+    for (const ThemeMode theme : kHostsPageThemes) {
+        SCOPED_TRACE(hosts_page_theme(theme));
+        testing::FrameWindow w(file.service(), 1280, page_prefs(false, theme));
+        show_hosts_page(w);
+        const Rect alpha = slot_of(*w.app, file.top[0]);
+        const Rect charlie = slot_of(*w.app, file.top[2]);
+        // Grabbed near its left edge, the ghost that follows the pointer leaves
+        // the target's left edge in view.
+        const Vec2 release{alpha.min.x + 30, alpha.min.y + 56};
+        hold_and_drag(w, {charlie.min.x + 20, charlie.min.y + 56}, release);
+        w.frame();
+        const ui_toolkit::Image shot = w.presented();
+        w.shoot("hosts-page-card-drag-" + hosts_page_theme(theme));
+        const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(w.platform().context());
+        EXPECT_TRUE(page_same(shot.pixel(static_cast<int>(std::round(alpha.min.x)), static_cast<int>(alpha.center().y)),
+                              palette.accent, 2))
+            << "the bar on the left edge of the target";
+        button(w, release, false);
+        w.frame();
+        const std::vector<Uuid> first{file.top[2], file.top[0], file.top[1], file.grouped[0], file.grouped[1]};
+        EXPECT_EQ(w.app->vault_view.hosts_page.sort, HostSort::Manual);
+        EXPECT_EQ(w.app->vault_view.hosts_page.hosts_order, first);
 
-    // Press and release in one frame: the scan of the frame's events drops
-    // alpha after bravo.
-    const Rect moved_alpha = slot_of(*w.app, file.top[0]);
-    const Rect bravo = slot_of(*w.app, file.top[1]);
-    auto* input = w.platform().input(w.window());
-    input->push(ui_toolkit::PointerMoved{moved_alpha.center()});
-    input->pointer_button(moved_alpha.center(), ui_toolkit::PointerButton::Primary, true, w.clock);
-    input->push(ui_toolkit::PointerMoved{{bravo.max.x - 20, bravo.center().y}});
-    input->pointer_button({bravo.max.x - 20, bravo.center().y}, ui_toolkit::PointerButton::Primary, false, w.clock);
-    w.frame();
-    const std::vector<Uuid> second{file.top[2], file.top[1], file.top[0], file.grouped[0], file.grouped[1]};
-    EXPECT_EQ(w.app->vault_view.hosts_page.hosts_order, second);
+        // Press and release in one frame: the scan of the frame's events drops
+        // alpha after bravo.
+        const Rect moved_alpha = slot_of(*w.app, file.top[0]);
+        const Rect bravo = slot_of(*w.app, file.top[1]);
+        auto* input = w.platform().input(w.window());
+        input->push(ui_toolkit::PointerMoved{moved_alpha.center()});
+        input->pointer_button(moved_alpha.center(), ui_toolkit::PointerButton::Primary, true, w.clock);
+        input->push(ui_toolkit::PointerMoved{{bravo.max.x - 20, bravo.center().y}});
+        input->pointer_button({bravo.max.x - 20, bravo.center().y}, ui_toolkit::PointerButton::Primary, false, w.clock);
+        w.frame();
+        const std::vector<Uuid> second{file.top[2], file.top[1], file.top[0], file.grouped[0], file.grouped[1]};
+        EXPECT_EQ(w.app->vault_view.hosts_page.hosts_order, second);
 
-    const vorlinth_desktop_prefs::UiPrefs stored = vorlinth_desktop_prefs::load_ui_prefs();
-    EXPECT_EQ(stored.hosts_sort, HostSort::Manual);
-    auto next = testing::make_desktop_app(file.service(), stored);
-    EXPECT_EQ(next->vault_view.hosts_page.sort, HostSort::Manual);
-    EXPECT_EQ(next->vault_view.hosts_page.hosts_order, second) << "read back from the written preference file";
-    next->shutdown();
+        const vorlinth_desktop_prefs::UiPrefs stored = vorlinth_desktop_prefs::load_ui_prefs();
+        EXPECT_EQ(stored.hosts_sort, HostSort::Manual);
+        auto next = testing::make_desktop_app(file.service(), stored);
+        EXPECT_EQ(next->vault_view.hosts_page.sort, HostSort::Manual);
+        EXPECT_EQ(next->vault_view.hosts_page.hosts_order, second) << "read back from the written preference file";
+        next->shutdown();
+    }
+}
+
+// The centre of a status badge's dot, drawn at the start of the badge.
+ui_toolkit::Color status_dot_pixel(const ui_toolkit::Image& shot, const ui_toolkit::AccessNode& badge) {
+    return shot.pixel(static_cast<int>(badge.rect.min.x + 4), static_cast<int>(badge.rect.center().y));
 }
 
 TEST(HostsPage, SampleHostsLightAndDarkAsCardsAndRows) {
     HostsPageFile file;
-    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+    // Two more hosts at the top level: one whose only session closed, one
+    // without a session.
+    const Uuid delta = file.service().create_host_in_default_vault("delta", "127.0.0.1", 9, "ops", std::nullopt)->id;
+    const Uuid echo = file.service().create_host_in_default_vault("echo", "127.0.0.1", 9, "ops", std::nullopt)->id;
+    for (const ThemeMode theme : kHostsPageThemes) {
         for (const bool list_view : {false, true}) {
             testing::FrameWindow w(file.service(), 1280, page_prefs(list_view, theme));
             // Tags, a favourite and a host the cloud no longer lists (the
-            // page only shows them); a system badge on two.
+            // page only shows them); a system badge on three.
             auto& hosts = w.app->vault_view.hosts;
             for (auto& host : hosts) {
                 if (host.id == file.top[0]) host.tags = {"linux", "edge"};
@@ -313,26 +339,41 @@ TEST(HostsPage, SampleHostsLightAndDarkAsCardsAndRows) {
             }
             w.app->session_registry.terminal.host_os[file.top[0]] = "ubuntu";
             w.app->session_registry.terminal.host_os[file.top[1]] = "windows";
+            w.app->session_registry.terminal.host_os[delta] = "network";
             // Alpha: a connected and a failed session; bravo connecting;
-            // charlie failed.
+            // charlie failed; delta closed; echo none.
             testing::set_sessions(*w.app, testing::open_session(file.top[0]), testing::open_session(file.top[0]),
-                                  testing::open_session(file.top[1]), testing::open_session(file.top[2]));
+                                  testing::open_session(file.top[1]), testing::open_session(file.top[2]),
+                                  testing::open_session(delta));
             auto& sessions = w.app->session_registry.sessions;
             sessions[0].status = SessionState::Connected;
             sessions[1].status = SessionState::Failed;
             sessions[2].status = SessionState::Connecting;
             sessions[3].status = SessionState::Failed;
+            sessions[4].status = SessionState::Closed;
             w.app->selected_host = file.top[1];
             show_hosts_page(w);
-            const std::string name = std::string("hosts-page-") + (list_view ? "rows-" : "cards-") +
-                                     (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light");
+            const std::string name =
+                std::string("hosts-page-") + (list_view ? "rows-" : "cards-") + hosts_page_theme(theme);
             const ui_toolkit::Image shot = w.presented();
             w.shoot(name);
             const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(w.platform().context());
-            EXPECT_EQ(palette.is_dark(), theme == vorlinth_desktop_prefs::ThemeMode::Dark);
+            EXPECT_EQ(palette.is_dark(), theme == ThemeMode::Dark);
+            EXPECT_EQ(w.app->hosts_frame.host_card_rects.size(), 5u) << name;
             EXPECT_TRUE(w.node("연결됨 · 세션 2개")) << name;
             EXPECT_TRUE(w.node("연결 중 · 세션 1개")) << name;
             EXPECT_TRUE(w.node("실패 · 세션 1개")) << name;
+            // The closed and the session-less host: both with the grey dot of
+            // the faint text, inside their own card or row.
+            for (const auto& [label, host] :
+                 {std::pair{"닫힘 · 세션 1개", delta}, std::pair{"연결 없음 · 세션 0개", echo}}) {
+                const ui_toolkit::AccessNode* badge = w.node(label);
+                ASSERT_TRUE(badge) << name << " " << label;
+                EXPECT_TRUE(slot_of(*w.app, host).contains(badge->rect.center())) << name << " " << label;
+                EXPECT_TRUE(page_same(status_dot_pixel(shot, *badge), palette.text_faint, 2)) << name << " " << label;
+            }
+            const ui_toolkit::AccessNode* connected = w.node("연결됨 · 세션 2개");
+            EXPECT_TRUE(page_same(status_dot_pixel(shot, *connected), palette.success, 2)) << name;
             if (list_view) continue;
             // The separator over a card's bottom band: one pixel row of the
             // divider colour between the top band and the band.
@@ -344,6 +385,37 @@ TEST(HostsPage, SampleHostsLightAndDarkAsCardsAndRows) {
                 rows += page_same(shot.pixel(x, y), palette.border) ? 1 : 0;
             EXPECT_EQ(rows, 1) << name;
         }
+    }
+
+    // At twice the scale the cards' lines stay one physical pixel: the
+    // window is twice as large in pixels, so the page is laid out as above.
+    for (const ThemeMode theme : kHostsPageThemes) {
+        testing::FrameWindow w(file.service(), 2560, page_prefs(false, theme), nullptr, 1520);
+        w.app->panels.zoom = 2;
+        testing::set_sessions(*w.app, testing::open_session(delta));
+        w.app->session_registry.sessions[0].status = SessionState::Closed;
+        w.app->session_registry.terminal.host_os[file.top[0]] = "ubuntu";
+        show_hosts_page(w);
+        w.frame();
+        const std::string name = "hosts-page-cards-" + hosts_page_theme(theme) + "-2x";
+        const ui_toolkit::Image shot = w.presented();
+        w.shoot(name);
+        ASSERT_EQ(shot.width, 2560) << name;
+        const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(w.platform().context());
+        const Rect card = slot_of(*w.app, file.top[0]);
+        EXPECT_FLOAT_EQ(card.width(), slot_of(*w.app, file.top[1]).width()) << name;
+        const int x = static_cast<int>(2 * card.min.x) + 60;
+        const int top = static_cast<int>(2 * card.min.y);
+        int rows = 0;
+        for (int y = top + 120; y <= top + 134; ++y)
+            rows += page_same(shot.pixel(x, y), palette.border) ? 1 : 0;
+        EXPECT_EQ(rows, 1) << name << ": the band's separator, one pixel at twice the scale";
+        const ui_toolkit::AccessNode* closed = w.node("닫힘 · 세션 1개");
+        ASSERT_TRUE(closed) << name;
+        EXPECT_TRUE(page_same(
+            shot.pixel(static_cast<int>(2 * (closed->rect.min.x + 4)), static_cast<int>(2 * closed->rect.center().y)),
+            palette.text_faint, 2))
+            << name;
     }
 }
 
@@ -357,12 +429,11 @@ const ui_toolkit::AccessNode* page_button(testing::FrameWindow& w, std::string_v
 TEST(HostsPage, TheEmptyStateOffersANewHost) {
     test_support::TempDir dir{"vorlinth-hosts-empty"};
     const auto service = vorlinth_vault_service::VaultService::open(dir.path() / "vault.json");
-    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+    for (const ThemeMode theme : kHostsPageThemes) {
         testing::FrameWindow w(service, 1280, page_prefs(false, theme));
         show_hosts_page(w);
         EXPECT_TRUE(w.node("호스트가 없습니다. 호스트를 만들거나 검색어를 바꿔 보세요."));
-        w.shoot(std::string("hosts-page-empty-") +
-                (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light"));
+        w.shoot("hosts-page-empty-" + hosts_page_theme(theme));
         // The panel's own button, under the quick action of the same name.
         const ui_toolkit::AccessNode* action = nullptr;
         for (const auto& n : w.last_output().access)

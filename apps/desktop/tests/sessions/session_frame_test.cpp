@@ -5,6 +5,7 @@
 
 #include "app_state_fixture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -78,6 +79,37 @@ TEST(SessionFrameToasts, OneFailureToastPerSessionWithItsLogAction) {
     dismiss_session_notices(rig.app->toasts(), web);
     ASSERT_EQ(rig.app->toasts().items().size(), 2U);
     EXPECT_EQ(rig.app->toasts().items()[1].message, "db 연결 실패");
+}
+
+// Sessions that found no credential store asked for what it would have held;
+// the user hears why once in the app's run, however many sessions say it.
+TEST(SessionFrameToasts, AnUnreachableStoreIsToldOnceAsAWarning) {
+    SessionFrameRig rig;
+    rig.app->session_registry.sessions.reserve(3);
+    rig.add_session("web");
+    rig.add_session("db");
+    const std::string reason = "Cannot autolaunch D-Bus without X11 $DISPLAY";
+    rig.send(0, vorlinth_sessions::session_events::StoreUnreachable{reason});
+    rig.send(1, vorlinth_sessions::session_events::StoreUnreachable{reason});
+    run_session_lifecycle(*rig.app);
+    const auto& toasts = rig.app->toasts().items();
+    ASSERT_EQ(toasts.size(), 1U);
+    EXPECT_EQ(toasts[0].message, "OS 자격 증명 저장소에 연결할 수 없어 저장된 비밀을 쓰지 않습니다");
+    EXPECT_EQ(toasts[0].detail, reason);
+    EXPECT_EQ(toasts[0].level, kestrune_ui_kit::ToastLevel::Warning);
+    EXPECT_EQ(toasts[0].action, kestrune_ui_kit::ToastAction{}) << "nothing to open";
+
+    // Dismissed, it stays said for a later session of the same run.
+    rig.app->toasts().items().clear();
+    rig.add_session("cache");
+    rig.send(2, vorlinth_sessions::session_events::StoreUnreachable{reason});
+    run_session_lifecycle(*rig.app);
+    EXPECT_TRUE(rig.app->toasts().items().empty());
+
+    // In English, the console's words.
+    EXPECT_EQ(vorlinth_i18n::translate(vorlinth_i18n::UiLanguage::En,
+                                       "OS 자격 증명 저장소에 연결할 수 없어 저장된 비밀을 쓰지 않습니다"),
+              "The OS credential store could not be reached, so no stored secret is used");
 }
 
 TEST(SessionFrameToasts, AQueryReplyThatCannotBeSentShowsTheLocalToast) {

@@ -10,8 +10,8 @@
 
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
-#include "shell_for_test.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
@@ -65,7 +65,8 @@ TEST(RunningTabs, ALocalTabShowsTheOutputThenItsClosedStateDot) {
     const auto script = dir.path() / "printing-shell";
     std::ofstream(script) << "#!/bin/sh\nprintf hi; exit 3\n";
     ::chmod(script.c_str(), 0755);
-    testing::ShellForTest shell(script);
+    // SHELL names another program for the test's length.
+    const test_support::ScopedEnv shell("SHELL", script.string());
 
     RunningTabsWindow w;
     w.before_update = [&](ui_toolkit::Ui& ui) { open_local_session(*w.app, ui); };

@@ -7,7 +7,7 @@
 
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
-#include "shell_for_test.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
@@ -21,7 +21,8 @@ TEST(TriggerRun, ALocalShellPrintingAnErrorFiresAnEnabledOutputRuleOnce) {
     const auto script = dir.path() / "erroring-shell";
     std::ofstream(script) << "#!/bin/sh\nprintf 'starting\\nERROR: x\\nerror again\\n'; exit 0\n";
     ::chmod(script.c_str(), 0755);
-    testing::ShellForTest shell(script);
+    // SHELL names the printing script for the test's length.
+    const test_support::ScopedEnv shell("SHELL", script.string());
     // The built-in rules, the error-output one switched on.
     vorlinth_triggers::Store store;
     store.triggers = vorlinth_triggers::default_trigger_rules();

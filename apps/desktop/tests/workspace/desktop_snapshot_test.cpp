@@ -172,12 +172,14 @@ TEST(DesktopSnapshot, RestoringWindowsKeepsTheOpenOnesTheLayoutNamesClosesTheOth
     before->workspace.slots[0] = Uuid::new_v4();
     before->restore_pending = false;
     before->workspace.focused_area = 1;
+    ASSERT_FALSE(before->workspace.fullscreen || before->window.fullscreen);
 
     workspace_records::Window kept_record;
     kept_record.id = kept;
     kept_record.layout.arrangement = Arrangement::Grid;
     kept_record.place = "10,20;330,260;1";
     kept_record.size = {800, 600};
+    kept_record.fullscreen = true;
     workspace_records::Window new_record;
     new_record.id = Uuid::new_v4();
     new_record.layout.arrangement = Arrangement::Columns;
@@ -193,6 +195,9 @@ TEST(DesktopSnapshot, RestoringWindowsKeepsTheOpenOnesTheLayoutNamesClosesTheOth
     EXPECT_TRUE(restored.restore_pending) << "it moves to the record's place on its next frame";
     EXPECT_EQ(restored.window.placement.position, (kestrune_ui_kit::PixelPoint{10, 20}));
     EXPECT_EQ(restored.window.normal_size, (std::array<float, 2>{800, 600}));
+    EXPECT_TRUE(restored.workspace.fullscreen) << "the record's full screen, for the window it keeps";
+    EXPECT_TRUE(restored.window.fullscreen);
+    EXPECT_FALSE(app.workspace.find_window(new_record.id)->workspace.fullscreen);
     EXPECT_EQ(app.workspace.find_window(new_record.id)->workspace.settings.current.arrangement, Arrangement::Columns);
     EXPECT_TRUE(app.workspace.windows_changed);
 

@@ -69,17 +69,19 @@ TEST(TerminalWorkspace, WithToolPanelSetsOnlyTheOpenFlag) {
     }
 }
 
-// Two spaces, the first with an extra window; the first is selected.
+// Two spaces, the selected (second) one with two extra windows.
 struct TwoSpaces {
     TwoSpaces() {
         add_workspace(*app);
         other = app->desktop.spaces[0].id;
         add_workspace(*app);
         window = open_workspace_window(*app);
+        second_window = open_workspace_window(*app);
     }
     ~TwoSpaces() { app->shutdown(); }
 
     TerminalWorkspace& window_state() { return app->workspace.find_window(window)->workspace; }
+    TerminalWorkspace& second_window_state() { return app->workspace.find_window(second_window)->workspace; }
     // Runs `step` with the window's state current, as while the window draws.
     void as_window(const std::function<void()>& step) {
         TerminalWorkspace own = std::move(window_state());
@@ -94,6 +96,7 @@ struct TwoSpaces {
     std::unique_ptr<DesktopApp> app = testing::make_desktop_app(std::string("no data file"));
     Uuid other;
     Uuid window;
+    Uuid second_window;
 };
 
 TEST(TerminalWorkspace, AWindowSharesItsOwnersCellsAndEverySpaceSharesOnlyThePauseSwitch) {
@@ -111,6 +114,8 @@ TEST(TerminalWorkspace, AWindowSharesItsOwnersCellsAndEverySpaceSharesOnlyThePau
 
     ASSERT_EQ(spaces.app->workspace.shared->bindings.size(), 1u) << "the owner runs it";
     EXPECT_EQ(spaces.app->workspace.shared->bindings[0].chord, "Ctrl+Alt+K");
+    ASSERT_EQ(spaces.second_window_state().shared->bindings.size(), 1u) << "and so does its other window";
+    EXPECT_EQ(spaces.second_window_state().shared->bindings[0].chord, "Ctrl+Alt+K");
     ASSERT_EQ(spaces.app->workspace.shared->session_notices.size(), 1u) << "the owner's pass sees the notice";
     EXPECT_EQ(spaces.app->workspace.shared->session_notices[0].slot, 3);
     EXPECT_TRUE(spaces.other_space().shared->bindings.empty()) << "another space keeps its own bindings";
@@ -119,6 +124,12 @@ TEST(TerminalWorkspace, AWindowSharesItsOwnersCellsAndEverySpaceSharesOnlyThePau
     EXPECT_TRUE(spaces.app->workspace.paused());
     EXPECT_TRUE(spaces.other_space().paused()) << "pausing anywhere pauses every space";
     EXPECT_FALSE(workspace_window_active(spaces.window_state()));
+    EXPECT_FALSE(workspace_window_active(spaces.second_window_state())) << "and every window";
+
+    // Unpaused from the other window, every space and window runs again.
+    *spaces.second_window_state().pause_all = false;
+    EXPECT_FALSE(spaces.other_space().paused());
+    EXPECT_TRUE(workspace_window_active(spaces.window_state()));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Spaces on a real app state: making, switching, deleting, and where a
+// Spaces on a real app state: making, switching, closing, and where a
 // session is shown.
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
@@ -145,10 +145,10 @@ TEST(WorkspaceSpaces, SwitchingBetweenThreeSpacesAndBackFindsEachAsLeft) {
     EXPECT_TRUE(app.current_tab.is<DesktopTab::Vaults>());
 }
 
-TEST(WorkspaceSpaces, DeletingTheSelectedSpaceLeavesAFreshStateAndShowsTheVaultTab) {
+TEST(WorkspaceSpaces, ClosingTheSelectedSpaceLeavesAFreshStateAndShowsTheVaultTab) {
     SpacesApp w;
     DesktopApp& app = *w.app;
-    const auto [kept, deleted] = w.two_spaces();
+    const auto [kept, closed] = w.two_spaces();
     app.workspace.settings.current.arrangement = Arrangement::Grid;
     app.workspace.settings.saved.push_back({.id = Uuid::new_v4(), .name = "kept", .layout = {}, .desktop = {}});
     app.workspace.settings.bindings.push_back({.command = {}, .chord = "Ctrl+Alt+K"});
@@ -159,12 +159,12 @@ TEST(WorkspaceSpaces, DeletingTheSelectedSpaceLeavesAFreshStateAndShowsTheVaultT
     const Uuid session = Uuid::new_v4();
     app.desktop.tabs.push_back({.id = session, .content = {}, .group = {}});
 
-    delete_space(app, deleted);
+    close_space(app, closed);
     EXPECT_FALSE(app.selected_space);
     EXPECT_TRUE(app.current_tab.is<DesktopTab::Vaults>());
     ASSERT_EQ(app.desktop.spaces.size(), 1u);
     EXPECT_EQ(app.desktop.spaces[0].id, kept);
-    EXPECT_FALSE(app.parked_workspaces.contains(deleted));
+    EXPECT_FALSE(app.parked_workspaces.contains(closed));
     EXPECT_TRUE(app.workspace.windows.empty()) << "its windows close with it";
     EXPECT_EQ(app.workspace.settings.current.arrangement, Arrangement::Single);
     EXPECT_EQ(app.workspace.settings.saved.size(), 1u);
@@ -181,13 +181,13 @@ TEST(WorkspaceSpaces, DeletingTheSelectedSpaceLeavesAFreshStateAndShowsTheVaultT
     EXPECT_EQ(app.workspace.settings.saved.size(), 1u);
 }
 
-TEST(WorkspaceSpaces, DeletingAnotherSpaceDropsItsParkedState) {
+TEST(WorkspaceSpaces, ClosingAnotherSpaceDropsItsParkedState) {
     SpacesApp w;
     DesktopApp& app = *w.app;
     const auto [other, selected] = w.two_spaces();
     app.workspace.settings.current.arrangement = Arrangement::Rows;
     ASSERT_TRUE(app.parked_workspaces.contains(other));
-    delete_space(app, other);
+    close_space(app, other);
     EXPECT_FALSE(app.parked_workspaces.contains(other));
     EXPECT_EQ(app.selected_space, selected);
     EXPECT_EQ(app.workspace.settings.current.arrangement, Arrangement::Rows);
@@ -219,7 +219,7 @@ TEST(WorkspaceSpaces, ASessionLeavesEveryAreaOfEverySpaceAndWindow) {
     app.workspace.slots[1] = Uuid::new_v4();
     app.desktop.spaces[1].tabs[0] = session;
 
-    clear_session_from_layouts(app, session);
+    detach_session_everywhere(app, session);
     const auto cleared = [&](const TerminalWorkspace& state, std::size_t area) {
         return !state.slots[area] && state.settings.current.panes[area] == Pane{} && !state.settings.current.hosts[area];
     };

@@ -2,7 +2,6 @@
 // again when their monitor goes away, closed by their user, each drawing a
 // workspace view of its own.
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
-#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "running_app_window.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -213,6 +213,35 @@ TEST(WorkspaceWindows, TwoWindowsDrawTheirOwnWorkspacesAndClosingOneLeavesTheMai
     EXPECT_TRUE(app.workspace.settings.current.enabled);
     EXPECT_EQ(app.workspace.pause_all, app.workspace.find_window(second)->workspace.pause_all);
     EXPECT_TRUE(w.node("main workspace"));
+}
+
+TEST(WorkspaceWindows, ClosingTheSelectedSpaceLeavesNoneOfItsWindowsDrawn) {
+    testing::RunningAppWindow w(testing::make_desktop_app(std::string("no data file")));
+    DesktopApp& app = *w.app;
+    add_workspace(app);
+    const Uuid kept = *app.selected_space;
+    const Uuid kept_window = open_workspace_window(app);
+    add_workspace(app);
+    const Uuid closed = *app.selected_space;
+    const std::vector<Uuid> closing = {open_workspace_window(app), open_workspace_window(app)};
+    auto drawn = [&](const Uuid& id) { return w.platform().window_of(workspace_window_viewport_id(id)).has_value(); };
+    w.frames(2);
+    for (const Uuid& id : closing)
+        ASSERT_TRUE(drawn(id));
+    EXPECT_FALSE(drawn(kept_window)) << "a space not selected draws no window";
+
+    close_space(app, closed);
+    w.frames(2);
+    for (const Uuid& id : closing)
+        EXPECT_FALSE(drawn(id)) << "every window of the closed space is gone";
+    EXPECT_FALSE(drawn(kept_window));
+    EXPECT_TRUE(app.current_tab.is<DesktopTab::Vaults>());
+
+    switch_space(app, kept);
+    w.frames(2);
+    EXPECT_TRUE(drawn(kept_window)) << "the space left draws its own again";
+    for (const Uuid& id : closing)
+        EXPECT_FALSE(drawn(id));
 }
 
 TEST(WorkspaceWindows, AWindowShowsWhileActiveAndStaysOpenHiddenOtherwise) {

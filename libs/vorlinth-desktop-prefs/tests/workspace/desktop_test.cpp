@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../record_reading.hpp"
+#include "vorlinth_desktop_prefs/workspace/list_upkeep.hpp"
 #include "workspace_fixtures.hpp"
 
 namespace vorlinth_desktop_prefs::workspace {
@@ -12,6 +13,7 @@ namespace {
 
 namespace json = vorlinth_domain::json;
 using prefs_tests::expect_reads;
+using prefs_tests::keys_of;
 using prefs_tests::kHeldOnce;
 using workspace_tests::q;
 using workspace_tests::test_id;
@@ -123,6 +125,21 @@ TEST(DesktopReading, ScreensTabsGroupsAndSpacesFollowTheirForms) {
         expect_reads(c);
 }
 
+TEST(DesktopReading, ASpaceLayoutNestedPastTheReadersDepthIsRefused) {
+    const auto desktop_with = [](const std::string& layout) {
+        return R"({"spaces": [{"id": )" + q(1) + R"(, "name": "S", "color": 0, "tabs": [], "layout": )" + layout +
+               "}]}";
+    };
+    auto deep = json::read_document<Desktop>(desktop_with(workspace_tests::nested_windows_layout(45)));
+    ASSERT_FALSE(deep);
+    EXPECT_TRUE(deep.error().message().starts_with("recursion limit exceeded")) << deep.error().message();
+
+    auto shallow = json::read_document<Desktop>(desktop_with(workspace_tests::nested_windows_layout(3)));
+    ASSERT_TRUE(shallow) << shallow.error().message();
+    ASSERT_EQ(shallow->spaces.size(), 1u);
+    EXPECT_EQ(shallow->spaces[0].layout.windows.size(), 1u);
+}
+
 TEST(DesktopRepair, KeepsTheFirstOfEachIdWithinTheLimits) {
     Desktop d;
     for (unsigned i = 1; i <= 40; ++i)
@@ -208,6 +225,64 @@ TEST(DesktopRepair, GroupsControlGroupsAndAreaTabsNameWhatExists) {
     EXPECT_TRUE(again.eq(d));
 }
 
+// The repair prunes the tabs' screen assignments before it drops the
+// groups left without members. The other way round, a group named only by
+// an assignment that the prune then drops outlives the first repair and goes
+// at the second: a repaired desktop written and read again (reading ends
+// with the repair) would not compare equal.
+TEST(DesktopRepair, AGroupNamedOnlyByAPrunedScreenAssignmentGoesInTheFirstRepair) {
+    const Uuid host = test_id(50);
+    const Uuid kept = test_id(1);
+    const Uuid named_only_there = test_id(2);
+    struct Case {
+        Screen screen;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{Screen::Kind::Vault, {}}, "the vault tab takes no group"},
+        {{Screen::Kind::Monitor, test_id(52)}, "a monitor tab that is not open"},
+        {{Screen::Kind::Sftp, {}}, "a second entry for the SFTP tab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desktop d;
+        d.groups = {{kept, "kept", 0, false}, {named_only_there, "only there", 1, false}};
+        d.tabs = {{test_id(100), {}, kept}};
+        d.monitors = {host};
+        d.control_groups = {{{Screen::Kind::Sftp, {}}, kept}, {c.screen, named_only_there}};
+
+        // Members counted first, then the assignments pruned: the group
+        // survives one pass without a member and goes at the next.
+        const auto members_then_prune = [](Desktop& x) {
+            std::vector<Screen> seen;
+            drop_orphan_tab_groups(x.groups, x.tabs, x.control_groups);
+            prune_screen_group_assignments(x.control_groups, x.groups, x.monitors, seen);
+        };
+        Desktop once = d;
+        members_then_prune(once);
+        Desktop twice = once;
+        members_then_prune(twice);
+        EXPECT_EQ(once.groups.size(), 2u);
+        EXPECT_EQ(twice.groups.size(), 1u);
+        EXPECT_FALSE(twice.eq(once));
+
+        // The repair as it is: read, repaired, written, read and repaired
+        // again, it compares equal.
+        auto text = json::to_text(d, json::Layout::Compact);
+        ASSERT_TRUE(text);
+        auto read = json::read_document<Desktop>(*text);
+        ASSERT_TRUE(read) << read.error().message();
+        ASSERT_EQ(read->groups.size(), 1u);
+        EXPECT_EQ(read->groups[0].id, kept);
+        EXPECT_EQ(read->control_groups, (std::vector<ControlGroup>{{{Screen::Kind::Sftp, {}}, kept}}));
+        auto written = json::to_text(*read, json::Layout::Compact);
+        ASSERT_TRUE(written);
+        auto back = json::read_document<Desktop>(*written);
+        ASSERT_TRUE(back) << back.error().message();
+        EXPECT_TRUE(back->eq(*read));
+    }
+}
+
 TEST(DesktopRepair, NamesLoseControlsAndKeepFortyCharactersTrimmed) {
     EXPECT_EQ(clean_name("  Ops\n", "Group"), "Ops");
     EXPECT_EQ(clean_name("\x01 a \x02", "Group"), "a");
@@ -246,19 +321,11 @@ TEST(DesktopRepair, ReadingEndsWithTheRepairAndWhatIsWrittenReadsBackEqual) {
     ASSERT_TRUE(back) << back.error().message();
     EXPECT_TRUE(back->eq(*read));
     const auto value = nlohmann::ordered_json::parse(*written);
-    std::vector<std::string> keys;
-    for (const auto& [key, v] : value["spaces"][0].items())
-        keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "color", "layout", "tabs", "windows"}));
+    EXPECT_EQ(keys_of(value["spaces"][0]),
+              (std::vector<std::string>{"id", "name", "color", "layout", "tabs", "windows"}));
     EXPECT_EQ(value["spaces"][0]["tabs"].size(), 9u);
-    keys.clear();
-    for (const auto& [key, v] : value["tabs"][0].items())
-        keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "content", "group"}));
-    keys.clear();
-    for (const auto& [key, v] : value["groups"][0].items())
-        keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "color", "collapsed"}));
+    EXPECT_EQ(keys_of(value["tabs"][0]), (std::vector<std::string>{"id", "content", "group"}));
+    EXPECT_EQ(keys_of(value["groups"][0]), (std::vector<std::string>{"id", "name", "color", "collapsed"}));
 }
 
 }  // namespace

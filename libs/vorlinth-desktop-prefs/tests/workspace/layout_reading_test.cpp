@@ -12,15 +12,12 @@ namespace {
 
 using prefs_tests::expect_reads;
 using prefs_tests::kHeldOnce;
+using prefs_tests::reads_default;
 using workspace_tests::q;
 using workspace_tests::test_id;
 using LayoutCase = prefs_tests::ReadCase<WorkspaceLayout>;
 
 constexpr Pane kEmpty{};
-
-std::function<void(const WorkspaceLayout&)> is_default() {
-    return [](const WorkspaceLayout& l) { EXPECT_EQ(l, WorkspaceLayout{}); };
-}
 
 TEST(WorkspaceLayoutReading, MissingKeysTakeTheDefaultsAndTheAreaSlotsComeFromPanesOrLegacyHosts) {
     const WorkspaceLayout defaults;
@@ -29,8 +26,8 @@ TEST(WorkspaceLayoutReading, MissingKeysTakeTheDefaultsAndTheAreaSlotsComeFromPa
     EXPECT_EQ(defaults.scenes[8], SceneKind::Deck);
 
     const LayoutCase cases[] = {
-        {"{}", is_default()},
-        {"[]", is_default()},
+        {"{}", reads_default<WorkspaceLayout>()},
+        {"[]", reads_default<WorkspaceLayout>()},
         {R"({"later": {"field": [[{"x": 1}]]}, "x": 0.25})", [](const WorkspaceLayout& l) { EXPECT_EQ(l.x, 0.25f); }},
         {R"({"panes": ["Local", "Fleet", "Hacker", "Empty", "Local", "Local", "Local", "Local", "Fleet",
                        "Hacker", "Hacker", {"Host": )" +
@@ -60,7 +57,8 @@ TEST(WorkspaceLayoutReading, MissingKeysTakeTheDefaultsAndTheAreaSlotsComeFromPa
              EXPECT_EQ(l.panes, (AreaPanes{kEmpty, Pane::host(test_id(3)), Pane::monitor(test_id(4))}));
              EXPECT_EQ(l.hosts, (AreaHosts{std::nullopt, test_id(3)}));
          }},
-        {R"({"x": null, "y": null, "enabled": null, "size": null, "row_x": null, "monitor": null})", is_default()},
+        {R"({"x": null, "y": null, "enabled": null, "size": null, "row_x": null, "monitor": null})",
+         reads_default<WorkspaceLayout>()},
         {R"({"x": 1.5, "y": 0, "enabled": false, "fullscreen": true, "place": "p", "monitor": [1920, -1080]})",
          [](const WorkspaceLayout& l) {
              EXPECT_EQ(l.x, 0.8f);
@@ -69,6 +67,11 @@ TEST(WorkspaceLayoutReading, MissingKeysTakeTheDefaultsAndTheAreaSlotsComeFromPa
              EXPECT_TRUE(l.fullscreen);
              EXPECT_EQ(l.place, "p");
              EXPECT_EQ(l.monitor, (std::array<std::int32_t, 2>{1920, -1080}));
+         }},
+        {R"({"x": 0, "y": 1.5})",
+         [](const WorkspaceLayout& l) {
+             EXPECT_EQ(l.x, 0.2f);
+             EXPECT_EQ(l.y, 0.8f);
          }},
         {R"({"size": [100, 20000], "row_x": [0.1, 0.5], "column_y": [1, 0.9]})",
          [](const WorkspaceLayout& l) {
@@ -206,18 +209,7 @@ TEST(WorkspaceLayoutReading, WrongTypesRepeatedKeysAndBadVariantsFailTheWholeLay
 }
 
 TEST(WorkspaceLayoutReading, WindowsNestedPastTheReadersDepthAreRefused) {
-    // Each extra window nests three levels: its layout, the "windows" array
-    // and the window itself.
-    const auto nested = [](int windows) {
-        std::string text;
-        for (int i = 0; i < windows; ++i)
-            text +=
-                R"({"windows": [{"id": )" + q(1) + R"(, "place": "", "size": [1, 2], "fullscreen": false, "layout": )";
-        text += "{}";
-        for (int i = 0; i < windows; ++i)
-            text += "}]}";
-        return text;
-    };
+    const auto nested = workspace_tests::nested_windows_layout;
     auto deep = vorlinth_domain::json::read_document<WorkspaceLayout>(nested(45));
     ASSERT_FALSE(deep);
     EXPECT_TRUE(deep.error().message().starts_with("recursion limit exceeded")) << deep.error().message();

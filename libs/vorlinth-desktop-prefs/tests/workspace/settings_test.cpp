@@ -12,17 +12,11 @@ namespace {
 
 namespace json = vorlinth_domain::json;
 using prefs_tests::expect_reads;
+using prefs_tests::keys_of;
 using prefs_tests::kHeldOnce;
 using workspace_tests::q;
 using workspace_tests::test_id;
 using SettingsCase = prefs_tests::ReadCase<Settings>;
-
-std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : object.items())
-        keys.push_back(key);
-    return keys;
-}
 
 // A space with a layout of two extra windows, each showing a tab.
 Space space_with_windows(unsigned n) {
@@ -94,6 +88,14 @@ TEST(WorkspaceSettings, AnEmptyObjectReadsAsTheDefaultsAndWritesAllFiveKeys) {
          "column 27"},
         {R"({"bindings": [{"chord": "Ctrl+1"}]})", {}, "missing field `command` at line 1 column 33"},
         {R"({"saved": [{"id": )" + q(1) + R"(, "name": "n"}]})", {}, "missing field `layout` at line 1 column 70"},
+        {R"({"saved": [[)" + q(2) + R"(, "three", {"arrangement": "Rows"}]]})",
+         [](const Settings& s) {
+             ASSERT_EQ(s.saved.size(), 1u);
+             EXPECT_EQ(s.saved[0].id, test_id(2));
+             EXPECT_EQ(s.saved[0].name, "three");
+             EXPECT_EQ(s.saved[0].layout.arrangement, Arrangement::Rows);
+             EXPECT_FALSE(s.saved[0].desktop) << "the fourth element may be left out";
+         }},
         {R"({"saved": [[)" + q(1) + R"(, "n"]]})",
          {},
          "invalid length 2, expected struct SavedLayout with 4 elements at line 1 column 56"},
@@ -119,6 +121,26 @@ TEST(WorkspaceSettings, AnEmptyObjectReadsAsTheDefaultsAndWritesAllFiveKeys) {
     EXPECT_EQ(written["saved"].dump(), "[]");
     EXPECT_EQ(written["bindings"].dump(), "[]");
     EXPECT_FALSE(written["current"].contains("hosts"));
+}
+
+TEST(WorkspaceSettings, LayoutsNestedPastTheReadersDepthAreRefusedWhereverTheyStand) {
+    const std::string deep = workspace_tests::nested_windows_layout(45);
+    const std::string saved_desktop = R"({"saved": [{"id": )" + q(1) + R"(, "name": "n", "layout": {},
+        "desktop": {"spaces": [{"id": )" +
+                                      q(2) + R"(, "name": "S", "color": 0, "tabs": [], "layout": )";
+    const std::string texts[] = {
+        R"({"current": )" + deep + "}",
+        R"({"saved": [{"id": )" + q(1) + R"(, "name": "n", "layout": )" + deep + "}]}",
+        saved_desktop + deep + "}]}}]}",
+    };
+    for (const std::string& text : texts) {
+        auto read = json::read_document<Settings>(text);
+        ASSERT_FALSE(read) << text.substr(0, 60);
+        EXPECT_TRUE(read.error().message().starts_with("recursion limit exceeded")) << read.error().message();
+    }
+    auto shallow = json::read_document<Settings>(saved_desktop + workspace_tests::nested_windows_layout(2) + "}]}}]}");
+    ASSERT_TRUE(shallow) << shallow.error().message();
+    EXPECT_EQ(shallow->saved[0].desktop->spaces[0].layout.windows.size(), 1u);
 }
 
 TEST(WorkspaceSettings, ARepairedRecordWithSavedDesktopsIsWrittenInKeyOrderAndReadsBackEqual) {

@@ -28,4 +28,17 @@ inline std::string q(unsigned n) {
     return "\"" + id_text(n) + "\"";
 }
 
+// A layout whose extra window holds a layout with an extra window, and so
+// on `windows` times. Each window nests three levels: its layout, the
+// "windows" array and the window itself.
+inline std::string nested_windows_layout(int windows) {
+    std::string text;
+    for (int i = 0; i < windows; ++i)
+        text += R"({"windows": [{"id": )" + q(1) + R"(, "place": "", "size": [1, 2], "fullscreen": false, "layout": )";
+    text += "{}";
+    for (int i = 0; i < windows; ++i)
+        text += "}]}";
+    return text;
+}
+
 }  // namespace workspace_tests

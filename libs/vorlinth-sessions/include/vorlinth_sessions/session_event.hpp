@@ -70,6 +70,12 @@ struct Closed {
 struct Failed {
     ConnectionFailure failure;
 };
+// No credential store could be reached when the worker looked for a stored
+// secret: it went on as if none were stored, asking for what it needs. Sent
+// once per run; `reason` is the store client's own text.
+struct StoreUnreachable {
+    std::string reason;
+};
 
 }  // namespace session_events
 
@@ -78,7 +84,7 @@ using SessionEvent =
     std::variant<session_events::Connecting, session_events::HostKeyPrompt, session_events::PasswordRequest,
                  session_events::ServerIdentification, session_events::OsProbeOutput, session_events::ForwardFailed,
                  session_events::Connected, session_events::Output, session_events::PacedOutput, session_events::Closed,
-                 session_events::Failed>;
+                 session_events::Failed, session_events::StoreUnreachable>;
 
 using SessionEventSender = QueueSender<SessionEvent>;
 using SessionEventReceiver = QueueReceiver<SessionEvent>;

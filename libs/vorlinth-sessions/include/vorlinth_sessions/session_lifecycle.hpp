@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "vorlinth_sessions/remote_os.hpp"
@@ -21,6 +22,13 @@ public:
     virtual void session_failed(const TerminalSession& session, const ConnectionFailure& failure) = 0;
     // A query reply could not reach the session's input.
     virtual void reply_failed(const TerminalSession& session, const SessionsError& error) = 0;
+    // A run found no credential store to read its stored secrets from and
+    // asked for them instead; `reason` is the store client's text. Sinks
+    // that have nobody to tell ignore it.
+    virtual void store_unreachable(const TerminalSession& session, const std::string& reason) {
+        (void)session;
+        (void)reason;
+    }
 };
 
 struct LifecycleSettings {

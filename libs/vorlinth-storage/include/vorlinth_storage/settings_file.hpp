@@ -26,8 +26,9 @@ using SettingsParser = std::function<std::optional<vorlinth_domain::JsonError>(s
 // True when a value was parsed (the parser's last success holds it), false
 // when neither the file nor its backup exists.
 std::expected<bool, StorageError> load_settings(const std::filesystem::path& path, const SettingsParser& parse);
-std::expected<void, StorageError> save_settings(const std::filesystem::path& path, std::string_view bytes,
-                                                const SettingsParser& parse);
+std::expected<std::optional<std::filesystem::path>, StorageError> save_settings(const std::filesystem::path& path,
+                                                                                std::string_view bytes,
+                                                                                const SettingsParser& parse);
 }  // namespace detail
 
 // Loads a small JSON settings file that keeps its last good content in
@@ -54,10 +55,12 @@ std::expected<std::optional<T>, StorageError> load_settings_with_backup(const st
 // with `read` and fit in 4 MiB, else nothing is written. The current good
 // content becomes the backup; a current file that no longer parses (or is
 // over 4 MiB) is set aside as "<name>.corrupt-<uuid>" (the backup keeps its
-// last good content) so that a damaged file never blocks later saves.
+// last good content) so that a damaged file never blocks later saves. Gives
+// the path it was set aside at, so that the caller can tell the user where
+// the unreadable content went; none when the file read or was missing.
 template <class T>
-std::expected<void, StorageError> save_settings_with_backup(const std::filesystem::path& path, std::string_view bytes,
-                                                            const SettingsReader<T>& read) {
+std::expected<std::optional<std::filesystem::path>, StorageError> save_settings_with_backup(
+    const std::filesystem::path& path, std::string_view bytes, const SettingsReader<T>& read) {
     return detail::save_settings(path, bytes,
                                  [&](std::string_view candidate) -> std::optional<vorlinth_domain::JsonError> {
                                      auto parsed = read(candidate);

@@ -45,6 +45,18 @@ struct LoadedTriggerRules {
     std::optional<TriggersError> error;
 };
 
+// What a save did with the file it replaced.
+struct SavedTriggerRules {
+    // Where the file that stood there went when it could not be read
+    // (damaged, or over 4 MiB): its rules are kept there, not lost.
+    std::optional<std::filesystem::path> set_aside;
+
+    // "triggers.json could not be read and was kept as <path>", the line
+    // the triggers page shows in place of the load error; empty when
+    // nothing was set aside.
+    std::string message() const;
+};
+
 // Never fails. Without a data home: the empty store. With neither the file
 // nor its backup: the nine built-in rules, nothing written until the first
 // save. A damaged file falls back to its backup (see vorlinth-storage).
@@ -52,8 +64,10 @@ LoadedTriggerRules load_trigger_rules(const std::optional<std::filesystem::path>
 
 // Writes the store over the file, its previous good content becoming the
 // backup; without a data home it writes nothing and succeeds. Content over
-// 4 MiB is refused and the file keeps its content.
-std::expected<void, TriggersError> save_trigger_rules(
+// 4 MiB is refused and the file keeps its content. A file that could not be
+// read is moved aside to "triggers.json.corrupt-<uuid>" (see
+// vorlinth-storage), and the result names where.
+std::expected<SavedTriggerRules, TriggersError> save_trigger_rules(
     const Store& store, const std::optional<std::filesystem::path>& file = trigger_rules_path());
 
 // One built-in rule: the default rule with a new id, the name translated into

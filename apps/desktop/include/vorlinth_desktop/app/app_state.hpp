@@ -133,6 +133,8 @@ struct SessionRegistry {
     std::size_t rotating_start = 0;
     // Passwords typed for one connection attempt, by host id.
     std::map<Uuid, vorlinth_ssh::SecretString> one_use_passwords;
+    // A session found no credential store this run, and the user was told.
+    bool store_unreachable_told = false;
     // The services every session worker gets; the SSH core's network
     // runtime starts with the first host session.
     std::shared_ptr<vorlinth_secrets::SecretStore> secrets;

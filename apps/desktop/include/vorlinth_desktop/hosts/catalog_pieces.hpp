@@ -25,6 +25,10 @@ void draw_catalog_drag_ghost(ui_toolkit::Ui& ui);
 // The ghost card's title width: the card's width minus its icon and
 // margins, never negative.
 float catalog_ghost_title_width(float card_width);
+// How far below the ghost's top its icon or title (of that height) sits:
+// 14 points on a card; centred on a ghost too low for that, as a list row's,
+// so that neither crosses its border.
+float catalog_ghost_inset(float ghost_height, float item_height);
 
 // The notice card's width in an area: 48 points of margin, 120 to 520.
 float storage_notice_width(float area_width);

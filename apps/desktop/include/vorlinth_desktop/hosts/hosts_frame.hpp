@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,13 +77,10 @@ void apply_group_drop(DesktopApp& app, const CatalogDrop& drop);
 // A dropped host card or row: on another host of its group the manual order
 // changes (after the target from its middle on: across for cards, down for
 // rows) and the sort becomes manual; on no host but a group card the host
-// moves into that group unless it is in it already.
+// moves into that group unless it is in it already. The new order holds every
+// host of the data, in the order the page sorted them with the one move made,
+// also those a search hides.
 void apply_host_drop(DesktopApp& app, const CatalogDrop& drop);
-
-// The manual order after a reorder of the shown hosts: the previous manual
-// order with the shown hosts' places filled by their new order, so that
-// hosts a search hides keep theirs; shown hosts it did not hold follow.
-std::vector<Uuid> merge_manual_order(std::span<const Uuid> previous, std::span<const Uuid> reordered);
 
 // How far a press may move and still be a click on a card.
 inline constexpr float kCardClickTolerance = 3;

@@ -29,17 +29,22 @@ void dismiss_session_notices(kestrune_ui_kit::Toasts& toasts, const vorlinth_dom
 void push_failure_toast(kestrune_ui_kit::Toasts& toasts, const vorlinth_domain::Uuid& session_id, std::string title,
                         std::string body);
 
-// What the lifecycle poll reports, as toasts.
+// What the lifecycle poll reports, as toasts. That no credential store could
+// be reached is said once while `store_unreachable_told` stays false, which
+// it then becomes: once per run of the app, however many sessions find it.
 class ToastSessionNotices final : public vorlinth_sessions::SessionNoticeSink {
 public:
-    explicit ToastSessionNotices(kestrune_ui_kit::Toasts& toasts) : toasts_(toasts) {}
+    ToastSessionNotices(kestrune_ui_kit::Toasts& toasts, bool& store_unreachable_told)
+        : toasts_(toasts), store_unreachable_told_(store_unreachable_told) {}
     void session_failed(const vorlinth_sessions::TerminalSession& session,
                         const vorlinth_sessions::ConnectionFailure& failure) override;
     void reply_failed(const vorlinth_sessions::TerminalSession& session,
                       const vorlinth_sessions::SessionsError& error) override;
+    void store_unreachable(const vorlinth_sessions::TerminalSession& session, const std::string& reason) override;
 
 private:
     kestrune_ui_kit::Toasts& toasts_;
+    bool& store_unreachable_told_;
 };
 
 // The toolkit's thread-safe wake-up, for the workers.

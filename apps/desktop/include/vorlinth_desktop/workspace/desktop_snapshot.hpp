@@ -21,6 +21,8 @@ class DesktopApp;
 // open kept), a tab per open session in tab order (keeping its group), the
 // monitor tabs, the vault page, the serial and new-tab tabs and the
 // selected tab; repaired. A space never shown stays as it was.
+// A free function rather than a member of `Desktop`: the record lives in
+// vorlinth-desktop-prefs, below the app whose state this reads.
 workspace_records::Desktop desktop_snapshot(const DesktopApp& app);
 
 // The stored form of a top-level tab: a session tab names its session, the

@@ -39,11 +39,11 @@ void ensure_workspace(DesktopApp& app);
 void switch_space(DesktopApp& app, const Uuid& space);
 
 // Removes a space with its state; the windows of that state close with it
-// (a window no frame shows any more closes). Deleting the selected space
+// (a window no frame shows any more closes). Closing the selected space
 // leaves a fresh default state (keeping the saved configurations, bindings,
 // pause-all switch and tool panel), no space selected and the vault tab
 // shown. Tabs stay open.
-void delete_space(DesktopApp& app, const Uuid& space);
+void close_space(DesktopApp& app, const Uuid& space);
 
 // The live state of a space: the current one for the selected space, its
 // parked one for another; none for a space never shown.
@@ -58,7 +58,7 @@ workspace_records::Space live_layout_snapshot(const Uuid& id, std::string name, 
 // Takes a session out of every area of every space: of the current and the
 // parked states and their open extra windows (the area becomes empty, and
 // leaves its host), and of the spaces' recorded areas and window areas.
-void clear_session_from_layouts(DesktopApp& app, const Uuid& session);
+void detach_session_everywhere(DesktopApp& app, const Uuid& session);
 
 // Where a visible area of a space shows a session.
 struct TabLocation {
