@@ -29,13 +29,21 @@ protected:
 
     test_support::ProcessResult run(std::vector<std::string> args, bool with_data_file = true,
                                     std::map<std::string, std::string> extra_env = {}, std::string stdin_data = {}) {
+        return run_from(cwd, std::move(args), with_data_file, std::move(extra_env), std::move(stdin_data));
+    }
+
+    // As run, in the working folder `folder` (the test's own when unset)
+    // rather than `cwd`: for runs on threads of their own.
+    test_support::ProcessResult run_from(std::optional<std::filesystem::path> folder, std::vector<std::string> args,
+                                         bool with_data_file = true, std::map<std::string, std::string> extra_env = {},
+                                         std::string stdin_data = {}) const {
         if (with_data_file) args.insert(args.begin(), {"--data-file", data_file.string()});
         args.insert(args.begin(), VORLINTH_CLI_PROGRAM);
         test_support::ProcessOptions options;
         options.env = {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "share").string()}};
         options.unset_env = {"SPDLOG_LEVEL", "LOCALAPPDATA"};
         options.stdin_data = std::move(stdin_data);
-        options.cwd = cwd;
+        options.cwd = std::move(folder);
         for (auto& [name, value] : extra_env) {
             options.env[name] = value;
             std::erase(options.unset_env, name);

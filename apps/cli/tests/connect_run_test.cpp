@@ -1,9 +1,11 @@
 // "connect" run as a person runs it, against sshd and ssh-agent on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,9 +74,11 @@ protected:
     // without the folder look-up this process made once for all tests.
     fs::path app_data() const { return home / "app-data"; }
 
-    // "connect" with standard input redirected from a regular file.
+    // "connect" with standard input redirected from a regular file, one of
+    // its own so that runs on threads of their own never share it.
+    std::atomic<int> inputs_{0};
     test_support::ProcessResult connect_reading(const std::string& input, std::vector<std::string> args) {
-        const auto file = home / "input.txt";
+        const auto file = home / ("input-" + std::to_string(inputs_++) + ".txt");
         std::ofstream(file) << input;
         std::vector<std::string> argv{"sh",
                                       "-c",
@@ -168,7 +172,21 @@ TEST_F(CliConnect, ClosedPortIsRetriedWithGrowingDelaysUnlessNewKeysAreAccepted)
     const auto queue = enable_reports();
     add_host("closed", test_support::free_loopback_port());
 
-    auto result = connect({"closed"});
+    // The runs are independent, so the retry pauses (2.25 s and 5.25 s)
+    // run side by side and beside the runs that do not retry.
+    const auto started = [this](std::vector<std::string> args) {
+        return std::async(std::launch::async, [this, args = std::move(args)] { return connect(args); });
+    };
+    auto twice = started({"closed"});
+    auto thrice = started({"--retries", "3", "closed"});
+    const std::vector<std::vector<std::string>> unretried = {{"--accept-new-host-key", "closed"},
+                                                             {"--retries", "0", "closed"},
+                                                             {"--retries", "0", "--accept-new-host-key", "closed"}};
+    std::vector<std::future<test_support::ProcessResult>> once;
+    for (const auto& args : unretried)
+        once.push_back(started(args));
+
+    auto result = twice.get();
     EXPECT_EQ(result.exit_code, 1);
     const std::string first = "Transient connection failure; retrying in 750 ms (1/2)\n";
     const std::string second = "Transient connection failure; retrying in 1500 ms (2/2)\n";
@@ -180,14 +198,13 @@ TEST_F(CliConnect, ClosedPortIsRetriedWithGrowingDelaysUnlessNewKeysAreAccepted)
     EXPECT_NE(queued_reports(queue).find(coded("VLTH_NETWORK_FAILED")), std::string::npos) << queued_reports(queue);
 
     // Three retries: the third waits the cap.
-    result = connect({"--retries", "3", "closed"});
+    result = thrice.get();
     EXPECT_NE(result.err.find("retrying in 3000 ms (3/3)\n"), std::string::npos) << result.err;
     EXPECT_EQ(occurrences(result.err, "Transient connection failure"), 3u);
 
-    for (const auto& args : {std::vector<std::string>{"--accept-new-host-key", "closed"},
-                             {"--retries", "0", "closed"},
-                             {"--retries", "0", "--accept-new-host-key", "closed"}}) {
-        result = connect(args);
+    for (std::size_t i = 0; i < unretried.size(); ++i) {
+        const auto& args = unretried[i];
+        result = once[i].get();
         EXPECT_EQ(result.exit_code, 1);
         EXPECT_EQ(occurrences(result.err, "Transient connection failure"), 0u) << result.err;
         EXPECT_EQ(occurrences(result.err, "Automatic retries are disabled"), args.size() == 2 ? 1u : 0u) << result.err;

@@ -3,9 +3,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <string>
 
 #include "cli_run_fixture.hpp"
 #include "test_support/process.hpp"
@@ -181,26 +184,49 @@ TEST_F(CliRun, ADataFileWithTwoHostsUnderOneIdIsRefusedAndLeftAsItIs) {
 
 TEST_F(CliRun, ChangeWhileAnotherProgramHoldsTheLockExitsFour) {
     // The absolute path and a bare name from the file's folder meet one lock.
+    // Each spelling has a folder and lock of its own, so the two runs that
+    // must sit out the program's whole lock wait sit it out side by side.
+    struct Spelling {
+        test_support::TempDir folder{"vorlinth-cli-cwd"};
+        std::string given;
+        vorlinth_domain::UniqueFd lock;
+    };
+    Spelling spellings[2];
     for (const bool bare : {false, true}) {
-        const test_support::TempDir folder("vorlinth-cli-cwd");
-        cwd = folder.path();
-        const fs::path file = folder / "t.json";
-        const std::string given = bare ? file.filename().string() : file.string();
-        SCOPED_TRACE(given);
-        ASSERT_EQ(run({"--data-file", given, "tag-add", "one"}, false).exit_code, 0);
+        auto& spelling = spellings[bare ? 1 : 0];
+        const fs::path file = spelling.folder / "t.json";
+        spelling.given = bare ? file.filename().string() : file.string();
+        ASSERT_EQ(run_from(spelling.folder.path(), {"--data-file", spelling.given, "tag-add", "one"}, false).exit_code,
+                  0)
+            << spelling.given;
         const std::string lock_path = file.string() + ".lock";
-        vorlinth_domain::UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-        ASSERT_TRUE(lock.valid());
-        ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
-        const auto started = std::chrono::steady_clock::now();
-        const auto locked = run({"--data-file", given, "tag-add", "two"}, false);
-        const auto waited = std::chrono::steady_clock::now() - started;
-        lock.reset();
-        EXPECT_EQ(locked.exit_code, 4);
-        EXPECT_EQ(locked.out, "");
-        EXPECT_EQ(locked.err, "Error: the vault is being changed by another program; try again\n");
+        spelling.lock = vorlinth_domain::UniqueFd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        ASSERT_TRUE(spelling.lock.valid());
+        ASSERT_EQ(::flock(spelling.lock.get(), LOCK_EX), 0);
+    }
+    struct Locked {
+        test_support::ProcessResult result;
+        std::chrono::steady_clock::duration waited;
+    };
+    std::future<Locked> locked[2];
+    for (int i = 0; i < 2; ++i) {
+        locked[i] = std::async(std::launch::async, [this, &spelling = spellings[i]] {
+            const auto started = std::chrono::steady_clock::now();
+            auto result = run_from(spelling.folder.path(), {"--data-file", spelling.given, "tag-add", "two"}, false);
+            return Locked{std::move(result), std::chrono::steady_clock::now() - started};
+        });
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto& spelling = spellings[i];
+        SCOPED_TRACE(spelling.given);
+        const auto [result, waited] = locked[i].get();
+        spelling.lock.reset();
+        EXPECT_EQ(result.exit_code, 4);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Error: the vault is being changed by another program; try again\n");
         EXPECT_GE(waited, std::chrono::seconds(5));
-        EXPECT_EQ(run({"--data-file", given, "tag-add", "two"}, false).exit_code, 0);
+        EXPECT_EQ(run_from(spelling.folder.path(), {"--data-file", spelling.given, "tag-add", "two"}, false).exit_code,
+                  0);
     }
 }
 

@@ -9,23 +9,28 @@
 #include <string_view>
 #include <utility>
 
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_ssh/public_key.hpp"
 
 namespace vorlinth_desktop::testing {
 
-// The preferences folder of one test: "ui.json" is saved there.
+// The preferences folder of one test: "ui.json" is saved there, and
+// VORLINTH_CONFIG_DIR is as it was before once the object is gone.
 class PrefsFolder {
 public:
-    PrefsFolder() { ::setenv("VORLINTH_CONFIG_DIR", dir_.path().c_str(), 1); }
-    ~PrefsFolder() { ::unsetenv("VORLINTH_CONFIG_DIR"); }
+    PrefsFolder() = default;
     PrefsFolder(const PrefsFolder&) = delete;
     PrefsFolder& operator=(const PrefsFolder&) = delete;
     const std::filesystem::path& path() const { return dir_.path(); }
+    // Names another folder (one that cannot hold the file, say) until the
+    // next call or the object's end.
+    void point_at(const std::filesystem::path& folder) const { variable_.set(folder.string()); }
 
 private:
     test_support::TempDir dir_{"vorlinth-desktop-ui-prefs"};
+    test_support::ScopedEnv variable_{"VORLINTH_CONFIG_DIR", dir_.path().string()};
 };
 
 // An app without a machine: no serial ports unless given, the default steps.

@@ -21,23 +21,20 @@
 namespace vorlinth_desktop::testing {
 
 // The built program on an X server of its own, in a light Korean window
-// at the screen's top left, driven by X input. The toolkit draws a frame
-// after input that moved the pointer; a click's outcome shows once the
-// pointer moves again, which `settle` does.
+// at the screen's top left, driven by X input. The window draws the frame
+// that follows input by itself: the waits only look, and nothing moves the
+// pointer unless a test asks for it with `wiggle`.
 struct DesktopOnXRun {
     test_support::XvfbServer server;
     test_support::TempDir home{"vorlinth-desktop-on-x"};
     const test_support::X11Probe::Geometry place{0, 0, 1180, 760};
+    std::optional<ProbesOnX> probes_on_x;
     std::optional<test_support::ChildProcess> child;
     std::optional<test_support::X11Probe> probe;
     std::optional<XTestInput> x;
     std::optional<std::uint32_t> window;
 
-    ~DesktopOnXRun() {
-        child.reset();
-        ::unsetenv("DISPLAY");
-        ::unsetenv("XAUTHORITY");
-    }
+    ~DesktopOnXRun() { child.reset(); }
     // The data file's folder, which holds the program's known_hosts too.
     std::filesystem::path data_folder() const { return home / "data" / "kestrune" / "ssh"; }
     std::filesystem::path data_file() const { return data_folder() / "vault.json"; }
@@ -58,7 +55,7 @@ struct DesktopOnXRun {
         test_support::ProcessOptions options = program_on_x_options(server, home.path());
         for (const auto& [k, v] : env)
             options.env[k] = v;
-        connect_test_to_x(server);
+        probes_on_x.emplace(server);
         child.emplace(std::vector<std::string>{program}, home / "log.txt", options);
         probe.emplace();
         x.emplace(server.display());
@@ -78,21 +75,19 @@ struct DesktopOnXRun {
     }
     std::string log() const { return test_support::read_file(home / "log.txt"); }
     ui_toolkit::Image shot() { return x->capture(place); }
-    // Moves the pointer a little and back, so that the window draws the
-    // frame after the last input.
-    void settle(int px, int py) {
+    // Moves the pointer a little and back: frames for a test that looks at
+    // what stays while they come.
+    void wiggle(int px, int py) {
         x->move(px + 1, py + 1);
         x->move(px, py);
     }
-    // Waits until `done` holds of the window's picture, moving the pointer
-    // beside (`px`, `py`) so that frames keep coming.
-    bool wait_for_shot(int px, int py, const std::function<bool(const ui_toolkit::Image&)>& done,
+    // Waits until `done` holds of the window's picture, without any input:
+    // a change that needs the pointer to move before it shows fails here.
+    bool wait_for_shot(const std::function<bool(const ui_toolkit::Image&)>& done,
                        std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
         ui_toolkit::Image last;
-        int wiggle = 0;
         return wait_until(
             [&] {
-                if (++wiggle % 20 == 0) settle(px, py);
                 last = shot();
                 return last.width == place.width && done(last);
             },
@@ -102,11 +97,12 @@ struct DesktopOnXRun {
 
 // Where a widget lies in the program's window: found on the same window
 // drawn headless in this process at the same size (the same layout), after
-// `setup` brought it on screen. Each call draws a fresh window.
+// `setup` brought it on screen, on `location`'s data file (a session tab
+// draws its terminal only with one). Each call draws a fresh window.
 inline std::optional<ui_toolkit::Rect> headless_place(
-    const std::function<void(FrameWindow&)>& setup,
+    DataLocation location, const std::function<void(FrameWindow&)>& setup,
     const std::function<const ui_toolkit::AccessNode*(const FrameWindow&)>& find) {
-    FrameWindow w(1180);
+    FrameWindow w(std::move(location), 1180);
     setup(w);
     for (int i = 0; i < 4; ++i)
         w.frame(0.5);
@@ -114,6 +110,11 @@ inline std::optional<ui_toolkit::Rect> headless_place(
     EXPECT_NE(node, nullptr);
     if (!node) return std::nullopt;
     return node->rect;
+}
+inline std::optional<ui_toolkit::Rect> headless_place(
+    const std::function<void(FrameWindow&)>& setup,
+    const std::function<const ui_toolkit::AccessNode*(const FrameWindow&)>& find) {
+    return headless_place(std::string("no data file"), setup, find);
 }
 
 // Pixels of a region whose colour passes `test`.

@@ -32,7 +32,8 @@ inline const std::vector<std::string> app_shutdown_trace = {"close requested",
 
 // The headless application, on an offscreen screen of 1600 x 1000 (Qt's
 // own 800 x 600 is smaller than the windows under test). One per process:
-// the first call decides the screen.
+// the first call decides the screen, and QT_QPA_PLATFORM keeps naming it
+// for the rest of the process, so that every later application gets it too.
 inline std::unique_ptr<ui_toolkit::Application> headless_app() {
     static const std::filesystem::path screen = [] {
         auto path = std::filesystem::temp_directory_path() /

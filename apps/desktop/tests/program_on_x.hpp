@@ -12,6 +12,7 @@
 
 #include "desktop_test_support.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
 
@@ -34,21 +35,23 @@ inline test_support::ProcessOptions program_on_x_options(const test_support::Xvf
     return options;
 }
 
-// The test's own probes connect to the server as any client does.
-inline void connect_test_to_x(const test_support::XvfbServer& server) {
-    for (const auto& [k, v] : server.env())
-        ::setenv(k.c_str(), v.c_str(), 1);
-}
+// The test's own probes connect to the server as any client does: DISPLAY
+// and XAUTHORITY name it while this lives, and are as before after.
+class ProbesOnX {
+public:
+    explicit ProbesOnX(const test_support::XvfbServer& server)
+        : display_("DISPLAY", server.env().at("DISPLAY")), xauthority_("XAUTHORITY", server.env().at("XAUTHORITY")) {}
+
+private:
+    test_support::ScopedEnv display_;
+    test_support::ScopedEnv xauthority_;
+};
 
 // The desktop program on an X server of its own, with its settings, data
 // folder ("data/kestrune/ssh" in `home`) and log in a fresh folder.
 struct DesktopOnX {
     explicit DesktopOnX(const std::string& name) : home(name) {}
-    ~DesktopOnX() {
-        child.reset();
-        ::unsetenv("DISPLAY");
-        ::unsetenv("XAUTHORITY");
-    }
+    ~DesktopOnX() { child.reset(); }
 
     std::filesystem::path data_folder() const { return home / "data" / "kestrune" / "ssh"; }
     std::filesystem::path data_file() const { return data_folder() / "vault.json"; }
@@ -62,7 +65,7 @@ struct DesktopOnX {
         test_support::ProcessOptions options = program_on_x_options(server, home.path());
         for (const auto& [name, value] : env)
             options.env[name] = value;
-        connect_test_to_x(server);
+        probes_on_x.emplace(server);
         wrapper.push_back(program);
         child = std::make_unique<test_support::ChildProcess>(wrapper, home / "log.txt", options);
     }
@@ -75,6 +78,7 @@ struct DesktopOnX {
 
     test_support::XvfbServer server;
     test_support::TempDir home;
+    std::optional<ProbesOnX> probes_on_x;
     std::unique_ptr<test_support::ChildProcess> child;
 };
 

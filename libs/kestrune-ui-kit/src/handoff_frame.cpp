@@ -20,62 +20,68 @@ namespace {
 
 // Written by the painter, read by the frame that follows: both on the GUI
 // thread today, but a renderer on a thread of its own must not tear it.
-struct PresentBoard {
+struct HandoffPresentBoard {
     std::mutex mutex;
     std::optional<PresentRecord> last;
 };
 
-PresentBoard& board() {
-    static PresentBoard instance;
+HandoffPresentBoard& handoff_present_board() {
+    static HandoffPresentBoard instance;
     return instance;
 }
 
-int physical(float points, float pixels_per_point) {
+int handoff_physical_pixels(float points, float pixels_per_point) {
     const float px = std::round(points * pixels_per_point);
     return std::isfinite(px) && px > 0 ? static_cast<int>(px) : 0;
 }
 
+struct HandoffTraceFileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+// The trace's open file, closed when it is let go.
+using HandoffTraceFileHandle = std::unique_ptr<std::FILE, HandoffTraceFileClose>;
+
 // The trace's file and clock start, both taken on first use.
-struct TraceFile {
+struct HandoffTraceState {
     std::mutex mutex;
     bool opened = false;
-    std::FILE* file = nullptr;
+    HandoffTraceFileHandle file;
     std::chrono::steady_clock::time_point start{};
 };
 
 // Never destroyed: a thread's last line may come after the exit handlers.
-TraceFile& trace_state() {
-    static auto* instance = new TraceFile;
+HandoffTraceState& handoff_trace_state() {
+    static auto* instance = new HandoffTraceState;
     return *instance;
 }
 
 // Under the state's lock. Opened once and kept for the process (lines of a
 // slow start must not be lost to a close), or until a test forgets it.
-std::FILE* open_trace_file(TraceFile& t) {
+std::FILE* open_handoff_trace_file(HandoffTraceState& t) {
     if (!t.opened) {
         t.opened = true;
         t.start = std::chrono::steady_clock::now();
         const char* path = std::getenv("KESTRUNE_HANDOFF_TRACE");
-        if (path && *path) t.file = std::fopen(path, "a");
+        if (path && *path) t.file.reset(std::fopen(path, "a"));
     }
-    return t.file;
+    return t.file.get();
 }
 
 }  // namespace
 
 void handoff_trace(std::string_view line) {
     const std::uint64_t ms = handoff_trace_elapsed_ms();
-    TraceFile& t = trace_state();
+    HandoffTraceState& t = handoff_trace_state();
     std::lock_guard lock(t.mutex);
-    std::FILE* file = open_trace_file(t);
+    std::FILE* file = open_handoff_trace_file(t);
     if (!file) return;
     fmt::print(file, "[{:>6}ms] {}\n", ms, line);
     std::fflush(file);
 }
 
 std::optional<PresentRecord> present_record() {
-    std::lock_guard lock(board().mutex);
-    return board().last;
+    std::lock_guard lock(handoff_present_board().mutex);
+    return handoff_present_board().last;
 }
 
 void paint_handoff_frame(ui_toolkit::Ui& ui, bool dark) {
@@ -85,15 +91,16 @@ void paint_handoff_frame(ui_toolkit::Ui& ui, bool dark) {
     // A new callback object each frame: the painter repaints it, so every
     // cover reaches the screen and is counted.
     auto probe = std::make_shared<const ui_toolkit::PaintCallback>([now_ms](const ui_toolkit::PaintCallbackInfo& info) {
-        std::lock_guard lock(board().mutex);
+        HandoffPresentBoard& board = handoff_present_board();
+        std::lock_guard lock(board.mutex);
         PresentRecord next;
-        next.count = board().last ? board().last->count + 1 : 1;
+        next.count = board.last ? board.last->count + 1 : 1;
         next.surface_width = info.surface_width;
         next.surface_height = info.surface_height;
-        next.window_width = physical(info.rect.width(), info.pixels_per_point);
-        next.window_height = physical(info.rect.height(), info.pixels_per_point);
+        next.window_width = handoff_physical_pixels(info.rect.width(), info.pixels_per_point);
+        next.window_height = handoff_physical_pixels(info.rect.height(), info.pixels_per_point);
         next.time_ms = now_ms;
-        board().last = next;
+        board.last = next;
     });
     ui.painter().callback(screen, std::move(probe));
 }
@@ -103,24 +110,24 @@ void paint_handoff_frame(ui_toolkit::Ui& ui, bool dark) {
 namespace kestrune_ui_kit {
 
 bool handoff_trace_enabled() {
-    TraceFile& t = trace_state();
+    HandoffTraceState& t = handoff_trace_state();
     std::lock_guard lock(t.mutex);
-    return open_trace_file(t) != nullptr;
+    return open_handoff_trace_file(t) != nullptr;
 }
 
 namespace {
-std::atomic<HandoffTraceClock> trace_clock{nullptr};
+std::atomic<HandoffTraceClock> handoff_trace_test_clock{nullptr};
 }  // namespace
 
 void set_handoff_trace_clock(HandoffTraceClock clock) {
-    trace_clock = clock;
+    handoff_trace_test_clock = clock;
 }
 
 std::uint64_t handoff_trace_elapsed_ms() {
-    if (const HandoffTraceClock clock = trace_clock.load()) return clock();
-    TraceFile& t = trace_state();
+    if (const HandoffTraceClock clock = handoff_trace_test_clock.load()) return clock();
+    HandoffTraceState& t = handoff_trace_state();
     std::lock_guard lock(t.mutex);
-    open_trace_file(t);
+    open_handoff_trace_file(t);
     const auto elapsed = std::chrono::steady_clock::now() - t.start;
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
@@ -128,11 +135,10 @@ std::uint64_t handoff_trace_elapsed_ms() {
 namespace detail {
 
 void forget_handoff_trace_file() {
-    trace_clock = nullptr;
-    TraceFile& t = trace_state();
+    handoff_trace_test_clock = nullptr;
+    HandoffTraceState& t = handoff_trace_state();
     std::lock_guard lock(t.mutex);
-    if (t.file) std::fclose(t.file);
-    t.file = nullptr;
+    t.file.reset();
     t.opened = false;
 }
 

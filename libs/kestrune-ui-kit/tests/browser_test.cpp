@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "open_descriptors.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace kestrune_ui_kit::browser {
@@ -15,38 +16,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedBrowserEnv {
-public:
-    ScopedBrowserEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedBrowserEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedBrowserEnv(const ScopedBrowserEnv&) = delete;
-    ScopedBrowserEnv& operator=(const ScopedBrowserEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 // A folder of fake openers put first on PATH, with the log in a folder of its own.
 class BrowserOpenerTest : public ::testing::Test {
 protected:
     test_support::TempDir bin_{"browser-bin"};
     test_support::TempDir runtime_{"browser-run"};
-    ScopedBrowserEnv path_{"PATH", bin_.path().string() + ":/usr/bin:/bin"};
-    ScopedBrowserEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path().string()};
-    ScopedBrowserEnv capture_{"KESTRUNE_CAPTURE", std::nullopt};
+    test_support::ScopedEnv path_{"PATH", bin_.path().string() + ":/usr/bin:/bin"};
+    test_support::ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path().string()};
+    test_support::ScopedEnv capture_{"KESTRUNE_CAPTURE", std::nullopt};
 
     // A fake opener that records its arguments, one a line, then runs `tail`.
     void fake(const std::string& name, const std::string& tail) {
@@ -184,8 +161,8 @@ TEST_F(BrowserOpenerTest, OpenerStillRunningCountsAsWorked) {
 TEST_F(BrowserOpenerTest, ChildGetsNoStreamsAndNoAppImageOverrides) {
     fake("show-env", "/usr/bin/env > '" + (bin_ / "env.out").string() + "'; ls -l /proc/$$/fd/0 /proc/$$/fd/2 > '" +
                          (bin_ / "fd.out").string() + "'");
-    ScopedBrowserEnv appimage{"APPIMAGE", "/opt/app.AppImage"};
-    ScopedBrowserEnv library{"LD_LIBRARY_PATH", "/nowhere"};
+    test_support::ScopedEnv appimage{"APPIMAGE", "/opt/app.AppImage"};
+    test_support::ScopedEnv library{"LD_LIBRARY_PATH", "/nowhere"};
     EXPECT_TRUE(run_opener(CommandOpener{"show-env", {"https://e.org"}}));
     const auto environment = test_support::read_file(bin_ / "env.out");
     EXPECT_EQ(environment.find("LD_LIBRARY_PATH="), std::string::npos);
@@ -194,7 +171,7 @@ TEST_F(BrowserOpenerTest, ChildGetsNoStreamsAndNoAppImageOverrides) {
     EXPECT_EQ(streams.find("pipe:"), std::string::npos) << streams;
     EXPECT_NE(streams.find("-> /dev/null"), std::string::npos) << streams;
 
-    ScopedBrowserEnv outside{"APPIMAGE", std::nullopt};
+    test_support::ScopedEnv outside{"APPIMAGE", std::nullopt};
     EXPECT_TRUE(run_opener(CommandOpener{"show-env", {"https://e.org"}}));
     EXPECT_NE(test_support::read_file(bin_ / "env.out").find("LD_LIBRARY_PATH=/nowhere"), std::string::npos);
 }
@@ -225,13 +202,13 @@ TEST_F(BrowserOpenerTest, LogFileIsPrivateRefusesLinksAndStartsOverWhenLarge) {
 }
 
 TEST_F(BrowserOpenerTest, LogFolderFallsBackToTheUserCache) {
-    ScopedBrowserEnv no_runtime{"XDG_RUNTIME_DIR", std::nullopt};
-    ScopedBrowserEnv cache{"XDG_CACHE_HOME", "/c"};
+    test_support::ScopedEnv no_runtime{"XDG_RUNTIME_DIR", std::nullopt};
+    test_support::ScopedEnv cache{"XDG_CACHE_HOME", "/c"};
     EXPECT_EQ(log_path(), "/c/kestrune-open-url.log");
-    ScopedBrowserEnv no_cache{"XDG_CACHE_HOME", std::nullopt};
-    ScopedBrowserEnv home{"HOME", "/h"};
+    test_support::ScopedEnv no_cache{"XDG_CACHE_HOME", std::nullopt};
+    test_support::ScopedEnv home{"HOME", "/h"};
     EXPECT_EQ(log_path(), "/h/.cache/kestrune-open-url.log");
-    ScopedBrowserEnv relative_runtime{"XDG_RUNTIME_DIR", "relative"};
+    test_support::ScopedEnv relative_runtime{"XDG_RUNTIME_DIR", "relative"};
     EXPECT_EQ(log_path(), "/h/.cache/kestrune-open-url.log");
 }
 
@@ -245,7 +222,7 @@ TEST_F(BrowserOpenerTest, OpenLaunchesOnlyOnTheMainThreadOutsideCaptureMode) {
     ASSERT_TRUE(std::holds_alternative<Skipped>(*elsewhere));
     EXPECT_EQ(std::get<Skipped>(*elsewhere).address, "https://e.org");
     {
-        ScopedBrowserEnv capture{"KESTRUNE_CAPTURE", "1"};
+        test_support::ScopedEnv capture{"KESTRUNE_CAPTURE", "1"};
         EXPECT_TRUE(std::holds_alternative<Skipped>(open("https://e.org")));
         EXPECT_FALSE(open_url("https://e.org"));
     }

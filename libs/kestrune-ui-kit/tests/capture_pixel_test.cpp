@@ -5,6 +5,7 @@
 #include "../../ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/pixel.hpp"
+#include "test_support/scoped_env.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit {
@@ -15,11 +16,6 @@ using ui_toolkit::Rect;
 using ui_toolkit::RectShape;
 using ui_toolkit::Ui;
 
-struct CaptureEnv {
-    explicit CaptureEnv(const char* value) { setenv("KESTRUNE_CAPTURE", value, 1); }
-    ~CaptureEnv() { unsetenv("KESTRUNE_CAPTURE"); }
-};
-
 TEST(CaptureMode, VariableValues) {
     const std::pair<const char*, bool> cases[] = {
         {"1", true}, {" 1\t", true}, {"\u00a01\u3000", true}, {"true", false},  {"01", false}, {"1 1", false},
@@ -27,15 +23,14 @@ TEST(CaptureMode, VariableValues) {
     };
     for (auto [value, on] : cases)
         EXPECT_EQ(capture_mode_from(value), on) << (value ? value : "(unset)");
-    {
-        CaptureEnv env(" 1 ");
-        EXPECT_TRUE(capture_mode_enabled());
-    }
+    const test_support::ScopedEnv env("KESTRUNE_CAPTURE", std::nullopt);
     EXPECT_FALSE(capture_mode_enabled());
+    env.set(" 1 ");
+    EXPECT_TRUE(capture_mode_enabled());
 }
 
 TEST(CaptureMode, EachWindowGoesToTheBottomOnceInItsThirdFrame) {
-    CaptureEnv env("1");
+    const test_support::ScopedEnv env("KESTRUNE_CAPTURE", "1");
     ui_toolkit::testing::Harness h;
     auto levels = [](const ui_toolkit::FrameOutput& out) {
         int n = 0;
@@ -79,9 +74,10 @@ TEST(CaptureMode, OffscreenWindowsAndFetches) {
         {"ftp://x", true},
         {"file:///tmp/x", true},
     };
+    const test_support::ScopedEnv env("KESTRUNE_CAPTURE", std::nullopt);
     for (auto [source, permitted] : under_capture)
         EXPECT_TRUE(capture_permits_fetch(source)) << source << ": capture mode off";
-    CaptureEnv env("1");
+    env.set("1");
     for (auto [source, permitted] : under_capture)
         EXPECT_EQ(capture_permits_fetch(source), permitted) << source;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
 
@@ -31,20 +32,16 @@ TEST(KitHandoffTraceText, RectsAndPaints) {
 // it and leaves it so, whether its program runs it alone or with the others.
 class KitHandoffTrace : public ::testing::Test {
 protected:
-    void SetUp() override {
-        unsetenv("KESTRUNE_HANDOFF_TRACE");
-        reset_handoff_trace();
-    }
-    void TearDown() override {
-        unsetenv("KESTRUNE_HANDOFF_TRACE");
-        reset_handoff_trace();
-    }
+    void SetUp() override { reset_handoff_trace(); }
+    void TearDown() override { reset_handoff_trace(); }
+
+    const test_support::ScopedEnv trace_variable{"KESTRUNE_HANDOFF_TRACE", std::nullopt};
 };
 
 TEST_F(KitHandoffTrace, AttachOnceThenPassLines) {
     test_support::TempDir folder{"handoff-trace"};
     const auto file = folder / "trace.txt";
-    setenv("KESTRUNE_HANDOFF_TRACE", file.c_str(), 1);
+    trace_variable.set(file.string());
     ASSERT_TRUE(handoff_trace_enabled()) << "the sink was opened before this test set the variable";
 
     auto created = ui_toolkit::Application::create({.headless = true});
@@ -76,7 +73,7 @@ std::uint64_t fake_trace_clock() {
 TEST_F(KitHandoffTrace, PassLinesOnlyInTheFirst3999MsAfterTheOrigin) {
     test_support::TempDir folder{"handoff-cutoff"};
     const auto file = folder / "trace.txt";
-    setenv("KESTRUNE_HANDOFF_TRACE", file.c_str(), 1);
+    trace_variable.set(file.string());
     set_handoff_trace_clock(fake_trace_clock);
     fake_trace_now = 42;
     handoff_trace("first");
@@ -129,7 +126,6 @@ TEST_F(KitHandoffTrace, HandoffLineFormat) {
 }
 
 TEST_F(KitHandoffTrace, UnsetWritesNothing) {
-    unsetenv("KESTRUNE_HANDOFF_TRACE");
     EXPECT_FALSE(handoff_trace_enabled());
     auto created = ui_toolkit::Application::create({.headless = true});
     ASSERT_TRUE(created);

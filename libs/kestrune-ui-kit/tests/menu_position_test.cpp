@@ -6,6 +6,7 @@
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace kestrune_ui_kit {
@@ -17,8 +18,7 @@ using ui_toolkit::Rect;
 struct PositionStore {
     test_support::TempDir dir{"kit-menu-position"};
     std::filesystem::path file = dir / "prefs" / "color-themes.json";
-    PositionStore() { setenv("KESTRUNE_THEME_STORE", file.c_str(), 1); }
-    ~PositionStore() { unsetenv("KESTRUNE_THEME_STORE"); }
+    test_support::ScopedEnv variable{"KESTRUNE_THEME_STORE", file.string()};
     void put(std::string_view text) {
         std::filesystem::create_directories(file.parent_path());
         test_support::write_file(file, text);

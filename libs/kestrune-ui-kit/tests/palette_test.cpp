@@ -6,6 +6,7 @@
 
 #include "kestrune_ui_kit/motion.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
+#include "test_support/scoped_env.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {
@@ -131,7 +132,7 @@ TEST(KitPalette, CurrentPaletteFollowsLibraryThemeThenThemeIdThenStyle) {
 TEST(KitPalette, ThemeStyleValues) {
     ui_toolkit::Context ctx;
     set_selected_theme_id(ctx, 5);
-    unsetenv("VORLINTH_OFFSCREEN");
+    const test_support::ScopedEnv offscreen("VORLINTH_OFFSCREEN", std::nullopt);
     apply_theme_style(ctx, 2, false);
     const ui_toolkit::Style& s = ui_toolkit::style(ctx);
     const Palette& m = builtin_theme_row(5);
@@ -198,10 +199,10 @@ TEST(KitPalette, ThemeStyleValues) {
 
     // Dark: dark preset and alphas; any VORLINTH_OFFSCREEN value stops the
     // cursor blinking; reduced motion zeroes the animation time.
-    setenv("VORLINTH_OFFSCREEN", "0", 1);
+    offscreen.set("0");
     ctx.set_reduced_motion(true);
     apply_theme_style(ctx, 1, true);
-    unsetenv("VORLINTH_OFFSCREEN");
+    offscreen.set(std::nullopt);
     const auto& d = ui_toolkit::style(ctx);
     EXPECT_TRUE(d.visuals.dark_mode);
     EXPECT_EQ(d.visuals.window_shadow.color.a, 140);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "open_descriptors.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 
@@ -33,18 +34,16 @@ Category category_of(const Error& e) {
 }
 
 TEST(PrefsStore, PathFromTheOverrideOrAppData) {
-    unsetenv("KESTRUNE_THEME_STORE");
-    unsetenv("APPDATA");
+    const test_support::ScopedEnv store_variable("KESTRUNE_THEME_STORE", std::nullopt);
+    const test_support::ScopedEnv app_data("APPDATA", std::nullopt);
     auto none = color_theme_store_path();
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message(), "사용자 설정 경로를 찾을 수 없습니다");
     EXPECT_EQ(category_of(none.error()), Category::NotFound);
-    setenv("APPDATA", "/roaming", 1);
+    app_data.set("/roaming");
     EXPECT_EQ(color_theme_store_path().value(), "/roaming/kestrune/preferences/color-themes.json");
-    setenv("KESTRUNE_THEME_STORE", "relative/x.json", 1);
+    store_variable.set("relative/x.json");
     EXPECT_EQ(color_theme_store_path().value(), "relative/x.json") << "taken unchanged";
-    unsetenv("KESTRUNE_THEME_STORE");
-    unsetenv("APPDATA");
 }
 
 TEST(PrefsStore, ReadsOnlyItsOwnFormat) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
+#include "test_support/scoped_env.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {
@@ -188,11 +189,11 @@ TEST(Splash, GlowSweepAndBarMoveOnlyWithFullMotion) {
         bool capture;
     };
     for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
-        if (c.capture) setenv("KESTRUNE_CAPTURE", "1", 1);
+        test_support::ScopedEnv capture("KESTRUNE_CAPTURE", c.capture ? std::optional<std::string>("1") : std::nullopt);
         Splash sp;
         sp.h.ctx.set_reduced_motion(c.reduced);
         sp.s = splash::create(sp.h.ctx, "v1", light_logo, dark_logo);
-        unsetenv("KESTRUNE_CAPTURE");
+        capture.set(std::nullopt);
         const bool animate = !c.reduced && !c.capture;
         EXPECT_EQ(sp.s.animate, animate);
         sp.run_until(1.0);  // the glow's and the sweep's middle
@@ -269,15 +270,16 @@ TEST(Splash, MovesToTheSavedWorkAreaBeforeItShows) {
     EXPECT_DOUBLE_EQ(sp.s.started, sp.h.now) << "its time starts after the placement";
 
     // Plans the splash keeps: a key or a work area; nothing under capture mode.
+    test_support::ScopedEnv capture("KESTRUNE_CAPTURE", std::nullopt);
     Splash other;
     splash::take_restore(other.s, {.position = PixelPoint{1, 1}});
     EXPECT_FALSE(other.s.restore);
     splash::take_restore(other.s, {.monitor = 5});
     EXPECT_TRUE(other.s.restore);
-    setenv("KESTRUNE_CAPTURE", "1", 1);
+    capture.set("1");
     Splash captured;
     splash::take_restore(captured.s, {.monitor = 5});
-    unsetenv("KESTRUNE_CAPTURE");
+    capture.set(std::nullopt);
     EXPECT_FALSE(captured.s.restore);
 }
 

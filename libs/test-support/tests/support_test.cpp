@@ -21,6 +21,34 @@ TEST(TempDir, IsRemovedWithItsContents) {
     EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
+// Whatever the variable was before (a value, empty, or absent) comes back,
+// whether the guard set it, emptied it or removed it, and after it changed it
+// again.
+TEST(ScopedEnv, PutsBackTheValueOrTheAbsenceFromBefore) {
+    const char* name = "VORLINTH_SCOPED_ENV_TEST";
+    const std::optional<std::string> states[] = {std::nullopt, "before", ""};
+    for (const auto& before : states) {
+        for (const auto& during : states) {
+            SCOPED_TRACE(before.value_or("(unset)") + " -> " + during.value_or("(unset)"));
+            ts::ScopedEnv outer(name, before);
+            {
+                ts::ScopedEnv guard(name, during);
+                const char* now = std::getenv(name);
+                EXPECT_EQ(now != nullptr, during.has_value());
+                if (now) EXPECT_EQ(now, *during);
+                guard.set("again");
+                EXPECT_STREQ(std::getenv(name), "again");
+                guard.set(std::nullopt);
+                EXPECT_EQ(std::getenv(name), nullptr);
+            }
+            const char* after = std::getenv(name);
+            ASSERT_EQ(after != nullptr, before.has_value());
+            if (after) EXPECT_EQ(after, *before);
+        }
+    }
+    EXPECT_EQ(std::getenv(name), nullptr);
+}
+
 TEST(RunProcess, CollectsOutputExitCodeAndInput) {
     ts::ProcessOptions options;
     options.stdin_data = "in";
@@ -56,19 +84,4 @@ TEST(Ports, WaitsForAListenerAndGivesUpWithoutOne) {
     EXPECT_TRUE(ts::wait_for_port(port, 10s));
     server.stop();
     EXPECT_FALSE(server.running());
-}
-
-TEST(ScopedEnv, PutsTheOldValueOrItsAbsenceBack) {
-    const char* name = "VORLINTH_SCOPED_ENV_TEST";
-    ::unsetenv(name);
-    {
-        ts::ScopedEnv set(name, "one");
-        EXPECT_STREQ(std::getenv(name), "one");
-        {
-            ts::ScopedEnv removed(name, std::nullopt);
-            EXPECT_EQ(std::getenv(name), nullptr);
-        }
-        EXPECT_STREQ(std::getenv(name), "one");
-    }
-    EXPECT_EQ(std::getenv(name), nullptr);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "test_support/private_bus.hpp"
+#include "test_support/scoped_env.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace ui_toolkit {
@@ -46,11 +47,7 @@ QDBusMessage setting_changed(const QString& group, const QString& key, std::uint
 
 class SystemThemeWatchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The portal decides here, not the desktop the tests run on.
-        ::unsetenv("GTK_THEME");
-        ASSERT_TRUE(bus_.ready()) << bus_.error();
-    }
+    void SetUp() override { ASSERT_TRUE(bus_.ready()) << bus_.error(); }
 
     // A connection of its own, as another process would have.
     QDBusConnection connect(const char* name) {
@@ -91,6 +88,8 @@ protected:
         portal_thread_.wait();
     }
 
+    // The portal decides here, not the desktop the tests run on.
+    const test_support::ScopedEnv no_gtk_theme_{"GTK_THEME", std::nullopt};
     test_support::PrivateBus bus_;
     QThread portal_thread_;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "file_dialog_fakes.hpp"
+#include "test_support/scoped_env.hpp"
 
 namespace vorlinth_app_widgets {
 namespace {
@@ -16,13 +17,6 @@ using file_dialog_fakes::WakeCounter;
 // (a bus address where nothing listens).
 class ZenityFileDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* path = std::getenv("PATH");
-        saved_path_ = path ? path : "";
-        ::setenv("PATH", (zenity_.folder().string() + ":" + saved_path_).c_str(), 1);
-    }
-    void TearDown() override { ::setenv("PATH", saved_path_.c_str(), 1); }
-
     FileDialogOptions options() {
         return {wake_.callback(), "unix:path=" + (zenity_.folder() / "no-bus").string(), "zenity"};
     }
@@ -33,9 +27,14 @@ protected:
         return dialog.poll();
     }
 
+    static std::string path_after(const std::filesystem::path& folder) {
+        const char* path = std::getenv("PATH");
+        return folder.string() + ":" + (path ? path : "");
+    }
+
     FakeZenity zenity_;
     WakeCounter wake_;
-    std::string saved_path_;
+    const test_support::ScopedEnv path_{"PATH", path_after(zenity_.folder())};
 };
 
 TEST_F(ZenityFileDialogTest, ArgumentsCarryTheRequestAsIs) {

@@ -9,6 +9,7 @@
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/secret_service.hpp"
 #include "test_support/temp_dir.hpp"
 
@@ -82,11 +83,11 @@ TEST(FileReveal, AsksTheBusThenFallsBackToTheFolder) {
                                                    record.string() + ".tmp\" \"" + record.string() + "\"\n");
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+    test_support::ScopedEnv path("PATH", bin.string() + ":" + old_path);
 
     const std::filesystem::path file = "/tmp/설정 백업/a b.json";
     reveal::reveal_now(file);
-    ::setenv("PATH", old_path.c_str(), 1);
+    path.set(old_path);
 
     EXPECT_TRUE(reveal_log_has(monitor_log, "member=ShowItems"));
     EXPECT_TRUE(reveal_log_has(monitor_log, "string \"file:///tmp/%EC%84%A4%EC%A0%95%20%EB%B0%B1%EC%97%85/a%20b.json\""));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "test_support/rerun.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace vorlinth_desktop_prefs {
@@ -37,9 +38,6 @@ std::string corrupt_name_in(const std::filesystem::path& folder) {
 // Points VORLINTH_CONFIG_DIR at a fresh folder for the test.
 class PrefsFile : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("VORLINTH_CONFIG_DIR", dir_.path().c_str(), 1); }
-    void TearDown() override { ::unsetenv("VORLINTH_CONFIG_DIR"); }
-
     std::filesystem::path ui() const { return dir_ / "ui.json"; }
     std::filesystem::path backup() const { return dir_ / "ui.json.bak"; }
     std::vector<std::string> names() const { return names_in(dir_.path()); }
@@ -52,6 +50,7 @@ protected:
     }
 
     TempDir dir_;
+    test_support::ScopedEnv config_dir_{"VORLINTH_CONFIG_DIR", dir_.path().string()};
 };
 
 TEST_F(PrefsFile, NoFileAndNoBackupGiveTheDefaultsAndCreateNothing) {
@@ -192,7 +191,7 @@ TEST_F(PrefsFile, TheFirstSaveMakesTheBackupAndLaterSavesRotateIt) {
 }
 
 TEST_F(PrefsFile, ASaveReturnsItsFailure) {
-    ::setenv("VORLINTH_CONFIG_DIR", (dir_ / "a-file").c_str(), 1);
+    config_dir_.set((dir_ / "a-file").string());
     write_file(dir_ / "a-file", "");
     auto saved = save_ui_prefs(UiPrefs{});
     ASSERT_FALSE(saved);
@@ -204,7 +203,7 @@ TEST_F(PrefsFile, ASaveReturnsItsFailure) {
 
     UiPrefs not_utf8;
     not_utf8.lock_shortcut = "\xc3";
-    ::setenv("VORLINTH_CONFIG_DIR", dir_.path().c_str(), 1);
+    config_dir_.set(dir_.path().string());
     saved = save_ui_prefs(not_utf8);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message(), "text in `lock_shortcut` is not valid UTF-8");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace vorlinth_desktop_prefs {
@@ -12,10 +13,8 @@ namespace {
 
 class UpdateSettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("VORLINTH_CONFIG_DIR", dir_.path().c_str(), 1); }
-    void TearDown() override { ::unsetenv("VORLINTH_CONFIG_DIR"); }
-
     test_support::TempDir dir_;
+    test_support::ScopedEnv config_dir_{"VORLINTH_CONFIG_DIR", dir_.path().string()};
 };
 
 TEST_F(UpdateSettingsFile, LivesBesideTheInterfacePreferencesAndReadsBackWhatWasSaved) {
@@ -37,7 +36,7 @@ TEST_F(UpdateSettingsFile, LivesBesideTheInterfacePreferencesAndReadsBackWhatWas
 TEST_F(UpdateSettingsFile, AFolderThatCannotHoldTheFileIsAStorageError) {
     const auto blocker = dir_.path() / "plain-file";
     test_support::write_file(blocker, "x");
-    ::setenv("VORLINTH_CONFIG_DIR", blocker.c_str(), 1);
+    config_dir_.set(blocker.string());
     const auto saved = save_update_settings(UpdateSettings{});
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(saved.error().kind(), PrefsError::Kind::Storage);

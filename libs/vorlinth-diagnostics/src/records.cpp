@@ -2,15 +2,10 @@
 
 #include <array>
 
+#include "build_settings.hpp"
 #include "strict_object.hpp"
 #include "vorlinth_domain/json/codec.hpp"
 #include "vorlinth_domain/json/writer.hpp"
-
-// The build sets the report service's host; builds that do not (the fuzz
-// targets) use the maker's.
-#ifndef VORLINTH_REPORT_HOST
-#define VORLINTH_REPORT_HOST "reports.vorlinth.app"
-#endif
 
 namespace vorlinth_diagnostics {
 
@@ -105,7 +100,8 @@ DiagnosticsResult<std::string> finish(json::Writer& w, std::string& out) {
 }  // namespace
 
 std::string_view default_report_endpoint() {
-    static const std::string endpoint = std::string("https://") + VORLINTH_REPORT_HOST + "/api/telemetry/v2/reports";
+    static const std::string endpoint =
+        "https://" + std::string(detail::built_in_report_host()) + "/api/telemetry/v2/reports";
     return endpoint;
 }
 

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
+#include "build_settings.hpp"
 #include "vorlinth_diagnostics/report_queue.hpp"
 #include "vorlinth_domain/uuid.hpp"
-
-#ifndef VORLINTH_BUILD_COMMIT
-#define VORLINTH_BUILD_COMMIT "0000000000000000000000000000000000000000"
-#endif
 
 namespace vorlinth_diagnostics {
 
@@ -85,7 +82,8 @@ DiagnosticsResult<BuildInfo> make_build_info(std::string version, std::string bu
 
 DiagnosticsResult<BuildInfo> report_build_info(std::uint64_t memory_limit_bytes,
                                                std::optional<std::uint16_t> thread_count) {
-    return make_build_info(std::string(kProgramVersion), VORLINTH_BUILD_COMMIT, memory_limit_bytes, thread_count);
+    return make_build_info(std::string(kProgramVersion), std::string(detail::built_in_build_commit()),
+                           memory_limit_bytes, thread_count);
 }
 
 DiagnosticsResult<ErrorReportV2> build_report(bool consent, const std::string& report_id,

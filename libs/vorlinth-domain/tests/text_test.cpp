@@ -106,18 +106,24 @@ TEST(TextCase, UnicodeUpperUsesTheFullMappingOfTheRootLocale) {
 TEST(TextCase, UnicodeLowerIgnoresATurkishProcessLocale) {
     // The C library may lack a Turkish locale; ICU's default locale is what a
     // locale-sensitive mapping would read, so set both.
-    const std::string old_c_locale = std::setlocale(LC_ALL, nullptr);
+    // Both are the process's: they come back as they were, also when an
+    // ASSERT ends the test.
+    struct Locales {
+        std::string c;
+        std::string icu;
+        ~Locales() {
+            UErrorCode ignored = U_ZERO_ERROR;
+            uloc_setDefault(icu.c_str(), &ignored);
+            std::setlocale(LC_ALL, c.c_str());
+        }
+    } const previous{std::setlocale(LC_ALL, nullptr), uloc_getDefault()};
     std::setlocale(LC_ALL, "tr_TR.UTF-8");
     UErrorCode status = U_ZERO_ERROR;
-    const std::string old_icu_locale = uloc_getDefault();
     uloc_setDefault("tr_TR", &status);
     ASSERT_TRUE(U_SUCCESS(status));
 
     EXPECT_EQ(unicode_lower("\u039F\u0394\u039F\u03A3"), "\u03BF\u03B4\u03BF\u03C2");
     EXPECT_EQ(unicode_lower("I"), "i");  // a Turkish mapping would give dotless ı
-
-    uloc_setDefault(old_icu_locale.c_str(), &status);
-    std::setlocale(LC_ALL, old_c_locale.c_str());
 }
 
 TEST(TextUtf8, LossyDecodingReplacesEachMaximalSubpart) {

@@ -14,6 +14,7 @@
 
 #include "frame_end.hpp"
 #include "terminal_support.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/runtime.hpp"
 
@@ -31,7 +32,6 @@ constexpr std::string_view kToken = "0123456789abcdef0123456789abcdef0123456789a
 class HostSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("SHELL", "/bin/sh", 1);
         int ends[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
         host_socket_.assign(asio::local::stream_protocol(), ends[0]);
@@ -46,6 +46,8 @@ protected:
 
     Outcome result() { return vorlinth_local::testing::result_of(running_); }
 
+    // First, so that the shell is put back only after the runtime has stopped.
+    test_support::ScopedEnv shell_{"SHELL", "/bin/sh"};
     vorlinth_ssh::Runtime runtime_;
     HelperSocket host_socket_{runtime_.io()};
     std::optional<testing::FrameEnd> desktop_;
@@ -58,7 +60,7 @@ TEST_F(HostSessionTest, RunsTheShellAndEndsWithItsExitCode) {
     test_support::write_file(dir / "burst",
                              "#!/bin/sh\nstty size\nhead -c 30000 /dev/zero | tr '\\0' x\nprintf END\nexit 5\n");
     std::filesystem::permissions(dir / "burst", std::filesystem::perms::owner_all);
-    ::setenv("SHELL", (dir / "burst").c_str(), 1);
+    shell_.set((dir / "burst").string());
     desktop_->send_start(0, 0, R"({"profile":"posix"})");  // raised to 1 by 1
     std::string output;
     auto last = desktop_->collect_output(output);

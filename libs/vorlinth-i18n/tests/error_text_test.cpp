@@ -9,6 +9,7 @@
 
 #include "vorlinth_exchange/exchange_error.hpp"
 #include "vorlinth_i18n/error_messages.hpp"
+#include "vorlinth_i18n/languages.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_i18n {
@@ -210,6 +211,32 @@ TEST(ValidationErrorText, TextThatIsNoUtf8NamesItsField) {
     EXPECT_EQ(en(*localize_error(error)), "host name must be valid UTF-8 text");
     InLanguage german(De);
     EXPECT_EQ(user_error_text(error), "host name muss gültiger UTF-8-Text sein");
+}
+
+// Two records of one kind under one id: the sentence names the kind, in the
+// domain's own word, and the id as stored, alone and as the data file's load
+// reports it.
+TEST(ValidationErrorText, TwoRecordsUnderOneIdNameTheKindAndTheId) {
+    const auto error = ValidationError::duplicate_record_id("host", "67e55044-10b1-426f-9247-bb680e5fe0c8");
+    ASSERT_TRUE(localize_error(error));
+    EXPECT_EQ(ko(*localize_error(error)),
+              "데이터 파일에 ID가 67e55044-10b1-426f-9247-bb680e5fe0c8인 「host」 레코드가 둘 이상 있습니다");
+    EXPECT_EQ(en(*localize_error(error)),
+              "The data file holds more than one “host” record with the ID 67e55044-10b1-426f-9247-bb680e5fe0c8");
+    const std::string id = "0b9e7c1a-5f2d-4a8e-9c3b-1d2e3f4a5b6c";
+    const vorlinth_vault_service::VaultError loaded(StorageError(ValidationError::duplicate_record_id("snippet", id)));
+    const auto text = localize_error(loaded);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(ko(*text), "저장된 데이터가 올바르지 않습니다: 데이터 파일에 ID가 " + id +
+                             "인 「snippet」 레코드가 둘 이상 있습니다");
+    EXPECT_EQ(en(*text),
+              "Stored data is invalid: The data file holds more than one “snippet” record with the ID " + id);
+    // Every language keeps both.
+    for (std::size_t at = 0; at < kLanguageCount; ++at) {
+        const std::string rendered = text->render(static_cast<UiLanguage>(at));
+        EXPECT_NE(rendered.find("snippet"), std::string::npos) << rendered;
+        EXPECT_NE(rendered.find(id), std::string::npos) << rendered;
+    }
 }
 
 TEST(KeyboardInteractiveErrorText, CancelledAndFailedHaveTheirOwnSentences) {

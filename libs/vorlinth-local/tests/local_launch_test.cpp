@@ -5,10 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "terminal_support.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_local/local_shell.hpp"
@@ -74,26 +76,16 @@ TEST(LocalLaunchTest, ChecksTheSpecThenTheSizeThenTheShell) {
     EXPECT_EQ(validate_local_dimension(1), 1);
 }
 
+// Variables a test sets come back as they were when the test ends.
 class LocalEnvTest : public ::testing::Test {
 protected:
     void set(const char* name, const std::string& value) {
-        if (const char* old = std::getenv(name))
-            saved_.emplace_back(name, old);
-        else
-            saved_.emplace_back(name, std::nullopt);
-        ::setenv(name, value.c_str(), 1);
-    }
-    void TearDown() override {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
+        const auto [guard, added] = variables_.try_emplace(name, name, value);
+        if (!added) guard->second.set(value);
     }
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    std::map<std::string, test_support::ScopedEnv> variables_;
 };
 
 void write_executable(const fs::path& path, std::string_view text) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "terminal_support.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/runtime.hpp"
 
@@ -47,8 +48,6 @@ bool wait_for_end(const std::string& pid) {
 // size source and the cancellation token.
 class LocalSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("SHELL", "/bin/sh", 1); }
-
     std::future<Outcome> start(bool refuse_output = false, SpawnedLocalShell* given = nullptr) {
         SpawnedLocalShell shell;
         if (given) {
@@ -70,6 +69,8 @@ protected:
 
     void type(std::string_view text) { testing::type_text(keyboard_, text); }
 
+    // First, so that the shell is put back only after the runtime has stopped.
+    test_support::ScopedEnv shell_{"SHELL", "/bin/sh"};
     vorlinth_ssh::Runtime runtime_;
     testing::PrintedText printed_;
     vorlinth_domain::UniqueFd keyboard_;
@@ -86,7 +87,7 @@ TEST_F(LocalSessionTest, AllOutputOfAShellThatPrintsAndExitsArrives) {
     // session has read most of it, and the rest is queued at its exit.
     test_support::write_file(dir / "burst", "#!/bin/sh\nhead -c 300000 /dev/zero | tr '\\0' x\nprintf END\nexit 5\n");
     std::filesystem::permissions(dir / "burst", std::filesystem::perms::owner_all);
-    ::setenv("SHELL", (dir / "burst").c_str(), 1);
+    shell_.set((dir / "burst").string());
     auto running = start();
     auto result = testing::result_of(running);
     ASSERT_TRUE(result) << result.error().message();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "language_scope.hpp"
 #include "vorlinth_elevation/elevation_error.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_local/local_terminal_error.hpp"
@@ -15,13 +16,13 @@ namespace {
 // generic one for an error without a sentence), and the user's text in the
 // UI language.
 TEST(ConnectionErrorText, MessageDetailAndUserText) {
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    const testing::LanguageScope korean(vorlinth_i18n::UiLanguage::Ko);
     const auto serial = connection_error_text(vorlinth_serial::SerialError::timeout());
     EXPECT_EQ(serial,
               (ConnectionFailure{"시리얼 포트 작업 시간이 초과되었습니다", "Serial port operation timed out",
                                  "Serial port operation timed out\nSerial port operation timed out", false, false}));
 
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    const testing::LanguageScope english(vorlinth_i18n::UiLanguage::En);
     const auto pty = connection_error_text(vorlinth_local::LocalTerminalError::pty("gone"));
     EXPECT_EQ(pty, (ConnectionFailure{"Local PTY failed: gone", "local PTY failed: gone",
                                       "local PTY failed: gone\nLocal PTY failed: gone", false, false}));
@@ -32,7 +33,6 @@ TEST(ConnectionErrorText, MessageDetailAndUserText) {
     EXPECT_TRUE(ssh.retryable);
     EXPECT_FALSE(ssh.needs_decision);
     EXPECT_EQ(ssh.detail.rfind(ssh.message + "\n", 0), 0u);
-    vorlinth_i18n::set_ui_language(std::nullopt);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 
+#include "language_scope.hpp"
 #include "ssh_worker_fixture.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -25,8 +26,7 @@ using vorlinth_ssh::LoginMethod;
 // The texts below are the English table's.
 class CredentialResolution : public ::testing::Test {
 protected:
-    void SetUp() override { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En); }
-    void TearDown() override { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    const testing::LanguageScope english_{vorlinth_i18n::UiLanguage::En};
 
     std::expected<std::vector<ConnectTarget>, std::string> resolve(const vorlinth_domain::Uuid& host_id) {
         return resolve_connect_targets(*vault.save(), store, host_id, prompted);
@@ -247,7 +247,7 @@ TEST_F(CredentialResolution, AnIssuedCertificateNeedsItsKeyIdentityInItsOwnVault
 }
 
 TEST(SecretPromptPhase, AStoredPassphraseOrAPlainKeyAsksNothingAndAStoreFailureStops) {
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    const testing::LanguageScope english(vorlinth_i18n::UiLanguage::En);
     WorkerVault vault;
     auto key = vorlinth_ssh::PrivateKey::generate(vorlinth_ssh::KeyAlgorithm::Ed25519);
     const auto plain_path = vault.dir / "id_plain";
@@ -291,7 +291,6 @@ TEST(SecretPromptPhase, AStoredPassphraseOrAPlainKeyAsksNothingAndAStoreFailureS
         EXPECT_EQ(store.accounts_read,
                   std::vector<std::string>{vorlinth_secrets::identity_passphrase_account(marked.id)});
     }
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 
+#include "language_scope.hpp"
 #include "ssh_worker_fixture.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/session_forwards.hpp"
@@ -71,12 +72,10 @@ struct WatchedForward {
 class ForwardWatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
         auto built = build_native_runtime(2);
         ASSERT_TRUE(built);
         runtime.emplace(std::move(*built));
     }
-    void TearDown() override { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
 
     // Starts the watch on `forwards`; the future is ready when it returned.
     std::future<void> watch(std::vector<RunningForward> forwards) {
@@ -84,6 +83,8 @@ protected:
                               asio::use_future);
     }
 
+    // The texts the watch reports are read in English.
+    const testing::LanguageScope english_{vorlinth_i18n::UiLanguage::En};
     std::optional<NativeRuntime> runtime;
     std::pair<SessionEventSender, SessionEventReceiver> channel = session_event_channel();
     SessionEventSender& sender = channel.first;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "test_support/scoped_env.hpp"
 #include "vorlinth_sessions/session_lifecycle.hpp"
 #include "vorlinth_sessions/session_spawners.hpp"
 #include "vorlinth_terminal/row_text.hpp"
@@ -23,11 +24,13 @@ struct QuietNoticeSink : SessionNoticeSink {
 };
 
 class LocalSessionFrames {
+    // The shell is /bin/sh while the frames live; first, so that it is put
+    // back only after the session has ended.
+    test_support::ScopedEnv shell_{"SHELL", "/bin/sh"};
     NativeRuntime runtime_ = *build_native_runtime(2);
 
 public:
     LocalSessionFrames() {
-        ::setenv("SHELL", "/bin/sh", 1);
         auto [sender, receiver] = session_event_channel();
         auto handle = spawn_local_terminal(
             runtime_, {vorlinth_local::LocalShellProfile::Posix, std::nullopt, false}, false, std::move(sender),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "local_worker_harness.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_local/local_terminal_error.hpp"
@@ -22,12 +23,13 @@ using vorlinth_local::LocalTerminalSpec;
 
 const LocalTerminalSpec kPosixShellSpec{LocalShellProfile::Posix, std::nullopt, false};
 
-// $SHELL is a script of the test's: the worker starts it as the POSIX shell.
-void use_shell_script(const test_support::TempDir& dir, const std::string& body) {
+// $SHELL is a script of the test's while the returned guard lives: the worker
+// starts it as the POSIX shell.
+[[nodiscard]] test_support::ScopedEnv use_shell_script(const test_support::TempDir& dir, const std::string& body) {
     const auto path = dir.path() / "shell";
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     ::chmod(path.c_str(), 0755);
-    ::setenv("SHELL", path.c_str(), 1);
+    return test_support::ScopedEnv("SHELL", path.string());
 }
 
 TEST(LocalTerminalWorker, AShellThatPrintsAndExitsReportsItsOutputAndCode) {
@@ -36,7 +38,7 @@ TEST(LocalTerminalWorker, AShellThatPrintsAndExitsReportsItsOutputAndCode) {
     for (const bool elevated : {false, true}) {
         SCOPED_TRACE(elevated);
         test_support::TempDir dir;
-        use_shell_script(dir, "printf hi; exit 3");
+        const auto shell = use_shell_script(dir, "printf hi; exit 3");
         testing::LocalWorkerHarness worker;
         worker.start(kPosixShellSpec, elevated, testing::unused_elevation(true));
         ASSERT_TRUE(worker.log->take_to_end());
@@ -46,7 +48,7 @@ TEST(LocalTerminalWorker, AShellThatPrintsAndExitsReportsItsOutputAndCode) {
 }
 
 TEST(LocalTerminalWorker, KeysAndSizesReachTheShellAndACancelClosesWithZero) {
-    ::setenv("SHELL", "/bin/sh", 1);
+    const test_support::ScopedEnv shell("SHELL", "/bin/sh");
     testing::LocalWorkerHarness worker;
     worker.start(kPosixShellSpec, false, testing::unused_elevation(false));
     worker.type("echo sum=$((6*7))\n");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driven_context.hpp"
+#include "language_scope.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/session_handle.hpp"
 
@@ -94,12 +95,11 @@ TEST(SessionInput, AnEndedWorkerOrACancelledSessionTakesNoInput) {
 }
 
 TEST(SessionInput, TheRefusalsReadInTheCurrentLanguage) {
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    const testing::LanguageScope english(vorlinth_i18n::UiLanguage::En);
     EXPECT_EQ(SessionsError::input_too_large(5000000).user_text(),
               "The input is too large. Paste it in pieces of 4 MiB or less.");
     EXPECT_EQ(SessionsError::of(Kind::InputClosed).user_text(), "The terminal session no longer accepts input");
     EXPECT_EQ(SessionsError::of(Kind::RuntimeStopped).user_text(), "native runtime used after shutdown");
-    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
 TEST(SessionInput, DroppingTheHandleEndsEverythingTheWorkerWaitsOn) {

@@ -13,6 +13,7 @@
 #include "local_worker_harness.hpp"
 #include "ssh_worker_fixture.hpp"
 #include "test_support/ports.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/sshd.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
 #include "vorlinth_secrets/accounts.hpp"
@@ -35,7 +36,6 @@ struct OpeningNoticeSink : SessionNoticeSink {
 class OpeningApp {
 public:
     OpeningApp() {
-        ::setenv("SHELL", "/bin/sh", 1);
         runtime.emplace(*build_native_runtime(2));
         context.runtime = &*runtime;
         context.secrets = std::make_shared<testing::WorkerSecretStore>();
@@ -85,6 +85,9 @@ public:
         return screen.text_between({screen.first_line(), 0}, {screen.end_line() - 1, screen.cols()}).value_or("");
     }
 
+    // The local shells are /bin/sh while the app lives; first, so that it is
+    // put back only after every session has ended.
+    test_support::ScopedEnv shell{"SHELL", "/bin/sh"};
     std::optional<NativeRuntime> runtime;
     SessionRuntimeContext context;
     std::shared_ptr<testing::WorkerGui> gui = std::make_shared<testing::WorkerGui>();
@@ -216,23 +219,15 @@ TEST(SessionOpening, ReconnectingALocalShellStartsANewRunBelowItsOldText) {
 // itself was started.
 TEST(SessionOpening, ALocalShellStartsInTheHomeFolder) {
     test_support::TempDir home("vorlinth-sessions-home");
-    const char* old_home = std::getenv("HOME");
-    const std::string kept_home = old_home ? old_home : "";
-    ::setenv("HOME", home.path().c_str(), 1);
-    {
-        OpeningApp app;
-        ASSERT_NE(std::filesystem::current_path(), home.path());
-        auto index = open_local_terminal(app.sessions, app.gui, app.context, false, {.scrollback = 100});
-        ASSERT_TRUE(index);
-        app.type(0, "echo \"at:$(pwd -P):\"\n");
-        const std::string expected = "at:" + std::filesystem::canonical(home.path()).string() + ":";
-        EXPECT_TRUE(app.frames_until([&] { return app.screen_text(0).find(expected) != std::string::npos; }))
-            << app.screen_text(0);
-    }
-    if (old_home)
-        ::setenv("HOME", kept_home.c_str(), 1);
-    else
-        ::unsetenv("HOME");
+    const test_support::ScopedEnv home_variable("HOME", home.path().string());
+    OpeningApp app;
+    ASSERT_NE(std::filesystem::current_path(), home.path());
+    auto index = open_local_terminal(app.sessions, app.gui, app.context, false, {.scrollback = 100});
+    ASSERT_TRUE(index);
+    app.type(0, "echo \"at:$(pwd -P):\"\n");
+    const std::string expected = "at:" + std::filesystem::canonical(home.path()).string() + ":";
+    EXPECT_TRUE(app.frames_until([&] { return app.screen_text(0).find(expected) != std::string::npos; }))
+        << app.screen_text(0);
 }
 
 TEST(SessionOpening, ABlankScreenIsRebuiltFromThePreviousLogWithoutItsControls) {

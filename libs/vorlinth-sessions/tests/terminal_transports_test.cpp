@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "test_support/scoped_env.hpp"
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_local/local_session.hpp"
@@ -155,7 +156,7 @@ void start_worker(const NativeRuntime& runtime, ScreenSide& screen, Terminal ter
 }
 
 TEST(TerminalTransports, ALocalShellRunsOnTheSessionsQueues) {
-    ::setenv("SHELL", "/bin/sh", 1);
+    const test_support::ScopedEnv sh("SHELL", "/bin/sh");
     auto runtime = build_native_runtime(2);
     ASSERT_TRUE(runtime);
     ScreenSide screen;

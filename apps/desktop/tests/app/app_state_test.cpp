@@ -100,7 +100,7 @@ TEST(AppStateTest, AFailedPreferenceSaveIsShownOnceAndLaterSavesRetry) {
     // A file where the folder of "ui.json" should be: every save fails.
     const auto blocked = folder.path() / "blocked";
     test_support::write_file(blocked, "not a folder");
-    ::setenv("VORLINTH_CONFIG_DIR", blocked.c_str(), 1);
+    folder.point_at(blocked);
     auto app = testing::make_desktop_app(std::string("no data file"));
 
     app->save_prefs();

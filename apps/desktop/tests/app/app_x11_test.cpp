@@ -39,6 +39,18 @@ std::optional<std::uint32_t> app_window(testing::DesktopOnX& desktop, test_suppo
     return window;
 }
 
+// Pixels of the toast stack's corner that are red, at full strength or under
+// a dialog's scrim: an error toast.
+int app_red_toast_pixels(const ui_toolkit::Image& shot) {
+    int count = 0;
+    for (int py = 560; py < 725 && py < shot.height; ++py)
+        for (int px = 800; px < 1175 && px < shot.width; ++px) {
+            const auto p = shot.pixel(px, py);
+            count += p.r > p.g + 60 && p.r > p.b + 60 ? 1 : 0;
+        }
+    return count;
+}
+
 bool dark_at(testing::XTestInput& x, int px, int py) {
     const auto shot = x.capture(kAppPlace);
     return shot.width == kAppPlace.width && shot.pixel(px, py).r < 60 && shot.pixel(px, py).g < 60;
@@ -87,8 +99,9 @@ TEST(AppOnX11, TheThemeAndTheWindowSizeOutliveAKill) {
 
 // A data folder the program may read but not change: the hosts show (the
 // first one is connected at start once its password is typed, so its address
-// hears from the program),
-// and no error stands in for them.
+// hears from the program), and no error stands in for them: no error toast
+// shows before or after. (That a refused save names the folder is checked
+// headless, in ReadOnlyDataFolder.)
 TEST(AppOnX11, AReadOnlyDataFolderStillShowsItsHosts) {
     testing::DesktopOnX desktop("vorlinth-desktop-app-x11-read-only");
     const auto listener = test_support::listen_loopback();
@@ -129,6 +142,7 @@ TEST(AppOnX11, AReadOnlyDataFolderStillShowsItsHosts) {
     });
     testing::keep_screenshot(x.capture(kAppPlace), "x11-app-read-only-data-password");
     ASSERT_TRUE(asked) << desktop.log();
+    EXPECT_EQ(app_red_toast_pixels(x.capture(kAppPlace)), 0) << "an error shows\n" << desktop.log();
     ASSERT_TRUE(x.type("any"));
     // Enter once the field shows the dots, so "연결" takes it.
     ASSERT_TRUE(testing::wait_until([&] {
@@ -142,8 +156,10 @@ TEST(AppOnX11, AReadOnlyDataFolderStillShowsItsHosts) {
     ASSERT_TRUE(x.type("\n"));
     pollfd waiting{listener.fd, POLLIN, 0};
     const bool connected = ::poll(&waiting, 1, 60'000) == 1;
-    testing::keep_screenshot(x.capture(kAppPlace), "x11-app-read-only-data");
+    const auto connecting = x.capture(kAppPlace);
+    testing::keep_screenshot(connecting, "x11-app-read-only-data");
     EXPECT_TRUE(connected) << "the first host was never connected\n" << desktop.log();
+    EXPECT_EQ(app_red_toast_pixels(connecting), 0) << "an error shows\n" << desktop.log();
     // Without a waiting connection accept would block for good.
     if (connected) {
         const int accepted = ::accept(listener.fd, nullptr, nullptr);

@@ -143,7 +143,7 @@ TEST(EndOfFrame, AnUnwritableUiJsonIsReportedOnceAndWrittenOnceTheFolderWorks) {
     // A folder that is a file: every write of "ui.json" fails.
     const std::filesystem::path blocked = w.prefs.path() / "blocked";
     std::ofstream(blocked) << "not a folder";
-    ::setenv("VORLINTH_CONFIG_DIR", blocked.c_str(), 1);
+    w.prefs.point_at(blocked);
     w.app->workspace.settings.current.x = 0.7f;
     for (int i = 0; i < 40; ++i)
         w.frame(0.25);
@@ -151,12 +151,11 @@ TEST(EndOfFrame, AnUnwritableUiJsonIsReportedOnceAndWrittenOnceTheFolderWorks) {
 
     const std::filesystem::path folder = w.prefs.path() / "later";
     std::filesystem::create_directories(folder);
-    ::setenv("VORLINTH_CONFIG_DIR", folder.c_str(), 1);
+    w.prefs.point_at(folder);
     for (int i = 0; i < 12 && !std::filesystem::exists(folder / "ui.json"); ++i)
         w.frame(0.25);
     EXPECT_TRUE(std::filesystem::exists(folder / "ui.json")) << "the pending save was tried again";
     EXPECT_FALSE(w.app->prefs_save.pending());
-    ::setenv("VORLINTH_CONFIG_DIR", w.prefs.path().c_str(), 1);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app_state_fixture.hpp"
+#include "frame_window.hpp"
 #include "test_support/process.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 
@@ -96,6 +98,38 @@ TEST(VaultRefreshTest, AFailedReloadShowsItsErrorAndKeepsTheLists) {
     ASSERT_TRUE(app->status_message);
     EXPECT_TRUE(app->status_is_error);
     EXPECT_EQ(app->vault_view.hosts.size(), 2u) << "lists not read again stay";
+}
+
+// A data file with two hosts under one id is refused as it is read, and
+// with no backup to take its place nothing else is read: the window says
+// which kind and which id, lists no host, and leaves the file as it was.
+TEST(VaultRefreshTest, TwoHostsUnderOneIdAreRefusedByKindAndIdAndTheFileIsLeftAsItIs) {
+    RefreshDataFile data(false);
+    const std::string web = data.web.hyphenated();
+    const std::string db = data.db.hyphenated();
+    std::string text = test_support::read_file(data.path());
+    for (auto at = text.find(db); at != std::string::npos; at = text.find(db, at))
+        text.replace(at, db.size(), web);
+    test_support::write_file(data.path(), text);
+    std::filesystem::remove(data.path().string() + ".bak");
+
+    testing::FrameWindow w(data.service(), 1180);
+    w.frame();
+    w.frame();
+    w.shoot("vault-refresh-two-hosts-under-one-id");
+    const auto& toasts = w.app->toasts().items();
+    ASSERT_EQ(toasts.size(), 1u);
+    const auto& said = toasts.front();
+    EXPECT_EQ(said.level, kestrune_ui_kit::ToastLevel::Error);
+    EXPECT_EQ(said.message,
+              "저장된 데이터가 올바르지 않습니다: 데이터 파일에 ID가 " + web + "인 「host」 레코드가 둘 이상 있습니다");
+    bool painted = false;
+    for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+        painted = painted || label.text.find("「host」") != std::string::npos;
+    EXPECT_TRUE(painted) << "the toast shows it";
+    EXPECT_TRUE(w.app->vault_view.hosts.empty());
+    EXPECT_EQ(test_support::read_file(data.path()), text) << "the file is left as it was";
+    EXPECT_FALSE(std::filesystem::exists(data.path().string() + ".bak"));
 }
 
 TEST(VaultRefreshTest, SessionLogsAreStoredOnlyWhenRecordingIsOn) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "frame_window.hpp"
+#include "test_support/scoped_env.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
@@ -140,9 +141,9 @@ TEST(FrameIntake, TheFirstPageVariableAsksForAHostConnectionOrALocalTerminal) {
 }
 
 TEST(FrameIntake, ALocalTermStartOpensOneLocalTerminalTabOnTheFirstFrame) {
-    ::setenv("VORLINTH_OPEN", "local-term", 1);
+    std::optional<test_support::ScopedEnv> open_variable(std::in_place, "VORLINTH_OPEN", "local-term");
     testing::FrameWindow w;
-    ::unsetenv("VORLINTH_OPEN");
+    open_variable.reset();
     ASSERT_EQ(w.app->session_registry.sessions.size(), 1u);
     EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Session>());
     EXPECT_FALSE(w.app->open_local_terminal_requested);

@@ -9,13 +9,14 @@
 
 #include "frame_window.hpp"
 #include "test_support/private_bus.hpp"
+#include "test_support/scoped_env.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
 TEST(SystemThemeFollow, ADarkSettingFromThePortalRestylesTheRunningWindow) {
     // The portal decides, not the desktop the tests run on.
-    ::unsetenv("GTK_THEME");
+    const test_support::ScopedEnv no_gtk_theme("GTK_THEME", std::nullopt);
     test_support::PrivateBus bus;
     ASSERT_TRUE(bus.ready()) << bus.error();
     auto platform = ui_toolkit::Application::create({.headless = true, .settings_bus = bus.address()});

@@ -14,6 +14,7 @@
 #include "desktop_test_support.hpp"
 #include "program_on_x.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
@@ -27,6 +28,7 @@ namespace {
 struct HostsOnX {
     test_support::XvfbServer server;
     test_support::TempDir home{"vorlinth-hosts-x11"};
+    std::optional<testing::ProbesOnX> probes_on_x;
     std::unique_ptr<test_support::ChildProcess> child;
 
     std::filesystem::path data_file() const { return home / "data" / "kestrune" / "ssh" / "vault.json"; }
@@ -44,16 +46,11 @@ struct HostsOnX {
         test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1280, 800],
             "window_place": "0,0;1280,800;1", "hosts_sort": "oldest"})");
         const test_support::ProcessOptions options = testing::program_on_x_options(server, home.path());
-        testing::connect_test_to_x(server);
+        probes_on_x.emplace(server);
         child = std::make_unique<test_support::ChildProcess>(std::vector<std::string>{testing::program},
                                                              home / "log.txt", options);
     }
-    ~HostsOnX() {
-        child.reset();
-        ::unsetenv("VORLINTH_CONFIG_DIR");
-        ::unsetenv("DISPLAY");
-        ::unsetenv("XAUTHORITY");
-    }
+    ~HostsOnX() { child.reset(); }
     std::string log() { return test_support::read_file(home / "log.txt"); }
     std::vector<vorlinth_domain::Uuid> ids() {
         std::vector<vorlinth_domain::Uuid> ids;
@@ -123,7 +120,7 @@ TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
 
     // The program writes its preferences at once; the test reads them as
     // the next run will.
-    ::setenv("VORLINTH_CONFIG_DIR", desktop.home.path().c_str(), 1);
+    const test_support::ScopedEnv config_dir("VORLINTH_CONFIG_DIR", desktop.home.path().string());
     const auto manual = [] {
         return vorlinth_desktop_prefs::load_ui_prefs().hosts_sort == vorlinth_desktop_prefs::HostSort::Manual;
     };

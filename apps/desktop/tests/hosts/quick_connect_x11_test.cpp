@@ -58,9 +58,11 @@ TEST(QuickConnectOnX11, TheHeaderTargetSavedAndConnectedOpensItsSession) {
     auto& x = *run.x;
     // A point of the page that the dialog's scrim darkens.
     int plain = 0;
+    ui_toolkit::Image before;
     const auto brightness = [](ui_toolkit::Color c) { return c.r + c.g + c.b; };
-    ASSERT_TRUE(run.wait_for_shot(600, 600, [&](const ui_toolkit::Image& shot) {
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         plain = brightness(shot.pixel(40, 700));
+        before = shot;
         return shot.pixel(28, 25).b > shot.pixel(28, 25).r + 60;
     })) << run.log();
     const auto at = [](const std::optional<ui_toolkit::Rect>& r) {
@@ -73,22 +75,30 @@ TEST(QuickConnectOnX11, TheHeaderTargetSavedAndConnectedOpensItsSession) {
         const auto p = shot.pixel(static_cast<int>(connect->min.x) + 5, at(connect).second);
         return p.b > p.r + 60;
     };
+    // The keys follow once the field shows its focus: keys in the click's
+    // own frame would go to the field that had it before.
+    const auto field_focused = [&](const ui_toolkit::Image& shot) {
+        for (int py = static_cast<int>(field->min.y) + 2; py < static_cast<int>(field->max.y) - 2; ++py)
+            for (int px = static_cast<int>(field->min.x) + 2; px < static_cast<int>(field->max.x) - 2; ++px) {
+                const auto a = before.pixel(px, py), b = shot.pixel(px, py);
+                if (a.r != b.r || a.g != b.g || a.b != b.b) return true;
+            }
+        return false;
+    };
     x.click(at(field).first, at(field).second);
-    run.settle(600, 600);
+    ASSERT_TRUE(run.wait_for_shot(field_focused)) << "the header's search takes the keys";
     ASSERT_TRUE(x.type(target));
-    run.settle(600, 600);
-    ASSERT_TRUE(run.wait_for_shot(600, 600, connect_blue)) << "the header reads the target\n" << run.log();
+    ASSERT_TRUE(run.wait_for_shot(connect_blue)) << "the header reads the target\n" << run.log();
     testing::keep_screenshot(run.shot(), "x11-quick-connect-typed-target");
     x.click(at(connect).first, at(connect).second);
-    run.settle(600, 600);
     // The dialog's scrim darkens the page.
-    const bool dialog = run.wait_for_shot(
-        600, 600, [&](const ui_toolkit::Image& shot) { return brightness(shot.pixel(40, 700)) + 60 < plain; });
+    const bool dialog =
+        run.wait_for_shot([&](const ui_toolkit::Image& shot) { return brightness(shot.pixel(40, 700)) + 60 < plain; });
     testing::keep_screenshot(run.shot(), "x11-quick-connect-opened");
     ASSERT_TRUE(dialog) << "the quick connect dialog opens\n" << run.log();
     // Clicks wait until "저장 후 접속" shows where the window drawn
     // headless has it.
-    ASSERT_TRUE(run.wait_for_shot(600, 600, [&](const ui_toolkit::Image& shot) {
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         const int inside = (static_cast<int>(save->width()) - 8) * (static_cast<int>(save->height()) - 8);
         return testing::pixels_where(shot, static_cast<int>(save->min.x) + 4, static_cast<int>(save->min.y) + 4,
                                      static_cast<int>(save->max.x) - 4, static_cast<int>(save->max.y) - 4,
@@ -103,21 +113,17 @@ TEST(QuickConnectOnX11, TheHeaderTargetSavedAndConnectedOpensItsSession) {
     };
     const int unfocused = password_blue(run.shot());
     x.click(at(password).first, at(password).second);
-    run.settle(600, 600);
-    ASSERT_TRUE(run.wait_for_shot(600, 600, [&](const ui_toolkit::Image& shot) {
-        return password_blue(shot) > unfocused + 100;
-    })) << "the password field takes the keys";
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return password_blue(shot) > unfocused + 100; }))
+        << "the password field takes the keys";
     ASSERT_TRUE(x.type(kQuickPassword));
-    run.settle(600, 600);
     // The password's dots fill the left of its field.
-    ASSERT_TRUE(run.wait_for_shot(600, 600, [&](const ui_toolkit::Image& shot) {
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         return testing::pixels_where(shot, static_cast<int>(password->min.x) + 4, static_cast<int>(password->min.y) + 4,
                                      static_cast<int>(password->min.x) + 120, static_cast<int>(password->max.y) - 4,
                                      [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; }) > 20;
     })) << "the password is typed";
     testing::keep_screenshot(run.shot(), "x11-quick-connect-dialog");
     x.click(at(save).first, at(save).second);
-    run.settle(600, 600);
 
     EXPECT_TRUE(sshd.wait_for_log("Accepted password for " + sshd.user(), std::chrono::seconds(60)))
         << "the saved host's session logged in\n"
@@ -126,7 +132,7 @@ TEST(QuickConnectOnX11, TheHeaderTargetSavedAndConnectedOpensItsSession) {
     testing::keep_screenshot(run.shot(), "x11-quick-connect-saved");
     // The session's terminal takes a typed line.
     const auto out = run.home / "out.txt";
-    ASSERT_TRUE(run.wait_for_shot(600, 600, [](const ui_toolkit::Image& shot) { return shot.pixel(300, 400).r < 60; }))
+    ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return shot.pixel(300, 400).r < 60; }))
         << "the terminal shows";
     EXPECT_TRUE(x.click_until(500, 400, [&] {
         if (!x.type("\necho logged-in > " + out.string() + "\n")) return false;

@@ -201,7 +201,7 @@ TEST(AppCommands, AFailedUpdateSettingsWriteShowsTheErrorAndTheToastStillConfirm
     testing::FrameWindow w;
     const auto blocker = w.prefs.path() / "not-a-folder";
     test_support::write_file(blocker, "x");
-    ::setenv("VORLINTH_CONFIG_DIR", blocker.c_str(), 1);
+    w.prefs.point_at(blocker);
     run_queued(w, AppCommand::AutoUpdateCheck);
     EXPECT_FALSE(w.app->update_settings.auto_check) << "the change stays";
     // The status line's error reaches the toasts at the end of the frame,
@@ -213,7 +213,6 @@ TEST(AppCommands, AFailedUpdateSettingsWriteShowsTheErrorAndTheToastStillConfirm
     EXPECT_EQ(toasts[0].message, "자동 업데이트 확인을 껐습니다");
     EXPECT_EQ(toasts[1].level, kestrune_ui_kit::ToastLevel::Error);
     EXPECT_NE(toasts[1].message.find("폴더가 아닙니다"), std::string::npos) << toasts[1].message;
-    ::setenv("VORLINTH_CONFIG_DIR", w.prefs.path().c_str(), 1);
 }
 
 TEST(AppCommands, NoticesOpenOnlyWhileAnnouncementsAreOn) {

@@ -28,7 +28,7 @@ TEST(NewTabOnX11, CtrlTTakesTheKeysFromTheHeaderAndEnterOpensTheHostTyped) {
     const int fy0 = static_cast<int>(field->min.y) + 2, fy1 = static_cast<int>(field->max.y) - 2;
     // The header's search as it looks empty and without the keys.
     ui_toolkit::Image before;
-    ASSERT_TRUE(run.wait_for_shot(600, 500, [&](const ui_toolkit::Image& shot) {
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         before = shot;
         return shot.pixel(28, 25).b > shot.pixel(28, 25).r + 60;  // the title bar's blue logo
     })) << run.log();
@@ -43,11 +43,9 @@ TEST(NewTabOnX11, CtrlTTakesTheKeysFromTheHeaderAndEnterOpensTheHostTyped) {
 
     // The header's search takes the keys, as after any search.
     x.click(static_cast<int>(field->center().x), static_cast<int>(field->center().y));
-    run.settle(600, 500);
-    ASSERT_TRUE(run.wait_for_shot(600, 500, header_changed)) << "the header's search shows its focus";
+    ASSERT_TRUE(run.wait_for_shot(header_changed)) << "the header's search shows its focus";
     ASSERT_TRUE(x.key('t', true));
-    run.settle(600, 500);
-    ASSERT_TRUE(run.wait_for_shot(600, 500, [&](const ui_toolkit::Image& shot) { return !header_changed(shot); }))
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return !header_changed(shot); }))
         << "Ctrl+T takes the keys from the header";
     // "z" leaves one host of three, so the page is laid out again in that
     // frame; "q" follows once that frame shows, in a frame of its own.
@@ -58,20 +56,21 @@ TEST(NewTabOnX11, CtrlTTakesTheKeysFromTheHeaderAndEnterOpensTheHostTyped) {
         return text_in(shot, 208, 245) > 20 && text_in(shot, 255, 340) == 0;
     };
     ASSERT_TRUE(x.type("z"));
-    run.settle(600, 500);
-    ASSERT_TRUE(run.wait_for_shot(600, 500, one_row)) << "\"z\" leaves one host";
+    ASSERT_TRUE(run.wait_for_shot(one_row)) << "\"z\" leaves one host";
     ASSERT_TRUE(x.type("q"));
-    run.settle(600, 500);
-    ASSERT_TRUE(run.wait_for_shot(600, 500, [&](const ui_toolkit::Image& shot) {
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         return one_row(shot) && text_in(shot, 130, 155) > 20;  // the query's own text
     }));
     testing::keep_screenshot(run.shot(), "x11-new-tab-typed-zq");
+    // Looked at before Enter: the session that Enter opens asks for its
+    // password, whose dialog dims the header.
+    EXPECT_FALSE(header_changed(run.shot())) << "nothing was typed into the header";
     ASSERT_TRUE(x.type("\n"));
     EXPECT_TRUE(sshd.wait_for_log("Connection from 127.0.0.1", std::chrono::seconds(60)))
         << "Enter opened zq-box: the query was \"zq\"\n"
         << run.log();
     // The page gives way to the host's session and its dark terminal.
-    EXPECT_TRUE(run.wait_for_shot(600, 500, [](const ui_toolkit::Image& shot) {
+    EXPECT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) {
         const auto p = shot.pixel(100, 600);
         return p.r + p.g + p.b < 180;
     }));

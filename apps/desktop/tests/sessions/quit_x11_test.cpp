@@ -12,31 +12,25 @@ TEST(QuitOnX11, CtrlQWithALiveShellAsksFirst) {
     testing::DesktopOnXRun run;
     ASSERT_TRUE(run.start({{"VORLINTH_OPEN", "local-term"}, {"SHELL", "/bin/sh"}, {"HOME", run.home.path().string()}}));
     auto& x = *run.x;
-    ASSERT_TRUE(run.wait_for_shot(400, 400, [](const ui_toolkit::Image& shot) { return shot.pixel(200, 300).r < 60; }))
+    ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return shot.pixel(200, 300).r < 60; }))
         << "the shell's terminal shows\n"
         << run.log();
     ASSERT_FALSE(testing::red_button(run.shot()).found());
 
     ASSERT_TRUE(x.key('q', true));
-    run.settle(400, 400);
-    ASSERT_TRUE(run.wait_for_shot(400, 400, [](const ui_toolkit::Image& shot) {
-        return testing::red_button(shot).found();
-    })) << "the question shows\n"
+    ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return testing::red_button(shot).found(); }))
+        << "the question shows\n"
         << run.log();
     testing::keep_screenshot(run.shot(), "x11-quit-asks");
     EXPECT_TRUE(run.child->running());
 
     ASSERT_TRUE(x.key(0xff1b));  // Escape
-    run.settle(400, 400);
-    ASSERT_TRUE(run.wait_for_shot(400, 400, [](const ui_toolkit::Image& shot) {
-        return !testing::red_button(shot).found();
-    }));
+    ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return !testing::red_button(shot).found(); }));
     EXPECT_TRUE(run.child->running()) << "Escape keeps the program and its shell";
 
     ASSERT_TRUE(x.key('q', true));
-    run.settle(400, 400);
     testing::RedButton quit;
-    ASSERT_TRUE(run.wait_for_shot(400, 400, [&](const ui_toolkit::Image& shot) {
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         quit = testing::red_button(shot);
         return quit.found();
     }));

@@ -11,6 +11,7 @@
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
@@ -58,33 +59,13 @@ private:
     }
 };
 
-// SHELL names another program for the test's length.
-class ShellForTest {
-public:
-    explicit ShellForTest(const std::filesystem::path& program) {
-        if (const char* was = std::getenv("SHELL")) previous_ = was;
-        ::setenv("SHELL", program.c_str(), 1);
-    }
-    ~ShellForTest() {
-        if (previous_) {
-            ::setenv("SHELL", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("SHELL");
-        }
-    }
-    ShellForTest(const ShellForTest&) = delete;
-    ShellForTest& operator=(const ShellForTest&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
-
 TEST(RunningTabs, ALocalTabShowsTheOutputThenItsClosedStateDot) {
     test_support::TempDir dir{"vorlinth-desktop-local-tab"};
     const auto script = dir.path() / "printing-shell";
     std::ofstream(script) << "#!/bin/sh\nprintf hi; exit 3\n";
     ::chmod(script.c_str(), 0755);
-    ShellForTest shell(script);
+    // SHELL names another program for the test's length.
+    const test_support::ScopedEnv shell("SHELL", script.string());
 
     RunningTabsWindow w;
     w.before_update = [&](ui_toolkit::Ui& ui) { open_local_session(*w.app, ui); };

@@ -33,6 +33,7 @@ struct LocalShellOnX11 {
     test_support::XvfbServer server;
     test_support::TempDir home{"vorlinth-desktop-session-x11"};
     const test_support::X11Probe::Geometry place{0, 0, 1180, 760};
+    std::optional<testing::ProbesOnX> probes_on_x;
     std::optional<test_support::ChildProcess> child;
     std::optional<test_support::X11Probe> probe;
     std::optional<testing::XTestInput> x;
@@ -48,7 +49,7 @@ struct LocalShellOnX11 {
         options.env["VORLINTH_OPEN"] = "local-term";
         options.env["SHELL"] = "/bin/sh";
         options.env["HOME"] = home.path().string();
-        testing::connect_test_to_x(server);
+        probes_on_x.emplace(server);
         child.emplace(std::vector<std::string>{testing::program}, home / "log.txt", options);
         probe.emplace();
         x.emplace(server.display());

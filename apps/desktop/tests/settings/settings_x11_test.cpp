@@ -25,7 +25,7 @@ TEST(SettingsOnX11, TheWindowStaysOpenUntilTheUserClosesIt) {
     // A point of the page beside the window, which its scrim darkens.
     const int px = 60, py = 420;
     int plain = 0;
-    ASSERT_TRUE(run.wait_for_shot(600, 700, [&](const ui_toolkit::Image& shot) {
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         plain = settings_brightness(shot.pixel(px, py));
         return shot.pixel(28, 25).b > shot.pixel(28, 25).r + 60;
     })) << run.log();
@@ -34,11 +34,10 @@ TEST(SettingsOnX11, TheWindowStaysOpenUntilTheUserClosesIt) {
     };
 
     x.click(static_cast<int>(button->center().x), static_cast<int>(button->center().y));
-    run.settle(600, 700);
-    ASSERT_TRUE(run.wait_for_shot(600, 700, dimmed)) << "the header's button opens the window\n" << run.log();
+    ASSERT_TRUE(run.wait_for_shot(dimmed)) << "the header's button opens the window\n" << run.log();
     // Frames come and go with the pointer: the window stays.
     for (int i = 0; i < 10; ++i) {
-        run.settle(600 + i * 10, 700);
+        run.wiggle(600 + i * 10, 700);
         ASSERT_TRUE(testing::wait_until([&] { return dimmed(run.shot()); }, std::chrono::seconds(5))) << i;
     }
     // The page's title and id, which a click on "터미널" changes.
@@ -47,23 +46,18 @@ TEST(SettingsOnX11, TheWindowStaysOpenUntilTheUserClosesIt) {
     };
     const int display_head = page_head(run.shot());
     x.click(static_cast<int>(terminal_page->center().x), static_cast<int>(terminal_page->center().y));
-    run.settle(600, 700);
-    ASSERT_TRUE(run.wait_for_shot(600, 700, [&](const ui_toolkit::Image& shot) {
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         return dimmed(shot) && page_head(shot) > 20 && page_head(shot) != display_head;
     })) << "the terminal page shows";
     testing::keep_screenshot(run.shot(), "x11-settings-terminal-page");
 
     ASSERT_TRUE(x.key(0xff1b));  // Escape
-    run.settle(600, 700);
-    ASSERT_TRUE(run.wait_for_shot(600, 700, [&](const ui_toolkit::Image& shot) { return !dimmed(shot); }))
-        << "Escape closes it";
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return !dimmed(shot); })) << "Escape closes it";
     ASSERT_TRUE(x.key(',', true));
-    run.settle(600, 700);
-    ASSERT_TRUE(run.wait_for_shot(600, 700, dimmed)) << "Ctrl+comma opens it again";
+    ASSERT_TRUE(run.wait_for_shot(dimmed)) << "Ctrl+comma opens it again";
     testing::keep_screenshot(run.shot(), "x11-settings-from-ctrl-comma");
     ASSERT_TRUE(x.key(0xff1b));
-    run.settle(600, 700);
-    EXPECT_TRUE(run.wait_for_shot(600, 700, [&](const ui_toolkit::Image& shot) { return !dimmed(shot); }));
+    EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return !dimmed(shot); }));
 }
 
 }  // namespace

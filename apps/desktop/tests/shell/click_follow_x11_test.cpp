@@ -38,7 +38,7 @@ TEST(ClickFollowOnX11, TheClickedSidebarRowShowsSelectedWithoutThePointerMoving)
     test_support::TempDir home{"vorlinth-desktop-click-follow"};
     test_support::write_file(home / "ui.json",
                              R"({"lang": "ko", "theme": "light", "window": [1280, 800], "window_place": "0,0;1280,800;1"})");
-    testing::connect_test_to_x(server);
+    const testing::ProbesOnX probes_on_x(server);
     auto child = std::make_unique<test_support::ChildProcess>(
         std::vector<std::string>{testing::program}, home / "log.txt", testing::program_on_x_options(server, home.path()));
     const auto log = [&] { return test_support::read_file(home / "log.txt"); };
@@ -113,8 +113,6 @@ TEST(ClickFollowOnX11, TheClickedSidebarRowShowsSelectedWithoutThePointerMoving)
     EXPECT_FALSE(follow_same(after.pixel(kEdge, (band_top + band_bottom) / 2), selected))
         << "the row selected before is no longer";
     child.reset();
-    ::unsetenv("DISPLAY");
-    ::unsetenv("XAUTHORITY");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app_state_fixture.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 
@@ -52,20 +53,15 @@ TEST(ShellUtilities, NavHistoryKeepsTheNewest64AndIgnoresAMoveInPlace) {
 // Local time is UTC here so the texts are fixed.
 class ShortTimestamp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz;
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-    }
+    void SetUp() override { ::tzset(); }
+    // The time zone is read again at tzset(), once the variable is back.
     void TearDown() override {
-        if (saved_) {
-            ::setenv("TZ", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
+        utc_.reset();
         ::tzset();
     }
-    std::optional<std::string> saved_;
+
+private:
+    std::optional<test_support::ScopedEnv> utc_{std::in_place, "TZ", "UTC"};
 };
 
 TEST_F(ShortTimestamp, TheCurrentYearShowsDayAndTimeAnEarlierOneOnlyTheDate) {

@@ -31,33 +31,31 @@ TEST(ToastsOnX11, AnErrorStaysUntilClosedAndANoteGoesByItself) {
     // 고르세요", as an error.
     ASSERT_TRUE(run.start({{"VORLINTH_OPEN", "host-term:monitoring"}}));
     auto& x = *run.x;
-    ASSERT_TRUE(run.wait_for_shot(600, 300, [](const ui_toolkit::Image& shot) {
-        return toast_pixels(shot, toast_red) > 20;
-    })) << "the error toast shows\n"
+    ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return toast_pixels(shot, toast_red) > 20; }))
+        << "the error toast shows\n"
         << run.log();
     testing::keep_screenshot(run.shot(), "x11-toast-error");
 
     // Another tab, and a while later: still there.
-    ASSERT_TRUE(x.key('t', true));
-    for (int i = 0; i < 5; ++i)
-        run.settle(600 + i * 10, 300);
-    ASSERT_TRUE(run.wait_for_shot(600, 300, [](const ui_toolkit::Image& shot) {
+    const auto on_the_new_tab_page = [](const ui_toolkit::Image& shot) {
         return shot.pixel(600, 300).r > 200 && toast_pixels(shot, toast_red) > 20;
-    }));
+    };
+    ASSERT_TRUE(x.key('t', true));
+    ASSERT_TRUE(run.wait_for_shot(on_the_new_tab_page));
+    // Frames come and go with the pointer: it stays.
+    for (int i = 0; i < 5; ++i)
+        run.wiggle(600 + i * 10, 300);
+    ASSERT_TRUE(run.wait_for_shot(on_the_new_tab_page));
     testing::keep_screenshot(run.shot(), "x11-toast-error-on-the-new-tab-page");
 
     x.click(static_cast<int>(close->center().x), static_cast<int>(close->center().y));
-    run.settle(600, 300);
-    ASSERT_TRUE(run.wait_for_shot(600, 300, [](const ui_toolkit::Image& shot) {
-        return toast_pixels(shot, toast_red) == 0;
-    })) << "its close button ends it";
+    ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return toast_pixels(shot, toast_red) == 0; }))
+        << "its close button ends it";
 
     // A note (the zoom's percentage) shows and goes without any input.
     ASSERT_TRUE(x.key('=', true));
-    run.settle(600, 300);
-    ASSERT_TRUE(run.wait_for_shot(600, 300, [](const ui_toolkit::Image& shot) {
-        return toast_pixels(shot, toast_blue) > 20;
-    })) << "the zoom's note shows";
+    ASSERT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) { return toast_pixels(shot, toast_blue) > 20; }))
+        << "the zoom's note shows";
     testing::keep_screenshot(run.shot(), "x11-toast-note");
     EXPECT_TRUE(testing::wait_until([&] { return toast_pixels(run.shot(), toast_blue) == 0; }))
         << "the note went by itself";

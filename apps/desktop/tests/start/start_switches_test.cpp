@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app_state_fixture.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 
@@ -17,20 +18,9 @@ namespace {
 
 using vorlinth_vault_service::VaultService;
 
-// Sets an environment variable for one app's construction.
-class SwitchVariable {
-public:
-    SwitchVariable(const char* name, const char* value) : name_(name) { ::setenv(name, value, 1); }
-    ~SwitchVariable() { ::unsetenv(name_); }
-    SwitchVariable(const SwitchVariable&) = delete;
-    SwitchVariable& operator=(const SwitchVariable&) = delete;
-
-private:
-    const char* name_;
-};
-
+// An app made while an environment variable is set.
 std::unique_ptr<DesktopApp> app_with(const char* name, const char* value, DataLocation location) {
-    SwitchVariable variable(name, value);
+    const test_support::ScopedEnv variable(name, value);
     return testing::make_desktop_app(std::move(location));
 }
 
@@ -176,7 +166,7 @@ TEST(OpenSwitch, RecordRowsTakeTheFirstRecordWhenThereIsOne) {
     empty->shutdown();
 
     {
-        SwitchVariable sample("VORLINTH_SAMPLE", "");
+        const test_support::ScopedEnv sample("VORLINTH_SAMPLE", "");
         testing::make_desktop_app(VaultService::open(dir.path() / "vault.json"))->shutdown();
     }
     struct Case {

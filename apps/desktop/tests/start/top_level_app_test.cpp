@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop_test_support.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/start/exit_trace.hpp"
@@ -29,7 +30,6 @@ class MainWindowRun {
 public:
     MainWindowRun(vorlinth_desktop_prefs::UiPrefs prefs, bool offscreen, SplashTiming timing)
         : app_(testing::headless_app()) {
-        ::setenv("VORLINTH_CONFIG_DIR", config_.path().c_str(), 1);
         app_->context().set_clock([this] { return clock; });
         MainWindowStart start =
             main_window_start(prefs, "VORLINTH - test", offscreen, app_->monitors(), app_->context().zoom());
@@ -45,14 +45,14 @@ public:
             viewport = ui.viewport();
         });
     }
-    ~MainWindowRun() { ::unsetenv("VORLINTH_CONFIG_DIR"); }
-
     void frame(double advance = 0.016) {
         clock += advance;
         app_->step(true);
     }
     std::uint64_t frames() const { return app_->frames(window_); }
     TopLevelApp& top() { return *top_; }
+    // The preferences go to another folder (one that fails, say) from now on.
+    void save_prefs_in(const std::filesystem::path& folder) const { config_variable_.set(folder.string()); }
     ui_toolkit::Image presented() { return app_->presented(window_).value_or(ui_toolkit::Image{}); }
     vorlinth_desktop_prefs::UiPrefs saved_prefs() const {
         const auto text = test_support::read_file(config_ / "ui.json");
@@ -67,6 +67,8 @@ public:
 
 private:
     test_support::TempDir config_{"vorlinth-desktop-prefs"};
+    // Before the app, so that it still names the folder while the app ends.
+    test_support::ScopedEnv config_variable_{"VORLINTH_CONFIG_DIR", config_.path().string()};
     std::unique_ptr<ui_toolkit::Application> app_;
     std::unique_ptr<TopLevelApp> top_;
     ui_toolkit::WindowHandle window_{};
@@ -240,7 +242,7 @@ TEST(DesktopTopLevelApp, AFailedPreferenceSaveIsReported) {
     run.frame(0);
     run.frame(0);
     ASSERT_NE(run.top().app(), nullptr);
-    ::setenv("VORLINTH_CONFIG_DIR", (dir / "not-a-folder").c_str(), 1);
+    run.save_prefs_in(dir / "not-a-folder");
     ::testing::internal::CaptureStderr();
     run.top().on_exit();
     const std::string err = ::testing::internal::GetCapturedStderr();

@@ -34,17 +34,14 @@ constexpr const char* kKoreanTitle = "VORLINTH - 안전한 원격 작업 공간"
 struct DesktopOnX {
     test_support::XvfbServer server;
     test_support::TempDir home{"vorlinth-desktop-x11"};
+    std::optional<testing::ProbesOnX> probes_on_x;
     std::unique_ptr<test_support::ChildProcess> child;
     std::string program = testing::program;
 
     explicit DesktopOnX(const std::optional<std::string>& ui_json) {
         if (ui_json) test_support::write_file(home / "ui.json", *ui_json);
     }
-    ~DesktopOnX() {
-        child.reset();
-        ::unsetenv("DISPLAY");
-        ::unsetenv("XAUTHORITY");
-    }
+    ~DesktopOnX() { child.reset(); }
 
     void start(std::vector<std::string> args, std::map<std::string, std::string> extra_env = {}) {
         ASSERT_TRUE(server.ok()) << server.error();
@@ -54,7 +51,7 @@ struct DesktopOnX {
             options.env[k] = v;
         args.insert(args.begin(), program);
         // The probe connects as any client does, through these.
-        testing::connect_test_to_x(server);
+        probes_on_x.emplace(server);
         child = std::make_unique<test_support::ChildProcess>(args, home / "log.txt", options);
     }
 

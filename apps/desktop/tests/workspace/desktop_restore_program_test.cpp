@@ -7,6 +7,7 @@
 #include <string>
 
 #include "desktop_test_support.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/start/top_level_app.hpp"
@@ -69,7 +70,6 @@ vorlinth_desktop_prefs::UiPrefs remembered_prefs(const vorlinth_domain::Uuid& we
 class RestoredProgramRun {
 public:
     RestoredProgramRun() {
-        ::setenv("VORLINTH_CONFIG_DIR", home_.path().c_str(), 1);
         platform_->context().set_clock([this] { return clock_; });
         web_host = VaultService::open(home_ / "vault.json")
                        .create_host_in_default_vault("web-1", "10.0.0.5", 22, "ops", std::nullopt)
@@ -77,7 +77,6 @@ public:
     }
     ~RestoredProgramRun() {
         if (window_) platform_->close_window(*window_);
-        ::unsetenv("VORLINTH_CONFIG_DIR");
     }
 
     // Reads "ui.json" as the program does and starts the main window on it.
@@ -131,6 +130,8 @@ public:
 
 private:
     test_support::TempDir home_{"vorlinth-desktop-restore-run"};
+    // Before the app, so that it still names the folder while the app ends.
+    test_support::ScopedEnv config_variable_{"VORLINTH_CONFIG_DIR", home_.path().string()};
     std::unique_ptr<ui_toolkit::Application> platform_ = testing::headless_app();
     std::unique_ptr<TopLevelApp> top_;
     std::optional<ui_toolkit::WindowHandle> window_;

@@ -46,12 +46,11 @@ int dark_pixels(const ui_toolkit::Image& shot, int left, int top, int right, int
 class ProgramRun {
 public:
     ProgramRun(test_support::XvfbServer& server, const std::filesystem::path& home, const std::string& log_name)
-        : home_(home), log_(home / log_name) {
+        : home_(home), log_(home / log_name), probes_on_x_(server) {
         std::filesystem::remove(home / "handoff.txt");
         test_support::ProcessOptions options = testing::program_on_x_options(server, home);
         options.env["SHELL"] = "/bin/sh";
         options.env["HOME"] = home.string();
-        testing::connect_test_to_x(server);
         child_.emplace(std::vector<std::string>{testing::program}, log_, options);
         x.emplace(server.display());
     }
@@ -104,6 +103,7 @@ public:
 private:
     std::filesystem::path home_;
     std::filesystem::path log_;
+    testing::ProbesOnX probes_on_x_;
     std::optional<test_support::ChildProcess> child_;
 };
 

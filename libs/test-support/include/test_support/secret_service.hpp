@@ -9,9 +9,12 @@ namespace test_support {
 // component, login collection unlocked) on a session bus of its own from
 // dbus-run-session, with HOME and the XDG folders in a fresh temporary
 // folder. It starts on the first call of shared(), which must come before the
-// first libsecret call (libsecret keeps its bus connection for the whole
-// process), and sets DBUS_SESSION_BUS_ADDRESS for this process. The service
-// lives until this process ends and then removes its folder.
+// first libsecret call. It sets DBUS_SESSION_BUS_ADDRESS and removes DISPLAY
+// for the rest of this process, by design, and is the one test helper that
+// leaves the environment changed: libsecret keeps its bus connection for the
+// whole process, so the address must stay, and without DISPLAY no library
+// falls back to a desktop session's bus. The service lives until this
+// process ends and then removes its folder.
 class SecretServiceSession {
 public:
     static SecretServiceSession& shared();

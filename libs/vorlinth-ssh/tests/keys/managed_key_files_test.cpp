@@ -83,10 +83,15 @@ TEST(WriteManagedKeyPairTest, ExistingDestinationIsRefusedAndNothingWritten) {
 
 TEST(WriteNewKeyFileTest, CreatesExclusivelyWithTheAccessOfItsKind) {
     TempDir dir;
-    auto mask = ::umask(022);
-    ASSERT_TRUE(write_new_key_file(dir / "secret", "abc", KeyFileAccess::OwnerOnly));
-    ASSERT_TRUE(write_new_key_file(dir / "secret.pub", "abc\n", KeyFileAccess::Public));
-    ::umask(mask);
+    {
+        // The process's mask, for these writes only (also when an ASSERT ends the test).
+        struct Mask {
+            mode_t previous;
+            ~Mask() { ::umask(previous); }
+        } const mask{::umask(022)};
+        ASSERT_TRUE(write_new_key_file(dir / "secret", "abc", KeyFileAccess::OwnerOnly));
+        ASSERT_TRUE(write_new_key_file(dir / "secret.pub", "abc\n", KeyFileAccess::Public));
+    }
     EXPECT_EQ(testing::file_mode(dir / "secret"), 0600u);
     EXPECT_EQ(testing::file_mode(dir / "secret.pub"), 0644u);
     EXPECT_EQ(read_file(dir / "secret"), "abc");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_ssh/mosh/mosh_client_launch.hpp"
 #include "vorlinth_ssh/mosh/mosh_client_search.hpp"
@@ -84,24 +85,15 @@ TEST(MoshBootstrapTest, ServerCommandAndLocaleFallback) {
         {nullptr, "x.UTF-8;reboot", "C.UTF-8"},
         {nullptr, "x.UTF-8 y", "C.UTF-8"},
     };
-    const auto restore = [](const char* name, const char* value) {
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    };
-    const std::string saved[] = {getenv("LC_ALL") ? getenv("LC_ALL") : "", getenv("LC_CTYPE") ? getenv("LC_CTYPE") : "",
-                                 getenv("LANG") ? getenv("LANG") : ""};
-    const bool had[] = {getenv("LC_ALL") != nullptr, getenv("LC_CTYPE") != nullptr, getenv("LANG") != nullptr};
-    ::unsetenv("LC_CTYPE");
+    const auto value_of = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
+    const test_support::ScopedEnv lc_all("LC_ALL", std::nullopt);
+    const test_support::ScopedEnv lc_ctype("LC_CTYPE", std::nullopt);
+    const test_support::ScopedEnv lang("LANG", std::nullopt);
     for (const auto& c : cases) {
-        restore("LC_ALL", c.lc_all);
-        restore("LANG", c.lang);
+        lc_all.set(value_of(c.lc_all));
+        lang.set(value_of(c.lang));
         EXPECT_EQ(client_utf8_locale(), c.expected) << (c.lang ? c.lang : "");
     }
-    restore("LC_ALL", had[0] ? saved[0].c_str() : nullptr);
-    restore("LC_CTYPE", had[1] ? saved[1].c_str() : nullptr);
-    restore("LANG", had[2] ? saved[2].c_str() : nullptr);
 }
 
 TEST(MoshClientSearchTest, PathSearchSkipsRelativeFoldersAndExplicitPathIsFinal) {
@@ -137,9 +129,9 @@ TEST(MoshClientSearchTest, PathSearchSkipsRelativeFoldersAndExplicitPathIsFinal)
 TEST(MoshClientLaunchTest, CommandLineEnvironmentAndChecks) {
     const MoshClient client{"/usr/bin/mosh-client"};
     const MoshBootstrap bootstrap{60001, SecretString(std::string(kKey))};
-    ::setenv("LC_ALL", "POSIX", 1);
+    test_support::ScopedEnv lc_all("LC_ALL", "POSIX");
     auto launch = mosh_client_launch(client, bootstrap, "web.example", MoshPrediction::Experimental, 120, 30);
-    ::unsetenv("LC_ALL");
+    lc_all.set(std::nullopt);
     ASSERT_TRUE(launch) << launch.error().message();
     EXPECT_EQ(launch->program, "/usr/bin/mosh-client");
     EXPECT_EQ(launch->arguments, (std::vector<std::string>{"web.example", "60001"}));

@@ -8,6 +8,7 @@
 #include "channels/session_fixture.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/process.hpp"
+#include "test_support/scoped_env.hpp"
 #include "vorlinth_ssh/channels/remote_command.hpp"
 
 namespace vorlinth_ssh {
@@ -109,9 +110,9 @@ protected:
 };
 
 TEST_F(MoshServerStandIn, MissingLocaleIsRetriedOnceWithTheClientsLocale) {
-    ::setenv("LC_ALL", "C.UTF-8", 1);
+    test_support::ScopedEnv lc_all("LC_ALL", "C.UTF-8");
     auto started = start(std::nullopt);
-    ::unsetenv("LC_ALL");
+    lc_all.set(std::nullopt);
     ASSERT_TRUE(started) << started.error().message();
     EXPECT_EQ(started->port, 60123);
     EXPECT_EQ(calls(), "new -s -c 256 -l LANG=en_US.UTF-8\nnew -s -c 256 -l LANG=C.UTF-8\n");

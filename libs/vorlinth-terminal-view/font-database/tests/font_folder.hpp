@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace vorlinth_terminal_view::testing {
@@ -32,14 +33,7 @@ struct ScanEdit {
 // while the object lives.
 class FontFolder {
 public:
-    FontFolder() : previous_(read_env()) {}
-    ~FontFolder() {
-        if (previous_) {
-            setenv("FONTCONFIG_FILE", previous_->c_str(), 1);
-        } else {
-            unsetenv("FONTCONFIG_FILE");
-        }
-    }
+    FontFolder() = default;
     FontFolder(const FontFolder&) = delete;
     FontFolder& operator=(const FontFolder&) = delete;
 
@@ -86,10 +80,11 @@ public:
         xml += "</fontconfig>\n";
         const fs::path config = dir_ / "fonts.conf";
         std::ofstream(config) << xml;
-        setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        config_file_.set(config.string());
     }
 
 private:
+    // The variable as it is: unchanged until configure().
     static std::optional<std::string> read_env() {
         const char* value = std::getenv("FONTCONFIG_FILE");
         return value ? std::optional<std::string>(value) : std::nullopt;
@@ -116,7 +111,7 @@ private:
     }
 
     test_support::TempDir dir_{"vorlinth-fonts"};
-    std::optional<std::string> previous_;
+    test_support::ScopedEnv config_file_{"FONTCONFIG_FILE", read_env()};
     std::vector<std::pair<fs::path, ScanEdit>> edits_{};
 };
 

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_fixtures.hpp"
+#include "vorlinth_diagnostics/records.hpp"
+#include "vorlinth_diagnostics/report.hpp"
+#include "vorlinth_diagnostics/report_builder.hpp"
+#include "vorlinth_diagnostics_build_settings.hpp"
+
+// The values CMake was given reach the library's code: the library's files
+// are compiled in batches, where a definition set on one file is lost and the
+// code quietly fell back to zeros and the maker's host.
+namespace {
+
+namespace vd = vorlinth_diagnostics;
+
+TEST(BuildSettings, TheReportCarriesTheCommitCMakeFound) {
+    const std::string configured = VORLINTH_DIAGNOSTICS_BUILD_COMMIT;
+    ASSERT_EQ(configured.size(), 40u);
+    const auto build = vd::report_build_info(0, std::nullopt);
+    ASSERT_TRUE(build);
+    EXPECT_EQ(build->build_commit, configured);
+
+    const auto preview =
+        vd::build_manual_report_preview(true, vd::manual_diagnostic_failure(), *build, vd::testing::at_seconds(0));
+    ASSERT_TRUE(preview);
+    const auto report = vd::read_report(*preview);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->build_commit, configured);
+}
+
+TEST(BuildSettings, TheDefaultEndpointIsOnTheConfiguredHost) {
+    const std::string endpoint =
+        std::string("https://") + VORLINTH_DIAGNOSTICS_REPORT_HOST + "/api/telemetry/v2/reports";
+    EXPECT_EQ(vd::default_report_endpoint(), endpoint);
+    EXPECT_EQ(vd::TelemetrySettings{}.endpoint, endpoint);
+}
+
+}  // namespace
