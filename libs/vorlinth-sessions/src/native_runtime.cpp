@@ -197,14 +197,21 @@ NativeShutdown NativeRuntime::shutdown(std::chrono::milliseconds limit) {
     std::unique_lock lock(core->mutex);
     if (core->stopped) return {};
     core->stopped = true;
-    core->workers_busy.reset();
-    core->blocking_busy.reset();
-    core->workers.stop();
-    core->blocking.stop();
+    const auto begin = std::chrono::steady_clock::now();
     const auto all_done = [&] {
         return std::all_of(core->threads.begin(), core->threads.end(), [](const auto& entry) { return entry.done; });
     };
-    core->thread_ended.wait_for(lock, limit, all_done);
+    // First the work already queued runs out: a dropped session's abort is
+    // only posted, and a task stopped before it runs stays suspended on
+    // whatever it awaited. When that is another thread's hand-off (an SSH
+    // session's thread), the task is resumed later into a freed runtime.
+    // Each thread returns on its own once nothing is left for it.
+    core->workers_busy.reset();
+    core->blocking_busy.reset();
+    core->thread_ended.wait_until(lock, begin + limit / 2, all_done);
+    core->workers.stop();
+    core->blocking.stop();
+    core->thread_ended.wait_until(lock, begin + limit, all_done);
     NativeShutdown outcome;
     std::vector<std::jthread> finished;
     for (auto& entry : core->threads) {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <asio/redirect_error.hpp>
 #include <asio/co_spawn.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
 #include <asio/use_future.hpp>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "count_down.hpp"
@@ -98,6 +103,33 @@ TEST(NativeRuntime, NothingStartsAfterShutdown) {
     ASSERT_FALSE(task);
     EXPECT_EQ(task.error().message(), "native runtime used after shutdown");
     EXPECT_EQ(runtime->spawn_blocking([] {}).error().kind(), SessionsError::Kind::RuntimeStopped);
+}
+
+// A session dropped just before the runtime ends only posts its task's
+// abort. The task must still reach its end inside the shutdown: left
+// suspended, whatever it awaited on another thread (an SSH session's hand-off)
+// would resume it into the freed runtime later.
+TEST(NativeRuntime, ATaskAbortedJustBeforeShutdownReachesItsEnd) {
+    for (int round = 0; round < 20; ++round) {
+        auto runtime = build_native_runtime(2);
+        ASSERT_TRUE(runtime);
+        testing::CountDown waiting(1);
+        std::atomic<bool> reached_end = false;
+        auto task = runtime->spawn([](testing::CountDown& waiting, std::atomic<bool>& reached_end,
+                                      asio::any_io_executor executor) -> asio::awaitable<void> {
+            asio::steady_timer forever(executor, std::chrono::hours(1));
+            waiting.count_down();
+            std::error_code aborted;
+            co_await forever.async_wait(asio::redirect_error(asio::use_awaitable, aborted));
+            reached_end = true;
+        }(waiting, reached_end, runtime->executor()));
+        ASSERT_TRUE(task);
+        waiting.wait();
+        task->abort();
+        EXPECT_EQ(runtime->shutdown(std::chrono::seconds(120)).abandoned_threads, 0u);
+        ASSERT_TRUE(reached_end) << "round " << round;
+        EXPECT_TRUE(task->is_finished());
+    }
 }
 
 // A blocked task holds its thread past the shutdown's limit: the runtime

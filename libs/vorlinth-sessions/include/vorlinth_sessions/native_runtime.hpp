@@ -85,9 +85,11 @@ public:
         co_return std::move(*answer);
     }
 
-    // Stops the runtime: queued and suspended work is dropped, and running
-    // tasks get up to `limit` to return from what they are doing; threads
-    // still busy then are abandoned. Later spawns fail with RuntimeStopped.
+    // Stops the runtime: for the first half of `limit` the queued work runs
+    // out (aborted tasks reach their end), then what is still queued or
+    // suspended is dropped and running tasks get the rest of `limit` to
+    // return from what they are doing; threads still busy then are
+    // abandoned. Later spawns fail with RuntimeStopped.
     NativeShutdown shutdown(std::chrono::milliseconds limit = kNativeShutdownLimit);
 
 private:
