@@ -39,9 +39,10 @@ struct WatchCellState {
     std::mutex wait_mutex;
     WaitList waits;
 
+    // The woken tasks resume once the wait mutex is let go.
     void wake() {
-        std::lock_guard lock(wait_mutex);
-        waits.wake_all();
+        WakingLock lock(wait_mutex);
+        waits.wake_all(lock);
     }
 };
 
