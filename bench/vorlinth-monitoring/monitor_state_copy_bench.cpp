@@ -14,14 +14,16 @@
 namespace {
 
 vorlinth_monitoring::RawSnapshot monitor_state_copy_bench_snapshot(int i) {
-    vorlinth_monitoring::RawSnapshot snapshot{.os = "linux", .os_id = "debian", .boot = "1748841600"};
+    vorlinth_monitoring::RawSnapshot snapshot;
+    snapshot.os = "linux";
+    snapshot.os_id = "debian";
+    snapshot.boot = "1748841600";
     snapshot.uptime = 1000.0 + i;
     for (int d = 0; d < 8; ++d)
-        snapshot.disks.push_back({.name = "/srv/" + std::to_string(d), .total = 1u << 30, .available = 1u << 29});
+        snapshot.disks.push_back({"/srv/" + std::to_string(d), 1u << 30, 1u << 29});
     for (int n = 0; n < 8; ++n)
-        snapshot.network.push_back({.name = "eth" + std::to_string(n),
-                                    .received = 1000u * static_cast<unsigned>(i),
-                                    .sent = 500u * static_cast<unsigned>(i)});
+        snapshot.network.push_back(
+            {"eth" + std::to_string(n), 1000u * static_cast<unsigned>(i), 500u * static_cast<unsigned>(i)});
     return snapshot;
 }
 

@@ -89,7 +89,7 @@ TEST(FrameIntake, DetectedSystemsAreRememberedAndWritten) {
     ASSERT_TRUE(sender.try_send(
         vorlinth_sessions::session_events::ServerIdentification{"SSH-2.0-OpenSSH_9.6p1 Ubuntu-3ubuntu13"}));
     auto monitor = testing::idle_monitor(vorlinth_domain::Uuid::new_v4());
-    testing::push_idle_sample(monitor, {.os = "linux", .os_id = "alpine"});
+    testing::push_idle_sample(monitor, testing::os_snapshot("linux", "alpine"));
     w.app->monitoring.monitors.emplace(monitored, std::move(monitor.handle));
     // The history would go to the machine's data folder.
     w.app->monitoring.history_store = vorlinth_monitoring::HistoryStore(std::nullopt);

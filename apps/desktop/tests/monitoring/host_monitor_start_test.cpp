@@ -123,7 +123,7 @@ TEST(HostMonitorStart, AFinishedMonitorIsReplacedEmptyARunningOneIsLeftAlone) {
     const Uuid source = app->session_registry.sessions[0].session_id;
     // The host's earlier monitor, finished, with a sample.
     auto finished = testing::idle_monitor(source);
-    testing::push_idle_sample(finished, {.os = "linux"});
+    testing::push_idle_sample(finished, testing::os_snapshot("linux"));
     const auto* old_handle = finished.handle.get();
     app->monitoring.monitors.emplace(host, std::move(finished.handle));
     app->monitoring.monitor_tabs = {Uuid::new_v4()};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "vorlinth_monitoring/host_monitor.hpp"
@@ -26,6 +27,14 @@ inline IdleMonitor idle_monitor(const vorlinth_domain::Uuid& source_session) {
     idle.state = std::make_unique<vorlinth_monitoring::MonitorStateWriter>(std::move(state_writer));
     idle.commands = std::make_unique<vorlinth_monitoring::MonitorCommandReader>(std::move(command_reader));
     return idle;
+}
+
+// A snapshot naming only its system.
+inline vorlinth_monitoring::RawSnapshot os_snapshot(std::string os, std::string os_id = {}) {
+    vorlinth_monitoring::RawSnapshot snapshot;
+    snapshot.os = std::move(os);
+    snapshot.os_id = std::move(os_id);
+    return snapshot;
 }
 
 // Stores one sample of `snapshot` into the monitor's state.

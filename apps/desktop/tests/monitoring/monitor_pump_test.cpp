@@ -23,7 +23,7 @@ struct PumpFixture {
     testing::IdleMonitor b = testing::idle_monitor(session_b);
 
     PumpFixture() {
-        testing::push_idle_sample(a, {.os = "linux"});
+        testing::push_idle_sample(a, testing::os_snapshot("linux"));
         monitoring.monitors.emplace(host_a, std::move(a.handle));
         monitoring.monitors.emplace(host_b, std::move(b.handle));
     }
