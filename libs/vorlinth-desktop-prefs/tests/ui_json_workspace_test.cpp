@@ -6,6 +6,7 @@
 
 #include "previous_build_ui_json.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_desktop_prefs/settings_export.hpp"
 #include "workspace/workspace_fixtures.hpp"
 
 namespace vorlinth_desktop_prefs {
@@ -107,6 +108,33 @@ TEST(UiJsonWorkspace, ARecordThatDoesNotReadCostsOnlyItsOwnKey) {
         EXPECT_TRUE(read->workspace_tool_panel_closed);
         EXPECT_EQ(read->sidebar_w, 240.0f);
     }
+}
+
+// The workspace does not travel with exported settings: an import that
+// carries it anyway, with a binding that does not read, changes neither the
+// workspace nor anything but the keys that read.
+TEST(UiJsonWorkspace, AnImportCarryingABadWorkspaceValueSkipsOnlyThatKey) {
+    const std::string bad_binding = R"({"bindings": [{"command": "Apply", "chord": "x"}]})";
+    UiPrefs current;
+    current.term_font_size = 15.0f;
+    current.terminal_layouts.saved = {{test_id(2), "Two", {}, std::nullopt}};
+    current.terminal_layouts.bindings = {{{ws::WorkspaceCommand::Kind::Apply, test_id(2)}, "Ctrl+2"}};
+
+    auto from_file = parse_settings_export_text(
+        R"({"format": "kestrune-ssh-settings", "version": 1, "settings": {"terminal_layouts": )" + bad_binding +
+        R"(, "lang": "en", "term_font_size": "big", "zoom": 1.25}})");
+    ASSERT_TRUE(from_file) << from_file.error().message();
+    EXPECT_FALSE(from_file->settings.contains("terminal_layouts"));
+    SettingsImport by_hand;
+    by_hand.settings = nlohmann::json::parse(R"({"terminal_layouts": )" + bad_binding + R"(, "zoom": 1.25})");
+
+    for (const SettingsImport& import : {*from_file, by_hand}) {
+        const UiPrefs merged = apply_settings_import(import, current);
+        EXPECT_EQ(merged.terminal_layouts, current.terminal_layouts);
+        EXPECT_EQ(merged.zoom, 1.25f);
+        EXPECT_EQ(merged.term_font_size, 15.0f);
+    }
+    EXPECT_EQ(apply_settings_import(*from_file, current).lang, vorlinth_i18n::UiLanguage::En);
 }
 
 // One size that was not a number, written as null, once made

@@ -52,9 +52,15 @@ TEST(UiPrefsReading, ThePlainValueFormsRefuseWhatTheyDoNotHold) {
          {},
          "invalid value: integer `4294967296`, expected u32 at line 1 column 21"},
         {R"({"term_scrollback": 4294967295})", [](const UiPrefs& p) { EXPECT_EQ(p.term_scrollback, 4294967295u); }},
+        {R"({"term_scrollback": 5000})", [](const UiPrefs& p) { EXPECT_EQ(p.term_scrollback, 5000u); }},
         {R"({"os_saver_minutes": "10"})", {}, "invalid type: string \"10\", expected u32 at line 1 column 22"},
         {R"({"zoom": "1.5"})", {}, "invalid type: string \"1.5\", expected f32 at line 1 column 10"},
         {R"({"zoom": null})", {}, "invalid type: null, expected f32 at line 1 column 10"},
+        // Text meets "zoom" first; a parsed value visits its keys in byte order.
+        {R"({"zoom": "z", "aux_w": "a"})",
+         {},
+         "invalid type: string \"z\", expected f32 at line 1 column 10",
+         "invalid type: string \"a\", expected f32"},
         {R"({"zoom": 0, "sidebar_w": -5})",
          [](const UiPrefs& p) {
              EXPECT_EQ(p.zoom, 0.0f);
@@ -72,9 +78,16 @@ TEST(UiPrefsReading, ThePlainValueFormsRefuseWhatTheyDoNotHold) {
         {R"({"monitor_views": null})", {}, "invalid type: null, expected struct ViewSettings at line 1 column 19"},
         {R"({"desktop_tabs": null})", {}, "invalid type: null, expected struct Desktop at line 1 column 18"},
         {R"({"terminal_layouts": 5})", {}, "invalid type: integer `5`, expected struct Settings at line 1 column 22"},
+        {R"({"terminal_layouts": {}, "zoom": 2})",
+         [](const UiPrefs& p) {
+             EXPECT_EQ(p.terminal_layouts, workspace::Settings{});
+             EXPECT_EQ(p.zoom, 2.0f);
+         }},
+        {R"({"sync_sftp_host": null})", [](const UiPrefs& p) { EXPECT_EQ(p.sync_sftp_host, std::nullopt); }},
         {"5", {}, "invalid type: integer `5`, expected struct UiPrefs at line 1 column 1"},
         {R"("x")", {}, "invalid type: string \"x\", expected struct UiPrefs at line 1 column 1"},
         {"null", {}, "invalid type: null, expected struct UiPrefs at line 1 column 1"},
+        {"true", {}, "invalid type: boolean `true`, expected struct UiPrefs at line 1 column 1"},
     };
     for (const auto& c : cases)
         expect_reads(c);
@@ -129,6 +142,7 @@ TEST(UiPrefsReading, IdsMapsWindowAndLanguageFollowTheirOwnRules) {
         {R"({"lang": "en"})", [](const UiPrefs& p) { EXPECT_EQ(p.lang, vorlinth_i18n::UiLanguage::En); }},
         {R"({"lang": " en "})", [](const UiPrefs& p) { EXPECT_EQ(p.lang, vorlinth_i18n::UiLanguage::En); }},
         {R"({"lang": "xx"})", [](const UiPrefs& p) { EXPECT_EQ(p.lang, std::nullopt); }},
+        {R"({"lang": "auto"})", [](const UiPrefs& p) { EXPECT_EQ(p.lang, std::nullopt); }},
         {R"({"lang": "EN"})", [](const UiPrefs& p) { EXPECT_EQ(p.lang, std::nullopt); }},
         {R"({"lang": null})", {}, "invalid type: null, expected a string at line 1 column 10"},
         {R"({"snippet_expanded": ["b", "a", "b"]})",

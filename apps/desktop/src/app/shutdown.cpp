@@ -14,7 +14,9 @@ namespace vorlinth_desktop {
 void DesktopApp::shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
-    // No account workers or trigger history exist yet to stop or write.
+    // The account service, stopped first, is not built yet. The trigger
+    // history's runs of the last 3 seconds are still unsaved.
+    vorlinth_triggers::flush_trigger_history(triggers);
     save_prefs_step();
     {
         const ExitTraceStep step = exit_trace_step("save session logs");

@@ -60,11 +60,11 @@ namespace f = vorlinth_desktop_prefs::fields;
 
 namespace {
 
-// A rule's area slot: any whole number from 0 (the repair drops those past
-// the last area).
+// A rule's area slot: an index, any whole number from 0 ("usize" in
+// messages; the repair drops those past the last area).
 struct RuleSlot {
     static Result<void> read(Cursor& c, std::uint64_t& out) {
-        out = VL_JSON_TRY(read_unsigned(c, std::numeric_limits<std::uint64_t>::max(), "u64 for `slot`"));
+        out = VL_JSON_TRY(read_unsigned(c, std::numeric_limits<std::uint64_t>::max(), "usize"));
         return {};
     }
     static void write(Writer& w, std::uint64_t value) { w.uint(value); }

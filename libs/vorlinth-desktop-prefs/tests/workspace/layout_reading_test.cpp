@@ -119,18 +119,93 @@ TEST(WorkspaceLayoutReading, RulesAreReadWholeAndThoseForMissingSlotsDropped) {
          }},
         {R"({"rules": [)" + rule + R"(, "slot": -1}]})",
          {},
-         "invalid value: integer `-1`, expected u64 for `slot` at line 1 column 157"},
+         "invalid value: integer `-1`, expected usize at line 1 column 157"},
         {R"({"rules": [)" + rule + R"(, "slot": 1.5}]})",
          {},
-         "invalid type: floating point `1.5`, expected u64 for `slot` at line 1 column 157"},
+         "invalid type: floating point `1.5`, expected usize at line 1 column 157"},
         {R"({"rules": [{"id": )" + q(1) + R"(, "enabled": true, "event": "Connected", "slot": 0}]})",
          {},
          "missing field `window` at line 1 column 107"},
+        // One bad rule costs the list, not just itself.
+        {R"({"rules": [)" + rule + R"(, "slot": 0}, {"id": )" + q(5) + R"(, "enabled": true, "event": "Connected",
+                      "slot": 1}, )" +
+             rule + R"(, "slot": 2}]})",
+         {},
+         "missing field `window` at line 2 column 32"},
+        {R"({"rules": []})", [](const WorkspaceLayout& l) { EXPECT_TRUE(l.rules.empty()); }},
+        {R"({"rules": {}})", {}, "invalid type: map, expected a sequence at line 1 column 11"},
         {R"({"rules": [[)" + q(1) + R"(, true, "Connected", null, null, )" + q(2) + "]]}",
          {},
          "invalid length 6, expected struct PlacementRule with 7 elements at line 1 column 122"},
     };
     for (const auto& c : cases)
+        expect_reads(c);
+}
+
+// A rule and a window read alone: what the layout's repair does to them
+// afterwards is not theirs, so a slot past the last area and a size out of
+// range come back as given.
+TEST(WorkspaceLayoutReading, ARuleAndAWindowTakeTheirKeysAsReadAndClampNothing) {
+    const std::string rule = R"({"id": )" + q(1) + R"(, "enabled": true, "event": "Connected", "window": )" + q(2);
+    const PlacementRule plain{test_id(1), true, WorkspaceEvent::Connected, std::nullopt, std::nullopt, test_id(2), 3};
+    const prefs_tests::ReadCase<PlacementRule> rules[] = {
+        {rule + R"(, "slot": 3})", [&](const PlacementRule& r) { EXPECT_EQ(r, plain); }},
+        {rule + R"(, "slot": 12})", [](const PlacementRule& r) { EXPECT_EQ(r.slot, 12u); }},
+        {rule + R"(, "slot": 0, "host": null, "group": )" + q(4) + "}",
+         [](const PlacementRule& r) {
+             EXPECT_FALSE(r.host);
+             EXPECT_EQ(r.group, test_id(4));
+         }},
+        {"[" + q(1) + R"(, true, "Connected", null, null, )" + q(2) + ", 3]",
+         [&](const PlacementRule& r) { EXPECT_EQ(r, plain); }},
+        {rule + R"(, "slot": -1})", {}, "invalid value: integer `-1`, expected usize at line 1 column 145"},
+        {R"({"id": )" + q(1) + R"(, "enabled": true, "event": "Connected", "window": null, "slot": 0})",
+         {},
+         "invalid type: null, expected a formatted UUID string at line 1 column 97"},
+        {"[" + q(1) + R"(, true, "Connected", null, null])",
+         {},
+         "invalid length 5, expected struct PlacementRule with 7 elements at line 1 column 71"},
+        {R"({"slot": 0, "window": )" + q(2) + R"(, "enabled": true})", {}, "missing field `id` at line 1 column 78"},
+        {"{}", {}, "missing field `id` at line 1 column 2"},
+        {R"({"ID": )" + q(1) + R"(, "enabled": true, "event": "Connected", "window": )" + q(2) + R"(, "slot": 0})",
+         {},
+         "missing field `id` at line 1 column 146"},
+    };
+    for (const auto& c : rules)
+        expect_reads(c);
+
+    const std::string window = R"({"id": )" + q(1) + R"(, "layout": {"arrangement": "Rows"}, "place": "right")";
+    const auto is_plain = [](const Window& w) {
+        EXPECT_EQ(w.id, test_id(1));
+        EXPECT_EQ(w.layout.arrangement, Arrangement::Rows);
+        EXPECT_EQ(w.place, "right");
+        EXPECT_EQ(w.size, (std::array<float, 2>{800, 600}));
+        EXPECT_FALSE(w.fullscreen);
+    };
+    const prefs_tests::ReadCase<Window> windows[] = {
+        {window + R"(, "size": [800, 600], "fullscreen": false})", is_plain},
+        {window + R"(, "size": [800, 600], "fullscreen": false, "monitor": [1, 2]})", is_plain},
+        {"[" + q(1) + R"(, {"arrangement": "Rows"}, "right", [800, 600], false])", is_plain},
+        {window + R"(, "size": [1, 99999], "fullscreen": true})",
+         [](const Window& w) {
+             EXPECT_EQ(w.size, (std::array<float, 2>{1, 99999}));
+         }},
+        {window + R"(, "size": [800], "fullscreen": false})",
+         {},
+         "invalid length 1, expected an array of length 2 at line 1 column 113"},
+        {window + R"(, "size": {}, "fullscreen": false})",
+         {},
+         "invalid type: map, expected an array of length 2 at line 1 column 109"},
+        {window + R"(, "size": [800, 600]})", {}, "missing field `fullscreen` at line 1 column 119"},
+        {R"({"id": )" + q(1) + R"(, "layout": null, "place": "", "size": [1, 2], "fullscreen": false})",
+         {},
+         "invalid type: null, expected struct Wire at line 1 column 58"},
+        {"[" + q(1) + R"(, {}, "right", [800, 600]])",
+         {},
+         "invalid length 4, expected struct Window with 5 elements at line 1 column 65"},
+        {R"("window")", {}, "invalid type: string \"window\", expected struct Window at line 1 column 1"},
+    };
+    for (const auto& c : windows)
         expect_reads(c);
 }
 
@@ -202,7 +277,7 @@ TEST(WorkspaceLayoutReading, WrongTypesRepeatedKeysAndBadVariantsFailTheWholeLay
         {R"({"windows": [{"id": )" + q(1) + R"(, "layout": {}, "place": "", "size": [1, 2]}]})",
          {},
          "missing field `fullscreen` at line 1 column 102"},
-        {"5", {}, "invalid type: integer `5`, expected struct WorkspaceLayout at line 1 column 1"},
+        {"5", {}, "invalid type: integer `5`, expected struct Wire at line 1 column 1"},
     };
     for (const auto& c : cases)
         expect_reads(c);

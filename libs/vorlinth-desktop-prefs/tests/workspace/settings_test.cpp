@@ -99,8 +99,38 @@ TEST(WorkspaceSettings, AnEmptyObjectReadsAsTheDefaultsAndWritesAllFiveKeys) {
         {R"({"saved": [[)" + q(1) + R"(, "n"]]})",
          {},
          "invalid length 2, expected struct SavedLayout with 4 elements at line 1 column 56"},
-        {R"({"current": null})", {}, "invalid type: null, expected struct WorkspaceLayout at line 1 column 13"},
+        {R"({"current": null})", {}, "invalid type: null, expected struct Wire at line 1 column 13"},
         {R"({"saved": null})", {}, "invalid type: null, expected a sequence at line 1 column 11"},
+        {R"({"saved": [], "bindings": []})", [](const Settings& s) { EXPECT_EQ(s, Settings{}); }},
+        // In an array the keys stand in their order; the desktop may be left out.
+        {R"([{"arrangement": "Rows"}, [], )" + q(9) + R"(, [["Pause", "P"]]])",
+         [](const Settings& s) {
+             EXPECT_EQ(s.current.arrangement, Arrangement::Rows);
+             EXPECT_EQ(s.active, test_id(9));
+             EXPECT_EQ(s.bindings, (std::vector<Binding>{{{WorkspaceCommand::Kind::Pause, {}}, "P"}}));
+             EXPECT_FALSE(s.desktop);
+         }},
+        {R"([{}, [], null, [], null, 1])",
+         {},
+         "trailing characters at line 1 column 26",
+         "invalid length 6, expected fewer elements in array"},
+        {R"({"bindings": {}})", {}, "invalid type: map, expected a sequence at line 1 column 14"},
+        {R"({"bindings": [["Pause", "Ctrl+P"], ["Open", "Ctrl+O"], ["Pause", "Ctrl+P"]]})",
+         [](const Settings& s) {
+             const Binding pause{{WorkspaceCommand::Kind::Pause, {}}, "Ctrl+P"};
+             EXPECT_EQ(s.bindings, (std::vector<Binding>{pause, {{WorkspaceCommand::Kind::Open, {}}, "Ctrl+O"}, pause}))
+                 << "equal elements are kept, in order";
+         }},
+        {R"({"saved": [{"id": )" + q(1) + R"(, "name": "n", "layout": {}}, {"id": )" + q(1) +
+             R"(, "name": "n", "layout": {}}]})",
+         [](const Settings& s) {
+             ASSERT_EQ(s.saved.size(), 2u);
+             EXPECT_EQ(s.saved[0], s.saved[1]);
+         }},
+        {R"({"bindings": [["Open", "Ctrl+O"], {"command": "Close", "chord": ""}]})",
+         {},
+         "unknown variant `Close`, expected one of `Open`, `Settings`, `Pause`, `NextPane`, `Zoom`, `Apply` at line 1 "
+         "column 47"},
         {R"({"active": null, "active": )" + q(1) + "}",
          {},
          "duplicate field `active` at line 1 column 18",
@@ -121,6 +151,57 @@ TEST(WorkspaceSettings, AnEmptyObjectReadsAsTheDefaultsAndWritesAllFiveKeys) {
     EXPECT_EQ(written["saved"].dump(), "[]");
     EXPECT_EQ(written["bindings"].dump(), "[]");
     EXPECT_FALSE(written["current"].contains("hosts"));
+}
+
+TEST(WorkspaceSettings, ASavedLayoutAndABindingReadAloneInBothShapes) {
+    const std::string saved = R"({"id": )" + q(1) + R"(, "name": "Night", "layout": {"arrangement": "Grid"})";
+    const auto without_desktop = [](const SavedLayout& s) {
+        EXPECT_EQ(s.id, test_id(1));
+        EXPECT_EQ(s.name, "Night");
+        EXPECT_EQ(s.layout.arrangement, Arrangement::Grid);
+        EXPECT_FALSE(s.desktop);
+    };
+    const prefs_tests::ReadCase<SavedLayout> saved_cases[] = {
+        {saved + "}", without_desktop},
+        {saved + R"(, "desktop": null})", without_desktop},
+        {"[" + q(1) + R"(, "Night", {"arrangement": "Grid"}])", without_desktop},
+        {"[" + q(1) + R"(, "Night", {"arrangement": "Grid"}, null])", without_desktop},
+        {saved + R"(, "desktop": {"serial": true}})",
+         [](const SavedLayout& s) {
+             ASSERT_TRUE(s.desktop);
+             EXPECT_TRUE(s.desktop->serial);
+         }},
+        {saved + R"(, "desktop": 5})", {}, "invalid type: integer `5`, expected struct Desktop at line 1 column 111"},
+        {"[" + q(1) + R"(, "Night"])",
+         {},
+         "invalid length 2, expected struct SavedLayout with 4 elements at line 1 column 49"},
+        {"[" + q(1) + R"(, "Night", {}, null, 1])",
+         {},
+         "trailing characters at line 1 column 61",
+         "invalid length 5, expected fewer elements in array"},
+        {R"({"name": "Night", "layout": {}})", {}, "missing field `id` at line 1 column 31"},
+    };
+    for (const auto& c : saved_cases)
+        expect_reads(c);
+
+    const Binding next{{WorkspaceCommand::Kind::NextPane, {}}, "Alt+N"};
+    const prefs_tests::ReadCase<Binding> binding_cases[] = {
+        {R"({"command": "NextPane", "chord": "Alt+N"})", [&](const Binding& b) { EXPECT_EQ(b, next); }},
+        {R"(["NextPane", "Alt+N"])", [&](const Binding& b) { EXPECT_EQ(b, next); }},
+        {R"({"chord": "no such ++ chord", "command": "Zoom", "note": [1]})",
+         [](const Binding& b) { EXPECT_EQ(b.chord, "no such ++ chord") << "a chord is checked where it is edited"; }},
+        {"[]", {}, "invalid length 0, expected struct Binding with 2 elements at line 1 column 2"},
+        {R"(["Open"])", {}, "invalid length 1, expected struct Binding with 2 elements at line 1 column 8"},
+        {R"({"command": "Open"})", {}, "missing field `chord` at line 1 column 19"},
+        {R"({"command": "open", "chord": ""})",
+         {},
+         "unknown variant `open`, expected one of `Open`, `Settings`, `Pause`, `NextPane`, `Zoom`, `Apply` at line 1 "
+         "column 13"},
+        {R"({"command": null, "chord": ""})", {}, "invalid type: null, expected string or map at line 1 column 13"},
+        {"true", {}, "invalid type: boolean `true`, expected struct Binding at line 1 column 1"},
+    };
+    for (const auto& c : binding_cases)
+        expect_reads(c);
 }
 
 TEST(WorkspaceSettings, LayoutsNestedPastTheReadersDepthAreRefusedWhereverTheyStand) {
@@ -152,6 +233,13 @@ TEST(WorkspaceSettings, ARepairedRecordWithSavedDesktopsIsWrittenInKeyOrderAndRe
     settings.bindings = {{{WorkspaceCommand::Kind::Apply, test_id(300)}, "Ctrl+Alt+M"},
                          {{WorkspaceCommand::Kind::Pause, {}}, "Ctrl+Alt+P"}};
     settings.desktop = desktop_with_spaces(800);
+    settings.current.rules = {
+        {test_id(310), true, WorkspaceEvent::Connected, test_id(2), std::nullopt, {}, 2},
+        {test_id(311), false, WorkspaceEvent::Collection, std::nullopt, test_id(5), test_id(21), 1},
+    };
+    settings.saved[1].layout.rules = {{test_id(312), true, WorkspaceEvent::Collection, test_id(3), test_id(4), {}, 0}};
+    settings.current.windows[1].layout.rules = {
+        {test_id(313), true, WorkspaceEvent::Connected, std::nullopt, std::nullopt, test_id(22), 1}};
     // Repaired as a read would leave it.
     settings.current.sanitize();
     for (SavedLayout& saved : settings.saved) {
@@ -160,6 +248,8 @@ TEST(WorkspaceSettings, ARepairedRecordWithSavedDesktopsIsWrittenInKeyOrderAndRe
     }
     settings.desktop->sanitize();
     ASSERT_EQ(settings.saved[0].desktop->spaces[0].windows.size(), 2u);
+    ASSERT_EQ(settings.current.rules.size(), 2u);
+    ASSERT_EQ(settings.current.windows[1].layout.rules.size(), 1u);
 
     auto text = json::to_text(settings, json::Layout::Pretty);
     ASSERT_TRUE(text);

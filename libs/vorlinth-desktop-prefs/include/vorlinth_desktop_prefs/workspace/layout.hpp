@@ -213,8 +213,9 @@ struct Codec<vorlinth_desktop_prefs::workspace::Pane>
     : WorkspaceIdVariantCodec<vorlinth_desktop_prefs::workspace::Pane> {};
 
 // A layout reads its stored form (an object by key, or an array of its 18
-// values in order) and ends repaired; it is written repaired, as an object
-// of 17 keys ("hosts" stays in memory).
+// values in order; other values are refused naming "struct Wire") and ends
+// repaired; it is written repaired, as an object of 17 keys ("hosts" stays
+// in memory).
 template <>
 struct Codec<vorlinth_desktop_prefs::workspace::WorkspaceLayout> {
     static Result<void> read(Cursor& c, vorlinth_desktop_prefs::workspace::WorkspaceLayout& out);
@@ -223,7 +224,7 @@ struct Codec<vorlinth_desktop_prefs::workspace::WorkspaceLayout> {
 
 template <>
 struct RecordFields<vorlinth_desktop_prefs::workspace::WorkspaceLayout::Wire> {
-    static constexpr std::string_view expecting = "struct WorkspaceLayout";
+    static constexpr std::string_view expecting = "struct Wire";
     static std::span<const Field<vorlinth_desktop_prefs::workspace::WorkspaceLayout::Wire>> fields();
 };
 VORLINTH_WORKSPACE_RECORD(PlacementRule);
