@@ -64,7 +64,8 @@ std::optional<std::filesystem::path> diagnostics_settings_folder() {
 }  // namespace
 
 DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs, DesktopAppServices services)
-    : steps_(services.steps ? std::move(services.steps) : std::make_unique<FrameSteps>()),
+    : monitoring(prefs.monitor_console, prefs.monitor_fleet),
+      steps_(services.steps ? std::move(services.steps) : std::make_unique<FrameSteps>()),
       last_seen_maximized_(prefs.maximized) {
     auto runtime = vorlinth_sessions::build_native_runtime(
         vorlinth_sessions::native_worker_count(vorlinth_sessions::available_parallelism()));

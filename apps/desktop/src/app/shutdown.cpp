@@ -53,6 +53,8 @@ void DesktopApp::stop_sessions_and_runtime() {
     // runtime, and the SSH core's network threads after them.
     session_registry.sessions.clear();
     serial_console.disconnect();
+    // The monitors' tasks are stopped while the runtime still runs them.
+    monitoring.monitors.clear();
     std::optional<vorlinth_sessions::NativeRuntime> runtime = std::move(runtime_);
     runtime_.reset();
     if (runtime) runtime->shutdown(vorlinth_sessions::kNativeShutdownLimit);

@@ -94,8 +94,6 @@ SyncState sync_state(const vorlinth_desktop_prefs::UiPrefs& prefs) {
 
 KeptScreenPrefs kept_screen_prefs(const vorlinth_desktop_prefs::UiPrefs& prefs) {
     return {
-        .monitor_console = prefs.monitor_console,
-        .monitor_fleet = prefs.monitor_fleet,
         .monitor_views = sanitize_view_settings(prefs.monitor_views),
         .trigger_columns = prefs.trigger_columns,
         .sftp_local_columns = prefs.sftp_local_columns,

@@ -98,11 +98,12 @@ bool remember_host_os(vorlinth_desktop_prefs::HostMap<std::string>& host_os, con
 bool remember_monitored_systems(DesktopApp& app) {
     bool changed = false;
     auto& host_os = app.session_registry.terminal.host_os;
-    for (const auto& entry : app.monitoring->entries()) {
-        const auto snapshot = app.monitoring->read_latest_raw_snapshot(entry.host);
-        if (!snapshot) continue;
-        const auto family = host_os_family_from_snapshot(
-            entry.host, SnapshotOsTexts{snapshot->os, snapshot->os_id.value_or(""), snapshot->os_like.value_or("")});
+    for (const auto& [host, monitor] : app.monitoring.monitors) {
+        const auto sample = vorlinth_monitoring::read_latest_raw_snapshot(*monitor);
+        if (!sample) continue;
+        const auto& snapshot = sample->raw_snapshot;
+        const auto family =
+            host_os_family_from_snapshot(host, SnapshotOsTexts{snapshot.os, snapshot.os_id, snapshot.os_like});
         if (family) changed |= remember_host_os(host_os, family->first, static_cast<std::uint8_t>(family->second));
     }
     return changed;

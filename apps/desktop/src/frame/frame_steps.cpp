@@ -125,7 +125,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return more;
         }
         case FrameStep::MonitoringSamples:
-            pump_monitor_state(*app.monitoring, collector_sessions(app.session_registry.sessions));
+            pump_monitor_state(app.monitoring, collector_sessions(app.session_registry.sessions));
             return false;
         case FrameStep::RemoteOs:
             remember_monitored_systems(app);

@@ -136,8 +136,9 @@ void disconnect_on_lock(DesktopApp& app) {
     app.serial_console.disconnect();
     app.serial_open = false;
     if (app.current_tab.is<DesktopTab::Serial>()) app.current_tab = DesktopTab{};
-    for (const MonitorEntryRef& entry : app.monitoring->entries())
-        app.monitoring->cancel_collector(entry.host);
+    // The monitors end as disconnected; their samples age out as usual.
+    for (const auto& [host, monitor] : app.monitoring.monitors)
+        monitor->collector_token.cancel();
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ std::size_t scene_area_index(std::size_t focused, std::uint8_t layout) {
 }
 
 void DesktopApp::close_host_monitor_tab(const Uuid& host) {
-    std::erase(open_host_monitors, host);
+    std::erase(monitoring.monitor_tabs, host);
     const auto* monitor = std::get_if<DesktopTab::HostMonitor>(&current_tab.value);
     if (monitor && monitor->host == host) cmd_show_vault_section(*this, VaultSection::Monitoring);
 }

@@ -1,13 +1,16 @@
-// Host monitoring's share of the frame: samples in, dead collectors out.
+// Host monitoring's share of the frame: samples into the history, dead
+// collectors out.
 #include "vorlinth_desktop/monitoring/monitor_pump.hpp"
 
 #include <algorithm>
 
 namespace vorlinth_desktop {
 
-std::optional<vorlinth_ssh::SshCommandHandle> clone_open_ssh_handle(const vorlinth_sessions::TerminalSessionHandle& handle) {
-    if (!handle.ssh_link) return std::nullopt;
-    return handle.ssh_link->get();
+std::optional<OpenSshHandle> clone_open_ssh_handle(const vorlinth_sessions::TerminalSessionHandle& handle) {
+    if (!handle.ssh_link || handle.cancel.is_cancelled()) return std::nullopt;
+    auto connection = handle.ssh_link->get();
+    if (!connection) return std::nullopt;
+    return OpenSshHandle{std::move(*connection), handle.cancel};
 }
 
 std::vector<CollectorSession> collector_sessions(std::span<const vorlinth_sessions::TerminalSession> sessions) {
@@ -23,18 +26,17 @@ std::vector<CollectorSession> collector_sessions(std::span<const vorlinth_sessio
     return out;
 }
 
-void pump_monitor_state(MonitoringService& monitoring, std::span<const CollectorSession> sessions) {
-    const auto entries = monitoring.entries();
-    if (monitoring.sampling()) {
-        for (const auto& entry : entries)
-            if (auto snapshot = monitoring.read_latest_raw_snapshot(entry.host))
-                monitoring.record_monitor_sample(entry.host, *snapshot);
+void pump_monitor_state(vorlinth_monitoring::MonitoringState& monitoring, std::span<const CollectorSession> sessions) {
+    if (monitoring.preferences.history) {
+        for (const auto& [host, handle] : monitoring.monitors)
+            if (auto sample = vorlinth_monitoring::read_latest_raw_snapshot(*handle))
+                monitoring.history_store.record_monitor_sample(host, *sample);
     }
-    for (const auto& entry : entries) {
-        const bool kept = std::any_of(sessions.begin(), sessions.end(), [&](const CollectorSession& s) {
-            return s.id == entry.session && s.connected && s.has_worker && s.ssh_open;
+    for (const auto& [host, handle] : monitoring.monitors) {
+        const bool kept = std::ranges::any_of(sessions, [&](const CollectorSession& s) {
+            return s.id == handle->source_session && s.connected && s.has_worker && s.ssh_open;
         });
-        if (!kept) monitoring.cancel_collector(entry.host);
+        if (!kept) handle->collector_token.cancel();
     }
 }
 

@@ -74,7 +74,7 @@ DesktopTab selected_tab(const DesktopApp& app, const Screen& selected) {
         case Screen::Kind::Workspace:
             return shown(app.selected_space == selected.id, {DesktopTab::Workspace{}});
         case Screen::Kind::Monitor:
-            return shown(std::ranges::find(app.open_host_monitors, selected.id) != app.open_host_monitors.end(),
+            return shown(std::ranges::find(app.monitoring.monitor_tabs, selected.id) != app.monitoring.monitor_tabs.end(),
                          {DesktopTab::HostMonitor{selected.id}});
         case Screen::Kind::Sftp:
             return shown(app.sftp_tab_visible, {DesktopTab::Sftp{}});
@@ -125,7 +125,7 @@ void restore_desktop(DesktopApp& app, workspace_records::Desktop desktop) {
     }
     app.workspace.tool_panel_open = tool_panel_open;
 
-    app.open_host_monitors = desktop.monitors;
+    app.monitoring.monitor_tabs = desktop.monitors;
     app.serial_open = desktop.serial;
     app.new_tab_open = desktop.new_tab;
     app.vault_section = static_cast<VaultSection>(vorlinth_workspace::library_page_index(desktop.vault_page));

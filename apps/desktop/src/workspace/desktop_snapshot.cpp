@@ -48,7 +48,7 @@ workspace_records::Desktop desktop_snapshot(const DesktopApp& app) {
     for (const auto& session : app.session_registry.sessions)
         open.push_back({.id = session.session_id, .content = session_content(session), .group = {}});
     desktop.tabs = vorlinth_workspace::session_tabs(open, app.desktop.tabs);
-    desktop.monitors = app.open_host_monitors;
+    desktop.monitors = app.monitoring.monitor_tabs;
     desktop.vault_page = std::string(vorlinth_workspace::library_page_name(static_cast<std::size_t>(app.vault_section)));
     desktop.serial = app.serial_open;
     desktop.new_tab = app.new_tab_open;

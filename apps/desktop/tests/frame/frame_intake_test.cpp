@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../monitoring/monitor_fixture.hpp"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -72,25 +74,6 @@ TEST(FrameIntake, AGenericLinuxNeverReplacesAMoreSpecificRememberedFamily) {
     EXPECT_FALSE(host_os_family_name(13));
 }
 
-// Monitoring with one entry whose latest snapshot names `os_id`.
-class OneSnapshotMonitoring : public MonitoringService {
-public:
-    OneSnapshotMonitoring(vorlinth_domain::Uuid host, std::string os_id)
-        : host_(host),
-          snapshot_(std::make_shared<RawSnapshot>(RawSnapshot{.os = "linux", .os_id = std::move(os_id)})) {}
-    bool sampling() const override { return false; }
-    std::vector<MonitorEntryRef> entries() const override { return {{host_, vorlinth_domain::Uuid::new_v4()}}; }
-    std::shared_ptr<const RawSnapshot> read_latest_raw_snapshot(const vorlinth_domain::Uuid& host) const override {
-        return host == host_ ? snapshot_ : nullptr;
-    }
-    void record_monitor_sample(const vorlinth_domain::Uuid&, const RawSnapshot&) override {}
-    void cancel_collector(const vorlinth_domain::Uuid&) override {}
-
-private:
-    vorlinth_domain::Uuid host_;
-    std::shared_ptr<const RawSnapshot> snapshot_;
-};
-
 // What an SSH session's identification line and a monitored host's snapshot
 // say of the hosts' systems reaches the remembered systems, and "ui.json"
 // within a second, without the program ending.
@@ -105,7 +88,11 @@ TEST(FrameIntake, DetectedSystemsAreRememberedAndWritten) {
     session.host_id = connected;
     ASSERT_TRUE(sender.try_send(
         vorlinth_sessions::session_events::ServerIdentification{"SSH-2.0-OpenSSH_9.6p1 Ubuntu-3ubuntu13"}));
-    w.app->monitoring = std::make_unique<OneSnapshotMonitoring>(monitored, "alpine");
+    auto monitor = testing::idle_monitor(vorlinth_domain::Uuid::new_v4());
+    testing::push_idle_sample(monitor, testing::os_snapshot("linux", "alpine"));
+    w.app->monitoring.monitors.emplace(monitored, std::move(monitor.handle));
+    // The history would go to the machine's data folder.
+    w.app->monitoring.history_store = vorlinth_monitoring::HistoryStore(std::nullopt);
     std::filesystem::remove(file);
     w.frame();
     const auto& host_os = w.app->session_registry.terminal.host_os;

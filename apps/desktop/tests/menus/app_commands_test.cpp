@@ -77,14 +77,14 @@ TEST(AppCommands, ClosingAHostMonitorDropsEveryTabOfThatHostAndShowsMonitoring) 
     testing::FrameWindow w;
     const Uuid a = Uuid::new_v4();
     const Uuid b = Uuid::new_v4();
-    w.app->open_host_monitors = {a, b, a};
+    w.app->monitoring.monitor_tabs = {a, b, a};
     w.app->current_tab = {DesktopTab::HostMonitor{b}};
     w.app->close_host_monitor_tab(a);
-    EXPECT_EQ(w.app->open_host_monitors, std::vector<Uuid>{b});
+    EXPECT_EQ(w.app->monitoring.monitor_tabs, std::vector<Uuid>{b});
     EXPECT_TRUE(w.app->current_tab.is<DesktopTab::HostMonitor>()) << "another host's tab stays current";
 
     run_queued(w, AppCommand::CloseTab);
-    EXPECT_TRUE(w.app->open_host_monitors.empty());
+    EXPECT_TRUE(w.app->monitoring.monitor_tabs.empty());
     EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Vaults>());
     EXPECT_EQ(w.app->vault_section, VaultSection::Monitoring);
 }

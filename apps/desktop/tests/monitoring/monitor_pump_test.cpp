@@ -1,48 +1,37 @@
-// The frame's monitoring pump against a scripted monitoring state.
+// The frame's monitoring pass against monitors whose state the test writes.
 #include "vorlinth_desktop/monitoring/monitor_pump.hpp"
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "app_state_fixture.hpp"
+#include "monitor_fixture.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
 using vorlinth_domain::Uuid;
 
-// Entries with a snapshot or none; records what the pump did.
-class ScriptedMonitoring : public MonitoringService {
-public:
-    bool sampling_on = true;
-    std::vector<MonitorEntryRef> script;
-    std::map<Uuid, std::shared_ptr<const RawSnapshot>> latest;
-    std::vector<std::pair<Uuid, std::string>> recorded;
-    std::vector<Uuid> cancelled;
-
-    bool sampling() const override { return sampling_on; }
-    std::vector<MonitorEntryRef> entries() const override { return script; }
-    std::shared_ptr<const RawSnapshot> read_latest_raw_snapshot(const Uuid& host) const override {
-        const auto it = latest.find(host);
-        return it == latest.end() ? nullptr : it->second;
-    }
-    void record_monitor_sample(const Uuid& host, const RawSnapshot& snapshot) override {
-        recorded.emplace_back(host, snapshot.os);
-    }
-    void cancel_collector(const Uuid& host) override { cancelled.push_back(host); }
-};
-
+// Two monitors, host a's with one sample, host b's with none; the history
+// in memory only.
 struct PumpFixture {
     Uuid host_a = Uuid::new_v4();
     Uuid host_b = Uuid::new_v4();
     Uuid session_a = Uuid::new_v4();
     Uuid session_b = Uuid::new_v4();
-    ScriptedMonitoring monitoring;
+    vorlinth_monitoring::MonitoringState monitoring{false, {}, std::nullopt};
+    testing::IdleMonitor a = testing::idle_monitor(session_a);
+    testing::IdleMonitor b = testing::idle_monitor(session_b);
 
     PumpFixture() {
-        monitoring.script = {{host_a, session_a}, {host_b, session_b}};
-        monitoring.latest[host_a] = std::make_shared<RawSnapshot>(RawSnapshot{.os = "linux"});
+        testing::push_idle_sample(a, testing::os_snapshot("linux"));
+        monitoring.monitors.emplace(host_a, std::move(a.handle));
+        monitoring.monitors.emplace(host_b, std::move(b.handle));
+    }
+    bool cancelled(const Uuid& host) const { return monitoring.monitor(host)->collector_token.is_cancelled(); }
+    // Whether the host's open minute took a sample.
+    bool recorded(const Uuid& host) const {
+        const auto* history = monitoring.history_store.host(host);
+        return history != nullptr && history->open_minute.has_value();
     }
 };
 
@@ -65,23 +54,29 @@ TEST(MonitorPump, OnlyAConnectedSessionWithItsWorkerAndAnOpenConnectionKeepsACol
         // A live session of another id keeps nothing but its own collector.
         const std::vector<CollectorSession> sessions{{f.session_a, true, true, true}, b};
         pump_monitor_state(f.monitoring, sessions);
-        EXPECT_EQ(f.monitoring.cancelled, c.cancelled ? std::vector<Uuid>{f.host_b} : std::vector<Uuid>{});
+        EXPECT_FALSE(f.cancelled(f.host_a));
+        EXPECT_EQ(f.cancelled(f.host_b), c.cancelled);
+        // The monitor stays: its samples age out as usual.
+        EXPECT_EQ(f.monitoring.monitors.size(), 2u);
     }
 }
 
-TEST(MonitorPump, SamplesWhileSamplingAndCancelsDeadCollectorsEitherWay) {
-    PumpFixture f;
-    // No sessions at all: every collector goes in the first frame, and the
-    // entry with a snapshot is sampled, the one without is not.
-    pump_monitor_state(f.monitoring, {});
-    EXPECT_EQ(f.monitoring.recorded, (std::vector<std::pair<Uuid, std::string>>{{f.host_a, "linux"}}));
-    EXPECT_EQ(f.monitoring.cancelled, (std::vector<Uuid>{f.host_a, f.host_b}));
-
-    // Sampling off: nothing recorded, the dead still cancelled (again).
-    f.monitoring.sampling_on = false;
-    pump_monitor_state(f.monitoring, {});
-    EXPECT_EQ(f.monitoring.recorded.size(), 1u);
-    EXPECT_EQ(f.monitoring.cancelled.size(), 4u);
+TEST(MonitorPump, RecordsHistoryOnlyWhileItIsOnAndCancelsDeadCollectorsEitherWay) {
+    for (const bool history : {true, false}) {
+        SCOPED_TRACE(history ? "history on" : "history off");
+        PumpFixture f;
+        f.monitoring.preferences.history = history;
+        // No sessions at all: every collector goes in the first frame; only
+        // the monitor with a sample has one recorded.
+        pump_monitor_state(f.monitoring, {});
+        EXPECT_EQ(f.recorded(f.host_a), history);
+        EXPECT_FALSE(f.recorded(f.host_b));
+        EXPECT_TRUE(f.cancelled(f.host_a));
+        EXPECT_TRUE(f.cancelled(f.host_b));
+        // Again: harmless.
+        pump_monitor_state(f.monitoring, {});
+        EXPECT_TRUE(f.cancelled(f.host_b));
+    }
 }
 
 TEST(MonitorPump, ASessionWithoutAnSshConnectionNeverKeepsACollector) {
@@ -103,6 +98,20 @@ TEST(MonitorPump, ASessionWithoutAnSshConnectionNeverKeepsACollector) {
         EXPECT_FALSE(seen[i].ssh_open);
     }
     EXPECT_FALSE(clone_open_ssh_handle(*sessions[1].connection));
+}
+
+TEST(MonitorPump, AConnectionIsLentWithTheSessionsTokenUntilThatIsCancelled) {
+    auto session = testing::open_session(Uuid::new_v4());
+    auto& handle = *session.connection;
+    handle.ssh_link->store({});
+    const auto lent = clone_open_ssh_handle(handle);
+    ASSERT_TRUE(lent);
+    // The lent token is the session's: closing the session reaches it.
+    EXPECT_FALSE(lent->session_token.is_cancelled());
+    handle.cancel.cancel();
+    EXPECT_TRUE(lent->session_token.is_cancelled());
+    // A link still stored does not outlive the session's end.
+    EXPECT_FALSE(clone_open_ssh_handle(handle));
 }
 
 }  // namespace

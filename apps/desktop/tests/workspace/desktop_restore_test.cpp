@@ -234,7 +234,7 @@ TEST(DesktopRestore, ASelectionOrPageThatNamesNothingOpenFallsBackToTheVault) {
         restore_desktop(app, desktop);
         EXPECT_EQ(app.current_tab.value.index(), DesktopTab::Variant(c.shown).index()) << c.what;
         EXPECT_EQ(app.selected_space, stored.first.id) << c.what << ": the first space is selected";
-        EXPECT_EQ(app.open_host_monitors, std::vector<Uuid>{monitored}) << c.what;
+        EXPECT_EQ(app.monitoring.monitor_tabs, std::vector<Uuid>{monitored}) << c.what;
         EXPECT_EQ(app.serial_open, c.serial) << c.what;
     }
     for (const auto& [page, section] : std::vector<std::pair<std::optional<std::string>, VaultSection>>{

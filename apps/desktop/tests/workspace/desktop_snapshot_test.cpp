@@ -95,7 +95,7 @@ TEST(DesktopSnapshot, TabsFollowTheSessionsAndTheRestFollowsTheApp) {
     app.desktop.tabs.push_back({.id = sessions[1].session_id, .content = {}, .group = group});
     app.desktop.tabs.push_back({.id = Uuid::new_v4(), .content = {}, .group = group});  // closed since
     const Uuid monitored = Uuid::new_v4();
-    app.open_host_monitors = {monitored};
+    app.monitoring.monitor_tabs = {monitored};
     app.desktop.control_groups.push_back({.screen = {Screen::Kind::Monitor, monitored}, .group = group});
     app.vault_section = VaultSection::Snippets;
     app.serial_open = true;

@@ -208,8 +208,6 @@ struct DiagnosticsState {
 // Preferences of screens that are not built yet, kept as read so a save
 // writes them back unchanged.
 struct KeptScreenPrefs {
-    bool monitor_console = false;
-    vorlinth_desktop_prefs::MonitorConsole monitor_fleet;
     vorlinth_desktop_prefs::ViewSettings monitor_views;
     std::vector<float> trigger_columns;
     std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_local_columns;

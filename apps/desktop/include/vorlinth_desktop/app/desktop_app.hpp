@@ -149,8 +149,6 @@ public:
     kestrune_ui_kit::PaletteState<QueuedAppCommand> palette_state;
     // What the application commands ask of pages and dialogs.
     bool settings_open_fresh = false;
-    // The host ids of the open monitor tabs, in tab order.
-    std::vector<Uuid> open_host_monitors;
     // "update.json" as read at start and changed since.
     vorlinth_desktop_prefs::UpdateSettings update_settings;
     // The overlay forms of the side panels in narrow windows (not saved).
@@ -245,8 +243,9 @@ public:
     PrefsSaveSchedule prefs_save;
     // The SFTP browser's preview of a remote file, shown until closed.
     std::optional<dialogs::QuickPreview> sftp_quick_preview;
-    // Host monitoring's collectors, pumped each frame.
-    std::unique_ptr<MonitoringService> monitoring = std::make_unique<InertMonitoring>();
+    // Host monitoring: the monitors, their tabs (`monitor_tabs`), the live
+    // console preferences, the history and the console choice.
+    vorlinth_monitoring::MonitoringState monitoring;
     // The tab strip's live record: the spaces, the terminal tabs and their
     // groups, the groups of the other tabs.
     vorlinth_desktop_prefs::workspace::Desktop desktop;

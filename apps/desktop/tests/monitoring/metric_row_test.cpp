@@ -1,0 +1,96 @@
+// The metric line painted headless: the bar's fill, its warning colour and
+// the value's.
+#include "vorlinth_desktop/monitoring/metric_row.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "desktop_test_support.hpp"
+#include "ui_toolkit/application.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+// One row painted in a window of its own on the light palette's panel.
+struct MetricRowShot {
+    ui_toolkit::Image image;
+    std::optional<ui_toolkit::Rect> bar;
+    ui_toolkit::Rect row;
+};
+
+MetricRowShot metric_row_shot(bool show_bar, double percent, double warn_at, const std::string& name) {
+    const auto palette = kestrune_ui_kit::builtin_light_palette();
+    auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
+    MetricRowShot shot;
+    auto window = app->open_window({.title = "metric row", .size = {320, 60}}, [&](ui_toolkit::Ui& ui) {
+        ui.painter().rect(ui.screen_rect(), 0, palette.role(1));
+        const float top = ui.available().min.y;
+        metric_row(ui, palette, "CPU", "42.0%", show_bar, percent, warn_at);
+        shot.row = {{ui.screen_rect().min.x, top}, {ui.screen_rect().max.x, top + 22}};
+    });
+    app->step(true);
+    app->step(true);
+    for (const auto& node : app->last_output(window)->access)
+        if (node.role == ui_toolkit::AccessRole::ProgressBar) shot.bar = node.rect;
+    shot.image = app->screenshot(window, 1).value_or(ui_toolkit::Image{});
+    testing::keep_screenshot(shot.image, "metric-row-" + name);
+    app->close_window(window);
+    return shot;
+}
+
+int metric_row_amber_pixels(const ui_toolkit::Image& image, float top, float bottom) {
+    const auto amber = kestrune_ui_kit::builtin_light_palette().role(17);
+    int count = 0;
+    for (int y = static_cast<int>(top); y < static_cast<int>(bottom) && y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            count += image.pixel(x, y) == amber;
+    return count;
+}
+
+TEST(MetricRow, TheBarFillsItsShareInAccentOrAmberFromTheWarningOn) {
+    const auto palette = kestrune_ui_kit::builtin_light_palette();
+    const auto track = palette.role(4);
+    const auto accent = palette.role(12);
+    const auto amber = palette.role(17);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        double percent;
+        double warn_at;
+        ui_toolkit::Color left, middle_right, right;
+    };
+    const Case cases[] = {
+        {"half", 50, 80, accent, track, track},
+        {"at-the-warning", 80, 80, amber, amber, track},
+        {"nan", nan, 80, track, track, track},
+        {"nothing", 0, 80, track, track, track},
+        {"over-full", 150, 200, accent, accent, accent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shot = metric_row_shot(true, c.percent, c.warn_at, c.name);
+        ASSERT_TRUE(shot.bar);
+        const auto& bar = *shot.bar;
+        EXPECT_FLOAT_EQ(bar.height(), 4);
+        EXPECT_GE(bar.min.y, shot.row.max.y) << "the bar sits under the line";
+        const int y = static_cast<int>(bar.center().y);
+        EXPECT_EQ(shot.image.pixel(static_cast<int>(bar.min.x) + 4, y), c.left);
+        EXPECT_EQ(shot.image.pixel(static_cast<int>(bar.min.x + bar.width() * 0.7f), y), c.middle_right);
+        EXPECT_EQ(shot.image.pixel(static_cast<int>(bar.max.x) - 4, y), c.right);
+        // The value is amber exactly when the bar is.
+        const bool warning = c.percent >= c.warn_at;
+        EXPECT_EQ(metric_row_amber_pixels(shot.image, shot.row.min.y, shot.row.max.y) > 0, warning);
+    }
+}
+
+TEST(MetricRow, WithoutTheBarNothingIsAmberAndNoBarIsDrawn) {
+    const auto shot = metric_row_shot(false, 95, 80, "no-bar");
+    EXPECT_FALSE(shot.bar);
+    EXPECT_EQ(metric_row_amber_pixels(shot.image, 0, static_cast<float>(shot.image.height)), 0);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
