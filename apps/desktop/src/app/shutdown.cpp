@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "kestrune_ui_kit/account/account_service.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
@@ -14,7 +15,13 @@ namespace vorlinth_desktop {
 void DesktopApp::shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
-    // No account workers or trigger history exist yet to stop or write.
+    {
+        // The account workers are told first and not waited for: each ends
+        // after its current step, and none holds anything the saves need.
+        const ExitTraceStep step = exit_trace_step("stop account services");
+        kestrune_ui_kit::account::stop_account_services();
+        exit_trace_step_end(step);
+    }
     save_prefs_step();
     {
         const ExitTraceStep step = exit_trace_step("save session logs");
