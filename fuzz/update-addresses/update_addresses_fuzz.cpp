@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the update library's readers of short texts that
 // come from outside: a release-list address (as KESTRUNE_UPDATE_URL gives
-// it), a locale, a version tag, a forced install kind, an executable path.
-// The first byte picks one. Besides crashes it checks their promises: a
-// local file path never holds a NUL byte, a language code is one of the
-// service's, and a version reads back from its display form.
+// it, or a release file's address from the list), a locale, a version tag,
+// a forced install kind, an executable path. The first byte picks one.
+// Besides crashes it checks their promises: a local file path never holds a
+// NUL byte, a trusted release file lies under its release and climbs out of
+// it by no "." or ".." segment, a language code is one of the service's,
+// and a version reads back from its display form.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "kestrune_update/install_kind.hpp"
 #include "kestrune_update/release.hpp"
 #include "kestrune_update/release_source.hpp"
+#include "kestrune_update/release_transfer.hpp"
 
 namespace ku = kestrune_update;
 
@@ -32,6 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto path = ku::local_source_path(text);
             if (path) check(ku::is_local_source(text) && path->native().find('\0') == std::string::npos);
             (void)ku::release_list_url_with_lang("https://kestrune.com/", text, "en");
+            if (ku::is_trusted_release_address(text, "ssh-v0.3.16", {"https://dl.example/releases/", false})) {
+                constexpr std::string_view kRelease = "https://dl.example/releases/ssh-v0.3.16/";
+                check(text.starts_with(kRelease));
+                const std::string_view rest = text.substr(kRelease.size());
+                const std::string_view file = rest.substr(0, rest.find_first_of("?#"));
+                check(file != ".." && file != "." && !file.starts_with("../") && !file.starts_with("./") &&
+                      file.find("/../") == std::string_view::npos && file.find("/./") == std::string_view::npos &&
+                      !file.ends_with("/..") && !file.ends_with("/."));
+            }
             break;
         }
         case 1: {

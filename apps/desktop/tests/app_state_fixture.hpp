@@ -40,8 +40,18 @@ inline std::unique_ptr<DesktopApp> make_desktop_app(DataLocation location, vorli
         .steps = std::move(steps),
         .list_serial_ports =
             [] { return std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>{}; },
-        .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); }};
+        .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); },
+        // The triggers in memory only: no user's rules, nothing written.
+        .trigger_files = vorlinth_triggers::TriggerFiles{}};
     return std::make_unique<DesktopApp>(std::move(location), std::move(prefs), std::move(services));
+}
+
+// An app whose triggers live in `files`: they are read at the first use.
+inline std::unique_ptr<DesktopApp> make_desktop_app_with_trigger_files(DataLocation location,
+                                                                       vorlinth_triggers::TriggerFiles files) {
+    auto app = make_desktop_app(std::move(location));
+    app->triggers.files = std::move(files);
+    return app;
 }
 
 // An open session of a host (none: a local one) that recorded `transcript`;

@@ -24,15 +24,21 @@ public:
         return std::move(run.out);
     }
 
-    std::expected<void, std::string> download(std::string_view address, const std::filesystem::path& destination,
-                                              const kestrune_update::DownloadProgress& progress) override {
+    // The whole answer arrives first; a file larger than the limit is then
+    // refused as the real transport would have stopped it.
+    kestrune_update::UpdateResult<void> download(std::string_view address, const std::filesystem::path& destination,
+                                                 std::uint64_t size_limit,
+                                                 const kestrune_update::DownloadProgress& progress) override {
         ++calls_;
         auto run =
             test_support::run_process({"curl", "--silent", "--show-error", "--fail", "--cacert", ca_file_.string(),
                                        "--max-time", "120", "--output", destination.string(), std::string(address)},
                                       std::chrono::seconds(180));
-        if (!run.ok()) return std::unexpected(run.err.empty() ? "curl failed" : run.err);
-        if (progress) progress(std::filesystem::file_size(destination));
+        if (!run.ok())
+            return std::unexpected(kestrune_update::UpdateError::network(run.err.empty() ? "curl failed" : run.err));
+        const auto size = std::filesystem::file_size(destination);
+        if (size > size_limit) return std::unexpected(kestrune_update::UpdateError::size_mismatch(size, size_limit));
+        if (progress) progress(size);
         return {};
     }
 

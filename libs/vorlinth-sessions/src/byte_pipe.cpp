@@ -60,28 +60,29 @@ vorlinth_ssh::IoError cancelled() {
 
 BytePipeEnd::~BytePipeEnd() {
     {
-        std::lock_guard lock(incoming_->mutex);
+        detail::WakingLock lock(incoming_->mutex);
         incoming_->reader_alive = false;
-        incoming_->waits.wake_all();
+        incoming_->waits.wake_all(lock);
     }
-    std::lock_guard lock(outgoing_->mutex);
+    detail::WakingLock lock(outgoing_->mutex);
     outgoing_->writer_alive = false;
-    outgoing_->waits.wake_all();
+    outgoing_->waits.wake_all(lock);
 }
 
 asio::awaitable<std::expected<std::size_t, vorlinth_ssh::IoError>> BytePipeEnd::read_some(std::span<std::byte> buffer) {
     if (buffer.empty()) co_return 0;
     auto pipe = incoming_;
-    auto waiting = detail::WaitList::until<std::size_t>(pipe, pipe->mutex, pipe->waits, {},
-                                                        [raw = pipe.get(), buffer]() -> std::optional<std::size_t> {
-                                                            if (raw->size > 0) {
-                                                                const std::size_t count = raw->take(buffer);
-                                                                raw->waits.wake_all();
-                                                                return count;
-                                                            }
-                                                            if (!raw->writer_alive) return 0;
-                                                            return std::nullopt;
-                                                        });
+    auto waiting = detail::WaitList::until<std::size_t>(
+        pipe, pipe->mutex, pipe->waits, {},
+        [raw = pipe.get(), buffer](detail::WakingLock& lock) -> std::optional<std::size_t> {
+            if (raw->size > 0) {
+                const std::size_t count = raw->take(buffer);
+                raw->waits.wake_all(lock);
+                return count;
+            }
+            if (!raw->writer_alive) return 0;
+            return std::nullopt;
+        });
     auto read = co_await std::move(waiting);
     if (!read) co_return std::unexpected(cancelled());
     co_return *read;
@@ -93,11 +94,12 @@ asio::awaitable<std::expected<std::size_t, vorlinth_ssh::IoError>> BytePipeEnd::
     if (bytes.empty()) co_return 0;
     auto pipe = outgoing_;
     auto waiting = detail::WaitList::until<Written>(
-        pipe, pipe->mutex, pipe->waits, {}, [raw = pipe.get(), bytes]() -> std::optional<Written> {
+        pipe, pipe->mutex, pipe->waits, {},
+        [raw = pipe.get(), bytes](detail::WakingLock& lock) -> std::optional<Written> {
             if (!raw->reader_alive) return Written(std::unexpect, vorlinth_ssh::IoError::from_errno(EPIPE));
             if (raw->size == raw->ring.size()) return std::nullopt;
             const std::size_t count = raw->put(bytes);
-            raw->waits.wake_all();
+            raw->waits.wake_all(lock);
             return Written(count);
         });
     auto written = co_await std::move(waiting);

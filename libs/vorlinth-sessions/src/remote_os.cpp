@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_sessions/os_release_value.hpp"
 
 namespace vorlinth_sessions {
 namespace {
@@ -40,16 +41,6 @@ constexpr std::array<std::pair<std::string_view, RemoteOs>, 24> kTokens = {{
 
 using vorlinth_domain::ascii_lower;
 using vorlinth_domain::trim_ws;
-
-// Trimmed, then every leading and trailing double quote taken off.
-std::string_view unquote(std::string_view text) {
-    text = trim_ws(text);
-    while (!text.empty() && text.front() == '"')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == '"')
-        text.remove_suffix(1);
-    return text;
-}
 
 // The first word of `text` (split at white space) that names a family. An
 // empty word names none.
@@ -107,11 +98,20 @@ RemoteOs classify_os_token(std::string_view token) {
     return RemoteOs::Unknown;
 }
 
+std::string_view unquote_os_release_value(std::string_view value) {
+    value = trim_ws(value);
+    while (!value.empty() && value.front() == '"')
+        value.remove_prefix(1);
+    while (!value.empty() && value.back() == '"')
+        value.remove_suffix(1);
+    return value;
+}
+
 RemoteOs classify_os_release_value(std::string_view id, std::string_view id_like) {
-    const std::string_view bare_id = unquote(id);
+    const std::string_view bare_id = unquote_os_release_value(id);
     if (bare_id.empty()) return RemoteOs::Unknown;
     if (const RemoteOs os = classify_os_token(ascii_lower(bare_id)); os != RemoteOs::Unknown) return os;
-    const RemoteOs like = first_known_word(ascii_lower(unquote(id_like)));
+    const RemoteOs like = first_known_word(ascii_lower(unquote_os_release_value(id_like)));
     return like == RemoteOs::Unknown ? RemoteOs::Linux : like;
 }
 

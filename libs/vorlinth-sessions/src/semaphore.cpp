@@ -25,9 +25,9 @@ Permit& Permit::operator=(Permit&& other) noexcept {
 void Permit::release() {
     if (!state_) return;
     {
-        std::lock_guard lock(state_->mutex);
+        detail::WakingLock lock(state_->mutex);
         ++state_->available;
-        state_->waits.wake_all();
+        state_->waits.wake_all(lock);
     }
     state_.reset();
 }
@@ -61,9 +61,9 @@ asio::awaitable<std::expected<Permit, AcquireRefusal>> Semaphore::acquire(vorlin
 }
 
 void Semaphore::close() const {
-    std::lock_guard lock(state_->mutex);
+    detail::WakingLock lock(state_->mutex);
     state_->closed = true;
-    state_->waits.wake_all();
+    state_->waits.wake_all(lock);
 }
 
 std::size_t Semaphore::available() const {

@@ -33,7 +33,7 @@ std::expected<void, SessionsError> apply_session_output(TerminalSession& session
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const std::string replies = vorlinth_terminal::answer_terminal_queries(session.query_scanner, session.screen, text);
     session.transcript.append(bytes, recording);
-    collect_history_lines(session.history, bytes);
+    vorlinth_triggers::feed_output_lines(session.output_lines, bytes);
     if (replies.empty() || !session.connection) {
         return {};
     }

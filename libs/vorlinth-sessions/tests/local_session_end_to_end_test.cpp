@@ -61,7 +61,7 @@ public:
     // Typed input may arrive before the shell's first prompt, which then
     // stands in front of the command's output: match the line's end.
     static bool history_ends_line(const TerminalSession& session, std::string_view text) {
-        return std::ranges::any_of(session.history.lines,
+        return std::ranges::any_of(session.output_lines.lines,
                                    [text](const std::string& line) { return line.ends_with(text); });
     }
 
@@ -85,10 +85,10 @@ TEST(LocalSessionEndToEnd, InputResizeAndExitReachTheShell) {
     frames.type("echo sum-$((6*7))\n");
     EXPECT_TRUE(frames.history_has("sum-42")) << [&] {
         std::string seen;
-        for (const auto& line : frames.sessions.front().history.lines) {
+        for (const auto& line : frames.sessions.front().output_lines.lines) {
             seen += line + "|";
         }
-        return seen + frames.sessions.front().history.current;
+        return seen + frames.sessions.front().output_lines.line;
     }();
     frames.sessions.front().connection->size.send(vorlinth_ssh::TerminalSize{.columns = 100, .rows = 40});
     // The size reaches the shell asynchronously: ask until it reports it.

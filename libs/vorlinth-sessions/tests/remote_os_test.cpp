@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "vorlinth_triggers/condition.hpp"
+
 namespace vorlinth_sessions {
 namespace {
 
@@ -121,6 +123,13 @@ TEST(RemoteOs, LabelsAreTheStoredTexts) {
     }
     EXPECT_EQ(remote_os_text(Os::Unknown), "");
     EXPECT_EQ(remote_os_of_label("Linux"), std::nullopt);
+}
+
+// The host-OS trigger condition names the families by the ids detected here.
+TEST(RemoteOs, TheTriggerFamiliesAreTheThirteenDetected) {
+    ASSERT_EQ(vorlinth_triggers::kOsFamilies.size(), 13u);
+    for (std::size_t i = 0; i < vorlinth_triggers::kOsFamilies.size(); ++i)
+        EXPECT_EQ(vorlinth_triggers::kOsFamilies[i].id, remote_os_text(static_cast<RemoteOs>(i)));
 }
 
 }  // namespace

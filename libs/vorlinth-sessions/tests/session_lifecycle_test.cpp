@@ -105,7 +105,7 @@ TEST(SessionLifecycle, ReconnectedSessionNeverAppliesTheOldWorkersEvents) {
     poll_session_lifecycle(rig.sessions, rig.rotating_start, frame_settings(), rig.notices);
     const auto& session = rig.sessions[0];
     EXPECT_EQ(session.status, SessionState::Connected);
-    EXPECT_TRUE(session.history.current.empty()) << "old output applied: " << session.history.current;
+    EXPECT_TRUE(session.output_lines.line.empty()) << "old output applied: " << session.output_lines.line;
     EXPECT_EQ(session.transcript.size(), 0U);
     EXPECT_FALSE(session.last_failure.has_value());
     EXPECT_EQ(session.reconnect.attempts, 1) << "the attempts carry over into the new run";

@@ -11,6 +11,9 @@ std::string TriggersError::message() const {
         std::string operator()(const Encode& e) const {
             return "the trigger rules could not be written: " + e.error.message();
         }
+        std::string operator()(const HistoryEncode& e) const {
+            return "the trigger history could not be written: " + e.error.message();
+        }
     };
     return std::visit(Visitor{}, value_);
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "vorlinth_sessions/remote_os.hpp"
 #include "vorlinth_triggers/condition.hpp"
 #include "vorlinth_triggers/scope.hpp"
 
@@ -47,11 +46,8 @@ TEST(ConditionKinds, LabelsAndNewConditionsFollowTheDeclaredOrder) {
     EXPECT_FALSE(applies_to_local_terminals(ConditionKind::HostOs));
 }
 
-TEST(ConditionKinds, OsFamiliesAreTheThirteenTheSessionLayerDetects) {
+TEST(ConditionKinds, OsFamilyLabels) {
     ASSERT_EQ(kOsFamilies.size(), 13u);
-    for (std::size_t i = 0; i < kOsFamilies.size(); ++i) {
-        EXPECT_EQ(kOsFamilies[i].id, vorlinth_sessions::remote_os_text(static_cast<vorlinth_sessions::RemoteOs>(i)));
-    }
     EXPECT_EQ(kOsFamilies[4].label, "Raspberry Pi OS");
     EXPECT_EQ(kAnyOsLabel, "모든 OS");
 }

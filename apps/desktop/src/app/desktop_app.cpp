@@ -97,6 +97,8 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     serial = serial_view_state(prefs, serial_port_lister);
     diagnostics = diagnostics_view_state(services.diagnostics_settings_folder ? services.diagnostics_settings_folder()
                                                                               : diagnostics_settings_folder());
+    triggers.files =
+        services.trigger_files ? std::move(*services.trigger_files) : vorlinth_triggers::shared_trigger_files();
     drawer_open = prefs.drawer_open;
     sidebar_collapsed = prefs.sidebar_collapsed;
     if (auto* service = std::get_if<vorlinth_vault_service::VaultService>(&location)) {
@@ -157,17 +159,20 @@ std::expected<void, DesktopError> DesktopApp::update(ui_toolkit::Ui& ui) {
 
 void DesktopApp::run_locked_frame(ui_toolkit::Ui& ui) {
     steps_->run(FrameStep::LockScreen, *this, ui);
-    // Sessions keep draining while locked so workers are never held back.
+    // Sessions keep draining while locked so workers are never held back;
+    // the trigger engine reads what the poll took in.
     if (steps_->run(FrameStep::SessionLifecycle, *this, ui)) ui.request_repaint();
-    for (FrameStep step : {FrameStep::SftpEvents, FrameStep::SerialPoll, FrameStep::TriggerEngine})
+    for (FrameStep step : {FrameStep::TriggerEngine, FrameStep::SftpEvents, FrameStep::SerialPoll})
         steps_->run(step, *this, ui);
 }
 
 bool DesktopApp::run_background_polls(ui_toolkit::Ui& ui) {
     bool more = false;
+    // The trigger engine right after the session poll: the rules see the
+    // output and connection changes of this frame.
     for (FrameStep step :
-         {FrameStep::TriggerEngine, FrameStep::CloudInventory, FrameStep::DataFileWatch, FrameStep::StartupRequests,
-          FrameStep::SessionLifecycle, FrameStep::MonitoringSamples, FrameStep::RemoteOs, FrameStep::AutoReconnects,
+         {FrameStep::CloudInventory, FrameStep::DataFileWatch, FrameStep::StartupRequests, FrameStep::SessionLifecycle,
+          FrameStep::TriggerEngine, FrameStep::MonitoringSamples, FrameStep::RemoteOs, FrameStep::AutoReconnects,
           FrameStep::PruneSelection, FrameStep::SftpEvents, FrameStep::SerialPoll, FrameStep::UpdateCheck,
           FrameStep::Announcements})
         more |= steps_->run(step, *this, ui);

@@ -22,6 +22,8 @@ void DesktopApp::shutdown() {
         kestrune_ui_kit::account::stop_account_services();
         exit_trace_step_end(step);
     }
+    // The trigger history's runs of the last 3 seconds are still unsaved.
+    vorlinth_triggers::flush_trigger_history(triggers);
     save_prefs_step();
     {
         const ExitTraceStep step = exit_trace_step("save session logs");

@@ -26,6 +26,7 @@
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop/shell/shell_frame.hpp"
+#include "vorlinth_desktop/triggers/trigger_frame.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 
 namespace vorlinth_desktop {
@@ -36,11 +37,11 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(FrameStep::EndOf
     "lock screen",
     "deferred sync",
     "overlays",
-    "trigger engine",
     "cloud inventory",
     "data file watch",
     "startup requests",
     "session lifecycle",
+    "trigger engine",
     "monitoring samples",
     "remote os",
     "auto reconnects",
@@ -108,6 +109,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::Overlays:
             run_scene_overlays(app, ui);
+            return false;
+        case FrameStep::TriggerEngine:
+            run_trigger_engine(app, ui);
             return false;
         case FrameStep::DataFileWatch:
             app.watch_data_file(ui.time());

@@ -15,6 +15,7 @@
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
+#include "vorlinth_desktop/triggers/trigger_frame.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal_view/terminal_fonts.hpp"
@@ -46,13 +47,17 @@ bool view_pressed_inside(ui_toolkit::Ui& ui) {
     });
 }
 
-std::optional<std::string> send_view_bytes(vorlinth_sessions::TerminalSession& session, const std::string& bytes) {
+std::optional<std::string> send_view_bytes(DesktopApp& app, vorlinth_sessions::TerminalSession& session,
+                                           const std::string& bytes) {
     if (!session.connection) return std::nullopt;
     const auto* data = reinterpret_cast<const std::byte*>(bytes.data());
     auto sent = vorlinth_sessions::send_session_input(*session.connection,
                                                       vorlinth_sessions::InputChunk(data, data + bytes.size()));
-    if (sent) return std::nullopt;
-    return sent.error().user_text();
+    if (!sent) return sent.error().user_text();
+    // Enter at a shell prompt: the command it starts, for the rules on
+    // finished commands.
+    capture_session_prompt_command(app, session, std::as_bytes(std::span(bytes.data(), bytes.size())));
+    return std::nullopt;
 }
 
 void apply_zoom(DesktopApp& app, const vorlinth_sessions::TerminalSession& session, float delta) {
@@ -180,7 +185,7 @@ void deliver_terminal_input(DesktopApp& app, std::size_t index, std::string inpu
     if (index >= sessions.size() || app.any_modal_open()) return;
     std::optional<std::string> failure;
     if (!link_input.empty() && session_connected(sessions[index]))
-        if (auto refused = send_view_bytes(sessions[index], link_input)) failure = std::move(refused);
+        if (auto refused = send_view_bytes(app, sessions[index], link_input)) failure = std::move(refused);
     if (!input.empty()) {
         const auto& terminal = app.session_registry.terminal;
         if (terminal.effect != vorlinth_desktop_prefs::TermEffectPref::Off && terminal.effect_sound)
@@ -188,7 +193,7 @@ void deliver_terminal_input(DesktopApp& app, std::size_t index, std::string inpu
         for (const auto& id : typed_input_targets(app, index))
             for (auto& session : sessions)
                 if (session.session_id == id)
-                    if (auto refused = send_view_bytes(session, input)) failure = std::move(refused);
+                    if (auto refused = send_view_bytes(app, session, input)) failure = std::move(refused);
     }
     if (failure) app.set_status(std::move(*failure), true);
 }

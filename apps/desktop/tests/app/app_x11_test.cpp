@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,13 +41,15 @@ std::optional<std::uint32_t> app_window(testing::DesktopOnX& desktop, test_suppo
 }
 
 // Pixels of the toast stack's corner that are red, at full strength or under
-// a dialog's scrim: an error toast.
+// a dialog's scrim: an error toast. A warning's orange (green well above
+// blue) is not one: a machine without a reachable secret store rightly warns
+// that stored secrets are not used.
 int app_red_toast_pixels(const ui_toolkit::Image& shot) {
     int count = 0;
     for (int py = 560; py < 725 && py < shot.height; ++py)
         for (int px = 800; px < 1175 && px < shot.width; ++px) {
             const auto p = shot.pixel(px, py);
-            count += p.r > p.g + 60 && p.r > p.b + 60 ? 1 : 0;
+            count += p.r > p.g + 60 && p.r > p.b + 60 && std::abs(p.g - p.b) < 35 ? 1 : 0;
         }
     return count;
 }

@@ -128,6 +128,25 @@ TEST(PosixSystemOps, SpawnDetachedPassesArgumentsUntouched) {
     EXPECT_FALSE(std::filesystem::exists(dir / "injected"));
 }
 
+// An update replaces the running program with a download that is the
+// user's alone and not executable: the program stays executable, and a
+// ".new" planted as a link is not written through.
+TEST(PosixSystemOps, ReplaceFileKeepsTheTargetsPermissions) {
+    test_support::TempDir dir;
+    test_support::write_file(dir / "download", "#!/bin/sh\necho new\n");
+    std::filesystem::permissions(dir / "download", std::filesystem::perms(0600));
+    test_support::write_file(dir / "program", "#!/bin/sh\necho old\n");
+    std::filesystem::permissions(dir / "program", std::filesystem::perms(0755));
+    test_support::write_file(dir / "victim", "untouched");
+    std::filesystem::create_symlink(dir / "victim", dir / "program.new");
+    PosixSystemOps ops;
+    ASSERT_TRUE(ops.replace_file(dir / "download", dir / "program"));
+    EXPECT_EQ(std::filesystem::status(dir / "program").permissions(), std::filesystem::perms(0755));
+    EXPECT_EQ(test_support::read_file(dir / "program"), "#!/bin/sh\necho new\n");
+    EXPECT_EQ(test_support::read_file(dir / "victim"), "untouched");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "program.new")));
+}
+
 TEST(PosixSystemOps, ReplaceFileLeavesNoNewFileBehind) {
     test_support::TempDir dir;
     test_support::write_file(dir / "source", "new contents");

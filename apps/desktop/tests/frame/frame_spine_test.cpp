@@ -69,8 +69,8 @@ private:
 };
 
 const std::vector<std::string> kBackgroundPolls = {
-    "trigger engine",     "cloud inventory", "data file watch", "startup requests", "session lifecycle",
-    "monitoring samples", "remote os",       "auto reconnects", "prune selection",  "sftp events",
+    "cloud inventory",    "data file watch", "startup requests", "session lifecycle", "trigger engine",
+    "monitoring samples", "remote os",       "auto reconnects",  "prune selection",   "sftp events",
     "serial poll",        "update check",    "announcements"};
 
 std::vector<std::string> unlocked_frame_steps(const std::vector<std::string>& dialogs) {
@@ -102,8 +102,8 @@ TEST(FrameSpineTest, ALockedFrameRunsOnlyTheLockStepsAndStillDrainsSessions) {
     frames.app->workspace.fullscreen = true;
     frames.spy->open_dialogs = {FrameStep::SettingsWindow};
     frames.frame();
-    EXPECT_EQ(frames.spy->steps, (std::vector<std::string>{"intake", "lock screen", "session lifecycle", "sftp events",
-                                                           "serial poll", "trigger engine"}));
+    EXPECT_EQ(frames.spy->steps, (std::vector<std::string>{"intake", "lock screen", "session lifecycle",
+                                                           "trigger engine", "sftp events", "serial poll"}));
     EXPECT_EQ(frames.output().repaint_after, kLockedRepaintSeconds);
 }
 

@@ -53,7 +53,8 @@ private:
                     return std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>(
                         ports);
                 },
-            .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); }};
+            .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); },
+            .trigger_files = vorlinth_triggers::TriggerFiles{}};
         return std::make_unique<DesktopApp>(vorlinth_vault_service::VaultService::open(dir / "vault.json"),
                                             vorlinth_desktop_prefs::UiPrefs{}, std::move(services));
     }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+
+#include "kestrune_update/update_error.hpp"
 
 // The updates folder: downloads, scripts, locks, the result and log files.
 namespace kestrune_update {
@@ -25,5 +29,13 @@ inline constexpr std::uintmax_t kKeptLogBytes = 262'144;
 // or belongs to another user is left alone. Errors are swallowed: what
 // stays is tried again next time.
 void tidy_updates_folder(const std::filesystem::path& folder);
+
+// Makes the updates folder ready to receive files that may later run as
+// root: the folders above it are created as needed, the folder itself with
+// mode 0700. An existing one must be a real folder (not a symbolic link)
+// that belongs to `owner`; it is then narrowed to 0700 if it was wider. Io
+// with the reason otherwise, so no other local user can plant or swap a
+// file in it.
+UpdateResult<void> prepare_updates_folder(const std::filesystem::path& folder, uid_t owner);
 
 }  // namespace kestrune_update

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "kestrune_update/update_error.hpp"
+
 namespace kestrune_update {
 
 // Called from the downloading thread with the bytes received so far.
@@ -23,11 +25,15 @@ public:
     // implementation reads at most one byte more than the caller's limit
     // (kMaxReleaseListBytes + 1 for a release list).
     virtual std::expected<std::string, std::string> fetch(std::string_view address) = 0;
-    // Streams a GET of `address` into `destination`; the partly written file
-    // is the caller's to delete.
-    virtual std::expected<void, std::string> download(std::string_view address,
-                                                      const std::filesystem::path& destination,
-                                                      const DownloadProgress& progress) = 0;
+    // Streams a GET of `address` into `destination`, reporting the running
+    // total after every chunk. It stops as soon as more than `size_limit`
+    // bytes have arrived (the size the release list declared), with
+    // SizeMismatch (bytes so far, `size_limit`), so a server that sends
+    // more than it promised cannot fill the disk. Any other failure is
+    // Network with the transport's text. The partly written file is the
+    // caller's to delete.
+    virtual UpdateResult<void> download(std::string_view address, const std::filesystem::path& destination,
+                                        std::uint64_t size_limit, const DownloadProgress& progress) = 0;
 };
 
 }  // namespace kestrune_update

@@ -50,25 +50,27 @@ public:
     LatestValueSender(const LatestValueSender&) = delete;
     ~LatestValueSender() {
         if (!state_) return;
-        std::lock_guard lock(state_->mutex);
+        detail::WakingLock lock(state_->mutex);
         state_->sender_alive = false;
-        state_->receiver_waits.wake_all();
+        state_->receiver_waits.wake_all(lock);
     }
 
     void send(T value) const {
-        std::lock_guard lock(state_->mutex);
-        state_->value = std::move(value);
+        detail::WakingLock lock(state_->mutex);
+        // The value it replaces is left in `value` and goes after the lock.
+        using std::swap;
+        swap(state_->value, value);
         ++state_->version;
-        state_->receiver_waits.wake_all();
+        state_->receiver_waits.wake_all(lock);
     }
 
     // Changes the value in place, in one locked step with the version.
     template <class Change>
     void modify(Change&& change) const {
-        std::lock_guard lock(state_->mutex);
+        detail::WakingLock lock(state_->mutex);
         change(state_->value);
         ++state_->version;
-        state_->receiver_waits.wake_all();
+        state_->receiver_waits.wake_all(lock);
     }
 
     // A copy of the value as it stands.

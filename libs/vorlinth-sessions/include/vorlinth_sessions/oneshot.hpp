@@ -62,9 +62,9 @@ public:
     bool send(T value) {
         if (!state_) return false;
         auto state = std::exchange(state_, nullptr);
-        std::lock_guard lock(state->mutex);
+        detail::WakingLock lock(state->mutex);
         state->sender_alive = false;
-        state->receiver_waits.wake_all();
+        state->receiver_waits.wake_all(lock);
         if (!state->receiver_alive) return false;
         state->value = std::move(value);
         return true;
@@ -83,9 +83,9 @@ private:
 
     void hang_up() {
         if (!state_) return;
-        std::lock_guard lock(state_->mutex);
+        detail::WakingLock lock(state_->mutex);
         state_->sender_alive = false;
-        state_->receiver_waits.wake_all();
+        state_->receiver_waits.wake_all(lock);
     }
 
     std::shared_ptr<detail::OneShotState<T>> state_;

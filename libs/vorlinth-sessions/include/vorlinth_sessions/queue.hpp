@@ -56,9 +56,9 @@ template <class T>
 struct SenderLife {
     explicit SenderLife(std::shared_ptr<QueueState<T>> state) : state(std::move(state)) {}
     ~SenderLife() {
-        std::lock_guard lock(state->mutex);
+        WakingLock lock(state->mutex);
         state->senders_alive = false;
-        state->receiver_waits.wake_all();
+        state->receiver_waits.wake_all(lock);
     }
     SenderLife(const SenderLife&) = delete;
     SenderLife& operator=(const SenderLife&) = delete;
@@ -94,11 +94,11 @@ public:
     // Fills the next slot; false (the value dropped) when none is left.
     bool send(T value) {
         if (!state_ || next_ == end_) return false;
-        std::lock_guard lock(state_->mutex);
+        detail::WakingLock lock(state_->mutex);
         // A receiver that is gone has emptied the queue; the value goes nowhere.
         if (state_->receiver_alive) {
             state_->slots[static_cast<std::size_t>(next_ - state_->head)].value = std::move(value);
-            state_->receiver_waits.wake_all();
+            state_->receiver_waits.wake_all(lock);
         }
         ++next_;
         return true;
@@ -112,7 +112,7 @@ private:
 
     void release() {
         if (!state_ || next_ == end_) return;
-        std::lock_guard lock(state_->mutex);
+        detail::WakingLock lock(state_->mutex);
         if (!state_->receiver_alive) return;
         for (auto number = next_; number != end_; ++number)
             state_->slots[static_cast<std::size_t>(number - state_->head)].abandoned = true;
@@ -122,7 +122,7 @@ private:
         auto& slots = state_->slots;
         while (!slots.empty() && slots.back().abandoned)
             slots.pop_back();
-        state_->receiver_waits.wake_all();
+        state_->receiver_waits.wake_all(lock);
     }
 
     std::shared_ptr<detail::QueueState<T>> state_;

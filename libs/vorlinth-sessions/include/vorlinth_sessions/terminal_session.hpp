@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "vorlinth_domain/uuid.hpp"
-#include "vorlinth_sessions/history_lines.hpp"
 #include "vorlinth_sessions/reconnect_history.hpp"
 #include "vorlinth_sessions/reconnect_schedule.hpp"
 #include "vorlinth_sessions/session_event.hpp"
@@ -19,6 +18,8 @@
 #include "vorlinth_sessions/transcript.hpp"
 #include "vorlinth_terminal/query_scanner.hpp"
 #include "vorlinth_terminal/terminal_screen.hpp"
+#include "vorlinth_triggers/output_lines.hpp"
+#include "vorlinth_triggers/pending_command.hpp"
 
 namespace vorlinth_sessions {
 
@@ -62,7 +63,11 @@ struct TerminalSession {
     vorlinth_terminal::TerminalScreen screen;
     vorlinth_terminal::TerminalQueryScanner query_scanner;
     Transcript transcript;
-    HistoryLines history;
+    // The output's plain lines, for the trigger engine to take each frame.
+    vorlinth_triggers::OutputLineCollector output_lines;
+    // The command typed at a shell prompt and not yet finished (the terminal
+    // view captures it, the trigger engine releases it).
+    std::optional<vorlinth_triggers::PendingCommand> pending_command;
     std::optional<Clock::time_point> last_output_at;
     ReconnectState reconnect;
     std::optional<TerminalSessionHandle> connection;
@@ -82,7 +87,7 @@ struct TerminalSession {
     bool log_pending = true;
 };
 
-// Feeds output into the screen, the transcript and the history. Queries
+// Feeds output into the screen, the transcript and the output lines. Queries
 // that programs write (cursor position, device attributes) are answered for
 // every kind of session, since an SSH or serial program waits for the reply
 // just as a local one does; the error is that of sending the reply.

@@ -27,9 +27,13 @@ public:
     struct Encode {
         vorlinth_domain::JsonError error;
     };
+    // A history entry holds text that is not UTF-8.
+    struct HistoryEncode {
+        vorlinth_domain::JsonError error;
+    };
 
-    using Variant = std::variant<Unreadable, Storage, Encode>;
-    enum class Kind : std::uint8_t { Unreadable, Storage, Encode };
+    using Variant = std::variant<Unreadable, Storage, Encode, HistoryEncode>;
+    enum class Kind : std::uint8_t { Unreadable, Storage, Encode, HistoryEncode };
 
     template <typename Case>
     requires std::is_constructible_v<Variant, Case&&> &&
@@ -43,8 +47,9 @@ public:
         return std::get_if<Case>(&value_);
     }
 
-    // "triggers.json could not be read: …", the storage's own message, or
-    // "the trigger rules could not be written: …".
+    // "triggers.json could not be read: …", the storage's own message,
+    // "the trigger rules could not be written: …" or "the trigger history
+    // could not be written: …".
     std::string message() const;
 
 private:

@@ -48,6 +48,9 @@
 #include "vorlinth_desktop/monitoring/monitor_pump.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_sessions/serial_console.hpp"
+#include "vorlinth_triggers/trigger_clock.hpp"
+#include "vorlinth_triggers/trigger_context.hpp"
+#include "vorlinth_triggers/trigger_state.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_desktop {
@@ -70,11 +73,13 @@ inline constexpr double kDataFileWatchSeconds = 2.0;
 inline constexpr double kLockedRepaintSeconds = 1.0;
 
 // What a test puts in place of the machine: the frame's steps, the serial
-// port listing and the folder of the error-report settings.
+// port listing, the folder of the error-report settings and the trigger
+// files (none: those of the data folder).
 struct DesktopAppServices {
     std::unique_ptr<FrameSteps> steps{};
     SerialPortLister list_serial_ports{};
     std::function<std::optional<std::filesystem::path>()> diagnostics_settings_folder{};
+    std::optional<vorlinth_triggers::TriggerFiles> trigger_files{};
 };
 
 // The application state of the main window, owned by the GUI thread.
@@ -112,8 +117,9 @@ public:
     // Whether a modal layer is open (a dialog, a prompt, a confirmation).
     bool any_modal_open() const;
 
-    // The stop after the last frame, in timed steps: save the preferences,
-    // save the session logs, stop the sessions and the runtime. Runs once.
+    // The stop after the last frame, in timed steps: save the trigger
+    // history's unsaved runs, save the preferences, save the session logs,
+    // stop the sessions and the runtime. Runs once.
     void shutdown();
 
     AppWindowState& window_state() { return window_; }
@@ -258,6 +264,14 @@ public:
     bool sample_mode = false;
     // Crash consent, self-update and notices, and their services.
     PeripheryState periphery;
+    // Event triggers: the rules, the engine's memory and the run history,
+    // loaded the first time they are needed.
+    vorlinth_triggers::TriggerState triggers;
+    // Results of SFTP transfers to saved hosts, waiting for the trigger
+    // engine (at most 50; the SFTP screen adds them).
+    std::vector<vorlinth_triggers::TransferNotice> transfer_notices;
+    std::shared_ptr<const vorlinth_triggers::TriggerClock> trigger_clock =
+        std::make_shared<vorlinth_triggers::SystemTriggerClock>();
 
 private:
     void run_locked_frame(ui_toolkit::Ui& ui);

@@ -25,8 +25,9 @@ public:
     // (128 plus the signal number when a signal ended it).
     virtual std::expected<int, DesktopError> run(const std::string& program,
                                                  const std::vector<std::string>& arguments) = 0;
-    // Copies the source beside the target (".new" appended) and renames it
-    // over the target; a failed rename leaves no ".new" file behind.
+    // Copies the source beside the target (".new" appended, one left there
+    // removed first) with the target's permissions and renames it over the
+    // target; a failed rename leaves no ".new" file behind.
     virtual std::expected<void, DesktopError> replace_file(const std::filesystem::path& source,
                                                            const std::filesystem::path& target) = 0;
     // A web address opens in the browser; anything else is revealed in the

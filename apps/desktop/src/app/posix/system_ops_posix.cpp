@@ -46,7 +46,8 @@ public:
         argv.push_back(nullptr);
         pid_t child = 0;
         const int failed = posix_spawnp(&child, program.c_str(), &actions_, &attributes_, argv.data(), environ);
-        if (failed != 0) return std::unexpected(DesktopError::system(program, std::error_code(failed, std::generic_category())));
+        if (failed != 0)
+            return std::unexpected(DesktopError::system(program, std::error_code(failed, std::generic_category())));
         return child;
     }
 
@@ -98,11 +99,19 @@ std::expected<void, DesktopError> PosixSystemOps::replace_file(const std::filesy
     auto fresh = target;
     fresh += ".new";
     std::error_code failure;
+    std::error_code ignored;
+    // A ".new" left behind (or planted as a link) is removed, not written
+    // through.
+    std::filesystem::remove(fresh, ignored);
     std::filesystem::copy_file(source, fresh, std::filesystem::copy_options::overwrite_existing, failure);
     if (failure) return std::unexpected(DesktopError::system("copy " + source.string(), failure));
-    std::filesystem::rename(fresh, target, failure);
+    // The replacement keeps the target's permissions: a downloaded file is
+    // the user's alone and not executable, the program it replaces is.
+    const auto kept = std::filesystem::status(target, ignored);
+    if (std::filesystem::exists(kept))
+        std::filesystem::permissions(fresh, kept.permissions(), std::filesystem::perm_options::replace, failure);
+    if (!failure) std::filesystem::rename(fresh, target, failure);
     if (failure) {
-        std::error_code ignored;
         std::filesystem::remove(fresh, ignored);
         return std::unexpected(DesktopError::system("replace " + target.string(), failure));
     }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,26 +27,55 @@ enum class WaitEnd : std::uint8_t {
     Cancelled,  // the waiting task was cancelled (aborted, or its terminal stopped)
 };
 
+class WaitList;
+
+// The owner's mutex, held while the owner changes its state and wakes its
+// lists. The tasks a wake takes from a list resume only once this goes, after
+// the mutex is released: resuming one posts its handler, and an executor
+// whose context is shut down destroys the handler then and there, with the
+// task's frame, whose channel ends take this same mutex on their way out.
+// Holding the lock and the taken wake-ups in one object is what keeps every
+// wake outside the lock.
+class WakingLock {
+public:
+    explicit WakingLock(std::mutex& mutex) : lock_(mutex) {}
+    WakingLock(const WakingLock&) = delete;
+    WakingLock& operator=(const WakingLock&) = delete;
+    ~WakingLock() {
+        lock_.unlock();
+        for (auto& complete : woken_)
+            complete(true);
+    }
+
+private:
+    friend class WaitList;
+    std::vector<std::move_only_function<void(bool)>> woken_;
+    std::unique_lock<std::mutex> lock_;
+};
+
 // The tasks waiting on the state that their owner's mutex guards: the one way
 // every queue, pipe and permit here lets a task wait. The owner wakes the
-// list (under its mutex) on every change; a woken task looks at the state
-// again. A waiting task resumes on its own executor, and at once when its
-// Asio cancellation slot fires, so aborting a task or stopping a terminal
-// never leaves it stuck.
+// list (under its mutex, through a WakingLock) on every change; a woken task
+// looks at the state again. A waiting task resumes on its own executor, and
+// at once when its Asio cancellation slot fires, so aborting a task or
+// stopping a terminal never leaves it stuck. No handler is ever completed or
+// destroyed here while the owner's mutex is held.
 class WaitList {
 public:
-    // Call with the owner's mutex held.
-    void wake_all() {
+    // `lock` holds the owner's mutex; the tasks resume once it goes.
+    void wake_all(WakingLock& lock) {
         ++generation_;
         for (auto& entry : entries_)
-            entry.complete(true);
+            lock.woken_.push_back(std::move(entry.complete));
         entries_.clear();
     }
 
     // Runs `attempt` (returning std::optional<Result>) under `mutex` until it
     // gives a result; between attempts the task waits for the list to be
     // woken. Stopped once `stop` has fired (looked at before each attempt),
-    // Cancelled when the task is. `owner` keeps mutex and list alive.
+    // Cancelled when the task is. `owner` keeps mutex and list alive. An
+    // attempt that changes the state for the other side (a pipe's read makes
+    // room for its writer) takes the WakingLock to wake with.
     //
     // g++ 12 destroys a lambda made inside a co_await expression twice:
     // callers make the awaitable first and then await it.
@@ -60,16 +90,21 @@ public:
         while (true) {
             std::uint64_t seen = 0;
             {
-                std::lock_guard lock(mutex);
+                WakingLock lock(mutex);
                 if (stop.is_cancelled()) co_return std::unexpected(WaitEnd::Stopped);
-                std::optional<Result> result = attempt();
+                std::optional<Result> result = [&] {
+                    if constexpr (std::is_invocable_v<Attempt&, WakingLock&>)
+                        return attempt(lock);
+                    else
+                        return attempt();
+                }();
                 if (result) co_return std::move(*result);
                 seen = list.generation_;
             }
             if (!registration) {
                 registration.emplace(stop.on_cancel([owner, &mutex, &list] {
-                    std::lock_guard lock(mutex);
-                    list.wake_all();
+                    WakingLock lock(mutex);
+                    list.wake_all(lock);
                 }));
             }
             auto waiting = park(owner, mutex, list, seen);
@@ -108,8 +143,9 @@ private:
                     std::move(handler)(woken);
                 });
             };
-            std::lock_guard lock(*mutex);
+            std::unique_lock lock(*mutex);
             if (list->generation_ != seen) {
+                lock.unlock();
                 complete(true);
                 return;
             }

@@ -1,0 +1,115 @@
+// What a firing and a script's or webhook's result leave in the app.
+#include "vorlinth_desktop/triggers/trigger_actions.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app_state_fixture.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_domain::Uuid;
+
+struct ActionsApp {
+    ActionsApp() {
+        vorlinth_triggers::ensure_triggers_loaded(app->triggers, *app->trigger_clock);
+        rule.name = "errors";
+        rule.condition = {
+            vorlinth_triggers::Condition::Output{.pattern = "ERROR", .regex = false, .case_sensitive = false}};
+        app->triggers.store.triggers.push_back(rule);
+    }
+    std::vector<std::pair<std::string, std::string>> toasts() const {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& toast : app->toasts().items())
+            out.emplace_back(toast.message, toast.detail);
+        return out;
+    }
+
+    std::unique_ptr<DesktopApp> app = testing::make_desktop_app(std::string("no data file"));
+    vorlinth_triggers::Trigger rule;
+};
+
+vorlinth_triggers::TriggerContext fired_in(std::string title, std::optional<Uuid> host) {
+    vorlinth_triggers::TriggerContext context;
+    context.terminal_title = std::move(title);
+    context.host_id = host;
+    return context;
+}
+
+TEST(TriggerActions, AFiringRecordsTheRunAndNotifies) {
+    ActionsApp a;
+    const Uuid host = Uuid::new_v4();
+    run_trigger_actions(*a.app, {.detail = "ERROR: x", .event = "output", .rule_id = a.rule.id, .session_id = {}},
+                        fired_in("T", host));
+    const auto& state = a.app->triggers;
+    ASSERT_EQ(state.recent_runs.size(), 1u);
+    EXPECT_EQ(state.recent_runs[0].summary, "T · ERROR: x");
+    ASSERT_EQ(state.history.entries.size(), 1u);
+    const auto& entry = state.history.entries[0];
+    EXPECT_EQ(entry.summary, "T · 출력에 글자가 나타남");
+    EXPECT_EQ(entry.terminal, "T");
+    EXPECT_EQ(entry.host, host);
+    EXPECT_TRUE(entry.ok);
+    EXPECT_EQ(a.toasts(), (std::vector<std::pair<std::string, std::string>>{{"errors", "T · ERROR: x"}}));
+}
+
+TEST(TriggerActions, ARuleWithEveryActionOffStillRecordsAndADeletedOneNothing) {
+    ActionsApp a;
+    a.app->triggers.store.triggers[0].actions.notify = false;
+    run_trigger_actions(*a.app, {.detail = "", .event = "output", .rule_id = a.rule.id, .session_id = {}},
+                        fired_in("T", std::nullopt));
+    EXPECT_EQ(a.app->triggers.recent_runs.at(0).summary, "T · 출력에 글자가 나타남") << "no detail: the label";
+    EXPECT_TRUE(a.toasts().empty());
+    run_trigger_actions(*a.app, {.detail = "x", .event = "output", .rule_id = Uuid::new_v4(), .session_id = {}},
+                        fired_in("T", std::nullopt));
+    EXPECT_EQ(a.app->triggers.history.entries.size(), 1u);
+}
+
+TEST(TriggerActions, ScriptAndWebhookResultsBecomeEntries) {
+    ActionsApp a;
+    const Uuid gone = Uuid::new_v4();
+    handle_script_completion(*a.app, {.output = "\r\n  \nword\r\nmore",
+                                      .error = {},
+                                      .rule_id = a.rule.id,
+                                      .session_id = {},
+                                      .ok = true,
+                                      .reply_to_terminal = true});
+    handle_script_completion(*a.app, {.output = "printed",
+                                      .error = "exit code: 2: oops",
+                                      .rule_id = gone,
+                                      .session_id = {},
+                                      .ok = false,
+                                      .reply_to_terminal = false});
+    handle_webhook_completion(*a.app, {.rule_id = a.rule.id, .result = std::uint16_t{204}});
+    handle_webhook_completion(*a.app, {.rule_id = a.rule.id, .result = std::unexpected(std::string("HTTP 500"))});
+    const auto& state = a.app->triggers;
+    ASSERT_EQ(state.history.entries.size(), 4u);
+    const struct {
+        std::string name;
+        std::string recent;
+        std::string history;
+        bool ok;
+    } expected[] = {
+        {"errors", "스크립트 완료: word", "스크립트 완료", true},
+        {"", "스크립트 실패: exit code: 2: oops", "스크립트 실패", false},
+        {"errors", "웹훅 보냄: 204", "웹훅 보냄: 204", true},
+        {"errors", "웹훅 실패: HTTP 500", "웹훅 실패", false},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& entry = state.history.entries[i];
+        const auto& recent = state.recent_runs[3 - i];
+        EXPECT_EQ(entry.name, expected[i].name) << i;
+        EXPECT_EQ(entry.summary, expected[i].history) << i;
+        EXPECT_EQ(recent.summary, expected[i].recent) << i;
+        EXPECT_EQ(entry.ok, expected[i].ok) << i;
+        EXPECT_EQ(entry.terminal, "");
+        EXPECT_FALSE(entry.host);
+    }
+    EXPECT_EQ(a.toasts(), (std::vector<std::pair<std::string, std::string>>{{"", "스크립트 실패: exit code: 2: oops"},
+                                                                            {"errors", "웹훅 실패: HTTP 500"}}))
+        << "only failures show";
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop

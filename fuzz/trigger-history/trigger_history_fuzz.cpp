@@ -1,0 +1,31 @@
+// Feeds arbitrary bytes to the reader of "trigger-history.json". A refusal
+// must name its place; a history that reads must write compact JSON that
+// reads back equal and writes the same bytes again, and must survive the
+// retention and the time labels of its entries.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "vorlinth_triggers/history.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto read = vorlinth_triggers::read_history(text);
+    if (!read) {
+        if (read.error().line == 0 || read.error().column == 0) __builtin_trap();
+        return 0;
+    }
+    const auto written = vorlinth_triggers::write_history(*read);
+    if (!written) __builtin_trap();  // the reader checked every text
+    if (written->find_first_of("\n\t") != std::string::npos) __builtin_trap();
+    const auto again = vorlinth_triggers::read_history(*written);
+    if (!again || !(*again == *read)) __builtin_trap();
+    const auto rewritten = vorlinth_triggers::write_history(*again);
+    if (!rewritten || *rewritten != *written) __builtin_trap();
+    vorlinth_triggers::History kept = *read;
+    vorlinth_triggers::apply_history_retention(kept, 1'704'877'200'000);
+    if (kept.entries.size() > vorlinth_triggers::kHistoryMaxEntries) __builtin_trap();
+    for (const auto& entry : kept.entries)
+        (void)vorlinth_triggers::history_time_label(entry.at_ms, 1'704'877'200'000);
+    return 0;
+}

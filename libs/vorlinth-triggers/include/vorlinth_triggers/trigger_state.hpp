@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_triggers/completions.hpp"
+#include "vorlinth_triggers/evaluation.hpp"
+#include "vorlinth_triggers/history.hpp"
+#include "vorlinth_triggers/rule_store.hpp"
+#include "vorlinth_triggers/trigger_clock.hpp"
+
+namespace vorlinth_triggers {
+
+// Where the rules and the history live; none keeps them in memory only.
+struct TriggerFiles {
+    std::optional<std::filesystem::path> rules;
+    std::optional<std::filesystem::path> history;
+};
+
+// "triggers.json" and "trigger-history.json" of the process's data folder.
+TriggerFiles shared_trigger_files();
+
+// One row of the recent runs (this program run only, never saved).
+struct RecentRun {
+    std::string time;  // local "%H:%M:%S"
+    std::string name;
+    std::string summary;  // may hold the event's detail
+    bool ok = true;
+};
+
+// A rule's newest run, for the rule table.
+struct LastRun {
+    std::string label;
+    bool ok = true;
+    friend bool operator==(const LastRun&, const LastRun&) = default;
+};
+
+inline constexpr std::size_t kRecentRunLimit = 50;
+// A change of the history is saved once it is this many whole seconds old.
+inline constexpr std::uint64_t kHistorySaveDelaySecs = 3;
+
+// What one run leaves in the recent runs and the history.
+struct TriggerRun {
+    vorlinth_domain::Uuid rule_id;
+    std::string rule_name;
+    std::string recent_summary;
+    std::string history_summary;  // never the event's detail
+    std::string terminal;
+    std::optional<vorlinth_domain::Uuid> host;
+    bool ok = true;
+};
+
+// The triggers' state for the program run, owned by the GUI thread.
+struct TriggerState {
+    TriggerFiles files;
+    Store store;
+    bool loaded = false;
+    EngineMemory memory;
+    History history;
+    std::deque<RecentRun> recent_runs;  // newest first
+    std::map<vorlinth_domain::Uuid, LastRun> last_runs;
+    // The first unsaved change of the history; none when all is saved.
+    std::optional<Instant> history_dirty_since;
+    // The last failed save of a trigger file, for the triggers page.
+    std::optional<std::string> store_error;
+    // The OS family last reported to the rules, per connected session.
+    std::map<vorlinth_domain::Uuid, std::string> reported_host_os;
+    CompletionChannel<ScriptCompletion> script_completions;
+    CompletionChannel<WebhookCompletion> webhook_completions;
+};
+
+bool any_rule_enabled(const Store& store);
+
+// The first call loads the rules and the history (and the rules' read error
+// into `store_error`); later calls do nothing.
+void ensure_triggers_loaded(TriggerState& state, const TriggerClock& clock);
+
+// Each rule's newest entry of the loaded history.
+void rebuild_last_runs(TriggerState& state, const TriggerClock& clock);
+
+// Records one run in the recent runs, the last runs and the history; the
+// history is then saved within the next frames after 3 seconds.
+void record_trigger_run(TriggerState& state, TriggerRun run, const TriggerClock& clock);
+
+// Every frame: saves the history once its first unsaved change is 3 seconds
+// old. A failed save keeps the change unsaved and tries again 3 seconds
+// later; its text goes to `store_error`.
+void flush_trigger_history_when_due(TriggerState& state, const TriggerClock& clock);
+
+// At shutdown: saves what is unsaved.
+void flush_trigger_history(TriggerState& state);
+
+// Empties the history, the recent runs and the last runs, and saves at once.
+void clear_trigger_history(TriggerState& state, const TriggerClock& clock);
+
+}  // namespace vorlinth_triggers
