@@ -22,6 +22,8 @@ inline const std::string program = VORLINTH_DESKTOP_PROGRAM;
 // The steps of a close after the app was made, as the exit trace names them.
 inline const std::vector<std::string> app_shutdown_trace = {"close requested",
                                                             "start app on_exit",
+                                                            "start stop account services",
+                                                            "end stop account services",
                                                             "start save prefs",
                                                             "end save prefs",
                                                             "start save session logs",

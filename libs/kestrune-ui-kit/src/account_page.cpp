@@ -13,16 +13,16 @@ namespace {
 
 using ui_toolkit::Id;
 
-Id account_service_id() {
-    return Id::from("kestrune-account-service");
+Id account_views_id() {
+    return Id::from("kestrune-account-views");
 }
 
 Id account_language_id() {
     return Id::from("kestrune-account-language");
 }
 
-const AccountService* installed_service(ui_toolkit::Context& ctx) {
-    return ctx.memory().get<AccountService>(account_service_id());
+const AccountViews* installed_views(ui_toolkit::Context& ctx) {
+    return ctx.memory().get<AccountViews>(account_views_id());
 }
 
 bool account_blank(char c) {
@@ -63,26 +63,16 @@ std::string_view account_error_text(std::string_view language, std::string_view 
     return texts.unable_to_complete;
 }
 
-void install_account_service(ui_toolkit::Context& ctx, std::optional<AccountService> service) {
-    if (service)
-        ctx.memory().insert(account_service_id(), std::move(*service));
+void install_account_views(ui_toolkit::Context& ctx, std::optional<AccountViews> views) {
+    if (views)
+        ctx.memory().insert(account_views_id(), std::move(*views));
     else
-        ctx.memory().remove<AccountService>(account_service_id());
-}
-
-AccountSnapshot account_snapshot(ui_toolkit::Context& ctx) {
-    const auto* service = installed_service(ctx);
-    return service && service->snapshot ? service->snapshot() : AccountSnapshot{};
-}
-
-void send_account_command(ui_toolkit::Context& ctx, AccountCommand command) {
-    const auto* service = installed_service(ctx);
-    if (service && service->send) service->send(command);
+        ctx.memory().remove<AccountViews>(account_views_id());
 }
 
 AccountText account_text(ui_toolkit::Context& ctx, std::string_view language) {
-    const auto* service = installed_service(ctx);
-    return service && service->texts ? service->texts(language) : AccountText{};
+    const auto* views = installed_views(ctx);
+    return views && views->texts ? views->texts(language) : AccountText{};
 }
 
 void store_account_language(ui_toolkit::Context& ctx, std::string_view language) {
@@ -98,14 +88,14 @@ AccountRowTexts account_row_texts(const AccountSnapshot& snapshot, const Account
                                   std::string_view language) {
     AccountRowTexts out;
     if (snapshot.user) {
-        const auto trimmed = account_trim(snapshot.user->display);
+        const auto trimmed = account_trim(snapshot.user->name);
         out.title = trimmed.empty() ? texts.account : trimmed;
     } else {
         out.title = not_signed_in_text(language);
     }
-    if (snapshot.pending_sign_in)
+    if (snapshot.sign_in_pending())
         out.description = texts.waiting_for_approval;
-    else if (snapshot.user && !snapshot.remembered)
+    else if (snapshot.user && !snapshot.persisted)
         out.description = texts.current_run_only;
     return out;
 }
@@ -116,16 +106,16 @@ void settings_item_account(ui_toolkit::Ui& ui, const settings::SettingsColors& c
     settings::item(ui, colors, row.title, row.description, std::nullopt, settings::TextClick::HoverOnly,
                    [&](ui_toolkit::Ui& area) {
                        ui_toolkit::Response response;
-                       if (snapshot.busy && !snapshot.pending_sign_in) response = account_spinner(area, colors);
+                       if (snapshot.busy && !snapshot.sign_in_pending()) response = account_spinner(area, colors);
                        if (snapshot.user) {
                            if (settings::item_button(area, colors, texts.sign_out, !snapshot.busy))
-                               send_account_command(area.ctx(), AccountCommand::SignOut);
+                               AccountService::send(area.ctx(), AccountCommand{AccountCommand::SignOut{}});
                            return response;
                        }
-                       const bool enabled = !snapshot.busy && !snapshot.pending_sign_in;
+                       const bool enabled = !snapshot.busy && !snapshot.sign_in_pending();
                        response = button(area, settings::widget_theme_of(colors), ButtonKind::Primary, {},
                                          texts.sign_in, enabled, 34);
-                       if (enabled && response.clicked) send_account_command(area.ctx(), AccountCommand::SignIn);
+                       if (enabled && response.clicked) AccountService::send(area.ctx(), AccountCommand{AccountCommand::SignIn{}});
                        return response;
                    });
 }
@@ -133,9 +123,9 @@ void settings_item_account(ui_toolkit::Ui& ui, const settings::SettingsColors& c
 void settings_item_library(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, const AccountText& texts) {
     settings::item(ui, colors, texts.my_library, "", std::nullopt, settings::TextClick::HoverOnly,
                    [&](ui_toolkit::Ui& area) {
-                       const auto* service = installed_service(area.ctx());
-                       if (service && service->library_section) {
-                           service->library_section(area, colors);
+                       const auto* views = installed_views(area.ctx());
+                       if (views && views->library_section) {
+                           views->library_section(area, colors);
                            return ui_toolkit::Response{};
                        }
                        // No library to open without an account service.
@@ -148,20 +138,20 @@ void settings_page(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, s
     auto& ctx = ui.ctx();
     store_account_language(ctx, language);
     const AccountText texts = account_text(ctx, language);
-    const AccountSnapshot snapshot = account_snapshot(ctx);
+    const AccountSnapshot snapshot = AccountService::snapshot(ctx);
 
     settings_item_account(ui, colors, snapshot, texts, language);
-    if (snapshot.theme_missing) settings::note_line(ui, settings_text(language).theme_missing, colors.danger);
-    if (snapshot.error_code && account_error_kind(*snapshot.error_code) == AccountErrorKind::Known)
-        settings::note_line(ui, account_error_text(language, *snapshot.error_code, texts), colors.danger);
+    if (snapshot.applied_failed) settings::note_line(ui, settings_text(language).theme_missing, colors.danger);
+    if (snapshot.error && account_error_kind(*snapshot.error) == AccountErrorKind::Known)
+        settings::note_line(ui, account_error_text(language, *snapshot.error, texts), colors.danger);
 
     const AccountText library_texts = account_text(ctx, language);
     settings::section_title(ui, colors, library_texts.my_library);
     settings_item_library(ui, colors, library_texts);
 
-    const auto* service = installed_service(ctx);
-    const bool library_open = service && service->library_open && service->library_open();
-    if (service && service->approval_view && !library_open) service->approval_view(ui, colors);
+    const auto* views = installed_views(ctx);
+    const bool library_open = views && views->library_open && views->library_open();
+    if (views && views->approval_view && !library_open) views->approval_view(ui, colors);
 }
 
 }  // namespace kestrune_ui_kit::account

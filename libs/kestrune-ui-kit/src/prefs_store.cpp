@@ -176,10 +176,20 @@ bool is_family_product_key(std::string_view key) {
            std::end(family_product_keys);
 }
 
+std::expected<void, Error> write_file_atomically(const fs::path& target, std::string_view bytes) {
+    return replace_store(target, bytes);
+}
+
 std::expected<fs::path, Error> color_theme_store_path() {
     if (const char* own = std::getenv("KESTRUNE_THEME_STORE")) return fs::path(own);
     if (const char* appdata = std::getenv("APPDATA"))
         return fs::path(appdata) / "kestrune" / "preferences" / "color-themes.json";
+    // Linux has no APPDATA: the user's configuration folder holds the same
+    // tree, so the store, the account file and the installed packs are found.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && *config == '/') return fs::path(config) / "kestrune" / "preferences" / "color-themes.json";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+        return fs::path(home) / ".config" / "kestrune" / "preferences" / "color-themes.json";
     return std::unexpected(store_error(Category::NotFound, "사용자 설정 경로를 찾을 수 없습니다"));
 }
 

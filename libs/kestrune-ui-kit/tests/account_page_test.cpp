@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/kit_texts.hpp"
 
 namespace kestrune_ui_kit::account {
@@ -31,16 +32,12 @@ TEST(AccountPage, RowTextsByState) {
         {"signed out, unknown code", {}, "xx", "로그인하지 않음", ""},
         {"signed out, en", {}, "en", "Not signed in", ""},
         {"signed out, zh-hant", {}, "zh-hant", "尚未登入", ""},
-        {"display trimmed", {.user = AccountUser{"  mina@example.com \t"}}, "ko", "mina@example.com", ""},
-        {"blank display", {.user = AccountUser{"   "}}, "ko", "계정", ""},
-        {"this run only",
-         {.user = AccountUser{"mina"}, .remembered = false},
-         "ko",
-         "mina",
-         "현재 실행 동안만 로그인됩니다"},
-        {"waiting, no user", {.pending_sign_in = true}, "ko", "로그인하지 않음", "승인 기다리는 중…"},
+        {"name trimmed", {.user = User{"u1", "  mina@example.com \t"}, .persisted = true}, "ko", "mina@example.com", ""},
+        {"blank name", {.user = User{"u1", "   "}, .persisted = true}, "ko", "계정", ""},
+        {"this run only", {.user = User{"u1", "mina"}}, "ko", "mina", "현재 실행 동안만 로그인됩니다"},
+        {"waiting, no user", {.user_code = "WDJB-MJHT"}, "ko", "로그인하지 않음", "승인 기다리는 중…"},
         {"waiting wins over this run",
-         {.user = AccountUser{"mina"}, .remembered = false, .pending_sign_in = true},
+         {.user = User{"u1", "mina"}, .user_code = "WDJB-MJHT"},
          "ko",
          "mina",
          "승인 기다리는 중…"},
@@ -64,25 +61,34 @@ TEST(AccountPage, ErrorCodesWithTheirOwnMessage) {
     EXPECT_EQ(account_error_text("ko", "denied", ko), "로그인을 거절했습니다");
 }
 
-// The page in a fake account service, drawn in a narrow page so that every
-// row's control sits below its text at the left edge.
+// The page over an account service whose worker never runs (the test sets
+// the state and reads the queue), drawn in a narrow page so that every row's
+// control sits below its text at the left edge.
 struct AccountFixture {
     ui_toolkit::testing::Harness h;
     settings::SettingsColors colors;
-    AccountSnapshot snapshot;
-    std::vector<AccountCommand> sent;
+    AccountService::Made made = AccountService::make(nullptr, "ssh", {});
+    std::vector<AccountCommand> sent_commands;
     bool library_open = false;
     int approval_runs = 0;
     std::string language = "ko";
 
     AccountFixture() {
-        install_account_service(
-            h.ctx, AccountService{
-                       .snapshot = [this] { return snapshot; },
-                       .send = [this](AccountCommand c) { sent.push_back(c); },
-                       .library_open = [this] { return library_open; },
-                       .approval_view = [this](ui_toolkit::Ui&, const settings::SettingsColors&) { ++approval_runs; },
-                   });
+        install_account_service(h.ctx, made.service);
+        install_account_views(h.ctx, AccountViews{
+                                         .library_open = [this] { return library_open; },
+                                         .approval_view = [this](ui_toolkit::Ui&, const settings::SettingsColors&) {
+                                             ++approval_runs;
+                                         },
+                                     });
+    }
+    void show(const AccountSnapshot& state) {
+        made.service.update([&](AccountSnapshot& s) { s = state; });
+    }
+    const std::vector<AccountCommand>& sent() {
+        while (auto got = made.worker->receiver->receive(std::chrono::milliseconds(0)).message)
+            sent_commands.push_back(got->command);
+        return sent_commands;
     }
     ui_toolkit::FrameOutput frame() {
         return h.frame([&](ui_toolkit::Ui& ui) {
@@ -107,14 +113,14 @@ TEST(AccountPage, ControlsByState) {
     };
     const Case cases[] = {
         {"busy, nobody", {.busy = true}, "로그인", false, true},
-        {"busy, signed in", {.user = AccountUser{"mina"}, .busy = true}, "로그아웃", false, true},
-        {"waiting", {.pending_sign_in = true}, "로그인", false, false},
-        {"waiting and busy", {.pending_sign_in = true, .busy = true}, "로그인", false, false},
+        {"busy, signed in", {.user = User{"u1", "mina"}, .busy = true}, "로그아웃", false, true},
+        {"waiting", {.user_code = "WDJB-MJHT"}, "로그인", false, false},
+        {"waiting and busy", {.user_code = "WDJB-MJHT", .busy = true}, "로그인", false, false},
         {"idle, nobody", {}, "로그인", true, false},
-        {"idle, signed in", {.user = AccountUser{"mina"}}, "로그아웃", true, false},
+        {"idle, signed in", {.user = User{"u1", "mina"}}, "로그아웃", true, false},
     };
     for (const auto& c : cases) {
-        f.snapshot = c.snapshot;
+        f.show(c.snapshot);
         const auto out = f.settle();
         const auto* button = account_node(out, ui_toolkit::AccessRole::Button, c.button);
         ASSERT_NE(button, nullptr) << c.what;
@@ -123,12 +129,12 @@ TEST(AccountPage, ControlsByState) {
         // The spinner (34 wide) and 6 points come before the button.
         EXPECT_FLOAT_EQ(button->rect.min.x, c.spinner ? 40 : 0) << c.what;
     }
-    EXPECT_TRUE(f.sent.empty());
+    EXPECT_TRUE(f.sent().empty());
 }
 
 TEST(AccountPage, SignOutForThisRunOnlyPostsOnce) {
     AccountFixture f;
-    f.snapshot = {.user = AccountUser{"mina"}, .remembered = false};
+    f.show({.user = User{"u1", "mina"}});
     auto out = f.settle();
     EXPECT_NE(account_node(out, ui_toolkit::AccessRole::Label, "mina\n현재 실행 동안만 로그인됩니다"), nullptr);
     const auto* button = account_node(out, ui_toolkit::AccessRole::Button, "로그아웃");
@@ -136,13 +142,15 @@ TEST(AccountPage, SignOutForThisRunOnlyPostsOnce) {
     f.h.click(button->rect.center());
     f.frame();
     f.frame();
-    EXPECT_EQ(f.sent, std::vector<AccountCommand>{AccountCommand::SignOut});
+    EXPECT_EQ(f.sent(), std::vector<AccountCommand>{AccountCommand{AccountCommand::SignOut{}}});
+    // Posting it signed the user out on the screen's side at once.
+    EXPECT_FALSE(AccountService::snapshot(f.h.ctx).user);
 
-    f.snapshot = {};
+    f.show({});
     out = f.settle();
     f.h.click(account_node(out, ui_toolkit::AccessRole::Button, "로그인")->rect.center());
     f.frame();
-    EXPECT_EQ(f.sent.back(), AccountCommand::SignIn);
+    EXPECT_EQ(f.sent().back(), AccountCommand{AccountCommand::SignIn{}});
 }
 
 TEST(AccountPage, NotesShowInOrderAndOnlyForKnownCodes) {
@@ -156,7 +164,7 @@ TEST(AccountPage, NotesShowInOrderAndOnlyForKnownCodes) {
     const auto index_of = [](const std::vector<std::string>& all, std::string_view text) {
         return std::find(all.begin(), all.end(), text) - all.begin();
     };
-    f.snapshot = {.theme_missing = true, .error_code = "denied"};
+    f.show({.applied_failed = true, .error = "denied"});
     auto all = labels(f.settle());
     const auto missing = index_of(all, settings_text("ko").theme_missing);
     const auto denied = index_of(all, "로그인을 거절했습니다");
@@ -164,7 +172,7 @@ TEST(AccountPage, NotesShowInOrderAndOnlyForKnownCodes) {
     EXPECT_LT(missing, denied);
 
     for (const char* code : {"service_disabled", "worker"}) {
-        f.snapshot = {.error_code = code};
+        f.show({.error = code});
         all = labels(f.settle());
         EXPECT_EQ(index_of(all, "완료하지 못했습니다. 다시 시도하세요."), static_cast<std::ptrdiff_t>(all.size()))
             << code;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/account_page.hpp"
 #include "kestrune_ui_kit/settings_kit_rows.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
@@ -50,16 +51,16 @@ void kit_rows_shot(const char* name, ui_toolkit::Vec2 size, bool dark,
 
 TEST(KitRowsRender, AccountPageStates) {
     using account::AccountSnapshot;
-    using account::AccountUser;
+    using account::User;
     kit_rows_shot("account-rows", {640, 560}, false, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
         const account::AccountText ko;
         const std::array<AccountSnapshot, 6> states{{
             {},
             {.busy = true},
-            {.pending_sign_in = true},
-            {.user = AccountUser{"  mina@example.com "}, .remembered = false},
-            {.user = AccountUser{"   "}, .busy = true},
-            {.user = AccountUser{"mina@example.com"}},
+            {.user_code = "WDJB-MJHT"},
+            {.user = User{"u1", "  mina@example.com "}},
+            {.user = User{"u1", "   "}, .busy = true, .persisted = true},
+            {.user = User{"u1", "mina@example.com"}, .persisted = true},
         }};
         for (const auto& state : states)
             account::settings_item_account(ui, colors, state, ko, "ko");
@@ -68,13 +69,16 @@ TEST(KitRowsRender, AccountPageStates) {
 }
 
 TEST(KitRowsRender, AccountPageWithBothNotes) {
-    kit_rows_shot("account-page", {640, 360}, true, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
-        account::install_account_service(ui.ctx(), account::AccountService{.snapshot = [] {
-                                             return account::AccountSnapshot{
-                                                 .user = account::AccountUser{"mina@example.com"},
-                                                 .theme_missing = true,
-                                                 .error_code = "revocation_pending"};
-                                         }});
+    // A service whose worker never runs, showing one state.
+    const auto made = account::AccountService::make(nullptr, "ssh", {});
+    kit_rows_shot("account-page", {640, 360}, true, [&made](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
+        made.service.update([](account::AccountSnapshot& s) {
+            s = {.user = account::User{"u1", "mina@example.com"},
+                 .applied_failed = true,
+                 .error = "revocation_pending",
+                 .persisted = true};
+        });
+        account::install_account_service(ui.ctx(), made.service);
         account::settings_page(ui, colors, "ko");
     });
 }

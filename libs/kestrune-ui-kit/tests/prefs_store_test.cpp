@@ -36,10 +36,20 @@ Category category_of(const Error& e) {
 TEST(PrefsStore, PathFromTheOverrideOrAppData) {
     const test_support::ScopedEnv store_variable("KESTRUNE_THEME_STORE", std::nullopt);
     const test_support::ScopedEnv app_data("APPDATA", std::nullopt);
+    const test_support::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    const test_support::ScopedEnv home("HOME", std::nullopt);
     auto none = color_theme_store_path();
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message(), "사용자 설정 경로를 찾을 수 없습니다");
     EXPECT_EQ(category_of(none.error()), Category::NotFound);
+    // Linux: the configuration folder, then ~/.config; a relative one is
+    // not a configuration folder.
+    home.set("/home/mina");
+    EXPECT_EQ(color_theme_store_path().value(), "/home/mina/.config/kestrune/preferences/color-themes.json");
+    config.set("relative");
+    EXPECT_EQ(color_theme_store_path().value(), "/home/mina/.config/kestrune/preferences/color-themes.json");
+    config.set("/cfg");
+    EXPECT_EQ(color_theme_store_path().value(), "/cfg/kestrune/preferences/color-themes.json");
     app_data.set("/roaming");
     EXPECT_EQ(color_theme_store_path().value(), "/roaming/kestrune/preferences/color-themes.json");
     store_variable.set("relative/x.json");

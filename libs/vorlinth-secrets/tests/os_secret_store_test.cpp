@@ -151,6 +151,23 @@ TEST(OsSecretStore, AppLockRoundTripOnTheRealKeyring) {
     EXPECT_EQ(check_app_lock_password(store, account, std::string(kSentinel)), false);
 }
 
+TEST(OsSecretStore, AnotherServiceNameKeepsEntriesApart) {
+    ASSERT_TRUE(keyring_ready());
+    OsSecretStore data;
+    OsSecretStore account_tokens("MIRQOS.KESTRUNE.Account");
+    EXPECT_EQ(account_tokens.service(), "MIRQOS.KESTRUNE.Account");
+    const std::string name = "refresh-0";
+    ASSERT_TRUE(account_tokens.write_secret(name, "token"));
+    EXPECT_EQ(read_text(data, name), "<absent>");
+    EXPECT_FALSE(raw_lookup(name)) << "nothing under the data file's service name";
+    ASSERT_TRUE(data.write_secret(name, "data"));
+    EXPECT_EQ(read_text(account_tokens, name), "token");
+    ASSERT_TRUE(account_tokens.delete_secret(name));
+    EXPECT_EQ(read_text(account_tokens, name), "<absent>");
+    EXPECT_EQ(read_text(data, name), "data");
+    ASSERT_TRUE(data.delete_secret(name));
+}
+
 // Runs in a process of its own: once locked, the collection stays locked.
 TEST(OsSecretStore, LockedCollectionIsAnErrorNeverAbsent) {
     if (!test_support::in_rerun()) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "kestrune_ui_kit/account/account_service.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
@@ -14,8 +15,14 @@ namespace vorlinth_desktop {
 void DesktopApp::shutdown() {
     if (shut_down_) return;
     shut_down_ = true;
-    // The account service, stopped first, is not built yet. The trigger
-    // history's runs of the last 3 seconds are still unsaved.
+    {
+        // The account workers are told first and not waited for: each ends
+        // after its current step, and none holds anything the saves need.
+        const ExitTraceStep step = exit_trace_step("stop account services");
+        kestrune_ui_kit::account::stop_account_services();
+        exit_trace_step_end(step);
+    }
+    // The trigger history's runs of the last 3 seconds are still unsaved.
     vorlinth_triggers::flush_trigger_history(triggers);
     save_prefs_step();
     {

@@ -52,33 +52,37 @@ std::optional<AccountCommand> scene_market_dialog_body(ui_toolkit::Ui& ui, const
     if (!snapshot.user) {
         market_text(ui, translate(language, "보관함을 보려면 계정에 로그인하세요."), theme.text_muted);
         ui.add_space(8);
-        const bool ready = !snapshot.busy && !snapshot.pending_sign_in;
+        const bool ready = !snapshot.busy && !snapshot.sign_in_pending();
         const auto sign_in = kestrune_ui_kit::button(ui, theme, kestrune_ui_kit::ButtonKind::Primary, {},
                                                      translate(language, "로그인"), ready, 34);
-        if (sign_in.clicked) return AccountCommand::SignIn;
+        if (sign_in.clicked) return AccountCommand{AccountCommand::SignIn{}};
         return std::nullopt;
     }
-    if (snapshot.scene_packs.empty()) {
+    if (snapshot.scene_library.empty()) {
         market_text(ui, translate(language, "보관함에 장면 색 묶음이 없습니다. 웹 마켓에서 묶음을 보관함에 넣으세요."),
                     theme.text_muted);
         return std::nullopt;
     }
     const auto avail = ui.available();
     const auto used = ui.child(avail, ui.make_id("scene-market-list"), [&](ui_toolkit::Ui& list) {
-        for (const auto& pack : snapshot.scene_packs)
-            market_text(list, pack, theme.text);
+        for (const auto& pack : snapshot.scene_library)
+            market_text(list, pack.name.empty() ? pack.pack_id : pack.name, theme.text);
     });
     ui.allocate({avail.width(), std::max(used.max.y - avail.min.y, 0.0F)});
     return std::nullopt;
 }
 
 void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const SceneMarketContext& context) {
-    const auto snapshot = kestrune_ui_kit::account::account_snapshot(ui.ctx());
+    using kestrune_ui_kit::account::AccountService;
+    const auto snapshot = AccountService::snapshot(ui.ctx());
     if (snapshot.user && !state.library_requested) {
         state.library_requested = true;
-        kestrune_ui_kit::account::send_account_command(ui.ctx(), AccountCommand::RequestSceneLibrary);
+        AccountService::send(ui.ctx(), AccountCommand{AccountCommand::RefreshSceneLibrary{}});
     }
-    if (auto palette = take_over_owned_packs(state, snapshot.scene_packs, context.reload_market_scenes)) {
+    std::vector<std::string> packs;
+    for (const auto& item : snapshot.scene_library)
+        packs.push_back(item.pack_id);
+    if (auto palette = take_over_owned_packs(state, packs, context.reload_market_scenes)) {
         if (context.set_scene_palette) context.set_scene_palette(std::move(*palette));
     }
 
@@ -101,7 +105,7 @@ void scene_market_frame(ui_toolkit::Ui& ui, SceneMarketState& state, const Scene
     const auto response = kestrune_ui_kit::dialog::open(ui, options, context.theme, [&](ui_toolkit::Ui& body) {
         command = scene_market_dialog_body(body, snapshot, context.theme, context.language);
     });
-    if (command) kestrune_ui_kit::account::send_account_command(ui.ctx(), *command);
+    if (command) AccountService::send(ui.ctx(), std::move(*command));
     if (response.chosen == 0U && context.open_url) context.open_url(scene_market_url(context.site_base));
     if (response.chosen == 1U || response.close_requested) state.open = false;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kestrune_ui_kit/account/account_service.hpp"
 #include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/handoff_frame.hpp"
 #include "kestrune_ui_kit/handoff_trace.hpp"
@@ -73,6 +74,9 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
 
     create_desktop_app(ui);
     if (!app_) return;
+    // The account service lives from the desktop's first frame on, where
+    // the colour themes are kept up each frame; capture mode starts none.
+    kestrune_ui_kit::account::start_account_service(ui.ctx(), "ssh");
     if (auto frame = app_->update(ui); !frame) {
         // Only a frame after the shutdown gets here: nothing can be drawn
         // or saved any more.

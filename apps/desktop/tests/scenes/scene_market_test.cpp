@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../../../libs/ui-toolkit/tests/fake_text.hpp"
+#include "kestrune_ui_kit/account/account_worker.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -10,12 +11,27 @@ namespace {
 using kestrune_ui_kit::account::AccountCommand;
 using kestrune_ui_kit::account::AccountSnapshot;
 
+// An account service whose worker never runs: the test sets its state and
+// reads what the dialog posted from the queue.
 struct ScriptedAccount {
-    AccountSnapshot now;
-    std::vector<AccountCommand> sent;
+    kestrune_ui_kit::account::AccountService::Made made =
+        kestrune_ui_kit::account::AccountService::make(nullptr, "ssh", {});
 
-    kestrune_ui_kit::account::AccountService service() {
-        return {.snapshot = [this] { return now; }, .send = [this](AccountCommand c) { sent.push_back(c); }};
+    void show(const std::string& user, const std::vector<std::string>& packs) const {
+        made.service.update([&](AccountSnapshot& s) {
+            s.user = kestrune_ui_kit::account::User{"u-" + user, user};
+            s.scene_library.clear();
+            for (const auto& pack : packs)
+                s.scene_library.push_back({.pack_id = pack, .name = pack});
+        });
+    }
+    std::vector<AccountCommand> sent() const {
+        std::vector<AccountCommand> out;
+        while (true) {
+            auto got = made.worker->receiver->receive(std::chrono::milliseconds(0));
+            if (!got.message) return out;
+            out.push_back(got.message->command);
+        }
     }
 };
 
@@ -53,7 +69,7 @@ struct SceneMarketFixture {
     std::vector<std::string> urls;
 
     ui_toolkit::FrameOutput frame() {
-        kestrune_ui_kit::account::install_account_service(h.ctx, account.service());
+        kestrune_ui_kit::account::install_account_service(h.ctx, account.made.service);
         const SceneMarketContext context{theme,
                                          vorlinth_i18n::UiLanguage::Ko,
                                          "https://kestrune.com",
@@ -69,15 +85,15 @@ struct SceneMarketFixture {
 TEST(SceneMarketDialog, LibraryAskedOnceAndNewPackBecomesThePalette) {
     SceneMarketFixture f;
     f.frame();
-    EXPECT_TRUE(f.account.sent.empty());  // signed out: nothing asked
-    f.account.now.user = kestrune_ui_kit::account::AccountUser{"kim"};
-    f.account.now.scene_packs = {"p1", "p2", "p3"};
+    EXPECT_TRUE(f.account.sent().empty());  // signed out: nothing asked
+    f.account.show("kim", {"p1", "p2", "p3"});
     f.frame();
     f.frame();
-    ASSERT_EQ(f.account.sent.size(), 1U);
-    EXPECT_EQ(f.account.sent[0], AccountCommand::RequestSceneLibrary);
+    const auto sent = f.account.sent();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0], AccountCommand{AccountCommand::RefreshSceneLibrary{}});
     EXPECT_TRUE(f.palettes.empty());
-    f.account.now.scene_packs.push_back("p4");
+    f.account.show("kim", {"p1", "p2", "p3", "p4"});
     f.frame();
     EXPECT_EQ(f.palettes, std::vector<std::string>{"market:p4"});
     // Closed and opened again: still asked only once in the run.
@@ -85,7 +101,7 @@ TEST(SceneMarketDialog, LibraryAskedOnceAndNewPackBecomesThePalette) {
     f.frame();
     f.state.open = true;
     f.frame();
-    EXPECT_EQ(f.account.sent.size(), 1U);
+    EXPECT_TRUE(f.account.sent().empty());
 }
 
 TEST(SceneMarketDialog, SignedOutOffersSignIn) {
@@ -103,8 +119,7 @@ TEST(SceneMarketDialog, SignedOutOffersSignIn) {
 
 TEST(SceneMarketDialog, EscapeClosesAndKeepsTheMemory) {
     SceneMarketFixture f;
-    f.account.now.user = kestrune_ui_kit::account::AccountUser{"kim"};
-    f.account.now.scene_packs = {"p1"};
+    f.account.show("kim", {"p1"});
     f.frame();
     f.frame();
     f.h.key(ui_toolkit::Key::Escape);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop_test_support.hpp"
+#include "kestrune_ui_kit/account/account_service.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
@@ -51,6 +52,7 @@ public:
     }
     std::uint64_t frames() const { return app_->frames(window_); }
     TopLevelApp& top() { return *top_; }
+    ui_toolkit::Context& context() { return app_->context(); }
     // The preferences go to another folder (one that fails, say) from now on.
     void save_prefs_in(const std::filesystem::path& folder) const { config_variable_.set(folder.string()); }
     ui_toolkit::Image presented() { return app_->presented(window_).value_or(ui_toolkit::Image{}); }
@@ -169,9 +171,13 @@ TEST(DesktopTopLevelApp, NormalStartShowsNoInterfaceBeforeTheWindowHasItsPlace) 
     EXPECT_TRUE(page_seen);
     EXPECT_EQ(covered_after_handoff, 3) << "the app's first three frames are covered";
 
+    // The app's frames started the account service; the exit ends its worker.
+    const auto account = kestrune_ui_kit::account::account_service(run.context());
+    ASSERT_TRUE(account);
     TraceLines trace;
     run.top().on_exit();
     EXPECT_EQ(trace.lines, testing::app_shutdown_trace);
+    EXPECT_TRUE(account->wait_for_worker_end(std::chrono::seconds(30)));
     EXPECT_FALSE(run.top().app()->runtime_running());
     const auto saved = run.saved_prefs();
     EXPECT_EQ(saved.window_place, "100,60;550,360;1");

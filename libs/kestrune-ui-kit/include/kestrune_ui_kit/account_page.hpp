@@ -7,35 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "kestrune_ui_kit/account/account_service.hpp"
 #include "kestrune_ui_kit/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 
-// The settings window's account page and its two rows. The account service
-// itself (its worker, texts and library) is not part of the kit: a program
-// installs one in the context, and without one the page shows a signed-out
-// account and drops what its buttons post.
+// The settings window's account page and its two rows. They read the
+// account service's snapshot and post its commands; the views of the
+// library and the sign-in approval are hooks a program installs.
 namespace kestrune_ui_kit::account {
-
-struct AccountUser {
-    std::string display;
-};
-
-// The account service's shared state as the page reads it each frame.
-struct AccountSnapshot {
-    std::optional<AccountUser> user{};
-    // The sign-in outlives this run of the program.
-    bool remembered = true;
-    // A device-code sign-in waits for the user's approval.
-    bool pending_sign_in = false;
-    bool busy = false;
-    // The library theme the user selected is missing or damaged.
-    bool theme_missing = false;
-    std::optional<std::string> error_code{};
-    // The scene colour packs in the account's library, in its order.
-    std::vector<std::string> scene_packs{};
-};
-
-enum class AccountCommand : std::uint8_t { SignIn, SignOut, RequestSceneLibrary };
 
 // The account views' words (Korean here; the service gives each language's).
 struct AccountText {
@@ -65,12 +44,10 @@ AccountErrorKind account_error_kind(std::string_view code);
 // complete".
 std::string_view account_error_text(std::string_view language, std::string_view code, const AccountText& texts);
 
-// What the page needs of a running account service. Empty hooks behave as
-// a service that has nothing to say.
-struct AccountService {
-    std::function<AccountSnapshot()> snapshot{};
-    // Takes the service's lock, queues the command and wakes its worker.
-    std::function<void(AccountCommand)> send{};
+// The account views beside the page: texts by language, the library
+// section and its dialog, and the device-code approval view. Empty hooks
+// show the kit's Korean texts and no library.
+struct AccountViews {
     std::function<AccountText(std::string_view language)> texts{};
     // The library row's control: the "my library" button and its dialogs.
     std::function<void(ui_toolkit::Ui&, const settings::SettingsColors&)> library_section{};
@@ -79,19 +56,15 @@ struct AccountService {
     std::function<void(ui_toolkit::Ui&, const settings::SettingsColors&)> approval_view{};
 };
 
-// Keeps the service in the context for the account views; none removes it.
-void install_account_service(ui_toolkit::Context& ctx, std::optional<AccountService> service);
-// The snapshot of the installed service, or a signed-out, idle account.
-AccountSnapshot account_snapshot(ui_toolkit::Context& ctx);
-// Hands the command to the installed service; dropped when there is none.
-void send_account_command(ui_toolkit::Context& ctx, AccountCommand command);
+// Keeps the views in the context; none removes them.
+void install_account_views(ui_toolkit::Context& ctx, std::optional<AccountViews> views);
 AccountText account_text(ui_toolkit::Context& ctx, std::string_view language);
 // The language of the account and library views, and the stored one ("ko"
 // when none was stored).
 void store_account_language(ui_toolkit::Context& ctx, std::string_view language);
 std::string stored_account_language(ui_toolkit::Context& ctx);
 
-// The account row's texts from the snapshot: the trimmed display text (or
+// The account row's texts from the snapshot: the user's trimmed name (or
 // "계정" when nothing is left), the "not signed in" text without a user; the
 // waiting or this-run-only note as description.
 struct AccountRowTexts {

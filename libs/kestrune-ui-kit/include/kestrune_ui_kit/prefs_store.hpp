@@ -17,8 +17,14 @@ inline constexpr std::string_view family_product_keys[] = {"ssh", "ftp", "rdp", 
 bool is_family_product_key(std::string_view key);
 
 // The store file: $KESTRUNE_THEME_STORE as given, else
-// $APPDATA/kestrune/preferences/color-themes.json.
+// $APPDATA/kestrune/preferences/color-themes.json, else the same under
+// $XDG_CONFIG_HOME (an absolute path) or ~/.config.
 std::expected<std::filesystem::path, Error> color_theme_store_path();
+
+// Writes the bytes to a uniquely named temporary file beside the target,
+// flushed, and renames it over the target, so a reader sees either the old or
+// the new content; the temporary file is removed when anything fails.
+std::expected<void, Error> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 namespace color_theme_store {
 

@@ -70,6 +70,8 @@ public:
 class OsSecretStore final : public SecretStore {
 public:
     OsSecretStore();
+    // Entries under another service name (the account's refresh tokens).
+    explicit OsSecretStore(std::string service);
 
     const std::string& service() const { return service_; }
 

@@ -117,6 +117,7 @@ std::expected<Found, SecretStoreError> find_items(const std::string& service_nam
 }  // namespace
 
 OsSecretStore::OsSecretStore() : service_(credential_service_name()) {}
+OsSecretStore::OsSecretStore(std::string service) : service_(std::move(service)) {}
 
 std::expected<void, SecretStoreError> OsSecretStore::write_secret(std::string_view account, std::string_view secret) {
     if (!is_valid_utf8(secret)) return std::unexpected(keyring("the secret is not valid UTF-8"));

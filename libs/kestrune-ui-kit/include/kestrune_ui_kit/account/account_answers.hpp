@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vorlinth_secrets/secret_buffer.hpp"
+
+// The account service's answers: one strict JSON reader for all of them, the
+// checked token answer, and the refusal test of the token endpoint.
+namespace kestrune_ui_kit::account {
+
+inline constexpr std::size_t account_answer_limit = 65536;
+
+// One JSON value and nothing but white space after it; a key given twice in
+// any object is refused, so that no two readers can take different values.
+std::expected<nlohmann::json, std::string> parse_strict_json(std::string_view text);
+
+// A token answer that passed every rule. The tokens stay in wiping buffers.
+struct Tokens {
+    vorlinth_secrets::SecretBuffer access_token;
+    std::uint64_t expires_in = 0;
+    std::optional<vorlinth_secrets::SecretBuffer> refresh_token{};
+    std::string scope;
+};
+// "invalid_response" for anything but an object with `token_type` "Bearer",
+// `expires_in` 1 to 86,400, an `access_token` of 1 to 16,384 bytes, the word
+// "library:read" in `scope` and a `refresh_token` absent or 1 to 16,384 bytes.
+std::expected<Tokens, std::string_view> parse_tokens(const nlohmann::json& body);
+
+// What the HTTP client brought back of one exchange.
+struct HttpAnswer {
+    long status = 0;
+    std::string body;
+    // The connection failed after the status line, or the body exceeded the
+    // reading cap (then `body` holds the first cap bytes).
+    bool body_failed = false;
+    bool body_over_cap = false;
+    ~HttpAnswer();
+    HttpAnswer() = default;
+    HttpAnswer(HttpAnswer&&) noexcept = default;
+    HttpAnswer& operator=(HttpAnswer&&) noexcept = default;
+};
+
+struct JsonAnswer {
+    long status = 0;
+    nlohmann::json body;
+};
+// The status and the body as JSON: "network" when the body could not be read,
+// "invalid_response" when it is longer than `limit` or a success's body is
+// not JSON; a failure's body that is not JSON reads as null.
+std::expected<JsonAnswer, std::string_view> read_json_response(const HttpAnswer& answer, std::size_t limit);
+
+// 401, or 400 whose `error` is "invalid_grant".
+bool is_refresh_rejected(long status, const nlohmann::json& body);
+
+}  // namespace kestrune_ui_kit::account

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrune_ui_kit/account/account_file.hpp"
+#include "kestrune_ui_kit/account/account_http.hpp"
+#include "kestrune_ui_kit/account/account_service.hpp"
+#include "vorlinth_secrets/secret_buffer.hpp"
+
+// The account worker: the body of the service's own thread and the only
+// place that talks to the account service. Its record belongs to that thread.
+namespace kestrune_ui_kit::account {
+
+using AccountClock = std::chrono::steady_clock;
+// An error code: a fixed text ("network", "storage", ...).
+using AccountCode = std::string_view;
+
+// The signed-in session's tokens, in memory only.
+struct AccountSession {
+    vorlinth_secrets::SecretBuffer access_token{};
+    std::optional<vorlinth_secrets::SecretBuffer> refresh_token{};
+    AccountClock::time_point access_expires_at{};
+    std::uint64_t generation = 0;
+    // The refresh token is kept in the credential entry of `generation`.
+    bool refresh_stored = false;
+};
+
+// A device-code sign-in that waits for the user's approval.
+struct PendingSignIn {
+    AccountClock::time_point expires_at{};
+    AccountClock::time_point next_poll{};
+    std::uint64_t interval_seconds = 5;
+    std::uint64_t start_generation = 0;
+    std::uint64_t start_epoch = 0;
+};
+
+struct AccountWorker {
+    std::optional<std::uint64_t> seen_generation{};
+    std::optional<PendingSignIn> pending_sign_in{};
+    std::optional<AccountSession> session{};
+    std::optional<AccountHttpClient> client{};
+    std::shared_ptr<std::mutex> send_lock;
+    std::shared_ptr<SharedAccountState> shared;
+    std::shared_ptr<std::atomic<std::uint64_t>> epoch;
+    std::shared_ptr<AccountRepaint> repaint;
+    std::shared_ptr<AccountWorkerEnd> worker_end;
+    std::string product;
+    // pack id "." version id of the library theme selection last handled.
+    std::string applied_key{};
+    // Where the worker builds its client, and where tokens are kept.
+    std::string base_address;
+    std::optional<std::filesystem::path> ca_file{};
+    std::shared_ptr<vorlinth_secrets::SecretStore> credentials;
+    std::optional<CommandQueue::Receiver> receiver{};
+    // Seconds between two reads of the account file.
+    std::chrono::milliseconds tick_interval{2000};
+
+    // One update step: the change, the user-change and error_serial rules,
+    // then a repaint request.
+    void update(const std::function<void(AccountShared&)>& change) const;
+    bool epoch_is(std::uint64_t value) const { return epoch->load() == value; }
+};
+
+struct AccountService::Made {
+    AccountService service;
+    std::unique_ptr<AccountWorker> worker;
+};
+
+// The thread body: builds the client, then takes commands (waiting at most
+// 200 ms each), re-reads the account file every tick and polls a pending
+// sign-in, until Shutdown or until the service handle is gone.
+void run_account_worker(AccountWorker& worker);
+
+// Puts a signed-in (or no) user into the shared state.
+void publish_signed_in_user(const AccountWorker& worker, std::optional<User> user, bool persisted);
+void publish_signed_out(const AccountWorker& worker);
+void publish_installed_scene_ids(const AccountWorker& worker, std::vector<std::string> ids);
+void set_persisted(const AccountWorker& worker, bool persisted);
+
+// The account file check of a tick: adopts a generation another copy wrote.
+void check_account_file(AccountWorker& worker);
+// Makes sure the access token stays usable for 20 s more.
+std::optional<AccountCode> refresh_access_token(AccountWorker& worker);
+// Gives the account up after the service refused its refresh token.
+std::optional<AccountCode> forget_account(AccountWorker& worker, std::uint64_t generation);
+// One pass over the pending sign-in.
+void poll_device_sign_in(AccountWorker& worker);
+// Brings the installed and applied library themes up to date.
+void refresh_library_themes(AccountWorker& worker);
+
+// Runs one command; the code to store, "cancelled", or none.
+std::optional<AccountCode> handle_account_command(AccountWorker& worker, const AccountCommand& command);
+
+// The installed scene pack ids, sorted by bytes; empty when the folder
+// cannot be listed.
+std::vector<std::string> installed_scene_packs(std::string_view product);
+// Deletes "<pack id>.json" of the product's scene folder; a missing file
+// counts as removed, an id that is no library id is refused.
+std::expected<void, Error> remove_scene_pack(std::string_view product, std::string_view pack_id);
+
+}  // namespace kestrune_ui_kit::account
