@@ -8,6 +8,7 @@
 #include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
+#include "sshd_logins.hpp"
 #include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -59,13 +60,7 @@ public:
         }
         return out + app->status_message.value_or("");
     }
-    std::size_t connections_logged() const {
-        const std::string log = sshd.log();
-        std::size_t count = 0;
-        for (auto at = log.find("Connection from"); at != std::string::npos; at = log.find("Connection from", at + 1))
-            ++count;
-        return count;
-    }
+    std::size_t connections_logged() const { return testing::sshd_connections_logged(sshd); }
 
 private:
     static std::unique_ptr<DesktopApp> app_with_host(const SshdPromptServer& server, bool ask_password) {
@@ -74,28 +69,12 @@ private:
                                                                server.sshd.user(), std::nullopt);
         EXPECT_TRUE(host);
         EXPECT_TRUE(service.set_host_authentication(
-            host->id.hyphenated(),
-            ask_password ? HostAuthentication{HostAuthentication::AskPassword{}} : user_key(server, service)));
+            host->id.hyphenated(), ask_password ? HostAuthentication{HostAuthentication::AskPassword{}}
+                                                : testing::sshd_user_key_authentication(server.sshd, service)));
         auto app = testing::make_desktop_app(service);
         // No keyring on the test machine.
         app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
         return app;
-    }
-    static HostAuthentication user_key(const SshdPromptServer& server,
-                                       const vorlinth_vault_service::VaultService& service) {
-        const auto public_path = server.sshd.user_key_path().string() + ".pub";
-        const std::string public_key = test_support::read_file(public_path);
-        const auto listed = test_support::run_process({"ssh-keygen", "-lf", public_path});
-        const auto start = listed.out.find(' ') + 1;
-        const std::string fingerprint = listed.out.substr(start, listed.out.find(' ', start) - start);
-        auto metadata = vorlinth_domain::SshKeyMetadata::create(
-            "ssh-ed25519", fingerprint, public_key.substr(0, public_key.find_last_not_of("\r\n") + 1), false, false);
-        EXPECT_TRUE(metadata);
-        auto identity =
-            service.create_private_key_identity("user key", std::nullopt, server.sshd.user_key_path().string(),
-                                                metadata.value_or(vorlinth_domain::SshKeyMetadata{}));
-        EXPECT_TRUE(identity);
-        return {HostAuthentication::StoredIdentity{identity ? identity->id : Uuid{}}};
     }
 };
 
