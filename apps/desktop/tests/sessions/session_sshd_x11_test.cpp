@@ -175,6 +175,7 @@ TEST(SshdSessionOnX11, APasswordTheStoreLacksOrTheServerRefusedIsAskedFor) {
     ASSERT_TRUE(run.x->type("\n"));
     ASSERT_TRUE(run.answer_password(kSshdPassword, "x11-sshd-password-asked-again"));
     ASSERT_TRUE(run.sshd->wait_for_log("Accepted password", std::chrono::seconds(60)))
+        << (run.dialog_open() ? "the password dialog is still open\n" : "the password dialog closed\n")
         << run.desktop.log() << run.sshd->log();
     EXPECT_EQ(times_logged(*run.sshd, "Failed password"), 1u) << "the refused password was not sent again";
     const auto out = run.desktop.home / "out";

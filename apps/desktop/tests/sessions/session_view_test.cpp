@@ -310,7 +310,8 @@ TEST(SessionViewInTheFrame, AFailureIsSaidOnceWrappedBelowTheCardsRow) {
         failed.title = "web-01";
         failed.subtitle = std::move(subtitle);
         failed.last_failure =
-            vorlinth_sessions::ConnectionFailure{.user_text = explanation, .message = "authentication failed"};
+            vorlinth_sessions::ConnectionFailure{
+                .user_text = explanation, .message = "authentication failed", .detail = {}};
         return failed;
     };
     testing::set_sessions(*w.app, failed_session("deploy@10.0.0.11:22"),
