@@ -56,6 +56,14 @@ TEST(NestedRecords, SftpColumnPrefNeedsBothFieldsOnce) {
          }},
         {R"({"shown": true})", {}, "missing field `width` at line 1 column 15"},
         {R"({"width": 1})", {}, "missing field `shown` at line 1 column 12"},
+        {R"([false, 80.5])",
+         [](const SftpColumnPref& c) {
+             EXPECT_EQ(c, (SftpColumnPref{false, 80.5f}));
+         }},
+        {R"([false, 80, 1])",
+         {},
+         "trailing characters at line 1 column 13",
+         "invalid length 3, expected fewer elements in array"},
         {R"([true])", {}, "invalid length 1, expected struct SftpColumnPref with 2 elements at line 1 column 6"},
         {R"({"shown": null, "width": 1})", {}, "invalid type: null, expected a boolean at line 1 column 11"},
     };
@@ -106,12 +114,18 @@ TEST(NestedRecords, OneBadEntryDropsOnlyItsKeyFromTheFile) {
         "host_terminal_fonts": {"10000000000000000000000000000000": {"size": 12},
                                 "not-a-host": {"size": 12}},
         "sftp_local_columns": [{"shown": true, "width": 1}, {"shown": true}],
-        "sftp_remote_columns": [{"shown": false, "width": 80}]})");
+        "sftp_remote_columns": [{"shown": false, "width": 80}],
+        "host_os": {"10000000000000000000000000000000": "linux", "host-1": "bsd"},
+        "host_terminal_theme_catalogs": {"10000000000000000000000000000000": null},
+        "term_scrollback": 5000})");
     ASSERT_TRUE(prefs) << prefs.error().message();
     EXPECT_EQ(prefs->zoom, 2.0f);
     EXPECT_TRUE(prefs->host_terminal_fonts.empty());
     EXPECT_TRUE(prefs->sftp_local_columns.empty());
     EXPECT_EQ(prefs->sftp_remote_columns, (std::vector<SftpColumnPref>{{false, 80}}));
+    EXPECT_TRUE(prefs->host_os.empty());
+    EXPECT_TRUE(prefs->host_terminal_theme_catalogs.empty());
+    EXPECT_EQ(prefs->term_scrollback, 5000u);
 }
 
 TEST(NestedRecords, HostSortLabelsFollowTheUiLanguage) {

@@ -20,6 +20,8 @@ namespace prefs_tests {
 // What a parsed value makes of text that the text reader refuses for a key
 // given twice: it holds the key once (its last value) and reads.
 inline constexpr std::string_view kHeldOnce = "<a parsed value holds the key once>";
+// Text that is no JSON at all has no parsed value; only the text is read.
+inline constexpr std::string_view kNoValue = "<the text is no JSON>";
 
 template <class R>
 struct ReadCase {
@@ -51,7 +53,15 @@ template <class R>
 void expect_reads(const ReadCase<R>& c) {
     SCOPED_TRACE(c.text);
     auto from_text = vorlinth_domain::json::read_document<R>(c.text);
-    auto from_value = vorlinth_domain::json::from_value<R>(nlohmann::json::parse(c.text));
+    const auto tree = nlohmann::json::parse(c.text, nullptr, false);
+    if (c.value_error == kNoValue) {
+        EXPECT_TRUE(tree.is_discarded()) << "the text is JSON: give the value's outcome";
+        ASSERT_FALSE(from_text);
+        EXPECT_EQ(from_text.error().message(), c.error);
+        return;
+    }
+    ASSERT_FALSE(tree.is_discarded());
+    auto from_value = vorlinth_domain::json::from_value<R>(tree);
     if (c.check) {
         ASSERT_TRUE(from_text) << from_text.error().message();
         ASSERT_TRUE(from_value) << from_value.error().message();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "previous_build_ui_json.hpp"
@@ -69,6 +70,13 @@ TEST(UiJsonWorkspace, RecordsKeptAsReadByTheBuildBeforeReadTyped) {
     auto again = parse_ui_prefs(*read->serialize());
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *read);
+    EXPECT_EQ(again->serialize().value_or(""), read->serialize().value_or("x"));
+
+    // The settings import and the key-by-key pass read the parsed file into
+    // the same records.
+    auto from_value = UiPrefs::deserialize(nlohmann::json::parse(file_with_records(layouts, tabs)));
+    ASSERT_TRUE(from_value) << from_value.error().message();
+    EXPECT_EQ(*from_value, *read);
 }
 
 TEST(UiJsonWorkspace, ARecordThatDoesNotReadCostsOnlyItsOwnKey) {

@@ -3,8 +3,11 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "record_reading.hpp"
+#include "workspace/workspace_fixtures.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 
 namespace vorlinth_desktop_prefs {
@@ -39,7 +42,23 @@ TEST(UiPrefsReading, MissingAndUnknownKeysAndShortArraysTakeTheDefaults) {
 }
 
 TEST(UiPrefsReading, ThePlainValueFormsRefuseWhatTheyDoNotHold) {
+    // Levels that are read count towards the reader's limit on both paths
+    // (126 read, 129 do not): the record, its settings, then three for each
+    // window of the chain and one for the innermost layout. An unknown key
+    // is skipped unexamined at any depth.
+    const auto nested_windows = [](int windows) {
+        return R"({"terminal_layouts": {"current": )" + workspace_tests::nested_windows_layout(windows) + "}}";
+    };
+    const std::string deep_unknown = R"({"unknown": )" + std::string(500, '[') + std::string(500, ']') + "}";
     const Case cases[] = {
+        {R"({"zoom": 1,})", {}, "trailing comma at line 1 column 12", std::string(prefs_tests::kNoValue)},
+        {R"({"window": [1, 2,]})", {}, "trailing comma at line 1 column 18", std::string(prefs_tests::kNoValue)},
+        {"[{}, {},]", {}, "trailing comma at line 1 column 9", std::string(prefs_tests::kNoValue)},
+        {R"({"zoom": 1 "aux_w": 2})", {}, "expected `,` or `}` at line 1 column 12", std::string(prefs_tests::kNoValue)},
+        {nested_windows(41),
+         [](const UiPrefs& p) { EXPECT_EQ(p.terminal_layouts.current.windows.size(), 1u); }},
+        {nested_windows(42), {}, "recursion limit exceeded at line 1 column 4967"},
+        {deep_unknown, reads_default<UiPrefs>()},
         {R"({"zoom": 1, "zoom": 2})", {}, "duplicate field `zoom` at line 1 column 13", std::string(kHeldOnce)},
         {R"({"sftp_split": 1, "sftp_split": 2})",
          {},
@@ -106,6 +125,17 @@ TEST(UiPrefsReading, IdsMapsWindowAndLanguageFollowTheirOwnRules) {
                  << "an id given twice keeps its last value";
              EXPECT_EQ(p.host_os.rbegin()->second, "bsd");
          }},
+        // Ids differing only in letter case are one id: the text keeps its
+        // later member, a parsed value its lower-case key (visited last).
+        {R"({"host_os": {"A0000000000000000000000000000000": "upper", "a0000000000000000000000000000000": "lower"}})",
+         [](const UiPrefs& p) {
+             ASSERT_EQ(p.host_os.size(), 1u);
+             EXPECT_EQ(p.host_os.begin()->second, "lower");
+         }},
+        {R"({"host_os": {"host-1": "linux"}})",
+         {},
+         "UUID parsing failed: invalid length: expected 32 hex digits, 36 characters with hyphens, a braced or a "
+         "`urn:uuid:` form, found 6 characters at line 1 column 14"},
         {R"({"host_os": {"abc": "linux"}})",
          {},
          "UUID parsing failed: invalid length: expected 32 hex digits, 36 characters with hyphens, a braced or a "
@@ -159,6 +189,16 @@ TEST(UiPrefsReading, IdsMapsWindowAndLanguageFollowTheirOwnRules) {
     ASSERT_TRUE(two_forms);
     ASSERT_EQ(two_forms->host_os.size(), 1u);
     EXPECT_EQ(two_forms->host_os.begin()->second, "new");
+
+    const std::string upper_last =
+        R"({"host_os": {"a0000000000000000000000000000000": "lower", "A0000000000000000000000000000000": "upper"}})";
+    auto upper_from_text = UiPrefs::deserialize_json(upper_last);
+    auto upper_from_value = UiPrefs::deserialize(nlohmann::json::parse(upper_last));
+    ASSERT_TRUE(upper_from_text && upper_from_value);
+    ASSERT_EQ(upper_from_text->host_os.size(), 1u);
+    ASSERT_EQ(upper_from_value->host_os.size(), 1u);
+    EXPECT_EQ(upper_from_text->host_os.begin()->second, "upper");
+    EXPECT_EQ(upper_from_value->host_os.begin()->second, "lower");
 
     auto unknown_code = UiPrefs::deserialize_json(R"({"lang": "xx"})");
     ASSERT_TRUE(unknown_code);
@@ -228,6 +268,20 @@ TEST(UiPrefsReading, EnumerationsReadTheirTextsAliasesAndTheOneKeyForm) {
              EXPECT_EQ(p.term_effect, TermEffectPref::Glow);
              EXPECT_EQ(p.lock_work, LockWorkPref::Disconnect);
          }},
+        {R"({"density": "Compact"})",
+         {},
+         "unknown variant `Compact`, expected one of `comfortable`, `default`, `compact` at line 1 column 13"},
+        {R"({"density": "compact "})",
+         {},
+         "unknown variant `compact `, expected one of `comfortable`, `default`, `compact` at line 1 column 13"},
+        {R"({"density": 2})",
+         {},
+         "expected value at line 1 column 13",
+         "invalid type: integer `2`, expected string or map"},
+        {R"({"lock_work": ["continue"]})",
+         {},
+         "expected value at line 1 column 15",
+         "invalid type: sequence, expected string or map"},
         {R"({"density": 1})",
          {},
          "expected value at line 1 column 13",
@@ -243,6 +297,28 @@ TEST(UiPrefsReading, EnumerationsReadTheirTextsAliasesAndTheOneKeyForm) {
     };
     for (const auto& c : cases)
         expect_reads(c);
+
+    // Every main name reads as text and as a one-member object, on both paths,
+    // and is written back as it was given.
+    const std::pair<std::string, std::vector<std::string>> names[] = {
+        {"theme", {"auto", "light", "dark", "modernlight", "moderndark", "midnight", "highcontrastdark"}},
+        {"hosts_sort", {"az", "za", "newest", "oldest", "addressaz", "addressza", "manual"}},
+        {"density", {"comfortable", "default", "compact"}},
+        {"term_theme", {"dark", "midnight", "light", "contrast", "system"}},
+        {"term_effect", {"off", "glow", "crt"}},
+        {"term_cursor", {"Block", "Bar", "Underline"}},
+        {"lock_work", {"continue", "disconnect"}},
+    };
+    for (const auto& [key, spellings] : names) {
+        for (const auto& name : spellings) {
+            const std::string written = "\"" + key + "\": \"" + name + "\"";
+            const Check writes_back = [written](const UiPrefs& p) {
+                EXPECT_NE(p.serialize().value_or("").find(written), std::string::npos) << written;
+            };
+            expect_reads(Case{"{" + written + "}", writes_back});
+            expect_reads(Case{"{\"" + key + "\": {\"" + name + "\": null}}", writes_back});
+        }
+    }
 
     UiPrefs aliased = *UiPrefs::deserialize_json(R"({"theme": "system", "term_cursor": "bar"})");
     const std::string text = *aliased.serialize();

@@ -114,6 +114,39 @@ TEST(DesktopReading, ScreensTabsGroupsAndSpacesFollowTheirForms) {
         {R"({"spaces": [[)" + q(1) + R"(, "S", 2, []]]})",
          {},
          "invalid length 4, expected struct Space with 6 elements at line 1 column 64"},
+        // Ids in any of their four text forms; keys of no field are skipped
+        // unexamined.
+        {R"({"tabs": [{"id": "{00000000-0000-4000-8000-000000000001}", "content": "Local", "foreign": {"x": [1, {}]}},
+                      {"id": "urn:uuid:00000000-0000-4000-8000-000000000002",
+                       "content": {"Ssh": "00000000000040008000000000000003"}, "group": "00000000000040008000000000000004"}],
+             "groups": [{"id": "00000000-0000-4000-8000-000000000004", "name": "g", "color": 255, "collapsed": true,
+                         "foreign": null}],
+             "control_groups": [["Sftp", "{00000000-0000-4000-8000-000000000004}"]]})",
+         [](const Desktop& d) {
+             ASSERT_EQ(d.tabs.size(), 2u);
+             EXPECT_EQ(d.tabs[0], (TabRef{test_id(1), {TerminalRef::Kind::Local, {}}, std::nullopt}));
+             EXPECT_EQ(d.tabs[1], (TabRef{test_id(2), {TerminalRef::Kind::Ssh, test_id(3)}, test_id(4)}));
+             // 255 reads as a u8; the repair folds it into the six colours.
+             EXPECT_EQ(d.groups, (std::vector<TabGroup>{{test_id(4), "g", 255 % 6, true}}));
+             EXPECT_EQ(d.control_groups, (std::vector<ControlGroup>{{{Screen::Kind::Sftp, {}}, test_id(4)}}));
+         }},
+        {R"({"groups": [{"id": )" + q(1) + R"(, "name": "g", "color": 2.5, "collapsed": false}]})",
+         {},
+         "invalid type: floating point `2.5`, expected u8 at line 1 column 82"},
+        {R"({"groups": [{"collapsed": false, "color": 1}]})", {}, "missing field `id` at line 1 column 44"},
+        {R"({"spaces": [{"id": )" + q(1) + R"(, "name": "S", "color": 0, "tabs": [)" + q(1) +
+             R"(], "layout": {"windows": [{"id": )" + q(5) +
+             R"(, "place": "", "size": [1, 2], "fullscreen": false, "layout": {}}]}, "windows": [[)" + q(5) +
+             ", [null, " + q(2) + "]]]}], \"tabs\": [" + tab_json(1) + ", " + tab_json(2) + "]}",
+         [](const Desktop& d) {
+             ASSERT_EQ(d.spaces.size(), 1u);
+             TabSlots second{};
+             second[1] = test_id(2);
+             EXPECT_EQ(d.spaces[0].windows, (std::vector<SpaceWindow>{{test_id(5), second}}));
+         }},
+        {R"({"spaces": [)" + space_json(1, "[]", R"(, "windows": [[)" + q(5) + "]]") + "]}",
+         {},
+         "invalid length 1, expected a tuple of size 2 at line 1 column 162"},
         {R"({"control_groups": [["Sftp"]]})", {}, "invalid length 1, expected a tuple of size 2 at line 1 column 28"},
         {R"({"groups": [], "groups": []})", {}, "duplicate field `groups` at line 1 column 16", std::string(kHeldOnce)},
         {R"([[], [], [], [], "Vault", null, false, false, [], 1])",

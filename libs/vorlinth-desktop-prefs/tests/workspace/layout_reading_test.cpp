@@ -24,6 +24,9 @@ TEST(WorkspaceLayoutReading, MissingKeysTakeTheDefaultsAndTheAreaSlotsComeFromPa
     EXPECT_EQ(defaults.arrangement, Arrangement::Single);
     EXPECT_EQ(defaults.size, (std::array<float, 2>{1000, 700}));
     EXPECT_EQ(defaults.scenes[8], SceneKind::Deck);
+    EXPECT_EQ(defaults.x, 0.5f);
+    EXPECT_EQ(defaults.y, 0.5f);
+    EXPECT_TRUE(defaults.enabled);
 
     const LayoutCase cases[] = {
         {"{}", reads_default<WorkspaceLayout>()},
@@ -86,6 +89,7 @@ TEST(WorkspaceLayoutReading, MissingKeysTakeTheDefaultsAndTheAreaSlotsComeFromPa
                                              SceneKind::MathSquareWheel, SceneKind::Deck, SceneKind::Deck,
                                              SceneKind::Deck, SceneKind::SpaceMyth, SceneKind::Hex}));
          }},
+        {R"({"col_stops": [0.3, 0.3]})", [](const WorkspaceLayout& l) { EXPECT_TRUE(l.col_stops.empty()); }},
         {R"({"col_stops": [0.5, 0.3], "row_stops": [0.25, 0.75]})",
          [](const WorkspaceLayout& l) {
              EXPECT_TRUE(l.col_stops.empty());
