@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
 #include "monitor_fixture.hpp"
 
 namespace vorlinth_desktop {
@@ -104,12 +104,7 @@ TEST(HostMonitorStart, TheSourceIsTheGivenTheChosenOrTheOnlyEligibleSession) {
 // Waits until the host's monitor's collection task has ended; false when
 // that took far longer than it ever should.
 bool host_monitor_start_ended(const vorlinth_monitoring::MonitorHandle& handle) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (handle.running()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testing::wait_until([&] { return !handle.running(); });
 }
 
 TEST(HostMonitorStart, AFinishedMonitorIsReplacedEmptyARunningOneIsLeftAlone) {
