@@ -14,15 +14,17 @@
 namespace vorlinth_desktop {
 namespace {
 
-// One row painted in a window of its own on the light palette's panel.
+// One row painted in a window of its own on a palette's panel (the light
+// one unless named), at a screenshot scale.
 struct MetricRowShot {
     ui_toolkit::Image image;
     std::optional<ui_toolkit::Rect> bar;
     ui_toolkit::Rect row;
 };
 
-MetricRowShot metric_row_shot(bool show_bar, double percent, double warn_at, const std::string& name) {
-    const auto palette = kestrune_ui_kit::builtin_light_palette();
+MetricRowShot metric_row_shot(bool show_bar, double percent, double warn_at, const std::string& name,
+                              const kestrune_ui_kit::Palette& palette = kestrune_ui_kit::builtin_light_palette(),
+                              float scale = 1) {
     auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
     MetricRowShot shot;
     auto window = app->open_window({.title = "metric row", .size = {320, 60}}, [&](ui_toolkit::Ui& ui) {
@@ -35,14 +37,15 @@ MetricRowShot metric_row_shot(bool show_bar, double percent, double warn_at, con
     app->step(true);
     for (const auto& node : app->last_output(window)->access)
         if (node.role == ui_toolkit::AccessRole::ProgressBar) shot.bar = node.rect;
-    shot.image = app->screenshot(window, 1).value_or(ui_toolkit::Image{});
+    shot.image = app->screenshot(window, scale).value_or(ui_toolkit::Image{});
     testing::keep_screenshot(shot.image, "metric-row-" + name);
     app->close_window(window);
     return shot;
 }
 
-int metric_row_amber_pixels(const ui_toolkit::Image& image, float top, float bottom) {
-    const auto amber = kestrune_ui_kit::builtin_light_palette().role(17);
+int metric_row_amber_pixels(const ui_toolkit::Image& image, float top, float bottom,
+                            const kestrune_ui_kit::Palette& palette = kestrune_ui_kit::builtin_light_palette()) {
+    const auto amber = palette.role(17);
     int count = 0;
     for (int y = static_cast<int>(top); y < static_cast<int>(bottom) && y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
@@ -90,6 +93,20 @@ TEST(MetricRow, WithoutTheBarNothingIsAmberAndNoBarIsDrawn) {
     const auto shot = metric_row_shot(false, 95, 80, "no-bar");
     EXPECT_FALSE(shot.bar);
     EXPECT_EQ(metric_row_amber_pixels(shot.image, 0, static_cast<float>(shot.image.height)), 0);
+}
+
+// The dark palette at 2x: the bar and the value take that palette's amber,
+// and the bar's fill reaches from its left end.
+TEST(MetricRow, TheDarkPaletteAt2xWarnsInItsOwnAmber) {
+    const auto dark = kestrune_ui_kit::builtin_dark_palette();
+    const auto shot = metric_row_shot(true, 90, 80, "dark-2x-warning", dark, 2);
+    ASSERT_TRUE(shot.bar);
+    ASSERT_EQ(shot.image.width, 640);
+    const int y = static_cast<int>(shot.bar->center().y * 2);
+    EXPECT_EQ(shot.image.pixel(static_cast<int>(shot.bar->min.x * 2) + 8, y), dark.role(17));
+    EXPECT_EQ(shot.image.pixel(static_cast<int>(shot.bar->max.x * 2) - 8, y), dark.role(4));
+    EXPECT_GT(metric_row_amber_pixels(shot.image, shot.row.min.y * 2, shot.row.max.y * 2, dark), 0)
+        << "the value is amber too";
 }
 
 }  // namespace
