@@ -124,12 +124,12 @@ std::expected<AwsCredentials, CloudError> judge_aws_cli_run(int exit_code, std::
         std::string id;
         std::string secret;
         std::string token;
-        const std::array<detail::ReplyMember, 3> members{{
-            {"AccessKeyId", detail::reply_text(id), true},
-            {"SecretAccessKey", detail::reply_text(secret), true},
-            {"SessionToken", detail::reply_text(token)},
+        const std::array<vorlinth_cloud::detail::ReplyMember, 3> members{{
+            {"AccessKeyId", vorlinth_cloud::detail::reply_text(id), true},
+            {"SecretAccessKey", vorlinth_cloud::detail::reply_text(secret), true},
+            {"SessionToken", vorlinth_cloud::detail::reply_text(token)},
         }};
-        const bool read = detail::read_reply_document(vorlinth_domain::trim_ws(decoded), members);
+        const bool read = vorlinth_cloud::detail::read_reply_document(vorlinth_domain::trim_ws(decoded), members);
         AwsCredentials credentials;
         credentials.access_key_id = id;
         credentials.secret_access_key = vorlinth_secrets::SecretBuffer(secret);
@@ -145,7 +145,7 @@ std::expected<AwsCredentials, CloudError> judge_aws_cli_run(int exit_code, std::
     if (has("expired") || (has("sso") && has("login"))) return std::unexpected(CloudError::CredentialsExpired{});
     if (has("could not be found") || (has("profile") && has("not found")))
         return std::unexpected(CloudError::Configuration{"not found"});
-    return std::unexpected(CloudError::Configuration{detail::first_line(text, 200)});
+    return std::unexpected(CloudError::Configuration{vorlinth_cloud::detail::first_line(text, 200)});
 }
 
 std::expected<AwsCredentials, CloudError> resolve_aws_credentials(std::string_view profile,
@@ -157,14 +157,14 @@ std::expected<AwsCredentials, CloudError> resolve_aws_credentials(std::string_vi
         return std::move(*keys);
     const std::vector<std::string> argv{"aws",    "configure", "export-credentials", "--profile", std::string(profile),
                                         "--format", "process"};
-    auto run = detail::run_cli_program(argv, cancel, limits);
+    auto run = vorlinth_cloud::detail::run_cli_program(argv, cancel, limits);
     if (!run) {
         switch (run.error()) {
-            case detail::CliFailure::NotStarted:
+            case vorlinth_cloud::detail::CliFailure::NotStarted:
                 return std::unexpected(CloudError::Configuration{"aws-cli-missing"});
-            case detail::CliFailure::TimedOut:
+            case vorlinth_cloud::detail::CliFailure::TimedOut:
                 return std::unexpected(CloudError::TimedOut{});
-            case detail::CliFailure::Cancelled:
+            case vorlinth_cloud::detail::CliFailure::Cancelled:
                 return std::unexpected(CloudError::Cancelled{});
         }
     }
