@@ -166,7 +166,8 @@ TEST_F(ProviderTransport, TheFormBodyIsPercentEncodedByteByByte) {
 }
 
 TEST_F(ProviderTransport, ATimeOutBeforeTheHeadersIsTimedOutAndOneDuringTheBodyANetworkFailure) {
-    ProviderClient quick = fake.client(milliseconds(1500));
+    // Long enough for a handshake on a loaded machine, far shorter than the stalls.
+    ProviderClient quick = fake.client(milliseconds(5000));
     fake.script("stall", json::array({{{"status", 200}, {"body", "late"}, {"stall_before_headers", 30}}}));
     fake.script("midway", json::array({{{"status", 200}, {"body", std::string(4096, 'b')}, {"stall_mid_body", 30}}}));
     auto stalled = provider_get(quick, fake.url("stall"), {});
