@@ -1,0 +1,39 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vorlinth_cloud/connection.hpp"
+#include "vorlinth_domain/json/json_error.hpp"
+#include "vorlinth_storage/storage_error.hpp"
+
+namespace vorlinth_cloud {
+
+// "cloud-connections.json"
+inline constexpr std::string_view kConnectionsFileName = "cloud-connections.json";
+
+// Reads the bytes of the connections file. Missing keys take their defaults
+// (a connection without "id" gets a fresh one on every read), unknown keys are
+// skipped; any other mismatch (a wrong type, an unknown provider or address
+// text, a number out of range, a malformed id, a key given twice) makes the
+// whole file unreadable.
+std::expected<Connections, vorlinth_domain::JsonError> deserialize_cloud_connections_file(std::string_view bytes);
+
+// The file's text: every key of every connection, in order, with two spaces
+// of indentation. Fails only for text that is not UTF-8.
+std::expected<std::string, vorlinth_domain::JsonError> serialize_cloud_connections_file(const Connections& file);
+
+// Loads the file through the settings-file loader (backup, size cap,
+// quarantine); none when neither the file nor its backup exists.
+std::expected<std::optional<Connections>, vorlinth_storage::StorageError> load_cloud_connections(
+    const std::filesystem::path& path);
+
+// Saves the whole list through the settings-file writer: the previous good
+// content becomes the backup, the new text replaces the file atomically.
+std::expected<void, vorlinth_storage::StorageError> save_cloud_connections(const std::filesystem::path& path,
+                                                                           const Connections& file);
+
+}  // namespace vorlinth_cloud
