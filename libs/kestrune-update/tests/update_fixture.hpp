@@ -17,6 +17,7 @@
 #include "kestrune_update/sha256.hpp"
 #include "kestrune_update/update_host.hpp"
 #include "kestrune_update/update_session.hpp"
+#include "test_support/gate.hpp"
 #include "test_support/release_list_json.hpp"
 #include "test_support/release_service.hpp"
 #include "test_support/release_signing_key.hpp"
@@ -139,7 +140,8 @@ private:
     int wakes_ = 0;
 };
 
-// Records the plans it is asked to run and answers with `answer`.
+// Records the plans it is asked to run and answers with `answer`; a plan
+// waits at `gate` first, so a test can see a worker running.
 class RecordingUpdateHost final : public kestrune_update::UpdateHost {
 public:
     std::expected<void, std::string> spawn_detached(const std::string&, const std::vector<std::string>&) override {
@@ -154,6 +156,7 @@ public:
     std::expected<void, std::string> open_path(std::string_view) override { return {}; }
     std::expected<void, std::string> relaunch(const std::string&) override { return {}; }
     kestrune_update::UpdateResult<void> run_install_plan(const kestrune_update::InstallPlan& plan) override {
+        gate.pass();
         std::lock_guard lock(mutex_);
         plans_.push_back(plan);
         return answer;
@@ -164,6 +167,7 @@ public:
     }
 
     kestrune_update::UpdateResult<void> answer{};
+    test_support::Gate gate;
 
 private:
     std::mutex mutex_;

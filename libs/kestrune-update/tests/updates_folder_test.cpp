@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "test_support/process.hpp"
+#include "flock_holder.hpp"
 #include "test_support/temp_dir.hpp"
 
 namespace ku = kestrune_update;
@@ -37,22 +37,6 @@ struct UpdatesFolder : ::testing::Test {
         return names;
     }
 };
-
-// A process of its own holding an exclusive flock on the file until it ends.
-std::unique_ptr<test_support::ChildProcess> hold_flock(const fs::path& file, const fs::path& held_marker) {
-    auto holder =
-        std::make_unique<test_support::ChildProcess>(std::vector<std::string>{"python3", "-c",
-                                                                              "import fcntl, sys, time\n"
-                                                                              "f = open(sys.argv[1], 'a')\n"
-                                                                              "fcntl.flock(f, fcntl.LOCK_EX)\n"
-                                                                              "open(sys.argv[2], 'w').close()\n"
-                                                                              "time.sleep(600)\n",
-                                                                              file.string(), held_marker.string()});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(held_marker) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return holder;
-}
 
 }  // namespace
 
@@ -109,7 +93,7 @@ TEST_F(UpdatesFolder, StatusWindowFilesStayWhileAnotherProcessHoldsTheLease) {
     put("progress-restart-1.json");
     put(".update-progress.lock", 0);
     {
-        const auto holder = hold_flock(folder / ".update-progress.lock", root / "held");
+        const auto holder = flock_holder::hold_flock(folder / ".update-progress.lock", root / "held");
         ASSERT_TRUE(fs::exists(root / "held"));
         ku::tidy_updates_folder(folder);
         EXPECT_EQ(left(), (std::vector<std::string>{".update-progress.lock", "progress-0.3.16.json",
