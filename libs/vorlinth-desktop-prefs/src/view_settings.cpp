@@ -13,6 +13,13 @@ std::vector<ColumnPref> default_columns() {
     };
 }
 
+bool ViewSettings::is_changed(const ViewSnapshot& snapshot) const {
+    if (!active) return false;
+    for (const SavedView& view : saved)
+        if (view.id == *active) return view.snapshot != snapshot;
+    return false;
+}
+
 }  // namespace vorlinth_desktop_prefs
 
 namespace vorlinth_domain::json {

@@ -12,6 +12,7 @@
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_monitoring/fleet_view.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 
 namespace vorlinth_desktop {
@@ -79,6 +80,8 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     // sync are not built: they start inert (no check, no fetch, no notice).
     sync = sync_state(prefs);
     kept = kept_screen_prefs(prefs);
+    monitoring.fleet.views = prefs.monitor_views;
+    vorlinth_monitoring::normalize_view_settings(monitoring.fleet.views);
     workspace = TerminalWorkspace::with_tool_panel(prefs.terminal_layouts, !prefs.workspace_tool_panel_closed);
     vault_view.hosts_page = hosts_view_state(prefs);
     // Until the window reports itself, the state to save is the one it

@@ -47,7 +47,6 @@ void put_terminal_settings(const TerminalSettings& terminal, vorlinth_desktop_pr
 }
 
 void put_kept_prefs(const KeptScreenPrefs& kept, vorlinth_desktop_prefs::UiPrefs& prefs) {
-    prefs.monitor_views = kept.monitor_views;
     prefs.trigger_columns = kept.trigger_columns;
     prefs.sftp_local_columns = kept.sftp_local_columns;
     prefs.sftp_remote_columns = kept.sftp_remote_columns;
@@ -89,6 +88,7 @@ vorlinth_desktop_prefs::UiPrefs DesktopApp::prefs_snapshot() const {
     // The live values: thresholds as clamped when the app started.
     prefs.monitor_console = monitoring.console_mode;
     prefs.monitor_fleet = monitoring.preferences;
+    prefs.monitor_views = monitoring.fleet.views;
     // The current state is the selected space's: its settings are the ones
     // drawn, and the desktop holds every space.
     prefs.terminal_layouts = workspace.settings;

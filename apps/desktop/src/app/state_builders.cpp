@@ -94,25 +94,10 @@ SyncState sync_state(const vorlinth_desktop_prefs::UiPrefs& prefs) {
 
 KeptScreenPrefs kept_screen_prefs(const vorlinth_desktop_prefs::UiPrefs& prefs) {
     return {
-        .monitor_views = sanitize_view_settings(prefs.monitor_views),
         .trigger_columns = prefs.trigger_columns,
         .sftp_local_columns = prefs.sftp_local_columns,
         .sftp_remote_columns = prefs.sftp_remote_columns,
     };
-}
-
-vorlinth_desktop_prefs::ViewSettings sanitize_view_settings(vorlinth_desktop_prefs::ViewSettings views) {
-    std::vector<vorlinth_desktop_prefs::SavedView> unique;
-    for (auto& view : views.saved) {
-        const bool seen =
-            std::any_of(unique.begin(), unique.end(), [&](const auto& kept) { return kept.id == view.id; });
-        if (!seen) unique.push_back(std::move(view));
-    }
-    views.saved = std::move(unique);
-    if (views.active &&
-        std::none_of(views.saved.begin(), views.saved.end(), [&](const auto& view) { return view.id == views.active; }))
-        views.active.reset();
-    return views;
 }
 
 DiagnosticsState diagnostics_view_state(const std::optional<std::filesystem::path>& settings_folder) {

@@ -87,6 +87,11 @@ struct ViewSettings {
     std::optional<vorlinth_domain::Uuid> active;
     std::vector<WorkingView> working;
 
+    // Whether `snapshot` differs from the active saved view's, field by
+    // field (a mere column move counts); false while no saved view is
+    // active, since a view never saved has nothing to differ from.
+    bool is_changed(const ViewSnapshot& snapshot) const;
+
     friend bool operator==(const ViewSettings&, const ViewSettings&) = default;
 };
 

@@ -7,6 +7,7 @@
 
 #include "vorlinth_desktop_prefs/fleet_console.hpp"
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_monitoring/fleet_page_state.hpp"
 #include "vorlinth_monitoring/history_store.hpp"
 #include "vorlinth_monitoring/host_monitor.hpp"
 #include "vorlinth_sessions/semaphore.hpp"
@@ -41,6 +42,8 @@ struct MonitoringState {
     std::uint8_t history_range = 0;
     // The host pages show the console view instead of the dashboard.
     bool console_mode = false;
+    // The fleet page's views, naming row, focus, scroll and row order.
+    FleetPageState fleet;
     // The timings and clock new monitors get (tests shorten them).
     MonitorTimings timings;
 

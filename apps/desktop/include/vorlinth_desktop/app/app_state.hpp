@@ -208,7 +208,6 @@ struct DiagnosticsState {
 // Preferences of screens that are not built yet, kept as read so a save
 // writes them back unchanged.
 struct KeptScreenPrefs {
-    vorlinth_desktop_prefs::ViewSettings monitor_views;
     std::vector<float> trigger_columns;
     std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_local_columns;
     std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_remote_columns;

@@ -35,10 +35,6 @@ HostsPageSettings hosts_view_state(const vorlinth_desktop_prefs::UiPrefs& prefs)
 SyncState sync_state(const vorlinth_desktop_prefs::UiPrefs& prefs);
 KeptScreenPrefs kept_screen_prefs(const vorlinth_desktop_prefs::UiPrefs& prefs);
 
-// Saved monitoring views: a saved view given twice (same id) is kept once,
-// and an active view that no saved view has any more is cleared.
-vorlinth_desktop_prefs::ViewSettings sanitize_view_settings(vorlinth_desktop_prefs::ViewSettings views);
-
 // The newest error-report settings saved in `settings_folder` (reporting
 // off when there are none or no folder is known) and their own address,
 // else the maker's service.

@@ -1,0 +1,156 @@
+// The fleet views' shared cells painted headless: the status cell's text
+// and colour, the percentage cell's value, bar and size, and the chips'
+// clicks.
+#include "vorlinth_desktop/monitoring/fleet/fleet_cells.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "desktop_test_support.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "ui_toolkit/application.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_desktop_prefs::Status;
+using vorlinth_monitoring::AttentionReason;
+using vorlinth_monitoring::FleetRow;
+
+// One body drawn in a headless window on the light panel; the last
+// frame's access nodes and image.
+struct FleetCellsShot {
+    std::vector<ui_toolkit::AccessNode> access;
+    ui_toolkit::Image image;
+};
+
+FleetCellsShot fleet_cells_shot(const std::string& name, const std::function<void(ui_toolkit::Ui&)>& body,
+                                const std::function<void(ui_toolkit::Application&, ui_toolkit::WindowHandle)>& input =
+                                    {}) {
+    auto app = testing::headless_app();
+    FleetCellsShot shot;
+    auto window = app->open_window({.title = "fleet cells", .size = {400, 120}}, [&](ui_toolkit::Ui& ui) {
+        ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(1));
+        body(ui);
+    });
+    app->step(true);
+    app->step(true);
+    if (input) input(*app, window);
+    shot.access = app->last_output(window)->access;
+    shot.image = app->screenshot(window, 1).value_or(ui_toolkit::Image{});
+    testing::keep_screenshot(shot.image, "fleet-cells-" + name);
+    app->close_window(window);
+    return shot;
+}
+
+const ui_toolkit::AccessNode* fleet_cells_node(const FleetCellsShot& shot, ui_toolkit::AccessRole role,
+                                               std::string_view label = {}) {
+    for (const auto& node : shot.access)
+        if (node.role == role && (label.empty() || node.label == label)) return &node;
+    return nullptr;
+}
+
+int fleet_cells_pixels(const ui_toolkit::Image& image, ui_toolkit::Color colour) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+TEST(FleetCellsPainted, APausedStaleRowIsOneAmberText) {
+    FleetRow row;
+    row.status = Status::Paused;
+    row.stale = true;
+    const auto shot = fleet_cells_shot("status-paused-stale", [&](ui_toolkit::Ui& ui) { fleet_status_cell(ui, row); });
+    const auto* label = fleet_cells_node(shot, ui_toolkit::AccessRole::Label, "일시정지 · 갱신 지연");
+    ASSERT_TRUE(label);
+    EXPECT_FLOAT_EQ(label->rect.height(), 16);
+    EXPECT_GT(fleet_cells_pixels(shot.image, kestrune_ui_kit::builtin_light_palette().role(17)), 20) << "in amber";
+
+    FleetRow noticed;
+    noticed.status = Status::Collecting;
+    noticed.attention = {AttentionReason::Cpu, AttentionReason::Disk};
+    const auto reasons = fleet_cells_shot("status-reasons", [&](ui_toolkit::Ui& ui) { fleet_status_cell(ui, noticed); });
+    EXPECT_TRUE(fleet_cells_node(reasons, ui_toolkit::AccessRole::Label, "주의 · CPU"));
+}
+
+TEST(FleetCellsPainted, ThePercentCellsValueBarAndSize) {
+    struct Case {
+        const char* name;
+        std::optional<double> percent;
+        const char* text;
+        std::optional<float> share;
+    };
+    const Case cases[] = {
+        {"over-full", 150, "150.0%", 1.0f},
+        {"negative", -5, "-5.0%", 0.0f},
+        {"none", std::nullopt, "\u2014", std::nullopt},
+    };
+    std::vector<float> heights;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float height = 0;
+        float width = 0;
+        const auto shot = fleet_cells_shot(std::string("percent-") + c.name, [&](ui_toolkit::Ui& ui) {
+            const float top = ui.available().min.y;
+            percent_bar_cell(ui, c.percent, false);
+            height = ui.available().min.y - top;
+            width = ui.available().width();
+        });
+        EXPECT_TRUE(fleet_cells_node(shot, ui_toolkit::AccessRole::Label, c.text));
+        const auto* bar = fleet_cells_node(shot, ui_toolkit::AccessRole::ProgressBar);
+        ASSERT_EQ(bar != nullptr, c.share.has_value());
+        if (bar) {
+            EXPECT_EQ(bar->value, c.share);
+            EXPECT_FLOAT_EQ(bar->rect.width(), 110) << "the cell stops at 110 points in a wide column";
+        }
+        heights.push_back(height);
+        (void)width;
+    }
+    EXPECT_NEAR(heights[0] - heights[2], 6, 0.01) << "no value: 6 points lower";
+}
+
+TEST(FleetCellsPainted, AChipClickSetsStatusAndAttentionOnly) {
+    vorlinth_desktop_prefs::MonitorConsole query;
+    query.status = Status::Offline;
+    query.search = "kept";
+    std::vector<FleetRow> rows(3);
+    rows[0].attention = {AttentionReason::Cpu};
+    const auto shot = fleet_cells_shot(
+        "chips",
+        [&](ui_toolkit::Ui& ui) {
+            ui.set_horizontal(true);
+            fleet_summary_chips(ui, rows, query);
+        },
+        [&](ui_toolkit::Application& app, ui_toolkit::WindowHandle window) {
+            ui_toolkit::Rect chip{};
+            for (const auto& node : app.last_output(window)->access)
+                if (node.label == "확인 필요 서버 1") chip = node.rect;
+            ASSERT_GT(chip.width(), 0);
+            const auto at = chip.center();
+            app.input(window)->push(ui_toolkit::PointerMoved{at});
+            app.step(true);
+            app.input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, true, 0.1);
+            app.step(true);
+            app.input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0.2);
+            app.step(true);
+            app.step(true);
+        });
+    EXPECT_FALSE(query.status);
+    EXPECT_TRUE(query.attention_only);
+    EXPECT_EQ(query.search, "kept");
+    const auto* all = fleet_cells_node(shot, ui_toolkit::AccessRole::SelectableLabel, "전체 3");
+    ASSERT_TRUE(all) << "the counts cover every row";
+    EXPECT_EQ(all->selected, false);
+    const auto* attention = fleet_cells_node(shot, ui_toolkit::AccessRole::SelectableLabel, "확인 필요 서버 1");
+    ASSERT_TRUE(attention);
+    EXPECT_EQ(attention->selected, true);
+    EXPECT_EQ(sort_caption(vorlinth_desktop_prefs::Sort::Memory), "RAM");
+    EXPECT_EQ(sort_caption(vorlinth_desktop_prefs::Sort::Disk), "최대 디스크");
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
