@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_triggers/action_runners.hpp"
 #include "vorlinth_triggers/completions.hpp"
 #include "vorlinth_triggers/evaluation.hpp"
 #include "vorlinth_triggers/history.hpp"
@@ -72,6 +73,9 @@ struct TriggerState {
     std::map<vorlinth_domain::Uuid, std::string> reported_host_os;
     CompletionChannel<ScriptCompletion> script_completions;
     CompletionChannel<WebhookCompletion> webhook_completions;
+    // The scripts and webhooks under way, their limits and the scripts'
+    // remembered digests.
+    ActionRunners runners;
 };
 
 bool any_rule_enabled(const Store& store);
