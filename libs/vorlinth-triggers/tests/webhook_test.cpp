@@ -6,74 +6,23 @@
 #include <nlohmann/json.hpp>
 
 #include "action_fixtures.hpp"
-#include "test_support/https_server.hpp"
+#include "test_support/webhook_server.hpp"
 
 namespace vorlinth_triggers {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Answers POST /status/<code>, /redirect (302 to /status/204), /hold (204
-// once the file "release" exists) and /silent (nothing for a minute), and
-// logs each request as one JSON line in "requests.log". With "tls" as its
-// last argument it serves HTTPS.
-constexpr const char* kWebhookServer = R"(import json, os, ssl, sys, threading, time
-from http.server import ThreadingHTTPServer, BaseHTTPRequestHandler
-port, key, cert, folder, mode = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
-lock = threading.Lock()
-def wait_for(name, limit):
-    end = time.time() + limit
-    while not os.path.exists(os.path.join(folder, name)) and time.time() < end:
-        time.sleep(0.02)
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers.get("Content-Length", 0))).decode()
-        with lock, open(os.path.join(folder, "requests.log"), "a") as log:
-            log.write(json.dumps({"path": self.path, "agent": self.headers.get("User-Agent"),
-                                  "type": self.headers.get("Content-Type"), "body": body}) + "\n")
-        if self.path == "/redirect":
-            self.send_response(302)
-            self.send_header("Location", "/status/204")
-        elif self.path == "/hold":
-            wait_for("release", 120)
-            self.send_response(204)
-        elif self.path == "/silent":
-            wait_for("never", 60)
-            return
-        else:
-            self.send_response(int(self.path.rsplit("/", 1)[1]))
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-    def log_message(self, *args):
-        pass
-server = ThreadingHTTPServer(("127.0.0.1", port), Handler)
-if mode == "tls":
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-server.serve_forever()
-)";
-
-struct WebhookServer {
-    explicit WebhookServer(std::string mode = "plain") : server(kWebhookServer, {std::move(mode)}) {}
-    std::string url(std::string_view path) const {
-        return "http://127.0.0.1:" + std::to_string(server.port()) + std::string(path);
-    }
-    std::vector<nlohmann::json> requests() const {
-        std::vector<nlohmann::json> out;
-        const auto log = server.folder() / "requests.log";
-        if (!std::filesystem::exists(log)) return out;
-        std::istringstream lines(test_support::read_file(log));
-        for (std::string line; std::getline(lines, line);)
-            out.push_back(nlohmann::json::parse(line));
-        return out;
-    }
-    test_support::HttpsServer server;
-};
+// The requests the server logged, parsed.
+std::vector<nlohmann::json> logged_requests(const test_support::WebhookServer& server) {
+    std::vector<nlohmann::json> out;
+    for (const auto& line : server.request_lines())
+        out.push_back(nlohmann::json::parse(line));
+    return out;
+}
 
 TEST(Webhook, TheAnswersStatusBecomesTheResultAndNoRedirectIsFollowed) {
-    WebhookServer w;
+    test_support::WebhookServer w;
     const WebhookLimits limits;
     const struct {
         std::string path;
@@ -87,7 +36,7 @@ TEST(Webhook, TheAnswersStatusBecomesTheResultAndNoRedirectIsFollowed) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(send_trigger_webhook(w.url(c.path), "{\"a\":1}", limits), c.result) << c.path;
-    const auto requests = w.requests();
+    const auto requests = logged_requests(w);
     ASSERT_EQ(requests.size(), 5u) << "the redirect was not followed";
     EXPECT_EQ(requests[0]["agent"], "VORLINTH/0.3.15");
     EXPECT_EQ(requests[0]["type"], "application/json");
@@ -95,7 +44,7 @@ TEST(Webhook, TheAnswersStatusBecomesTheResultAndNoRedirectIsFollowed) {
 }
 
 TEST(Webhook, ASilentServerEndsAtTheTimeLimit) {
-    WebhookServer w;
+    test_support::WebhookServer w;
     WebhookLimits limits;
     limits.time_limit = 1s;
     const auto result = send_trigger_webhook(w.url("/silent"), "{}", limits);
@@ -126,7 +75,7 @@ TEST(Webhook, TheAddressesAccepted) {
 }
 
 TEST(Webhook, AFifthInFlightIsBusyAndTheTrimmedAddressIsUsed) {
-    WebhookServer w;
+    test_support::WebhookServer w;
     TriggerState state;
     const auto rule = vorlinth_domain::Uuid::new_v4();
     EXPECT_EQ(spawn_trigger_webhook(state, rule, "HTTPS://127.0.0.1/", "{}"), WebhookStart::Refused);
@@ -135,7 +84,7 @@ TEST(Webhook, AFifthInFlightIsBusyAndTheTrimmedAddressIsUsed) {
         ASSERT_EQ(spawn_trigger_webhook(state, rule, "  " + w.url("/hold") + "\t", "{}"), WebhookStart::Started) << i;
     EXPECT_EQ(spawn_trigger_webhook(state, rule, w.url("/status/204"), "{}"), WebhookStart::Busy);
     EXPECT_EQ(webhook_refusal_note(WebhookStart::Busy), "보내는 중인 웹훅이 많아 이번에는 건너뛰었습니다.");
-    test_support::write_file(w.server.folder() / "release", "");
+    w.release();
     const auto held = testing::wait_for_messages(state.webhook_completions, 4);
     ASSERT_EQ(held.size(), 4u);
     for (const auto& done : held) {
@@ -148,14 +97,14 @@ TEST(Webhook, AFifthInFlightIsBusyAndTheTrimmedAddressIsUsed) {
 }
 
 TEST(Webhook, HttpsChecksTheServersCertificate) {
-    WebhookServer w("tls");
-    const std::string url = "https://127.0.0.1:" + std::to_string(w.server.port()) + "/status/204";
+    test_support::WebhookServer w(true);
+    const std::string url = w.url("/status/204");
     WebhookLimits trusted;
-    trusted.ca_file = w.server.cert_pem();
+    trusted.ca_file = w.cert_pem();
     EXPECT_EQ(send_trigger_webhook(url, "{}", trusted), std::uint16_t{204});
     const auto unknown = send_trigger_webhook(url, "{}", WebhookLimits{});
     ASSERT_FALSE(unknown) << "a certificate no one vouches for";
-    EXPECT_EQ(w.requests().size(), 1u);
+    EXPECT_EQ(logged_requests(w).size(), 1u);
 }
 
 }  // namespace
