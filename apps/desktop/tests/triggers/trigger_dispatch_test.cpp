@@ -69,25 +69,23 @@ struct DispatchApp {
             out.emplace_back(toast.level, toast.message, toast.detail);
         return out;
     }
-    // Handles the script results as the engine would, waiting up to a minute.
+    // Handles the results as the engine would, waiting up to a minute.
     void handle_scripts(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        std::size_t handled = 0;
-        while (handled < count && std::chrono::steady_clock::now() < deadline) {
-            for (const auto& done : app->triggers.script_completions.take_waiting()) {
-                handle_script_completion(*app, done);
-                ++handled;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_EQ(handled, count);
+        handle_dispatch_results(app->triggers.script_completions, count,
+                                [&](const auto& done) { handle_script_completion(*app, done); });
     }
     void handle_webhooks(std::size_t count) {
+        handle_dispatch_results(app->triggers.webhook_completions, count,
+                                [&](const auto& done) { handle_webhook_completion(*app, done); });
+    }
+    template <class T, class Handle>
+    static void handle_dispatch_results(vorlinth_triggers::CompletionChannel<T>& channel, std::size_t count,
+                                        Handle handle) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::size_t handled = 0;
         while (handled < count && std::chrono::steady_clock::now() < deadline) {
-            for (const auto& done : app->triggers.webhook_completions.take_waiting()) {
-                handle_webhook_completion(*app, done);
+            for (const auto& done : channel.take_waiting()) {
+                handle(done);
                 ++handled;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
