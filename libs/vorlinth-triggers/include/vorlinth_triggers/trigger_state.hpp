@@ -69,6 +69,8 @@ struct TriggerState {
     std::optional<Instant> history_dirty_since;
     // The last failed save of a trigger file, for the triggers page.
     std::optional<std::string> store_error;
+    // The rule the triggers page's editor shows; none shows the usage help.
+    std::optional<vorlinth_domain::Uuid> selected_rule;
     // The OS family last reported to the rules, per connected session.
     std::map<vorlinth_domain::Uuid, std::string> reported_host_os;
     CompletionChannel<ScriptCompletion> script_completions;
