@@ -8,6 +8,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/frame/frame_intake.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/triggers/trigger_page_open.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_domain/text.hpp"
 
@@ -131,7 +132,7 @@ void open_record_view(DesktopApp& app, std::string_view value) {
         show_vault_section(app, VaultSection::Logs);
         if (!view.session_logs.empty()) app.log_viewer = dialogs::LogViewerState{.log = view.session_logs.front()};
     } else if (value == "triggers") {
-        show_vault_section(app, VaultSection::Triggers);
+        open_triggers_page(app);
     } else if (value == "monitoring" || value == "monitoring:detail") {
         // The fleet's detail pane and chosen hosts wait for the monitoring page.
         show_vault_section(app, VaultSection::Monitoring);

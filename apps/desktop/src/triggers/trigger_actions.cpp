@@ -9,6 +9,10 @@
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/dispatch.hpp"
+#include "vorlinth_triggers/event_json.hpp"
+#include "vorlinth_triggers/trigger_script.hpp"
+#include "vorlinth_triggers/webhook.hpp"
 
 namespace vorlinth_desktop {
 
@@ -28,24 +32,11 @@ std::string fired_rule_name(const vorlinth_triggers::TriggerState& state, const 
     return rule ? rule->name : std::string();
 }
 
-// The first line of a script's output that is not blank, untrimmed, without
-// its line ending.
-std::string first_output_line(std::string_view output) {
-    while (!output.empty()) {
-        const std::size_t end = output.find('\n');
-        std::string_view line = output.substr(0, end);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (!vorlinth_domain::trim_ws(line).empty()) return std::string(line);
-        if (end == std::string_view::npos) break;
-        output.remove_prefix(end + 1);
-    }
-    return {};
-}
-
-void record_outcome_note(DesktopApp& app, const Uuid& rule, std::string recent, std::string history, bool ok) {
+void record_action_note(DesktopApp& app, const Uuid& rule, std::string name, std::string recent, std::string history,
+                        bool ok) {
     vorlinth_triggers::record_trigger_run(app.triggers,
                                           {.rule_id = rule,
-                                           .rule_name = fired_rule_name(app.triggers, rule),
+                                           .rule_name = std::move(name),
                                            .recent_summary = std::move(recent),
                                            .history_summary = std::move(history),
                                            .terminal = {},
@@ -54,43 +45,105 @@ void record_outcome_note(DesktopApp& app, const Uuid& rule, std::string recent, 
                                           *app.trigger_clock);
 }
 
+void record_outcome_note(DesktopApp& app, const Uuid& rule, std::string recent, std::string history, bool ok) {
+    record_action_note(app, rule, fired_rule_name(app.triggers, rule), std::move(recent), std::move(history), ok);
+}
+
 }  // namespace
+
+void send_text_to_terminals(DesktopApp& app, const Uuid& rule_id, const std::string& rule_name, const Uuid& session_id,
+                            const vorlinth_triggers::SendTarget& target, std::string text) {
+    auto& sessions = app.session_registry.sessions;
+    std::vector<vorlinth_triggers::SendCandidate> candidates;
+    candidates.reserve(sessions.size());
+    for (const auto& session : sessions)
+        candidates.push_back({.session_id = session.session_id,
+                              .host_id = session.host_id,
+                              .connected = session.status == vorlinth_sessions::SessionState::Connected,
+                              .has_input = session.connection.has_value()});
+    const auto language = vorlinth_i18n::current_language();
+    auto choice = vorlinth_triggers::choose_send_terminal(candidates, session_id, target, app.vault_view.hosts, language);
+    using Kind = vorlinth_triggers::SendChoice::Kind;
+    if (choice.kind == Kind::Note) {
+        std::string note = choice.note;
+        record_action_note(app, rule_id, rule_name, note, std::move(choice.note), choice.ok);
+        return;
+    }
+    if (choice.kind != Kind::Deliver) return;
+    const auto bytes = std::as_bytes(std::span(text.data(), text.size()));
+    auto sent = vorlinth_sessions::send_session_input(*sessions[choice.session].connection,
+                                                      vorlinth_sessions::InputChunk(bytes.begin(), bytes.end()));
+    // Delivered or not, the history does not hear of it; a refusal shows.
+    if (!sent)
+        app.toasts().push(kestrune_ui_kit::ToastLevel::Error,
+                          std::string(vorlinth_i18n::translate(language, "이벤트 트리거")), sent.error().user_text());
+}
 
 void run_trigger_actions(DesktopApp& app, const vorlinth_triggers::TriggerFiring& firing,
                          const vorlinth_triggers::TriggerContext& context) {
     const auto* found = find_fired_rule(app.triggers, firing.rule_id);
     if (found == nullptr) return;
+    // A copy: typing into a terminal or a note may not change the rule list,
+    // but nothing here relies on that.
     const vorlinth_triggers::Trigger rule = *found;
     const auto language = vorlinth_i18n::current_language();
     const std::string label(
         vorlinth_i18n::translate(language, vorlinth_triggers::condition_kind_label(rule.condition.kind())));
     // The history names the terminal and the condition only; the matched
     // line or the command stays in the recent runs, in memory.
-    std::string history_text = context.terminal_title + " · " + label;
-    std::string recent_text = firing.detail.empty() ? history_text : context.terminal_title + " · " + firing.detail;
+    auto texts = vorlinth_triggers::firing_texts(context.terminal_title, firing.detail, label);
     vorlinth_triggers::record_trigger_run(app.triggers,
                                           {.rule_id = rule.id,
                                            .rule_name = rule.name,
-                                           .recent_summary = recent_text,
-                                           .history_summary = std::move(history_text),
+                                           .recent_summary = texts.recent,
+                                           .history_summary = texts.history,
                                            .terminal = context.terminal_title,
                                            .host = context.host_id,
                                            .ok = true},
                                           *app.trigger_clock);
-    if (rule.actions.notify) app.toasts().push(kestrune_ui_kit::ToastLevel::Info, rule.name, std::move(recent_text));
+    if (rule.actions.notify) app.toasts().push(kestrune_ui_kit::ToastLevel::Info, rule.name, texts.recent);
     if (rule.actions.sound) kestrune_ui_kit::play_sound(kTriggerSound);
-    // Typing the rule's text, its webhook and its script come with the
-    // dispatch of those actions.
+    if (auto bytes = vorlinth_triggers::rule_send_bytes(rule.actions))
+        send_text_to_terminals(app, rule.id, rule.name, firing.session_id, rule.actions.send_to, std::move(*bytes));
+    if (!vorlinth_domain::trim_ws(rule.actions.webhook).empty()) {
+        std::string body = vorlinth_triggers::build_webhook_payload(rule, firing, context, texts.history,
+                                                                    app.trigger_clock->wall_now());
+        const auto answer =
+            vorlinth_triggers::spawn_trigger_webhook(app.triggers, rule.id, rule.actions.webhook, std::move(body));
+        if (answer != vorlinth_triggers::WebhookStart::Started) {
+            std::string note(vorlinth_i18n::translate(language, vorlinth_triggers::webhook_refusal_note(answer)));
+            record_action_note(app, rule.id, rule.name, note, note, false);
+        }
+    }
+    if (rule.actions.script) {
+        std::string event =
+            vorlinth_triggers::build_script_event_json(rule, firing, context, app.trigger_clock->wall_now());
+        const auto answer =
+            vorlinth_triggers::spawn_trigger_script(app.triggers, rule, *rule.actions.script, firing, std::move(event));
+        if (answer != vorlinth_triggers::ScriptStart::Started) {
+            std::string note(vorlinth_i18n::translate(language, vorlinth_triggers::script_refusal_note(answer)));
+            record_action_note(app, rule.id, rule.name, note, note, false);
+            app.toasts().push(kestrune_ui_kit::ToastLevel::Warning, rule.name, std::move(note));
+        }
+    }
 }
 
 void handle_script_completion(DesktopApp& app, const vorlinth_triggers::ScriptCompletion& completion) {
     const auto language = vorlinth_i18n::current_language();
     if (completion.ok) {
-        record_outcome_note(
-            app, completion.rule_id,
-            vorlinth_i18n::translate_fmt(language, "스크립트 완료: {0}", first_output_line(completion.output)),
-            std::string(vorlinth_i18n::translate(language, "스크립트 완료")), true);
-        // The reply to a terminal comes with the dispatch's text delivery.
+        record_outcome_note(app, completion.rule_id,
+                            vorlinth_i18n::translate_fmt(language, "스크립트 완료: {0}",
+                                                         vorlinth_triggers::script_first_line(completion.output)),
+                            std::string(vorlinth_i18n::translate(language, "스크립트 완료")), true);
+        const auto* rule = find_fired_rule(app.triggers, completion.rule_id);
+        if (!completion.reply_to_terminal || completion.output.empty() || rule == nullptr) return;
+        // The rule's target as it is now, not as it was when the script
+        // started.
+        const vorlinth_triggers::SendTarget target =
+            rule->actions.script ? rule->actions.script->reply_to : vorlinth_triggers::SendTarget{};
+        const std::string name = rule->name;
+        send_text_to_terminals(app, completion.rule_id, name, completion.session_id, target,
+                               vorlinth_triggers::script_reply_bytes(completion.output));
         return;
     }
     std::string note = vorlinth_i18n::translate_fmt(language, "스크립트 실패: {0}", completion.error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -74,6 +75,10 @@ struct SendTarget {
 // as stored, untranslated), or "호스트를 찾을 수 없습니다" / "그룹을 찾을 수
 // 없습니다" when no host or group of `data` has the id.
 std::string scope_label(const Scope& scope, const vorlinth_domain::AppData& data,
+                        vorlinth_i18n::UiLanguage language = vorlinth_i18n::current_language());
+// The same over the hosts and groups alone.
+std::string scope_label(const Scope& scope, std::span<const vorlinth_domain::Host> hosts,
+                        std::span<const vorlinth_domain::Group> groups,
                         vorlinth_i18n::UiLanguage language = vorlinth_i18n::current_language());
 
 }  // namespace vorlinth_triggers

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_triggers/action_runners.hpp"
 #include "vorlinth_triggers/completions.hpp"
 #include "vorlinth_triggers/evaluation.hpp"
 #include "vorlinth_triggers/history.hpp"
@@ -68,10 +69,15 @@ struct TriggerState {
     std::optional<Instant> history_dirty_since;
     // The last failed save of a trigger file, for the triggers page.
     std::optional<std::string> store_error;
+    // The rule the triggers page's editor shows; none shows the usage help.
+    std::optional<vorlinth_domain::Uuid> selected_rule;
     // The OS family last reported to the rules, per connected session.
     std::map<vorlinth_domain::Uuid, std::string> reported_host_os;
     CompletionChannel<ScriptCompletion> script_completions;
     CompletionChannel<WebhookCompletion> webhook_completions;
+    // The scripts and webhooks under way, their limits and the scripts'
+    // remembered digests.
+    ActionRunners runners;
 };
 
 bool any_rule_enabled(const Store& store);

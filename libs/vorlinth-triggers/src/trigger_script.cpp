@@ -1,0 +1,99 @@
+#include "vorlinth_triggers/trigger_script.hpp"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "vorlinth_domain/text.hpp"
+
+namespace vorlinth_triggers {
+
+std::string_view script_refusal_note(ScriptStart answer) {
+    switch (answer) {
+        case ScriptStart::NotApproved:
+            return "스크립트를 승인하지 않아 실행하지 않았습니다.";
+        case ScriptStart::FileChanged:
+            return "스크립트 파일이 바뀌어 실행하지 않았습니다. 이벤트 트리거에서 다시 승인하세요.";
+        case ScriptStart::FileMissing:
+            return "스크립트 파일을 찾을 수 없습니다.";
+        case ScriptStart::Busy:
+            return "실행 중인 스크립트가 많아 이번에는 건너뛰었습니다.";
+        case ScriptStart::Started:
+            break;
+    }
+    return {};
+}
+
+std::vector<std::string> interpreter_candidates(ScriptRuntime runtime, const Store& store) {
+    const std::string_view set = vorlinth_domain::trim_ws(runtime == ScriptRuntime::Python ? store.python : store.node);
+    if (!set.empty()) return {std::string(set)};
+    // No "py" launcher here: Debian's Python is "python3", and "python" only
+    // where a package provides it.
+    if (runtime == ScriptRuntime::Python) return {"python3", "python"};
+    return {"node"};
+}
+
+std::vector<std::string> script_environment() {
+    static constexpr std::array<const char*, 14> kPassed = {
+        "PATH", "PATHEXT",  "SYSTEMROOT", "SYSTEMDRIVE",  "WINDIR", "TEMP", "TMP",
+        "TMPDIR", "HOME", "USERPROFILE", "APPDATA", "LOCALAPPDATA", "LANG", "LC_ALL"};
+    std::vector<std::string> environment;
+    for (const char* name : kPassed)
+        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    environment.emplace_back("VORLINTH_TRIGGER=1");
+    return environment;
+}
+
+std::string script_exit_status_text(int wait_status) {
+    int code = 0;
+    if (WIFEXITED(wait_status))
+        code = WEXITSTATUS(wait_status);
+    else if (WIFSIGNALED(wait_status))
+        code = 128 + WTERMSIG(wait_status);
+    return "exit code: " + std::to_string(code);
+}
+
+ScriptStart spawn_trigger_script(TriggerState& state, const Trigger& rule, const Script& script,
+                                 const TriggerFiring& firing, std::string event_text) {
+    if (script.approved_sha256.empty()) return ScriptStart::NotApproved;
+    const std::filesystem::path path(script.path);
+    const auto digest = state.runners.digests.digest(path);
+    if (!digest) return ScriptStart::FileMissing;
+    if (*digest != script.approved_sha256) return ScriptStart::FileChanged;
+    auto running = state.runners.running_scripts;
+    const ScriptLimits limits = state.runners.scripts;
+    if (running->fetch_add(1) >= limits.max_running) {
+        running->fetch_sub(1);
+        return ScriptStart::Busy;
+    }
+    // The working folder becomes the script's own: a relative path would no
+    // longer name the file that was just hashed.
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    if (absolute.empty()) absolute = path;
+    try {
+        std::thread([candidates = interpreter_candidates(script.runtime, state.store), absolute = std::move(absolute),
+                     event_text = std::move(event_text), rule_id = rule.id, session_id = firing.session_id,
+                     reply = script.reply_to_terminal, sender = state.script_completions.sender(), running,
+                     limits] {
+            ScriptOutcome outcome = run_trigger_script(candidates, absolute, event_text, limits);
+            running->fetch_sub(1);
+            sender.send(ScriptCompletion{.output = std::move(outcome.output),
+                                         .error = std::move(outcome.error),
+                                         .rule_id = rule_id,
+                                         .session_id = session_id,
+                                         .ok = outcome.ok,
+                                         .reply_to_terminal = reply});
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: as good as too many running.
+        running->fetch_sub(1);
+        return ScriptStart::Busy;
+    }
+    return ScriptStart::Started;
+}
+
+}  // namespace vorlinth_triggers

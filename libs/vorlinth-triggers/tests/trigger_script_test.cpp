@@ -1,0 +1,265 @@
+// Trigger scripts run by real interpreters: what the child gets, what comes
+// back, the approval, the limits.
+#include "vorlinth_triggers/trigger_script.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "action_fixtures.hpp"
+#include "test_support/scoped_env.hpp"
+#include "test_support/temp_dir.hpp"
+
+namespace vorlinth_triggers {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ScriptBench {
+    ScriptBench() {
+        rule.name = "r";
+        // Short enough for a test, long enough for a loaded machine.
+        state.runners.scripts.time_limit = 30s;
+    }
+    Script approved(const std::filesystem::path& path, ScriptRuntime runtime = ScriptRuntime::Python) const {
+        Script script;
+        script.runtime = runtime;
+        script.path = path.string();
+        script.approved_sha256 = file_sha256_hex(path).value_or("");
+        return script;
+    }
+    ScriptStart start(const Script& script, std::string event = "{}") {
+        return spawn_trigger_script(state, rule, script, firing, std::move(event));
+    }
+    ScriptCompletion finished() {
+        auto got = testing::wait_for_messages(state.script_completions, 1);
+        EXPECT_EQ(got.size(), 1u);
+        return got.empty() ? ScriptCompletion{} : got[0];
+    }
+    ScriptOutcome run(const std::filesystem::path& script, std::string_view event = "{}",
+                      std::vector<std::string> candidates = {"python3"}) {
+        return run_trigger_script(candidates, script, event, state.runners.scripts);
+    }
+
+    test_support::TempDir dir{"vorlinth-trigger-script"};
+    TriggerState state;
+    Trigger rule;
+    TriggerFiring firing{.detail = "d", .event = "output", .rule_id = rule.id, .session_id = vorlinth_domain::Uuid::new_v4()};
+};
+
+constexpr const char* kEnvironmentScript = R"(import json, os, sys
+event = sys.stdin.read()
+try:
+    open("/dev/tty").close()
+    tty = True
+except OSError:
+    tty = False
+print(json.dumps({"env": dict(os.environ), "cwd": os.getcwd(), "event": event, "tty": tty,
+                  "leader": os.getsid(0) == os.getpid() and os.getpgid(0) == os.getpid(),
+                  "fds": sorted(int(f) for f in os.listdir("/proc/self/fd"))}))
+)";
+
+TEST(TriggerScript, TheChildSeesTheEventTheMarkAndOnlyThePassedVariables) {
+    ScriptBench b;
+    const test_support::ScopedEnv secret("VORLINTH_TEST_SECRET", "hunter2");
+    const test_support::ScopedEnv temp("TMPDIR", b.dir.path().string());
+    const test_support::ScopedEnv windows("APPDATA", std::nullopt);
+    const auto script = testing::write_script(b.dir, "env.py", kEnvironmentScript);
+    const std::string event = R"({"trigger":"배포"})";
+    const auto outcome = b.run(script, event);
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    const auto seen = nlohmann::json::parse(outcome.output);
+    std::map<std::string, std::string> expected{{"VORLINTH_TRIGGER", "1"}};
+    for (const char* name : {"PATH", "PATHEXT", "SYSTEMROOT", "SYSTEMDRIVE", "WINDIR", "TEMP", "TMP", "TMPDIR", "HOME",
+                             "USERPROFILE", "APPDATA", "LOCALAPPDATA", "LANG", "LC_ALL"})
+        if (const char* value = std::getenv(name)) expected[name] = value;
+    const auto environment = seen["env"].get<std::map<std::string, std::string>>();
+    EXPECT_EQ(environment, expected);
+    EXPECT_EQ(seen["env"]["TMPDIR"], b.dir.path().string());
+    EXPECT_EQ(seen["event"], event);
+    EXPECT_EQ(std::filesystem::path(seen["cwd"].get<std::string>()), std::filesystem::canonical(b.dir.path()));
+    EXPECT_FALSE(seen["tty"]) << "no controlling terminal";
+    EXPECT_TRUE(seen["leader"]) << "a session and process group of its own";
+    EXPECT_EQ(seen["fds"], (std::vector<int>{0, 1, 2, 3})) << "the three and the listing's own";
+}
+
+TEST(TriggerScript, NodeReadsTheEventToo) {
+    ScriptBench b;
+    const auto script = testing::write_script(
+        b.dir, "echo.js",
+        "let s='';process.stdin.on('data',d=>s+=d);process.stdin.on('end',()=>{"
+        "console.log(JSON.parse(s).trigger+' '+process.env.VORLINTH_TRIGGER)})\n");
+    const auto outcome = b.run(script, R"({"trigger":"배포"})", interpreter_candidates(ScriptRuntime::Node, {}));
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(outcome.output, "배포 1\n");
+}
+
+TEST(TriggerScript, CandidatesAreTriedUntilOneStartsAndASetOneStandsAlone) {
+    ScriptBench b;
+    const auto script = testing::write_script(b.dir, "hi.py", "print('hi')\n");
+    Store store;
+    EXPECT_EQ(interpreter_candidates(ScriptRuntime::Python, store), (std::vector<std::string>{"python3", "python"}));
+    EXPECT_EQ(interpreter_candidates(ScriptRuntime::Node, store), (std::vector<std::string>{"node"}));
+    store.python = "  /opt/my python/bin/python3 ";
+    store.node = " \t";
+    EXPECT_EQ(interpreter_candidates(ScriptRuntime::Python, store),
+              (std::vector<std::string>{"/opt/my python/bin/python3"}));
+    EXPECT_EQ(interpreter_candidates(ScriptRuntime::Node, store), (std::vector<std::string>{"node"}));
+
+    // A path with spaces is one program.
+    const auto spaced = b.dir.path() / "my python" / "python3";
+    std::filesystem::create_directories(spaced.parent_path());
+    std::filesystem::create_symlink("/usr/bin/python3", spaced);
+    EXPECT_EQ(b.run(script, "{}", {spaced.string()}).output, "hi\n");
+    EXPECT_EQ(b.run(script, "{}", {"vorlinth-no-such-interpreter", "python3"}).output, "hi\n");
+    const auto none = b.run(script, "{}", {"vorlinth-no-such-a", "vorlinth-no-such-b"});
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.error, "vorlinth-no-such-b: No such file or directory");
+    // A bare name never means the script's own folder.
+    std::filesystem::create_symlink("/usr/bin/python3", b.dir.path() / "vorlinth-local-python");
+    const test_support::ScopedEnv path("PATH", ".:" + std::string(std::getenv("PATH")));
+    EXPECT_EQ(b.run(script, "{}", {"vorlinth-local-python"}).error, "vorlinth-local-python: No such file or directory");
+}
+
+TEST(TriggerScript, ExitCodesSignalsErrorsAndTheOutputCap) {
+    ScriptBench b;
+    const struct {
+        const char* what;
+        std::string code;
+        bool ok;
+        std::string error;
+        std::size_t output_bytes;
+    } cases[] = {
+        {"exit 2 after 500 characters on stderr",
+         "import sys\nsys.stderr.write('é' * 500)\nsys.exit(2)\n", false,
+         "exit code: 2: " + [] {
+             std::string s;
+             for (int i = 0; i < 300; ++i) s += "é";
+             return s;
+         }(),
+         0},
+        {"ended by SIGTERM", "import os, signal\nos.kill(os.getpid(), signal.SIGTERM)\n", false, "exit code: 143: ",
+         0},
+        {"output past 64 KiB", "import sys\nsys.stdout.write('x' * 100000)\n", true, "", 65'536},
+        {"nothing printed", "pass\n", true, "", 0},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = b.run(testing::write_script(b.dir, "case.py", c.code));
+        EXPECT_EQ(outcome.ok, c.ok) << c.what;
+        EXPECT_EQ(outcome.error, c.error) << c.what;
+        EXPECT_EQ(outcome.output.size(), c.output_bytes) << c.what;
+    }
+}
+
+TEST(TriggerScript, TheApprovalFollowsTheFilesContent) {
+    ScriptBench b;
+    const auto path = testing::write_script(b.dir, "ok.py", "print('ran')\n");
+    Script script = b.approved(path);
+    ASSERT_EQ(b.start(script), ScriptStart::Started);
+    EXPECT_EQ(b.finished().output, "ran\n");
+
+    std::ofstream(path, std::ios::app) << "#";
+    EXPECT_EQ(b.start(script), ScriptStart::FileChanged);
+    test_support::write_file(path, "print('ran')\n");
+    ASSERT_EQ(b.start(script), ScriptStart::Started) << "the approved content again";
+    EXPECT_TRUE(b.finished().ok);
+
+    Script upper = script;
+    std::ranges::transform(upper.approved_sha256, upper.approved_sha256.begin(), ::toupper);
+    EXPECT_EQ(b.start(upper), ScriptStart::FileChanged);
+    Script unapproved = script;
+    unapproved.approved_sha256.clear();
+    EXPECT_EQ(b.start(unapproved), ScriptStart::NotApproved);
+    Script missing = script;
+    missing.path = (b.dir.path() / "gone.py").string();
+    EXPECT_EQ(b.start(missing), ScriptStart::FileMissing);
+    Script folder = script;
+    folder.path = b.dir.path().string();
+    EXPECT_EQ(b.start(folder), ScriptStart::FileMissing);
+    EXPECT_EQ(b.state.runners.running_scripts->load(), 0u);
+    EXPECT_EQ(script_refusal_note(ScriptStart::FileChanged),
+              "스크립트 파일이 바뀌어 실행하지 않았습니다. 이벤트 트리거에서 다시 승인하세요.");
+}
+
+TEST(TriggerScript, AFifthRunIsRefusedAsBusyAndASixthRunsOnceOneEnded) {
+    ScriptBench b;
+    // Each run waits until its own release file appears.
+    const auto path = testing::write_script(b.dir, "wait.py",
+                                            "import json, os, sys, time\n"
+                                            "name = json.load(sys.stdin)['n']\n"
+                                            "while not os.path.exists('release-' + name): time.sleep(0.02)\n"
+                                            "print(name)\n");
+    const Script script = b.approved(path);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(b.start(script, "{\"n\":\"" + std::to_string(i) + "\"}"), ScriptStart::Started) << i;
+    EXPECT_EQ(b.start(script, R"({"n":"4"})"), ScriptStart::Busy);
+    EXPECT_EQ(b.state.runners.running_scripts->load(), 4u);
+    test_support::write_file(b.dir.path() / "release-1", "");
+    EXPECT_EQ(b.finished().output, "1\n");
+    ASSERT_EQ(b.start(script, R"({"n":"5"})"), ScriptStart::Started);
+    for (const char* n : {"0", "2", "3", "5"})
+        test_support::write_file(b.dir.path() / (std::string("release-") + n), "");
+    const auto rest = testing::wait_for_messages(b.state.script_completions, 4);
+    EXPECT_EQ(rest.size(), 4u);
+    EXPECT_TRUE(testing::wait_for([&] { return b.state.runners.running_scripts->load() == 0; }));
+}
+
+// The pid a script wrote, of a child it left behind.
+pid_t left_child(const std::filesystem::path& file) {
+    pid_t pid = 0;
+    EXPECT_TRUE(testing::wait_for([&] { return std::filesystem::exists(file); }));
+    std::ifstream(file) >> pid;
+    return pid;
+}
+
+bool gone(pid_t pid) {
+    // Killed, and reaped by whoever adopted it.
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+TEST(TriggerScript, AScriptPastTheLimitIsKilledWithItsWholeGroup) {
+    ScriptBench b;
+    b.state.runners.scripts.time_limit = 1s;
+    const auto outcome = b.run(testing::write_script(b.dir, "slow.py",
+                                                     "import subprocess, time\n"
+                                                     "child = subprocess.Popen(['sleep', '60'])\n"
+                                                     "open('child.pid', 'w').write(str(child.pid))\n"
+                                                     "print('started', flush=True)\n"
+                                                     "time.sleep(40)\n"));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, "timeout");
+    EXPECT_EQ(outcome.output, "started\n");
+    const pid_t child = left_child(b.dir.path() / "child.pid");
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(testing::wait_for([&] { return gone(child); })) << "the group's other member too";
+}
+
+TEST(TriggerScript, AChildLeftHoldingTheOutputDoesNotKeepTheSlot) {
+    ScriptBench b;
+    b.state.runners.scripts.time_limit = 60s;
+    const auto path = testing::write_script(b.dir, "daemon.py",
+                                            "import subprocess\n"
+                                            "child = subprocess.Popen(['sleep', '60'])\n"
+                                            "open('child.pid', 'w').write(str(child.pid))\n"
+                                            "print('left one')\n");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(b.start(b.approved(path)), ScriptStart::Started);
+    const auto done = b.finished();
+    // The script's end plus the second of reading after it: far from the
+    // 30-second limit, which would be the sign of a reader waiting for the
+    // pipe's end.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+    EXPECT_TRUE(done.ok) << done.error;
+    EXPECT_EQ(done.output, "left one\n");
+    EXPECT_EQ(b.state.runners.running_scripts->load(), 0u);
+    const pid_t child = left_child(b.dir.path() / "child.pid");
+    ASSERT_GT(child, 0);
+    ::kill(child, SIGKILL);
+}
+
+}  // namespace
+}  // namespace vorlinth_triggers
