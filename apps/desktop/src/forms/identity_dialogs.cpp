@@ -67,8 +67,11 @@ void vault_certificate_rows(Ui& ui, const FormLayout& layout, FormDraft& d, std:
     if (const auto pick = vorlinth_app_widgets::form_dropdown(ui, ui_toolkit::Id::from("vault-key"), closed, names,
                                                               ui.available().width()))
         d.vault_key_identity = keys[*pick].id;
+    // Not an error: what to do first, in the muted help style.
     if (keys.empty())
-        vorlinth_app_widgets::form_hint_text(ui, ui_text("먼저 개인 키나 Windows Hello 키 자격 증명을 만드세요"));
+        kestrune_ui_kit::field::message(
+            ui, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())),
+            kestrune_ui_kit::FieldMessage::help(ui_text("먼저 개인 키나 Windows Hello 키 자격 증명을 만드세요")));
     const std::array<std::tuple<std::string_view, std::string*, std::string>, 5> rows = {{
         {"Vault 주소", &d.vault_address, "https://vault.example.com:8200"},
         {"마운트", &d.vault_mount, "ssh-client-signer"},
