@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/dialog.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/icons.hpp"
+#include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -22,6 +23,8 @@ using ui_toolkit::Vec2;
 
 constexpr float form_row_height = 34;
 constexpr float browse_gap = 8;
+// The "folder" icon of the app's icon set.
+constexpr AppIcon form_rows_folder_icon = 11;
 
 kestrune_ui_kit::WidgetTheme form_theme(Ui& ui) {
     return kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
@@ -84,19 +87,18 @@ FormRowOutput draw_control(Ui& ui, const FormLayout& layout, const FormControl& 
         out.field = draw_text_control(ui, layout, c, label);
         return out;
     }
+    // The field takes the row less the folder button and its gap, never
+    // below 80 points; the button is the app's 34-point icon button.
     const std::string browse(rows_tr("찾아보기…"));
-    const auto theme = form_theme(ui);
-    const float button_w = kestrune_ui_kit::dialog::button_width(ui, theme, browse);
-    const float field_w = std::max(40.0f, ui.available().width() - button_w - browse_gap);
     const Rect avail = ui.available();
+    const float field_w = std::max(80.0f, avail.width() - 42);
     const Rect used = ui.child({avail.min, {avail.min.x + field_w, avail.max.y}}, layout.id.with(label).with("field"),
                                [&](Ui& f) { out.field = draw_text_control(f, layout, c, label); });
-    const Rect button =
-        Rect::from_min_size({avail.min.x + field_w + browse_gap, avail.min.y}, {button_w, layout.row_height});
-    const auto r = kestrune_ui_kit::button_in_rect(ui, button, layout.id.with(label).with("browse"), theme,
-                                                   kestrune_ui_kit::ButtonKind::Ghost, browse, ui.enabled());
-    out.browse = r.clicked;
-    ui.allocate({avail.width(), std::max(used.height(), layout.row_height)});
+    const Rect button = Rect::from_min_size({avail.min.x + field_w + browse_gap, avail.min.y}, {34, 34});
+    ui.scope(layout.id.with(label).with("browse"), button, ui.clip_rect(), [&](Ui& slot) {
+        out.browse = app_icon_button(slot, form_rows_folder_icon, browse, ui.enabled(), 34, false).clicked;
+    });
+    ui.allocate({std::max(avail.width(), field_w + browse_gap + 34), std::max(used.height(), layout.row_height)});
     return out;
 }
 

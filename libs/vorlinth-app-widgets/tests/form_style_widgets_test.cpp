@@ -368,3 +368,37 @@ TEST(FormStyle, BoldFamilyFlagAndTheSixteenColours) {
 
 }  // namespace
 }  // namespace vorlinth_app_widgets
+
+namespace vorlinth_app_widgets {
+namespace {
+
+TEST(PathRow, KeepsEightyPointsWhenNarrowAndBrowsesOnlyInTheClicksFrame) {
+    FormPiecesHarness h;
+    h.width = 60;
+    std::string path;
+    FormRowOutput out;
+    std::vector<bool> browses;
+    h.draw = [&](Ui& ui) {
+        out = form_row(ui, fixed_stacked_layout("new-identity-form"), "개인 키 파일", {},
+                       {.kind = ControlKind::Path, .text = &path});
+        browses.push_back(out.browse);
+    };
+    h.frame();
+    EXPECT_FLOAT_EQ(out.field.rect.width(), 80) << "a very narrow row still gives the path 80 points";
+    h.width = 500;
+    h.frame();
+    EXPECT_FLOAT_EQ(out.field.rect.width(), 500 - 42);
+    const auto* button = h.node("찾아보기…");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FLOAT_EQ(button->rect.width(), 34);
+    EXPECT_FLOAT_EQ(button->rect.max.x, 10 + 500);
+    browses.clear();
+    h.click(button->rect.center());
+    h.frame();
+    ASSERT_EQ(browses.size(), 3u);
+    EXPECT_EQ(std::count(browses.begin(), browses.end(), true), 1) << "true in the frame of the click alone";
+    EXPECT_FALSE(browses.back());
+}
+
+}  // namespace
+}  // namespace vorlinth_app_widgets

@@ -421,3 +421,55 @@ TEST(HostFormScreens, QuickConnectSideBySideAt440AndStackedBelow) {
 
 }  // namespace
 }  // namespace vorlinth_desktop::forms
+
+namespace vorlinth_desktop::forms {
+namespace {
+
+TEST(ForwardHostMenu, ADeletedHostDropsOutNothingIsTickedAndTheBoxAsksForAHost) {
+    HostFieldsHarness h;
+    std::vector<NamedId> hosts{{Uuid::new_v4(), "web-1"}, {Uuid::new_v4(), "db-1"}};
+    std::optional<Uuid> host = hosts[1].id;
+    int changes = 0;
+    h.draw = [&](Ui& ui) {
+        if (forward_host_menu(ui, host, hosts)) ++changes;
+    };
+    h.frames();
+    const auto box = h.node("db-1", ui_toolkit::AccessRole::ComboBox);
+    ASSERT_TRUE(box);
+    h.click(box->rect.center());
+    h.frames(1);
+    const auto ticked = h.node("db-1", ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(ticked->selected, true);
+    h.click(ticked->rect.center());
+    EXPECT_EQ(changes, 0) << "choosing the ticked host changes nothing";
+    // The host is deleted while the form is open.
+    hosts.pop_back();
+    h.frames();
+    ASSERT_TRUE(h.node(host_fields_tr("호스트 선택"), ui_toolkit::AccessRole::ComboBox));
+    h.click(h.node(host_fields_tr("호스트 선택"), ui_toolkit::AccessRole::ComboBox)->rect.center());
+    h.frames(1);
+    EXPECT_FALSE(h.node("db-1", ui_toolkit::AccessRole::Label)) << "no longer offered";
+    const auto web = h.node("web-1", ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->selected, false);
+    h.click(web->rect.center());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(host, hosts[0].id);
+}
+
+TEST(ReadonlyValueBox, TheEditedRulesHostAndTheDeletedOne) {
+    HostFieldsHarness h;
+    std::string text = "web-1";
+    h.draw = [&](Ui& ui) { readonly_value_box(ui, text); };
+    h.frames();
+    const auto box = h.node("web-1", ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(box);
+    EXPECT_FLOAT_EQ(box->rect.height(), 34);
+    text = "(삭제된 호스트)";
+    h.frames();
+    EXPECT_TRUE(h.node("(삭제된 호스트)", ui_toolkit::AccessRole::Label));
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop::forms
