@@ -5,6 +5,7 @@
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/combo_box.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/menu.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
@@ -46,6 +47,24 @@ ui_toolkit::Response picker_item(ui_toolkit::Ui& ui, std::string_view label, boo
         ui, style.colors, {.label = std::string(label), .height = 26, .check_state = selected});
     ui.describe_selectable(r.id.with("picker"), ui_toolkit::AccessRole::Label, std::string(label), selected, r.rect);
     return r;
+}
+
+ui_toolkit::Response picker_combo(ui_toolkit::Ui& ui, ui_toolkit::Id id, std::string_view closed,
+                                  ui_toolkit::Color closed_color, std::size_t entries,
+                                  const std::function<bool(ui_toolkit::Ui&)>& list) {
+    const FormStyle style = form_style(ui.ctx());
+    const float width = ui.available().width();
+    const auto shown = elided_line_galley(ui.ctx(), closed, {.size = 13}, closed_color, width - 40);
+    return kestrune_ui_kit::choice::combo_box(ui, style.colors,
+                                              {.id = id,
+                                               .width = width,
+                                               .height = 34,
+                                               .selected = shown,
+                                               .list_content_height = 26.0f * static_cast<float>(entries)},
+                                              [&](ui_toolkit::Ui& pop) {
+                                                  kestrune_ui_kit::apply_form_style(pop);
+                                                  return list(pop);
+                                              });
 }
 
 std::shared_ptr<const ui_toolkit::Galley> elided_line_galley(ui_toolkit::Context& ctx, std::string_view text,

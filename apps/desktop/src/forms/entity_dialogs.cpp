@@ -53,32 +53,21 @@ bool forward_host_menu(Ui& ui, std::optional<Uuid>& host, std::span<const NamedI
     const auto style = vorlinth_app_widgets::form_style(ui.ctx());
     const auto chosen =
         std::find_if(hosts.begin(), hosts.end(), [&](const NamedId& h) { return host && h.id == *host; });
-    const float width = ui.available().width();
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
-        chosen == hosts.end() ? ui_text("호스트 선택") : chosen->name, {.size = 13, .color = style.colors.text});
-    job.wrap = false;
-    job.max_rows = 1;
-    job.wrap_width = std::max(width - 40, 1.0f);
     bool changed = false;
-    kestrune_ui_kit::choice::combo_box(ui, style.colors,
-                                       {.id = ui_toolkit::Id::from("forward-host"),
-                                        .width = width,
-                                        .height = 34,
-                                        .selected = ui.layout(job),
-                                        .list_content_height = 26.0f * static_cast<float>(hosts.size())},
-                                       [&](Ui& list) {
-                                           kestrune_ui_kit::apply_form_style(list);
-                                           bool picked = false;
-                                           for (const auto& h : hosts) {
-                                               const bool ticked = host && *host == h.id;
-                                               if (vorlinth_app_widgets::picker_item(list, h.name, ticked).clicked) {
-                                                   picked = true;
-                                                   changed = !ticked;
-                                                   host = h.id;
-                                               }
-                                           }
-                                           return picked;
-                                       });
+    vorlinth_app_widgets::picker_combo(
+        ui, ui_toolkit::Id::from("forward-host"), chosen == hosts.end() ? ui_text("호스트 선택") : chosen->name,
+        style.colors.text, hosts.size(), [&](Ui& list) {
+            bool picked = false;
+            for (const auto& h : hosts) {
+                const bool ticked = host && *host == h.id;
+                if (vorlinth_app_widgets::picker_item(list, h.name, ticked).clicked) {
+                    picked = true;
+                    changed = !ticked;
+                    host = h.id;
+                }
+            }
+            return picked;
+        });
     return changed;
 }
 

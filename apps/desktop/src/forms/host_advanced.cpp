@@ -151,26 +151,14 @@ void jump_chain_editor(Ui& ui, std::vector<Uuid>& chain, std::span<const NamedId
     const std::vector<NamedId> choices = jump_host_choices(chain, hosts, editing);
     const std::string closed =
         ui_text(chain.empty() ? "직접 연결 — 경유 호스트 추가…" : "경유 호스트 더 추가…");
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(closed, {.size = 13, .color = palette.role(10)});
-    job.wrap = false;
-    const float width = ui.available().width();
-    job.max_rows = 1;
-    job.wrap_width = std::max(width - 40, 1.0f);
     std::optional<Uuid> picked;
-    const float list_height = 26.0f * static_cast<float>(choices.size());
-    kestrune_ui_kit::choice::combo_box(
-        ui, style.colors,
-        {.id = ui.make_id("host-jump-add"),
-         .width = width,
-         .height = 34,
-         .selected = ui.layout(job),
-         .list_content_height = list_height},
-        [&](Ui& list) {
-            kestrune_ui_kit::apply_form_style(list);
-            for (const auto& h : choices)
-                if (vorlinth_app_widgets::picker_item(list, h.name, false).clicked) picked = h.id;
-            return picked.has_value();
-        });
+    vorlinth_app_widgets::picker_combo(ui, ui.make_id("host-jump-add"), closed, palette.role(10), choices.size(),
+                                       [&](Ui& list) {
+                                           for (const auto& h : choices)
+                                               if (vorlinth_app_widgets::picker_item(list, h.name, false).clicked)
+                                                   picked = h.id;
+                                           return picked.has_value();
+                                       });
     if (picked) chain.push_back(*picked);
     ui.set_spacing(spacing);
 }

@@ -106,22 +106,10 @@ bool group_picker_field(Ui& ui, std::optional<Uuid>& group_id, std::span<const N
     const auto current =
         std::find_if(groups.begin(), groups.end(), [&](const NamedId& g) { return group_id && *group_id == g.id; });
     const std::string none = ui_text("그룹 없음");
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(current == groups.end() ? none : current->name,
-                                                          {.size = 13, .color = style.colors.text});
-    const float width = ui.available().width();
-    job.wrap = false;
-    job.max_rows = 1;
-    job.wrap_width = std::max(width - 40, 1.0f);
     bool changed = false;
-    kestrune_ui_kit::choice::combo_box(
-        ui, style.colors,
-        {.id = ui_toolkit::Id::from("host-group"),
-         .width = width,
-         .height = 34,
-         .selected = ui.layout(job),
-         .list_content_height = 26.0f * static_cast<float>(groups.size() + 1)},
-        [&](Ui& list) {
-            kestrune_ui_kit::apply_form_style(list);
+    vorlinth_app_widgets::picker_combo(
+        ui, ui_toolkit::Id::from("host-group"), current == groups.end() ? none : current->name, style.colors.text,
+        groups.size() + 1, [&](Ui& list) {
             bool chosen = false;
             if (vorlinth_app_widgets::picker_item(list, none, !group_id).clicked) {
                 chosen = true;

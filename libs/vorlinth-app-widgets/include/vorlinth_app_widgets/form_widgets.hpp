@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -19,6 +21,13 @@ ui_toolkit::Response switch_row(ui_toolkit::Ui& ui, bool& value, std::string_vie
 // One 26-point menu entry with a tick when selected; closing the list on a
 // click is the caller's business.
 ui_toolkit::Response picker_item(ui_toolkit::Ui& ui, std::string_view label, bool selected);
+
+// A form drop-down across the region: a 34-point combo showing `closed` in
+// that colour, whose open list `list` fills with `entries` picker entries
+// (the kit's form style applied first) and answers whether one was picked.
+ui_toolkit::Response picker_combo(ui_toolkit::Ui& ui, ui_toolkit::Id id, std::string_view closed,
+                                  ui_toolkit::Color closed_color, std::size_t entries,
+                                  const std::function<bool(ui_toolkit::Ui&)>& list);
 
 // The text on one row in that font and colour, cut with "…" to the width
 // (at least 1 point).
