@@ -9,6 +9,8 @@
 #include "kestrune_ui_kit/dialog.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/icons.hpp"
+#include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -21,6 +23,8 @@ using ui_toolkit::Vec2;
 
 constexpr float form_row_height = 34;
 constexpr float browse_gap = 8;
+// The "folder" icon of the app's icon set.
+constexpr AppIcon form_rows_folder_icon = 11;
 
 kestrune_ui_kit::WidgetTheme form_theme(Ui& ui) {
     return kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
@@ -51,18 +55,24 @@ kestrune_ui_kit::FieldOutput draw_text_control(Ui& ui, const FormLayout& layout,
             f.monospace();
             break;
         case ControlKind::Script:
-            f.kind = kestrune_ui_kit::field_kind::Multiline{4};
+            f.kind = kestrune_ui_kit::field_kind::Multiline{6};
             f.monospace();
             break;
         case ControlKind::Secret:
             f.kind = kestrune_ui_kit::field_kind::Password{c.show_text, c.hide_text};
             break;
+        case ControlKind::Number:
+            f.kind = kestrune_ui_kit::field_kind::Number{};
+            f.monospace();
+            break;
     }
     f.id = c.id;
     if (!f.id) f.id = layout.id.with(label);
     f.hint = c.hint;
-    f.label = std::string(label);
-    f.width_mode = kestrune_ui_kit::WidthMode::Fill;
+    // The row hands its caption to the first field inside it, and only to
+    // that one: a second field of the row stays without.
+    // A number keeps the kit's own width for numbers.
+    if (c.kind != ControlKind::Number) f.width_mode = kestrune_ui_kit::WidthMode::Fill;
     if (c.kind != ControlKind::Script) f.height = layout.row_height;
     f.error = c.error;
     f.enabled = ui.enabled();
@@ -77,55 +87,74 @@ FormRowOutput draw_control(Ui& ui, const FormLayout& layout, const FormControl& 
         out.field = draw_text_control(ui, layout, c, label);
         return out;
     }
+    // The field takes the row less the folder button and its gap, never
+    // below 80 points; the button is the app's 34-point icon button.
     const std::string browse(rows_tr("찾아보기…"));
-    const auto theme = form_theme(ui);
-    const float button_w = kestrune_ui_kit::dialog::button_width(ui, theme, browse);
-    const float field_w = std::max(40.0f, ui.available().width() - button_w - browse_gap);
     const Rect avail = ui.available();
+    const float field_w = std::max(80.0f, avail.width() - 42);
     const Rect used = ui.child({avail.min, {avail.min.x + field_w, avail.max.y}}, layout.id.with(label).with("field"),
                                [&](Ui& f) { out.field = draw_text_control(f, layout, c, label); });
-    const Rect button =
-        Rect::from_min_size({avail.min.x + field_w + browse_gap, avail.min.y}, {button_w, layout.row_height});
-    const auto r = kestrune_ui_kit::button_in_rect(ui, button, layout.id.with(label).with("browse"), theme,
-                                                   kestrune_ui_kit::ButtonKind::Ghost, browse, ui.enabled());
-    out.browse = r.clicked;
-    ui.allocate({avail.width(), std::max(used.height(), layout.row_height)});
+    const Rect button = Rect::from_min_size({avail.min.x + field_w + browse_gap, avail.min.y}, {34, 34});
+    ui.scope(layout.id.with(label).with("browse"), button, ui.clip_rect(), [&](Ui& slot) {
+        out.browse = app_icon_button(slot, form_rows_folder_icon, browse, ui.enabled(), 34, false).clicked;
+    });
+    ui.allocate({std::max(avail.width(), field_w + browse_gap + 34), std::max(used.height(), layout.row_height)});
     return out;
 }
 
 float control_width(const FormLayout& layout, float available) {
-    if (layout.mode == FormMode::Stacked) return std::min(available, layout.width);
+    if (layout.mode == FormMode::Stacked) return std::isnan(layout.width) ? available : std::min(available, layout.width);
     return std::min(layout.width, std::max(40.0f, available - layout.label_width - layout.gap));
 }
 
-void row_frame(Ui& ui, const FormLayout& layout, std::string_view label, const RowMessage& message,
+// The widget area under or beside the caption: `width` wide and at least the
+// row's height, the control centred in that height or at its top; it grows
+// with a taller control and is never cut to the row's height.
+void row_widget_area(Ui& ui, const FormLayout& layout, float width, float spacing, RowAlign align,
+                     ui_toolkit::Id id, const std::function<void(Ui&)>& control) {
+    const Vec2 at = ui.available().min;
+    const Rect area = Rect::from_min_size(at, {width, layout.row_height});
+    const Rect used = ui.scope(id, area, ui.clip_rect(), [&](Ui& c) {
+        c.set_horizontal(align == RowAlign::Center);
+        c.set_spacing(spacing);
+        control(c);
+    });
+    ui.allocate({width, std::max(layout.row_height, used.max.y - at.y)});
+}
+
+void row_frame(Ui& ui, const FormLayout& layout, std::string_view label, const RowMessage& message, RowAlign align,
                const std::function<void(Ui&)>& control) {
     const auto theme = form_theme(ui);
     const float spacing = ui.spacing();
     ui.set_spacing(0);
     const ui_toolkit::Id row = layout.id.with(label);
     const float width = control_width(layout, ui.available().width());
+    const auto run_control = [&](Ui& c) {
+        kestrune_ui_kit::field::with_row(c.ctx(), {.label = std::string(label), .row = row}, [&] { control(c); });
+    };
     if (layout.mode == FormMode::Stacked) {
-        const auto caption = kestrune_ui_kit::field::label(ui, theme, label);
-        kestrune_ui_kit::field::record_label(ui.ctx(), caption.id, caption.rect);
-        ui.add_space(layout.gap);
-        place_block(ui, 0, width, row.with("control"), [&](Ui& c) {
-            kestrune_ui_kit::field::with_row(c.ctx(), {.label = std::string(label), .row = row}, [&] { control(c); });
-            if (message) kestrune_ui_kit::field::message(c, theme, *message);
+        place_block(ui, 0, width, row.with("column"), [&](Ui& col) {
+            // The kit's caption leaves 4 points under itself: the widget
+            // area starts there.
+            const auto caption = kestrune_ui_kit::field::label(col, theme, label);
+            row_widget_area(col, layout, width, spacing, align, row.with("control"), run_control);
+            if (message) kestrune_ui_kit::field::message(col, theme, *message);
+            kestrune_ui_kit::field::record_label(col.ctx(), caption.id, caption.rect);
         });
     } else {
         const Rect avail = ui.available();
         auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(label), {.size = 13, .color = theme.text}));
-        const Rect caption =
-            Rect::from_min_size({avail.min.x, avail.min.y + (layout.row_height - galley->size.y) / 2}, galley->size);
+        const float drop = std::round(std::max(0.0f, (layout.row_height - galley->size.y) / 2) * 32) / 32;
+        const Rect caption = Rect::from_min_size({avail.min.x, avail.min.y + drop}, galley->size);
         ui.painter().text(caption.min, galley);
         const auto r = ui.interact(caption, row.with("caption"), ui_toolkit::Sense::hover_only());
         ui.describe(r.id, ui_toolkit::AccessRole::Label, std::string(label), caption);
-        kestrune_ui_kit::field::record_label(ui.ctx(), r.id, caption);
-        place_block(ui, layout.label_width + layout.gap, width, row.with("control"), [&](Ui& c) {
-            kestrune_ui_kit::field::with_row(c.ctx(), {.label = std::string(label), .row = row}, [&] { control(c); });
-            if (message) kestrune_ui_kit::field::message(c, theme, *message);
+        const float gap = std::round(layout.gap * 32) / 32;
+        place_block(ui, layout.label_width + gap, width, row.with("column"), [&](Ui& col) {
+            row_widget_area(col, layout, width, spacing, align, row.with("control"), run_control);
+            if (message) kestrune_ui_kit::field::message(col, theme, *message);
         });
+        kestrune_ui_kit::field::record_label(ui.ctx(), r.id, caption);
     }
     ui.set_spacing(spacing);
 }
@@ -163,13 +192,15 @@ void form_gap(Ui& ui, float points) {
 FormRowOutput form_row(Ui& ui, const FormLayout& layout, std::string_view label, const RowMessage& message,
                        const FormControl& control) {
     FormRowOutput out;
-    row_frame(ui, layout, label, message, [&](Ui& c) { out = draw_control(c, layout, control, label); });
+    // The multi-line script stays at the top of its area.
+    const RowAlign align = control.kind == ControlKind::Script ? RowAlign::Top : RowAlign::Center;
+    row_frame(ui, layout, label, message, align, [&](Ui& c) { out = draw_control(c, layout, control, label); });
     return out;
 }
 
 void form_row_with(Ui& ui, const FormLayout& layout, std::string_view label, const RowMessage& message,
-                   const std::function<void(Ui&)>& control) {
-    row_frame(ui, layout, label, message, control);
+                   const std::function<void(Ui&)>& control, RowAlign align) {
+    row_frame(ui, layout, label, message, align, control);
 }
 
 void form_label(Ui& ui, std::string_view text) {
@@ -187,9 +218,24 @@ void form_note(Ui& ui, std::string_view text, float size, ui_toolkit::Color colo
 }
 
 void form_hint_text(Ui& ui, std::optional<std::string_view> text) {
-    if (!text) return;
-    ui.add_space(4);
-    form_note(ui, *text, 12, form_theme(ui).text_muted);
+    if (!text || text->empty()) return;
+    const FormStyle style = form_style(ui.ctx());
+    form_gap(ui, 4);
+    const Rect avail = ui.available();
+    // The icon's cell is as high as the text's first line, so both sit on it.
+    const Rect cell = Rect::from_min_size(avail.min, {14, 17});
+    auto painter = ui.painter();
+    kestrune_ui_kit::paint_icon(ui.ctx(), painter, Rect::from_min_size({cell.min.x, cell.center().y - 7}, {14, 14}),
+                                kestrune_ui_kit::Icon::Warning, style.colors.danger);
+    const float text_x = cell.max.x + 6;
+    ui_toolkit::TextJob job =
+        ui_toolkit::TextJob::simple(std::string(*text), {.size = 12, .color = style.colors.danger});
+    job.wrap_width = std::max(avail.max.x - text_x, 1.0f);
+    auto galley = ui.layout(job);
+    const Rect rect = Rect::from_min_size({text_x, avail.min.y}, galley->size);
+    painter.text(rect.min, galley);
+    ui.describe(ui.make_id("form-hint").with(*text), ui_toolkit::AccessRole::Label, std::string(*text), rect);
+    ui.allocate({rect.max.x - avail.min.x, std::max(cell.height(), rect.height())});
 }
 
 void clear_reveal_states(ui_toolkit::Context& ctx, std::span<const std::string_view> ids) {

@@ -1,11 +1,16 @@
 #include <algorithm>
 
 #include "form_text.hpp"
+#include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/combo_box.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/pixel.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_app_widgets/form_style.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 
@@ -26,20 +31,47 @@ std::vector<DialogButton> save_and_cancel(std::string_view save, bool enabled) {
             {.label = ui_text("취소"), .kind = ButtonKind::Secondary, .role = ButtonRole::Trailing, .enabled = true}};
 }
 
-// A read-only line with an icon: the fixed host of an edited rule.
-void form_value_line(Ui& ui, std::string_view text) {
+}  // namespace
+
+void readonly_value_box(Ui& ui, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const Rect row = ui.allocate({ui.available().width(), 34});
     auto p = ui.painter();
-    p.rect(row, 6, palette.bg_inset, {.width = 1, .color = palette.border});
-    constexpr vorlinth_app_widgets::AppIcon kServerIcon = 47;
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p,
-                                         Rect::from_min_size({row.min.x + 10, row.center().y - 7}, {14, 14}),
-                                         kServerIcon, palette.text_muted);
-    auto g = ui.layout(ui_toolkit::TextJob::simple(std::string(text), {.size = 13, .color = palette.text}));
-    p.text({row.min.x + 32, row.center().y - g->size.y / 2}, g);
-    ui.describe(ui.make_id("form-value-line"), ui_toolkit::AccessRole::Label, std::string(text), row);
+    kestrune_ui_kit::paint_snapped_rect(p, row, 6, palette.role(3), {});
+    constexpr vorlinth_app_widgets::AppIcon readonly_box_server_icon = 47;
+    const float cy = row.center().y;
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, Rect::from_min_size({row.min.x + 8, cy - 7}, {14, 14}),
+                                         readonly_box_server_icon, palette.role(10));
+    const float x = row.min.x + 8 + 14 + 8;
+    auto g = vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, {.size = 12.5f}, palette.role(9),
+                                                      row.max.x - 8 - x);
+    p.text({x, cy - g->size.y / 2}, g);
+    ui.describe(ui.make_id("readonly-value-box"), ui_toolkit::AccessRole::Label, g->shown_text(), row);
 }
+
+bool forward_host_menu(Ui& ui, std::optional<Uuid>& host, std::span<const NamedId> hosts) {
+    const auto style = vorlinth_app_widgets::form_style(ui.ctx());
+    const auto chosen =
+        std::find_if(hosts.begin(), hosts.end(), [&](const NamedId& h) { return host && h.id == *host; });
+    bool changed = false;
+    vorlinth_app_widgets::picker_combo(
+        ui, ui_toolkit::Id::from("forward-host"), chosen == hosts.end() ? ui_text("호스트 선택") : chosen->name,
+        style.colors.text, hosts.size(), [&](Ui& list) {
+            bool picked = false;
+            for (const auto& h : hosts) {
+                const bool ticked = host && *host == h.id;
+                if (vorlinth_app_widgets::picker_item(list, h.name, ticked).clicked) {
+                    picked = true;
+                    changed = !ticked;
+                    host = h.id;
+                }
+            }
+            return picked;
+        });
+    return changed;
+}
+
+namespace {
 
 // Two fields side by side: a host and its port (a 96-point column).
 void host_port_pair(Ui& ui, const FormLayout& layout, std::string_view host_label, std::string& host,
@@ -74,7 +106,7 @@ void new_group_dialog_body(Ui& ui, FormDraft& d) {
     form_gap(ui, 12);
     const bool port_invalid = !form_port_ok(d.group_port);
     form_row(ui, layout, ui_text("기본 포트 (선택)"), {},
-             {.kind = ControlKind::Technical, .text = &d.group_port, .hint = "22", .error = port_invalid});
+             {.kind = ControlKind::Number, .text = &d.group_port, .hint = "22", .error = port_invalid});
     if (port_invalid) vorlinth_app_widgets::form_hint_text(ui, ui_text("포트는 1부터 65535 사이여야 합니다"));
 }
 
@@ -102,17 +134,10 @@ void new_forward_dialog_body(Ui& ui, FormDraft& d, std::span<const NamedId> host
     vorlinth_app_widgets::form_label(ui, ui_text("연결 호스트"));
     const auto chosen_host = std::find_if(hosts.begin(), hosts.end(),
                                           [&](const NamedId& h) { return d.forward_host && h.id == *d.forward_host; });
-    if (d.editing) {
-        form_value_line(ui, chosen_host == hosts.end() ? ui_text("(삭제된 호스트)") : chosen_host->name);
-    } else {
-        std::vector<std::string> names;
-        for (const auto& h : hosts)
-            names.push_back(h.name);
-        const std::string closed = chosen_host == hosts.end() ? ui_text("호스트 선택") : chosen_host->name;
-        if (const auto pick = vorlinth_app_widgets::form_dropdown(ui, ui_toolkit::Id::from("forward-host"), closed,
-                                                                  names, ui.available().width()))
-            d.forward_host = hosts[*pick].id;
-    }
+    if (d.editing)
+        readonly_value_box(ui, chosen_host == hosts.end() ? ui_text("(삭제된 호스트)") : chosen_host->name);
+    else
+        forward_host_menu(ui, d.forward_host, hosts);
     if (checks.host_missing) vorlinth_app_widgets::form_hint_text(ui, ui_text("규칙을 붙일 호스트를 고르세요"));
     form_gap(ui, 12);
     form_row(ui, layout, ui_text("이름"), {},
@@ -143,7 +168,7 @@ void new_forward_dialog_body(Ui& ui, FormDraft& d, std::span<const NamedId> host
             vorlinth_app_widgets::form_hint_text(ui, ui_text("대상 포트는 1부터 65535 사이여야 합니다"));
     }
     form_gap(ui, 12);
-    vorlinth_app_widgets::form_check_box(ui, d.start_with_session, ui_text("SSH 세션과 함께 시작"));
+    vorlinth_app_widgets::switch_row(ui, d.start_with_session, ui_text("SSH 세션과 함께 시작"));
 }
 
 std::vector<DialogButton> forward_buttons(const ForwardChecks& checks) {

@@ -41,17 +41,8 @@ void general_tab(Ui& ui, const HostDialogInput& in, const FormLayout& layout) {
     form_gap(ui, 12);
     form_row(ui, layout, ui_text("표시 이름"), {}, {.kind = ControlKind::Plain, .text = &f.display_name});
     form_gap(ui, 12);
-    std::vector<std::string> groups{ui_text("그룹 없음")};
-    std::string closed = groups.front();
-    for (const auto& g : in.groups) {
-        groups.push_back(g.name);
-        if (f.group_id && *f.group_id == g.id) closed = g.name;
-    }
-    vorlinth_app_widgets::form_row_with(ui, layout, ui_text("그룹"), {}, [&](Ui& c) {
-        const auto chosen = vorlinth_app_widgets::form_dropdown(c, ui_toolkit::Id::from("host-group"), closed, groups,
-                                                                c.available().width());
-        if (chosen) f.group_id = *chosen == 0 ? std::nullopt : std::optional<Uuid>(in.groups[*chosen - 1].id);
-    });
+    vorlinth_app_widgets::form_row_with(ui, layout, ui_text("그룹"), {},
+                                        [&](Ui& c) { group_picker_field(c, f.group_id, in.groups); });
     form_gap(ui, 12);
     form_row(ui, layout, ui_text("태그 (쉼표로 구분)"), {}, {.kind = ControlKind::Plain, .text = &f.tags});
     form_gap(ui, 12);
@@ -110,14 +101,20 @@ void terminal_tab(Ui& ui, NewHostForm& f) {
     }
 }
 
+// The app icons of the two sections: "link" and "globe".
+constexpr vorlinth_app_widgets::AppIcon host_dialog_chain_icon = 52;
+constexpr vorlinth_app_widgets::AppIcon host_dialog_proxy_icon = 53;
+
 void advanced_tab(Ui& ui, const HostDialogInput& in) {
     NewHostForm& f = *in.form;
-    host_form_advanced_section(ui, "chain", ui_text("호스트 체인"), chain_summary(f.jump_host_ids.size()), false,
-                               [&](Ui& c) { jump_chain_editor(c, f, in.hosts); });
+    host_form_advanced_section(ui, "chain", host_dialog_chain_icon, ui_text("호스트 체인"),
+                               chain_summary(f.jump_host_ids.size()), false,
+                               {.left = 12, .right = 12, .top = 10, .bottom = 12},
+                               [&](Ui& c) { jump_chain_editor(c, f.jump_host_ids, in.hosts, in.host); });
     form_gap(ui, 8);
-    const bool proxy_marked = f.proxy_enabled && !vorlinth_domain::trim_ws(f.proxy_address).empty();
-    host_form_advanced_section(ui, "proxy", ui_text("프록시"), proxy_summary(f), proxy_marked,
-                               [&](Ui& c) { proxy_fields(c, f); });
+    const bool proxy_code = f.proxy_enabled && !vorlinth_domain::trim_ws(f.proxy_address).empty();
+    host_form_advanced_section(ui, "proxy", host_dialog_proxy_icon, ui_text("프록시"), proxy_summary(f), proxy_code,
+                               ui_toolkit::Margin::same(12), [&](Ui& c) { proxy_settings_body(c, f, in.editing); });
 }
 
 }  // namespace

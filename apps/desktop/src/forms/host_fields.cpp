@@ -6,11 +6,14 @@
 #include "form_text.hpp"
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/combo_box.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
+#include "vorlinth_app_widgets/form_style.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_domain/text.hpp"
 
@@ -48,36 +51,44 @@ std::string_view login_method_label(LoginMethod method) {
     return "비밀번호";
 }
 
+void endpoint_address_row(Ui& ui, std::string& address, bool autofocus) {
+    const FormLayout layout = vorlinth_app_widgets::full_width_stacked_layout(ui, "endpoint-address");
+    vorlinth_app_widgets::form_row(ui, layout, ui_text("IP 또는 호스트 이름"), {},
+                                   {.kind = ControlKind::Technical,
+                                    .text = &address,
+                                    .id = ui_toolkit::Id::from("endpoint-address"),
+                                    .autofocus = autofocus});
+}
+
+void endpoint_port_row(Ui& ui, std::string& port, bool invalid) {
+    const FormLayout layout = vorlinth_app_widgets::full_width_stacked_layout(ui, "endpoint-port");
+    vorlinth_app_widgets::form_row(
+        ui, layout, ui_text("포트"), {},
+        {.kind = ControlKind::Number, .text = &port, .id = ui_toolkit::Id::from("endpoint-port"), .error = invalid});
+}
+
+void endpoint_row_pair(Ui& ui, float width, float port_width, float gap, std::string& address, bool autofocus,
+                       std::string& port, bool invalid) {
+    const Rect avail = ui.available();
+    const float address_w = std::max(0.0f, width - port_width - gap);
+    const Rect a = ui.child({avail.min, {avail.min.x + address_w, avail.max.y}}, ui.make_id("endpoint-pair-address"),
+                            [&](Ui& c) { endpoint_address_row(c, address, autofocus); });
+    const Rect p = ui.child({{avail.min.x + address_w + gap, avail.min.y},
+                             {avail.min.x + address_w + gap + port_width, avail.max.y}},
+                            ui.make_id("endpoint-pair-port"), [&](Ui& c) { endpoint_port_row(c, port, invalid); });
+    ui.allocate({width, std::max(a.max.y, p.max.y) - avail.min.y});
+}
+
 void endpoint_fields(Ui& ui, NewHostForm& form, bool host_editor) {
     const bool port_wrong = !(host_editor && form.port.empty()) && !valid_port(form.port);
-    const FormLayout layout = vorlinth_app_widgets::full_width_stacked_layout(ui, "endpoint");
-    const std::string address_label = ui_text("IP 또는 호스트 이름");
-    const std::string port_label = ui_text("포트");
-    const FormControl address{.kind = ControlKind::Technical,
-                              .text = &form.address,
-                              .hint = address_label,
-                              .id = ui_toolkit::Id::from("endpoint-address")};
-    const FormControl port{.kind = ControlKind::Technical,
-                           .text = &form.port,
-                           .hint = port_label,
-                           .id = ui_toolkit::Id::from("endpoint-port"),
-                           .error = port_wrong};
     const float width = ui.available().width();
     if (width >= 440) {
-        // One line: the address, and the port in a 96-point column.
-        const Rect avail = ui.available();
-        const float port_w = 96;
-        const float gap = 12;
-        const float address_w = width - port_w - gap;
-        const Rect a = ui.child({avail.min, {avail.min.x + address_w, avail.max.y}}, ui.make_id("endpoint-a"),
-                                [&](Ui& c) { vorlinth_app_widgets::form_row(c, layout, address_label, {}, address); });
-        const Rect p = ui.child({{avail.min.x + address_w + gap, avail.min.y}, avail.max}, ui.make_id("endpoint-p"),
-                                [&](Ui& c) { vorlinth_app_widgets::form_row(c, layout, port_label, {}, port); });
-        ui.allocate({width, std::max(a.max.y, p.max.y) - avail.min.y});
+        const float gap = ui_toolkit::style(ui.ctx()).spacing.item_spacing.x;
+        endpoint_row_pair(ui, width, 96, gap, form.address, host_editor, form.port, port_wrong);
     } else {
-        vorlinth_app_widgets::form_row(ui, layout, address_label, {}, address);
+        endpoint_address_row(ui, form.address, host_editor);
         vorlinth_app_widgets::form_gap(ui, 12);
-        vorlinth_app_widgets::form_row(ui, layout, port_label, {}, port);
+        endpoint_port_row(ui, form.port, port_wrong);
     }
     if (host_editor) {
         const auto theme = fields_theme(ui);
@@ -88,6 +99,34 @@ void endpoint_fields(Ui& ui, NewHostForm& form, bool host_editor) {
             kestrune_ui_kit::field::message(
                 ui, theme, kestrune_ui_kit::FieldMessage::error(ui_text("포트는 1부터 65535 사이여야 합니다")));
     }
+}
+
+bool group_picker_field(Ui& ui, std::optional<Uuid>& group_id, std::span<const NamedId> groups) {
+    const auto style = vorlinth_app_widgets::form_style(ui.ctx());
+    const auto current =
+        std::find_if(groups.begin(), groups.end(), [&](const NamedId& g) { return group_id && *group_id == g.id; });
+    const std::string none = ui_text("그룹 없음");
+    bool changed = false;
+    vorlinth_app_widgets::picker_combo(
+        ui, ui_toolkit::Id::from("host-group"), current == groups.end() ? none : current->name, style.colors.text,
+        groups.size() + 1, [&](Ui& list) {
+            bool chosen = false;
+            if (vorlinth_app_widgets::picker_item(list, none, !group_id).clicked) {
+                chosen = true;
+                changed = group_id.has_value();
+                group_id.reset();
+            }
+            for (const auto& g : groups) {
+                const bool ticked = group_id && *group_id == g.id;
+                if (vorlinth_app_widgets::picker_item(list, g.name, ticked).clicked) {
+                    chosen = true;
+                    changed = !ticked;
+                    group_id = g.id;
+                }
+            }
+            return chosen;
+        });
+    return changed;
 }
 
 bool login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form) {
@@ -142,34 +181,40 @@ bool login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form
 
 std::optional<std::uint8_t> host_editor_tabs(Ui& ui, std::uint8_t current, std::optional<std::uint8_t> problem_tab) {
     static constexpr std::array<std::string_view, 4> names = {"일반", "인증 정보", "터미널", "고급"};
-    const auto theme = fields_theme(ui);
-    const Rect avail = ui.available();
-    const ui_toolkit::Id id = ui_toolkit::Id::from("host-editor-tabs");
-    float x = avail.min.x;
-    const float height = 34;
-    std::optional<std::uint8_t> chosen;
-    auto p = ui.painter();
-    for (std::uint8_t i = 0; i < names.size(); ++i) {
-        const std::string text = ui_text(names[i]);
-        const bool on = i == current;
-        auto galley = ui.layout(ui_toolkit::TextJob::simple(
-            text, {.size = 13,
-                   .weight = on ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular,
-                   .color = on ? theme.text : theme.text_muted}));
-        const Rect tab = Rect::from_min_size({x, avail.min.y}, {galley->size.x + 24, height});
-        const auto r = ui.interact(tab, id.with(i), ui_toolkit::Sense::focusable());
-        if (r.hovered && !on) p.rect(tab.expand(-2), 6, theme.hover);
-        p.text({tab.min.x + 12, tab.center().y - galley->size.y / 2}, galley);
-        if (on) p.rect({{tab.min.x + 8, tab.max.y - 2}, {tab.max.x - 8, tab.max.y}}, 1, theme.accent_strong);
-        if (problem_tab && *problem_tab == i) p.circle({tab.max.x - 5, tab.min.y + 7}, 3, theme.danger);
-        ui.describe_selectable(r.id, ui_toolkit::AccessRole::ListItem, text, on, tab);
-        if (r.clicked || kestrune_ui_kit::focus::take_activation(ui, r)) chosen = i;
-        x = tab.max.x + 4;
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const float height = 28;
+    const float between = ui_toolkit::style(ui.ctx()).spacing.item_spacing.x;
+    std::array<std::string, 4> texts;
+    float content = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        texts[i] = ui_text(names[i]);
+        content += vorlinth_app_widgets::icon_text_button_size(ui, false, texts[i]).x + (i == 0 ? 0 : between);
     }
-    const float p1 = 1 / std::max(ui.pixels_per_point(), 1e-6f);
-    const float y = vorlinth_app_widgets::pixel_aligned_line_y(avail.min.y + height + 0.5f, p1, ui.pixels_per_point());
-    p.line({avail.min.x, y}, {avail.max.x, y}, {.width = p1, .color = theme.border});
-    ui.allocate({avail.width(), height + 1});
+    const Rect avail = ui.available();
+    const Rect strip = Rect::from_min_size(avail.min, {avail.width(), height});
+    std::optional<std::uint8_t> chosen;
+    ui.scroll_area(ui_toolkit::Id::from("host-editor-tabs"), strip, {content, height}, height, [&](Ui& row) {
+        row.set_horizontal(true);
+        row.set_spacing(between);
+        for (std::uint8_t i = 0; i < names.size(); ++i) {
+            const auto r = vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Ghost,
+                                                                  vorlinth_app_widgets::kNoAppIcon, texts[i], true,
+                                                                  height);
+            if (r.clicked) chosen = i;
+            auto p = row.painter();
+            if (i == current) vorlinth_app_widgets::paint_tab_underline(p, r.rect, palette.role(12));
+            if (problem_tab && *problem_tab == i && row.visible())
+                p.circle({r.rect.max.x - 4, r.rect.min.y + 7}, 3, palette.role(18));
+            row.describe_selectable(r.id.with("tab"), ui_toolkit::AccessRole::ListItem, texts[i], i == current,
+                                    r.rect);
+        }
+    });
+    ui.allocate(strip.size());
+    // The toolkit's separator: 6 points with the line in their middle.
+    const Rect line = ui.allocate({avail.width(), 6});
+    const float ppp = std::max(ui.pixels_per_point(), 1e-6f);
+    const float y = vorlinth_app_widgets::pixel_aligned_line_y(line.center().y, 1 / ppp, ppp);
+    ui.painter().line({line.min.x, y}, {line.max.x, y}, {.width = 1 / ppp, .color = palette.separator});
     return chosen;
 }
 
@@ -180,147 +225,29 @@ ui_toolkit::Color badge_colour(std::uint8_t index) {
 }
 
 void badge_row(Ui& ui, std::uint8_t& colour, std::uint8_t& glyph) {
-    const auto theme = fields_theme(ui);
     const Rect avail = ui.available();
     const float height = 28;
-    // The ring of the chosen swatch reaches 2 points past it.
-    float x = avail.min.x + 2;
-    auto p = ui.painter();
     const std::string colour_hint = ui_text("배지 색");
-    for (std::uint8_t i = 0; i < badge_colours.size(); ++i) {
-        const Rect swatch = Rect::from_min_size({x, avail.min.y + (height - 20) / 2}, {20, 20});
-        const auto r = ui.interact(swatch, ui.make_id("badge-colour").with(i), ui_toolkit::Sense::clickable());
-        if (r.clicked || r.press_started) colour = i;
-        const bool selected = i == colour;
-        p.rect(swatch, 10, badge_colour(i));
-        if (selected)
-            p.circle(swatch.center(), 12, ui_toolkit::Color::transparent(), {.width = 2, .color = theme.text});
-        kestrune_ui_kit::hover_tooltip(ui, r, theme, colour_hint);
-        ui.describe_selectable(r.id, ui_toolkit::AccessRole::RadioButton, colour_hint, selected, swatch);
-        x = swatch.max.x + 8;
-    }
-    x += 2;
-    const float px = 1 / std::max(ui.pixels_per_point(), 1e-6f);
-    const float sx = (std::round(x * ui.pixels_per_point()) + 0.5f) / ui.pixels_per_point();
-    p.line({sx, avail.min.y + 4}, {sx, avail.min.y + height - 4}, {.width = px, .color = theme.border_strong});
-    x += 10;
     const std::string glyph_hint = ui_text("배지 글리프");
-    for (std::uint8_t i = 0; i < badge_glyphs.size(); ++i) {
-        const Rect button = Rect::from_min_size({x, avail.min.y}, {28, 28});
-        ui_toolkit::Response r;
-        ui.scope(ui.make_id("badge-glyph").with(i), button, ui.clip_rect(), [&](Ui& slot) {
-            r = vorlinth_app_widgets::app_icon_button(slot, badge_glyphs[i], glyph_hint, true, 28, i == glyph);
-        });
-        if (r.clicked || r.press_started) glyph = i;
-        x = button.max.x + 2;
-    }
+    // The ring of the chosen swatch reaches 2.75 points past it.
+    const Rect row{{avail.min.x + 3, avail.min.y}, {avail.max.x, avail.min.y + height}};
+    ui.child(row, ui.make_id("badge-row"), [&](Ui& r) {
+        r.set_horizontal(true);
+        r.set_spacing(8);
+        for (std::uint8_t i = 0; i < badge_colours.size(); ++i) {
+            const auto swatch = vorlinth_app_widgets::color_swatch(r, badge_colour(i), i == colour, colour_hint);
+            if (swatch.clicked || swatch.press_started) colour = i;
+        }
+        r.add_space(2);
+        vorlinth_app_widgets::vertical_divider(r);
+        r.add_space(2);
+        r.set_spacing(2);
+        for (std::uint8_t i = 0; i < badge_glyphs.size(); ++i) {
+            const auto b = vorlinth_app_widgets::app_icon_button(r, badge_glyphs[i], glyph_hint, true, 28, i == glyph);
+            if (b.clicked || b.press_started) glyph = i;
+        }
+    });
     ui.allocate({avail.width(), height});
-}
-
-void host_form_advanced_section(Ui& ui, std::string_view id, std::string_view title, std::string_view summary,
-                                bool marked, const std::function<void(Ui&)>& content) {
-    const auto theme = fields_theme(ui);
-    const ui_toolkit::Id sid = ui_toolkit::Id::from("host-adv").with(id);
-    bool& open = ui.memory().get_or<bool>(sid.with("open"), false);
-    const Rect head = ui.allocate({ui.available().width(), 40});
-    const auto r = ui.interact(head, sid, ui_toolkit::Sense::focusable());
-    if (r.clicked || kestrune_ui_kit::focus::take_activation(ui, r)) open = !open;
-    auto p = ui.painter();
-    p.rect(head.expand(-0.5f), 8, r.hovered ? theme.hover : theme.inset, {.width = 1, .color = theme.border});
-    kestrune_ui_kit::paint_icon(ui.ctx(), p, Rect::from_min_size({head.min.x + 10, head.center().y - 7}, {14, 14}),
-                                open ? kestrune_ui_kit::Icon::ChevronDown : kestrune_ui_kit::Icon::ChevronRight,
-                                theme.text_muted);
-    auto t = ui.layout(ui_toolkit::TextJob::simple(
-        std::string(title), {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = theme.text}));
-    p.text({head.min.x + 32, head.center().y - t->size.y / 2}, t);
-    ui_toolkit::TextJob sj = ui_toolkit::TextJob::simple(std::string(summary), {.size = 12, .color = theme.text_muted});
-    sj.wrap = false;
-    sj.max_rows = 1;
-    sj.wrap_width = std::max(head.width() - t->size.x - 64, 1.0f);
-    auto s = ui.layout(sj);
-    p.text({head.max.x - 12 - s->size.x, head.center().y - s->size.y / 2}, s);
-    if (marked) p.circle({head.min.x + 40 + t->size.x, head.center().y}, 3, theme.accent_strong);
-    ui.describe(r.id, ui_toolkit::AccessRole::Button, std::string(title), head);
-    ui.describe(sid.with("summary"), ui_toolkit::AccessRole::Label, std::string(summary),
-                Rect::from_min_size({head.max.x - 12 - s->size.x, head.center().y - s->size.y / 2}, s->size));
-    if (open) {
-        vorlinth_app_widgets::form_gap(ui, 8);
-        const Rect avail = ui.available();
-        const Rect used =
-            ui.child({{avail.min.x + 12, avail.min.y}, {avail.max.x - 12, avail.max.y}}, sid.with("content"), content);
-        ui.allocate({avail.width(), std::max(0.0f, used.max.y - avail.min.y)});
-    }
-}
-
-std::string proxy_summary(const NewHostForm& form) {
-    if (!form.proxy_enabled) return ui_text("사용 안 함");
-    const std::string kind = form.proxy_kind == ProxyKind::Http ? "HTTP" : "SOCKS5";
-    const std::string_view address = vorlinth_domain::trim_ws(form.proxy_address);
-    if (address.empty()) return kind;
-    std::string line = kind + " · " + std::string(address);
-    if (!form.proxy_port.empty()) line += ":" + form.proxy_port;
-    return line;
-}
-
-void jump_chain_editor(Ui& ui, NewHostForm& form, std::span<const NamedId> hosts) {
-    const auto theme = fields_theme(ui);
-    std::optional<std::size_t> remove;
-    for (std::size_t i = 0; i < form.jump_host_ids.size(); ++i) {
-        const auto it =
-            std::find_if(hosts.begin(), hosts.end(), [&](const NamedId& h) { return h.id == form.jump_host_ids[i]; });
-        const std::string name = it == hosts.end() ? ui_text("(삭제된 호스트)") : it->name;
-        const Rect avail = ui.available();
-        const Rect row = ui.allocate({avail.width(), 30});
-        auto g = ui.layout(
-            ui_toolkit::TextJob::simple(std::to_string(i + 1) + ". " + name, {.size = 13, .color = theme.text}));
-        ui.painter().text({row.min.x, row.center().y - g->size.y / 2}, g);
-        const auto r = kestrune_ui_kit::icon_button(
-            ui, Rect::from_min_size({row.max.x - 28, row.min.y + 1}, {28, 28}), ui.make_id("hop-remove").with(i), theme,
-            kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::Close), ui_text("체인에서 제거"), true);
-        if (r.clicked) remove = i;
-    }
-    if (remove) form.jump_host_ids.erase(form.jump_host_ids.begin() + static_cast<std::ptrdiff_t>(*remove));
-    std::vector<std::string> names;
-    for (const auto& h : hosts)
-        names.push_back(h.name);
-    const std::string closed =
-        ui_text(form.jump_host_ids.empty() ? "직접 연결 — 경유 호스트 추가…" : "경유 호스트 더 추가…");
-    if (const auto chosen =
-            vorlinth_app_widgets::form_dropdown(ui, ui.make_id("hop-add"), closed, names, ui.available().width()))
-        form.jump_host_ids.push_back(hosts[*chosen].id);
-}
-
-void proxy_fields(Ui& ui, NewHostForm& form) {
-    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const auto colors = kestrune_ui_kit::to_kit_colors(palette);
-    std::uint8_t code = form.proxy_enabled ? static_cast<std::uint8_t>(form.proxy_kind) + 1 : 0;
-    const std::array<kestrune_ui_kit::choice::Option, 3> options = {{
-        {0, ui_text("사용 안 함")},
-        {1, "SOCKS5"},
-        {2, "HTTP"},
-    }};
-    if (kestrune_ui_kit::choice::segmented_select(ui, colors, code, options)) {
-        form.proxy_enabled = code != 0;
-        if (code != 0) form.proxy_kind = static_cast<ProxyKind>(code - 1);
-    }
-    if (!form.proxy_enabled) return;
-    const FormLayout layout = vorlinth_app_widgets::full_width_stacked_layout(ui, "host-proxy");
-    vorlinth_app_widgets::form_gap(ui, 12);
-    vorlinth_app_widgets::form_row(ui, layout, ui_text("프록시 주소"), {},
-                                   {.kind = ControlKind::Technical, .text = &form.proxy_address});
-    vorlinth_app_widgets::form_gap(ui, 12);
-    vorlinth_app_widgets::form_row(ui, layout, ui_text("포트"), {},
-                                   {.kind = ControlKind::Technical, .text = &form.proxy_port});
-    vorlinth_app_widgets::form_gap(ui, 12);
-    vorlinth_app_widgets::form_row(ui, layout, ui_text("사용자 이름"), {},
-                                   {.kind = ControlKind::Technical, .text = &form.proxy_username});
-    vorlinth_app_widgets::form_gap(ui, 12);
-    vorlinth_app_widgets::form_row(ui, layout, ui_text("비밀번호"), {},
-                                   {.kind = ControlKind::Secret,
-                                    .text = &form.proxy_password,
-                                    .id = ui_toolkit::Id::from("vorlinth_host_proxy_password"),
-                                    .show_text = ui_text("비밀번호 표시"),
-                                    .hide_text = ui_text("비밀번호 숨기기")});
 }
 
 }  // namespace vorlinth_desktop::forms

@@ -6,6 +6,8 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_app_widgets/form_style.hpp"
+#include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 
 namespace vorlinth_desktop::forms {
@@ -54,21 +56,36 @@ void identity_kind_picker(Ui& ui, IdentityFormKind& kind) {
     ui.allocate({avail.width(), bottom - avail.min.y});
 }
 
+// The key credentials as picker entries, the chosen one ticked; an empty
+// list draws no entry (the dialog's own help says what to do).
+void vault_key_menu(Ui& ui, std::optional<Uuid>& key, std::span<const NamedId> keys, const std::string& closed) {
+    const auto style = vorlinth_app_widgets::form_style(ui.ctx());
+    vorlinth_app_widgets::picker_combo(ui, ui_toolkit::Id::from("vault-key"), closed, style.colors.text, keys.size(),
+                                       [&](Ui& list) {
+                                           bool picked = false;
+                                           for (const auto& k : keys) {
+                                               const bool ticked = key && *key == k.id;
+                                               if (vorlinth_app_widgets::picker_item(list, k.name, ticked).clicked) {
+                                                   picked = true;
+                                                   key = k.id;
+                                               }
+                                           }
+                                           return picked;
+                                       });
+}
+
 void vault_certificate_rows(Ui& ui, const FormLayout& layout, FormDraft& d, std::span<const NamedId> keys) {
     form_gap(ui, 12);
     vorlinth_app_widgets::form_label(ui, ui_text("키 자격 증명"));
     const auto chosen = std::find_if(keys.begin(), keys.end(), [&](const NamedId& k) {
         return d.vault_key_identity && k.id == *d.vault_key_identity;
     });
-    std::vector<std::string> names;
-    for (const auto& k : keys)
-        names.push_back(k.name);
-    const std::string closed = chosen == keys.end() ? ui_text("개인 키 · Windows Hello 키 선택") : chosen->name;
-    if (const auto pick = vorlinth_app_widgets::form_dropdown(ui, ui_toolkit::Id::from("vault-key"), closed, names,
-                                                              ui.available().width()))
-        d.vault_key_identity = keys[*pick].id;
+    vault_key_menu(ui, d.vault_key_identity, keys, chosen == keys.end() ? ui_text("개인 키 · Windows Hello 키 선택") : chosen->name);
+    // Not an error: what to do first, in the muted help style.
     if (keys.empty())
-        vorlinth_app_widgets::form_hint_text(ui, ui_text("먼저 개인 키나 Windows Hello 키 자격 증명을 만드세요"));
+        kestrune_ui_kit::field::message(
+            ui, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())),
+            kestrune_ui_kit::FieldMessage::help(ui_text("먼저 개인 키나 Windows Hello 키 자격 증명을 만드세요")));
     const std::array<std::tuple<std::string_view, std::string*, std::string>, 5> rows = {{
         {"Vault 주소", &d.vault_address, "https://vault.example.com:8200"},
         {"마운트", &d.vault_mount, "ssh-client-signer"},

@@ -7,6 +7,7 @@
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
+#include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
@@ -72,6 +73,7 @@ void run_frame_intake(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (terminal_font_outdated(app.intake, vorlinth_i18n::current_language()) && app.intake.terminal_fonts)
         app.intake.terminal_fonts->install_terminal_font(ui, app.session_registry.terminal.font_family);
     vorlinth_app_widgets::set_density(ui.ctx(), app.density);
+    vorlinth_app_widgets::refresh_form_bold_family(ui.ctx());
 }
 
 std::optional<std::string_view> host_os_family_name(std::uint8_t code) {

@@ -41,7 +41,9 @@ float form_gap_points(float points, float spacing);
 void form_gap(ui_toolkit::Ui& ui, float points);
 
 // The kinds of text control a form row holds.
-enum class ControlKind : std::uint8_t { Plain, Technical, Script, Secret, Path };
+// Technical texts, scripts, paths and numbers are 12-point monospace; a
+// number field is right-aligned and at most 96 points wide.
+enum class ControlKind : std::uint8_t { Plain, Technical, Script, Secret, Path, Number };
 
 struct FormControl {
     ControlKind kind = ControlKind::Plain;
@@ -69,14 +71,21 @@ using RowMessage = std::optional<kestrune_ui_kit::FieldMessage>;
 FormRowOutput form_row(ui_toolkit::Ui& ui, const FormLayout& layout, std::string_view label, const RowMessage& message,
                        const FormControl& control);
 
+// Where a control sits in its row's area: centred in the row's height (one
+// line controls), or at its top (the multi-line script).
+enum class RowAlign : std::uint8_t { Center, Top };
+
 // A labelled row whose control the caller draws into a region of the
-// control's width (drop-downs, segmented choices).
+// control's width (drop-downs, segmented choices); a centred control's
+// region lays its widgets out left to right.
 void form_row_with(ui_toolkit::Ui& ui, const FormLayout& layout, std::string_view label, const RowMessage& message,
-                   const std::function<void(ui_toolkit::Ui&)>& control);
+                   const std::function<void(ui_toolkit::Ui&)>& control, RowAlign align = RowAlign::Center);
 
 // The kit's field caption (13 points, text colour).
 void form_label(ui_toolkit::Ui& ui, std::string_view text);
-// A wrapped paragraph in the muted colour; nothing without a text.
+// The form's error line: the alert icon and a wrapped 12-point text in the
+// danger colour; nothing (not even space) without a text. Help texts go
+// through the row's help message instead.
 void form_hint_text(ui_toolkit::Ui& ui, std::optional<std::string_view> text);
 // A wrapped line of text at a size in a colour, across the available width.
 void form_note(ui_toolkit::Ui& ui, std::string_view text, float size, ui_toolkit::Color color);

@@ -87,6 +87,13 @@ std::vector<DialogButton> group_buttons(const FormDraft& draft);
 void new_forward_dialog_body(ui_toolkit::Ui& ui, FormDraft& draft, std::span<const NamedId> hosts,
                              const ForwardChecks& checks);
 std::vector<DialogButton> forward_buttons(const ForwardChecks& checks);
+// The edited rule's host, read only: 34 points, the server icon and the
+// name (or "(삭제된 호스트)") cut to the box.
+void readonly_value_box(ui_toolkit::Ui& ui, std::string_view text);
+// The new rule's host drop-down ("forward-host"): the hosts with the chosen
+// one ticked, "호스트 선택" while none of them is chosen. True when a pick
+// changed the host.
+bool forward_host_menu(ui_toolkit::Ui& ui, std::optional<Uuid>& host, std::span<const NamedId> hosts);
 // The forward rule's help line by kind.
 std::string_view forward_kind_help(ForwardKind kind);
 

@@ -1,12 +1,15 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kestrune_ui_kit/icons.hpp"
+#include "ui_toolkit/style.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
@@ -21,8 +24,22 @@ struct NamedId {
 };
 
 // The address and port rows; the host editor (hints on) does not count an
-// empty port as wrong and shows the help line under the rows.
+// empty port as wrong, shows the help line under the rows and gives the
+// address the first focus. From 440 points the two rows stand side by side.
 void endpoint_fields(ui_toolkit::Ui& ui, NewHostForm& form, bool host_editor);
+// The stacked address row ("endpoint-address"), 12-point monospace without
+// a hint, and the port row ("endpoint-port"), a number field.
+void endpoint_address_row(ui_toolkit::Ui& ui, std::string& address, bool autofocus);
+void endpoint_port_row(ui_toolkit::Ui& ui, std::string& port, bool invalid);
+// The two rows side by side: the address in the width less the port column
+// and the gap, the port in its column.
+void endpoint_row_pair(ui_toolkit::Ui& ui, float width, float port_width, float gap, std::string& address,
+                       bool autofocus, std::string& port, bool invalid);
+
+// The "그룹" drop-down ("host-group"): "그룹 없음" first, then the groups,
+// the current one ticked; an id that names no group reads "그룹 없음" and
+// stays until the user chooses. True when the choice changed the id.
+bool group_picker_field(ui_toolkit::Ui& ui, std::optional<Uuid>& group_id, std::span<const NamedId> groups);
 
 // The login method row and the rows of the chosen method; true when the key
 // path's "찾아보기…" was pressed.
@@ -31,7 +48,8 @@ bool login_credential_fields(ui_toolkit::Ui& ui, const vorlinth_app_widgets::For
 // The Korean label of a login method.
 std::string_view login_method_label(LoginMethod method);
 
-// The host dialog's tab row; the tab holding a save problem is marked.
+// The host dialog's tab strip ("host-editor-tabs", scrolling sideways when
+// narrow): the selected tab underlined, the marked one with a danger dot.
 // Returns the tab chosen this frame.
 std::optional<std::uint8_t> host_editor_tabs(ui_toolkit::Ui& ui, std::uint8_t current,
                                              std::optional<std::uint8_t> problem_tab);
@@ -46,20 +64,31 @@ ui_toolkit::Color badge_colour(std::uint8_t index);
 // Swatches, a separator and glyph buttons; a press sets a value at once.
 void badge_row(ui_toolkit::Ui& ui, std::uint8_t& colour, std::uint8_t& glyph);
 
-// A collapsible section with a one-line summary; the content is drawn while
-// it is open.
-void host_form_advanced_section(ui_toolkit::Ui& ui, std::string_view id, std::string_view title,
-                                std::string_view summary, bool marked,
-                                const std::function<void(ui_toolkit::Ui&)>& content);
+// A collapsible section of the "고급" page: a 40-point header with the icon,
+// the title, the summary where there is room and a chevron; the body, inside
+// the margin, while open (the open state kept under "host-adv" and the id).
+void host_form_advanced_section(ui_toolkit::Ui& ui, std::string_view id, vorlinth_app_widgets::AppIcon icon,
+                                std::string_view title, std::string_view summary, bool summary_monospace,
+                                ui_toolkit::Margin margin, const std::function<void(ui_toolkit::Ui&)>& body);
+// The room a header leaves its summary, from 8 points right of the title's
+// end to 34 points left of its right edge; no summary at 0 or less.
+float advanced_summary_room(float title_end, float header_right);
 
-// "사용 안 함", or the kind with the address.
+// "사용 안 함"; the kind ("HTTP" or "SOCKS5") while no address is set; else
+// the trimmed address, with ":" and the trimmed port when there is one.
+std::string proxy_section_summary(bool enabled, ProxyKind kind, std::string_view address, std::string_view port);
 std::string proxy_summary(const NewHostForm& form);
 
-}  // namespace vorlinth_desktop::forms
+// The hosts the chain's add menu offers: in list order, without the edited
+// host and the hosts already chained.
+std::vector<NamedId> jump_host_choices(std::span<const Uuid> chain, std::span<const NamedId> hosts,
+                                       const std::optional<Uuid>& editing);
+// The hops in order, numbered and each removable, and a list to add one
+// more; a hop whose host is gone reads "(삭제된 호스트)".
+void jump_chain_editor(ui_toolkit::Ui& ui, std::vector<Uuid>& chain, std::span<const NamedId> hosts,
+                       const std::optional<Uuid>& editing);
+// The switch "프록시 사용", then the kind, address, port and user, and the
+// password for a user that is not blank.
+void proxy_settings_body(ui_toolkit::Ui& ui, NewHostForm& form, bool editing);
 
-namespace vorlinth_desktop::forms {
-// The jump hosts in order, each removable, and a list to add one more.
-void jump_chain_editor(ui_toolkit::Ui& ui, NewHostForm& form, std::span<const NamedId> hosts);
-// The proxy switch, kind, address, port, user and password.
-void proxy_fields(ui_toolkit::Ui& ui, NewHostForm& form);
 }  // namespace vorlinth_desktop::forms

@@ -1,0 +1,475 @@
+// The host form's own widgets headless: the tab strip, the address and port
+// rows, the group picker, the advanced sections with the jump chain and the
+// proxy settings, and screenshots of the pages and of quick connect.
+#include <gtest/gtest.h>
+
+#include "desktop_test_support.hpp"
+#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "ui_toolkit/application.hpp"
+#include "ui_toolkit/style.hpp"
+#include "vorlinth_app_widgets/form_modal.hpp"
+#include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/forms/host_fields.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop::forms {
+namespace {
+
+using ui_toolkit::Rect;
+using ui_toolkit::Ui;
+using vorlinth_i18n::UiLanguage;
+
+struct HostFieldsLanguage {
+    explicit HostFieldsLanguage(UiLanguage language) { vorlinth_i18n::set_ui_language(language); }
+    ~HostFieldsLanguage() { vorlinth_i18n::set_ui_language(UiLanguage::Ko); }
+};
+
+std::string host_fields_tr(std::string_view korean) {
+    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
+}
+
+// A headless window drawing `draw` into a region `width` wide at (20, 20).
+struct HostFieldsHarness {
+    std::unique_ptr<ui_toolkit::Application> app = testing::headless_app();
+    ui_toolkit::WindowHandle window{};
+    std::function<void(Ui&)> draw{};
+    std::function<void(Ui&)> page{};
+    float width = 560;
+
+    HostFieldsHarness() {
+        window = app->open_window({.title = "host fields", .size = {1000, 860}}, [this](Ui& ui) {
+            if (page) {
+                page(ui);
+                return;
+            }
+            ui.child(Rect::from_min_size({20, 20}, {width, 800}), ui.make_id("form"), [&](Ui& c) {
+                if (draw) draw(c);
+            });
+        });
+    }
+    void frames(int n = 2) {
+        for (int i = 0; i < n; ++i)
+            app->step(true);
+    }
+    void click(ui_toolkit::Vec2 at) {
+        app->input(window)->push(ui_toolkit::PointerMoved{at});
+        app->input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, true, 0);
+        frames(1);
+        app->input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0);
+        frames(1);
+    }
+    std::vector<ui_toolkit::AccessNode> nodes(std::string_view label) const {
+        std::vector<ui_toolkit::AccessNode> out;
+        for (const auto& n : app->last_output(window)->access)
+            if (n.label == label) out.push_back(n);
+        return out;
+    }
+    std::optional<ui_toolkit::AccessNode> node(std::string_view label, ui_toolkit::AccessRole role) const {
+        for (const auto& n : nodes(label))
+            if (n.role == role) return n;
+        return std::nullopt;
+    }
+    ui_toolkit::Image shot() { return *app->screenshot(window, 1); }
+};
+
+TEST(HostEditorTabs, ANarrowStripScrollsSidewaysOnOneRow) {
+    HostFieldsHarness h;
+    h.width = 120;
+    std::uint8_t page = 0;
+    h.draw = [&](Ui& ui) {
+        if (const auto chosen = host_editor_tabs(ui, page, std::nullopt)) page = *chosen;
+    };
+    h.frames();
+    std::vector<Rect> tabs;
+    for (const char* name : {"일반", "인증 정보", "터미널", "고급"}) {
+        const auto tab = h.node(name, ui_toolkit::AccessRole::ListItem);
+        ASSERT_TRUE(tab) << name;
+        tabs.push_back(tab->rect);
+    }
+    for (const auto& t : tabs) {
+        EXPECT_FLOAT_EQ(t.min.y, tabs[0].min.y) << "one row, not wrapped";
+        EXPECT_FLOAT_EQ(t.height(), 28);
+    }
+    EXPECT_GT(tabs[3].max.x, 20 + 120) << "the last tab lies past the strip's edge";
+    // Scrolled to its end, the last tab comes into the strip.
+    h.draw = [&](Ui& ui) {
+        ui.set_scroll_offset(ui_toolkit::Id::from("host-editor-tabs"), {tabs[3].max.x - 140, 0});
+        host_editor_tabs(ui, page, std::nullopt);
+    };
+    h.frames();
+    const auto last = h.node("고급", ui_toolkit::AccessRole::ListItem);
+    ASSERT_TRUE(last);
+    EXPECT_LE(last->rect.max.x, 20 + 120 + 0.5f);
+    EXPECT_FLOAT_EQ(last->rect.min.y, tabs[0].min.y);
+}
+
+TEST(HostEditorTabs, TheMarkedSelectedTabShowsUnderlineAndDot) {
+    HostFieldsHarness h;
+    h.draw = [&](Ui& ui) { host_editor_tabs(ui, 1, std::uint8_t{1}); };
+    h.frames();
+    const auto tab = h.node("인증 정보", ui_toolkit::AccessRole::ListItem);
+    ASSERT_TRUE(tab);
+    const auto palette = kestrune_ui_kit::current_palette(h.app->context());
+    const auto shot = h.shot();
+    testing::keep_screenshot(shot, "host-editor-tabs-marked-selected");
+    const Rect r = tab->rect;
+    EXPECT_EQ(shot.pixel(static_cast<int>(r.center().x), static_cast<int>(r.max.y) - 1), palette.role(12))
+        << "the underline in the accent colour";
+    EXPECT_EQ(shot.pixel(static_cast<int>(r.max.x - 4), static_cast<int>(r.min.y + 7)), palette.role(18))
+        << "the danger dot";
+    const auto other = h.node("일반", ui_toolkit::AccessRole::ListItem);
+    ASSERT_TRUE(other);
+    EXPECT_NE(shot.pixel(static_cast<int>(other->rect.center().x), static_cast<int>(other->rect.max.y) - 1),
+              palette.role(12))
+        << "no underline under a tab not selected";
+}
+
+TEST(EndpointFields, StackedBelow440AndPairedFrom440) {
+    for (const float width : {439.0f, 440.0f, 600.0f}) {
+        HostFieldsHarness h;
+        h.width = width;
+        NewHostForm form;
+        std::vector<kestrune_ui_kit::FieldRecord> records;
+        h.draw = [&](Ui& ui) {
+            kestrune_ui_kit::field::set_recording(ui.ctx(), true);
+            endpoint_fields(ui, form, false);
+            records = kestrune_ui_kit::field::take_records(ui.ctx());
+            kestrune_ui_kit::field::set_recording(ui.ctx(), false);
+        };
+        h.frames();
+        std::optional<Rect> address;
+        std::optional<Rect> port;
+        for (const auto& r : records) {
+            if (r.kind == "text") address = r.rect;
+            if (r.kind == "number") port = r.rect;
+        }
+        ASSERT_TRUE(address && port) << width;
+        EXPECT_FLOAT_EQ(port->width(), 96) << width;
+        if (width < 440) {
+            EXPECT_GT(port->min.y, address->max.y) << "stacked at " << width;
+            EXPECT_FLOAT_EQ(address->width(), width);
+        } else {
+            EXPECT_FLOAT_EQ(port->min.y, address->min.y) << "side by side at " << width;
+            EXPECT_FLOAT_EQ(port->max.x, 20 + width);
+            EXPECT_FLOAT_EQ(port->min.x - address->max.x, 8) << "the horizontal item spacing between";
+        }
+    }
+}
+
+struct GroupPickerScene {
+    std::vector<NamedId> groups{{Uuid::new_v4(), "Production"}, {Uuid::new_v4(), "Staging"}};
+    std::optional<Uuid> group_id{};
+    int changes = 0;
+    void frame(Ui& ui) {
+        if (group_picker_field(ui, group_id, groups)) ++changes;
+    }
+};
+
+TEST(GroupPicker, NoGroupChosenWithoutAGroupIsNoChangeAndAGroupIsOne) {
+    HostFieldsHarness h;
+    GroupPickerScene scene;
+    h.draw = [&](Ui& ui) { scene.frame(ui); };
+    h.frames();
+    const auto box = h.node("그룹 없음", ui_toolkit::AccessRole::ComboBox);
+    ASSERT_TRUE(box);
+    h.click(box->rect.center());
+    h.frames(1);
+    const auto none = h.node("그룹 없음", ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(none) << "the open list";
+    EXPECT_EQ(none->selected, true) << "\"그룹 없음\" is ticked without a group";
+    h.click(none->rect.center());
+    EXPECT_EQ(scene.changes, 0) << "choosing the ticked entry changes nothing";
+    EXPECT_FALSE(scene.group_id);
+
+    h.click(box->rect.center());
+    h.frames(1);
+    const auto staging = h.node("Staging", ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(staging);
+    EXPECT_EQ(staging->selected, false);
+    h.click(staging->rect.center());
+    EXPECT_EQ(scene.changes, 1);
+    EXPECT_EQ(scene.group_id, scene.groups[1].id);
+    h.frames(1);
+    EXPECT_TRUE(h.node("Staging", ui_toolkit::AccessRole::ComboBox)) << "the closed box names the group";
+}
+
+TEST(GroupPicker, AnUnknownGroupReadsNoGroupTicksNothingAndStays) {
+    HostFieldsHarness h;
+    GroupPickerScene scene;
+    const Uuid gone = Uuid::new_v4();
+    scene.group_id = gone;
+    h.draw = [&](Ui& ui) { scene.frame(ui); };
+    h.frames();
+    const auto box = h.node("그룹 없음", ui_toolkit::AccessRole::ComboBox);
+    ASSERT_TRUE(box);
+    h.click(box->rect.center());
+    h.frames(1);
+    for (const char* name : {"그룹 없음", "Production", "Staging"}) {
+        const auto entry = h.node(name, ui_toolkit::AccessRole::Label);
+        ASSERT_TRUE(entry) << name;
+        EXPECT_EQ(entry->selected, false) << name;
+    }
+    EXPECT_EQ(scene.group_id, gone);
+    EXPECT_EQ(scene.changes, 0);
+}
+
+TEST(AdvancedSection, SummaryRoomAndTheCutSummary) {
+    EXPECT_FLOAT_EQ(advanced_summary_room(100, 300), 300 - 34 - 108);
+    EXPECT_FLOAT_EQ(advanced_summary_room(258, 300), 0);
+    EXPECT_LT(advanced_summary_room(280, 300), 0);
+
+    HostFieldsHarness h;
+    std::string title = "호스트 체인";
+    const std::string summary = "proxy.internal.example.com:8080";
+    h.draw = [&](Ui& ui) {
+        host_form_advanced_section(ui, "test", 52, title, summary, true, ui_toolkit::Margin::same(12), [](Ui&) {});
+    };
+    h.width = 560;
+    h.frames();
+    ASSERT_FALSE(h.nodes(summary).empty()) << "the whole summary where there is room";
+    // A title that leaves a short room: the summary ends in "…".
+    h.width = 300;
+    title = "A title long enough to leave";
+    h.frames();
+    EXPECT_TRUE(h.nodes(summary).empty());
+    bool cut = false;
+    for (const auto& n : h.app->last_output(h.window)->access)
+        cut = cut || (n.label.starts_with("prox") && n.label.ends_with("\u2026"));
+    EXPECT_TRUE(cut) << "a cut summary";
+    // No room at all: no summary.
+    title = "A title long enough to leave no room at all for it";
+    h.frames();
+    for (const auto& n : h.app->last_output(h.window)->access)
+        EXPECT_FALSE(n.label.starts_with("prox") || n.label.starts_with("\u2026")) << n.label;
+}
+
+TEST(JumpChain, RemovingTheMiddleHopRenumbersAndTheMenuLeavesOutChainedHosts) {
+    HostFieldsHarness h;
+    const std::vector<NamedId> hosts{{Uuid::new_v4(), "edited"},
+                                     {Uuid::new_v4(), "bastion-1"},
+                                     {Uuid::new_v4(), "bastion-2"},
+                                     {Uuid::new_v4(), "bastion-3"}};
+    std::vector<Uuid> chain{hosts[1].id, hosts[2].id, hosts[3].id};
+    const std::optional<Uuid> editing = hosts[0].id;
+    h.draw = [&](Ui& ui) { jump_chain_editor(ui, chain, hosts, editing); };
+    h.frames();
+    EXPECT_TRUE(jump_host_choices(chain, hosts, editing).empty()) << "every other host is chained";
+    const auto removes = h.nodes(host_fields_tr("체인에서 제거"));
+    ASSERT_EQ(removes.size(), 3u);
+    EXPECT_FLOAT_EQ(removes[1].rect.width(), 24);
+    h.click(removes[1].rect.center());
+    h.frames(1);
+    EXPECT_EQ(chain, (std::vector<Uuid>{hosts[1].id, hosts[3].id}));
+    const auto first = h.node("bastion-1", ui_toolkit::AccessRole::Label);
+    const auto last = h.node("bastion-3", ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(first && last);
+    EXPECT_FLOAT_EQ(last->rect.center().y - first->rect.center().y, 32 + 6) << "the last hop moved up to row 2";
+    const auto choices = jump_host_choices(chain, hosts, editing);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].name, "bastion-2");
+    EXPECT_EQ(jump_host_choices({}, hosts, std::nullopt).size(), 4u) << "a new host is offered every host";
+}
+
+TEST(JumpChain, ADeletedHopReadsDeletedHost) {
+    HostFieldsHarness h;
+    const std::vector<NamedId> hosts{{Uuid::new_v4(), "bastion-1"}};
+    std::vector<Uuid> chain{hosts[0].id, Uuid::new_v4()};
+    h.draw = [&](Ui& ui) { jump_chain_editor(ui, chain, hosts, std::nullopt); };
+    h.frames();
+    EXPECT_TRUE(h.node("(삭제된 호스트)", ui_toolkit::AccessRole::Label));
+    EXPECT_EQ(chain.size(), 2u) << "it stays until removed";
+}
+
+TEST(ProxySummary, EveryCase) {
+    struct Case {
+        bool enabled;
+        ProxyKind kind;
+        const char* address;
+        const char* port;
+        const char* summary;
+    };
+    const std::array<Case, 7> cases = {{
+        {false, ProxyKind::Http, "proxy", "8080", "사용 안 함"},
+        {true, ProxyKind::Socks5, "", "1080", "SOCKS5"},
+        {true, ProxyKind::Http, "   ", "", "HTTP"},
+        {true, ProxyKind::Socks5, "proxy.internal", "", "proxy.internal"},
+        {true, ProxyKind::Http, "proxy.internal", "  ", "proxy.internal"},
+        {true, ProxyKind::Http, " a ", " 8080 ", "a:8080"},
+        {true, ProxyKind::Socks5, "10.0.0.1", "1080", "10.0.0.1:1080"},
+    }};
+    for (const auto& c : cases)
+        EXPECT_EQ(proxy_section_summary(c.enabled, c.kind, c.address, c.port), c.summary) << c.address;
+}
+
+TEST(ProxySettings, TheKindOrderAndThePasswordRowOnlyForAUser) {
+    HostFieldsHarness h;
+    NewHostForm form;
+    bool editing = false;
+    h.draw = [&](Ui& ui) { proxy_settings_body(ui, form, editing); };
+    h.frames();
+    EXPECT_TRUE(h.nodes("HTTP CONNECT").empty()) << "nothing but the switch while off";
+    const auto toggle = h.node("프록시 사용", ui_toolkit::AccessRole::CheckBox);
+    ASSERT_TRUE(toggle);
+    h.click(toggle->rect.center());
+    EXPECT_TRUE(form.proxy_enabled);
+    h.frames(1);
+    const auto http = h.nodes("HTTP CONNECT");
+    const auto socks = h.nodes("SOCKS5");
+    ASSERT_FALSE(http.empty());
+    ASSERT_FALSE(socks.empty());
+    EXPECT_LT(http[0].rect.min.x, socks[0].rect.min.x) << "HTTP CONNECT first";
+    h.click(http[0].rect.center());
+    EXPECT_EQ(form.proxy_kind, ProxyKind::Http);
+    h.click(socks[0].rect.center());
+    EXPECT_EQ(form.proxy_kind, ProxyKind::Socks5);
+
+    form.proxy_username = "   ";
+    h.frames();
+    EXPECT_TRUE(h.nodes("프록시 비밀번호").empty()) << "a blank user has no password row";
+    form.proxy_username = "ops";
+    h.frames();
+    EXPECT_FALSE(h.nodes("프록시 비밀번호").empty());
+    EXPECT_FALSE(h.nodes("이 기기에 안전하게 저장됩니다").empty()) << "the help of a new host";
+    editing = true;
+    h.frames();
+    EXPECT_TRUE(h.nodes("이 기기에 안전하게 저장됩니다").empty());
+}
+
+// The toolkit's light or dark style, which the kit's palette follows.
+void host_fields_dark(HostFieldsHarness& h, bool dark) {
+    auto style = ui_toolkit::style(h.app->context());
+    style.visuals = dark ? ui_toolkit::Visuals::dark() : ui_toolkit::Visuals::light();
+    ui_toolkit::set_style(h.app->context(), style);
+}
+
+// The host dialog and quick connect as the app draws them, for the eye.
+struct HostFormShots {
+    NewHostForm form{};
+    std::vector<NamedId> groups{{Uuid::new_v4(), "Production"}, {Uuid::new_v4(), "Staging"}};
+    std::vector<NamedId> hosts{{Uuid::new_v4(), "bastion-1.example.internal"}, {Uuid::new_v4(), "bastion-2"}};
+
+    void host_dialog(Ui& ui) {
+        const auto buttons = host_dialog_buttons(form);
+        vorlinth_app_widgets::app_modal(ui, vorlinth_app_widgets::AppModal::NewHost, host_fields_tr("새 호스트"),
+                                        host_fields_tr("연결 정보"), buttons, [&](Ui& body) {
+                                            new_host_dialog_body(body, {.form = &form, .groups = groups, .hosts = hosts});
+                                        });
+    }
+};
+
+TEST(HostFormScreens, GeneralAndAdvancedPagesLightDarkKoreanEnglish) {
+    for (const bool dark : {false, true}) {
+        for (const UiLanguage language : {UiLanguage::Ko, UiLanguage::En}) {
+            HostFieldsLanguage guard(language);
+            HostFieldsHarness h;
+            host_fields_dark(h, dark);
+            HostFormShots scene;
+            scene.form.address = "db.internal";
+            scene.form.port = "70000";
+            scene.form.group_id = scene.groups[0].id;
+            scene.form.jump_host_ids = {scene.hosts[0].id, Uuid::new_v4(), scene.hosts[1].id};
+            scene.form.proxy_enabled = true;
+            scene.form.proxy_address = "proxy.internal";
+            scene.form.proxy_port = "3128";
+            scene.form.proxy_username = "ops";
+            h.page = [&](Ui& ui) { scene.host_dialog(ui); };
+            const std::string name = std::string(dark ? "dark" : "light") + "-" +
+                                     (language == UiLanguage::Ko ? "ko" : "en");
+            set_host_editor_page(h.app->context(), 0);
+            set_host_editor_attempted(h.app->context(), true);
+            h.frames(3);
+            EXPECT_FALSE(h.nodes(host_fields_tr("포트는 1부터 65535 사이여야 합니다")).empty()) << name;
+            testing::keep_screenshot(h.shot(), "host-form-general-marked-" + name);
+            set_host_editor_attempted(h.app->context(), false);
+            set_host_editor_page(h.app->context(), 3);
+            auto& memory = h.app->context().memory();
+            memory.insert(ui_toolkit::Id::from("host-adv").with("chain").with("open"), true);
+            memory.insert(ui_toolkit::Id::from("host-adv").with("proxy").with("open"), true);
+            h.frames(3);
+            EXPECT_FALSE(h.nodes(host_fields_tr("(삭제된 호스트)")).empty()) << name;
+            EXPECT_FALSE(h.nodes(host_fields_tr("프록시 비밀번호")).empty()) << name;
+            testing::keep_screenshot(h.shot(), "host-form-advanced-" + name);
+        }
+    }
+}
+
+TEST(HostFormScreens, QuickConnectSideBySideAt440AndStackedBelow) {
+    for (const bool dark : {false, true}) {
+        for (const UiLanguage language : {UiLanguage::Ko, UiLanguage::En}) {
+            HostFieldsLanguage guard(language);
+            for (const float width : {440.0f, 360.0f}) {
+                HostFieldsHarness h;
+                host_fields_dark(h, dark);
+                h.width = width;
+                NewHostForm form;
+                form.address = "10.0.0.5";
+                bool browse = false;
+                h.draw = [&](Ui& ui) { quick_connect_dialog_body(ui, form, browse); };
+                h.frames(3);
+                const auto user = h.node(host_fields_tr("사용자 이름"), ui_toolkit::AccessRole::Label);
+                ASSERT_TRUE(user);
+                const std::string name = std::string(dark ? "dark" : "light") + "-" +
+                                         (language == UiLanguage::Ko ? "ko" : "en") + "-" +
+                                         std::to_string(static_cast<int>(width));
+                testing::keep_screenshot(h.shot(), "quick-connect-" + name);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop::forms
+
+namespace vorlinth_desktop::forms {
+namespace {
+
+TEST(ForwardHostMenu, ADeletedHostDropsOutNothingIsTickedAndTheBoxAsksForAHost) {
+    HostFieldsHarness h;
+    std::vector<NamedId> hosts{{Uuid::new_v4(), "web-1"}, {Uuid::new_v4(), "db-1"}};
+    std::optional<Uuid> host = hosts[1].id;
+    int changes = 0;
+    h.draw = [&](Ui& ui) {
+        if (forward_host_menu(ui, host, hosts)) ++changes;
+    };
+    h.frames();
+    const auto box = h.node("db-1", ui_toolkit::AccessRole::ComboBox);
+    ASSERT_TRUE(box);
+    h.click(box->rect.center());
+    h.frames(1);
+    const auto ticked = h.node("db-1", ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(ticked->selected, true);
+    h.click(ticked->rect.center());
+    EXPECT_EQ(changes, 0) << "choosing the ticked host changes nothing";
+    // The host is deleted while the form is open.
+    hosts.pop_back();
+    h.frames();
+    ASSERT_TRUE(h.node(host_fields_tr("호스트 선택"), ui_toolkit::AccessRole::ComboBox));
+    h.click(h.node(host_fields_tr("호스트 선택"), ui_toolkit::AccessRole::ComboBox)->rect.center());
+    h.frames(1);
+    EXPECT_FALSE(h.node("db-1", ui_toolkit::AccessRole::Label)) << "no longer offered";
+    const auto web = h.node("web-1", ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->selected, false);
+    h.click(web->rect.center());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(host, hosts[0].id);
+}
+
+TEST(ReadonlyValueBox, TheEditedRulesHostAndTheDeletedOne) {
+    HostFieldsHarness h;
+    std::string text = "web-1";
+    h.draw = [&](Ui& ui) { readonly_value_box(ui, text); };
+    h.frames();
+    const auto box = h.node("web-1", ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(box);
+    EXPECT_FLOAT_EQ(box->rect.height(), 34);
+    text = "(삭제된 호스트)";
+    h.frames();
+    EXPECT_TRUE(h.node("(삭제된 호스트)", ui_toolkit::AccessRole::Label));
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop::forms
