@@ -37,6 +37,8 @@ void PrefsSaveSchedule::written(const vorlinth_desktop_prefs::UiPrefs& snapshot)
 }
 
 void run_prefs_save(DesktopApp& app, ui_toolkit::Ui& ui) {
+    // A divider dragged across the workspace is written once, when it is let go.
+    if (app.workspace.layout_dragging) return;
     const auto again = app.prefs_save.step(app.prefs_snapshot(), ui.time(), [&] { return app.save_prefs(); });
     if (again) ui.request_repaint_after(*again);
 }

@@ -16,6 +16,7 @@
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/triggers/trigger_frame.hpp"
+#include "vorlinth_desktop/workspace/canvas_pieces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal_view/terminal_fonts.hpp"
@@ -23,12 +24,6 @@
 
 namespace vorlinth_desktop {
 namespace {
-
-// The size the session's worker was last told, per widget.
-struct ViewSentSize {
-    std::uint16_t rows = 0;
-    std::uint16_t cols = 0;
-};
 
 bool view_broadcasting(const DesktopApp& app, const vorlinth_sessions::TerminalSession& session) {
     const auto& registry = app.session_registry;
@@ -213,6 +208,9 @@ void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, Termi
     if (view_pressed_inside(ui)) app.snippet_targets.current = sessions[index].session_id;
     dismiss_session_notices(app.toasts(), sessions[index].session_id);
     const bool broadcasting = !place.hosted && view_broadcasting(app, sessions[index]);
+    // A session shown in two areas takes keys only in its focused one.
+    const bool accepts_input = !place.in_workspace || session_accepts_input(app.workspace, sessions[index].session_id);
+    if (!accepts_input) place.focus = false;
     const auto config = view_config(ui, app, index, place, broadcasting);
     auto& session = sessions[index];
     const ui_toolkit::Id id = session_terminal_id(session.session_id);
@@ -234,16 +232,8 @@ void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, Termi
                        false);
     if (output.zoom_delta != 0) apply_zoom(app, sessions[index], output.zoom_delta);
     // The worker's terminal follows the widget's grid, told once per change.
-    auto& shown = sessions[index];
-    if (shown.connection) {
-        const ui_toolkit::Id size_key = id.with("sent-size");
-        const ViewSentSize now{shown.screen.rows(), shown.screen.cols()};
-        const ViewSentSize last = ui.memory().get_or<ViewSentSize>(size_key, {});
-        if (now.rows != last.rows || now.cols != last.cols) {
-            shown.connection->size.send({.columns = now.cols, .rows = now.rows});
-            ui.memory().insert(size_key, now);
-        }
-    }
+    publish_terminal_size(sessions[index]);
+    if (!accepts_input) return;
     deliver_terminal_input(app, index, std::move(output.input), std::move(output.link_input));
 }
 

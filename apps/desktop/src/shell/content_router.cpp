@@ -15,15 +15,14 @@
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
+#include "vorlinth_desktop/workspace/workspace_body.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
-namespace {
 
-// A page that is not built yet: its name and, fainter, its id, centred.
-void router_placeholder(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view title, std::string_view id,
-                        ui_toolkit::Color title_color, ui_toolkit::Color id_color) {
+void placeholder_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view title, std::string_view id,
+                      ui_toolkit::Color title_color, ui_toolkit::Color id_color) {
     auto painter = ui.painter();
     auto heading = ui.layout(ui_toolkit::TextJob::simple(std::string(title), {.size = 15, .color = title_color}));
     auto note = ui.layout(ui_toolkit::TextJob::simple(
@@ -35,6 +34,8 @@ void router_placeholder(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_v
     painter.text({c.x - note->size.x / 2, top + heading_height}, note);
     ui.mark_used(area);
 }
+
+namespace {
 
 std::string router_title(const DesktopApp& app, ContentPage page) {
     const auto language = vorlinth_i18n::current_language();
@@ -66,7 +67,7 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
     if (!shows_terminal_split(app.terminal_split, current, sessions)) {
         if (current < sessions && detached(current)) {
             const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-            router_placeholder(ui, area, "", "session-window", palette.text_muted, palette.text_faint);
+            placeholder_page(ui, area, "", "session-window", palette.text_muted, palette.text_faint);
         } else if (current < sessions) {
             terminal_view(ui, app, current, {});
         }
@@ -105,7 +106,7 @@ void router_serial_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect ar
                  [&](ui_toolkit::Ui& inner) { show_serial_terminal(inner, app); });
         return;
     }
-    router_placeholder(ui, terminal, "", "serial-terminal", palette.text_muted, palette.text_faint);
+    placeholder_page(ui, terminal, "", "serial-terminal", palette.text_muted, palette.text_faint);
 }
 
 }  // namespace
@@ -147,7 +148,6 @@ void store_error_page(ui_toolkit::Ui& ui, std::string_view error) {
 }
 
 void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area, std::string_view shown) {
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     std::string title(shown);
     if (title.empty()) {
         const auto& spaces = app.desktop.spaces;
@@ -157,8 +157,10 @@ void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area, 
                     ? space->name
                     : std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"));
     }
-    router_placeholder(ui, area, title, content_page_id(ContentPage::WorkspaceSettings), palette.text,
-                       palette.text_faint);
+    const WorkspaceBodyResult body = workspace_body(app, ui, area);
+    // The layout is saved when a divider's drag ends, never during one.
+    app.workspace.layout_dragging = body.dragged && !body.drag_ended;
+    if (body.drag_ended && app.save_prefs()) app.prefs_save.written(app.prefs_snapshot());
     ui.describe(ui.make_id("workspace-page"), ui_toolkit::AccessRole::Label, title, area);
 }
 
@@ -190,7 +192,7 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
         return;
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    router_placeholder(ui, area, router_title(app, page), content_page_id(page), palette.text, palette.text_faint);
+    placeholder_page(ui, area, router_title(app, page), content_page_id(page), palette.text, palette.text_faint);
 }
 
 }  // namespace vorlinth_desktop

@@ -88,8 +88,9 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
     ui_toolkit::Image screen;
     ASSERT_TRUE(step_workspace_until(platform, [&] {
         screen = x.capture({0, 0, 1280, 800});
-        // Both windows painted their background over the server's black.
-        return screen.width == 1280 && screen.pixel(300, 600).r > 200 && screen.pixel(960, 600).r > 200;
+        // Both windows painted their background over the server's black
+        // (looked at below the middle, where an empty area's hint is).
+        return screen.width == 1280 && screen.pixel(300, 700).r > 200 && screen.pixel(960, 700).r > 200;
     }));
     testing::keep_screenshot(screen, "x11-workspace-windows");
 

@@ -79,6 +79,18 @@ void TerminalSizeSender::send(TerminalSize size) const {
     state_->notify();
 }
 
+bool TerminalSizeSender::publish(TerminalSize size) const {
+    if (!state_) return false;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->size == size) return false;
+        state_->size = size;
+        ++state_->version;
+    }
+    state_->notify();
+    return true;
+}
+
 TerminalSizeReceiver::TerminalSizeReceiver(std::shared_ptr<detail::SizeWatchState> state) : state_(std::move(state)) {
     std::lock_guard lock(state_->mutex);
     seen_ = state_->version;

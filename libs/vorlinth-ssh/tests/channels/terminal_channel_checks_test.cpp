@@ -148,6 +148,20 @@ TEST(TerminalSizeWatch, DeliversTheLatestSizeThenReportsTheSenderGone) {
     EXPECT_EQ(next().get(), std::nullopt);
 }
 
+TEST(TerminalSizeWatch, PublishingSendsOnlyASizeThatDiffersFromTheLastOne) {
+    Runtime runtime;
+    auto [sender, receiver] = make_terminal_size_watch({80, 24});
+    EXPECT_FALSE(sender.publish({80, 24})) << "the watch's first size";
+    EXPECT_TRUE(sender.publish({100, 30}));
+    EXPECT_FALSE(sender.publish({100, 30}));
+    EXPECT_EQ(asio::co_spawn(runtime.io(), receiver.changed({}), asio::use_future).get(), (TerminalSize{100, 30}));
+    // Nothing newer: the receiver's wait stopped at once finds none.
+    CancellationToken stopped;
+    stopped.cancel();
+    EXPECT_EQ(asio::co_spawn(runtime.io(), receiver.changed(stopped), asio::use_future).get(), std::nullopt);
+    EXPECT_TRUE(sender.publish({80, 24})) << "an earlier size is a change again";
+}
+
 TEST(TerminalSizeWatch, TakingTheNewestSizeMarksItSeen) {
     Runtime runtime;
     auto [sender, receiver] = make_terminal_size_watch({80, 24});

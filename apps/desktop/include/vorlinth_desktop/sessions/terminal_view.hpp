@@ -25,6 +25,9 @@ struct TerminalViewPlace {
     // One of two terminals side by side: the scroll buttons show only while
     // scrolled back, so they don't cover the live screen of both halves.
     bool split = false;
+    // Drawn in an area of the workspace grid: typed input is taken only
+    // while the workspace lets this session have it.
+    bool in_workspace = false;
 };
 
 // The id of a session's terminal widget, under which its selection and

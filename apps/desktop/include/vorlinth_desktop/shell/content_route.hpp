@@ -71,10 +71,13 @@ std::string_view content_page_id(ContentPage page);
 void route_content(ui_toolkit::Ui& ui, DesktopApp& app);
 
 // The workspace `app.workspace` holds: the main window's (the selected
-// space's), or an extra window's while its frame draws. A placeholder
-// showing `title` (empty: the selected space's name) until the workspace's
-// areas exist.
+// space's), or an extra window's while its frame draws: its area grid,
+// reported under `title` (empty: the selected space's name).
 void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area, std::string_view title = {});
+
+// A page that is not built yet: its name and, fainter, its id, centred.
+void placeholder_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view title, std::string_view id,
+                      ui_toolkit::Color title_color, ui_toolkit::Color id_color);
 
 // The page shown instead of every tab while the data file cannot be used.
 void store_error_page(ui_toolkit::Ui& ui, std::string_view error);

@@ -127,6 +127,8 @@ struct TerminalWorkspace {
     std::optional<std::uint8_t> zoomed_area;
     // The area dragged by its header.
     std::optional<std::uint8_t> area_move;
+    // A divider of the area grid is being dragged: the preferences wait.
+    bool layout_dragging = false;
     // The window is (to be) full screen; the layout's `fullscreen` follows it.
     bool fullscreen = false;
     std::optional<RememberedPlacement> remembered_placement;

@@ -61,6 +61,9 @@ public:
     TerminalSizeSender& operator=(const TerminalSizeSender&) = delete;
 
     void send(TerminalSize size) const;
+    // Sends `size` only when it differs from the last size sent (or the
+    // watch's first one), compared under the watch's lock; whether it went.
+    bool publish(TerminalSize size) const;
     // False once the receiver is gone: nobody takes sizes any more.
     bool has_receiver() const { return state_ && state_.use_count() > 1; }
 
