@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 #include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "app_state_fixture.hpp"
@@ -15,6 +16,7 @@
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_desktop/sftp/sftp_navigation.hpp"
+#include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
 #include "vorlinth_sessions/sftp_browser_link.hpp"
 
 namespace vorlinth_desktop {
@@ -143,6 +145,55 @@ TEST(SftpEventsSshd, ConnectsListsRenamesUploadsAndEnds) {
     EXPECT_TRUE(s.sftp().remote_list().model.items.empty());
     EXPECT_EQ(s.app->status_message, status);
     EXPECT_EQ(s.sftp().remote_folder, s.folder());
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
+
+namespace vorlinth_desktop {
+namespace {
+
+TEST(SftpSessionOpening, NeedsADataFileAndAHost) {
+    testing::PrefsFolder prefs;
+    auto app = testing::make_desktop_app(std::string("no data file"));
+    app->selected_host = vorlinth_domain::Uuid::new_v4();
+    open_sftp_for_selected_host(*app, nullptr);
+    EXPECT_EQ(app->status_message, "SFTP 를 열기 전에 호스트를 고르세요");
+    EXPECT_TRUE(app->status_is_error);
+    EXPECT_FALSE(app->sftp_tab_visible);
+    EXPECT_FALSE(app->sftp.has_session());
+    app->shutdown();
+}
+
+TEST(SftpSessionOpening, ReplacesTheSessionShowsTheTabAndRemembersIt) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpSshdServerProgram))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpSshdScene s;
+    std::ofstream(s.files.path() / "seen.txt");
+    s.app->selected_host.reset();
+    open_sftp_for_selected_host(*s.app, nullptr);
+    EXPECT_EQ(s.app->status_message, "SFTP 를 열기 전에 호스트를 고르세요") << "no host selected";
+    EXPECT_FALSE(s.app->sftp_tab_visible);
+
+    s.app->selected_host = s.host;
+    open_sftp_for_selected_host(*s.app, nullptr);
+    ASSERT_TRUE(s.sftp().has_session()) << s.describe();
+    EXPECT_EQ(s.sftp().connected_host(), s.host);
+    EXPECT_TRUE(s.app->sftp_tab_visible);
+    EXPECT_TRUE(s.app->current_tab.is<DesktopTab::Sftp>());
+    const std::string saved = test_support::read_file(s.prefs.path() / "ui.json");
+    EXPECT_TRUE(std::regex_search(saved, std::regex(R"("sftp_tab_visible"\s*:\s*true)"))) << saved;
+    ASSERT_TRUE(s.events_until([&] { return s.listed("seen.txt"); })) << s.describe();
+
+    // Again: the first worker is told to stop before the second starts, on
+    // an empty list.
+    const auto first = s.sftp().link.handle->cancel;
+    open_sftp_for_selected_host(*s.app, nullptr);
+    EXPECT_TRUE(first.is_cancelled());
+    EXPECT_FALSE(s.sftp().link.handle->cancel.is_cancelled());
+    EXPECT_TRUE(s.sftp().remote_list().model.items.empty());
+    EXPECT_FALSE(s.sftp().remote_list().listing_path);
+    ASSERT_TRUE(s.events_until([&] { return s.listed("seen.txt"); })) << s.describe();
 }
 
 }  // namespace
