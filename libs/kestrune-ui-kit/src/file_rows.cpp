@@ -5,7 +5,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "ascii.hpp"
+#include "kestrune_ui_kit/text_case.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -48,7 +48,7 @@ constexpr float name_left = 30;
 FileEntryRow file_entry_row(const ListingEntry& e) {
     return {.name = e.name,
             .path = e.path,
-            .sort_name = ascii_lower(e.name),
+            .sort_name = lower_text(e.name),
             .size = e.size,
             .modified = e.modified.value_or(0),
             .is_dir = e.kind == EntryKind::Directory,
@@ -156,11 +156,10 @@ std::string sftp_entry_kind_label(bool is_dir, std::string_view name) {
     const std::size_t dot = name.rfind('.');
     // A name whose only dot leads it (".profile") has no extension.
     if (dot != std::string_view::npos && dot > 0) {
+        // Counted in bytes: a longer tail is more likely a version or a
+        // date than a kind.
         const std::string_view ext = name.substr(dot + 1);
-        std::size_t chars = 0;
-        for (char c : ext)
-            chars += (c & 0xc0) != 0x80;
-        if (chars >= 1 && chars <= 9) return std::string(ext);
+        if (!ext.empty() && ext.size() <= 8) return lower_text(ext);
     }
     return "파일";
 }

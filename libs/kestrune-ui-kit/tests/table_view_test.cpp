@@ -447,8 +447,13 @@ TEST(KitFileRows, CellTextsKindsSizesAndFilter) {
     EXPECT_EQ(sftp_entry_kind_label(true, "a.txt"), "폴더");
     EXPECT_EQ(sftp_entry_kind_label(false, "a.txt"), "txt");
     EXPECT_EQ(sftp_entry_kind_label(false, "archive.tar.gz"), "gz");
-    EXPECT_EQ(sftp_entry_kind_label(false, "x.abcdefghi"), "abcdefghi");
-    EXPECT_EQ(sftp_entry_kind_label(false, "x.abcdefghij"), "파일");
+    EXPECT_EQ(sftp_entry_kind_label(false, "x.abcdefgh"), "abcdefgh");
+    EXPECT_EQ(sftp_entry_kind_label(false, "x.abcdefghi"), "파일");
+    EXPECT_EQ(sftp_entry_kind_label(false, "data.backup001"), "파일");
+    EXPECT_EQ(sftp_entry_kind_label(false, "notes.TXT"), "txt");
+    // Eight bytes, four characters: still a kind; nine bytes are not.
+    EXPECT_EQ(sftp_entry_kind_label(false, "x.\xc3\x89\xc3\x89\xc3\x89\xc3\x89"), "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+    EXPECT_EQ(sftp_entry_kind_label(false, "x.\xc3\x89\xc3\x89\xc3\x89\xc3\x89" "a"), "파일");
     EXPECT_EQ(sftp_entry_kind_label(false, "Makefile"), "파일");
     EXPECT_EQ(sftp_entry_kind_label(false, "x."), "파일");
     EXPECT_EQ(sftp_entry_kind_label(false, ".profile"), "파일");

@@ -25,6 +25,7 @@
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
+#include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_desktop/shell/shell_frame.hpp"
 #include "vorlinth_desktop/triggers/trigger_frame.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
@@ -133,6 +134,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::AutoReconnects:
             run_reconnects_unless_confirming(app, ui);
             return false;
+        case FrameStep::SftpEvents:
+            (void)apply_sftp_events(app.sftp, sftp_app_lines(app));
+            return false;
         case FrameStep::PruneSelection:
             run_prune_selection(app);
             return false;
@@ -235,7 +239,7 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
            (dialog == FrameStep::LogViewerDialog && app.log_viewer.has_value()) ||
            (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||
            (dialog == FrameStep::KnownHostsImportDialog && app.known_hosts_import.has_value()) ||
-           (dialog == FrameStep::SftpRenameDeleteDialogs && sftp_dialog_open(app.sftp_dialogs)) ||
+           (dialog == FrameStep::SftpRenameDeleteDialogs && sftp_dialog_open(app.sftp)) ||
            (dialog == FrameStep::HostExchangeDialog && app.host_exchange.open) ||
            (dialog == FrameStep::CredentialDialogs && (app.credentials.new_open || app.credentials.edit_open));
 }

@@ -10,6 +10,7 @@
 
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/os_session_lock.hpp"
+#include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
@@ -132,7 +133,7 @@ void disconnect_on_lock(DesktopApp& app) {
     for (const auto& record : records)
         finished.push_back(record.finished());
     if (!finished.empty() && app.save_session_logs(finished)) app.refresh_vault_view();
-    // The SFTP browser is not built: no connection of its own to mark lost.
+    mark_sftp_connection_lost(app.sftp, app.busy_text);
     app.serial_console.disconnect();
     app.serial_open = false;
     if (app.current_tab.is<DesktopTab::Serial>()) app.current_tab = DesktopTab{};

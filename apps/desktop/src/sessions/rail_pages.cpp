@@ -21,7 +21,9 @@
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/session_rail.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
+#include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -237,8 +239,7 @@ void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_u
     // the rail selects the host and opens them.
     if (sftp) {
         app.selected_host = host;
-        app.sftp_tab_visible = true;
-        app.current_tab = DesktopTab{DesktopTab::Sftp{}};
+        open_sftp_for_selected_host(app, session_gui_context(ui));
     }
     if (edit) {
         app.selected_host = host;

@@ -9,6 +9,7 @@
 #include "vorlinth_app_widgets/file_name_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/sftp/sftp_navigation.hpp"
 #include "vorlinth_desktop/shell/shell_utilities.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
@@ -19,7 +20,6 @@ namespace vorlinth_desktop {
 namespace {
 
 using vorlinth_domain::IoError;
-using SftpState = SftpFileDialogsState;
 
 std::string sftp_tr_fmt(std::string_view korean, std::string value) {
     return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), korean, std::move(value));
@@ -32,7 +32,7 @@ std::string_view without_trailing_separators(std::string_view path) {
 }
 
 bool sftp_busy(const SftpState& state) {
-    return state.pending && state.pending->in_flight;
+    return state.pending && state.pending->progress.in_flight;
 }
 
 void remove_toast(DesktopApp& app, std::optional<std::uint64_t> id) {
@@ -64,9 +64,55 @@ void replace_path_error(DesktopApp& app, SftpState& state, const std::string& pa
     state.path_toasts[path] = push_error_toast(app, std::move(text));
 }
 
-void hand_to_worker(SftpState& state, SftpMoveRequest request) {
-    state.pending = forms::PendingFileAction{.in_flight = true};
-    if (state.send) state.send(std::move(request));
+vorlinth_sessions::sftp_requests::FileMutation sftp_dialog_mutation(SftpMoveRequest request) {
+    namespace rq = vorlinth_sessions::sftp_requests;
+    switch (request.kind) {
+        case SftpMoveRequest::Kind::Rename:
+            return rq::Rename{std::move(request.path), std::move(request.new_path)};
+        case SftpMoveRequest::Kind::Delete:
+            return rq::Delete{std::move(request.path)};
+        case SftpMoveRequest::Kind::CreateFolder:
+        default:
+            return rq::CreateFolder{std::move(request.path)};
+    }
+}
+
+// The change goes to the worker under a new id; once it succeeded, the
+// listing of its folder selects what it made (a made folder, a new name).
+void hand_to_worker(DesktopApp& app, SftpState& state, SftpMoveRequest request) {
+    PendingRemoteAction action{.progress = {.in_flight = true},
+                               .id = vorlinth_domain::Uuid::new_v4(),
+                               .host_id = state.connected_host()};
+    switch (request.kind) {
+        case SftpMoveRequest::Kind::CreateFolder:
+            action.folder = state.remote_folder;
+            action.select_after = request.path;
+            break;
+        case SftpMoveRequest::Kind::Rename:
+            action.folder = remote_parent_folder(request.path);
+            action.select_after = request.new_path;
+            break;
+        case SftpMoveRequest::Kind::Delete:
+            action.folder = remote_parent_folder(request.path);
+            break;
+    }
+    state.pending = action;
+    if (state.send) {
+        state.send(std::move(request));
+        return;
+    }
+    if (!state.link.handle) {
+        state.pending->progress.in_flight = false;
+        state.pending->progress.worker_status = vorlinth_sessions::sftp_closed_text();
+        return;
+    }
+    auto sent = vorlinth_sessions::send_sftp_request(
+        *state.link.handle, vorlinth_sessions::sftp_requests::Mutation{action.id, sftp_dialog_mutation(std::move(request))});
+    if (!sent) {
+        state.pending->progress.in_flight = false;
+        app.set_status(sent.error(), true);
+        state.pending->progress.worker_status = std::move(sent.error());
+    }
 }
 
 // The answer of a dialog that is not busy and was closed without acting.
@@ -83,7 +129,7 @@ forms::SftpDialogState dialog_state(const SftpState& state, forms::SftpDialog di
     return {.dialog = dialog,
             .title = std::move(title),
             .busy = remote && sftp_busy(state),
-            .message = remote && state.pending ? forms::sftp_pending_action_status(*state.pending) : std::nullopt,
+            .message = remote && state.pending ? forms::sftp_pending_action_status(state.pending->progress) : std::nullopt,
             .remote = remote};
 }
 
@@ -95,7 +141,7 @@ void create_new_folder(DesktopApp& app, SftpState& state, SftpPane side) {
     }
     if (side == SftpPane::Remote) {
         hand_to_worker(
-            state, {.kind = SftpMoveRequest::Kind::CreateFolder, .path = join_remote_path(state.remote_folder, name)});
+            app, state, {.kind = SftpMoveRequest::Kind::CreateFolder, .path = join_remote_path(state.remote_folder, name)});
         return;
     }
     auto made = create_local_folder(state.local_folder, std::filesystem::path(std::string(name)));
@@ -106,7 +152,7 @@ void create_new_folder(DesktopApp& app, SftpState& state, SftpPane side) {
     remove_toast(app, state.operation_toast);
     state.operation_toast.reset();
     app.set_status(sftp_tr_fmt("만들었습니다: {0}", made->string()), false);
-    state.local_reload = true;
+    state.local_reload() = true;
     state.new_folder_side.reset();
 }
 
@@ -122,7 +168,7 @@ void rename_item(DesktopApp& app, SftpState& state) {
     }
     if (name == sftp_item_name(request.path)) return;
     if (request.remote) {
-        hand_to_worker(state, {.kind = SftpMoveRequest::Kind::Rename,
+        hand_to_worker(app, state, {.kind = SftpMoveRequest::Kind::Rename,
                                .path = request.path,
                                .new_path = remote_renamed_path(request.path, name)});
         return;
@@ -134,15 +180,15 @@ void rename_item(DesktopApp& app, SftpState& state) {
     }
     dismiss_path_toasts(app, state, request.path);
     app.set_status(sftp_tr_fmt("이름을 바꿨습니다: {0}", renamed->string()), false);
-    state.selected_local_path = renamed->string();
-    state.local_reload = true;
+    state.select_after_local_listing = renamed->string();
+    state.local_reload() = true;
     state.rename.reset();
 }
 
 void delete_item(DesktopApp& app, SftpState& state) {
     const SftpItemRequest request = *state.remove;
     if (request.remote) {
-        hand_to_worker(state, {.kind = SftpMoveRequest::Kind::Delete, .path = request.path});
+        hand_to_worker(app, state, {.kind = SftpMoveRequest::Kind::Delete, .path = request.path});
         return;
     }
     // Nothing goes to a recycle bin: the dialog said so. A link is removed,
@@ -157,15 +203,15 @@ void delete_item(DesktopApp& app, SftpState& state) {
         app.set_status(vorlinth_i18n::user_error_text(IoError::from_code(error)), true);
     } else {
         app.set_status(sftp_tr_fmt("삭제했습니다: {0}", request.name), false);
-        state.local_selection.clear();
-        state.local_reload = true;
+        state.local_list().clear_selection();
+        state.local_reload() = true;
     }
     state.remove.reset();
 }
 
 }  // namespace
 
-void finish_sftp_remote_operation(SftpFileDialogsState& state) {
+void finish_sftp_remote_operation(SftpState& state) {
     state.pending.reset();
     state.new_folder_side.reset();
     state.rename.reset();
@@ -179,14 +225,11 @@ std::string sftp_item_name(std::string_view path) {
 }
 
 std::string remote_renamed_path(std::string_view path, std::string_view name) {
-    const std::string_view item = without_trailing_separators(path);
-    const std::size_t slash = item.rfind('/');
-    const std::string_view parent = slash == std::string_view::npos ? "." : slash == 0 ? "/" : item.substr(0, slash);
-    return join_remote_path(parent, name);
+    return join_remote_path(remote_parent_folder(without_trailing_separators(path)), name);
 }
 
 void show_sftp_new_folder(ui_toolkit::Ui& ui, DesktopApp& app) {
-    auto& state = app.sftp_dialogs;
+    auto& state = app.sftp;
     if (!state.new_folder_side) return;
     const SftpPane side = *state.new_folder_side;
     auto dialog = dialog_state(state, forms::SftpDialog::NewFolder, side == SftpPane::Remote,
@@ -202,7 +245,7 @@ void show_sftp_new_folder(ui_toolkit::Ui& ui, DesktopApp& app) {
 }
 
 void show_sftp_rename(ui_toolkit::Ui& ui, DesktopApp& app) {
-    auto& state = app.sftp_dialogs;
+    auto& state = app.sftp;
     if (!state.rename) return;
     const bool remote = state.rename->remote;
     auto dialog =
@@ -219,7 +262,7 @@ void show_sftp_rename(ui_toolkit::Ui& ui, DesktopApp& app) {
 }
 
 void show_sftp_delete(ui_toolkit::Ui& ui, DesktopApp& app) {
-    auto& state = app.sftp_dialogs;
+    auto& state = app.sftp;
     if (!state.remove) return;
     const bool remote = state.remove->remote;
     const auto dialog = dialog_state(state, forms::SftpDialog::Delete, remote,

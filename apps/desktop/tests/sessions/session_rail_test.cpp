@@ -126,6 +126,14 @@ TEST(SessionRailPages, ALocalSessionHasNoMonitoringTabNorShortcuts) {
     host.window.frames();
     EXPECT_TRUE(host.window.has("다시 연결"));
     host.window.shoot("session-rail-host-info");
+
+    // "SFTP 열기" opens the SFTP screen on the session's host; without a
+    // data file that is refused on the status line.
+    ASSERT_TRUE(host.window.click("SFTP 열기"));
+    EXPECT_EQ(host.app->selected_host, host.app->session_registry.sessions[0].host_id);
+    EXPECT_EQ(host.app->status_message, "SFTP 를 열기 전에 호스트를 고르세요");
+    EXPECT_TRUE(host.app->status_is_error);
+    EXPECT_FALSE(host.app->sftp_tab_visible);
 }
 
 TEST(SessionRailPages, TabsSwitchPagesAndTheSizeButtonsDisableAtTheLimits) {

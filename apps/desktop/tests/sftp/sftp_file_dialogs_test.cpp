@@ -28,7 +28,7 @@ struct SftpScene {
     std::unique_ptr<DesktopApp> app = testing::make_desktop_app(std::string("no data file"));
     testing::DialogWindow window;
     std::vector<SftpMoveRequest> sent;
-    SftpFileDialogsState& state = app->sftp_dialogs;
+    SftpState& state = app->sftp;
     SftpScene() {
         state.local_folder = dir.path();
         state.send = [this](SftpMoveRequest r) { sent.push_back(std::move(r)); };
@@ -78,7 +78,7 @@ TEST(SftpLocalDialogs, NewFolderIsMadeOnceAndAnExistingOneStaysAnError) {
     s.window.frames();
     EXPECT_TRUE(std::filesystem::is_directory(s.dir / "logs"));
     EXPECT_FALSE(s.state.new_folder_side);
-    EXPECT_TRUE(s.state.local_reload);
+    EXPECT_TRUE(s.state.local_reload());
     EXPECT_EQ(s.last_toast(), std::make_pair("만들었습니다: " + (s.dir / "logs").string(), false));
 
     s.state.new_folder_side = SftpPane::Local;
@@ -113,7 +113,7 @@ TEST(SftpLocalDialogs, RenameNeverReplacesAnExistingEntry) {
     s.window.frames();
     EXPECT_FALSE(s.state.rename);
     EXPECT_EQ(sftp_test_content(s.dir / "c.txt"), "mine");
-    EXPECT_EQ(s.state.selected_local_path, (s.dir / "c.txt").string());
+    EXPECT_EQ(s.state.select_after_local_listing, (s.dir / "c.txt").string());
     EXPECT_EQ(s.last_toast(), std::make_pair("이름을 바꿨습니다: " + (s.dir / "c.txt").string(), false));
     EXPECT_EQ(s.app->toasts().items().size(), 1u) << "the path's error went with the rename";
 }
@@ -124,14 +124,14 @@ TEST(SftpLocalDialogs, DeletingAFolderRemovesItsTreeAndTheSelection) {
     std::ofstream(s.dir / "tree" / "deep" / "f") << "x";
     std::filesystem::create_directory(s.dir / "kept");
     std::filesystem::create_directory_symlink(s.dir / "kept", s.dir / "tree" / "link");
-    s.state.local_selection = {"tree"};
+    s.state.local_list().model.selected = {(s.dir / "tree").string()};
     s.state.remove = SftpItemRequest{.path = (s.dir / "tree").string(), .remote = false, .name = "tree"};
     s.window.frames();
     ASSERT_TRUE(s.window.click("삭제"));
     s.window.frames();
     EXPECT_FALSE(std::filesystem::exists(s.dir / "tree"));
     EXPECT_TRUE(std::filesystem::is_directory(s.dir / "kept")) << "a link inside is removed, not followed";
-    EXPECT_TRUE(s.state.local_selection.empty());
+    EXPECT_TRUE(s.state.local_list().model.selected.empty());
     EXPECT_FALSE(s.state.remove);
     EXPECT_EQ(s.last_toast(), std::make_pair(std::string("삭제했습니다: tree"), false));
 }
@@ -151,7 +151,7 @@ TEST(SftpRemoteDialogs, RequestsGoToTheWorkerAndTheBusyDialogWaitsForIt) {
     EXPECT_TRUE(s.state.new_folder_side) << "a busy dialog cannot be closed";
     EXPECT_TRUE(s.window.click("취소"));
     EXPECT_TRUE(s.state.new_folder_side);
-    s.state.pending->server_started = true;
+    s.state.pending->progress.server_started = true;
     s.window.frames();
     EXPECT_TRUE(s.window.has("서버에서 처리 중…"));
     finish_sftp_remote_operation(s.state);

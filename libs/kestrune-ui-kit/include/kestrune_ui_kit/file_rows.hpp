@@ -15,7 +15,7 @@ namespace kestrune_ui_kit {
 struct FileEntryRow {
     std::string name{};       // the row's label
     std::string path{};       // the row's key
-    std::string sort_name{};  // name lower-cased
+    std::string sort_name{};  // name in full Unicode lower case
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // seconds since the epoch; 0 when unknown
     bool is_dir = false;
@@ -57,7 +57,8 @@ ListModel<FileEntryRow>::Comparator file_comparator(FileSortKey key, bool ascend
 
 // Size text: bytes under 1 KiB, else one truncated decimal of KiB, MiB or GiB.
 std::string format_byte_size(std::uint64_t bytes);
-// "폴더" for a directory, a 1-9 character extension, else "파일".
+// "폴더" for a directory, an extension of 1 to 8 bytes lower-cased, else
+// "파일".
 std::string sftp_entry_kind_label(bool is_dir, std::string_view name);
 // The text of a cell; the modified time in local time as "%Y-%m-%d %H:%M".
 std::string file_cell_text(const FileEntryRow& row, std::size_t column);

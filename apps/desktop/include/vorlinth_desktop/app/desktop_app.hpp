@@ -34,6 +34,7 @@
 #include "vorlinth_desktop/hosts/host_exchange.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
 #include "vorlinth_desktop/sftp/sftp_file_dialogs.hpp"
+#include "vorlinth_desktop/sftp/sftp_state.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/sessions/session_view_state.hpp"
@@ -198,8 +199,8 @@ public:
     std::optional<dialogs::LogViewerState> log_viewer;
     // The known_hosts import dialog while it is open.
     std::optional<KnownHostsImportState> known_hosts_import;
-    // The SFTP screen's file dialogs and what they need of the screen.
-    SftpFileDialogsState sftp_dialogs;
+    // The SFTP screen: panes, session, dialogs and transfers.
+    SftpState sftp;
     // The host import and export dialog.
     HostExchangeState host_exchange;
     // The new-credential and edit-credential dialogs.
@@ -232,6 +233,8 @@ public:
     // Status line.
     std::optional<std::string> status_message;
     bool status_is_error = false;
+    // What is under way (the SFTP connection), shown beside the status.
+    std::optional<std::string> busy_text;
     // Frame intake, shortcuts and the end of the frame.
     FrameIntakeState intake;
     std::optional<float> applied_zoom;

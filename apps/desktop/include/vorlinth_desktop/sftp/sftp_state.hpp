@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_desktop/sftp/local_listing_loader.hpp"
+#include "vorlinth_desktop/sftp/sftp_file_list.hpp"
+#include "vorlinth_desktop/shell/shell_utilities.hpp"
+#include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_sessions/sftp_browser_link.hpp"
+#include "vorlinth_sftp/transfer_types.hpp"
+
+// The SFTP screen's part of the app: both panes, the session with the
+// worker and what the screen keeps between frames.
+namespace vorlinth_desktop {
+
+enum class SftpPane : std::uint8_t { Local = 0, Remote = 1 };
+
+// What a dialog asks of the SFTP worker.
+struct SftpMoveRequest {
+    enum class Kind : std::uint8_t { CreateFolder, Rename, Delete };
+    Kind kind = Kind::CreateFolder;
+    std::string path{};
+    std::string new_path{};  // Rename only
+    friend bool operator==(const SftpMoveRequest&, const SftpMoveRequest&) = default;
+};
+
+// An item a dialog works on: for rename `name` is the new name being typed,
+// for delete the item's name.
+struct SftpItemRequest {
+    std::string path{};
+    bool remote = false;
+    std::string name{};
+};
+
+// The last remote change handed to the worker: its progress for the
+// dialog, and what to select in its folder once it succeeded.
+struct PendingRemoteAction {
+    forms::PendingFileAction progress{};
+    vorlinth_domain::Uuid id{};
+    std::string folder{};
+    std::optional<vorlinth_domain::Uuid> host_id{};
+    std::optional<std::string> select_after{};
+};
+
+// An item to select once the listing of its folder on that host arrives.
+struct PendingReveal {
+    std::string folder{};
+    vorlinth_domain::Uuid host_id{};
+    std::optional<std::string> item_key{};
+};
+
+// One pane's folder, its path field, history, filter and sort.
+struct SftpPaneState {
+    SftpFileList list{};
+    std::string path_text{};
+    NavHistory history{};
+    std::string filter_text{};
+    SftpSortColumn sort = SftpSortColumn::Name;
+    bool ascending = true;
+};
+
+struct SftpState {
+    SftpState();
+
+    std::array<SftpPaneState, 2> panes{};
+    SftpPaneState& pane(SftpPane p) { return panes[static_cast<std::size_t>(p)]; }
+    const SftpPaneState& pane(SftpPane p) const { return panes[static_cast<std::size_t>(p)]; }
+    SftpFileList& local_list() { return panes[0].list; }
+    SftpFileList& remote_list() { return panes[1].list; }
+    // Local: the process's current folder at start. Remote: "." until the
+    // first listing names the session's folder.
+    std::filesystem::path local_folder{};
+    std::string remote_folder = ".";
+
+    SftpPane active_pane = SftpPane::Local;
+    bool show_hidden = false;
+    std::string host_search{};
+    std::optional<vorlinth_domain::Uuid> group_filter{};
+
+    // The dialogs: new folder (the pane it is for), rename and delete.
+    std::optional<SftpPane> new_folder_side{};
+    std::string new_folder_name{};
+    std::optional<SftpItemRequest> rename{};
+    std::optional<SftpItemRequest> remove{};
+    std::optional<PendingRemoteAction> pending{};
+    std::optional<PendingReveal> pending_reveal{};
+    bool reveal_applied = false;
+    // The toast of the current operation and those kept per local path.
+    std::optional<std::uint64_t> operation_toast{};
+    std::map<std::string, std::uint64_t> path_toasts{};
+
+    // The local listing and what should be selected in its next result.
+    LocalListingLoader local_loader{};
+    std::optional<std::string> select_after_local_listing{};
+
+    // The worker: its handle and events, the host it serves.
+    vorlinth_sessions::SftpBrowserLink link{};
+    std::optional<vorlinth_sessions::sftp_events::PasswordRequest> credential_prompt{};
+    vorlinth_sftp::ConflictPolicy conflict = vorlinth_sftp::ConflictPolicy::Overwrite;
+    std::optional<vorlinth_sftp::TransferState> current_transfer{};
+    std::uint64_t unfinished_jobs = 0;
+    std::uint8_t remote_flag = 0;
+    bool columns_changed = false;
+
+    // Where remote changes go in place of the worker (tests); unset, they
+    // go to the session.
+    std::function<void(SftpMoveRequest)> send{};
+
+    bool has_session() const { return link.handle.has_value(); }
+    const std::optional<vorlinth_domain::Uuid>& connected_host() const { return link.host_id; }
+    // The loader's refresh flag: set, the local folder is read again.
+    bool& local_reload() { return local_loader.refresh_needed; }
+};
+
+// Whether one of the three dialogs is open.
+inline bool sftp_dialog_open(const SftpState& state) {
+    return state.new_folder_side || state.rename || state.remove;
+}
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,252 @@
+// The worker's events as the screen takes them in, fed through the
+// worker's own queue and session handle: listings of their generation,
+// reveals after a change, transfer results, prompts and the connection's end.
+#include "vorlinth_desktop/sftp/sftp_events.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vorlinth_sessions/queue.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+namespace ev = vorlinth_sessions::sftp_events;
+using vorlinth_domain::Uuid;
+
+// A state with a session whose worker ends and event sender the test holds.
+struct EventScene {
+    SftpState state;
+    std::optional<vorlinth_sessions::SftpWorkerEnds> worker;
+    std::optional<vorlinth_sessions::SftpEventSender> events;
+    std::optional<std::string> busy;
+    std::optional<std::string> status;
+    bool status_error = false;
+    std::vector<vorlinth_triggers::TransferNotice> outcomes;
+    std::optional<dialogs::QuickPreview> preview;
+    Uuid host = Uuid::new_v4();
+
+    EventScene() {
+        auto [handle, ends] = vorlinth_sessions::make_sftp_session();
+        state.link.handle.emplace(std::move(handle));
+        worker.emplace(std::move(ends));
+        auto [sender, receiver] = vorlinth_sessions::unbounded_queue<vorlinth_sessions::SftpEvent>();
+        state.link.events.emplace(std::move(receiver));
+        events.emplace(std::move(sender));
+        state.link.host_id = host;
+    }
+    template <class... Events>
+    std::size_t apply(Events... sent) {
+        const bool all_sent = (events->try_send(vorlinth_sessions::SftpEvent(std::move(sent))) && ... && true);
+        EXPECT_TRUE(all_sent);
+        return apply_sftp_events(state, {busy, status, status_error, outcomes, preview});
+    }
+    std::uint64_t seq() const { return state.link.handle->browse.current().seq; }
+    std::uint64_t list(std::string path) {
+        EXPECT_TRUE(vorlinth_sessions::send_sftp_request(*state.link.handle,
+                                                         vorlinth_sessions::sftp_requests::List{std::move(path)}));
+        return seq();
+    }
+    static vorlinth_sftp::RemoteEntry entry(std::string folder, std::string name) {
+        return {.name = name, .path = folder + "/" + name, .attributes = {}, .hidden = false,
+                .kind = vorlinth_sftp::RemoteEntryKind::File};
+    }
+    void pend(Uuid id, std::string folder, std::optional<std::string> select_after) {
+        state.pending = PendingRemoteAction{.progress = {.in_flight = true},
+                                            .id = id,
+                                            .folder = std::move(folder),
+                                            .host_id = host,
+                                            .select_after = std::move(select_after)};
+    }
+};
+
+TEST(SftpEvents, ConnectingThenConnected) {
+    EventScene s;
+    EXPECT_EQ(s.apply(ev::Connecting{}), 0u);
+    EXPECT_EQ(s.busy, "SFTP 연결 중…");
+    s.apply(ev::Connected{});
+    EXPECT_FALSE(s.busy);
+    EXPECT_EQ(s.status, "SFTP 연결됨");
+    EXPECT_FALSE(s.status_error);
+}
+
+TEST(SftpEvents, OnlyTheLatestListingRequestIsShown) {
+    EventScene s;
+    const auto old_seq = s.list("/old");
+    const auto new_seq = s.list("/new");
+    s.busy = "busy";
+    s.apply(ev::Listing{"/old", {EventScene::entry("/old", "a")}, old_seq});
+    EXPECT_EQ(s.state.remote_folder, ".");
+    EXPECT_TRUE(s.state.remote_list().model.items.empty());
+    EXPECT_EQ(s.busy, "busy");
+    s.apply(ev::ListingFailed{"old failure", old_seq});
+    EXPECT_FALSE(s.status);
+
+    s.apply(ev::Listing{"/new", {EventScene::entry("/new", "b")}, new_seq});
+    EXPECT_EQ(s.state.remote_folder, "/new");
+    EXPECT_EQ(s.state.pane(SftpPane::Remote).path_text, "/new");
+    EXPECT_EQ(s.state.remote_list().listing_path, "/new");
+    ASSERT_EQ(s.state.remote_list().model.items.size(), 1u);
+    EXPECT_FALSE(s.busy);
+
+    s.busy = "busy";
+    s.apply(ev::ListingFailed{"권한이 없습니다", new_seq});
+    EXPECT_FALSE(s.busy);
+    EXPECT_EQ(s.status, "권한이 없습니다");
+    EXPECT_TRUE(s.status_error);
+}
+
+TEST(SftpEvents, AFinishedRenameSelectsTheNewNameInItsFolderOnly) {
+    EventScene s;
+    const Uuid id = Uuid::new_v4();
+    s.pend(id, "/d", "/d/new.txt");
+    s.state.rename = SftpItemRequest{.path = "/d/old.txt", .remote = true, .name = "new.txt"};
+    s.apply(ev::MutationStarted{Uuid::new_v4()});
+    EXPECT_FALSE(s.state.pending->progress.server_started) << "another action's id";
+    s.apply(ev::MutationStarted{id});
+    EXPECT_TRUE(s.state.pending->progress.server_started);
+    const auto seq_before = s.seq();
+    s.apply(ev::MutationFinished{false, "이름을 바꿨습니다", id});
+    EXPECT_FALSE(s.state.pending);
+    EXPECT_FALSE(s.state.rename) << "the dialog closes";
+    EXPECT_EQ(s.status, "이름을 바꿨습니다");
+    EXPECT_EQ(s.seq(), seq_before + 1) << "the folder is listed again";
+    ASSERT_TRUE(s.state.pending_reveal);
+
+    s.apply(ev::Listing{"/d", {EventScene::entry("/d", "a.txt"), EventScene::entry("/d", "new.txt")}, s.seq()});
+    EXPECT_TRUE(s.state.reveal_applied);
+    EXPECT_EQ(s.state.remote_list().model.selected, (std::unordered_set<std::string>{"/d/new.txt"}));
+    EXPECT_FALSE(s.state.pending_reveal);
+
+    // Another folder's listing drops the reveal without selecting.
+    EventScene t;
+    t.pend(id, "/d", "/d/new.txt");
+    t.apply(ev::MutationFinished{false, "done", id});
+    t.apply(ev::Listing{"/e", {EventScene::entry("/e", "new.txt")}, t.seq()});
+    EXPECT_FALSE(t.state.reveal_applied);
+    EXPECT_FALSE(t.state.pending_reveal);
+    EXPECT_TRUE(t.state.remote_list().model.selected.empty());
+}
+
+TEST(SftpEvents, AFailedActionKeepsItsMessageAndAnotherIdIsDropped) {
+    EventScene s;
+    const Uuid id = Uuid::new_v4();
+    s.pend(id, "/d", std::nullopt);
+    EXPECT_EQ(s.apply(ev::MutationFinished{true, "other", Uuid::new_v4()}), 0u);
+    EXPECT_TRUE(s.state.pending->progress.in_flight);
+    EXPECT_EQ(s.apply(ev::MutationFinished{true, "거부됨", id}), 1u);
+    ASSERT_TRUE(s.state.pending);
+    EXPECT_FALSE(s.state.pending->progress.in_flight);
+    EXPECT_EQ(s.state.pending->progress.worker_status, "거부됨");
+}
+
+TEST(SftpEvents, TransferResultsAskForListingsAndFeedTheTriggers) {
+    EventScene s;
+    s.state.unfinished_jobs = 2;
+    const auto seq = s.seq();
+    EXPECT_EQ(s.apply(ev::TransferSucceeded{"올렸습니다"}), 0u);
+    EXPECT_TRUE(s.state.local_reload());
+    EXPECT_EQ(s.seq(), seq + 1);
+    EXPECT_EQ(s.state.unfinished_jobs, 1u);
+    EXPECT_EQ(s.status, "올렸습니다");
+    EXPECT_EQ(s.apply(ev::TransferFailed{"실패"}, ev::Failed{"취소됨"}, ev::Failed{"또"}), 3u);
+    EXPECT_EQ(s.state.unfinished_jobs, 0u) << "never below 0";
+    EXPECT_TRUE(s.status_error);
+    ASSERT_EQ(s.outcomes.size(), 2u) << "a cancelled transfer is no outcome";
+    EXPECT_TRUE(s.outcomes[0].done);
+    EXPECT_EQ(s.outcomes[0].host_id, s.host);
+    EXPECT_FALSE(s.outcomes[1].done);
+
+    for (int i = 0; i < 60; ++i)
+        s.apply(ev::TransferSucceeded{"n"});
+    EXPECT_EQ(s.outcomes.size(), kSftpTransferOutcomeLimit);
+    s.outcomes.clear();
+    s.state.link.host_id.reset();
+    s.apply(ev::TransferSucceeded{"n"});
+    EXPECT_TRUE(s.outcomes.empty()) << "nothing is kept without a host";
+}
+
+TEST(SftpEvents, TheQueueClosingInterruptsTheActionInFlight) {
+    EventScene s;
+    s.pend(Uuid::new_v4(), "/d", std::nullopt);
+    s.events.reset();
+    s.apply();
+    ASSERT_TRUE(s.state.pending);
+    EXPECT_FALSE(s.state.pending->progress.in_flight);
+    EXPECT_EQ(s.state.pending->progress.worker_status,
+              "연결이 끊겼습니다. 서버 반영 여부를 확인한 뒤 다시 시도하세요.");
+}
+
+TEST(SftpEvents, ASecondPasswordRequestClosesTheFirstsReply) {
+    EventScene s;
+    auto [first_reply, first] = vorlinth_sessions::oneshot<std::optional<vorlinth_ssh::SecretString>>();
+    auto [second_reply, second] = vorlinth_sessions::oneshot<std::optional<vorlinth_ssh::SecretString>>();
+    s.apply(ev::PasswordRequest{.target = "u@h:22", .prompt = {}, .host_id = s.host, .reply = std::move(first_reply)});
+    EXPECT_EQ(first.try_receive().error(), vorlinth_sessions::ReplyMissing::NotYet);
+    s.apply(ev::PasswordRequest{.target = "u@h:22", .prompt = {}, .host_id = s.host, .reply = std::move(second_reply)});
+    EXPECT_EQ(first.try_receive().error(), vorlinth_sessions::ReplyMissing::SenderDropped);
+    EXPECT_EQ(second.try_receive().error(), vorlinth_sessions::ReplyMissing::NotYet);
+    ASSERT_TRUE(s.state.credential_prompt);
+}
+
+TEST(SftpEvents, ConnectionLossInItsOrder) {
+    EventScene s;
+    const auto seq = s.list("/d");
+    s.apply(ev::Listing{"/d", {EventScene::entry("/d", "a")}, seq});
+    s.state.remote_list().select_key("/d/a");
+    auto [reply, prompt] = vorlinth_sessions::oneshot<std::optional<vorlinth_ssh::SecretString>>();
+    s.apply(ev::PasswordRequest{.target = "t", .prompt = {}, .host_id = s.host, .reply = std::move(reply)});
+    s.pend(Uuid::new_v4(), "/d", std::nullopt);
+    s.state.pending_reveal = PendingReveal{.folder = "/d", .host_id = s.host, .item_key = {}};
+    s.state.unfinished_jobs = 4;
+    s.state.remote_flag = 1;
+    s.status = "kept";
+    s.busy = "busy";
+    const auto token = s.state.link.handle->cancel;
+    const auto generation = s.state.remote_list().generation;
+
+    s.apply(ev::Closed{});
+    EXPECT_TRUE(token.is_cancelled());
+    EXPECT_FALSE(s.state.has_session());
+    EXPECT_FALSE(s.state.credential_prompt);
+    EXPECT_EQ(prompt.try_receive().error(), vorlinth_sessions::ReplyMissing::SenderDropped);
+    EXPECT_FALSE(s.state.link.events);
+    EXPECT_FALSE(s.events->try_send(ev::Connected{})) << "the receiver went";
+    EXPECT_EQ(s.state.pending->progress.worker_status,
+              "연결이 끊겼습니다. 서버 반영 여부를 확인한 뒤 다시 시도하세요.");
+    EXPECT_FALSE(s.state.pending_reveal);
+    EXPECT_TRUE(s.state.remote_list().model.items.empty());
+    EXPECT_TRUE(s.state.remote_list().model.selected.empty());
+    EXPECT_FALSE(s.state.remote_list().listing_path);
+    EXPECT_EQ(s.state.remote_list().generation, generation + 1);
+    EXPECT_EQ(s.state.unfinished_jobs, 0u);
+    EXPECT_EQ(s.state.remote_flag, 0);
+    EXPECT_FALSE(s.state.connected_host());
+    EXPECT_FALSE(s.busy);
+    EXPECT_EQ(s.status, "kept");
+    EXPECT_EQ(s.state.remote_folder, "/d");
+}
+
+TEST(SftpEvents, PreviewTextsAndTheRenameShortcut) {
+    EXPECT_EQ(remote_preview_text(""), "");
+    EXPECT_EQ(remote_preview_text(std::string_view("\0", 1)), "이진 파일 · 미리 보기 1 바이트");
+    EXPECT_EQ(remote_preview_text("ok\xff"), "ok\xEF\xBF\xBD");
+    EventScene s;
+    s.apply(ev::Preview{"/d/empty", "", false});
+    ASSERT_TRUE(s.preview);
+    EXPECT_EQ(s.preview->text, "");
+    EXPECT_FALSE(s.preview->binary);
+
+    start_rename_from_selection(s.state, SftpPane::Remote);
+    EXPECT_FALSE(s.state.rename) << "nothing selected";
+    const auto seq = s.list("/d");
+    s.apply(ev::Listing{"/d", {EventScene::entry("/d", "a.txt")}, seq});
+    s.state.remote_list().select_key("/d/a.txt");
+    start_rename_from_selection(s.state, SftpPane::Remote);
+    ASSERT_TRUE(s.state.rename);
+    EXPECT_EQ(s.state.rename->path, "/d/a.txt");
+    EXPECT_EQ(s.state.rename->name, "a.txt");
+    EXPECT_TRUE(s.state.rename->remote);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
