@@ -34,6 +34,11 @@ std::shared_ptr<vorlinth_secrets::OsAccountVerifier> pam_verifier_through_lock_s
         });
 }
 
+bool store_unreachable(const vorlinth_secrets::AppLockError& error) {
+    const auto* store = error.source();
+    return store != nullptr && store->kind() == vorlinth_secrets::SecretStoreError::Kind::Unavailable;
+}
+
 void apply_app_lock_response(DesktopApp& app, AppLockResponse response, double now) {
     AppLockController& lock = app.app_lock;
     std::visit(
@@ -220,9 +225,22 @@ void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
         apply_app_lock_response(app, std::move(**result), ui.time());
         return;
     }
-    // A failure never changes whether the app is locked.
+    const std::string text = vorlinth_i18n::user_error_text(vorlinth_domain::ErrorView(result->error()));
     wipe_lock_inputs(lock);
-    lock.error_text = vorlinth_i18n::user_error_text(vorlinth_domain::ErrorView(result->error()));
+    if (!lock.loaded && store_unreachable(result->error())) {
+        // No credential store on this session at all: no lock can be read,
+        // set up, checked or reset here, so staying locked would shut the
+        // user out for good. The app opens as without a lock, as the login
+        // secrets read such a store as empty; setting a lock up reports the
+        // store's error then.
+        lock.loaded = true;
+        lock.state = vorlinth_secrets::AppLockState{};
+        app.locked = false;
+        lock.last_activity = ui.time();
+        return;
+    }
+    // Any other failure never changes whether the app is locked.
+    lock.error_text = text;
     lock.focus_password = true;
 }
 

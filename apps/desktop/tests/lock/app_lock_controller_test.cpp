@@ -106,6 +106,48 @@ TEST(AppLockController, WithoutADataStoreTheAppOpensAndLockNowAsksForASetUp) {
     EXPECT_EQ(*c.w.app->status_message, "앱 잠금을 먼저 설정하세요");
 }
 
+// A credential store that fails every call as the test says.
+class FailingLockStore final : public vorlinth_secrets::SecretStore {
+public:
+    vorlinth_secrets::SecretStoreError error;
+    explicit FailingLockStore(vorlinth_secrets::SecretStoreError e) : error(std::move(e)) {}
+    std::expected<void, vorlinth_secrets::SecretStoreError> write_secret(std::string_view, std::string_view) override {
+        return std::unexpected(error);
+    }
+    std::expected<std::optional<vorlinth_secrets::SecretBuffer>, vorlinth_secrets::SecretStoreError> read_secret(
+        std::string_view) override {
+        return std::unexpected(error);
+    }
+    std::expected<void, vorlinth_secrets::SecretStoreError> delete_secret(std::string_view) override {
+        return std::unexpected(error);
+    }
+};
+
+TEST(AppLockController, AStoreThatFailsKeepsTheAppLockedButNoStoreAtAllOpensIt) {
+    struct Case {
+        vorlinth_secrets::SecretStoreError error;
+        bool stays_locked;
+    };
+    for (const auto& c : {Case{vorlinth_secrets::SecretStoreError::keyring("the keyring stays locked"), true},
+                          Case{vorlinth_secrets::SecretStoreError::unavailable("no Secret Service"), false}}) {
+        SCOPED_TRACE(c.error.debug());
+        ControllerWindow w;
+        start_app_lock(*w.w.app, std::make_shared<FailingLockStore>(c.error), std::string(kControllerAccount));
+        w.run_and_frame();
+        EXPECT_EQ(w.w.app->locked, c.stays_locked);
+        const std::string text = vorlinth_i18n::user_error_text(
+            vorlinth_domain::ErrorView(vorlinth_secrets::AppLockError(c.error)));
+        if (c.stays_locked) {
+            EXPECT_EQ(w.lock().error_text, text);
+            EXPECT_FALSE(w.lock().loaded) << "the next Loaded still decides";
+        } else {
+            EXPECT_FALSE(w.lock().error_text);
+            EXPECT_TRUE(w.lock().loaded);
+            EXPECT_FALSE(w.lock().state.configured);
+        }
+    }
+}
+
 TEST(AppLockController, ARefusedJobAndAVanishedWorkerBothLeaveTheAppLockedWithAText) {
     {
         ControllerWindow c;
