@@ -82,6 +82,13 @@ std::expected<std::optional<AppLockRecord>, AppLockError> read_app_lock_record(S
     return std::optional<AppLockRecord>(std::move(*record));
 }
 
+std::expected<AppLockState, AppLockError> load_app_lock_state(SecretStore& store, std::string_view account) {
+    auto record = read_app_lock_record(store, account);
+    if (!record) return std::unexpected(record.error());
+    if (!record->has_value()) return AppLockState{};
+    return AppLockState{(*record)->idle_timeout_seconds, true, (*record)->lock_on_start};
+}
+
 std::expected<bool, AppLockError> check_app_lock_password(SecretStore& store, std::string_view account,
                                                           std::string_view password) {
     auto record = read_app_lock_record(store, account);
@@ -108,7 +115,7 @@ std::expected<AppLockRecord, AppLockError> new_app_lock_record(std::string_view 
     return record;
 }
 
-std::expected<AppLockSettings, AppLockError> set_app_lock_password(SecretStore& store, std::string_view account,
+std::expected<AppLockState, AppLockError> set_app_lock_password(SecretStore& store, std::string_view account,
                                                                    std::optional<std::string_view> current_password,
                                                                    std::string_view new_password, bool lock_on_start,
                                                                    std::uint64_t idle_timeout_seconds) {
@@ -126,7 +133,7 @@ std::expected<AppLockSettings, AppLockError> set_app_lock_password(SecretStore& 
     SecretBuffer text = record->to_json();
     if (auto written = store.write_secret(account, text.view()); !written)
         return std::unexpected(AppLockError(written.error()));
-    return AppLockSettings{true, lock_on_start, idle_timeout_seconds};
+    return AppLockState{idle_timeout_seconds, true, lock_on_start};
 }
 
 std::expected<void, AppLockError> disable_app_lock(SecretStore& store, std::string_view account,

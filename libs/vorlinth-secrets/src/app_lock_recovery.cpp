@@ -9,7 +9,7 @@ constexpr std::string_view kAppLockAccountPrefix = "app-lock/";
 
 }  // namespace
 
-std::expected<AppLockSettings, AppLockError> reset_app_lock_password(SecretStore& store, std::string_view account,
+std::expected<AppLockState, AppLockError> reset_app_lock_password(SecretStore& store, std::string_view account,
                                                                      std::string_view new_password,
                                                                      OsAccountVerifier& verifier) {
     if (auto valid = validate_app_lock_password(new_password); !valid) return std::unexpected(valid.error());
@@ -47,7 +47,7 @@ std::expected<AppLockSettings, AppLockError> reset_app_lock_password(SecretStore
     SecretBuffer text = replacement.to_json();
     if (auto written = store.write_secret(account, text.view()); !written)
         return std::unexpected(AppLockError(written.error()));
-    return AppLockSettings{true, lock_on_start, idle_timeout};
+    return AppLockState{idle_timeout, true, lock_on_start};
 }
 
 }  // namespace vorlinth_secrets

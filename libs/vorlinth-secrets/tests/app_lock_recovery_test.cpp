@@ -47,7 +47,7 @@ TEST(AppLockReset, NewPasswordKeepsTheOptions) {
 
     auto settings = reset_app_lock_password(store, kAccount, "brand new password", verifier);
     ASSERT_TRUE(settings) << settings.error().message();
-    EXPECT_EQ(*settings, (AppLockSettings{true, true, 900}));
+    EXPECT_EQ(*settings, (AppLockState{900, true, true}));
     EXPECT_EQ(verifier.calls, 1);
     const auto after = AppLockRecord::parse(store.entries.at(std::string(kAccount)));
     ASSERT_TRUE(before && after);
@@ -129,7 +129,7 @@ TEST(AppLockReset, DamagedRecordIsReplacedOnlyAfterAGoodCheck) {
         auto settings = reset_app_lock_password(store, kAccount, "brand new password", passing);
         ASSERT_TRUE(settings) << settings.error().message();
         // The lock stays on: locked on start, no idle lock.
-        EXPECT_EQ(*settings, (AppLockSettings{true, true, 0}));
+        EXPECT_EQ(*settings, (AppLockState{0, true, true}));
         EXPECT_EQ(check_app_lock_password(store, kAccount, "brand new password"), true);
     }
 }
@@ -207,7 +207,7 @@ TEST(PamAccountCheck, ResetThroughPamKeepsOrLeavesTheRecord) {
     PamAccountVerifier right(answer(kAccountPassword));
     auto settings = reset_app_lock_password(store, kAccount, "brand new password", right);
     ASSERT_TRUE(settings) << settings.error().message();
-    EXPECT_EQ(*settings, (AppLockSettings{true, true, 300}));
+    EXPECT_EQ(*settings, (AppLockState{300, true, true}));
     EXPECT_EQ(check_app_lock_password(store, kAccount, "brand new password"), true);
 }
 

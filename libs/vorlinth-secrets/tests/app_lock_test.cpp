@@ -93,7 +93,7 @@ TEST(AppLockRecord, IsStoredAsCompactJsonInFixedKeyOrder) {
     MemorySecretStore store;
     auto settings = set_app_lock_password(store, kAccount, std::nullopt, "correct horse", true, 300);
     ASSERT_TRUE(settings) << settings.error().message();
-    EXPECT_EQ(*settings, (AppLockSettings{true, true, 300}));
+    EXPECT_EQ(*settings, (AppLockState{300, true, true}));
 
     const std::string& text = store.entries.at(std::string(kAccount));
     // {"version":1,"algorithm":"argon2id-v19","salt":"<24>","verifier":"<44>","lockOnStart":true,...}
@@ -151,7 +151,7 @@ TEST(AppLock, SetCheckChangeAndDisable) {
 
     auto changed = set_app_lock_password(store, kAccount, "first password", "second password", true, 900);
     ASSERT_TRUE(changed);
-    EXPECT_EQ(*changed, (AppLockSettings{true, true, 900}));
+    EXPECT_EQ(*changed, (AppLockState{900, true, true}));
     EXPECT_EQ(check_app_lock_password(store, kAccount, "first password"), false);
     auto record = read_app_lock_record(store, kAccount);
     ASSERT_TRUE(record && *record);

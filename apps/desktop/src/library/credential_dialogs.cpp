@@ -232,11 +232,6 @@ void click_save_edit(DesktopApp& app) {
 
 }  // namespace
 
-HelloKeyResult windows_hello_key_job(const std::string&) {
-    return std::unexpected(vorlinth_i18n::translate_current(
-        "이 PC 에서는 Windows Hello 를 쓸 수 없습니다(Windows 설정 › 로그인 옵션에서 PIN 등을 설정하세요)"));
-}
-
 std::expected<Identity, std::string> create_identity_with_secret(
     const VaultService& vault, vorlinth_secrets::SecretStore& store,
     const std::function<vorlinth_vault_service::VaultResult<Identity>()>& create,

@@ -11,9 +11,12 @@
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/os_session_lock.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
-#include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/lock/app_lock_screen.hpp"
+#include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
@@ -22,58 +25,65 @@
 namespace vorlinth_desktop {
 namespace {
 
-AppLockJobResult load_lock_record(const std::shared_ptr<vorlinth_secrets::SecretStore>& store,
-                                  const std::string& account) {
-    auto record = vorlinth_secrets::read_app_lock_record(*store, account);
-    if (!record) return record.error().message();
-    if (!*record) return AppLockLoaded{};
-    return AppLockLoaded{
-        .enabled = true, .lock_on_start = (*record)->lock_on_start, .idle_seconds = (*record)->idle_timeout_seconds};
+using AppLockResponse = vorlinth_secrets::AppLockResponse;
+
+std::shared_ptr<vorlinth_secrets::OsAccountVerifier> pam_verifier_through_lock_screen(
+    std::shared_ptr<AccountPromptBridge> bridge, std::function<void()> wake) {
+    return std::make_shared<vorlinth_secrets::PamAccountVerifier>(
+        [bridge = std::move(bridge), wake = std::move(wake)] {
+            return bridge->ask(vorlinth_secrets::kAccountCheckDeadline, wake);
+        });
 }
 
-void take_loaded_record(DesktopApp& app, const AppLockLoaded& loaded, double now) {
-    AppLockState& lock = app.app_lock;
-    const bool first = !lock.armed;
-    lock.configured = loaded.enabled;
-    lock.lock_on_start = loaded.lock_on_start;
-    lock.idle_seconds = loaded.idle_seconds;
-    lock.armed = true;
-    if (!first) return;
-    lock.last_input_at = now;
-    if (loaded.enabled && loaded.lock_on_start) {
-        engage_app_lock(app);
-        lock.sync_after_unlock = true;
-    }
+bool store_unreachable(const vorlinth_secrets::AppLockError& error) {
+    const auto* store = error.source();
+    return store != nullptr && store->kind() == vorlinth_secrets::SecretStoreError::Kind::Unavailable;
 }
 
-void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
-    AppLockState& lock = app.app_lock;
-    if (!lock.job) return;
-    if (lock.job->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        ui.request_repaint_after(kAppLockJobRepaintSeconds);
-        return;
-    }
-    AppLockJobResult result = lock.job->get();
-    lock.job.reset();
-    if (const auto* loaded = std::get_if<AppLockLoaded>(&result)) {
-        take_loaded_record(app, *loaded, ui.time());
-    } else if (const auto* verdict = std::get_if<AppLockVerdict>(&result)) {
-        ui_toolkit::wipe_string(lock.password_input);
-        if (verdict->unlocked) {
-            app.locked = false;
-            lock.message.reset();
-            lock.last_input_at = ui.time();
-        } else {
-            lock.message = vorlinth_i18n::translate_current("앱 잠금 비밀번호가 틀렸습니다");
-            lock.focus_password = true;
-        }
-    } else {
-        lock.message = std::get<std::string>(std::move(result));
-    }
+void apply_app_lock_response(DesktopApp& app, AppLockResponse response, double now) {
+    AppLockController& lock = app.app_lock;
+    std::visit(
+        [&](auto& result) {
+            using T = std::decay_t<decltype(result)>;
+            if constexpr (std::is_same_v<T, AppLockResponse::Loaded>) {
+                if (!lock.loaded) {
+                    app.locked = result.state.configured && result.state.lock_on_start;
+                    lock.last_activity = now;
+                    lock.prompt_shown_at = now;
+                }
+                lock.loaded = true;
+                lock.state = result.state;
+                lock.idle_timeout_edit = result.state.idle_timeout_seconds;
+                lock.lock_on_start_edit = result.state.lock_on_start;
+            } else if constexpr (std::is_same_v<T, AppLockResponse::Unlocked>) {
+                app.locked = false;
+                lock.last_activity = now;
+            } else if constexpr (std::is_same_v<T, AppLockResponse::PasswordReset>) {
+                // The user unlocks next with the new password.
+                lock.state = result.state;
+                lock.reset_form_open = false;
+            } else if constexpr (std::is_same_v<T, AppLockResponse::Saved>) {
+                lock.state = result.state;
+                lock.loaded = true;
+                lock.idle_timeout_edit = result.state.idle_timeout_seconds;
+                lock.lock_on_start_edit = result.state.lock_on_start;
+                if (!app.locked) lock.last_activity = now;
+            } else {
+                // That request proved the password, so it opens even a lock
+                // that engaged while it ran; the working copies stay.
+                lock.state = vorlinth_secrets::AppLockState{};
+                app.locked = false;
+            }
+        },
+        response.kind);
+    lock.error_text.reset();
+    wipe_lock_inputs(lock);
+    lock.focus_password = app.locked;
 }
 
-// The desktop session's lock, asked for off the GUI thread; one at a time.
-void start_os_session_lock(AppLockState& lock) {
+// The desktop session's lock, asked for off the GUI thread (the bus may
+// block); one at a time.
+void start_os_session_lock(AppLockController& lock) {
     if (lock.os_lock_job) return;
     auto locker = lock.lock_os_session ? lock.lock_os_session
                                        : [] { return vorlinth_app_widgets::lock_os_session(); };
@@ -82,7 +92,7 @@ void start_os_session_lock(AppLockState& lock) {
 
 // A failed desktop lock is only told: the app stays locked either way.
 void poll_os_session_lock(DesktopApp& app, ui_toolkit::Ui& ui) {
-    AppLockState& lock = app.app_lock;
+    AppLockController& lock = app.app_lock;
     if (!lock.os_lock_job) return;
     if (lock.os_lock_job->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         ui.request_repaint_after(kAppLockJobRepaintSeconds);
@@ -91,31 +101,23 @@ void poll_os_session_lock(DesktopApp& app, ui_toolkit::Ui& ui) {
     auto failure = lock.os_lock_job->get();
     lock.os_lock_job.reset();
     if (failure)
-        app.set_status(
-            fmt::format(fmt::runtime(vorlinth_i18n::translate_current("운영체제 화면을 잠그지 못했습니다: {0}")),
-                        *failure),
-            true);
+        app.set_status(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                                    "운영체제 화면을 잠그지 못했습니다: {0}", *failure),
+                       true);
 }
 
-// The request of the palette entry and the lock hot key: a lock the user
-// makes, which alone also locks the desktop session when asked to.
-void lock_now(DesktopApp& app) {
-    if (app.app_lock.configured) {
-        engage_app_lock(app);
-        if (app.session_registry.terminal.lock_os_screen) start_os_session_lock(app.app_lock);
-    } else {
-        app.set_status(vorlinth_i18n::translate_current("앱 잠금을 먼저 설정하세요"), true);
-    }
-}
-
+// The idle test comes before the input is counted, so input in the very
+// frame the time-out is reached does not keep the app open. Elapsed whole
+// seconds greater than the time-out minus one, unsigned: 0 never fires.
 void run_idle_lock(DesktopApp& app, ui_toolkit::Ui& ui) {
-    AppLockState& lock = app.app_lock;
-    const double idle = ui.time() - lock.last_input_at;
-    if (!app.locked && lock.armed && lock.configured && lock.idle_seconds > 0 &&
-        std::floor(idle) >= static_cast<double>(lock.idle_seconds)) {
+    AppLockController& lock = app.app_lock;
+    const double idle = std::max(0.0, ui.time() - lock.last_activity);
+    const auto elapsed = static_cast<std::uint64_t>(std::floor(idle));
+    if (!app.locked && lock.loaded && lock.state.configured &&
+        elapsed > lock.state.idle_timeout_seconds - std::uint64_t{1}) {
         engage_app_lock(app);
     }
-    if (!app.locked && !ui.input().events().empty()) lock.last_input_at = ui.time();
+    if (!app.locked && !ui.input().events().empty()) lock.last_activity = ui.time();
 }
 
 // Ends every connection, stores the logs, and stops the serial console and
@@ -159,20 +161,110 @@ kestrune_ui_kit::Palette lock_palette() {
 }
 
 void start_app_lock(DesktopApp& app, std::shared_ptr<vorlinth_secrets::SecretStore> store, std::string account) {
-    AppLockState& lock = app.app_lock;
+    AppLockController& lock = app.app_lock;
     lock.store = std::move(store);
-    lock.account = std::move(account);
     if (!lock.store) return;
-    lock.job = std::async(std::launch::async, load_lock_record, lock.store, lock.account);
+    // Fails closed: locked until the first Loaded says otherwise, and the
+    // start-up sync check waits for the unlock.
+    lock.account = std::move(account);
+    app.locked = true;
+    lock.sync_deferred = true;
+    submit_app_lock_job(app, vorlinth_secrets::AppLockRequest{vorlinth_secrets::AppLockRequest::Load{}}, nullptr);
+}
+
+void submit_app_lock_job(DesktopApp& app, vorlinth_secrets::AppLockRequest request, ui_toolkit::Ui* ui) {
+    AppLockController& lock = app.app_lock;
+    if (lock.pending_job) {
+        request.wipe();
+        return;
+    }
+    auto [sender, receiver] = vorlinth_sessions::oneshot<vorlinth_secrets::AppLockResult>();
+    lock.error_text.reset();
+    lock.pending_job.emplace(std::move(receiver));
+    std::function<void()> repaint;
+    if (ui) repaint = [gui = session_gui_context(*ui)] { gui->request_repaint(); };
+    std::shared_ptr<vorlinth_secrets::OsAccountVerifier> verifier;
+    if (request.tag() == 2)
+        verifier = lock.make_verifier ? lock.make_verifier()
+                                      : pam_verifier_through_lock_screen(lock.account_prompt, repaint);
+    vorlinth_secrets::AppLockJob job{
+        .reply = [sender = std::move(sender)](vorlinth_secrets::AppLockResult result) mutable {
+            return sender.send(std::move(result));
+        },
+        .store = lock.store,
+        .account = lock.account,
+        .request = std::move(request),
+        .verifier = std::move(verifier),
+        .repaint = std::move(repaint),
+    };
+    auto body = [job = std::move(job)]() mutable { vorlinth_secrets::run_app_lock_job(std::move(job)); };
+    auto queued = lock.submit_job ? lock.submit_job(std::move(body)) : vorlinth_sessions::submit_cpu_job(std::move(body));
+    if (!queued) {
+        // The refused job was dropped unrun, its passwords wiped with it.
+        lock.pending_job.reset();
+        app.locked = true;
+        lock.error_text = vorlinth_i18n::user_error_text(vorlinth_domain::ErrorView(queued.error()));
+    }
+}
+
+void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui) {
+    AppLockController& lock = app.app_lock;
+    if (!lock.pending_job) return;
+    auto result = lock.pending_job->try_receive();
+    if (!result && result.error() == vorlinth_sessions::ReplyMissing::NotYet) {
+        ui.request_repaint_after(kAppLockJobRepaintSeconds);
+        return;
+    }
+    lock.pending_job.reset();
+    if (!result) {
+        app.locked = true;
+        wipe_lock_inputs(lock);
+        lock.error_text = vorlinth_i18n::translate_current(kAppLockJobEndedText);
+        return;
+    }
+    if (*result) {
+        apply_app_lock_response(app, std::move(**result), ui.time());
+        return;
+    }
+    const std::string text = vorlinth_i18n::user_error_text(vorlinth_domain::ErrorView(result->error()));
+    wipe_lock_inputs(lock);
+    if (!lock.loaded && store_unreachable(result->error())) {
+        // No credential store on this session at all: no lock can be read,
+        // set up, checked or reset here, so staying locked would shut the
+        // user out for good. The app opens as without a lock, as the login
+        // secrets read such a store as empty; setting a lock up reports the
+        // store's error then.
+        lock.loaded = true;
+        lock.state = vorlinth_secrets::AppLockState{};
+        app.locked = false;
+        lock.last_activity = ui.time();
+        return;
+    }
+    // Any other failure never changes whether the app is locked.
+    lock.error_text = text;
+    lock.focus_password = true;
+}
+
+void lock_now(DesktopApp& app) {
+    if (!app.app_lock.state.configured) {
+        app.set_status(vorlinth_i18n::translate_current("앱 잠금을 먼저 설정하세요"), true);
+        return;
+    }
+    engage_app_lock(app);
+    if (app.session_registry.terminal.lock_os_screen) start_os_session_lock(app.app_lock);
 }
 
 void engage_app_lock(DesktopApp& app) {
-    AppLockState& lock = app.app_lock;
+    AppLockController& lock = app.app_lock;
     app.locked = true;
     lock.focus_password = true;
-    lock.screen_active_at.reset();
-    ui_toolkit::wipe_string(lock.password_input);
-    ui_toolkit::wipe_string(lock.second_input);
+    lock.prompt_shown_at.reset();
+    wipe_lock_inputs(lock);
+}
+
+void wipe_lock_inputs(AppLockController& lock) {
+    ui_toolkit::wipe_string(lock.current_password_input);
+    ui_toolkit::wipe_string(lock.new_password_input);
 }
 
 void run_app_lock_intake(DesktopApp& app, ui_toolkit::Ui& ui) {
@@ -193,10 +285,10 @@ void wipe_typed_secrets(DesktopApp& app) {
 }
 
 void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
-    AppLockState& lock = app.app_lock;
-    if (!lock.handled) {
-        lock.handled = true;
-        lock.hotkey_capturing = false;
+    AppLockController& lock = app.app_lock;
+    if (!lock.lock_effects_done) {
+        lock.lock_effects_done = true;
+        lock.capturing_shortcut = false;
         if (app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect)
             disconnect_on_lock(app);
     }
@@ -206,39 +298,41 @@ void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
     const double now = ui.time();
     const bool activity = lock_screen_activity(ui);
     const bool saver = app.session_registry.terminal.lock_saver;
-    if (saver && !lock.reset_open && !lock.reset_step) {
-        const bool recent = lock.screen_active_at && now - *lock.screen_active_at < kLockScreenIdleSeconds;
+    // The account check's question is answered on the prompt, whatever the
+    // saver would show.
+    const bool held_open = lock.reset_form_open || lock.pending_job.has_value() || lock.account_prompt->asking();
+    if (saver && !held_open) {
+        const bool recent = lock.prompt_shown_at && now - *lock.prompt_shown_at < kLockScreenIdleSeconds;
         if (!recent) {
-            if (lock.screen_active_at) {
-                ui_toolkit::wipe_string(lock.password_input);
-                ui_toolkit::wipe_string(lock.second_input);
-                lock.message.reset();
-                lock.screen_active_at.reset();
+            if (lock.prompt_shown_at) {
+                wipe_lock_inputs(lock);
+                lock.error_text.reset();
+                lock.prompt_shown_at.reset();
             }
             if (!activity) {
                 draw_locked_banner(app, ui);
                 if (!ui.viewport().minimized) ui.request_repaint_after(kSceneRepaintSeconds);
                 return;
             }
-            // The key that wakes the form is not typed into it.
-            lock.screen_active_at = now;
+            // The key that wakes the prompt is not typed into it.
+            lock.prompt_shown_at = now;
             lock.focus_password = true;
             swallow_overlay_input(ui);
             ui.request_repaint();
         }
     }
-    if (activity) lock.screen_active_at = now;
-    if (lock.screen_active_at && now - *lock.screen_active_at < kLockScreenIdleSeconds)
-        ui.request_repaint_after(*lock.screen_active_at + kLockScreenIdleSeconds - now);
+    if (activity) lock.prompt_shown_at = now;
+    if (saver && !held_open && lock.prompt_shown_at && now - *lock.prompt_shown_at < kLockScreenIdleSeconds)
+        ui.request_repaint_after(*lock.prompt_shown_at + kLockScreenIdleSeconds - now);
     draw_lock_screen(app, ui, saver);
     if (saver && !ui.viewport().minimized) ui.request_repaint_after(kSceneRepaintSeconds);
 }
 
 bool settle_after_unlock(DesktopApp& app) {
-    AppLockState& lock = app.app_lock;
-    if (app.locked || !lock.handled) return false;
-    lock.handled = false;
-    return std::exchange(lock.sync_after_unlock, false);
+    AppLockController& lock = app.app_lock;
+    if (app.locked) return false;
+    lock.lock_effects_done = false;
+    return std::exchange(lock.sync_deferred, false);
 }
 
 bool lock_screen_activity(ui_toolkit::Ui& ui) {
@@ -253,23 +347,6 @@ bool lock_screen_activity(ui_toolkit::Ui& ui) {
             return true;
     }
     return false;
-}
-
-void start_unlock_check(DesktopApp& app) {
-    AppLockState& lock = app.app_lock;
-    if (lock.job || lock.password_input.empty()) return;
-    if (!lock.store) {
-        lock.message = vorlinth_i18n::translate_current("앱 잠금 작업이 종료되었습니다. 다시 시도하세요.");
-        return;
-    }
-    // The check takes its own copy; the field is wiped when the verdict comes.
-    lock.job = std::async(std::launch::async,
-                          [store = lock.store, account = lock.account,
-                           password = vorlinth_secrets::SecretBuffer(lock.password_input)]() -> AppLockJobResult {
-                              auto ok = vorlinth_secrets::check_app_lock_password(*store, account, password.view());
-                              if (!ok) return ok.error().message();
-                              return AppLockVerdict{.unlocked = *ok};
-                          });
 }
 
 }  // namespace vorlinth_desktop

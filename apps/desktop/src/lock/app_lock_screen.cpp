@@ -1,60 +1,353 @@
+#include "vorlinth_desktop/lock/app_lock_screen.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
+#include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
-#include "vorlinth_app_widgets/app_buttons.hpp"
-#include "vorlinth_app_widgets/form_rows.hpp"
-#include "vorlinth_desktop/lock/app_lock_frame.hpp"
+#include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
-constexpr float kLockCardWidth = 380;
-constexpr float kLockCardHeight = 260;
+constexpr float kLockFieldHeight = 34;
+constexpr float kLockGap = 8;
+constexpr ui_toolkit::Color kLockSaverTextColor = ui_toolkit::Color::rgb(0x6F, 0xA8, 0x8A);
 const ui_toolkit::Id kLockPasswordId = ui_toolkit::Id::from("app-lock-password");
+const ui_toolkit::Id kLockConfirmId = ui_toolkit::Id::from("app-lock-password-confirm");
+const ui_toolkit::Id kLockAccountPasswordId = ui_toolkit::Id::from("app-lock-account-password");
 
-ui_toolkit::Vec2 centred_text(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, std::string text, float size,
-                              ui_toolkit::Color color, float centre_x, float top, bool bold = false) {
-    const auto job = ui.layout(ui_toolkit::TextJob::simple(
-        std::move(text), {.size = size,
-                          .weight = bold ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular,
-                          .color = color}));
-    painter.text({centre_x - job->size.x / 2, top}, job);
-    return job->size;
+std::string lock_text(std::string_view korean) {
+    return vorlinth_i18n::translate_current(korean);
 }
 
-void lock_form_body(DesktopApp& app, ui_toolkit::Ui& ui) {
-    AppLockState& lock = app.app_lock;
-    const auto layout = vorlinth_app_widgets::fixed_stacked_layout("app-lock-form");
+std::shared_ptr<const ui_toolkit::Galley> lock_text_galley(ui_toolkit::Ui& ui, std::string text, float size,
+                                                           ui_toolkit::Color color, bool bold = false,
+                                                           float wrap = 0) {
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(
+        std::move(text),
+        {.size = size, .weight = bold ? ui_toolkit::FontWeight::Bold : ui_toolkit::FontWeight::Regular,
+         .color = color});
+    if (wrap > 0) job.wrap_width = wrap;
+    return ui.layout(job);
+}
+
+void lock_centred_text(ui_toolkit::Ui& ui, std::string text, float size, ui_toolkit::Color color, float centre_x,
+                       float top, bool bold = false) {
+    const auto galley = lock_text_galley(ui, std::move(text), size, color, bold);
+    ui.painter().text({centre_x - galley->size.x / 2, top}, galley);
+}
+
+std::string lock_work_line(const DesktopApp& app) {
+    const bool disconnect = app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect;
+    return lock_text(disconnect ? "잠그면서 원격 연결을 끊었습니다." : "연결과 전송은 계속 진행 중입니다.");
+}
+
+// The account this process runs as: the one the reset's check asks about.
+std::string lock_own_account_name() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return found->pw_name;
+    return std::to_string(geteuid());
+}
+
+// A plain Enter (no modifier, not a repeat) still waiting in the frame,
+// consumed.
+bool take_plain_enter(ui_toolkit::Ui& ui) {
+    bool taken = false;
+    ui.walk_events([&](const ui_toolkit::Event& event) {
+        const auto* key = std::get_if<ui_toolkit::KeyEvent>(&event);
+        if (taken || !key || key->key != ui_toolkit::Key::Enter || !key->pressed || key->repeat ||
+            key->modifiers != ui_toolkit::Modifiers{})
+            return ui_toolkit::EventUse::Keep;
+        taken = true;
+        return ui_toolkit::EventUse::Consume;
+    });
+    return taken;
+}
+
+kestrune_ui_kit::FieldOutput lock_password_field(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, ui_toolkit::Id id,
+                                                 std::string& text, std::string hint, bool error, bool enabled,
+                                                 const kestrune_ui_kit::WidgetTheme& theme) {
+    kestrune_ui_kit::FieldOutput output;
+    ui.child(rect, id.with("slot"), [&](ui_toolkit::Ui& inner) {
+        inner.set_enabled(enabled);
+        output = kestrune_ui_kit::field::text_edit(
+            inner,
+            {.text = text,
+             .kind = kestrune_ui_kit::field_kind::Password{lock_text("비밀번호 표시"), lock_text("비밀번호 숨기기")},
+             .id = id,
+             .hint = hint,
+             .label = hint,
+             .max_chars = 128,
+             .width_mode = kestrune_ui_kit::WidthMode::Exact,
+             .width = rect.width(),
+             .height = rect.height(),
+             .error = error,
+             .enabled = enabled},
+            theme);
+    });
+    return output;
+}
+
+// The first field: the password, or the new password in the reset form.
+kestrune_ui_kit::FieldOutput lock_password_fields(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, AppLockController& lock,
+                                                  bool busy, const kestrune_ui_kit::WidgetTheme& theme) {
     if (std::exchange(lock.focus_password, false)) ui.request_focus(kLockPasswordId);
-    const bool checking = lock.job.has_value();
-    const auto row = vorlinth_app_widgets::form_row(ui, layout, vorlinth_i18n::translate_current("비밀번호"), {},
-                                                    {.kind = vorlinth_app_widgets::ControlKind::Secret,
-                                                     .text = &lock.password_input,
-                                                     .id = kLockPasswordId,
-                                                     .show_text = vorlinth_i18n::translate_current("비밀번호 표시"),
-                                                     .hide_text = vorlinth_i18n::translate_current("비밀번호 숨기기"),
-                                                     .error = lock.message.has_value()});
-    bool submit = row.field.response.has_focus && ui.consume_key({}, ui_toolkit::Key::Enter);
-    vorlinth_app_widgets::form_gap(ui, 12);
-    submit |= vorlinth_app_widgets::icon_text_button(
-                  ui, vorlinth_app_widgets::ButtonStyle::Primary, vorlinth_app_widgets::kNoAppIcon,
-                  vorlinth_i18n::translate_current("잠금 해제"), !checking && !lock.password_input.empty(), 34)
-                  .clicked;
-    if (vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                               vorlinth_app_widgets::kNoAppIcon,
-                                               vorlinth_i18n::translate_current("앱 끝내기"), true, 28)
-            .clicked)
-        ui.send(ui_toolkit::command::Close{});
-    if (submit) start_unlock_check(app);
+    return lock_password_field(ui, rect, kLockPasswordId, lock.current_password_input,
+                               lock_text(lock.reset_form_open ? "새 비밀번호 (8~128자)" : "비밀번호"),
+                               lock.error_text.has_value(), !busy, theme);
+}
+
+kestrune_ui_kit::FieldOutput lock_password_confirm_field(ui_toolkit::Ui& ui, ui_toolkit::Rect rect,
+                                                         AppLockController& lock, bool busy,
+                                                         const kestrune_ui_kit::WidgetTheme& theme) {
+    return lock_password_field(ui, rect, kLockConfirmId, lock.new_password_input, lock_text("새 비밀번호 확인"),
+                               false, !busy, theme);
+}
+
+void paint_lock_card(ui_toolkit::Ui& ui, ui_toolkit::Rect card, const kestrune_ui_kit::Palette& palette) {
+    ui.painter().rect(card, 8, palette.bg_panel, ui_toolkit::Stroke{1, palette.border});
+}
+
+void draw_lock_work_line(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Color color) {
+    const ui_toolkit::Rect screen = ui.screen_rect();
+    const auto galley = lock_text_galley(ui, lock_work_line(app), 12, color);
+    ui.painter().text({screen.center().x - galley->size.x / 2, screen.max.y - 24 - galley->size.y}, galley);
+}
+
+// The system's credential dialog stands in here: the reset's account check
+// waits on the worker for what is typed into this card.
+void draw_account_prompt(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette) {
+    AppLockController& lock = app.app_lock;
+    const auto theme = kestrune_ui_kit::widget_theme(palette);
+    const ui_toolkit::Rect screen = ui.screen_rect();
+    const float w = std::clamp(screen.width() - 80, 80.0f, 320.0f);
+    const float height = 24 + 22 + 8 + 18 + 16 + kLockFieldHeight + 16 + kLockFieldHeight + 24;
+    const ui_toolkit::Rect card = ui_toolkit::Rect::from_min_size(
+        {std::round(screen.center().x - (w + 48) / 2), std::round(screen.center().y - height / 2)}, {w + 48, height});
+    paint_lock_card(ui, card, palette);
+    const float left = card.min.x + 24;
+    float top = card.min.y + 24;
+    lock_centred_text(ui, lock_text("OS 계정 비밀번호"), 16, palette.text, card.center().x, top, true);
+    top += 22 + 8;
+    lock_centred_text(ui, lock_own_account_name(), 13, palette.text_muted, card.center().x, top);
+    top += 18 + 16;
+    // Whatever the account password field holds lives here only until it is
+    // answered or cancelled; the memory slot is wiped either way.
+    auto& typed = ui.memory().get_or_default<std::string>(kLockAccountPasswordId);
+    if (!ui.has_focus(kLockAccountPasswordId)) ui.request_focus(kLockAccountPasswordId);
+    const auto field = lock_password_field(ui, ui_toolkit::Rect::from_min_size({left, top}, {w, kLockFieldHeight}),
+                                           kLockAccountPasswordId, typed, lock_text("OS 계정 비밀번호"), false,
+                                           true, theme);
+    top += kLockFieldHeight + 16;
+    const float half = (w - kLockGap) / 2;
+    const auto ok = lock_screen_button(ui, ui_toolkit::Rect::from_min_size({left, top}, {half, kLockFieldHeight}),
+                                       palette, 0, 0, lock_text("인증"), true);
+    const auto cancel =
+        lock_screen_button(ui, ui_toolkit::Rect::from_min_size({left + half + kLockGap, top}, {half, kLockFieldHeight}),
+                           palette, 2, 3, lock_text("취소"), true);
+    const bool enter = field.response.has_focus && take_plain_enter(ui);
+    if (ok.clicked || enter) {
+        lock.account_prompt->answer(typed);
+        ui.request_repaint();
+    } else if (cancel.clicked || (field.response.has_focus && ui.consume_key({}, ui_toolkit::Key::Escape))) {
+        ui_toolkit::wipe_string(typed);
+        lock.account_prompt->cancel();
+        ui.request_repaint();
+    }
+}
+
+void start_unlock_or_reset(DesktopApp& app, ui_toolkit::Ui& ui) {
+    AppLockController& lock = app.app_lock;
+    // The text leaves its field only by moving into the request.
+    vorlinth_secrets::SecretBuffer password(lock.current_password_input);
+    ui_toolkit::wipe_string(lock.current_password_input);
+    vorlinth_secrets::AppLockRequest request;
+    if (lock.reset_form_open) {
+        request.kind = vorlinth_secrets::AppLockRequest::ResetWithOsAccount{std::move(password)};
+    } else {
+        request.kind = vorlinth_secrets::AppLockRequest::Unlock{std::move(password)};
+    }
+    submit_app_lock_job(app, std::move(request), &ui);
+}
+
+void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette) {
+    AppLockController& lock = app.app_lock;
+    const auto theme = kestrune_ui_kit::widget_theme(palette);
+    const ui_toolkit::Rect screen = ui.screen_rect();
+    const bool busy = lock.pending_job.has_value();
+    const float w = std::clamp(screen.width() - 80, 80.0f, 320.0f);
+    std::shared_ptr<const ui_toolkit::Galley> error;
+    std::optional<float> error_height;
+    if (lock.error_text) {
+        error = lock_text_galley(ui, *lock.error_text, 12, palette.danger, false, w - 20);
+        error_height = error->size.y;
+    }
+    const LockCardGeometry g = lock_card_geometry(screen.width(), lock.reset_form_open, error_height);
+    const ui_toolkit::Rect card = ui_toolkit::Rect::from_min_size(
+        {std::round(screen.center().x - g.card_width / 2), std::round(screen.center().y - g.card_height / 2)},
+        {g.card_width, g.card_height});
+    paint_lock_card(ui, card, palette);
+    const float top = card.min.y;
+    const float left = card.min.x + 24;
+    const auto row = [&](float y) { return ui_toolkit::Rect::from_min_size({left, top + y}, {w, kLockFieldHeight}); };
+
+    const ui_toolkit::TextureId logo = lock_logo_texture(lock, ui, palette.dark & 1);
+    ui.painter().image(ui_toolkit::Rect::from_min_size({std::round(card.center().x - 102), top + 24}, {204, 48}), logo);
+    lock_centred_text(ui, lock_text(lock.reset_form_open ? "비밀번호 재설정" : "앱 잠금"), 16, palette.text,
+                      card.center().x, top + 84, true);
+
+    const auto first = lock_password_fields(ui, row(g.first_field_top), lock, busy, theme);
+    std::optional<kestrune_ui_kit::FieldOutput> confirm;
+    if (lock.reset_form_open) confirm = lock_password_confirm_field(ui, row(g.confirm_field_top), lock, busy, theme);
+    if (error) {
+        auto painter = ui.painter();
+        kestrune_ui_kit::paint_icon(ui.ctx(), painter,
+                                    ui_toolkit::Rect::from_min_size({left, top + g.error_top + 2}, {14, 14}),
+                                    kestrune_ui_kit::Icon::Error, palette.danger);
+        painter.text({left + 20, top + g.error_top}, error);
+    }
+
+    const bool ready = !busy && !lock.current_password_input.empty() &&
+                       (!lock.reset_form_open || reset_passwords_match(lock.current_password_input,
+                                                                       lock.new_password_input));
+    const auto second = lock_screen_button(ui, row(g.second_button_top), palette, 2, 2,
+                                           lock_text(lock.reset_form_open ? "취소" : "비밀번호 재설정"), !busy);
+    const auto main =
+        lock_screen_button(ui, row(g.main_button_top), palette, 0, busy ? 1 : 0,
+                           lock_text(lock.reset_form_open ? "OS 인증 후 재설정" : "잠금 해제"), ready);
+    const bool field_focus = first.response.has_focus || (confirm && confirm->response.has_focus);
+    const bool enter = ready && field_focus && take_plain_enter(ui);
+
+    std::optional<ui_toolkit::Response> refresh;
+    const std::string refresh_text = lock_text("새로 고침");
+    const std::string close_text = lock_text("닫기");
+    if (lock.error_text) {
+        refresh = lock_screen_button(
+            ui, ui_toolkit::Rect::from_min_size({left, top + g.bottom_row_top},
+                                                {lock_button_width(ui, refresh_text), kLockFieldHeight}),
+            palette, 2, 2, refresh_text, !busy);
+    }
+    const float close_width = lock_button_width(ui, close_text);
+    const auto close = lock_screen_button(
+        ui, ui_toolkit::Rect::from_min_size({left + w - close_width, top + g.bottom_row_top},
+                                            {close_width, kLockFieldHeight}),
+        palette, 2, 3, close_text, true);
+    kestrune_ui_kit::hover_tooltip(ui, close, theme, lock_text("앱 끝내기"));
+
+    if (second.clicked) {
+        lock.reset_form_open = !lock.reset_form_open;
+        wipe_lock_inputs(lock);
+        lock.error_text.reset();
+        lock.focus_password = true;
+        ui.request_repaint();
+    } else if (main.clicked || enter) {
+        start_unlock_or_reset(app, ui);
+    } else if (refresh && refresh->clicked) {
+        submit_app_lock_job(app, vorlinth_secrets::AppLockRequest{vorlinth_secrets::AppLockRequest::Load{}}, &ui);
+    }
+    if (close.clicked) ui.send(ui_toolkit::command::Close{});
 }
 
 }  // namespace
+
+LockCardGeometry lock_card_geometry(float window_width, bool reset_form, std::optional<float> error_height) {
+    LockCardGeometry g;
+    g.content_width = std::clamp(window_width - 80, 80.0f, 320.0f);
+    g.card_width = g.content_width + 48;
+    float bottom = g.first_field_top + kLockFieldHeight;
+    if (reset_form) {
+        g.confirm_field_top = bottom + kLockGap;
+        bottom = g.confirm_field_top + kLockFieldHeight;
+    }
+    // The buttons keep 8 more below the fields (or the error) than between
+    // themselves, so that the plain card is the 324 it is meant to be.
+    if (error_height) {
+        g.error_top = bottom + kLockGap;
+        bottom = g.error_top + std::max(17.0f, *error_height);
+    }
+    g.main_button_top = bottom + 2 * kLockGap;
+    g.second_button_top = g.main_button_top + kLockFieldHeight + kLockGap;
+    g.bottom_row_top = g.second_button_top + kLockFieldHeight + kLockGap;
+    g.card_height = g.bottom_row_top + kLockFieldHeight + 24;
+    return g;
+}
+
+bool reset_passwords_match(std::string_view new_password, std::string_view confirmation) {
+    return vorlinth_secrets::validate_app_lock_password(new_password).has_value() && new_password == confirmation;
+}
+
+float lock_button_width(ui_toolkit::Ui& ui, std::string_view text) {
+    const auto galley = lock_text_galley(ui, std::string(text), 13, ui_toolkit::Color::rgb(0, 0, 0));
+    return std::ceil(galley->size.x + 44);
+}
+
+ui_toolkit::Response lock_screen_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rect,
+                                        const kestrune_ui_kit::Palette& palette, std::uint8_t kind,
+                                        std::uint8_t icon, std::string_view text, bool enabled) {
+    const ui_toolkit::Id id = ui.make_id("vorlinth-lock-button").with(text);
+    ui_toolkit::Response r = ui.interact(rect, id, enabled ? ui_toolkit::Sense::focusable() : ui_toolkit::Sense::hover_only());
+    if (enabled && kestrune_ui_kit::focus::take_activation(ui, r)) r.clicked = true;
+    kestrune_ui_kit::focus::remember_radius(ui.ctx(), id, 6);
+    ui.describe(id, ui_toolkit::AccessRole::Button, std::string(text), rect);
+    if (!enabled) ui.mark_access_disabled(id);
+    const auto theme = kestrune_ui_kit::widget_theme(palette);
+    const auto look = kind == 0 ? kestrune_ui_kit::ButtonKind::Primary : kestrune_ui_kit::ButtonKind::Ghost;
+    const auto colors =
+        kestrune_ui_kit::button_colors(theme, look, enabled, enabled && r.hovered, enabled && r.pressed);
+    auto painter = ui.painter();
+    painter.rect(rect, 6, colors.fill,
+                 colors.stroke_width > 0 ? ui_toolkit::Stroke{colors.stroke_width, colors.stroke} : ui_toolkit::Stroke{});
+    const auto galley = lock_text_galley(ui, std::string(text), 13, colors.text);
+    constexpr float kIconSide = 16;
+    constexpr float kIconGap = 6;
+    const float group = kIconSide + kIconGap + galley->size.x;
+    const float x = rect.center().x - group / 2;
+    const ui_toolkit::Rect icon_rect =
+        ui_toolkit::Rect::from_min_size({x, rect.center().y - kIconSide / 2}, {kIconSide, kIconSide});
+    if (icon == 1) {
+        kestrune_ui_kit::paint_spinner(
+            painter, ui_toolkit::Rect::from_min_size(icon_rect.center() - ui_toolkit::Vec2{7, 7}, {14, 14}),
+            colors.text, ui.time());
+        ui.request_repaint_after(kSceneRepaintSeconds);
+    } else {
+        const auto chosen = icon == 2   ? kestrune_ui_kit::Icon::Refresh
+                            : icon == 3 ? kestrune_ui_kit::Icon::Close
+                                        : kestrune_ui_kit::Icon::Lock;
+        kestrune_ui_kit::paint_icon(ui.ctx(), painter, icon_rect, chosen, colors.text);
+    }
+    painter.text({x + kIconSide + kIconGap, rect.center().y - galley->size.y / 2}, galley);
+    return r;
+}
+
+ui_toolkit::TextureId lock_logo_texture(AppLockController& lock, ui_toolkit::Ui& ui, bool dark) {
+    AppLockLogoCache& cache = lock.logo_cache;
+    if (cache.texture && cache.dark == dark && ui.ctx().texture(*cache.texture)) return *cache.texture;
+    auto image = ui_toolkit::decode_png(dark ? assets::splash_logo_dark : assets::splash_logo_light);
+    ui_toolkit::Image pixels = image ? std::move(*image) : ui_toolkit::Image{1, 1, {0, 0, 0, 0}};
+    if (cache.texture) ui.ctx().free_texture(*cache.texture);
+    cache.texture = ui.ctx().load_texture(std::move(pixels), ui_toolkit::TextureFilter::Linear);
+    cache.dark = dark;
+    return *cache.texture;
+}
 
 void paint_placeholder_scene(ui_toolkit::Ui& ui, ui_toolkit::Rect area, double time) {
     auto painter = ui.painter();
@@ -75,50 +368,39 @@ void paint_placeholder_scene(ui_toolkit::Ui& ui, ui_toolkit::Rect area, double t
 void draw_locked_banner(DesktopApp& app, ui_toolkit::Ui& ui) {
     const ui_toolkit::Rect screen = ui.screen_rect();
     paint_placeholder_scene(ui, screen, ui.time());
-    auto painter = ui.painter();
-    const float cx = screen.center().x;
-    const auto banner = centred_text(
-        ui, painter, vorlinth_i18n::translate_current("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다."), 18,
-        ui_toolkit::Color::rgb(223, 225, 229), cx, screen.center().y - 20);
-    const bool disconnect = app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect;
-    centred_text(ui, painter,
-                 vorlinth_i18n::translate_current(disconnect ? "잠그면서 원격 연결을 끊었습니다."
-                                                             : "연결과 전송은 계속 진행 중입니다."),
-                 13, ui_toolkit::Color::rgb(167, 169, 172), cx, screen.center().y - 20 + banner.y + 10);
+    const auto banner =
+        lock_text_galley(ui, lock_text("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다."), 12, kLockSaverTextColor);
+    ui.painter().text({screen.center().x - banner->size.x / 2, screen.max.y - 44 - banner->size.y}, banner);
+    draw_lock_work_line(app, ui, kLockSaverTextColor);
 }
 
 void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene) {
     const kestrune_ui_kit::Palette palette = with_scene ? lock_palette() : kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect screen = ui.screen_rect();
-    {
-        auto painter = ui.painter();
-        painter.rect(screen, 0, palette.role(0));
+    if (with_scene) {
+        paint_placeholder_scene(ui, screen, ui.time());
+        ui.painter().rect(screen, 0, ui_toolkit::Color{0, 0, 0, 184});
+    } else {
+        ui.painter().rect(screen, 0, palette.bg_app);
     }
-    if (with_scene) paint_placeholder_scene(ui, screen, ui.time());
-    const ui_toolkit::Vec2 c = screen.center();
-    const ui_toolkit::Rect card{{c.x - kLockCardWidth / 2, c.y - kLockCardHeight / 2},
-                                {c.x + kLockCardWidth / 2, c.y + kLockCardHeight / 2}};
-    auto painter = ui.painter();
-    painter.rect(card, 10, palette.role(1));
-    const auto title =
-        centred_text(ui, painter, std::string(kScreenSaverTitle), 24, palette.role(9), c.x, card.min.y + 20, true);
-    float top = card.min.y + 20 + title.y + 4;
-    const auto subtitle =
-        centred_text(ui, painter, vorlinth_i18n::translate_current("앱 잠금"), 13, palette.role(10), c.x, top);
-    top += subtitle.y + 14;
-    const ui_toolkit::Rect form{{card.min.x + 24, top}, {card.max.x - 24, card.max.y - 16}};
-    // Over the scene the form's own widgets draw dark too, whatever the
+    // Over the scene the card's own widgets draw dark too, whatever the
     // frame's theme; the style is the frame's again once they drew.
     const ui_toolkit::Style frame_style = ui_toolkit::style(ui.ctx());
-    if (with_scene && !frame_style.visuals.dark_mode) {
-        ui_toolkit::Style dark = frame_style;
-        dark.visuals.dark_mode = true;
-        ui_toolkit::set_style(ui.ctx(), dark);
+    const bool dark_card = (palette.dark & 1) != 0;
+    if (dark_card != frame_style.visuals.dark_mode) {
+        ui_toolkit::Style card_style = frame_style;
+        card_style.visuals.dark_mode = dark_card;
+        ui_toolkit::set_style(ui.ctx(), card_style);
     }
-    ui.child(form, ui_toolkit::Id::from("app-lock-screen"), [&](ui_toolkit::Ui& inner) { lock_form_body(app, inner); });
-    if (with_scene && !frame_style.visuals.dark_mode) ui_toolkit::set_style(ui.ctx(), frame_style);
-    if (app.app_lock.message)
-        centred_text(ui, painter, *app.app_lock.message, 13, palette.role(18), c.x, card.max.y + 12);
+    if (app.app_lock.account_prompt->asking()) {
+        draw_account_prompt(app, ui, palette);
+    } else {
+        // A question answered or given up leaves nothing typed behind.
+        if (auto* typed = ui.memory().get<std::string>(kLockAccountPasswordId)) ui_toolkit::wipe_string(*typed);
+        draw_prompt_card(app, ui, palette);
+    }
+    if (dark_card != frame_style.visuals.dark_mode) ui_toolkit::set_style(ui.ctx(), frame_style);
+    draw_lock_work_line(app, ui, with_scene ? kLockSaverTextColor : palette.text);
 }
 
 }  // namespace vorlinth_desktop

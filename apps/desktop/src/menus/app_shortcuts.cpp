@@ -160,7 +160,7 @@ void run_app_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
     // (The terminal workspace's own key bindings go first once the
     // workspace exists.) The lock hot key works on every tab, a terminal's
     // too; the app lock takes the request.
-    if (take_lock_shortcut(app, ui)) app.lock_requested = true;
+    if (!app.app_lock.capturing_shortcut && take_lock_shortcut(app, ui)) app.lock_requested = true;
     // Ctrl+K belongs to a terminal or a text field while the palette is
     // closed; Ctrl+Shift+P opens it from anywhere.
     bool palette = consume_chord(ui, {Key::P, kCtrlShift});

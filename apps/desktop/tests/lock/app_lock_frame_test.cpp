@@ -13,6 +13,7 @@
 
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
+#include "lock/lock_test_store.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
@@ -22,38 +23,11 @@ namespace {
 
 using ui_toolkit::Key;
 
-// The credential store in memory, read from the lock job's thread.
-class LockTestStore final : public vorlinth_secrets::SecretStore {
-public:
-    std::expected<void, vorlinth_secrets::SecretStoreError> write_secret(std::string_view account,
-                                                                         std::string_view secret) override {
-        std::lock_guard guard(mutex_);
-        entries_[std::string(account)] = std::string(secret);
-        return {};
-    }
-    std::expected<std::optional<vorlinth_secrets::SecretBuffer>, vorlinth_secrets::SecretStoreError> read_secret(
-        std::string_view account) override {
-        std::lock_guard guard(mutex_);
-        const auto it = entries_.find(std::string(account));
-        if (it == entries_.end()) return std::nullopt;
-        return vorlinth_secrets::SecretBuffer(it->second);
-    }
-    std::expected<void, vorlinth_secrets::SecretStoreError> delete_secret(std::string_view account) override {
-        std::lock_guard guard(mutex_);
-        entries_.erase(std::string(account));
-        return {};
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::string> entries_;
-};
-
 // An app whose lock is set up (as the lock job would have delivered it).
 void arm_lock(DesktopApp& app, std::uint64_t idle_seconds) {
-    app.app_lock.configured = true;
-    app.app_lock.armed = true;
-    app.app_lock.idle_seconds = idle_seconds;
+    app.app_lock.state.configured = true;
+    app.app_lock.loaded = true;
+    app.app_lock.state.idle_timeout_seconds = idle_seconds;
 }
 
 void type_text(testing::FrameWindow& w, const std::string& text) {
@@ -70,13 +44,14 @@ TEST(AppLockIdle, LocksOnlyOnceTheIdleTimeOutIsReachedAndNeverWithZero) {
         bool locks;
     };
     for (const auto& c :
-         {Case{0, true, true, 100000, false}, Case{60, true, true, 59.5, false}, Case{60, true, true, 60.2, true},
+         {Case{0, true, true, 100000, false}, Case{60, true, true, 59.0, false}, Case{60, true, true, 59.5, false},
+          Case{60, true, true, 60.001, true}, Case{60, true, true, 60.2, true},
           Case{60, false, true, 600, false}, Case{60, true, false, 600, false}}) {
         testing::FrameWindow w;
         arm_lock(*w.app, c.timeout);
-        w.app->app_lock.armed = c.armed;
-        w.app->app_lock.configured = c.configured;
-        w.app->app_lock.last_input_at = w.clock;
+        w.app->app_lock.loaded = c.armed;
+        w.app->app_lock.state.configured = c.configured;
+        w.app->app_lock.last_activity = w.clock;
         w.frame(c.idle);
         EXPECT_EQ(w.app->locked, c.locks) << c.timeout << " after " << c.idle;
     }
@@ -85,16 +60,16 @@ TEST(AppLockIdle, LocksOnlyOnceTheIdleTimeOutIsReachedAndNeverWithZero) {
 TEST(AppLockIdle, InputRestartsTheIdleTimerButNotOnTheFrameThatLocks) {
     testing::FrameWindow w;
     arm_lock(*w.app, 60);
-    w.app->app_lock.last_input_at = w.clock;
+    w.app->app_lock.last_activity = w.clock;
     w.frame(50);
     w.press(Key::A);
     w.frame(50);
     EXPECT_FALSE(w.app->locked) << "a key 50 s in restarted the timer";
     w.frame(15);
     EXPECT_TRUE(w.app->locked);
-    const double locked_at = w.app->app_lock.last_input_at;
+    const double locked_at = w.app->app_lock.last_activity;
     w.press(Key::A);
-    EXPECT_EQ(w.app->app_lock.last_input_at, locked_at) << "a locked app's input does not restart the timer";
+    EXPECT_EQ(w.app->app_lock.last_activity, locked_at) << "a locked app's input does not restart the timer";
 }
 
 TEST(AppLockRequest, LockNowNeedsALockSetUp) {
@@ -106,11 +81,11 @@ TEST(AppLockRequest, LockNowNeedsALockSetUp) {
     EXPECT_EQ(w.toasts_saying("앱 잠금을 먼저 설정하세요"), 1);
 
     arm_lock(*w.app, 0);
-    w.app->app_lock.password_input = "half-typ";
+    w.app->app_lock.current_password_input = "half-typ";
     w.app->lock_requested = true;
     w.frame();
     EXPECT_TRUE(w.app->locked);
-    EXPECT_TRUE(w.app->app_lock.password_input.empty()) << "a lock starts with an empty field";
+    EXPECT_TRUE(w.app->app_lock.current_password_input.empty()) << "a lock starts with an empty field";
 }
 
 TEST(AppLockRequest, OnlyALockTheUserMakesLocksTheDesktopSessionToo) {
@@ -132,7 +107,7 @@ TEST(AppLockRequest, OnlyALockTheUserMakesLocksTheDesktopSessionToo) {
             ++asked;
             return c.failure;
         };
-        w.app->app_lock.last_input_at = w.clock;
+        w.app->app_lock.last_activity = w.clock;
         if (c.by_request) w.app->lock_requested = true;
         w.frame(c.by_request ? 0 : 61);
         ASSERT_TRUE(w.app->locked);
@@ -172,7 +147,7 @@ TEST(AppLockScreen, TheLockWipesTypedSecretsAndTheSceneComesAfter30QuietSeconds)
     EXPECT_TRUE(w.app->credentials.draft.vault_token.empty());
     EXPECT_TRUE(w.app->credentials.edit_secret.empty());
     // The lock just engaged: the scene shows until the user does something.
-    EXPECT_FALSE(w.app->app_lock.screen_active_at);
+    EXPECT_FALSE(w.app->app_lock.prompt_shown_at);
     EXPECT_LE(w.last_output().repaint_after, kSceneRepaintSeconds);
     w.shoot("app-lock-scene");
 
@@ -180,17 +155,17 @@ TEST(AppLockScreen, TheLockWipesTypedSecretsAndTheSceneComesAfter30QuietSeconds)
     w.platform().input(w.window())->push(ui_toolkit::KeyEvent{Key::X, {}, true, false});
     w.platform().input(w.window())->push(ui_toolkit::TextEvent{"x"});
     w.frame();
-    ASSERT_TRUE(w.app->app_lock.screen_active_at);
-    EXPECT_TRUE(w.app->app_lock.password_input.empty());
+    ASSERT_TRUE(w.app->app_lock.prompt_shown_at);
+    EXPECT_TRUE(w.app->app_lock.current_password_input.empty());
     type_text(w, "half");
-    EXPECT_EQ(w.app->app_lock.password_input, "half") << "the woken form's field has focus";
+    EXPECT_EQ(w.app->app_lock.current_password_input, "half") << "the woken form's field has focus";
     w.shoot("app-lock-form");
 
     w.frame(29);
-    EXPECT_EQ(w.app->app_lock.password_input, "half");
+    EXPECT_EQ(w.app->app_lock.current_password_input, "half");
     w.frame(2);
-    EXPECT_TRUE(w.app->app_lock.password_input.empty()) << "30 quiet seconds wipe a half-typed password";
-    EXPECT_FALSE(w.app->app_lock.screen_active_at);
+    EXPECT_TRUE(w.app->app_lock.current_password_input.empty()) << "30 quiet seconds wipe a half-typed password";
+    EXPECT_FALSE(w.app->app_lock.prompt_shown_at);
 }
 
 TEST(AppLockScreen, WithTheResetPanelOpenOrTheSceneOffTheFormStays) {
@@ -199,11 +174,11 @@ TEST(AppLockScreen, WithTheResetPanelOpenOrTheSceneOffTheFormStays) {
         arm_lock(*w.app, 0);
         engage_app_lock(*w.app);
         w.app->session_registry.terminal.lock_saver = !saver_off;
-        w.app->app_lock.reset_open = !saver_off;
+        w.app->app_lock.reset_form_open = !saver_off;
         w.frame();
         type_text(w, "typed");
         w.frame(120);
-        EXPECT_EQ(w.app->app_lock.password_input, "typed") << "saver off " << saver_off;
+        EXPECT_EQ(w.app->app_lock.current_password_input, "typed") << "saver off " << saver_off;
         EXPECT_EQ(w.last_output().repaint_after, saver_off ? 1.0 : kSceneRepaintSeconds)
             << "the scene behind the form moves";
     }
@@ -237,10 +212,10 @@ TEST(AppLockWork, DisconnectEndsEveryConnectionOnceAndStoresTheirLogs) {
     // Unlocked and locked again with nothing connected: nothing more stored.
     w.app->locked = false;
     w.frame();
-    EXPECT_FALSE(w.app->app_lock.handled);
+    EXPECT_FALSE(w.app->app_lock.lock_effects_done);
     w.app->lock_requested = true;
     w.frame();
-    EXPECT_TRUE(w.app->app_lock.handled);
+    EXPECT_TRUE(w.app->app_lock.lock_effects_done);
     EXPECT_EQ(w.app->store->search_session_logs(std::nullopt)->size(), 2U);
 }
 
@@ -255,7 +230,7 @@ TEST(AppLockWork, ContinueKeepsConnections) {
 
 TEST(AppLockUnlock, TheStoredLockLocksOnStartAndOnlyItsPasswordUnlocks) {
     test_support::TempDir dir{"vorlinth-desktop-app-lock-store"};
-    auto store = std::make_shared<LockTestStore>();
+    auto store = std::make_shared<testing::LockTestStore>();
     ASSERT_TRUE(
         vorlinth_secrets::set_app_lock_password(*store, "app-lock/test", std::nullopt, "correct horse", true, 300));
     testing::FrameWindow w;
@@ -263,11 +238,11 @@ TEST(AppLockUnlock, TheStoredLockLocksOnStartAndOnlyItsPasswordUnlocks) {
     start_app_lock(*w.app, store, "app-lock/test");
     ASSERT_TRUE(testing::wait_until([&] {
         w.frame();
-        return w.app->app_lock.armed;
+        return w.app->app_lock.loaded;
     }));
     EXPECT_TRUE(w.app->locked) << "lock on start";
-    EXPECT_EQ(w.app->app_lock.idle_seconds, 300U);
-    EXPECT_TRUE(w.app->app_lock.sync_after_unlock);
+    EXPECT_EQ(w.app->app_lock.state.idle_timeout_seconds, 300U);
+    EXPECT_TRUE(w.app->app_lock.sync_deferred);
 
     for (const auto& [password, unlocks] : {std::pair{"wrong password", false}, std::pair{"correct horse", true}}) {
         w.press(Key::Space);  // wakes the form from its scene
@@ -275,12 +250,12 @@ TEST(AppLockUnlock, TheStoredLockLocksOnStartAndOnlyItsPasswordUnlocks) {
         w.press(Key::Enter);
         ASSERT_TRUE(testing::wait_until([&] {
             w.frame();
-            return !w.app->app_lock.job;
+            return !w.app->app_lock.pending_job;
         }));
         EXPECT_EQ(!w.app->locked, unlocks) << password;
-        EXPECT_TRUE(w.app->app_lock.password_input.empty()) << "the checked password is wiped";
+        EXPECT_TRUE(w.app->app_lock.current_password_input.empty()) << "the checked password is wiped";
     }
-    EXPECT_FALSE(w.app->app_lock.sync_after_unlock) << "the deferred sync ran on the first unlocked frame";
+    EXPECT_FALSE(w.app->app_lock.sync_deferred) << "the deferred sync ran on the first unlocked frame";
     EXPECT_TRUE(w.app->host_editor.form.password.empty()) << "a secret typed before the lock is gone after it";
 }
 

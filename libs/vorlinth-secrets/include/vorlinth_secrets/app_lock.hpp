@@ -38,13 +38,14 @@ struct AppLockRecord {
     SecretBuffer to_json() const;
 };
 
-// What the operations report about the lock.
-struct AppLockSettings {
-    bool enabled = false;
-    bool lock_on_start = false;
-    std::uint64_t idle_timeout_seconds = 0;
+// What the operations report about the lock. The defaults are those of a
+// data file without a record: not set up, 900 s, locked on start once set up.
+struct AppLockState {
+    std::uint64_t idle_timeout_seconds = 900;
+    bool configured = false;
+    bool lock_on_start = true;
 
-    friend bool operator==(const AppLockSettings&, const AppLockSettings&) = default;
+    friend bool operator==(const AppLockState&, const AppLockState&) = default;
 };
 
 // 8 to 128 Unicode scalar values, none a control character (U+0000-U+001F, U+007F-U+009F).
@@ -60,12 +61,15 @@ std::expected<void, AppLockError> verify_app_lock_password(const AppLockRecord& 
 // nullopt when no record is kept: the lock is off.
 std::expected<std::optional<AppLockRecord>, AppLockError> read_app_lock_record(SecretStore& store,
                                                                                std::string_view account);
+// The lock as stored: the record's options, or the defaults without a record.
+// Derives no key.
+std::expected<AppLockState, AppLockError> load_app_lock_state(SecretStore& store, std::string_view account);
 // Unlock: true for the right password, false for a wrong one or no record.
 std::expected<bool, AppLockError> check_app_lock_password(SecretStore& store, std::string_view account,
                                                           std::string_view password);
 // Turns the lock on or changes its password or options. With a record kept,
 // the current password is required.
-std::expected<AppLockSettings, AppLockError> set_app_lock_password(SecretStore& store, std::string_view account,
+std::expected<AppLockState, AppLockError> set_app_lock_password(SecretStore& store, std::string_view account,
                                                                    std::optional<std::string_view> current_password,
                                                                    std::string_view new_password, bool lock_on_start,
                                                                    std::uint64_t idle_timeout_seconds);

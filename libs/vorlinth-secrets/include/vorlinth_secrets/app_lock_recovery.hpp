@@ -53,7 +53,7 @@ std::expected<void, AppLockError> verify_os_account(const AccountPasswordPrompt&
 // record's options. A record that cannot be read is replaced by a fresh one
 // (locked on start, no idle lock) after the check, so a damaged record never
 // locks the user out. A record changed during the check is RecoveryConflict.
-std::expected<AppLockSettings, AppLockError> reset_app_lock_password(SecretStore& store, std::string_view account,
+std::expected<AppLockState, AppLockError> reset_app_lock_password(SecretStore& store, std::string_view account,
                                                                      std::string_view new_password,
                                                                      OsAccountVerifier& verifier);
 

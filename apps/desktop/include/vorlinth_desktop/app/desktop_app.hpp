@@ -222,7 +222,7 @@ public:
     // The lock hot key asked to lock now; the app lock takes the request.
     bool lock_requested = false;
     // The app lock's settings, lock screen inputs and running job.
-    AppLockState app_lock;
+    AppLockController app_lock;
     SerialViewState serial;
     // Lists the machine's ports again when the serial page asks.
     SerialPortLister serial_port_lister;

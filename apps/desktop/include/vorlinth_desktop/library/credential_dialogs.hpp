@@ -26,8 +26,8 @@ struct HelloKey {
 };
 using HelloKeyResult = std::expected<HelloKey, std::string>;
 
-// Creates a key through Windows Hello. This platform has none: the answer is
-// that Windows Hello is not set up here.
+// Creates a key through this platform's Windows Hello key store (see
+// lock/windows_hello_key_job.hpp): here the answer is that it is not set up.
 HelloKeyResult windows_hello_key_job(const std::string& key_name);
 
 struct CredentialDialogsState {

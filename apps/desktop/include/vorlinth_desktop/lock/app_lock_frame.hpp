@@ -1,64 +1,86 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "kestrune_ui_kit/palette.hpp"
+#include "ui_toolkit/shapes.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/lock/account_prompt.hpp"
+#include "vorlinth_desktop/lock/app_lock_screen.hpp"
+#include "vorlinth_domain/io_error.hpp"
+#include "vorlinth_secrets/app_lock_job.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_sessions/background_pool.hpp"
+#include "vorlinth_sessions/oneshot.hpp"
 
-// The frame's side of the app lock: locking after idle time or on request,
-// what a lock does to running work once, the lock screen and the locked
-// scene, and the unlock check off the GUI thread.
+// The frame's side of the app lock: the password jobs on the CPU pool and
+// their results, locking after idle time or on request, what a lock does to
+// running work once, and which face a locked window shows.
 namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// What the app-lock job hands back: the stored settings (none: the lock is
-// off), an unlock's verdict, or the text of a failure.
-struct AppLockLoaded {
-    bool enabled = false;
-    bool lock_on_start = false;
-    std::uint64_t idle_seconds = 0;
+// The lock screen's logo and the palette darkness it was made for.
+struct AppLockLogoCache {
+    bool dark = false;
+    std::optional<ui_toolkit::TextureId> texture;
 };
-struct AppLockVerdict {
-    bool unlocked = false;
-};
-using AppLockJobResult = std::variant<AppLockLoaded, AppLockVerdict, std::string>;
 
-struct AppLockState {
-    // The credential store and the account of this data file's lock; none:
-    // no lock can be read or checked (no data file).
-    std::shared_ptr<vorlinth_secrets::SecretStore> store;
+// Hands a job to a pool without waiting; the CPU pool's own submit unless a
+// test puts a scripted one in its place.
+using AppLockJobSubmit =
+    std::function<std::expected<void, vorlinth_domain::IoError>(vorlinth_sessions::BackgroundJob)>;
+
+// The app lock of one app. The app is locked while `DesktopApp::locked` is
+// set: screens all over the frame read that one flag.
+struct AppLockController {
+    AppLockLogoCache logo_cache;
+    // The running job, at most one.
+    std::optional<vorlinth_sessions::OneShotReceiver<vorlinth_secrets::AppLockResult>> pending_job;
+    // The credential account of this data file's lock.
     std::string account;
-    // The job running on its own thread: a load or an unlock check.
-    std::optional<std::future<AppLockJobResult>> job;
-
-    bool configured = false;
-    // The job delivered the lock record once since start; never cleared.
-    bool armed = false;
-    // 0 never locks.
-    std::uint64_t idle_seconds = 0;
-    bool lock_on_start = false;
-    // The lock-time side effects ran for the current lock.
-    bool handled = false;
-    bool hotkey_capturing = false;
-    bool sync_after_unlock = false;
-    double last_input_at = 0;
-    // The last activity on the lock screen; none: the scene shows (or the
-    // lock just engaged).
-    std::optional<double> screen_active_at;
+    // The lock screen's password field (the new password in the reset form),
+    // the settings page's current password.
+    std::string current_password_input;
+    // The lock screen's confirmation field; the settings page's new password.
+    std::string new_password_input;
+    std::optional<std::string> error_text;
+    std::optional<std::string> shortcut_error_text;
+    // Last input seen while unlocked, on the frame clock (seconds).
+    double last_activity = 0;
+    // Last input on the lock screen's prompt; none: the saver (if on) shows.
+    std::optional<double> prompt_shown_at;
+    vorlinth_secrets::AppLockState state;
+    std::uint64_t idle_timeout_edit = 900;
+    // A Loaded or Saved result was applied; the idle lock waits for it.
+    bool loaded = false;
+    // The start-up sync check waits for the first unlock.
+    bool sync_deferred = false;
+    // The one-time effects of the current lock ran.
+    bool lock_effects_done = false;
+    // The settings page captures a new lock chord: the hot key is off.
+    bool capturing_shortcut = false;
+    bool lock_on_start_edit = true;
     bool focus_password = false;
-    bool reset_open = false;
-    std::optional<std::uint8_t> reset_step;
-    std::string password_input;
-    std::string second_input;
-    std::optional<std::string> message;
+    bool reset_form_open = false;
+
+    // Where the record is kept (the system's store; a test's own); none: no
+    // data file, nothing to read or check.
+    std::shared_ptr<vorlinth_secrets::SecretStore> store;
+    // The CPU pool, or a test's scripted pool.
+    AppLockJobSubmit submit_job;
+    // The reset's account check; the PAM check through the lock screen's
+    // own prompt unless a test puts another in its place.
+    std::function<std::shared_ptr<vorlinth_secrets::OsAccountVerifier>()> make_verifier;
+    // The account password the reset's check waits for, asked on the lock
+    // screen.
+    std::shared_ptr<AccountPromptBridge> account_prompt = std::make_shared<AccountPromptBridge>();
     // Locks the desktop session too (a direct lock with `lock_os_screen`);
     // none on success, else why not. Runs on a thread of its own, as it may
     // wait on the bus; tests put a fake in its place.
@@ -66,7 +88,7 @@ struct AppLockState {
     std::optional<std::future<std::optional<std::string>>> os_lock_job;
 };
 
-// How long the lock screen waits without activity before its scene.
+// How long the lock screen's prompt stays without activity over the saver.
 inline constexpr double kLockScreenIdleSeconds = 30.0;
 // The pace of a moving scene, and of a running app-lock job.
 inline constexpr double kSceneRepaintSeconds = 0.033;
@@ -75,19 +97,33 @@ inline constexpr double kAppLockJobRepaintSeconds = 0.1;
 // The dark palette of the lock screen while it stands over its scene.
 kestrune_ui_kit::Palette lock_palette();
 
-// Starts reading this data file's lock record from the store.
+// Start-up: with a store the app starts locked and reads the lock state;
+// without one it starts open and nothing is read.
 void start_app_lock(DesktopApp& app, std::shared_ptr<vorlinth_secrets::SecretStore> store, std::string account);
+
+// Starts one job (a second one while the first runs is dropped, its
+// passwords wiped). A pool that refuses it leaves the app locked with the
+// pool's error. `ui`, when given, is woken when the job ends.
+void submit_app_lock_job(DesktopApp& app, vorlinth_secrets::AppLockRequest request, ui_toolkit::Ui* ui);
+
+// Applies a finished job's result; a worker gone without one leaves the app
+// locked.
+void poll_app_lock_job(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// The user's own lock (the hot key, "지금 잠금", the palette command).
+void lock_now(DesktopApp& app);
 
 // Every frame, locked or not: takes a finished job, answers a lock
 // request (the palette entry and the hot key), locks after the idle
 // time-out and restarts the idle timer on input.
 void run_app_lock_intake(DesktopApp& app, ui_toolkit::Ui& ui);
 
-// Engages the lock: the lock screen comes with an empty, focused field.
+// Engages the lock: the lock screen comes with empty fields, focused, the
+// saver (if on) first.
 void engage_app_lock(DesktopApp& app);
 
 // The locked frame's own part: the once-per-lock side effects, the wiped
-// secrets, and the lock screen or its scene.
+// secrets, and the lock screen or its saver.
 void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui);
 
 // The first unlocked frame after a lock: forgets the lock's side effects
@@ -97,19 +133,14 @@ bool settle_after_unlock(DesktopApp& app);
 // Whether the user did something on the lock screen this frame: moved the
 // pointer, typed, pressed a key or a button, or scrolled.
 bool lock_screen_activity(ui_toolkit::Ui& ui);
-// Checks the typed password off the GUI thread; nothing while a check runs
-// or with nothing typed.
-void start_unlock_check(DesktopApp& app);
+
+// Both password buffers overwritten, then emptied.
+void wipe_lock_inputs(AppLockController& lock);
 
 // The secrets typed into forms: overwritten, then emptied.
 void wipe_typed_secrets(DesktopApp& app);
 
-// Draws the lock screen form (password, unlock, quit) and, with the scene
-// behind it, the scene; starts an unlock check when asked.
-void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene);
-// Draws the locked scene with its banner.
-void draw_locked_banner(DesktopApp& app, ui_toolkit::Ui& ui);
-// The placeholder scene until scenes exist: a slow drift of colour.
-void paint_placeholder_scene(ui_toolkit::Ui& ui, ui_toolkit::Rect area, double time);
+// The text a worker that ended without an answer leaves.
+inline constexpr std::string_view kAppLockJobEndedText = "앱 잠금 작업이 종료되었습니다. 다시 시도하세요.";
 
 }  // namespace vorlinth_desktop

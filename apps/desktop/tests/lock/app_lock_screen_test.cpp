@@ -1,0 +1,213 @@
+// The lock screen's prompt card: its geometry, the reset form's rule, what
+// its buttons and Enter do, and how it looks (screenshots).
+#include "vorlinth_desktop/lock/app_lock_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "frame_window.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/lock/app_lock_frame.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::Key;
+
+TEST(AppLockCard, WidthsAndHeightsFollowTheWindowTheFormAndTheError) {
+    struct Case {
+        float window;
+        float content;
+        float card;
+    };
+    for (const auto& c : {Case{300, 220, 268}, Case{120, 80, 128}, Case{60, 80, 128}, Case{400, 320, 368},
+                          Case{1280, 320, 368}}) {
+        const auto g = lock_card_geometry(c.window, false, std::nullopt);
+        EXPECT_EQ(g.content_width, c.content) << c.window;
+        EXPECT_EQ(g.card_width, c.card) << c.window;
+    }
+    const auto plain = lock_card_geometry(800, false, std::nullopt);
+    EXPECT_EQ(plain.card_height, 324);
+    EXPECT_EQ(plain.card_height - (plain.bottom_row_top + 34), 24) << "the bottom row ends 24 above the edge";
+    EXPECT_EQ(lock_card_geometry(800, true, std::nullopt).card_height, 324 + 42);
+    EXPECT_EQ(lock_card_geometry(800, false, 15.0f).card_height, 324 + 25) << "an error counts at least 17";
+    EXPECT_EQ(lock_card_geometry(800, false, 17.0f).card_height, 324 + 25);
+    EXPECT_EQ(lock_card_geometry(800, false, 34.0f).card_height, 324 + 42) << "a wrapped error grows the card";
+    const auto both = lock_card_geometry(800, true, 17.0f);
+    EXPECT_EQ(both.confirm_field_top, 132 + 34 + 8);
+    EXPECT_EQ(both.error_top, both.confirm_field_top + 34 + 8);
+}
+
+TEST(AppLockCard, TheResetNeedsAValidPasswordConfirmedByteForByte) {
+    struct Case {
+        const char* password;
+        const char* confirmation;
+        bool matches;
+    };
+    for (const auto& c : {Case{"new password", "new password", true}, Case{"new password", "new passwore", false},
+                          Case{"new password", "new password ", false}, Case{"seven77", "seven77", false},
+                          Case{"with\ttab!", "with\ttab!", false}, Case{"가나다라마바사아", "가나다라마바사아", true},
+                          Case{"", "", false}}) {
+        EXPECT_EQ(reset_passwords_match(c.password, c.confirmation), c.matches) << c.password;
+    }
+}
+
+// A lock screen whose jobs wait in a queue of the test's: nothing runs
+// until the test says so.
+struct LockScreenWindow {
+    testing::FrameWindow w;
+    std::deque<vorlinth_sessions::BackgroundJob> queued;
+
+    explicit LockScreenWindow(vorlinth_desktop_prefs::UiPrefs prefs = {}, float width = 1280) : w(width, std::move(prefs)) {
+        auto& lock = w.app->app_lock;
+        lock.submit_job = [this](vorlinth_sessions::BackgroundJob job) -> std::expected<void, vorlinth_domain::IoError> {
+            queued.push_back(std::move(job));
+            return {};
+        };
+        lock.state.configured = true;
+        lock.loaded = true;
+        w.app->session_registry.terminal.lock_saver = false;
+        engage_app_lock(*w.app);
+        w.frame();
+        w.frame();
+    }
+    AppLockController& lock() { return w.app->app_lock; }
+    const ui_toolkit::AccessNode* button(std::string_view label) { return w.button(label); }
+    bool enabled(std::string_view label) {
+        const auto* node = w.button(label);
+        return node && node->enabled;
+    }
+};
+
+TEST(AppLockCard, TheResetButtonWaitsForAMatchingValidPair) {
+    LockScreenWindow s;
+    ASSERT_TRUE(s.w.click(s.button("비밀번호 재설정")));
+    ASSERT_TRUE(s.lock().reset_form_open);
+    struct Case {
+        const char* first;
+        const char* confirm;
+        bool enabled;
+    };
+    for (const auto& c : {Case{"new password", "new passwore", false}, Case{"seven77", "seven77", false},
+                          Case{"new\tpassword", "new\tpassword", false}, Case{"new password", "new password", true}}) {
+        s.lock().current_password_input = c.first;
+        s.lock().new_password_input = c.confirm;
+        s.w.frame();
+        EXPECT_EQ(s.enabled("OS 인증 후 재설정"), c.enabled) << c.first << " / " << c.confirm;
+    }
+    EXPECT_TRUE(s.queued.empty());
+}
+
+TEST(AppLockCard, EnterInAnEmptyFieldDoesNothingAndWithTextItSubmitsTheUnlock) {
+    LockScreenWindow s;
+    s.w.press(Key::Enter);
+    EXPECT_TRUE(s.queued.empty());
+    EXPECT_FALSE(s.lock().pending_job);
+    s.w.type("correct horse");
+    ASSERT_EQ(s.lock().current_password_input, "correct horse") << "the field has the focus";
+    s.w.press(Key::Enter);
+    EXPECT_EQ(s.queued.size(), 1U);
+    EXPECT_TRUE(s.lock().pending_job);
+    EXPECT_TRUE(s.lock().current_password_input.empty()) << "the text moved into the request";
+    // While the job runs only "닫기" takes input.
+    s.w.frame();
+    EXPECT_FALSE(s.enabled("잠금 해제"));
+    EXPECT_FALSE(s.enabled("비밀번호 재설정"));
+    EXPECT_TRUE(s.enabled("닫기"));
+    s.w.shoot("app-lock-unlock-running");
+    ASSERT_TRUE(s.w.click(s.button("닫기")));
+    EXPECT_FALSE(s.w.platform().is_open(s.w.window())) << "closing works while a job runs";
+}
+
+TEST(AppLockCard, OpeningAndCancellingTheResetFormWipeBothFields) {
+    LockScreenWindow s;
+    s.lock().current_password_input = "half typ";
+    s.lock().error_text = "앱 잠금 비밀번호가 틀렸습니다";
+    s.w.frame();
+    ASSERT_TRUE(s.w.click(s.button("비밀번호 재설정")));
+    EXPECT_TRUE(s.lock().reset_form_open);
+    EXPECT_TRUE(s.lock().current_password_input.empty());
+    EXPECT_FALSE(s.lock().error_text);
+    s.lock().current_password_input = "new password";
+    s.lock().new_password_input = "new password";
+    s.w.frame();
+    ASSERT_TRUE(s.w.click(s.button("취소")));
+    EXPECT_FALSE(s.lock().reset_form_open);
+    EXPECT_TRUE(s.lock().current_password_input.empty());
+    EXPECT_TRUE(s.lock().new_password_input.empty());
+}
+
+TEST(AppLockCard, RefreshAfterAnErrorReadsTheLockAgain) {
+    LockScreenWindow s;
+    EXPECT_FALSE(s.button("새로 고침")) << "only with an error";
+    s.lock().error_text = "OS 자격 증명 저장소 작업에 실패했습니다: locked";
+    s.w.frame();
+    ASSERT_TRUE(s.w.click(s.button("새로 고침")));
+    ASSERT_EQ(s.queued.size(), 1U);
+    EXPECT_FALSE(s.lock().error_text) << "a submit clears the text";
+}
+
+TEST(AppLockCard, AThemeSwitchSwapsTheLogoInTheNextFrame) {
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.theme = vorlinth_desktop_prefs::ThemeMode::Light;
+    LockScreenWindow s(prefs);
+    ASSERT_TRUE(s.lock().logo_cache.texture);
+    EXPECT_FALSE(s.lock().logo_cache.dark);
+    s.w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    s.w.frame();
+    s.w.frame();
+    EXPECT_TRUE(s.lock().logo_cache.dark);
+    const auto* image = s.w.platform().context().texture(*s.lock().logo_cache.texture);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 680);
+    EXPECT_EQ(image->height, 160);
+}
+
+TEST(AppLockCard, ScreenshotsOfEveryFaceInBothPalettes) {
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        for (const bool saver : {false, true}) {
+            vorlinth_desktop_prefs::UiPrefs prefs;
+            prefs.theme = theme;
+            LockScreenWindow s(prefs, 900);
+            s.w.app->session_registry.terminal.lock_saver = saver;
+            const std::string name = std::string("app-lock-") +
+                                     (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light") +
+                                     (saver ? "-saver" : "");
+            s.lock().prompt_shown_at = s.w.clock;
+            s.w.frame();
+            s.w.frame();
+            s.w.shoot(name + "-unlock");
+            s.lock().reset_form_open = true;
+            s.lock().error_text =
+                "OS 계정 인증이 취소되거나 실패했습니다. 잠금은 유지됩니다.";
+            s.w.frame();
+            s.w.frame();
+            s.w.shoot(name + "-reset-error");
+            {
+                // The reset's account check waits on a worker for the card's answer.
+                auto bridge = s.lock().account_prompt;
+                std::thread worker([bridge] { (void)bridge->ask(std::chrono::seconds(60), nullptr); });
+                ASSERT_TRUE(testing::wait_until([&] { return bridge->asking(); }));
+                s.w.frame();
+                s.w.frame();
+                s.w.shoot(name + "-account-prompt");
+                EXPECT_TRUE(s.button("인증"));
+                bridge->cancel();
+                worker.join();
+            }
+            if (!saver) continue;
+            s.lock().reset_form_open = false;
+            s.lock().error_text.reset();
+            s.lock().prompt_shown_at.reset();
+            s.w.frame(1);
+            s.w.frame();
+            s.w.shoot(name + "-face");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
