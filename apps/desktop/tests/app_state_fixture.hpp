@@ -12,6 +12,7 @@
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/update/crash_reports.hpp"
 #include "vorlinth_ssh/public_key.hpp"
 
 namespace vorlinth_desktop::testing {
@@ -41,6 +42,9 @@ inline std::unique_ptr<DesktopApp> make_desktop_app(DataLocation location, vorli
         .list_serial_ports =
             [] { return std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>{}; },
         .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); },
+        // No crash files: the user's own are never looked at.
+        .crash_reports = std::make_shared<DiagnosticsCrashReports>(
+            [] { return std::optional<kestrune_crash_report::CrashPaths>(); }),
         // The triggers in memory only: no user's rules, nothing written.
         .trigger_files = vorlinth_triggers::TriggerFiles{}};
     return std::make_unique<DesktopApp>(std::move(location), std::move(prefs), std::move(services));

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -149,6 +150,13 @@ UploadResult send_report_http(ReportHttpClient& client, std::string_view url, st
     response.retry_after = exchange.retry_after;
     response.body = std::move(exchange.body);
     return response;
+}
+
+HttpClientOptions report_client_options() {
+    HttpClientOptions options;
+    if (const char* ca_file = std::getenv("VORLINTH_REPORT_CA_FILE"); ca_file != nullptr && *ca_file != '\0')
+        options.ca_file = ca_file;
+    return options;
 }
 
 }  // namespace vorlinth_diagnostics

@@ -42,10 +42,10 @@ std::optional<std::vector<SettingsFile>> list_settings_files(const fs::path& fol
     return files;
 }
 
-DiagnosticsResult<fs::path> diagnostics_dir(std::string_view child) {
-    const auto* dirs = kestrune_paths::shared_app_dirs();
-    if (dirs == nullptr) return std::unexpected(DiagnosticsError::Io);
-    return dirs->file_path("diagnostics-v2") / child;
+DiagnosticsResult<fs::path> diagnostics_child_dir(std::string_view child) {
+    auto folder = diagnostics_dir();
+    if (!folder) return std::unexpected(folder.error());
+    return *folder / child;
 }
 
 // The file clock ticks coarsely (a few milliseconds on Linux), so saves in
@@ -75,10 +75,10 @@ DiagnosticsResult<void> make_newest(std::vector<SettingsFile>& files, const fs::
 }  // namespace
 
 DiagnosticsResult<fs::path> diagnostics_settings_dir() {
-    return diagnostics_dir("settings");
+    return diagnostics_child_dir("settings");
 }
 DiagnosticsResult<fs::path> diagnostics_queue_dir() {
-    return diagnostics_dir("queue");
+    return diagnostics_child_dir("queue");
 }
 
 DiagnosticsResult<void> prepare_diagnostics_folder(const fs::path& folder) {
@@ -133,6 +133,12 @@ DiagnosticsResult<void> save_telemetry_settings(const fs::path& folder, const Te
         if (!fs::remove((*files)[i].path, ec) || ec) return std::unexpected(DiagnosticsError::Io);
     }
     return {};
+}
+
+DiagnosticsResult<fs::path> diagnostics_dir() {
+    const auto* dirs = kestrune_paths::shared_app_dirs();
+    if (dirs == nullptr) return std::unexpected(DiagnosticsError::Io);
+    return dirs->file_path("diagnostics-v2");
 }
 
 }  // namespace vorlinth_diagnostics

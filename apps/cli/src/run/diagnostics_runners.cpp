@@ -59,7 +59,7 @@ std::expected<diag::BuildInfo, CommandError> build_info() {
 
 // The number of upload outcomes of one flush of the queue.
 std::expected<std::size_t, CommandError> flush_queue(const ReportSettings& loaded) {
-    auto client = diag::telemetry_http_client(report_client_options());
+    auto client = diag::telemetry_http_client(diag::report_client_options());
     if (!client) return std::unexpected(diagnostics_error("set up the report upload", client.error()));
     auto outcomes = diag::flush_report_queue(loaded.context(), *client, diag::send_report_http, diag::utc_now());
     if (!outcomes) return std::unexpected(diagnostics_error("flush the report queue", outcomes.error()));

@@ -1,7 +1,6 @@
 #include "run/report_settings.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
 namespace vorlinth_cli {
@@ -22,13 +21,6 @@ diag::DiagnosticsResult<diag::BuildInfo> cli_build_info() {
     return diag::report_build_info(
         0, threads > 0 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::min(threads, 1024u)))
                        : std::nullopt);
-}
-
-diag::HttpClientOptions report_client_options() {
-    diag::HttpClientOptions options;
-    if (const char* ca_file = std::getenv("VORLINTH_REPORT_CA_FILE"); ca_file != nullptr && *ca_file != '\0')
-        options.ca_file = ca_file;
-    return options;
 }
 
 }  // namespace vorlinth_cli

@@ -25,8 +25,4 @@ vorlinth_diagnostics::DiagnosticsResult<ReportSettings> load_report_settings();
 // This program's build identity with the machine's thread count.
 vorlinth_diagnostics::DiagnosticsResult<vorlinth_diagnostics::BuildInfo> cli_build_info();
 
-// The upload client's options. "VORLINTH_REPORT_CA_FILE" names certificates to
-// trust instead of the system's, for a private report service.
-vorlinth_diagnostics::HttpClientOptions report_client_options();
-
 }  // namespace vorlinth_cli

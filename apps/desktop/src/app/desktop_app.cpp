@@ -76,8 +76,8 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
         // Sessions cannot start without it; the window still shows.
         fmt::print(stderr, "session runtime not started: {}\n", runtime.error().message());
     }
-    // Self-update, announcements, crash reports, app lock, scenes and cloud
-    // sync are not built: they start inert (no check, no fetch, no notice).
+    // Self-update, announcements, app lock, scenes and cloud sync are not
+    // built: they start inert (no check, no fetch, no notice).
     sync = sync_state(prefs);
     kept = kept_screen_prefs(prefs);
     monitoring.fleet.views = prefs.monitor_views;
@@ -101,6 +101,8 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     serial = serial_view_state(prefs, serial_port_lister);
     diagnostics = diagnostics_view_state(services.diagnostics_settings_folder ? services.diagnostics_settings_folder()
                                                                               : diagnostics_settings_folder());
+    if (services.crash_reports) periphery.services.crash_reports = std::move(services.crash_reports);
+    check_crash_at_start(*this);
     triggers.files =
         services.trigger_files ? std::move(*services.trigger_files) : vorlinth_triggers::shared_trigger_files();
     drawer_open = prefs.drawer_open;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "kestrune_crash_report/crash_hook.hpp"
 #include "kestrune_ui_kit/splash.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
@@ -21,6 +22,7 @@
 #include "vorlinth_desktop/start/self_checks.hpp"
 #include "vorlinth_desktop/start/start_mode.hpp"
 #include "vorlinth_desktop/start/top_level_app.hpp"
+#include "vorlinth_desktop/update/crash_reports.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_elevation/elevated_host.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -81,6 +83,10 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
     const bool offscreen = offscreen_start_requested();
     std::string title(vorlinth_i18n::translate(vorlinth_i18n::current_language(), kMainWindowTitle));
     DataLocation location = data_location_from_environment();
+    // With a data folder known, a fatal error from here on leaves its record
+    // for the next start to offer as a report.
+    if (const auto crash_paths = crash_report_paths())
+        (void)kestrune_crash_report::install_crash_hook(*crash_paths, "vorlinth", kVersion);
 
     auto app = start_gui(kApplicationName);
     if (!app) finish_process(std::unexpected(app.error()));

@@ -44,23 +44,20 @@ void turn_automatic_sending_on(DesktopApp& app) {
             true);
 }
 
-void send_crash_report(DesktopApp& app, CrashReports& reports, const CrashReportFiles& files,
-                       const std::string& record) {
+void send_crash_report(DesktopApp& app, CrashReports& reports, const kestrune_crash_report::CrashPaths& paths,
+                       const std::string& record, vorlinth_diagnostics::ReportSource source) {
     std::optional<DiagnosticsError> failure;
     const auto build = reports.build_info();
     if (!build) {
         failure = build.error();
     } else if (const auto queued =
-                   reports.abnormal_termination_report(files, record, *build, app.periphery.services.now());
+                   reports.abnormal_termination_report(paths, record, source, *build, app.periphery.services.now());
                !queued) {
         failure = queued.error();
-    } else {
-        reports.remove_crash_marker(files);
     }
-    // The marker stays with a report that was not queued: the next start
+    // The marker stays with a report that was not stored: the next start
     // asks again instead of losing it.
     if (failure) app.set_status(vorlinth_i18n::user_error_text(*failure), true);
-    reports.spawn_crash_outbox_upload(files);
 }
 
 struct NoticesPopupResult {
@@ -110,15 +107,6 @@ NoticesPopupResult notices_popup(ui_toolkit::Ui& ui, std::uint8_t feed_state, fl
 
 }  // namespace
 
-vorlinth_diagnostics::DiagnosticsResult<vorlinth_diagnostics::BuildInfo> InertCrashReports::build_info() {
-    return vorlinth_diagnostics::report_build_info(0, 1);
-}
-
-vorlinth_diagnostics::DiagnosticsResult<void> InertCrashReports::abnormal_termination_report(
-    const CrashReportFiles&, std::string_view, const vorlinth_diagnostics::BuildInfo&, vorlinth_diagnostics::UtcTime) {
-    return std::unexpected(DiagnosticsError::Disabled);
-}
-
 std::uint8_t notices_feed_state(const AnnouncementFeedState& feed) {
     if (!feed.enabled) return 0;
     if (feed.loaded) return 3;
@@ -139,14 +127,33 @@ bool periphery_modal_open(const PeripheryState& state) {
 void apply_crash_decision(DesktopApp& app, CrashDecision decision, const std::string& record) {
     if (decision == CrashDecision::Later || decision == CrashDecision::Undecided) return;
     CrashReports& reports = *app.periphery.services.crash_reports;
-    const auto files = reports.report_paths();
-    if (!files) return;
+    const auto paths = reports.report_paths();
+    if (!paths) return;
     if (decision == CrashDecision::DontSend) {
-        reports.remove_crash_marker(*files);
+        reports.remove_crash_marker(*paths);
         return;
     }
     if (decision == CrashDecision::SendAlways) turn_automatic_sending_on(app);
-    send_crash_report(app, reports, *files, record);
+    send_crash_report(app, reports, *paths, record, vorlinth_diagnostics::ReportSource::Manual);
+    // What the outbox held before goes too, whether this one was stored.
+    reports.spawn_crash_outbox_upload(app.diagnostics.settings);
+}
+
+void check_crash_at_start(DesktopApp& app) {
+    CrashReports& reports = *app.periphery.services.crash_reports;
+    const auto paths = reports.report_paths();
+    if (!paths) return;
+    const vorlinth_diagnostics::TelemetrySettings& settings = app.diagnostics.settings;
+    if (auto crash = kestrune_crash_report::check_previous_crash(*paths)) {
+        if (settings.enabled && settings.automatic) {
+            send_crash_report(app, reports, *paths, crash->log, vorlinth_diagnostics::ReportSource::Automatic);
+        } else if (settings.enabled) {
+            app.periphery.crash_prompt.log = std::move(crash->log);
+        } else {
+            reports.remove_crash_marker(*paths);
+        }
+    }
+    reports.spawn_crash_outbox_upload(settings);
 }
 
 void run_crash_consent(DesktopApp& app, ui_toolkit::Ui& ui) {

@@ -13,6 +13,7 @@
 #include "test_support/process.hpp"
 #include "test_support/scoped_env.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/update/crash_reports.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 
@@ -54,6 +55,8 @@ private:
                         ports);
                 },
             .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); },
+            .crash_reports = std::make_shared<DiagnosticsCrashReports>(
+                [] { return std::optional<kestrune_crash_report::CrashPaths>(); }),
             .trigger_files = vorlinth_triggers::TriggerFiles{}};
         return std::make_unique<DesktopApp>(vorlinth_vault_service::VaultService::open(dir / "vault.json"),
                                             vorlinth_desktop_prefs::UiPrefs{}, std::move(services));

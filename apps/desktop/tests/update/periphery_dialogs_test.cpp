@@ -21,11 +21,11 @@ using vorlinth_diagnostics::DiagnosticsError;
 class FakeCrashReports final : public CrashReports {
 public:
     explicit FakeCrashReports(const std::filesystem::path& folder)
-        : files_{folder / "crash-last.log", folder / "crash.marker", folder / "crash-outbox"} {
+        : files_(kestrune_crash_report::CrashPaths::in_folder(folder)) {
         std::ofstream(files_.last_log) << "panic at src/main.cpp:12";
         std::ofstream(files_.marker) << "1";
     }
-    std::optional<CrashReportFiles> report_paths() override {
+    std::optional<kestrune_crash_report::CrashPaths> report_paths() override {
         if (!data_folder) return std::nullopt;
         return files_;
     }
@@ -35,16 +35,18 @@ public:
         build.version = "0.3.15";
         return build;
     }
-    vorlinth_diagnostics::DiagnosticsResult<void> abnormal_termination_report(const CrashReportFiles&,
-                                                                              std::string_view record,
-                                                                              const vorlinth_diagnostics::BuildInfo&,
-                                                                              vorlinth_diagnostics::UtcTime) override {
+    vorlinth_diagnostics::DiagnosticsResult<void> abnormal_termination_report(
+        const kestrune_crash_report::CrashPaths& files, std::string_view record, vorlinth_diagnostics::ReportSource,
+        const vorlinth_diagnostics::BuildInfo&, vorlinth_diagnostics::UtcTime) override {
         if (queue_fails) return std::unexpected(DiagnosticsError::QueueFull);
         queued.emplace_back(record);
+        std::filesystem::remove(files.marker);
         return {};
     }
-    void remove_crash_marker(const CrashReportFiles& files) override { std::filesystem::remove(files.marker); }
-    void spawn_crash_outbox_upload(const CrashReportFiles&) override { ++uploads; }
+    void remove_crash_marker(const kestrune_crash_report::CrashPaths& files) override {
+        std::filesystem::remove(files.marker);
+    }
+    void spawn_crash_outbox_upload(const vorlinth_diagnostics::TelemetrySettings&) override { ++uploads; }
 
     bool crash_files_kept() const {
         return std::filesystem::exists(files_.marker) && std::filesystem::exists(files_.last_log);
@@ -57,7 +59,7 @@ public:
     int uploads = 0;
 
 private:
-    CrashReportFiles files_;
+    kestrune_crash_report::CrashPaths files_;
 };
 
 struct CrashFlowFixture {

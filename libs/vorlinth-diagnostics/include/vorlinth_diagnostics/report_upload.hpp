@@ -53,6 +53,10 @@ private:
 // `Transport` when the client cannot be set up.
 DiagnosticsResult<ReportHttpClient> telemetry_http_client(HttpClientOptions options = {});
 
+// The programs' client options: "VORLINTH_REPORT_CA_FILE" names certificates
+// to trust instead of the system's, for a private report service.
+HttpClientOptions report_client_options();
+
 // The answer to one upload.
 struct UploadResponse {
     std::optional<std::uint64_t> retry_after;

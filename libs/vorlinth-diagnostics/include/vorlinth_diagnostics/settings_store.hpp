@@ -22,6 +22,9 @@ struct ReportContext {
 // The data folder's "diagnostics-v2/settings" and "diagnostics-v2/queue";
 // `Io` when there is no data folder.
 DiagnosticsResult<std::filesystem::path> diagnostics_settings_dir();
+// "diagnostics-v2" itself, where a migration put it when it did; `Io` when
+// there is no data folder. The crash files lie here.
+DiagnosticsResult<std::filesystem::path> diagnostics_dir();
 DiagnosticsResult<std::filesystem::path> diagnostics_queue_dir();
 
 // Creates the folder (and its parents) when missing; an existing path must be

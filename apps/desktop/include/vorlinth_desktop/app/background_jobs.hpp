@@ -39,7 +39,7 @@ struct ReportJobServices {
     std::function<vorlinth_diagnostics::DiagnosticsResult<std::filesystem::path>()> queue_dir =
         vorlinth_diagnostics::diagnostics_queue_dir;
     std::function<vorlinth_diagnostics::DiagnosticsResult<vorlinth_diagnostics::ReportHttpClient>()> client = [] {
-        return vorlinth_diagnostics::telemetry_http_client();
+        return vorlinth_diagnostics::telemetry_http_client(vorlinth_diagnostics::report_client_options());
     };
     vorlinth_diagnostics::ReportSender sender = vorlinth_diagnostics::send_report_http;
 };

@@ -74,12 +74,13 @@ inline constexpr double kDataFileWatchSeconds = 2.0;
 inline constexpr double kLockedRepaintSeconds = 1.0;
 
 // What a test puts in place of the machine: the frame's steps, the serial
-// port listing, the folder of the error-report settings and the trigger
-// files (none: those of the data folder).
+// port listing, the folder of the error-report settings, the crash reports
+// and the trigger files (none: those of the data folder).
 struct DesktopAppServices {
     std::unique_ptr<FrameSteps> steps{};
     SerialPortLister list_serial_ports{};
     std::function<std::optional<std::filesystem::path>()> diagnostics_settings_folder{};
+    std::shared_ptr<CrashReports> crash_reports{};
     std::optional<vorlinth_triggers::TriggerFiles> trigger_files{};
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ui_toolkit/ui.hpp"
+#include "kestrune_crash_report/crash_paths.hpp"
 #include "vorlinth_desktop/update/crash_prompt.hpp"
 #include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
 #include "vorlinth_desktop/app/system_ops.hpp"
@@ -18,47 +19,31 @@
 
 // The crash-report consent, the self-update dialog and the notices popup at
 // the end of the frame, and the settings pages' about and update dialogs.
-// Crash reports, self-update and the announcements feed are not built:
-// their services below start inert (nothing found, nothing offered,
-// nothing fetched) and keep the contracts the frame relies on.
+// Self-update and the announcements feed are not built: their services
+// below start inert (nothing offered, nothing fetched) and keep the
+// contracts the frame relies on.
 namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// The crash-report file set under "diagnostics-v2".
-struct CrashReportFiles {
-    std::filesystem::path last_log{};
-    std::filesystem::path marker{};
-    std::filesystem::path outbox{};
-};
-
+// The crash reports of the previous run, over the crash library and the
+// report pipeline; tests put a fake here.
 class CrashReports {
 public:
     virtual ~CrashReports() = default;
     // None when the data folder cannot be resolved.
-    virtual std::optional<CrashReportFiles> report_paths() = 0;
+    virtual std::optional<kestrune_crash_report::CrashPaths> report_paths() = 0;
     virtual vorlinth_diagnostics::DiagnosticsResult<vorlinth_diagnostics::BuildInfo> build_info() = 0;
-    // Builds the abnormal-termination report and queues it in the outbox.
+    // Builds the abnormal-termination report, adds it to the crash outbox
+    // and then removes the marker.
     virtual vorlinth_diagnostics::DiagnosticsResult<void> abnormal_termination_report(
-        const CrashReportFiles& files, std::string_view record, const vorlinth_diagnostics::BuildInfo& build,
-        vorlinth_diagnostics::UtcTime now) = 0;
+        const kestrune_crash_report::CrashPaths& paths, std::string_view record, vorlinth_diagnostics::ReportSource source,
+        const vorlinth_diagnostics::BuildInfo& build, vorlinth_diagnostics::UtcTime now) = 0;
     // A missing marker is not an error.
-    virtual void remove_crash_marker(const CrashReportFiles& files) = 0;
-    // Starts the upload of the outbox when reporting is ready and it holds
-    // entries; at most one runs.
-    virtual void spawn_crash_outbox_upload(const CrashReportFiles& files) = 0;
-};
-
-// No data folder: a decision finds no files and does nothing.
-class InertCrashReports final : public CrashReports {
-public:
-    std::optional<CrashReportFiles> report_paths() override { return std::nullopt; }
-    vorlinth_diagnostics::DiagnosticsResult<vorlinth_diagnostics::BuildInfo> build_info() override;
-    vorlinth_diagnostics::DiagnosticsResult<void> abnormal_termination_report(const CrashReportFiles&, std::string_view,
-                                                                              const vorlinth_diagnostics::BuildInfo&,
-                                                                              vorlinth_diagnostics::UtcTime) override;
-    void remove_crash_marker(const CrashReportFiles&) override {}
-    void spawn_crash_outbox_upload(const CrashReportFiles&) override {}
+    virtual void remove_crash_marker(const kestrune_crash_report::CrashPaths& paths) = 0;
+    // Starts one upload pass over the outbox when reporting is ready and the
+    // outbox holds entries.
+    virtual void spawn_crash_outbox_upload(const vorlinth_diagnostics::TelemetrySettings& settings) = 0;
 };
 
 // The self-update flow's new-version dialog.
@@ -96,8 +81,11 @@ std::uint8_t notices_feed_state(const AnnouncementFeedState& feed);
 // before its last " (", or the whole text without one.
 std::string notice_level_name(std::string_view translated);
 
+// The real crash reports, on the data folder's "diagnostics-v2".
+std::shared_ptr<CrashReports> make_diagnostics_crash_reports();
+
 struct PeripheryServices {
-    std::shared_ptr<CrashReports> crash_reports = std::make_shared<InertCrashReports>();
+    std::shared_ptr<CrashReports> crash_reports = make_diagnostics_crash_reports();
     std::shared_ptr<SelfUpdateFlow> self_update = std::make_shared<InertSelfUpdate>();
     // Starts a fetch of the feed. The feed is not built: the stand-in
     // finishes at once with an empty list.
@@ -136,6 +124,10 @@ bool periphery_modal_open(const PeripheryState& state);
 // report that cannot be built keeps its marker (so the next start asks
 // again) and its error becomes the status message.
 void apply_crash_decision(DesktopApp& app, CrashDecision decision, const std::string& record);
+// At start-up: a crash of the previous run is reported at once (reporting
+// and automatic sending on), waits for the consent prompt (reporting on),
+// or only loses its marker (reporting off); then the outbox's upload starts.
+void check_crash_at_start(DesktopApp& app);
 void run_crash_consent(DesktopApp& app, ui_toolkit::Ui& ui);
 // Blocked while the consent waits, another modal is open or the palette.
 bool update_dialog_blocked(DesktopApp& app);

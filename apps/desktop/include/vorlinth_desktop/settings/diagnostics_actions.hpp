@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/app/background_jobs.hpp"
+#include "vorlinth_diagnostics/records.hpp"
+#include "vorlinth_diagnostics/report_upload.hpp"
+
+// The error-report page's actions: the row of its three buttons, the gap of
+// its advanced section, and the manual report the user sends from it, which
+// runs on the I/O pool and comes back through a one-shot channel.
+namespace vorlinth_desktop {
+
+// The flush's outcomes, or the text of the first failure.
+using ManualSendResult = std::expected<std::vector<vorlinth_diagnostics::FlushOutcome>, std::string>;
+
+struct ManualSendJob {
+    std::optional<std::string> endpoint;
+    bool enabled = false;
+    bool automatic = false;
+    vorlinth_sessions::OneShotSender<ManualSendResult> result;
+    std::shared_ptr<vorlinth_sessions::GuiContext> gui;
+};
+
+// Queues one manual diagnostic report and flushes the queue, then hands the
+// result back and wakes the GUI.
+void send_manual_diagnostic(ManualSendJob job, const ReportJobServices& services = {});
+
+// The page's part in the manual send: the waiting result and what the last
+// action said (its first line the message, the rest its detail).
+struct ManualSendState {
+    std::unique_ptr<vorlinth_sessions::OneShotReceiver<ManualSendResult>> send_job;
+    std::string notice;
+    bool notice_is_error = false;
+};
+
+// Submits the send unless one runs; a refused submission says why at once.
+void start_manual_send(ManualSendState& state, const vorlinth_diagnostics::TelemetrySettings& settings,
+                       std::shared_ptr<vorlinth_sessions::GuiContext> gui,
+                       const std::function<void(ManualSendJob)>& run_on_pool = {});
+// Takes a result that came: "오류 보고: 받음 {0} · 거절 {1} · 나중에 다시 보냄 {2}", or
+// "보고서를 보내지 못했습니다" with the reason on the next line. A job that
+// vanished without a result counts as a failure.
+void poll_manual_send(ManualSendState& state);
+
+// The send button's rule: reporting ready, a build identity, no send
+// running and at least one report queued.
+bool diagnostics_send_allowed(vorlinth_diagnostics::TelemetryReadiness readiness, bool build_valid, bool sending,
+                              std::size_t queued);
+
+struct DiagnosticsRowState {
+    bool send_allowed = false;
+    std::size_t queued = 0;
+    // The page shows its clear-queue question while this is set.
+    bool clear_confirm_pending = false;
+};
+
+enum class DiagnosticsRowAction : std::uint8_t { None, Preview, Send, ClearQueue };
+
+// "보낼 내용 미리보기" (always; withdraws a pending clear question), "수동 보고
+// 보내기" (while sending is allowed) and "대기열 비우기" (with reports queued,
+// asking first), 30 points high in one row.
+DiagnosticsRowAction diagnostics_action_row(ui_toolkit::Ui& ui, DiagnosticsRowState& state);
+
+// The advanced section's body: 22 points of space, then the content in an
+// area of its own.
+void diagnostics_advanced_body(ui_toolkit::Ui& ui, const std::function<void(ui_toolkit::Ui&)>& content);
+
+}  // namespace vorlinth_desktop
