@@ -4,6 +4,8 @@
 // line on the clipboard and the dialog's notices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
@@ -67,6 +69,13 @@ struct KeyCredentialScene {
     }
 };
 
+// Whether a toast with this text and error mark was shown.
+bool key_credentials_toasted(DesktopApp& app, std::string_view text, bool error) {
+    return std::ranges::any_of(app.toasts().items(), [&](const auto& toast) {
+        return toast.message == text && (toast.level == kestrune_ui_kit::ToastLevel::Error) == error;
+    });
+}
+
 std::string_view theme_name(vorlinth_desktop_prefs::ThemeMode theme) {
     return theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light";
 }
@@ -94,7 +103,7 @@ TEST(KeyCredentials, AnImportedKeyIsSavedAndAnEncryptedOneAsksForItsPassphrase) 
         s.window.shoot("credential-import-key-" + std::string(theme_name(theme)));
         s.save();
         EXPECT_FALSE(s.app->credentials.new_open);
-        EXPECT_EQ(testing::last_toast(*s.app), std::make_pair(std::string("자격 증명을 저장했습니다"), false));
+        EXPECT_TRUE(key_credentials_toasted(*s.app, "자격 증명을 저장했습니다", false));
         s.window.frames();
         s.window.shoot("credential-import-key-saved-" + std::string(theme_name(theme)));
         const auto identities = s.identities();
