@@ -4,13 +4,13 @@
 
 #include <array>
 
-#include "run/managed_key_identity.hpp"
 #include "run/prompt_sequences.hpp"
 #include "run/runner_support.hpp"
 #include "run/secret_runners.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_sessions/key_identity.hpp"
 
 namespace vorlinth_cli {
 
@@ -59,11 +59,21 @@ CommandError key_error(const vorlinth_ssh::ManagedKeyError& error) {
     return CommandError(error.message());
 }
 
-CommandResult register_and_report(const RunContext& context, ManagedKeyRegistration key,
+// The registration's refusal as the console reports it: a vault error keeps
+// its exit status, the credential store's its message.
+CommandError key_identity_error(const vorlinth_sessions::KeyIdentityError& error) {
+    if (const auto* vault = std::get_if<vorlinth_vault_service::VaultError>(&error)) return CommandError(*vault);
+    return CommandError(std::get<vorlinth_secrets::SecretStoreError>(error).message());
+}
+
+// Stores the identity of a key just written into the managed keys folder;
+// a failed step undoes the ones before it, the key files included.
+CommandResult register_and_report(const RunContext& context, vorlinth_sessions::KeyIdentityRegistration key,
                                   const OptionalPassphrase& passphrase, std::string_view verb) {
     vorlinth_secrets::OsSecretStore store;
-    auto identity = register_managed_key_identity(context.vault, store, context.keys_dir, std::move(key), passphrase);
-    if (!identity) return std::unexpected(identity.error());
+    key.managed_keys_dir = context.keys_dir;
+    auto identity = vorlinth_sessions::register_key_identity(context.vault, store, std::move(key), passphrase);
+    if (!identity) return std::unexpected(key_identity_error(identity.error()));
     fmt::print("{} private-key identity {} ({})\n", verb, printable(identity->name), identity->id.hyphenated());
     return {};
 }
@@ -116,7 +126,7 @@ CommandResult run_identity_generate_key(const RunContext& context, const Identit
     const auto path = new_managed_key_path(context);
     auto info = vorlinth_ssh::generate_managed_key(path, ssh_algorithm(command.algorithm), command.name, passphrase);
     if (!info) return std::unexpected(key_error(info.error()));
-    return register_and_report(context, {command.name, command.username, path, std::move(*info)}, passphrase,
+    return register_and_report(context, {command.name, command.username, path, std::move(*info), {}}, passphrase,
                                "Generated");
 }
 
@@ -138,7 +148,7 @@ CommandResult run_identity_import_key(const RunContext& context, const IdentityI
         info = vorlinth_ssh::import_managed_key(command.key, path, command.name, passphrase);
     }
     if (!info) return std::unexpected(key_error(info.error()));
-    return register_and_report(context, {command.name, command.username, path, std::move(*info)}, passphrase,
+    return register_and_report(context, {command.name, command.username, path, std::move(*info), {}}, passphrase,
                                "Imported");
 }
 

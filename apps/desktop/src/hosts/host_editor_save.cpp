@@ -5,6 +5,7 @@
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
@@ -50,30 +51,18 @@ std::optional<SaveRefusal> refusal_of(const T& result) {
     return SaveRefusal{vorlinth_i18n::user_error_text(result.error())};
 }
 
-// A key file that no stored credential holds becomes one, named after the
-// file, with the key's public half read from it; a passphrase asked to be
-// kept goes to the credential store.
+// A key file that no stored credential holds becomes one where it lies,
+// named after the file; a passphrase asked to be kept goes to the
+// credential store.
 std::expected<vorlinth_domain::Uuid, SaveRefusal> register_key_file(DesktopApp& app, const forms::NewHostForm& form) {
     const std::filesystem::path path(std::string(trim_ws(form.key_path)));
-    std::optional<vorlinth_ssh::SecretString> passphrase;
-    if (!form.key_passphrase.empty()) passphrase.emplace(form.key_passphrase);
-    const auto loaded = vorlinth_ssh::read_private_key(path, passphrase);
-    if (!loaded) return std::unexpected(SaveRefusal{vorlinth_i18n::user_error_text(loaded.error())});
-    const auto& key = loaded->key;
-    auto metadata = vorlinth_domain::SshKeyMetadata::create(key.algorithm(), key.public_key().fingerprint(),
-                                                            key.public_key_line(), loaded->encrypted, false);
-    if (!metadata) return std::unexpected(SaveRefusal{vorlinth_i18n::user_error_text(metadata.error())});
     const std::string user(trim_ws(form.username));
-    const auto identity = app.store->create_private_key_identity(
-        vorlinth_domain::lossy_utf8(path.filename().native()), user.empty() ? std::nullopt : std::optional(user),
-        vorlinth_domain::lossy_utf8(path.native()), std::move(*metadata));
-    if (!identity) return std::unexpected(SaveRefusal{vorlinth_i18n::user_error_text(identity.error())});
-    if (form.keep_passphrase && passphrase) {
-        auto secrets = session_runtime_context(app).secrets;
-        const auto written =
-            secrets->write_secret(vorlinth_secrets::identity_passphrase_account(identity->id), passphrase->view());
-        if (!written) return std::unexpected(SaveRefusal{vorlinth_i18n::user_error_text(written.error())});
-    }
+    auto secrets = session_runtime_context(app).secrets;
+    auto identity = register_private_key_file(app.store, *secrets, form.keep_passphrase,
+                                              vorlinth_domain::lossy_utf8(path.filename().native()), form.key_path,
+                                              form.key_passphrase,
+                                              user.empty() ? std::nullopt : std::optional(user));
+    if (!identity) return std::unexpected(SaveRefusal{std::move(identity.error())});
     return identity->id;
 }
 

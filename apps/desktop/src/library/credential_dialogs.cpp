@@ -14,6 +14,7 @@
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_sessions/sessions_error.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -48,6 +49,10 @@ std::vector<forms::NamedId> key_credentials(const DesktopApp& app) {
             identity.kind.is<vorlinth_domain::IdentityKind::WindowsHello>())
             keys.push_back({.id = identity.id, .name = identity.name});
     return keys;
+}
+
+NewKeyForm new_key_form(const forms::FormDraft& d) {
+    return {.name = d.identity_name, .passphrase = d.identity_passphrase, .rsa = d.key_algorithm == 1};
 }
 
 IdentityOutcome save_new_credential(DesktopApp& app, const VaultService& vault) {
@@ -85,8 +90,17 @@ IdentityOutcome save_new_credential(DesktopApp& app, const VaultService& vault) 
             if (!made) return std::unexpected(made.error());
             return std::nullopt;
         }
-        case Kind::PrivateKey:
-        case Kind::GenerateKey:
+        case Kind::PrivateKey: {
+            auto made = import_private_key(managed_key_context(app), d.identity_name, d.identity_key_path,
+                                           d.identity_passphrase, user);
+            if (!made) return std::unexpected(made.error());
+            return std::nullopt;
+        }
+        case Kind::GenerateKey: {
+            auto made = generate_keychain_key(managed_key_context(app), new_key_form(d), user);
+            if (!made) return std::unexpected(made.error());
+            return std::optional<std::string>(std::move(*made));
+        }
         case Kind::WindowsHello:
             break;
     }
@@ -148,6 +162,54 @@ void finish_hello_job(ui_toolkit::Ui& ui, DesktopApp& app) {
         app, "Windows Hello 키를 만들고 공개 키를 클립보드로 복사했습니다. 서버의 authorized_keys 에 넣으세요.");
 }
 
+// An RSA 4096 key takes seconds to generate: the whole save runs on the
+// runtime, exactly as it would in place, and the frames go on meanwhile.
+void start_key_job(DesktopApp& app) {
+    auto& c = app.credentials;
+    if (c.key_job) return;
+    const auto* runtime = app.native_runtime();
+    if (!runtime) {
+        app.set_status(vorlinth_sessions::SessionsError::of(vorlinth_sessions::SessionsError::Kind::RuntimeStopped)
+                           .user_text(),
+                       true);
+        return;
+    }
+    auto [sender, receiver] = vorlinth_sessions::oneshot<std::expected<CreatedKey, std::string>>();
+    auto started = runtime->spawn_blocking([sender = std::move(sender), context = managed_key_context(app),
+                                            name = c.draft.identity_name,
+                                            passphrase = vorlinth_ssh::SecretString(c.draft.identity_passphrase),
+                                            user = optional_user(c.draft.identity_user)]() mutable {
+        (void)sender.send(create_managed_key_identity(
+            context, {.name = name, .passphrase = passphrase.view(), .rsa = true}, std::move(user), true));
+    });
+    if (!started) {
+        app.set_status(started.error().user_text(), true);
+        return;
+    }
+    c.key_job.emplace(std::move(receiver));
+}
+
+void finish_key_job(ui_toolkit::Ui& ui, DesktopApp& app) {
+    auto& job = app.credentials.key_job;
+    if (!job) return;
+    ui.request_repaint_after(0.1);
+    auto received = job->try_receive();
+    if (!received && received.error() == vorlinth_sessions::ReplyMissing::NotYet) return;
+    job.reset();
+    if (!received) {
+        app.set_status(vorlinth_sessions::SessionsError::of(vorlinth_sessions::SessionsError::Kind::RuntimeStopped)
+                           .user_text(),
+                       true);
+        return;
+    }
+    if (!*received) {
+        app.set_status(received->error(), true);
+        return;
+    }
+    ui.copy_text((*received)->public_key);
+    credential_saved(app, "새 키를 만들고 공개 키를 클립보드로 복사했습니다.");
+}
+
 void click_save_new(ui_toolkit::Ui& ui, DesktopApp& app) {
     auto& c = app.credentials;
     if (c.draft.identity_kind == forms::IdentityFormKind::Password && c.draft.identity_password.empty()) {
@@ -158,7 +220,11 @@ void click_save_new(ui_toolkit::Ui& ui, DesktopApp& app) {
         start_hello_job(app);
         return;
     }
-    if (!app.store) return;
+    if (!app.store || c.key_job) return;
+    if (c.draft.identity_kind == forms::IdentityFormKind::GenerateKey && new_key_form(c.draft).rsa) {
+        start_key_job(app);
+        return;
+    }
     auto outcome = save_new_credential(app, *app.store);
     if (!outcome) {
         // The kinds whose keys this program cannot make yet give no text.
@@ -267,6 +333,9 @@ void open_credential_edit(DesktopApp& app, const Identity& identity) {
 
 void show_new_credential(ui_toolkit::Ui& ui, DesktopApp& app) {
     auto& c = app.credentials;
+    // A key being generated is stored whether the dialog stays or not, and
+    // its end is told either way.
+    finish_key_job(ui, app);
     if (!c.new_open) {
         forms::clear_identity_reveal_states(ui.ctx());
         c.tried = false;
@@ -276,14 +345,15 @@ void show_new_credential(ui_toolkit::Ui& ui, DesktopApp& app) {
     if (!c.new_open) return;
     const auto keys = key_credentials(app);
     bool browse = false;
-    const auto buttons = forms::identity_buttons(c.draft);
+    auto buttons = forms::identity_buttons(c.draft);
+    if (c.key_job) buttons[0].enabled = false;
     const auto response = vorlinth_app_widgets::app_modal(
         ui, vorlinth_app_widgets::AppModal::NewIdentity, vorlinth_i18n::translate_current("새 자격 증명"),
         vorlinth_i18n::translate_current("비밀번호 · 개인 키 · SSH 에이전트"), buttons, [&](ui_toolkit::Ui& body) {
             forms::new_identity_dialog_body(body, c.draft, forms::identity_password_missing(c.draft, c.tried), browse,
                                             keys);
         });
-    if (response.chosen == 0u && forms::identity_save_enabled(c.draft)) {
+    if (response.chosen == 0u && forms::identity_save_enabled(c.draft) && !c.key_job) {
         click_save_new(ui, app);
     } else if (response.chosen == 1u || response.dismissed) {
         c.new_open = false;

@@ -8,6 +8,7 @@
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_desktop/sessions/connection_explanation.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -119,10 +120,16 @@ void overlay_failure(Ui& ui, const OverlayInput& input, const kestrune_ui_kit::P
     const auto& failure = *input.failure;
     ui.add_space(kOverlayFailureGap);
     const float width = std::max(ui.available().width(), 1.0f);
-    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(failure.user_text, {.size = 12, .color = palette.text});
+    // What to check, when the failure's own words say it; else its text.
+    const auto explanation = explain_connection_error(failure.message);
+    ui_toolkit::TextJob job =
+        ui_toolkit::TextJob::simple(explanation.value_or(failure.user_text), {.size = 12, .color = palette.text});
     job.wrap_width = width;
     auto text = ui.layout(job);
-    ui.painter().text(ui.allocate({width, text->size.y}).min, text);
+    const Rect text_rect = ui.allocate({width, text->size.y});
+    ui.painter().text(text_rect.min, text);
+    ui.describe(ui_toolkit::Id::from("connection-error-text").with(input.session_id.simple()),
+                ui_toolkit::AccessRole::Label, explanation.value_or(failure.user_text), text_rect);
 
     const ui_toolkit::Id section = ui_toolkit::Id::from("connection-error-detail").with(input.session_id.simple());
     const bool open = ui.memory().get_or<bool>(section, false);

@@ -104,7 +104,8 @@ void connect_selected_host(DesktopApp& app, ui_toolkit::Ui& ui) {
     const auto language = vorlinth_i18n::current_language();
     const auto& hosts = app.vault_view.hosts;
     const auto host = app.selected_host ? std::ranges::find(hosts, *app.selected_host, &Host::id) : hosts.end();
-    if (host == hosts.end()) {
+    // Without a data file the list may still show what was read before.
+    if (!app.store || host == hosts.end()) {
         app.set_status(std::string(vorlinth_i18n::translate(language, "연결할 호스트를 고르세요")), true);
         return;
     }

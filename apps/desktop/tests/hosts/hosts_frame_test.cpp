@@ -115,10 +115,10 @@ TEST(HostsFrame, KeysReachThePageOnlyWithoutFocusOrModal) {
     w.press(ui_toolkit::Key::ArrowDown);
     EXPECT_EQ(w.app->selected_host, w.app->vault_view.hosts[1].id);
     w.press(ui_toolkit::Key::Enter);
-    // The opening was tried: this window has no data file to read the host
-    // from, which the status line says.
+    // The opening was tried: without a data file to read the host from
+    // there is no host to connect, which the status line says.
     const auto& shown = w.app->toasts().items();
-    EXPECT_TRUE(std::ranges::any_of(shown, [](const auto& t) { return t.message.find("no data file") != std::string::npos; }));
+    EXPECT_TRUE(std::ranges::any_of(shown, [](const auto& t) { return t.message == "연결할 호스트를 고르세요" && t.level == kestrune_ui_kit::ToastLevel::Error; }));
     w.app->hosts_frame.armed_group = Uuid::new_v4();
     w.press(ui_toolkit::Key::Escape);
     EXPECT_FALSE(w.app->hosts_frame.armed_group.has_value());

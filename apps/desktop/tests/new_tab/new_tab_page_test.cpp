@@ -127,10 +127,10 @@ TEST(NewTabPage, EnterOpensTheFirstTabOrHostAndNothingWithoutAMatchOrUnderAModal
     EXPECT_EQ(w.app->selected_host, w.app->vault_view.hosts[1].id);
     EXPECT_FALSE(w.app->new_tab_open);
     EXPECT_FALSE(w.app->open_selected_host_requested) << "taken by the frame that set it";
-    // The opening was tried: this window has no data file to read the host
-    // from, which the status line says.
+    // The opening was tried: without a data file to read the host from
+    // there is no host to connect, which the status line says.
     const auto& shown = w.app->toasts().items();
-    EXPECT_TRUE(std::ranges::any_of(shown, [](const auto& t) { return t.message.find("no data file") != std::string::npos; }));
+    EXPECT_TRUE(std::ranges::any_of(shown, [](const auto& t) { return t.message == "연결할 호스트를 고르세요" && t.level == kestrune_ui_kit::ToastLevel::Error; }));
 }
 
 TEST(NewTabPage, SectionTitlesAndEmptyMessages) {

@@ -107,7 +107,7 @@ TEST(FailureCardOnX11, ARefusedConnectionIsSaidOnceWrappedBelowTheButtons) {
     std::optional<FailureCardLook> look;
     const bool shown = run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         look = shot.pixel(600, 20).r > 200 ? failure_card_look(shot) : std::nullopt;
-        // The status and buttons, the failure's rows and "자세히 보기".
+        // The status and buttons, the failure's explanation and "자세히 보기".
         return look && look->bands.size() >= 3;
     });
     testing::keep_screenshot(run.shot(), "x11-failure-card");
@@ -118,9 +118,10 @@ TEST(FailureCardOnX11, ARefusedConnectionIsSaidOnceWrappedBelowTheButtons) {
     EXPECT_GE(bands.front().bottom, look->button_bottom - 2);
     EXPECT_GE(look->status_right, look->left) << "the status row names the session";
     EXPECT_LE(look->status_right, look->button_left - 8) << "the status row runs on under \"다시 연결\"";
-    // Below the buttons: the failure on two rows or more, then "자세히 보기".
+    // Below the buttons: what to check about the refusal (one row: the
+    // explanation stands in for the longer failure text), then "자세히 보기".
     const std::size_t below = bands.size() - 1;
-    EXPECT_GE(below, 3u) << "the failure is wrapped";
+    EXPECT_GE(below, 2u) << "the failure is said";
     EXPECT_GE(bands[1].top, look->button_bottom + 6) << "the failure is set apart from the buttons";
     for (std::size_t i = 1; i < bands.size(); ++i) {
         SCOPED_TRACE(i);

@@ -32,6 +32,7 @@
 #include "vorlinth_desktop/hosts/hosts_frame.hpp"
 #include "vorlinth_desktop/hosts/host_delete.hpp"
 #include "vorlinth_desktop/hosts/host_exchange.hpp"
+#include "vorlinth_desktop/hosts/local_key_discovery.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
 #include "vorlinth_desktop/sftp/sftp_file_dialogs.hpp"
 #include "vorlinth_desktop/sftp/sftp_state.hpp"
@@ -213,6 +214,8 @@ public:
     bool host_editor_open = false;
     std::optional<Uuid> editing_host;
     HostEditorState host_editor;
+    // The user's own key files, found once for every key picker.
+    LocalKeyDiscovery local_keys;
     // The group, snippet and port-forward rule editors.
     EntityEditors editors;
     // The host the delete confirmation asks about.

@@ -6,6 +6,7 @@
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_sessions/oneshot.hpp"
@@ -36,6 +37,9 @@ struct CredentialDialogsState {
     // The first save of a password credential without its password was tried.
     bool tried = false;
     std::optional<vorlinth_sessions::OneShotReceiver<HelloKeyResult>> hello_job{};
+    // An RSA key being generated on the runtime (seconds of work that must
+    // not hold the frames); its one result ends the save.
+    std::optional<vorlinth_sessions::OneShotReceiver<std::expected<CreatedKey, std::string>>> key_job{};
     // The edit dialog.
     bool edit_open = false;
     vorlinth_domain::Uuid edit_id{};

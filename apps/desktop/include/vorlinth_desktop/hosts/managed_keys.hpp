@@ -1,0 +1,82 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_ssh/keys/managed_key_error.hpp"
+#include "vorlinth_ssh/keys/private_key.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+
+// The desktop's private-key identities: a key file imported into the
+// program's own keys folder, a key generated there, or the user's own file
+// registered where it lies. Each call runs to its end and returns the result
+// or one translated text for the status line; it writes no status itself.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+// What one key call works with; built by the caller, owns nothing lasting.
+struct ManagedKeyContext {
+    std::optional<vorlinth_vault_service::VaultService> vault{};
+    std::shared_ptr<vorlinth_secrets::SecretStore> secrets{};
+    std::filesystem::path known_hosts_path{"known_hosts"};
+};
+
+// The app's data file, credential store and known-hosts path.
+ManagedKeyContext managed_key_context(DesktopApp& app);
+
+// The "keys" folder beside the known-hosts file ("keys" in the working
+// folder when that path names no folder).
+std::filesystem::path managed_keys_folder(const std::filesystem::path& known_hosts_path);
+
+// The caller's new-key form: the key's name, its passphrase (none when
+// empty) and whether it is RSA 4096 rather than Ed25519.
+struct NewKeyForm {
+    std::string_view name{};
+    std::string_view passphrase{};
+    bool rsa = false;
+};
+
+struct CreatedKey {
+    vorlinth_domain::Identity identity;
+    std::string public_key;  // the OpenSSH line, no line end
+};
+
+// Copies the key at the trimmed `key_path` into the managed keys folder
+// (encrypted exactly when a passphrase is given) and stores its identity and
+// passphrase.
+std::expected<vorlinth_domain::Identity, std::string> import_private_key(const ManagedKeyContext& context,
+                                                                         std::string_view name,
+                                                                         std::string_view key_path,
+                                                                         std::string_view passphrase,
+                                                                         std::optional<std::string> username);
+
+// Generates a key into the managed keys folder and stores its identity; the
+// passphrase encrypts the file and is kept only with `keep_passphrase`.
+std::expected<CreatedKey, std::string> create_managed_key_identity(const ManagedKeyContext& context,
+                                                                   const NewKeyForm& form,
+                                                                   std::optional<std::string> username,
+                                                                   bool keep_passphrase);
+
+// The key-generating credential: create_managed_key_identity keeping the
+// passphrase; only the public key line comes back.
+std::expected<std::string, std::string> generate_keychain_key(const ManagedKeyContext& context, const NewKeyForm& form,
+                                                              std::optional<std::string> username);
+
+// Registers the user's key file at the trimmed `key_path` as it is: nothing
+// on disk is created, changed or removed, whatever fails.
+std::expected<vorlinth_domain::Identity, std::string> register_private_key_file(
+    const std::optional<vorlinth_vault_service::VaultService>& vault, vorlinth_secrets::SecretStore& secrets,
+    bool keep_passphrase, std::string_view name, std::string_view key_path, std::string_view passphrase,
+    std::optional<std::string> username);
+
+// A key package failure (decoding, encoding, generation) as the key-file
+// error InvalidKey with its text.
+vorlinth_ssh::ManagedKeyError invalid_key_error(const vorlinth_ssh::KeyFormatError& error);
+
+}  // namespace vorlinth_desktop
