@@ -173,12 +173,16 @@ public:
         return n;
     }
 
-    // A client whose every host name leads to this server.
-    vorlinth_cloud::ProviderClient client() const {
+    // Options of a client whose every host name leads to this server.
+    vorlinth_cloud::ProviderClientOptions client_options() const {
         vorlinth_cloud::ProviderClientOptions options;
         options.ca_file = certificate_.cert();
         options.connect_to = {"::127.0.0.1:" + std::to_string(server_.port())};
-        auto built = vorlinth_cloud::build_provider_client(options);
+        return options;
+    }
+
+    vorlinth_cloud::ProviderClient client() const {
+        auto built = vorlinth_cloud::build_provider_client(client_options());
         if (!built) throw std::runtime_error("no provider client: " + built.error().message());
         return std::move(*built);
     }
