@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "desktop_test_support.hpp"
@@ -150,6 +151,76 @@ TEST(FleetCellsPainted, AChipClickSetsStatusAndAttentionOnly) {
     EXPECT_EQ(attention->selected, true);
     EXPECT_EQ(sort_caption(vorlinth_desktop_prefs::Sort::Memory), "RAM");
     EXPECT_EQ(sort_caption(vorlinth_desktop_prefs::Sort::Disk), "최대 디스크");
+}
+
+// The toolbar row drawn in a region `width` points wide, told the toolbar
+// is `toolbar_width` wide.
+FleetCellsShot fleet_toolbar_shot(const std::string& name, float width, float toolbar_width,
+                                  vorlinth_desktop_prefs::MonitorConsole& query, std::span<const FleetRow> rows) {
+    return fleet_cells_shot(name, [&](ui_toolkit::Ui& ui) {
+        const auto area = ui_toolkit::Rect::from_min_size(ui.available().min, {width, 40});
+        ui.child(area, ui.make_id("toolbar"), [&](ui_toolkit::Ui& row) {
+            row.set_horizontal(true);
+            fleet_toolbar_row(row, query, toolbar_width, 28, rows);
+        });
+    });
+}
+
+TEST(FleetCellsPainted, TheToolbarRowTakesTheChipsFrom720PointsAndBoundsTheSearchField) {
+    vorlinth_desktop_prefs::MonitorConsole query;
+    const std::vector<FleetRow> rows(2);
+    struct Case {
+        const char* name;
+        float width;
+        float toolbar_width;
+        bool chips;
+        float search_width;
+    };
+    const Case cases[] = {
+        {"at-720", 390, 720, true, 240},
+        {"below-720", 390, 719.9f, false, 240},
+        {"narrow", 150, 719.9f, false, 80},
+        {"middle", 250, 719.9f, false, 250 - 3 * 28 - 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shot = fleet_toolbar_shot(std::string("toolbar-") + c.name, c.width, c.toolbar_width, query, rows);
+        EXPECT_EQ(fleet_cells_node(shot, ui_toolkit::AccessRole::SelectableLabel, "전체 2") != nullptr, c.chips);
+        const auto* search = fleet_cells_node(shot, ui_toolkit::AccessRole::TextField);
+        ASSERT_TRUE(search);
+        EXPECT_NEAR(search->rect.width(), c.search_width, 0.5);
+    }
+}
+
+TEST(FleetCellsPainted, TheWrappedSummaryRowBreaksWhereTheNextChipWouldNotFit) {
+    vorlinth_desktop_prefs::MonitorConsole query;
+    const std::vector<FleetRow> rows(1);
+    float used = 0;
+    const auto shot = fleet_cells_shot("chips-wrapped", [&](ui_toolkit::Ui& ui) {
+        const auto area = ui_toolkit::Rect::from_min_size(ui.available().min, {190, 110});
+        ui.child(area, ui.make_id("summary"), [&](ui_toolkit::Ui& inner) {
+            const float top = inner.available().min.y;
+            fleet_wrapped_summary_chips(inner, rows, query);
+            used = inner.available().min.y - top;
+        });
+    });
+    std::vector<ui_toolkit::Rect> chips;
+    for (const auto& node : shot.access)
+        if (node.role == ui_toolkit::AccessRole::SelectableLabel) chips.push_back(node.rect);
+    ASSERT_EQ(chips.size(), 4u);
+    float lines = 1;
+    for (std::size_t i = 1; i < chips.size(); ++i) {
+        EXPECT_LE(chips[i].max.x, chips[0].min.x + 190 + 0.5f) << "within the row's width";
+        if (chips[i].min.y > chips[i - 1].min.y) {
+            ++lines;
+            EXPECT_FLOAT_EQ(chips[i].min.x, chips[0].min.x) << "a new line starts at the left";
+        }
+    }
+    EXPECT_GT(lines, 1) << "190 points hold fewer than four chips";
+    const float height = lines * 28 + (lines - 1) * 2;
+    EXPECT_FLOAT_EQ(chips.back().max.y - chips[0].min.y, height);
+    EXPECT_GE(used, height) << "the row takes the height of its lines";
+    EXPECT_LT(used, height + 9);
 }
 
 }  // namespace

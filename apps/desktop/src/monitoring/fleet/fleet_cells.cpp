@@ -3,10 +3,13 @@
 #include "vorlinth_desktop/monitoring/fleet/fleet_cells.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_cells.hpp"
 #include "vorlinth_monitoring/fleet_summary.hpp"
@@ -68,38 +71,95 @@ void percent_bar_cell(ui_toolkit::Ui& ui, std::optional<double> percent, bool wa
     ui.describe_progress(ui.make_id("fleet-percent-bar").with(value), *share, bar);
 }
 
-void fleet_summary_chips(ui_toolkit::Ui& ui, std::span<const vorlinth_monitoring::FleetRow> rows,
-                         vorlinth_desktop_prefs::MonitorConsole& query) {
+// One chip's two texts, laid out before the chip is placed.
+struct FleetCellsChip {
+    vorlinth_monitoring::FleetChipSpec chip;
+    bool selected = false;
+    std::string label;
+    std::string count;
+    std::shared_ptr<const ui_toolkit::Galley> label_text;
+    std::shared_ptr<const ui_toolkit::Galley> count_text;
+    ui_toolkit::Vec2 size() const { return {label_text->size.x + count_text->size.x + 26, 28}; }
+};
+
+static std::vector<FleetCellsChip> fleet_cells_chips(ui_toolkit::Ui& ui,
+                                                     std::span<const vorlinth_monitoring::FleetRow> rows,
+                                                     const vorlinth_desktop_prefs::MonitorConsole& query) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     const auto counts = vorlinth_monitoring::fleet_chip_counts(rows);
     const auto current = vorlinth_monitoring::query_of(query);
-    ui.set_spacing(2);
+    std::vector<FleetCellsChip> chips;
     for (const auto& chip : vorlinth_monitoring::fleet_chips()) {
-        const bool selected = vorlinth_monitoring::fleet_chip_selected(chip, current);
-        auto label_font = selected ? theme.font(13) : ui_toolkit::TextFormat{.size = 13};
-        if (selected) label_font.weight = ui_toolkit::FontWeight::Bold;
+        FleetCellsChip laid;
+        laid.chip = chip;
+        laid.selected = vorlinth_monitoring::fleet_chip_selected(chip, current);
+        auto label_font = laid.selected ? theme.font(13) : ui_toolkit::TextFormat{.size = 13};
+        if (laid.selected) label_font.weight = ui_toolkit::FontWeight::Bold;
         label_font.color = palette.role(9);
-        const std::string label = vorlinth_i18n::translate_current(chip.source_label);
-        const auto label_text = ui.layout(ui_toolkit::TextJob::simple(label, label_font));
-        const std::string count = std::to_string(counts[static_cast<std::size_t>(chip.chip)]);
+        laid.label = vorlinth_i18n::translate_current(chip.source_label);
+        laid.label_text = ui.layout(ui_toolkit::TextJob::simple(laid.label, label_font));
+        laid.count = std::to_string(counts[static_cast<std::size_t>(chip.chip)]);
         ui_toolkit::TextFormat count_font{.family = ui_toolkit::monospace_family, .size = 12};
         count_font.color = palette.role(chip.count_palette_index);
-        const auto count_text = ui.layout(ui_toolkit::TextJob::simple(count, count_font));
-        const ui_toolkit::Rect rect = ui.allocate({label_text->size.x + count_text->size.x + 26, 28});
-        const auto id = ui_toolkit::Id::from("fleet-chip").with(static_cast<std::uint64_t>(chip.chip));
-        auto response = ui.interact(rect, id, ui_toolkit::Sense::focusable());
-        if (kestrune_ui_kit::focus::take_activation(ui, response)) response.clicked = true;
-        auto painter = ui.painter();
-        if (selected)
-            painter.rect(rect, 6, palette.role(14));
-        else if (response.hovered || ui.has_focus(id))
-            painter.rect(rect, 6, palette.role(4));
-        painter.text({rect.min.x + 10, rect.center().y - label_text->size.y / 2}, label_text);
-        painter.text({rect.min.x + 10 + label_text->size.x + 6, rect.center().y - count_text->size.y / 2}, count_text);
-        ui.describe_selectable(id, ui_toolkit::AccessRole::SelectableLabel, label + " " + count, selected, rect);
-        if (response.clicked) vorlinth_monitoring::apply_fleet_chip(chip, query);
+        laid.count_text = ui.layout(ui_toolkit::TextJob::simple(laid.count, count_font));
+        chips.push_back(std::move(laid));
     }
+    return chips;
+}
+
+static void fleet_cells_chip(ui_toolkit::Ui& ui, const FleetCellsChip& laid, ui_toolkit::Rect rect,
+                             vorlinth_desktop_prefs::MonitorConsole& query) {
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const auto id = ui_toolkit::Id::from("fleet-chip").with(static_cast<std::uint64_t>(laid.chip.chip));
+    auto response = ui.interact(rect, id, ui_toolkit::Sense::focusable());
+    if (kestrune_ui_kit::focus::take_activation(ui, response)) response.clicked = true;
+    auto painter = ui.painter();
+    if (laid.selected)
+        painter.rect(rect, 6, palette.role(14));
+    else if (response.hovered || ui.has_focus(id))
+        painter.rect(rect, 6, palette.role(4));
+    painter.text({rect.min.x + 10, rect.center().y - laid.label_text->size.y / 2}, laid.label_text);
+    painter.text({rect.min.x + 10 + laid.label_text->size.x + 6, rect.center().y - laid.count_text->size.y / 2},
+                 laid.count_text);
+    ui.describe_selectable(id, ui_toolkit::AccessRole::SelectableLabel, laid.label + " " + laid.count, laid.selected,
+                           rect);
+    if (response.clicked) vorlinth_monitoring::apply_fleet_chip(laid.chip, query);
+}
+
+void fleet_summary_chips(ui_toolkit::Ui& ui, std::span<const vorlinth_monitoring::FleetRow> rows,
+                         vorlinth_desktop_prefs::MonitorConsole& query) {
+    ui.set_spacing(2);
+    for (const auto& laid : fleet_cells_chips(ui, rows, query)) fleet_cells_chip(ui, laid, ui.allocate(laid.size()), query);
+}
+
+void fleet_wrapped_summary_chips(ui_toolkit::Ui& ui, std::span<const vorlinth_monitoring::FleetRow> rows,
+                                 vorlinth_desktop_prefs::MonitorConsole& query) {
+    constexpr float gap = 2;
+    const ui_toolkit::Rect area = ui.available();
+    ui_toolkit::Vec2 at = area.min;
+    float bottom = area.min.y;
+    for (const auto& laid : fleet_cells_chips(ui, rows, query)) {
+        const auto size = laid.size();
+        if (at.x > area.min.x && at.x + size.x > area.max.x) at = {area.min.x, bottom + gap};
+        const auto rect = ui_toolkit::Rect::from_min_size(at, size);
+        fleet_cells_chip(ui, laid, rect, query);
+        at.x = rect.max.x + gap;
+        bottom = std::max(bottom, rect.max.y);
+    }
+    ui.allocate({area.width(), bottom - area.min.y});
+}
+
+void fleet_toolbar_row(ui_toolkit::Ui& ui, vorlinth_desktop_prefs::MonitorConsole& query, float toolbar_width,
+                       float row_height, std::span<const vorlinth_monitoring::FleetRow> rows) {
+    ui.set_spacing(4);
+    const float search_width = vorlinth_monitoring::fleet_search_width(ui.available().width(), row_height);
+    vorlinth_app_widgets::search_field(ui, query.search, vorlinth_i18n::translate_current("검색"), search_width,
+                                       row_height);
+    if (!vorlinth_monitoring::fleet_chips_in_toolbar(toolbar_width)) return;
+    ui.add_space(4);
+    fleet_summary_chips(ui, rows, query);
+    ui.set_spacing(4);
 }
 
 }  // namespace vorlinth_desktop

@@ -9,7 +9,7 @@
 #include "vorlinth_monitoring/fleet_row.hpp"
 
 // The fleet views' shared cells: the status cell, the percentage cell, the
-// sort captions and the summary chips.
+// sort captions, the summary chips and the toolbar row that holds them.
 namespace vorlinth_desktop {
 
 // The caption of a sort key; "CPU" and "RAM" as they stand, the others
@@ -28,5 +28,16 @@ void percent_bar_cell(ui_toolkit::Ui& ui, std::optional<double> percent, bool wa
 // status filter and the attention switch of `query`.
 void fleet_summary_chips(ui_toolkit::Ui& ui, std::span<const vorlinth_monitoring::FleetRow> rows,
                          vorlinth_desktop_prefs::MonitorConsole& query);
+// The same chips left to right across the available width, wrapping to a
+// new line where the next chip would not fit: the page's own summary row
+// when its body is narrower than the toolbar needs for them.
+void fleet_wrapped_summary_chips(ui_toolkit::Ui& ui, std::span<const vorlinth_monitoring::FleetRow> rows,
+                                 vorlinth_desktop_prefs::MonitorConsole& query);
+
+// The docked toolbar's main row: the search field ("검색") of 80 to 240
+// points and, from a toolbar width of 720 points, the chips after it. The
+// caller lays the trailing controls into the rest of the row.
+void fleet_toolbar_row(ui_toolkit::Ui& ui, vorlinth_desktop_prefs::MonitorConsole& query, float toolbar_width,
+                       float row_height, std::span<const vorlinth_monitoring::FleetRow> rows);
 
 }  // namespace vorlinth_desktop
