@@ -28,6 +28,7 @@
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_desktop/shell/shell_frame.hpp"
 #include "vorlinth_desktop/triggers/trigger_frame.hpp"
+#include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 
 namespace vorlinth_desktop {
@@ -142,6 +143,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::Keyboard:
             run_app_shortcuts(app, ui);
+            return false;
+        case FrameStep::AutoPlacement:
+            auto_place_session(app);
             return false;
         case FrameStep::CommandPalette:
             show_command_palette(app, ui);

@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
@@ -270,6 +271,7 @@ WorkspaceBodyResult workspace_body(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolk
         }
         if (shown == AreaViewResult::Highlight) outline = cell.rect;
     }
+    run_area_move(workspace, ui, cells);
     // The focused area shows no terminal: nothing keeps the keys.
     if (std::exchange(workspace.focus_request, false))
         if (const auto focused = ui.focused()) ui.surrender_focus(*focused);

@@ -213,6 +213,7 @@ void workspace_window_frame(DesktopApp& app, ui_toolkit::Ui& window, const Uuid&
     }
     const bool placing = w->restore_pending;
     if (placing) place_workspace_window(*w, window);
+    if (std::exchange(w->focus_requested, false)) window.send(command::Focus{});
     w->window.track(window);
     if (!w->workspace.fullscreen) {
         if (const auto& at = window.viewport().outer_position) w->last_outer_position = *at;

@@ -189,6 +189,8 @@ struct WorkspaceWindow {
     AppWindowState window{};
     // Moved and sized from the remembered placement on its next frame.
     bool restore_pending = true;
+    // Brought to the front and given the keyboard on its next frame.
+    bool focus_requested = false;
     // Outer top-left in points, as last seen while not full screen.
     std::optional<ui_toolkit::Vec2> last_outer_position{};
 };

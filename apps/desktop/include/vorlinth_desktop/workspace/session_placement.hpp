@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "vorlinth_desktop/workspace/terminal_workspace.hpp"
+#include "vorlinth_domain/uuid.hpp"
+
+// Putting sessions and monitoring panes into the workspace's areas, by hand
+// and by the placement rules, so that each session and each fleet or
+// monitoring pane lives in one area of all the workspace's windows.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+// Puts the session (or nothing) into area `slot` (0 to 8) of the current
+// workspace: the session first leaves every area of every space, the area
+// shows its host (a local or unknown session shows as local), and a notice
+// takes it out of the extra windows' areas at the next pass.
+void place_session_in_pane(DesktopApp& app, std::uint8_t slot, std::optional<Uuid> session);
+
+// The workspace is active and a visible area already shows the event's
+// session, or for a collection the host's monitoring pane.
+bool workspace_already_shows(const TerminalWorkspace& workspace, const PlacementEvent& event);
+
+// An active, unpaused workspace of another space shows the session in a
+// visible area, or in any area of one of its extra windows.
+bool placed_in_other_space(const DesktopApp& app, const Uuid& session);
+
+// Empties every area of `workspace` showing the notice's session, except the
+// noticed area itself.
+void clear_session_elsewhere(const SessionNotice& notice, TerminalWorkspace& workspace);
+// Empties the pane of every area of `workspace` showing the notice's fleet
+// or monitoring pane, except the noticed area; sessions and hosts stay.
+void clear_pane_elsewhere(const PaneNotice& notice, TerminalWorkspace& workspace);
+
+// The workspace's pass of each frame: new connections of host sessions and
+// started collections become placement events, placed by the rules of the
+// current space's windows and then of the other spaces'; the queued window
+// requests are carried out and the notices applied.
+void auto_place_session(DesktopApp& app);
+
+// The extra windows' steps of the pass, which their own screen fills in:
+// until then each only empties what was queued for it.
+void apply_window_active_toggles(DesktopApp& app);
+void open_requested_monitor_windows(DesktopApp& app);
+void keep_one_active_window_per_monitor(DesktopApp& app);
+void rebuild_workspace_window_list(DesktopApp& app);
+void open_requested_new_windows(DesktopApp& app);
+void publish_open_window_ids(DesktopApp& app);
+
+}  // namespace vorlinth_desktop

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "ui_toolkit/geometry.hpp"
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/workspace/area_geometry.hpp"
+#include "vorlinth_desktop/workspace/terminal_workspace.hpp"
+#include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_workspace/drop_plan.hpp"
+
+// Dropping a session tab or a host onto the area grid, and moving an area
+// onto another by its header: what is allowed, and carrying it out.
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+// The smallest width and height an area may have after a drop.
+inline constexpr float kDropMinAreaSize = 120;
+
+// The zone of a point inside an area, from its position as fractions of the
+// area's width and height: the outer 23 % on each side are its edges, left
+// and right first.
+vorlinth_workspace::DropZone drop_zone(float fx, float fy);
+
+// What is dragged onto the grid: a session, or a host whose dashboard the
+// drop shows.
+struct DraggedItem {
+    std::optional<Uuid> session;
+    std::optional<Uuid> host;
+};
+
+// A drop on `target` in `zone` of the workspace whose body is `body`: the
+// plan when the drop is allowed, none when it is refused (no plan; an
+// occupied centre; an inactive or paused workspace; an area under 120
+// points either way afterwards; the session already in an area here; the
+// host's dashboard already here; a hidden area still holding something that
+// would receive content).
+std::optional<vorlinth_workspace::DropPlan> allowed_drop(const TerminalWorkspace& workspace, ui_toolkit::Rect body,
+                                                         std::uint8_t target, vorlinth_workspace::DropZone zone,
+                                                         const DraggedItem& item);
+
+// Carries an allowed drop out on the current workspace: a session leaves
+// every other space and window first, the plan moves the contents, and the
+// session goes into the target area; a host's dashboard fills the target.
+// The zoom ends. False when the plan could no longer be applied.
+bool carry_out_drop(DesktopApp& app, const vorlinth_workspace::DropPlan& plan, const DraggedItem& item);
+
+// The two areas exchange pane, host entry, scene and session; the target
+// takes the focus.
+void swap_areas(TerminalWorkspace& workspace, std::uint8_t source, std::uint8_t target);
+
+// Ends the area move of the current workspace: released over another area
+// (`target`) the two swap; over its source, outside every area, or on
+// Escape (`target` none) nothing changes.
+void finish_area_move(TerminalWorkspace& workspace, std::optional<std::uint8_t> target);
+
+// The area move of the body's frame: cancelled by a zoom or Escape; the area
+// under the pointer other than the source is painted as the target, and a
+// release of the pointer button swaps the two.
+void run_area_move(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, std::span<const AreaRect> cells);
+
+}  // namespace vorlinth_desktop
