@@ -13,6 +13,7 @@
 #include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/forms/named_picker.hpp"
 
 namespace vorlinth_desktop::forms {
 namespace {
@@ -26,6 +27,13 @@ using vorlinth_app_widgets::form_gap;
 using vorlinth_app_widgets::form_row;
 using vorlinth_app_widgets::FormLayout;
 
+// The "server" icon of the app's icon set.
+constexpr vorlinth_app_widgets::AppIcon forward_form_server_icon = 47;
+
+kestrune_ui_kit::WidgetTheme form_theme_of(Ui& ui) {
+    return kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+}
+
 std::vector<DialogButton> save_and_cancel(std::string_view save, bool enabled) {
     return {{.label = ui_text(save), .kind = ButtonKind::Primary, .role = ButtonRole::Submit, .enabled = enabled},
             {.label = ui_text("취소"), .kind = ButtonKind::Secondary, .role = ButtonRole::Trailing, .enabled = true}};
@@ -33,20 +41,19 @@ std::vector<DialogButton> save_and_cancel(std::string_view save, bool enabled) {
 
 }  // namespace
 
-void readonly_value_box(Ui& ui, std::string_view text) {
+void readonly_value_box(Ui& ui, vorlinth_app_widgets::AppIcon icon, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const Rect row = ui.allocate({ui.available().width(), 34});
     auto p = ui.painter();
     kestrune_ui_kit::paint_snapped_rect(p, row, 6, palette.role(3), {});
-    constexpr vorlinth_app_widgets::AppIcon readonly_box_server_icon = 47;
     const float cy = row.center().y;
-    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, Rect::from_min_size({row.min.x + 8, cy - 7}, {14, 14}),
-                                         readonly_box_server_icon, palette.role(10));
-    const float x = row.min.x + 8 + 14 + 8;
+    const Rect icon_rect = Rect::from_min_size({row.min.x + 8, cy - 8}, {16, 16});
+    vorlinth_app_widgets::paint_app_icon(ui.ctx(), p, icon_rect, icon, palette.role(10));
+    const float x = icon_rect.max.x + 8;
     auto g = vorlinth_app_widgets::elided_line_galley(ui.ctx(), text, {.size = 12.5f}, palette.role(9),
-                                                      row.max.x - 8 - x);
-    p.text({x, cy - g->size.y / 2}, g);
-    ui.describe(ui.make_id("readonly-value-box"), ui_toolkit::AccessRole::Label, g->shown_text(), row);
+                                                      std::max(1.0f, row.max.x - 8 - x));
+    if (g->rows > 0) p.text({x, cy - g->size.y / 2}, g);
+    ui.describe(ui.make_id("readonly-value-box"), ui_toolkit::AccessRole::Label, std::string(text), row);
 }
 
 bool forward_host_menu(Ui& ui, std::optional<Uuid>& host, std::span<const NamedId> hosts) {
@@ -56,44 +63,77 @@ bool forward_host_menu(Ui& ui, std::optional<Uuid>& host, std::span<const NamedI
     bool changed = false;
     vorlinth_app_widgets::picker_combo(
         ui, ui_toolkit::Id::from("forward-host"), chosen == hosts.end() ? ui_text("호스트 선택") : chosen->name,
-        style.colors.text, hosts.size(), [&](Ui& list) {
-            bool picked = false;
-            for (const auto& h : hosts) {
-                const bool ticked = host && *host == h.id;
-                if (vorlinth_app_widgets::picker_item(list, h.name, ticked).clicked) {
-                    picked = true;
-                    changed = !ticked;
-                    host = h.id;
-                }
-            }
-            return picked;
-        });
+        style.colors.text, hosts.size(), [&](Ui& list) { return named_picker_entries(list, host, hosts, changed); });
     return changed;
 }
 
 namespace {
 
-// Two fields side by side: a host and its port (a 96-point column).
-void host_port_pair(Ui& ui, const FormLayout& layout, std::string_view host_label, std::string& host,
-                    std::string_view port_label, std::string& port, std::string_view port_hint, bool port_error) {
-    const Rect avail = ui.available();
-    const float gap = 12;
-    const float port_w = 96;
-    const float host_w = std::max(40.0f, std::min(avail.width(), layout.width) - port_w - gap);
-    const Rect a = ui.child({avail.min, {avail.min.x + host_w, avail.max.y}}, layout.id.with("pair-a"), [&](Ui& c) {
-        form_row(c, layout, ui_text(host_label), {}, {.kind = ControlKind::Technical, .text = &host});
-    });
-    const Rect b = ui.child(
-        {{avail.min.x + host_w + gap, avail.min.y}, {avail.min.x + host_w + gap + port_w, avail.max.y}},
-        layout.id.with("pair-b"), [&](Ui& c) {
-            form_row(
-                c, layout, ui_text(port_label), {},
-                {.kind = ControlKind::Technical, .text = &port, .hint = std::string(port_hint), .error = port_error});
-        });
-    ui.allocate({avail.width(), std::max(a.max.y, b.max.y) - avail.min.y});
+// The caption over one column of an address pair: 13 points in the text
+// colour, cut to the column with the whole caption on hover.
+void address_pair_caption(Ui& ui, ui_toolkit::Id id, std::string_view caption) {
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    auto g = vorlinth_app_widgets::elided_line_galley(ui.ctx(), caption, {.size = 13}, palette.role(9),
+                                                      ui.available().width());
+    const Rect rect = ui.allocate(g->size);
+    ui.painter().text(rect.min, g);
+    const auto r = ui.interact(rect, id.with("caption"), ui_toolkit::Sense::hover_only());
+    if (g->elided)
+        kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), caption);
+    ui.describe(r.id, ui_toolkit::AccessRole::Label, std::string(caption), rect);
+}
+
+// One column of an address pair: its caption, 4 points, then the 34-point
+// field named by the caption.
+void address_pair_column(Ui& ui, ui_toolkit::Id id, std::string_view caption, std::string& text,
+                         std::optional<std::string> hint, bool error) {
+    address_pair_caption(ui, id, caption);
+    form_gap(ui, 4);
+    kestrune_ui_kit::TextField f{.text = text};
+    f.monospace();
+    f.id = id.with("field");
+    f.hint = std::move(hint);
+    f.width_mode = kestrune_ui_kit::WidthMode::Fill;
+    f.height = 34;
+    f.error = error;
+    f.enabled = ui.enabled();
+    kestrune_ui_kit::field::with_row(ui.ctx(), {.label = std::string(caption), .row = id},
+                                     [&] { kestrune_ui_kit::field::text_edit(ui, std::move(f), form_theme_of(ui)); });
 }
 
 }  // namespace
+
+float forward_pair_host_width(float available) {
+    return std::max(40.0f, available - forward_pair_port_width - forward_pair_gap);
+}
+
+void forward_address_pair(Ui& ui, ui_toolkit::Id id, const ForwardPairTexts& captions, std::string& host,
+                          std::string& port, std::string_view port_hint, bool port_invalid) {
+    const Rect avail = ui.available();
+    const float host_w = forward_pair_host_width(avail.width());
+    const float port_x = avail.min.x + host_w + forward_pair_gap;
+    const Rect a = ui.child({avail.min, {avail.min.x + host_w, avail.max.y}}, id.with("pair-a"), [&](Ui& c) {
+        address_pair_column(c, id.with("pair-a"), captions.host, host, std::nullopt, false);
+    });
+    const Rect b = ui.child({{port_x, avail.min.y}, {port_x + forward_pair_port_width, avail.max.y}},
+                            id.with("pair-b"), [&](Ui& c) {
+                                address_pair_column(c, id.with("pair-b"), captions.port, port,
+                                                    std::string(port_hint), port_invalid);
+                            });
+    ui.allocate({host_w + forward_pair_gap + forward_pair_port_width, std::max(a.max.y, b.max.y) - avail.min.y});
+}
+
+void forward_form_bind_fields(Ui& ui, FormDraft& d, bool bind_port_invalid) {
+    forward_address_pair(ui, ui_toolkit::Id::from("new-forward-form").with("bind"),
+                         {ui_text("바인드 호스트"), ui_text("바인드 포트")}, d.bind_host, d.bind_port, "8080",
+                         bind_port_invalid);
+}
+
+void forward_form_target_fields(Ui& ui, FormDraft& d, bool target_port_invalid) {
+    forward_address_pair(ui, ui_toolkit::Id::from("new-forward-form").with("target"),
+                         {ui_text("대상 호스트"), ui_text("대상 포트")}, d.target_host, d.target_port, "80",
+                         target_port_invalid);
+}
 
 void new_group_dialog_body(Ui& ui, FormDraft& d) {
     const FormLayout layout = vorlinth_app_widgets::fixed_stacked_layout("new-group-form");
@@ -135,7 +175,7 @@ void new_forward_dialog_body(Ui& ui, FormDraft& d, std::span<const NamedId> host
     const auto chosen_host = std::find_if(hosts.begin(), hosts.end(),
                                           [&](const NamedId& h) { return d.forward_host && h.id == *d.forward_host; });
     if (d.editing)
-        readonly_value_box(ui, chosen_host == hosts.end() ? ui_text("(삭제된 호스트)") : chosen_host->name);
+        readonly_value_box(ui, forward_form_server_icon, chosen_host == hosts.end() ? ui_text("(삭제된 호스트)") : chosen_host->name);
     else
         forward_host_menu(ui, d.forward_host, hosts);
     if (checks.host_missing) vorlinth_app_widgets::form_hint_text(ui, ui_text("규칙을 붙일 호스트를 고르세요"));
@@ -156,14 +196,12 @@ void new_forward_dialog_body(Ui& ui, FormDraft& d, std::span<const NamedId> host
     kestrune_ui_kit::field::message(ui, kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx())),
                                     kestrune_ui_kit::FieldMessage::help(ui_text(forward_kind_help(d.forward_kind))));
     form_gap(ui, 12);
-    host_port_pair(ui, layout, "바인드 호스트", d.bind_host, "바인드 포트", d.bind_port, "8080",
-                   checks.bind_port_invalid);
+    forward_form_bind_fields(ui, d, checks.bind_port_invalid);
     if (checks.bind_port_invalid)
         vorlinth_app_widgets::form_hint_text(ui, ui_text("바인드 포트는 1부터 65535 사이여야 합니다"));
     if (d.forward_kind != ForwardKind::Dynamic) {
         form_gap(ui, 12);
-        host_port_pair(ui, layout, "대상 호스트", d.target_host, "대상 포트", d.target_port, "80",
-                       checks.target_port_invalid);
+        forward_form_target_fields(ui, d, checks.target_port_invalid);
         if (checks.target_port_invalid)
             vorlinth_app_widgets::form_hint_text(ui, ui_text("대상 포트는 1부터 65535 사이여야 합니다"));
     }

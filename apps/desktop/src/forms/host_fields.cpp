@@ -1,4 +1,5 @@
 #include "vorlinth_desktop/forms/host_fields.hpp"
+#include "vorlinth_desktop/forms/named_picker.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -116,15 +117,7 @@ bool group_picker_field(Ui& ui, std::optional<Uuid>& group_id, std::span<const N
                 changed = group_id.has_value();
                 group_id.reset();
             }
-            for (const auto& g : groups) {
-                const bool ticked = group_id && *group_id == g.id;
-                if (vorlinth_app_widgets::picker_item(list, g.name, ticked).clicked) {
-                    chosen = true;
-                    changed = !ticked;
-                    group_id = g.id;
-                }
-            }
-            return chosen;
+            return named_picker_entries(list, group_id, groups, changed) || chosen;
         });
     return changed;
 }

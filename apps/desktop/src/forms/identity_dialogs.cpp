@@ -9,6 +9,7 @@
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/forms/named_picker.hpp"
 
 namespace vorlinth_desktop::forms {
 namespace {
@@ -60,18 +61,9 @@ void identity_kind_picker(Ui& ui, IdentityFormKind& kind) {
 // list draws no entry (the dialog's own help says what to do).
 void vault_key_menu(Ui& ui, std::optional<Uuid>& key, std::span<const NamedId> keys, const std::string& closed) {
     const auto style = vorlinth_app_widgets::form_style(ui.ctx());
+    bool changed = false;
     vorlinth_app_widgets::picker_combo(ui, ui_toolkit::Id::from("vault-key"), closed, style.colors.text, keys.size(),
-                                       [&](Ui& list) {
-                                           bool picked = false;
-                                           for (const auto& k : keys) {
-                                               const bool ticked = key && *key == k.id;
-                                               if (vorlinth_app_widgets::picker_item(list, k.name, ticked).clicked) {
-                                                   picked = true;
-                                                   key = k.id;
-                                               }
-                                           }
-                                           return picked;
-                                       });
+                                       [&](Ui& list) { return named_picker_entries(list, key, keys, changed); });
 }
 
 void vault_certificate_rows(Ui& ui, const FormLayout& layout, FormDraft& d, std::span<const NamedId> keys) {

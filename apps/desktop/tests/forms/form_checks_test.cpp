@@ -197,6 +197,42 @@ TEST(EntityChecks, GroupForwardSnippet) {
     EXPECT_TRUE(snippet_save_enabled(s));
 }
 
+TEST(EntityChecks, ForwardPortFlagsByPortText) {
+    struct Case {
+        const char* port;
+        bool invalid;
+    };
+    const std::array<Case, 7> cases = {{
+        {"+8080", false},
+        {"", false},
+        {"+", true},
+        {"-1", true},
+        {"0", true},
+        {"65536", true},
+        {"80a", true},
+    }};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        FormDraft f;
+        f.forward_host = Uuid::new_v4();
+        f.bind_port = c.port;
+        f.target_port = c.port;
+        auto checks = forward_checks(f, true);
+        EXPECT_EQ(checks.bind_port_invalid, c.invalid);
+        EXPECT_EQ(checks.target_port_invalid, c.invalid);
+        EXPECT_EQ(checks.save_enabled, !c.invalid);
+        // A dynamic rule drops the target's flag at once, and switching back
+        // checks the kept text again.
+        f.bind_port = "1080";
+        f.forward_kind = ForwardKind::Dynamic;
+        checks = forward_checks(f, true);
+        EXPECT_FALSE(checks.target_port_invalid);
+        EXPECT_TRUE(checks.save_enabled);
+        f.forward_kind = ForwardKind::Remote;
+        EXPECT_EQ(forward_checks(f, true).target_port_invalid, c.invalid);
+    }
+}
+
 TEST(IdentityChecks, VaultAddressAndPassword) {
     FormDraft d;
     d.identity_name = "Ops";

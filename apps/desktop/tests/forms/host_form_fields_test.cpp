@@ -10,6 +10,7 @@
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/dialogs/small_dialogs.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -72,6 +73,15 @@ struct HostFieldsHarness {
         return std::nullopt;
     }
     ui_toolkit::Image shot() { return *app->screenshot(window, 1); }
+    // Clicks the drop-down whose closed text is `closed` and draws its list.
+    bool open_list(std::string_view closed) {
+        frames();
+        const auto box = node(closed, ui_toolkit::AccessRole::ComboBox);
+        if (!box) return false;
+        click(box->rect.center());
+        frames(1);
+        return true;
+    }
 };
 
 TEST(HostEditorTabs, ANarrowStripScrollsSidewaysOnOneRow) {
@@ -171,11 +181,7 @@ TEST(GroupPicker, NoGroupChosenWithoutAGroupIsNoChangeAndAGroupIsOne) {
     HostFieldsHarness h;
     GroupPickerScene scene;
     h.draw = [&](Ui& ui) { scene.frame(ui); };
-    h.frames();
-    const auto box = h.node("그룹 없음", ui_toolkit::AccessRole::ComboBox);
-    ASSERT_TRUE(box);
-    h.click(box->rect.center());
-    h.frames(1);
+    ASSERT_TRUE(h.open_list("그룹 없음"));
     const auto none = h.node("그룹 없음", ui_toolkit::AccessRole::Label);
     ASSERT_TRUE(none) << "the open list";
     EXPECT_EQ(none->selected, true) << "\"그룹 없음\" is ticked without a group";
@@ -183,8 +189,7 @@ TEST(GroupPicker, NoGroupChosenWithoutAGroupIsNoChangeAndAGroupIsOne) {
     EXPECT_EQ(scene.changes, 0) << "choosing the ticked entry changes nothing";
     EXPECT_FALSE(scene.group_id);
 
-    h.click(box->rect.center());
-    h.frames(1);
+    ASSERT_TRUE(h.open_list("그룹 없음"));
     const auto staging = h.node("Staging", ui_toolkit::AccessRole::Label);
     ASSERT_TRUE(staging);
     EXPECT_EQ(staging->selected, false);
@@ -201,11 +206,7 @@ TEST(GroupPicker, AnUnknownGroupReadsNoGroupTicksNothingAndStays) {
     const Uuid gone = Uuid::new_v4();
     scene.group_id = gone;
     h.draw = [&](Ui& ui) { scene.frame(ui); };
-    h.frames();
-    const auto box = h.node("그룹 없음", ui_toolkit::AccessRole::ComboBox);
-    ASSERT_TRUE(box);
-    h.click(box->rect.center());
-    h.frames(1);
+    ASSERT_TRUE(h.open_list("그룹 없음"));
     for (const char* name : {"그룹 없음", "Production", "Staging"}) {
         const auto entry = h.node(name, ui_toolkit::AccessRole::Label);
         ASSERT_TRUE(entry) << name;
@@ -433,11 +434,7 @@ TEST(ForwardHostMenu, ADeletedHostDropsOutNothingIsTickedAndTheBoxAsksForAHost) 
     h.draw = [&](Ui& ui) {
         if (forward_host_menu(ui, host, hosts)) ++changes;
     };
-    h.frames();
-    const auto box = h.node("db-1", ui_toolkit::AccessRole::ComboBox);
-    ASSERT_TRUE(box);
-    h.click(box->rect.center());
-    h.frames(1);
+    ASSERT_TRUE(h.open_list("db-1"));
     const auto ticked = h.node("db-1", ui_toolkit::AccessRole::Label);
     ASSERT_TRUE(ticked);
     EXPECT_EQ(ticked->selected, true);
@@ -445,10 +442,7 @@ TEST(ForwardHostMenu, ADeletedHostDropsOutNothingIsTickedAndTheBoxAsksForAHost) 
     EXPECT_EQ(changes, 0) << "choosing the ticked host changes nothing";
     // The host is deleted while the form is open.
     hosts.pop_back();
-    h.frames();
-    ASSERT_TRUE(h.node(host_fields_tr("호스트 선택"), ui_toolkit::AccessRole::ComboBox));
-    h.click(h.node(host_fields_tr("호스트 선택"), ui_toolkit::AccessRole::ComboBox)->rect.center());
-    h.frames(1);
+    ASSERT_TRUE(h.open_list(host_fields_tr("호스트 선택")));
     EXPECT_FALSE(h.node("db-1", ui_toolkit::AccessRole::Label)) << "no longer offered";
     const auto web = h.node("web-1", ui_toolkit::AccessRole::Label);
     ASSERT_TRUE(web);
@@ -458,17 +452,305 @@ TEST(ForwardHostMenu, ADeletedHostDropsOutNothingIsTickedAndTheBoxAsksForAHost) 
     EXPECT_EQ(host, hosts[0].id);
 }
 
-TEST(ReadonlyValueBox, TheEditedRulesHostAndTheDeletedOne) {
+TEST(ReadonlyValueBox, FillIconAndTextAsTheBoxLaysThemOut) {
     HostFieldsHarness h;
+    h.width = 300;
     std::string text = "web-1";
-    h.draw = [&](Ui& ui) { readonly_value_box(ui, text); };
+    h.draw = [&](Ui& ui) { readonly_value_box(ui, 47, text); };
     h.frames();
     const auto box = h.node("web-1", ui_toolkit::AccessRole::Label);
     ASSERT_TRUE(box);
-    EXPECT_FLOAT_EQ(box->rect.height(), 34);
+    EXPECT_EQ(box->rect, Rect::from_min_size({20, 20}, {300, 34}));
+    const auto palette = kestrune_ui_kit::current_palette(h.app->context());
+    const auto shot = h.shot();
+    const auto at = [&](float x, float y) { return shot.pixel(static_cast<int>(x), static_cast<int>(y)); };
+    EXPECT_EQ(at(20 + 150, 20 + 2), palette.role(3)) << "filled with colour 3 along its top";
+    EXPECT_EQ(at(20 + 296, 20 + 17), palette.role(3)) << "and at its right end, past the text";
+    EXPECT_NE(at(20 + 0.5f, 20 + 0.5f), palette.role(3)) << "the corner is rounded";
+    // The icon's 16-point square starts 8 points in; the text 8 points
+    // after it, so the gap between them keeps the fill.
+    bool icon_ink = false;
+    for (float x = 28; x < 44; ++x)
+        for (float y = 29; y < 45; ++y)
+            icon_ink = icon_ink || at(x, y) != palette.role(3);
+    EXPECT_TRUE(icon_ink) << "the server icon in its square";
+    for (float y = 22; y < 52; ++y)
+        EXPECT_EQ(at(20 + 8 + 16 + 4, y), palette.role(3)) << "between icon and text at " << y;
     text = "(삭제된 호스트)";
     h.frames();
     EXPECT_TRUE(h.node("(삭제된 호스트)", ui_toolkit::AccessRole::Label));
+    // A long name is cut to the box; the label keeps the whole of it.
+    text = std::string(200, 'w');
+    h.width = 120;
+    h.frames();
+    const auto cut = h.node(text, ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(cut);
+    EXPECT_FLOAT_EQ(cut->rect.width(), 120);
+    EXPECT_EQ(h.shot().pixel(20 + 118, 20 + 17), palette.role(3)) << "no text over the last 8 points";
+}
+
+// One address pair drawn alone, with the fields the kit recorded.
+struct AddressPairScene {
+    std::string host = "127.0.0.1";
+    std::string port{};
+    bool invalid = false;
+    std::vector<kestrune_ui_kit::FieldRecord> records{};
+    float spacing = 0;
+    void frame(Ui& ui) {
+        spacing = ui.spacing();
+        kestrune_ui_kit::field::set_recording(ui.ctx(), true);
+        forward_address_pair(ui, ui_toolkit::Id::from("pair-test"), {"바인드 호스트", "바인드 포트"}, host, port,
+                             "8080", invalid);
+        records = kestrune_ui_kit::field::take_records(ui.ctx());
+        kestrune_ui_kit::field::set_recording(ui.ctx(), false);
+    }
+    std::vector<Rect> fields() const {
+        std::vector<Rect> out;
+        for (const auto& r : records)
+            if (r.field != ui_toolkit::Id{}) out.push_back(r.rect);
+        return out;
+    }
+};
+
+TEST(ForwardAddressPair, ColumnsGapCaptionsAndANarrowRowThatOverflows) {
+    EXPECT_FLOAT_EQ(forward_pair_host_width(560), 456);
+    EXPECT_FLOAT_EQ(forward_pair_host_width(144), 40);
+    EXPECT_FLOAT_EQ(forward_pair_host_width(103), 40);
+    EXPECT_FLOAT_EQ(forward_pair_host_width(0), 40);
+    for (const float width : {560.0f, 90.0f}) {
+        SCOPED_TRACE(width);
+        HostFieldsHarness h;
+        h.width = width;
+        AddressPairScene scene;
+        h.draw = [&](Ui& ui) { scene.frame(ui); };
+        h.frames();
+        const auto fields = scene.fields();
+        ASSERT_EQ(fields.size(), 2u);
+        const Rect host = fields[0];
+        const Rect port = fields[1];
+        EXPECT_FLOAT_EQ(host.width(), std::max(40.0f, width - 104));
+        EXPECT_FLOAT_EQ(port.width(), 96);
+        EXPECT_FLOAT_EQ(port.min.x - host.max.x, 8);
+        EXPECT_FLOAT_EQ(host.height(), 34);
+        EXPECT_FLOAT_EQ(port.min.y, host.min.y);
+        if (width < 104) {
+            EXPECT_GT(port.max.x, 20 + width) << "the pair grows past the row";
+        }
+        const auto host_caption = h.node("바인드 호스트", ui_toolkit::AccessRole::Label);
+        const auto port_caption = h.node("바인드 포트", ui_toolkit::AccessRole::Label);
+        ASSERT_TRUE(host_caption && port_caption);
+        EXPECT_FLOAT_EQ(host.min.y - host_caption->rect.max.y, std::max(4.0f, scene.spacing))
+            << "4 points under the caption, or the region's spacing when wider";
+        EXPECT_LE(host_caption->rect.width(), host.width() + 0.01f) << "the caption is cut to its column";
+        EXPECT_FLOAT_EQ(port_caption->rect.min.x, port.min.x);
+        // The fields carry the captions as their names.
+        for (const char* name : {"바인드 호스트", "바인드 포트"}) {
+            bool named_field = false;
+            for (const auto& n : h.nodes(name))
+                named_field = named_field || n.role == ui_toolkit::AccessRole::TextField;
+            EXPECT_TRUE(named_field) << name;
+        }
+    }
+}
+
+TEST(ForwardDialog, ADynamicRuleHidesTheTargetPairButKeepsItsTexts) {
+    HostFieldsHarness h;
+    FormDraft draft;
+    draft.target_host = "db.internal";
+    draft.target_port = "5432";
+    std::vector<NamedId> hosts{{Uuid::new_v4(), "web-1"}};
+    h.draw = [&](Ui& ui) { new_forward_dialog_body(ui, draft, hosts, forward_checks(draft, false)); };
+    h.frames();
+    EXPECT_TRUE(h.node("대상 호스트", ui_toolkit::AccessRole::Label));
+    draft.forward_kind = ForwardKind::Dynamic;
+    h.frames();
+    EXPECT_FALSE(h.node("대상 호스트", ui_toolkit::AccessRole::Label));
+    EXPECT_FALSE(h.node("대상 포트", ui_toolkit::AccessRole::Label));
+    EXPECT_EQ(draft.target_host, "db.internal");
+    EXPECT_EQ(draft.target_port, "5432");
+    draft.forward_kind = ForwardKind::Local;
+    h.frames();
+    EXPECT_TRUE(h.node("대상 포트", ui_toolkit::AccessRole::Label)) << "back again with the texts kept";
+}
+
+TEST(CredentialForm, ThePassphraseStaysAcrossKeyKindsAndTheMissingPasswordTakesTheHelpLine) {
+    HostFieldsHarness h;
+    FormDraft draft;
+    draft.identity_kind = IdentityFormKind::PrivateKey;
+    draft.identity_passphrase = "typed once";
+    bool missing = false;
+    bool browse = false;
+    h.draw = [&](Ui& ui) { new_identity_dialog_body(ui, draft, missing, browse, {}); };
+    h.frames();
+    EXPECT_TRUE(h.node(host_fields_tr("패스프레이즈 (암호화된 키)"), ui_toolkit::AccessRole::Label));
+    const auto generate = h.node(host_fields_tr("키 만들기"), ui_toolkit::AccessRole::RadioButton);
+    ASSERT_TRUE(generate);
+    h.click(generate->rect.center());
+    h.frames();
+    EXPECT_EQ(draft.identity_kind, IdentityFormKind::GenerateKey);
+    EXPECT_TRUE(h.node(host_fields_tr("패스프레이즈 (선택)"), ui_toolkit::AccessRole::Label));
+    EXPECT_EQ(draft.identity_passphrase, "typed once");
+    const auto key = h.node(host_fields_tr("개인 키"), ui_toolkit::AccessRole::RadioButton);
+    ASSERT_TRUE(key);
+    h.click(key->rect.center());
+    h.frames();
+    EXPECT_EQ(draft.identity_kind, IdentityFormKind::PrivateKey);
+    EXPECT_EQ(draft.identity_passphrase, "typed once") << "and back again";
+
+    draft.identity_kind = IdentityFormKind::Password;
+    h.frames();
+    EXPECT_TRUE(h.node(host_fields_tr("이 기기에 안전하게 저장됩니다"), ui_toolkit::AccessRole::Label));
+    missing = true;
+    h.frames();
+    EXPECT_FALSE(h.node(host_fields_tr("이 기기에 안전하게 저장됩니다"), ui_toolkit::AccessRole::Label));
+    EXPECT_TRUE(h.node(host_fields_tr("자격 증명의 비밀번호를 입력하세요"), ui_toolkit::AccessRole::Label));
+}
+
+TEST(CredentialForm, TheKeyPathKeeps80PointsAndTheBrowseFlagLastsOneFrame) {
+    for (const float width : {560.0f, 60.0f}) {
+        SCOPED_TRACE(width);
+        HostFieldsHarness h;
+        h.width = width;
+        FormDraft draft;
+        draft.identity_kind = IdentityFormKind::PrivateKey;
+        bool browse = false;
+        std::vector<bool> seen;
+        std::vector<kestrune_ui_kit::FieldRecord> records;
+        h.draw = [&](Ui& ui) {
+            kestrune_ui_kit::field::set_recording(ui.ctx(), true);
+            browse = false;
+            new_identity_dialog_body(ui, draft, false, browse, {});
+            seen.push_back(browse);
+            records = kestrune_ui_kit::field::take_records(ui.ctx());
+            kestrune_ui_kit::field::set_recording(ui.ctx(), false);
+        };
+        h.frames();
+        const auto path = h.node(host_fields_tr("개인 키 파일"), ui_toolkit::AccessRole::TextField);
+        ASSERT_TRUE(path);
+        EXPECT_FLOAT_EQ(path->rect.width(), std::max(80.0f, width - 42));
+        const auto button = h.node(host_fields_tr("찾아보기…"), ui_toolkit::AccessRole::Button);
+        ASSERT_TRUE(button);
+        EXPECT_FLOAT_EQ(button->rect.width(), 34);
+        EXPECT_FLOAT_EQ(button->rect.min.x - path->rect.max.x, 8);
+        EXPECT_FALSE(browse);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 0) << "not set without a click";
+    }
+}
+
+TEST(SmallForms, SixScriptRowsAndTheGroupPortHintUnmarked) {
+    HostFieldsHarness h;
+    FormDraft draft;
+    int form = 0;
+    float line = 0;
+    h.draw = [&](Ui& ui) {
+        line = ui.layout(ui_toolkit::TextJob::simple("x", {.family = ui_toolkit::monospace_family, .size = 12}))
+                   ->size.y;
+        if (form == 0)
+            new_snippet_dialog_body(ui, draft);
+        else
+            new_group_dialog_body(ui, draft);
+    };
+    h.frames();
+    const auto script = h.node(host_fields_tr("스크립트"), ui_toolkit::AccessRole::TextField);
+    ASSERT_TRUE(script);
+    EXPECT_NEAR(script->rect.height(), 6 * line + 12, 0.5f) << "six rows of 12-point monospace";
+    const auto caption = h.node(host_fields_tr("스크립트"), ui_toolkit::AccessRole::Label);
+    ASSERT_TRUE(caption);
+    EXPECT_FLOAT_EQ(script->rect.min.y - caption->rect.max.y, 4) << "at the top of its row";
+
+    form = 1;
+    h.frames();
+    const auto port = h.node(host_fields_tr("기본 포트 (선택)"), ui_toolkit::AccessRole::TextField);
+    ASSERT_TRUE(port);
+    EXPECT_FLOAT_EQ(port->rect.width(), 96);
+    EXPECT_FALSE(h.node(host_fields_tr("포트는 1부터 65535 사이여야 합니다"), ui_toolkit::AccessRole::Label))
+        << "an empty port is no problem";
+    const auto palette = kestrune_ui_kit::current_palette(h.app->context());
+    const auto shot = h.shot();
+    const auto edge = shot.pixel(static_cast<int>(port->rect.min.x + 20), static_cast<int>(port->rect.min.y));
+    EXPECT_NE(edge, palette.danger) << "the frame is not in the danger colour";
+}
+
+// The forward, credential, snippet and known_hosts dialogs as the app
+// draws them, for the eye.
+struct EntityFormShots {
+    FormDraft draft{};
+    std::vector<NamedId> hosts{{Uuid::new_v4(), "web-1"}, {Uuid::new_v4(), "db-1"}};
+    std::string known_path = "/home/me/.ssh/known_hosts";
+    int which = 0;
+    void frame(Ui& ui) {
+        bool browse = false;
+        switch (which) {
+            case 0: {
+                const auto checks = forward_checks(draft, false);
+                vorlinth_app_widgets::app_modal(ui, vorlinth_app_widgets::AppModal::NewForward,
+                                                host_fields_tr(draft.editing ? "규칙 편집" : "새 규칙"),
+                                                host_fields_tr("로컬 · 원격 · 동적 포트 포워딩"),
+                                                forward_buttons(checks),
+                                                [&](Ui& body) { new_forward_dialog_body(body, draft, hosts, checks); });
+                break;
+            }
+            case 1:
+                vorlinth_app_widgets::app_modal(
+                    ui, vorlinth_app_widgets::AppModal::NewIdentity, host_fields_tr("새 자격 증명"),
+                    host_fields_tr("비밀번호 · 개인 키 · SSH 에이전트"), identity_buttons(draft),
+                    [&](Ui& body) { new_identity_dialog_body(body, draft, false, browse, hosts); });
+                break;
+            case 2:
+                vorlinth_app_widgets::app_modal(ui, vorlinth_app_widgets::AppModal::NewSnippet,
+                                                host_fields_tr("새 스니펫"), "", snippet_buttons(draft),
+                                                [&](Ui& body) { new_snippet_dialog_body(body, draft); });
+                break;
+            default:
+                vorlinth_app_widgets::app_modal(
+                    ui, vorlinth_app_widgets::AppModal::ImportKnown, host_fields_tr("알려진 호스트 가져오기"),
+                    host_fields_tr("OpenSSH known_hosts 파일의 호스트 키를 병합합니다"), {},
+                    [&](Ui& body) { dialogs::import_known_hosts_dialog_body(body, known_path, browse); });
+        }
+    }
+};
+
+TEST(EntityFormScreens, ForwardCredentialSnippetAndKnownHostsLightDarkKoreanEnglish) {
+    for (const bool dark : {false, true}) {
+        for (const UiLanguage language : {UiLanguage::Ko, UiLanguage::En}) {
+            HostFieldsLanguage guard(language);
+            HostFieldsHarness h;
+            host_fields_dark(h, dark);
+            EntityFormShots scene;
+            h.page = [&](Ui& ui) { scene.frame(ui); };
+            const std::string name =
+                std::string(dark ? "dark" : "light") + "-" + (language == UiLanguage::Ko ? "ko" : "en");
+            scene.draft.forward_host = scene.hosts[0].id;
+            scene.draft.forward_name = "DB";
+            scene.draft.target_port = "5432";
+            h.frames(3);
+            EXPECT_FALSE(h.nodes(host_fields_tr("바인드 포트")).empty()) << name;
+            testing::keep_screenshot(h.shot(), "forward-form-new-" + name);
+            scene.draft.editing = true;
+            scene.draft.forward_host = Uuid::new_v4();
+            h.frames(3);
+            EXPECT_FALSE(h.nodes(host_fields_tr("(삭제된 호스트)")).empty()) << name;
+            testing::keep_screenshot(h.shot(), "forward-form-edit-deleted-host-" + name);
+            scene.which = 1;
+            scene.draft.editing = false;
+            for (const auto kind : {IdentityFormKind::Password, IdentityFormKind::PrivateKey,
+                                    IdentityFormKind::GenerateKey, IdentityFormKind::Agent,
+                                    IdentityFormKind::WindowsHello, IdentityFormKind::VaultCertificate}) {
+                scene.draft.identity_kind = kind;
+                h.frames(3);
+                testing::keep_screenshot(h.shot(), "credential-form-" + std::to_string(static_cast<int>(kind)) +
+                                                       "-" + name);
+            }
+            scene.which = 2;
+            scene.draft.snippet_script = "sudo systemctl restart nginx\njournalctl -u nginx -n 20";
+            h.frames(3);
+            testing::keep_screenshot(h.shot(), "snippet-form-" + name);
+            scene.which = 3;
+            h.frames(3);
+            EXPECT_FALSE(h.nodes(host_fields_tr("찾아보기…")).empty()) << name;
+            testing::keep_screenshot(h.shot(), "known-hosts-form-" + name);
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "kestrune_ui_kit/dialog.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_domain/uuid.hpp"
@@ -87,9 +88,27 @@ std::vector<DialogButton> group_buttons(const FormDraft& draft);
 void new_forward_dialog_body(ui_toolkit::Ui& ui, FormDraft& draft, std::span<const NamedId> hosts,
                              const ForwardChecks& checks);
 std::vector<DialogButton> forward_buttons(const ForwardChecks& checks);
-// The edited rule's host, read only: 34 points, the server icon and the
-// name (or "(삭제된 호스트)") cut to the box.
-void readonly_value_box(ui_toolkit::Ui& ui, std::string_view text);
+// A read-only value (the edited rule's host): a 34-point box in fill
+// colour 3, the icon at 8 points and the text (12.5 points) cut to the box.
+void readonly_value_box(ui_toolkit::Ui& ui, vorlinth_app_widgets::AppIcon icon, std::string_view text);
+
+// An address pair: the host column ("pair-a") takes the width less the
+// 96-point port column ("pair-b") and the 8-point gap, never below 40 (a
+// narrower row overflows); each column has its 13-point caption (cut, the
+// whole on hover), 4 points, and a 34-point monospace field named by it.
+inline constexpr float forward_pair_port_width = 96;
+inline constexpr float forward_pair_gap = 8;
+float forward_pair_host_width(float available);
+struct ForwardPairTexts {
+    std::string host;
+    std::string port;
+};
+void forward_address_pair(ui_toolkit::Ui& ui, ui_toolkit::Id id, const ForwardPairTexts& captions, std::string& host,
+                          std::string& port, std::string_view port_hint, bool port_invalid);
+// The forward form's bind pair ("바인드 호스트", "바인드 포트", hint "8080")
+// and target pair ("대상 호스트", "대상 포트", hint "80").
+void forward_form_bind_fields(ui_toolkit::Ui& ui, FormDraft& draft, bool bind_port_invalid);
+void forward_form_target_fields(ui_toolkit::Ui& ui, FormDraft& draft, bool target_port_invalid);
 // The new rule's host drop-down ("forward-host"): the hosts with the chosen
 // one ticked, "호스트 선택" while none of them is chosen. True when a pick
 // changed the host.
