@@ -99,6 +99,8 @@ struct SftpState {
     // The local listing and what should be selected in its next result.
     LocalListingLoader local_loader{};
     std::optional<std::string> select_after_local_listing{};
+    // The loader's listing last put into the local list.
+    std::uint64_t local_taken_generation = 0;
 
     // The worker: its handle and events, the host it serves.
     vorlinth_sessions::SftpBrowserLink link{};

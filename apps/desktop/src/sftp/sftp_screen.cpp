@@ -1,0 +1,457 @@
+// The SFTP page. Nothing here reads the disk or the network: the local
+// pane shows the loader's listing, the remote pane the worker's, and what
+// the user asks for waits in the frame's action list until all is drawn.
+#include "vorlinth_desktop/sftp/sftp_screen.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <variant>
+
+#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/file_rows.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/table_view.hpp"
+#include "kestrune_ui_kit/text_case.hpp"
+#include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/app_fields.hpp"
+#include "vorlinth_app_widgets/split_panel.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/sftp/sftp_events.hpp"
+#include "vorlinth_desktop/sftp/sftp_row_source.hpp"
+#include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+
+float sftp_split_fraction(float stored) {
+    return std::isfinite(stored) ? std::clamp(stored, 0.25f, 0.75f) : 0.5f;
+}
+
+SftpSortColumn sftp_sort_of_column(std::size_t column) {
+    constexpr SftpSortColumn by_column[] = {SftpSortColumn::Name, SftpSortColumn::Size, SftpSortColumn::Kind,
+                                            SftpSortColumn::Modified};
+    return by_column[std::min<std::size_t>(column, 3)];
+}
+
+std::size_t sftp_column_of_sort(SftpSortColumn sort) {
+    switch (sort) {
+        case SftpSortColumn::Name:
+            return 0;
+        case SftpSortColumn::Modified:
+            return 3;
+        case SftpSortColumn::Size:
+            return 1;
+        case SftpSortColumn::Kind:
+            return 2;
+    }
+    return 0;
+}
+
+namespace {
+
+std::string sftp_screen_text(std::string_view korean) {
+    return vorlinth_i18n::translate_current(korean);
+}
+
+ui_toolkit::Rect sftp_screen_rect(float left, float top, float right, float bottom) {
+    return {{left, top}, {std::max(left, right), std::max(top, bottom)}};
+}
+
+void sftp_screen_label(ui_toolkit::Ui& ui, ui_toolkit::Vec2 at, std::string text, float size, ui_toolkit::Color color,
+                       bool centre_y, float height) {
+    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::move(text), {.size = size, .color = color}));
+    const float y = centre_y ? at.y + (height - galley->size.y) / 2 : at.y;
+    ui.painter().text({at.x, y}, galley);
+}
+
+float sftp_screen_row_height(vorlinth_desktop_prefs::Density density) {
+    switch (density) {
+        case vorlinth_desktop_prefs::Density::Comfortable:
+            return 30;
+        case vorlinth_desktop_prefs::Density::Compact:
+            return 22;
+        case vorlinth_desktop_prefs::Density::Default:
+            break;
+    }
+    return 26;
+}
+
+// The mouse's back and forward buttons step the active pane wherever the
+// pointer is.
+void sftp_screen_history_buttons(ui_toolkit::Ui& ui, const SftpState& state, std::vector<SftpScreenAction>& actions) {
+    ui.input().walk([&](const ui_toolkit::Event& event) {
+        const auto* press = std::get_if<ui_toolkit::PointerButtonEvent>(&event);
+        if (!press || !press->pressed) return ui_toolkit::EventUse::Keep;
+        if (press->button != ui_toolkit::PointerButton::Back && press->button != ui_toolkit::PointerButton::Forward)
+            return ui_toolkit::EventUse::Keep;
+        actions.emplace_back(sftp_actions::History{.pane = state.active_pane,
+                                                   .forward = press->button == ui_toolkit::PointerButton::Forward});
+        return ui_toolkit::EventUse::Consume;
+    });
+}
+
+// The loader's listing of the wanted folder goes into the local list once;
+// while another folder loads the list shows nothing stale.
+void sftp_screen_local_listing(ui_toolkit::Ui& ui, SftpState& state) {
+    const std::string folder = state.local_folder.string();
+    const bool shown = state.local_loader.poll(folder, [&ui](double seconds) { ui.request_repaint_after(seconds); });
+    SftpFileList& list = state.local_list();
+    if (shown) {
+        const std::uint64_t taken = state.local_loader.generation();
+        if (list.listing_path == folder && state.local_taken_generation == taken) return;
+        state.local_taken_generation = taken;
+        list.set_entries(folder, state.local_loader.entries());
+        if (auto wanted = std::exchange(state.select_after_local_listing, std::nullopt)) {
+            const std::filesystem::path path(*wanted);
+            if (path.has_parent_path() &&
+                std::filesystem::path(path.parent_path()).lexically_normal() ==
+                    std::filesystem::path(folder).lexically_normal())
+                list.select_key(*wanted);
+            else
+                list.clear_selection();
+        }
+        return;
+    }
+    if (list.listing_path) {
+        reset_remote_listing(list);
+        list.listing_path.reset();
+    }
+}
+
+void sftp_screen_list_events(SftpState& state, SftpPane pane, const std::vector<kestrune_ui_kit::ListEvent>& events,
+                            std::vector<SftpScreenAction>& actions) {
+    namespace ev = kestrune_ui_kit::list_event;
+    SftpPaneState& side = state.pane(pane);
+    const bool local = pane == SftpPane::Local;
+    for (const auto& event : events) {
+        if (std::holds_alternative<ev::Interacted>(event)) {
+            state.active_pane = pane;
+        } else if (std::holds_alternative<ev::SelectionChanged>(event)) {
+            state.active_pane = pane;
+            if (!local) state.remote_flag = 0;
+        } else if (const auto* activate = std::get_if<ev::Activate>(&event)) {
+            state.active_pane = pane;
+            const auto& items = side.list.model.items;
+            const auto found = std::ranges::find(items, activate->key, &SftpEntry::path);
+            if (found != items.end() && found->is_dir) {
+                if (local)
+                    actions.emplace_back(sftp_actions::OpenLocalFolder{activate->key});
+                else
+                    actions.emplace_back(sftp_actions::OpenRemoteFolder{activate->key});
+            } else {
+                side.list.select_key(activate->key);
+                if (local)
+                    actions.emplace_back(sftp_actions::UploadSelection{});
+                else
+                    actions.emplace_back(sftp_actions::DownloadSelection{});
+            }
+        } else if (std::holds_alternative<ev::Preview>(event)) {
+            state.active_pane = pane;
+        } else if (const auto* sort = std::get_if<ev::SortChanged>(&event)) {
+            side.sort = sftp_sort_of_column(sort->column);
+            side.ascending = sort->ascending;
+            actions.emplace_back(sftp_actions::Refresh{pane});
+        } else if (std::holds_alternative<ev::ColumnsResized>(event)) {
+            state.columns_changed = true;
+        }
+    }
+}
+
+// A square icon button at `x` in the row, moving `x` past it.
+bool sftp_screen_row_icon(ui_toolkit::Ui& ui, float& x, float top, vorlinth_app_widgets::AppIcon icon, std::string_view hover,
+                   bool enabled, std::string_view salt) {
+    constexpr float side = 34;
+    const ui_toolkit::Rect slot = ui_toolkit::Rect::from_min_size({x, top}, {side, side});
+    x += side + 2;
+    bool clicked = false;
+    ui.child(slot, ui.make_id(salt), [&](ui_toolkit::Ui& inner) {
+        clicked = vorlinth_app_widgets::app_icon_button(inner, icon, sftp_screen_text(hover), enabled, side, false).clicked;
+    });
+    return clicked;
+}
+
+void sftp_screen_path_row(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, ui_toolkit::Rect row, bool session,
+                   std::vector<SftpScreenAction>& actions) {
+    const bool local = pane == SftpPane::Local;
+    SftpPaneState& side = state.pane(pane);
+    const float top = row.center().y - 17;
+    float x = row.min.x;
+    const bool can_change = local || session;
+    if (sftp_screen_row_icon(ui, x, top, 0, "뒤로", !side.history.back.empty(), "back"))
+        actions.emplace_back(sftp_actions::History{pane, false});
+    if (sftp_screen_row_icon(ui, x, top, 1, "앞으로", !side.history.forward.empty(), "forward"))
+        actions.emplace_back(sftp_actions::History{pane, true});
+    if (sftp_screen_row_icon(ui, x, top, 3, "상위 폴더", true, "parent")) actions.emplace_back(sftp_actions::Parent{pane});
+    if (sftp_screen_row_icon(ui, x, top, 21, "새로 고침", can_change, "refresh"))
+        actions.emplace_back(sftp_actions::Refresh{pane});
+    if (sftp_screen_row_icon(ui, x, top, 72, "새 폴더", can_change, "new-folder")) {
+        state.new_folder_name.clear();
+        state.new_folder_side = pane;
+    }
+    x += 4;
+    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    const ui_toolkit::Rect field = sftp_screen_rect(x, top, row.max.x, top + 34);
+    ui.child(field, ui.make_id("path"), [&](ui_toolkit::Ui& inner) {
+        const bool enter = std::ranges::any_of(inner.input().events(), [](const ui_toolkit::Event& event) {
+            const auto* key = std::get_if<ui_toolkit::KeyEvent>(&event);
+            return key && key->pressed && key->key == ui_toolkit::Key::Enter;
+        });
+        const std::string hint = sftp_screen_text(local ? "로컬 폴더" : "원격 폴더");
+        const ui_toolkit::Id id = inner.make_id("sftp-path-field");
+        const bool had_focus = inner.has_focus(id);
+        (void)kestrune_ui_kit::field::text_edit(inner,
+                                                           {.text = side.path_text,
+                                                            .id = id,
+                                                            .hint = hint,
+                                                            .label = hint,
+                                                            .font = ui_toolkit::TextFormat{.size = 12},
+                                                            .width_mode = kestrune_ui_kit::WidthMode::Exact,
+                                                            .width = field.width(),
+                                                            .height = 34},
+                                                           theme);
+        if (had_focus && !inner.has_focus(id) && enter) actions.emplace_back(sftp_actions::PathEntered{pane});
+    });
+}
+
+// The remote pane before a session: a search over the saved hosts and one
+// row per host; choosing one opens it.
+void sftp_screen_host_chooser(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect body, std::vector<SftpScreenAction>& actions) {
+    SftpState& state = app.sftp;
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
+    ui.child(sftp_screen_rect(body.min.x, body.min.y, body.max.x, body.min.y + 34), ui.make_id("sftp-host-search"),
+             [&](ui_toolkit::Ui& inner) {
+                 vorlinth_app_widgets::search_field(inner, state.host_search, sftp_screen_text("검색"), body.width(), 34);
+             });
+    const std::string query = kestrune_ui_kit::lower_text(vorlinth_domain::trim_ws(state.host_search));
+    float y = body.min.y + 34 + 10;
+    const auto matches = [&](const vorlinth_vault_service::Host& host) {
+        if (state.group_filter && host.group_id != state.group_filter) return false;
+        if (query.empty()) return true;
+        const auto has = [&](std::string_view text) {
+            return kestrune_ui_kit::lower_text(text).find(query) != std::string::npos;
+        };
+        return has(host.name) || has(host.address) || std::ranges::any_of(host.tags, has);
+    };
+    std::size_t shown = 0;
+    for (const auto& host : app.vault_view.hosts) {
+        if (!matches(host)) continue;
+        if (y + 34 > body.max.y) break;
+        const ui_toolkit::Rect row = sftp_screen_rect(body.min.x, y, body.max.x, y + 34);
+        const auto pick = kestrune_ui_kit::button_in_rect(ui, row, ui.make_id("sftp-host").with(host.id.hyphenated()),
+                                                          theme, kestrune_ui_kit::ButtonKind::Secondary, host.name, true);
+        if (pick.clicked) actions.emplace_back(sftp_actions::OpenHost{host.id});
+        y += 38;
+        ++shown;
+    }
+    if (shown == 0) {
+        const char* empty = app.vault_view.hosts.empty() ? "저장된 호스트가 없습니다. [새 호스트]로 먼저 추가하세요." : "일치하는 호스트가 없습니다.";
+        sftp_screen_label(ui, {body.min.x, y}, sftp_screen_text(empty), 12, palette.text_muted, false, 0);
+    }
+}
+
+void sftp_screen_pane(ui_toolkit::Ui& ui, DesktopApp& app, SftpPane pane, ui_toolkit::Rect p, std::vector<SftpScreenAction>& actions) {
+    SftpState& state = app.sftp;
+    SftpPaneState& side = state.pane(pane);
+    const bool local = pane == SftpPane::Local;
+    const bool session = state.has_session();
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
+    const ui_toolkit::Rect head = sftp_screen_rect(p.min.x + 12, p.min.y, p.max.x - 8, p.min.y + 40);
+    if (!local && !session) {
+        sftp_screen_label(ui, head.min, sftp_screen_text("호스트 선택"), 13, palette.text, true, head.height());
+        sftp_screen_host_chooser(ui, app, sftp_screen_rect(p.min.x + 12, p.min.y + 40, p.max.x - 12, p.max.y - 12), actions);
+        return;
+    }
+    const std::string heading = sftp_screen_text(local ? "로컬" : "원격");
+    sftp_screen_label(ui, head.min, heading, 13, palette.text, true, head.height());
+    if (!local) {
+        const ui_toolkit::Rect off = ui_toolkit::Rect::from_min_size({head.max.x - 28, head.center().y - 14}, {28, 28});
+        bool disconnect = false;
+        ui.child(off, ui.make_id("sftp-disconnect"), [&](ui_toolkit::Ui& inner) {
+            disconnect = vorlinth_app_widgets::app_icon_button(inner, 28, sftp_screen_text("연결 끊기"), true, 28, false)
+                             .clicked;
+        });
+        if (const auto& host_id = state.connected_host()) {
+            const auto& hosts = app.vault_view.hosts;
+            const auto host = std::ranges::find(hosts, *host_id, &vorlinth_vault_service::Host::id);
+            if (host != hosts.end()) {
+                const float x = head.min.x + ui.layout(ui_toolkit::TextJob::simple(heading, {.size = 13}))->size.x + 12;
+                sftp_screen_label(ui, {x, head.min.y}, host->name, 12, palette.accent, true, head.height());
+                ui.describe(ui.make_id("sftp-host-chip"), ui_toolkit::AccessRole::Label, host->name,
+                            sftp_screen_rect(x, head.min.y, off.min.x, head.max.y));
+            }
+        }
+        if (disconnect) {
+            if (state.link.handle) state.link.handle->cancel.cancel();
+            mark_sftp_connection_lost(state, app.busy_text);
+            return;
+        }
+    }
+    sftp_screen_path_row(ui, state, pane, sftp_screen_rect(p.min.x + 6, p.min.y + 40, p.max.x - 8, p.min.y + 82), session,
+                  actions);
+    const float list_top = p.min.y + 82;
+    const float list_bottom = p.max.y - 28;
+    const bool active = state.active_pane == pane;
+    kestrune_ui_kit::TableStyle style = kestrune_ui_kit::file_table_style(palette, active);
+    style.row_height = sftp_screen_row_height(app.density);
+    const std::vector<kestrune_ui_kit::TableColumn> columns = kestrune_ui_kit::file_table_columns();
+    side.list.model.sort = kestrune_ui_kit::SortKey{sftp_column_of_sort(side.sort), side.ascending};
+    const SftpRowSource rows(side.list.model, palette);
+    std::vector<kestrune_ui_kit::ListEvent> events;
+    ui.child(sftp_screen_rect(p.min.x, list_top, p.max.x, list_bottom), ui.make_id("sftp-pane-list"),
+             [&](ui_toolkit::Ui& inner) {
+                 kestrune_ui_kit::TableSpec spec{.id = ui_toolkit::Id::from("sftp-list").with(local ? 1u : 0u),
+                                                 .columns = columns,
+                                                 .style = &style,
+                                                 .edge_hint = sftp_screen_text("끌어서 열 폭 조절 · 더블클릭하면 기본 폭"),
+                                                 .reset_widths_label = sftp_screen_text("열 폭 기본값으로")};
+                 events = kestrune_ui_kit::show_table(spec, inner, rows, side.list.model).events;
+             });
+    sftp_screen_list_events(state, pane, events, actions);
+    auto painter = ui.painter();
+    const float ppp = ui.pixels_per_point();
+    const float line_y = std::round((list_bottom + 0.5f) * ppp) / ppp;
+    painter.line({p.min.x, line_y}, {p.max.x, line_y}, {1.0f / ppp, palette.role(5)});
+    sftp_screen_label(ui, {p.min.x + 12, list_bottom + 1}, sftp_counts_line(side.list.counts(), state.show_hidden), 12,
+                      palette.text_muted, true, 27);
+}
+
+void sftp_screen_switch_tabs(ui_toolkit::Ui& ui, SftpState& state, ui_toolkit::Rect c) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const float half = std::floor((c.width() - 1) / 2);
+    const ui_toolkit::Rect tabs[2] = {sftp_screen_rect(c.min.x, c.min.y, c.min.x + half, c.min.y + 28),
+                                      sftp_screen_rect(c.min.x + half + 1, c.min.y, c.max.x, c.min.y + 28)};
+    auto painter = ui.painter();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const SftpPane pane = i == 0 ? SftpPane::Local : SftpPane::Remote;
+        const bool active = state.active_pane == pane;
+        const ui_toolkit::Id id = ui_toolkit::Id::from("sftp-switch").with(static_cast<std::uint64_t>(i));
+        const auto response = ui.interact(tabs[i], id, ui_toolkit::Sense::clickable());
+        const ui_toolkit::Rect fill = ui_toolkit::Rect{{tabs[i].min.x + 2, tabs[i].min.y + 3}, {tabs[i].max.x - 2, tabs[i].max.y - 3}};
+        if (active)
+            painter.rect(fill, 6, palette.role(14));
+        else if (response.hovered)
+            painter.rect(fill, 6, palette.role(4));
+        const std::string label = sftp_screen_text(i == 0 ? "로컬" : "원격");
+        auto galley =
+            ui.layout(ui_toolkit::TextJob::simple(label, {.size = 13, .color = palette.role(active ? 9 : 10)}));
+        painter.text(tabs[i].center() - galley->size / 2, galley);
+        ui.describe_selectable(id, ui_toolkit::AccessRole::Button, label, active, tabs[i]);
+        if (response.clicked) state.active_pane = pane;
+    }
+    const float ppp = ui.pixels_per_point();
+    const float x = std::round((tabs[0].max.x + 0.5f) * ppp) / ppp;
+    painter.line({x, c.min.y + 6}, {x, c.min.y + 22}, {1.0f / ppp, palette.role(8)});
+}
+
+void sftp_screen_header(ui_toolkit::Ui& ui, ui_toolkit::Rect band) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    sftp_screen_label(ui, {band.min.x + 16, band.min.y + 8}, "SFTP", 17, palette.text, false, 0);
+    sftp_screen_label(ui, {band.min.x + 16, band.min.y + 32},
+                      sftp_screen_text("이 기기와 원격 호스트 사이에 파일을 주고받습니다"), 12, palette.text_muted, false,
+                      0);
+}
+
+// Whether a pointer button is held, followed through the frames' presses
+// and releases: a column width is saved once the drag let go.
+bool sftp_screen_pointer_held(ui_toolkit::Ui& ui) {
+    bool& held = ui.memory().get_or(ui_toolkit::Id::from("sftp-pointer-held"), false);
+    for (const auto& event : ui.input().events())
+        if (const auto* press = std::get_if<ui_toolkit::PointerButtonEvent>(&event)) held = press->pressed;
+    return held;
+}
+
+void sftp_screen_run_actions(ui_toolkit::Ui& ui, DesktopApp& app, std::vector<SftpScreenAction>& actions) {
+    for (auto& action : actions) {
+        if (run_sftp_navigation_action(app, action)) continue;
+        if (const auto* open = std::get_if<sftp_actions::OpenHost>(&action)) {
+            app.selected_host = open->host;
+            open_sftp_for_selected_host(app, session_gui_context(ui));
+        }
+    }
+}
+
+}  // namespace
+
+void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
+    SftpState& state = app.sftp;
+    std::vector<SftpScreenAction> actions;
+    const ui_toolkit::Rect area = ui.max_rect();
+    sftp_screen_history_buttons(ui, state, actions);
+    const float header_height = 58;
+    sftp_screen_header(ui, sftp_screen_rect(area.min.x, area.min.y, area.max.x, area.min.y + header_height));
+    sftp_screen_local_listing(ui, state);
+    for (auto& side : state.panes)
+        side.list.set_view(side.filter_text, state.show_hidden,
+                           side.sort, side.ascending);
+    const bool lists_take_keys = !ui.focused() && !app.any_modal_open() &&
+                                 (state.active_pane == SftpPane::Local || state.has_session());
+    if (lists_take_keys) {
+        SftpPaneState& active = state.pane(state.active_pane);
+        if (ui.input().consume_key({}, ui_toolkit::Key::F2)) {
+            if (const auto primary = active.list.selection().primary)
+                state.rename = SftpItemRequest{.path = primary->path,
+                                               .remote = state.active_pane == SftpPane::Remote,
+                                               .name = primary->name};
+        } else {
+            const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+            const SftpRowSource rows(active.list.model, palette);
+            const auto events = active.list.model.handle_keyboard(ui.input(), rows);
+            sftp_screen_list_events(state, state.active_pane, events, actions);
+        }
+    }
+    const ui_toolkit::Rect r = sftp_screen_rect(area.min.x, area.min.y + header_height, area.max.x, area.max.y);
+    ui_toolkit::Rect c = sftp_screen_rect(r.min.x + 16, r.min.y, r.max.x - 16, r.max.y - 16);
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const bool split = sftp_split_mode(ui.screen_rect().width());
+    if (!split) {
+        sftp_screen_switch_tabs(ui, state, c);
+        c.min.y += 28;
+    }
+    ui.painter().rect(c, 8, palette.role(2));
+    const auto draw_pane = [&](SftpPane pane, ui_toolkit::Rect rect) {
+        const bool local = pane == SftpPane::Local;
+        ui.child(rect, ui_toolkit::Id::from("sftp-pane").with(local ? 1u : 0u),
+                 [&](ui_toolkit::Ui& inner) { sftp_screen_pane(inner, app, pane, rect, actions); });
+    };
+    const ui_toolkit::Rect inner = c.expand(-1);
+    if (split) {
+        const vorlinth_app_widgets::Splitter splitter{.value_min = 0.25f,
+                                                      .value_max = 0.75f,
+                                                      .id = ui_toolkit::Id::from("sftp-split"),
+                                                      .default_value = 0.5f,
+                                                      .first_min = 280,
+                                                      .second_min = 280,
+                                                      .mode = vorlinth_app_widgets::SplitMode::Fraction};
+        const vorlinth_app_widgets::SplitPanel panel{
+            .minimum = 0.25f, .maximum = 0.75f, .id = ui_toolkit::Id::from("sftp-split"), .default_width = 0.5f};
+        app.panels.sftp_split = sftp_split_fraction(app.panels.sftp_split);
+        const float position = panel.stored_width(ui, app.panels.sftp_split);
+        const vorlinth_app_widgets::SplitRects rects = splitter.handle_rect(inner, position);
+        draw_pane(SftpPane::Local, rects.first);
+        draw_pane(SftpPane::Remote, rects.second);
+        const auto moved = panel.show(ui, splitter, inner, app.panels.sftp_split, palette.role(5), palette.role(12),
+                                      kestrune_ui_kit::widget_theme(palette));
+        if (moved.finished) {
+            app.panels.sftp_split = sftp_split_fraction(app.panels.sftp_split);
+            (void)app.save_prefs();
+        }
+    } else {
+        draw_pane(state.active_pane, inner);
+    }
+    ui.painter().rect(c, 8, ui_toolkit::Color{}, {1, palette.role(5)});
+    ui.mark_used(sftp_screen_rect(c.min.x, c.min.y, c.max.x, c.max.y + 16));
+    sftp_screen_run_actions(ui, app, actions);
+    const bool held = sftp_screen_pointer_held(ui);
+    if (state.columns_changed && !held) {
+        state.columns_changed = false;
+        (void)app.save_prefs();
+    }
+}
+
+}  // namespace vorlinth_desktop

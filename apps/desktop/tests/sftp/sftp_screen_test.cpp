@@ -1,0 +1,179 @@
+// The SFTP page drawn headless: the two layouts by window width, the local
+// pane fed by the loader, the host chooser of the remote pane before a
+// session, and the divider's fraction.
+#include "vorlinth_desktop/sftp/sftp_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "frame_window.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sftp/sftp_row_source.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::AccessRole;
+
+// A data file with two hosts and a local folder with a subfolder and a file.
+struct SftpScreenData {
+    test_support::TempDir dir{"vorlinth-sftp-screen"};
+    std::filesystem::path local = dir.path() / "local";
+    vorlinth_vault_service::VaultService service() const {
+        return vorlinth_vault_service::VaultService::open(dir.path() / "vault.json");
+    }
+    SftpScreenData() {
+        std::filesystem::create_directories(local / "photos");
+        std::ofstream(local / "notes.txt") << "twelve bytes";
+        EXPECT_TRUE(service().create_host_in_default_vault("web", "10.0.0.5", 22, "deploy", std::nullopt));
+        EXPECT_TRUE(service().create_host_in_default_vault("db", "10.0.0.9", 22, "admin", std::nullopt));
+    }
+};
+
+struct SftpScreenWindow : SftpScreenData, testing::FrameWindow {
+    explicit SftpScreenWindow(float width) : FrameWindow(SftpScreenData::service(), width, {}, nullptr, 800) {
+        app->sftp.local_folder = local;
+        app->sftp_tab_visible = true;
+        app->current_tab = DesktopTab{DesktopTab::Sftp{}};
+        frame();
+    }
+    // Frames until the loader's listing of the local folder is in the list.
+    bool local_listed() {
+        return testing::wait_until([&] {
+            frame();
+            return app->sftp.local_list().listing_path == local.string() &&
+                   app->sftp.local_list().model.items.size() == 2;
+        });
+    }
+};
+
+TEST(SftpScreenLayout, NarrowWindowShowsTheTabsAndOnlyTheActivePane) {
+    struct Case {
+        float width;
+        bool tabs;
+        bool remote_shown;
+    };
+    for (const Case c : {Case{859, true, false}, Case{860, false, true}, Case{1280, false, true}}) {
+        SCOPED_TRACE(c.width);
+        SftpScreenWindow window(c.width);
+        EXPECT_EQ(window.button("로컬") != nullptr, c.tabs);
+        EXPECT_EQ(window.button("원격") != nullptr, c.tabs);
+        EXPECT_NE(window.field("로컬 폴더"), nullptr);
+        // The remote pane without a session is the host chooser only.
+        EXPECT_EQ(window.field("검색") != nullptr, c.remote_shown);
+        EXPECT_EQ(window.field("원격 폴더"), nullptr);
+    }
+}
+
+TEST(SftpScreenLayout, ASwitchTabMakesItsPaneTheActiveOne) {
+    SftpScreenWindow window(800);
+    ASSERT_TRUE(window.click(window.button("원격")));
+    EXPECT_EQ(window.app->sftp.active_pane, SftpPane::Remote);
+    EXPECT_EQ(window.field("로컬 폴더"), nullptr);
+    EXPECT_NE(window.field("검색"), nullptr) << "the remote pane's host chooser";
+    ASSERT_TRUE(window.click(window.button("로컬")));
+    EXPECT_EQ(window.app->sftp.active_pane, SftpPane::Local);
+}
+
+TEST(SftpScreenLayout, TheSplitFractionIsClampedAndNonFiniteGivesTheMiddle) {
+    struct Case {
+        float stored;
+        float used;
+    };
+    for (const Case c : {Case{0.9f, 0.75f}, Case{0.1f, 0.25f}, Case{0.4f, 0.4f},
+                         Case{std::numeric_limits<float>::quiet_NaN(), 0.5f},
+                         Case{std::numeric_limits<float>::infinity(), 0.5f}}) {
+        EXPECT_EQ(sftp_split_fraction(c.stored), c.used) << c.stored;
+    }
+}
+
+TEST(SftpScreenLayout, ColumnsAndSortKeysMapBothWays) {
+    const SftpSortColumn by_column[] = {SftpSortColumn::Name, SftpSortColumn::Size, SftpSortColumn::Kind,
+                                        SftpSortColumn::Modified, SftpSortColumn::Modified};
+    for (std::size_t column = 0; column < 5; ++column) {
+        EXPECT_EQ(sftp_sort_of_column(column), by_column[column]) << column;
+        if (column < 4) {
+            EXPECT_EQ(sftp_column_of_sort(by_column[column]), column);
+        }
+    }
+}
+
+TEST(SftpScreenLocalPane, TheLoadersListingFillsTheListAndADoubleClickOpensAFolder) {
+    SftpScreenWindow window(1280);
+    ASSERT_TRUE(window.local_listed());
+    const auto* folder = window.node(AccessRole::ListItem, "photos");
+    ASSERT_NE(folder, nullptr);
+    window.shoot("sftp-screen-split-local");
+    auto* input = window.platform().input(window.window());
+    const auto at = folder->rect.center();
+    input->push(ui_toolkit::PointerMoved{at});
+    window.frame();
+    for (int i = 0; i < 2; ++i) {
+        input->pointer_button(at, ui_toolkit::PointerButton::Primary, true, window.clock);
+        input->pointer_button(at, ui_toolkit::PointerButton::Primary, false, window.clock);
+    }
+    window.frame();
+    window.frame();
+    EXPECT_EQ(window.app->sftp.local_folder, window.local / "photos");
+    EXPECT_EQ(window.app->sftp.pane(SftpPane::Local).history.back.size(), 1u);
+}
+
+TEST(SftpScreenRemotePane, TheChooserFiltersTheHostsByTheQuery) {
+    SftpScreenWindow window(1280);
+    window.app->refresh_vault_view();
+    window.frame();
+    EXPECT_NE(window.button("web"), nullptr);
+    EXPECT_NE(window.button("db"), nullptr);
+    window.shoot("sftp-screen-chooser");
+    window.app->sftp.host_search = "  WE ";
+    window.frame();
+    EXPECT_NE(window.button("web"), nullptr);
+    EXPECT_EQ(window.button("db"), nullptr);
+    window.app->sftp.host_search = "nothing";
+    window.frame();
+    EXPECT_EQ(window.button("web"), nullptr);
+    window.shoot("sftp-screen-chooser-empty");
+}
+
+// Puts the UI language back to Korean, whatever the test did.
+struct SftpScreenLanguageGuard {
+    ~SftpScreenLanguageGuard() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+};
+
+TEST(SftpScreenRows, TheKindWordsAreTranslatedAndExtensionsKept) {
+    SftpScreenLanguageGuard guard;
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    struct Case {
+        bool is_dir;
+        const char* name;
+        const char* kind;
+    };
+    for (const Case c : {Case{true, "photos", "Folder"}, Case{true, "a.tar", "Folder"}, Case{false, "README", "File"},
+                         Case{false, "notes.TXT", "txt"}, Case{false, "x.verylongext", "File"}}) {
+        EXPECT_EQ(sftp_kind_text({.name = c.name, .is_dir = c.is_dir, .is_file = !c.is_dir}), c.kind) << c.name;
+    }
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    EXPECT_EQ(sftp_kind_text({.name = "photos", .is_dir = true}), "폴더");
+}
+
+TEST(SftpScreenRows, AnEnglishWindowShowsTranslatedPanes) {
+    SftpScreenLanguageGuard guard;
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    SftpScreenWindow window(1280);
+    ASSERT_TRUE(window.local_listed());
+    EXPECT_NE(window.field(vorlinth_i18n::translate_current("로컬 폴더")), nullptr);
+    window.shoot("sftp-screen-split-local-en");
+    window.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    window.frame();
+    window.frame();
+    window.shoot("sftp-screen-split-local-en-dark");
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
