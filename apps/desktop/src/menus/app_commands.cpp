@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
 #include "vorlinth_desktop/library/library_add.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/triggers/trigger_page_open.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -29,6 +30,8 @@ constexpr std::uint8_t kCommandAboutPage = 9;
 constexpr std::uint8_t kCommandUpdatePage = 6;
 
 void cmd_show_vault_section(DesktopApp& app, VaultSection section) {
+    // The triggers page needs its rules loaded, whichever way it is reached.
+    if (section == VaultSection::Triggers) return open_triggers_page(app);
     app.current_tab = DesktopTab{};
     app.vault_section = section;
 }

@@ -18,16 +18,6 @@ bool ascii_equal_nocase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::vector<float> sanitize_trigger_columns(std::span<const float> stored) {
-    if (stored.size() != 4) return {};
-    if (!std::all_of(stored.begin(), stored.end(), [](float w) { return std::isfinite(w); })) return {};
-    std::vector<float> widths;
-    widths.reserve(4);
-    for (const float w : stored)
-        widths.push_back(std::clamp(w, 56.0f, 1200.0f));
-    return widths;
-}
-
 std::vector<TabStripItem> ungrouped_tab_items(std::span<const std::pair<std::size_t, Uuid>> items,
                                               std::span<const vorlinth_sessions::TerminalSession> sessions,
                                               std::span<const WorkspaceTabRef> tabs) {

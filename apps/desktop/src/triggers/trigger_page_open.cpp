@@ -2,6 +2,7 @@
 #include "vorlinth_desktop/triggers/trigger_page_open.hpp"
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/triggers/trigger_page_model.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
@@ -23,13 +24,7 @@ void add_trigger_rule(DesktopApp& app, vorlinth_triggers::Scope scope) {
     rule.scope = std::move(scope);
     state.selected_rule = rule.id;
     state.store.triggers.push_back(std::move(rule));
-    const auto saved = vorlinth_triggers::save_trigger_rules(state.store, state.files.rules);
-    if (!saved)
-        state.store_error = saved.error().message();
-    else if (saved->set_aside)
-        state.store_error = saved->message();
-    else
-        state.store_error.reset();
+    save_trigger_store(state);
 }
 
 }  // namespace vorlinth_desktop

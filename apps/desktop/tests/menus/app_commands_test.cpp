@@ -144,6 +144,16 @@ TEST(AppCommands, SectionCommandsShowTheSectionAndRunItsAddAction) {
     EXPECT_TRUE(w.app->editors.group.form.group_name.empty());
 }
 
+TEST(AppCommands, TheTriggersSectionOpensThroughTheTriggersPageAndLoadsTheRules) {
+    testing::FrameWindow w;
+    run_queued(w, AppCommand::NewTab);
+    run_queued(w, AppCommand::GoToSection, static_cast<std::uint8_t>(VaultSection::Triggers));
+    EXPECT_TRUE(w.app->current_tab.is<DesktopTab::Vaults>());
+    EXPECT_EQ(w.app->vault_section, VaultSection::Triggers);
+    EXPECT_TRUE(w.app->triggers.loaded) << "the menu bar's way loads them as the other ways do";
+    EXPECT_FALSE(w.app->triggers.selected_rule) << "no scope: nothing added";
+}
+
 TEST(AppCommands, SettingsCommandsOpenTheirPages) {
     struct Case {
         AppCommand command;

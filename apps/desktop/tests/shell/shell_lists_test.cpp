@@ -14,17 +14,6 @@ namespace {
 
 using vorlinth_app_widgets::OsLogo;
 
-TEST(ShellLists, TriggerColumnsNeedFourFiniteWidthsAndAreClamped) {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    const std::vector<std::vector<float>> refused = {
-        {}, {100, 100, 100}, {100, 100, 100, 100, 100}, {100, nan, 100, 100}, {100, 100, inf, 100}, {-inf, 1, 1, 1}};
-    for (const auto& stored : refused)
-        EXPECT_TRUE(sanitize_trigger_columns(stored).empty()) << stored.size();
-    const std::vector<float> stored = {10, 5000, 56, 300.5f};
-    EXPECT_EQ(sanitize_trigger_columns(stored), (std::vector<float>{56, 1200, 56, 300.5f}));
-}
-
 TEST(ShellLists, JobLaneCarriesItsMessagesAndSharesItsCounter) {
     JobLane<int> lane = new_job_lane<int>();
     EXPECT_EQ(lane.counter->load(), 0u);

@@ -22,10 +22,6 @@ namespace vorlinth_desktop {
 
 using vorlinth_domain::Uuid;
 
-// The trigger table's four stored column widths, each within 56..1200; empty
-// (the table's defaults) unless exactly four finite widths were stored.
-std::vector<float> sanitize_trigger_columns(std::span<const float> stored);
-
 // One background job lane: an unbounded in-process queue's two ends and a
 // counter that every holder of the cell shares.
 template <class T>
