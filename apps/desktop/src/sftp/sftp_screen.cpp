@@ -260,7 +260,6 @@ void sftp_screen_pane(ui_toolkit::Ui& ui, DesktopApp& app, SftpPane pane, ui_too
     const bool local = pane == SftpPane::Local;
     const bool session = state.has_session();
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
     const ui_toolkit::Rect head = sftp_screen_rect(p.min.x + 12, p.min.y, p.max.x - 8, p.min.y + 40);
     if (!local && !session) {
         sftp_screen_label(ui, head.min, sftp_screen_text("호스트 선택"), 13, palette.text, true, head.height());

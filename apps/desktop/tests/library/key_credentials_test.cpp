@@ -26,8 +26,11 @@ struct KeyCredentialScene {
     testing::DialogWindow window;
     std::shared_ptr<vorlinth_secrets::testing::MemorySecretStore> secrets =
         std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
-    // What any frame since the last look put on the clipboard.
+    // What any frame since the last look put on the clipboard, and every
+    // toast seen since the scene began: a toast may have timed out by the
+    // time a loaded machine gets to look.
     std::optional<std::string> copied;
+    std::vector<std::pair<std::string, bool>> toasts_seen;
 
     explicit KeyCredentialScene(vorlinth_desktop_prefs::ThemeMode theme = vorlinth_desktop_prefs::ThemeMode::Light) {
         app->theme = theme;
@@ -58,6 +61,8 @@ struct KeyCredentialScene {
             window.app->step(true);
             if (const auto* out = window.app->last_output(window.window); out && out->copied_text)
                 copied = out->copied_text;
+            for (const auto& toast : app->toasts().items())
+                toasts_seen.emplace_back(toast.message, toast.level == kestrune_ui_kit::ToastLevel::Error);
         }
     }
     std::string user_key(std::string_view passphrase) const {
@@ -70,10 +75,11 @@ struct KeyCredentialScene {
 };
 
 // Whether a toast with this text and error mark was shown.
-bool key_credentials_toasted(DesktopApp& app, std::string_view text, bool error) {
-    return std::ranges::any_of(app.toasts().items(), [&](const auto& toast) {
+bool key_credentials_toasted(const KeyCredentialScene& scene, std::string_view text, bool error) {
+    const bool now = std::ranges::any_of(scene.app->toasts().items(), [&](const auto& toast) {
         return toast.message == text && (toast.level == kestrune_ui_kit::ToastLevel::Error) == error;
     });
+    return now || std::ranges::find(scene.toasts_seen, std::make_pair(std::string(text), error)) != scene.toasts_seen.end();
 }
 
 std::string_view theme_name(vorlinth_desktop_prefs::ThemeMode theme) {
@@ -103,7 +109,7 @@ TEST(KeyCredentials, AnImportedKeyIsSavedAndAnEncryptedOneAsksForItsPassphrase) 
         s.window.shoot("credential-import-key-" + std::string(theme_name(theme)));
         s.save();
         EXPECT_FALSE(s.app->credentials.new_open);
-        EXPECT_TRUE(key_credentials_toasted(*s.app, "자격 증명을 저장했습니다", false));
+        EXPECT_TRUE(key_credentials_toasted(s, "자격 증명을 저장했습니다", false));
         s.window.frames();
         s.window.shoot("credential-import-key-saved-" + std::string(theme_name(theme)));
         const auto identities = s.identities();

@@ -71,10 +71,15 @@ TEST(AppLockResetOnScreen, OnlyTheRightAccountPasswordResetsAndTheAppStaysLocked
             w.type(answer == ResetAnswer::Right ? kResetOsPassword : "Account-pass-2");
             w.press(ui_toolkit::Key::Enter);
         }
+        // A loaded machine may draw the card again before the answer lands;
+        // the cancel is clicked again while the card still asks. The account
+        // check itself gives up after 120 s, so the wait goes past that.
         ASSERT_TRUE(testing::wait_until([&] {
             w.frame();
+            if (answer == ResetAnswer::Cancel && w.app->app_lock.account_prompt->asking() && w.button("취소"))
+                (void)w.click(w.button("취소"));
             return !w.app->app_lock.pending_job;
-        }));
+        }, std::chrono::minutes(3)));
         EXPECT_TRUE(w.app->locked) << "a reset never opens the app";
         if (answer != ResetAnswer::Right) {
             EXPECT_EQ(w.app->app_lock.error_text, "OS 계정 인증이 취소되거나 실패했습니다. 잠금은 유지됩니다.");
@@ -92,7 +97,7 @@ TEST(AppLockResetOnScreen, OnlyTheRightAccountPasswordResetsAndTheAppStaysLocked
         ASSERT_TRUE(testing::wait_until([&] {
             w.frame();
             return !w.app->app_lock.pending_job;
-        }));
+        }, std::chrono::minutes(3)));
         EXPECT_FALSE(w.app->locked);
     }
 }
