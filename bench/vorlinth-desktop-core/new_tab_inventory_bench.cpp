@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "headless_frames.hpp"
 #include "large_inventory.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
@@ -43,14 +44,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kProgramTitle = "VORLINTH - 안전한 원격 작업 공간";
 
-double ms_since(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
 bool wait_for(const std::function<bool()>& done, double seconds) {
     const auto start = Clock::now();
     while (!done()) {
-        if (ms_since(start) > seconds * 1000) return false;
+        if (bench_support::ms_since(start) > seconds * 1000) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
@@ -61,12 +58,6 @@ bool wait_for(const std::function<bool()>& done, double seconds) {
 std::string desktop_program() {
     const char* other = std::getenv("VORLINTH_BENCH_PROGRAM");
     return other && *other ? other : VORLINTH_DESKTOP_PROGRAM;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // A field of /proc/<pid>/status ("VmRSS", "VmHWM") in MiB.
@@ -107,22 +98,13 @@ fs::path write_inventory(const fs::path& file, int hosts) {
 
 // The page in this process: frames timed around the app's own update.
 int in_process(const fs::path& data_file, int hosts) {
-    // A 1600 x 1000 offscreen screen at 96 dpi: 1x.
-    const fs::path screen = fs::temp_directory_path() / ("vorlinth-new-tab-bench-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(screen) << R"({"screens": [{"name": "OFF-1", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
-                          << R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
-    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
-    auto platform = ui_toolkit::Application::create({.headless = true});
-    fs::remove(screen);
-    if (!platform) {
-        std::fprintf(stderr, "%s\n", platform.error().message().c_str());
-        return 1;
-    }
-    auto& app = *platform;
+    auto platform = bench_support::headless_1x_application("vorlinth-new-tab-bench");
+    if (!platform) return 1;
+    auto& app = platform;
     const auto load_start = Clock::now();
     auto desktop = std::make_unique<vorlinth_desktop::DesktopApp>(vorlinth_desktop::open_named_data_file(data_file),
                                                                   vorlinth_desktop_prefs::UiPrefs{});
-    const double load_ms = ms_since(load_start);
+    const double load_ms = bench_support::ms_since(load_start);
     vorlinth_desktop::apply_open_switch(*desktop, "new-tab");
     int frames = 0;
     const auto window = app->open_window({.title = "new-tab bench", .size = {1500, 950}}, [&](ui_toolkit::Ui& ui) {
@@ -131,13 +113,13 @@ int in_process(const fs::path& data_file, int hosts) {
     });
     const auto first = Clock::now();
     app->step(true);
-    const double first_ms = ms_since(first);
+    const double first_ms = bench_support::ms_since(first);
     for (int i = 0; i < 5; ++i)
         app->step(true);
     const auto timed_step = [&] {
         const auto t = Clock::now();
         app->step(true);
-        return ms_since(t);
+        return bench_support::ms_since(t);
     };
     std::vector<double> idle;
     for (int i = 0; i < 20; ++i)
@@ -158,7 +140,7 @@ int in_process(const fs::path& data_file, int hosts) {
     // with nothing to do.
     const int before = frames;
     const auto idle_start = Clock::now();
-    while (ms_since(idle_start) < 1000) {
+    while (bench_support::ms_since(idle_start) < 1000) {
         app->step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -166,9 +148,9 @@ int in_process(const fs::path& data_file, int hosts) {
     const std::string self = std::to_string(::getpid());
     std::printf("in this process, %d hosts, window 1500x950 at 1x:\n", hosts);
     std::printf("  data file read %.0f ms, first frame %.0f ms\n", load_ms, first_ms);
-    std::printf("  idle frame: median %.2f ms\n", median(idle));
-    std::printf("  frame taking a typed key: median %.2f ms, slowest %.2f ms (%zu keys)\n", median(typing),
-                *std::max_element(typing.begin(), typing.end()), typing.size());
+    std::printf("  idle frame: median %.2f ms\n", bench_support::share_at(idle, 0.5));
+    std::printf("  frame taking a typed key: median %.2f ms, slowest %.2f ms (%zu keys)\n",
+                bench_support::share_at(typing, 0.5), *std::max_element(typing.begin(), typing.end()), typing.size());
     std::printf("  frames drawn in 1 s of idling: %d\n", idle_frames);
     std::printf("  resident memory %.0f MiB, peak %.0f MiB\n", status_mib(self, "VmRSS"), status_mib(self, "VmHWM"));
     app->close_window(window);
@@ -185,8 +167,9 @@ int on_x(const fs::path& home, int hosts) {
     }
     for (const auto& [k, v] : server.env())
         ::setenv(k.c_str(), v.c_str(), 1);
-    test_support::write_file(home / "ui.json",
-                             R"({"lang": "ko", "theme": "dark", "window": [1500, 950], "window_place": "0,0;1500,950;1"})");
+    test_support::write_file(
+        home / "ui.json",
+        R"({"lang": "ko", "theme": "dark", "window": [1500, 950], "window_place": "0,0;1500,950;1"})");
     test_support::ProcessOptions options;
     options.env = server.env();
     options.env["QT_QPA_PLATFORM"] = "xcb";
@@ -207,7 +190,7 @@ int on_x(const fs::path& home, int hosts) {
         std::fprintf(stderr, "the program did not show\n%s\n", test_support::read_file(home / "log.txt").c_str());
         return 1;
     }
-    const double ready_ms = ms_since(started);
+    const double ready_ms = bench_support::ms_since(started);
     const std::string pid = std::to_string(child.pid());
     // Idle once the processor time stops growing for a second.
     const auto settle = [&] {
@@ -235,7 +218,7 @@ int on_x(const fs::path& home, int hosts) {
     x.type("app-4217");
     settle();
     const double typing_cpu = process_cpu_ms(child.pid()) - cpu_before_typing;
-    const double typing_ms = ms_since(typing);
+    const double typing_ms = bench_support::ms_since(typing);
     const double cpu_after = idle_cpu();
     std::printf("the program on Xvfb 1600x1000, %d hosts, opened on the new-tab page (load %s):\n", hosts,
                 test_support::read_file("/proc/loadavg").c_str());

@@ -11,6 +11,7 @@
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
 
 namespace vorlinth_desktop::testing {
 
@@ -45,6 +46,31 @@ public:
             frames(1);
             return done();
         });
+    }
+    // Opens `count` sessions of the data file's first host in the next
+    // frame, as the hosts page opens them.
+    void open_first_host_sessions(int count) {
+        before_update = [this, count](ui_toolkit::Ui& ui) {
+            for (int i = 0; i < count; ++i) {
+                app->selected_host = app->vault_view.hosts.front().id;
+                open_selected_host(*app, ui);
+            }
+        };
+        frames(1);
+    }
+    // The sessions' states, prompts, failures and screens, for a failure's
+    // message.
+    std::string describe_sessions() const {
+        std::string out;
+        for (const auto& s : app->session_registry.sessions) {
+            const auto& screen = s.screen;
+            out += std::to_string(static_cast<int>(s.status)) + (s.pending_host_key ? " key" : "") +
+                   (s.pending_password ? " password" : "") + ": " +
+                   (s.last_failure ? s.last_failure->message + " / " : "") +
+                   screen.text_between({screen.first_line(), 0}, {screen.end_line() - 1, screen.cols()}).value_or("") +
+                   "\n";
+        }
+        return out + app->status_message.value_or("");
     }
     // The lowest widget with the label (a page's button, not the title
     // bar's of the same name).

@@ -67,15 +67,18 @@ public:
         return true;
     }
     // One key (a printable ASCII letter, or "\n") held with Control, and with
-    // Shift too when `shift` is set.
-    bool chord(char ch, bool shift = false) {
+    // Shift or Alt too when asked.
+    bool chord(char ch, bool shift = false, bool alt = false) {
         const auto key = find(ch == '\n' ? 0xff0d : static_cast<unsigned char>(ch));
         const auto control = find(0xffe3);
-        if (!key || !control) return false;
+        const auto alt_key = find(0xffe9);
+        if (!key || !control || (alt && !alt_key)) return false;
         fake(XCB_KEY_PRESS, control->first);
         if (shift) fake(XCB_KEY_PRESS, shift_code());
+        if (alt) fake(XCB_KEY_PRESS, alt_key->first);
         fake(XCB_KEY_PRESS, key->first);
         fake(XCB_KEY_RELEASE, key->first);
+        if (alt) fake(XCB_KEY_RELEASE, alt_key->first);
         if (shift) fake(XCB_KEY_RELEASE, shift_code());
         fake(XCB_KEY_RELEASE, control->first);
         xcb_flush(c_);

@@ -24,15 +24,6 @@ class LockSshdRig : private LockSshdServer, public testing::RunningAppWindow {
 public:
     LockSshdRig() : RunningAppWindow(app_with_host(*this)) {}
 
-    void open_sessions(int count) {
-        before_update = [this, count](ui_toolkit::Ui& ui) {
-            for (int i = 0; i < count; ++i) {
-                app->selected_host = app->vault_view.hosts.front().id;
-                open_selected_host(*app, ui);
-            }
-        };
-        frames(1);
-    }
     bool asking() {
         for (const auto& s : app->session_registry.sessions)
             if (s.pending_host_key) return true;
@@ -42,15 +33,6 @@ public:
         for (const auto& s : app->session_registry.sessions)
             if (s.status != vorlinth_sessions::SessionState::Connected) return false;
         return !app->session_registry.sessions.empty();
-    }
-    // The sessions' states, questions and failures, for a failure's message.
-    std::string describe() {
-        std::string out;
-        for (const auto& s : app->session_registry.sessions)
-            out += std::to_string(static_cast<int>(s.status)) + (s.pending_host_key ? " key" : "") +
-                   (s.pending_password ? " password" : "") + (s.last_failure ? ": " + s.last_failure->message : "") +
-                   "\n";
-        return out + app->status_message.value_or("");
     }
     std::size_t logs() { return app->store->search_session_logs(std::nullopt)->size(); }
 
@@ -75,7 +57,7 @@ private:
 TEST(AppLockSshd, DisconnectCutsTwoLiveSessionsOncePerLockAndStoresBothLogs) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd missing";
     LockSshdRig rig;
-    rig.open_sessions(2);
+    rig.open_first_host_sessions(2);
     ASSERT_EQ(rig.app->session_registry.sessions.size(), 2u);
     // Each session asks about the new host key in turn. A question is
     // answered once its dialog has settled; a click the dialog did not take
@@ -87,7 +69,7 @@ TEST(AppLockSshd, DisconnectCutsTwoLiveSessionsOncePerLockAndStoresBothLogs) {
             rig.click("신뢰하고 연결");
         }
         return false;
-    })) << rig.describe();
+    })) << rig.describe_sessions();
     const std::size_t before = rig.logs();
 
     rig.app->lock_requested = true;

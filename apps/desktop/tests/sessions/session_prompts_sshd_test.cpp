@@ -36,30 +36,7 @@ public:
 
     using SshdPromptServer::sshd;
 
-    void open_sessions(int count) {
-        before_update = [this, count](ui_toolkit::Ui& ui) {
-            for (int i = 0; i < count; ++i) {
-                app->selected_host = app->vault_view.hosts.front().id;
-                open_selected_host(*app, ui);
-            }
-        };
-        frames(1);
-    }
     vorlinth_sessions::TerminalSession& session(std::size_t index) { return app->session_registry.sessions.at(index); }
-    // The sessions' states, prompts, failures and screens, for a failure's
-    // message.
-    std::string describe() {
-        std::string out;
-        for (const auto& s : app->session_registry.sessions) {
-            const auto& screen = s.screen;
-            out += std::to_string(static_cast<int>(s.status)) + (s.pending_host_key ? " key" : "") +
-                   (s.pending_password ? " password" : "") + ": " +
-                   (s.last_failure ? s.last_failure->message + " / " : "") +
-                   screen.text_between({screen.first_line(), 0}, {screen.end_line() - 1, screen.cols()}).value_or("") +
-                   "\n";
-        }
-        return out + app->status_message.value_or("");
-    }
     std::size_t connections_logged() const { return testing::sshd_connections_logged(sshd); }
 
 private:
@@ -85,10 +62,10 @@ bool session_ended(const vorlinth_sessions::TerminalSession& session) {
 TEST(SshdSessionPrompts, TwoHostKeyDecisionsAreAskedInTurn) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd missing";
     SshdPromptRig rig(false);
-    rig.open_sessions(2);
+    rig.open_first_host_sessions(2);
     ASSERT_EQ(rig.app->session_registry.sessions.size(), 2u);
     ASSERT_TRUE(rig.frames_until([&] { return rig.session(0).pending_host_key && rig.session(1).pending_host_key; }))
-        << rig.describe();
+        << rig.describe_sessions();
     rig.frames(2);
     ASSERT_TRUE(rig.node("신뢰하고 연결"));
 
@@ -99,7 +76,8 @@ TEST(SshdSessionPrompts, TwoHostKeyDecisionsAreAskedInTurn) {
     ASSERT_TRUE(rig.session(1).pending_host_key.has_value());
     rig.frames(1);
     EXPECT_TRUE(rig.node("신뢰하고 연결")) << "the second session is asked";
-    EXPECT_TRUE(rig.frames_until([&] { return rig.session(0).status == SessionState::Connected; })) << rig.describe();
+    EXPECT_TRUE(rig.frames_until([&] { return rig.session(0).status == SessionState::Connected; }))
+        << rig.describe_sessions();
     EXPECT_FALSE(session_ended(rig.session(1)));
 
     rig.key(ui_toolkit::Key::Escape);
@@ -107,9 +85,9 @@ TEST(SshdSessionPrompts, TwoHostKeyDecisionsAreAskedInTurn) {
     EXPECT_TRUE(rig.frames_until([&] { return session_ended(rig.session(1)); }));
     // The session says why it never began.
     EXPECT_EQ(rig.session(1).status, SessionState::Closed);
-    EXPECT_NE(rig.describe().find("[호스트 키를 신뢰하지 않아 연결하지 않았습니다]"), std::string::npos)
-        << rig.describe();
-    EXPECT_EQ(rig.describe().find("Session closed"), std::string::npos) << rig.describe();
+    EXPECT_NE(rig.describe_sessions().find("[호스트 키를 신뢰하지 않아 연결하지 않았습니다]"), std::string::npos)
+        << rig.describe_sessions();
+    EXPECT_EQ(rig.describe_sessions().find("Session closed"), std::string::npos) << rig.describe_sessions();
     rig.frames(1);
     EXPECT_FALSE(rig.node("신뢰하고 연결"));
     EXPECT_EQ(rig.session(0).status, SessionState::Connected) << "the refusal was the second session's";
@@ -120,7 +98,7 @@ TEST(SshdSessionPrompts, PasswordPromptButtonEscapeAndAWorkerThatStopsWaiting) {
     SshdPromptRig rig(true);
     // The fixture's own readiness checks connect too.
     const auto connections_before = rig.connections_logged();
-    rig.open_sessions(2);
+    rig.open_first_host_sessions(2);
     ASSERT_TRUE(rig.frames_until([&] { return rig.session(0).pending_password && rig.session(1).pending_password; }));
     rig.frames(2);
     const auto* connect = rig.node("연결");

@@ -171,8 +171,12 @@ TEST(DiagnosticsPreview, OpensWithoutConsentAndClosesEachWay) {
         w.frames();
         EXPECT_TRUE(w.has("동의하면 보고서마다 이 내용만 보냅니다. 지금은 보내지 않습니다.")) << way;
         if (way == 0) w.key(ui_toolkit::Key::Escape);
-        if (way == 1) ASSERT_TRUE(w.click("닫기 (Esc)"));
-        if (way == 2) ASSERT_TRUE(w.click_last("닫기"));
+        if (way == 1) {
+            ASSERT_TRUE(w.click("닫기 (Esc)"));
+        }
+        if (way == 2) {
+            ASSERT_TRUE(w.click_last("닫기"));
+        }
         EXPECT_FALSE(open) << way;
     }
 }
