@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <type_traits>
+#include <variant>
+
 #include "kestrune_ui_kit/pixel.hpp"
+#include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -30,7 +34,92 @@ std::vector<ListRow> rows_of(std::span<const Record> records, MakeRow make_row) 
     return rows;
 }
 
+std::string list_rows_text(std::string_view korean) {
+    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
+}
+
+bool list_rows_is_key(const vorlinth_domain::Identity& identity) {
+    return identity.kind.is<vorlinth_domain::IdentityKind::PrivateKey>() ||
+           identity.kind.is<vorlinth_domain::IdentityKind::Certificate>();
+}
+
+// The subtitle and icon of a credential by its kind.
+std::pair<std::string, kestrune_ui_kit::Icon> credential_face(const vorlinth_domain::Identity& identity) {
+    using vorlinth_domain::IdentityKind;
+    using kestrune_ui_kit::Icon;
+    const auto language = vorlinth_i18n::current_language();
+    return std::visit(
+        [&](const auto& kind) -> std::pair<std::string, Icon> {
+            using Kind = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<Kind, IdentityKind::Password>) {
+                if (identity.username && !identity.username->empty())
+                    return {vorlinth_i18n::translate_fmt(language, "인증 비밀번호 · {0}", *identity.username),
+                            Icon::Lock};
+                return {list_rows_text("인증 비밀번호"), Icon::Lock};
+            } else if constexpr (std::is_same_v<Kind, IdentityKind::PrivateKey>) {
+                if (identity.key) return {key_format_text(*identity.key), Icon::Key};
+                return {list_rows_text("개인 키"), Icon::Key};
+            } else if constexpr (std::is_same_v<Kind, IdentityKind::Certificate>) {
+                if (identity.key)
+                    return {vorlinth_i18n::translate_fmt(language, "{0} · 인증서", key_format_text(*identity.key)),
+                            Icon::Key};
+                return {list_rows_text("인증서"), Icon::Key};
+            } else if constexpr (std::is_same_v<Kind, IdentityKind::Agent>) {
+                return {list_rows_text("SSH 에이전트"), Icon::User};
+            } else if constexpr (std::is_same_v<Kind, IdentityKind::WindowsHello>) {
+                return {list_rows_text("Windows Hello 키 · 이 PC 전용"), Icon::Fingerprint};
+            } else {
+                return {vorlinth_i18n::translate_fmt(language, "Vault 자동 발급 인증서 · {0}", kind.issuer.role),
+                        Icon::Key};
+            }
+        },
+        identity.kind.value);
+}
+
 }  // namespace
+
+std::string key_format_text(const vorlinth_domain::SshKeyMetadata& key) {
+    std::string_view name = key.algorithm;
+    while (name.starts_with("ssh-"))
+        name.remove_prefix(4);
+    name = name.substr(0, name.find('@'));
+    const auto language = vorlinth_i18n::current_language();
+    return key.encrypted ? vorlinth_i18n::translate_fmt(language, "형식 {0} · 패스프레이즈", name)
+                         : vorlinth_i18n::translate_fmt(language, "형식 {0}", name);
+}
+
+ListRow credential_row(const vorlinth_domain::Identity& identity) {
+    auto [subtitle, icon] = credential_face(identity);
+    return {.id = identity.id.hyphenated(),
+            .title = identity.name,
+            .subtitle = std::move(subtitle),
+            .detail = {},
+            .payload = std::nullopt,
+            .monospace_title = false,
+            .group = static_cast<std::uint8_t>(list_rows_is_key(identity) ? 1 : 0),
+            .icon = icon};
+}
+
+std::vector<ListRow> credential_rows(std::span<const vorlinth_domain::Identity> identities) {
+    std::vector<ListRow> rows;
+    rows.reserve(identities.size());
+    for (const bool keys : {true, false})
+        for (const auto& identity : identities)
+            if (list_rows_is_key(identity) == keys) rows.push_back(credential_row(identity));
+    return rows;
+}
+
+bool list_row_matches(const ListRow& row, std::string_view query) {
+    return query.empty() || lower_contains(row.title, query) || lower_contains(row.subtitle, query) ||
+           lower_contains(row.detail, query);
+}
+
+KeychainGroups split_keychain_rows(std::span<const ListRow> rows) {
+    KeychainGroups groups;
+    for (const auto& row : rows)
+        (row.group == 1 ? groups.keys : groups.credentials).push_back(row);
+    return groups;
+}
 
 std::pair<std::string, std::string> forward_rule_summary(const vorlinth_domain::ForwardRule& rule) {
     std::string meta(vorlinth_i18n::translate(vorlinth_i18n::current_language(), kind_label_key(rule.kind)));
@@ -44,10 +133,11 @@ std::pair<std::string, std::string> forward_rule_summary(const vorlinth_domain::
 ListRow snippet_row(const vorlinth_domain::Snippet& snippet) {
     return {.id = snippet.id.hyphenated(),
             .title = snippet.name,
-            .meta = snippet.description,
+            .subtitle = snippet.description,
             .detail = {},
-            .command = snippet.script,
-            .flag = false,
+            .payload = snippet.script,
+            .monospace_title = false,
+            .group = 0,
             .icon = kestrune_ui_kit::Icon::Snippet};
 }
 
@@ -55,20 +145,22 @@ ListRow forward_rule_row(const vorlinth_domain::ForwardRule& rule) {
     auto [meta, detail] = forward_rule_summary(rule);
     return {.id = rule.id.hyphenated(),
             .title = rule.name,
-            .meta = std::move(meta),
+            .subtitle = std::move(meta),
             .detail = std::move(detail),
-            .command = std::nullopt,
-            .flag = false,
-            .icon = kestrune_ui_kit::Icon::Tunnel};
+            .payload = std::nullopt,
+            .monospace_title = false,
+            .group = 0,
+            .icon = kestrune_ui_kit::Icon::Send};
 }
 
 ListRow known_host_row(const vorlinth_ssh::KnownHostRecord& entry) {
     return {.id = entry.id,
             .title = entry.hosts,
-            .meta = entry.key_type + " \u00b7 ",
+            .subtitle = entry.key_type + " \u00b7 ",
             .detail = entry.fingerprint,
-            .command = std::nullopt,
-            .flag = entry.hashed,
+            .payload = std::nullopt,
+            .monospace_title = entry.hashed,
+            .group = 0,
             .icon = kestrune_ui_kit::Icon::Fingerprint};
 }
 
@@ -97,19 +189,23 @@ void paint_list_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& them
     const float text_x = icon.max.x + 10;
     const float text_width = std::max(0.0f, rect.max.x - pad - text_x);
     TextJob title = TextJob::simple(row.title, theme.font(13));
+    if (row.monospace_title) {
+        title.sections[0].format.family = ui_toolkit::monospace_family;
+        title.sections[0].format.size = 12;
+    }
     title.sections[0].format.color = theme.text;
     title.wrap = false;
     title.max_rows = 1;
     title.wrap_width = text_width;
     auto title_galley = ui.layout(title);
     painter.text({text_x, rect.min.y + 7}, title_galley);
-    if (row.flag) {
+    if (row.monospace_title) {
         const Rect lock = Rect::from_min_size({text_x + title_galley->size.x + 6, rect.min.y + 9}, {13, 13});
         kestrune_ui_kit::paint_icon(ui.ctx(), painter, lock, kestrune_ui_kit::Icon::Lock, theme.text_subtle);
     }
 
     TextJob line;
-    line.sections.push_back({row.meta, theme.font(12)});
+    line.sections.push_back({row.subtitle, theme.font(12)});
     line.sections.back().format.color = theme.text_muted;
     line.sections.push_back({row.detail, theme.font(12)});
     line.sections.back().format.color = theme.text_subtle;

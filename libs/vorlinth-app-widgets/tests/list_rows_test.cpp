@@ -60,10 +60,10 @@ TEST(ListRows, SnippetRowCarriesTheWholeScript) {
     EXPECT_EQ(row.id, snippet.id.hyphenated());
     EXPECT_EQ(row.id.size(), 36u);
     EXPECT_EQ(row.title, "디스크 확인");
-    EXPECT_EQ(row.meta, "");
+    EXPECT_EQ(row.subtitle, "");
     EXPECT_EQ(row.detail, "");
-    EXPECT_EQ(row.command, snippet.script);
-    EXPECT_FALSE(row.flag);
+    EXPECT_EQ(row.payload, snippet.script);
+    EXPECT_FALSE(row.monospace_title);
     EXPECT_EQ(row.icon, kestrune_ui_kit::Icon::Snippet);
 }
 
@@ -71,7 +71,7 @@ TEST(ListRows, ForwardSummaryShowsTargetOnlyWhereItApplies) {
     RowsLanguageGuard english(UiLanguage::En);
     struct Case {
         ForwardRule rule;
-        const char* meta;
+        const char* subtitle;
         const char* detail;
     };
     const Case cases[] = {
@@ -83,19 +83,21 @@ TEST(ListRows, ForwardSummaryShowsTargetOnlyWhereItApplies) {
     };
     for (const auto& c : cases) {
         const ListRow row = forward_rule_row(c.rule);
-        EXPECT_EQ(row.meta, c.meta);
+        EXPECT_EQ(row.subtitle, c.subtitle);
         EXPECT_EQ(row.detail, c.detail);
         EXPECT_EQ(row.title, "db tunnel");
-        EXPECT_FALSE(row.command);
-        EXPECT_FALSE(row.flag);
+        EXPECT_FALSE(row.payload);
+        EXPECT_FALSE(row.monospace_title);
+        EXPECT_EQ(row.group, 0);
+        EXPECT_EQ(row.icon, kestrune_ui_kit::Icon::Send);
     }
 }
 
 TEST(ListRows, KindLabelFollowsTheLanguageOfTheFrame) {
     const ForwardRule rule = rows_forward(ForwardRuleKind::Dynamic, std::nullopt, std::nullopt);
-    EXPECT_EQ(forward_rule_row(rule).meta, "동적 · ");
+    EXPECT_EQ(forward_rule_row(rule).subtitle, "동적 · ");
     RowsLanguageGuard english(UiLanguage::En);
-    EXPECT_EQ(forward_rule_row(rule).meta, "Dynamic · ");
+    EXPECT_EQ(forward_rule_row(rule).subtitle, "Dynamic · ");
 }
 
 TEST(ListRows, KnownHostRowKeepsTheHostFieldAsWritten) {
@@ -104,13 +106,139 @@ TEST(ListRows, KnownHostRowKeepsTheHostFieldAsWritten) {
     const auto rows = known_host_rows(entries);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].title, "web.example.com,10.0.0.7");
-    EXPECT_EQ(rows[0].meta, "ssh-ed25519 · ");
+    EXPECT_EQ(rows[0].subtitle, "ssh-ed25519 · ");
     EXPECT_EQ(rows[0].detail, "SHA256:nThbg6kXUpJWGl7E1IGOCspRomTxdCARLviKw6E5SY8");
     EXPECT_EQ(rows[0].id, "4f1c0ab2");
-    EXPECT_FALSE(rows[0].command);
-    EXPECT_FALSE(rows[0].flag);
-    EXPECT_TRUE(rows[1].flag);
+    EXPECT_FALSE(rows[0].payload);
+    EXPECT_FALSE(rows[0].monospace_title);
+    EXPECT_TRUE(rows[1].monospace_title);
     EXPECT_EQ(rows[1].icon, kestrune_ui_kit::Icon::Fingerprint);
+}
+
+vorlinth_domain::Identity rows_identity(std::string name, vorlinth_domain::IdentityKind::Variant kind,
+                                        std::optional<std::string> username = std::nullopt,
+                                        std::optional<vorlinth_domain::SshKeyMetadata> key = std::nullopt) {
+    vorlinth_domain::Identity identity;
+    identity.id = vorlinth_domain::Uuid::new_v4();
+    identity.name = std::move(name);
+    identity.username = std::move(username);
+    identity.kind.value = std::move(kind);
+    identity.key = std::move(key);
+    return identity;
+}
+
+vorlinth_domain::SshKeyMetadata rows_key(std::string algorithm, bool encrypted) {
+    return {.algorithm = std::move(algorithm),
+            .fingerprint = "SHA256:abc",
+            .public_key = "AAAA",
+            .encrypted = encrypted,
+            .managed = false};
+}
+
+TEST(ListRows, KeyFormatTextDropsTheSshPrefixAndTheAtSuffix) {
+    struct Case {
+        const char* algorithm;
+        bool encrypted;
+        const char* text;
+    };
+    for (const Case& c : {Case{"ssh-ed25519", false, "형식 ed25519"},
+                          Case{"ssh-rsa", true, "형식 rsa · 패스프레이즈"},
+                          Case{"ssh-ssh-ed25519", false, "형식 ed25519"},
+                          Case{"sk-ssh-ed25519@openssh.com", false, "형식 sk-ssh-ed25519"},
+                          Case{"ssh-ed25519-cert-v01@openssh.com", false, "형식 ed25519-cert-v01"},
+                          Case{"ecdsa-sha2-nistp256", false, "형식 ecdsa-sha2-nistp256"}}) {
+        SCOPED_TRACE(c.algorithm);
+        EXPECT_EQ(key_format_text(rows_key(c.algorithm, c.encrypted)), c.text);
+    }
+}
+
+TEST(ListRows, CredentialRowsBySubtitleIconAndGroup) {
+    using vorlinth_domain::IdentityKind;
+    using kestrune_ui_kit::Icon;
+    IdentityKind::VaultCertificate vault;
+    vault.issuer.role = "ops-role";
+    struct Case {
+        vorlinth_domain::Identity identity;
+        const char* subtitle;
+        Icon icon;
+        std::uint8_t group;
+    };
+    const Case cases[] = {
+        {rows_identity("pw", IdentityKind::Password{}, "ops"), "인증 비밀번호 · ops", Icon::Lock, 0},
+        {rows_identity("pw", IdentityKind::Password{}, ""), "인증 비밀번호", Icon::Lock, 0},
+        {rows_identity("pw", IdentityKind::Password{}), "인증 비밀번호", Icon::Lock, 0},
+        {rows_identity("key", IdentityKind::PrivateKey{"/k"}), "개인 키", Icon::Key, 1},
+        {rows_identity("key", IdentityKind::PrivateKey{"/k"}, std::nullopt, rows_key("ssh-ed25519", true)),
+         "형식 ed25519 · 패스프레이즈", Icon::Key, 1},
+        {rows_identity("cert", IdentityKind::Certificate{"/k", "/k-cert.pub"}), "인증서", Icon::Key, 1},
+        {rows_identity("cert", IdentityKind::Certificate{"/k", "/k-cert.pub"}, std::nullopt, rows_key("ssh-rsa", false)),
+         "형식 rsa · 인증서", Icon::Key, 1},
+        {rows_identity("agent", IdentityKind::Agent{}), "SSH 에이전트", Icon::User, 0},
+        {rows_identity("hello", IdentityKind::WindowsHello{"k"}), "Windows Hello 키 · 이 PC 전용", Icon::Fingerprint, 0},
+        {rows_identity("vault", vault), "Vault 자동 발급 인증서 · ops-role", Icon::Key, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subtitle);
+        const ListRow row = credential_row(c.identity);
+        EXPECT_EQ(row.id, c.identity.id.hyphenated());
+        EXPECT_EQ(row.title, c.identity.name);
+        EXPECT_EQ(row.subtitle, c.subtitle);
+        EXPECT_EQ(row.detail, "");
+        EXPECT_FALSE(row.payload);
+        EXPECT_FALSE(row.monospace_title);
+        EXPECT_EQ(row.icon, c.icon);
+        EXPECT_EQ(row.group, c.group);
+    }
+    RowsLanguageGuard english(UiLanguage::En);
+    EXPECT_NE(credential_row(cases[1].identity).subtitle, "인증 비밀번호") << "translated in the current language";
+}
+
+TEST(ListRows, KeychainListsKeysAndCertificatesFirstEachPassInListOrder) {
+    using vorlinth_domain::IdentityKind;
+    const std::vector identities{rows_identity("password", IdentityKind::Password{}),
+                                 rows_identity("key", IdentityKind::PrivateKey{"/k"}),
+                                 rows_identity("agent", IdentityKind::Agent{}),
+                                 rows_identity("certificate", IdentityKind::Certificate{"/k", "/c"})};
+    const auto rows = credential_rows(identities);
+    std::vector<std::string> titles;
+    for (const auto& row : rows)
+        titles.push_back(row.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"key", "certificate", "password", "agent"}));
+    const auto groups = split_keychain_rows(rows);
+    ASSERT_EQ(groups.keys.size(), 2u);
+    ASSERT_EQ(groups.credentials.size(), 2u);
+    EXPECT_EQ(groups.keys[1].title, "certificate");
+    EXPECT_EQ(groups.credentials[0].title, "password");
+    const auto only_passwords = split_keychain_rows(credential_rows(std::vector{identities[0]}));
+    EXPECT_TRUE(only_passwords.keys.empty());
+    EXPECT_EQ(only_passwords.credentials.size(), 1u);
+}
+
+TEST(ListRows, SearchLooksAtTitleSubtitleAndDetailAndKeepsTheOrder) {
+    using vorlinth_domain::IdentityKind;
+    const std::vector identities{
+        rows_identity("Deploy", IdentityKind::PrivateKey{"/k"}, std::nullopt, rows_key("ssh-ed25519", false)),
+        rows_identity("Backup", IdentityKind::PrivateKey{"/k"}, std::nullopt, rows_key("ssh-rsa", false))};
+    const auto keys = credential_rows(identities);
+    const std::vector entries{rows_known_host("web.example.com", false), rows_known_host("|1|c2FsdA==|ZGlnZXN0", true)};
+    const auto hosts = known_host_rows(entries);
+    struct Case {
+        const char* query;
+        std::vector<bool> keys_kept;
+        std::vector<bool> hosts_kept;
+    };
+    for (const Case& c : {Case{"", {true, true}, {true, true}},
+                          Case{"ed25519", {true, false}, {true, true}},
+                          Case{"sha256:", {false, false}, {true, true}},
+                          Case{"deploy", {true, false}, {false, false}},
+                          Case{"web.example", {false, false}, {true, false}},
+                          Case{"nowhere", {false, false}, {false, false}}}) {
+        SCOPED_TRACE(c.query);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(list_row_matches(keys[i], c.query), c.keys_kept[i]);
+            EXPECT_EQ(list_row_matches(hosts[i], c.query), c.hosts_kept[i]);
+        }
+    }
 }
 
 TEST(ListRowsRender, RowsOfEveryKindInBothThemes) {

@@ -1,5 +1,5 @@
 #include "vorlinth_domain/text.hpp"
-#include "vorlinth_terminal/theme_catalogue.hpp"
+#include "vorlinth_terminal/theme_search.hpp"
 
 namespace vorlinth_terminal {
 namespace {
@@ -22,16 +22,24 @@ std::string without_white_space(std::string_view text) {
 
 }  // namespace
 
+ThemeQuery theme_query(std::string_view text) {
+    ThemeQuery query;
+    query.lower = vorlinth_domain::unicode_lower(vorlinth_domain::trim_ws(text));
+    query.dashed = spaces_as_hyphens(query.lower);
+    query.compact = without_white_space(query.lower);
+    return query;
+}
+
+bool theme_entry_matches(const TerminalTheme& theme, const ThemeQuery& query) {
+    return query.lower.empty() || vorlinth_domain::unicode_lower(theme.name).find(query.lower) != std::string::npos ||
+           theme.id.find(query.dashed) != std::string::npos || theme.source.find(query.compact) != std::string::npos;
+}
+
 std::vector<const TerminalTheme*> find_terminal_themes(std::string_view query) {
-    const std::string q = vorlinth_domain::unicode_lower(vorlinth_domain::trim_ws(query));
-    const std::string as_id = spaces_as_hyphens(q);
-    const std::string as_source = without_white_space(q);
+    const ThemeQuery forms = theme_query(query);
     std::vector<const TerminalTheme*> found;
-    for (const auto& theme : terminal_theme_catalogue()) {
-        if (q.empty() || vorlinth_domain::unicode_lower(theme.name).find(q) != std::string::npos ||
-            theme.id.find(as_id) != std::string::npos || theme.source.find(as_source) != std::string::npos)
-            found.push_back(&theme);
-    }
+    for (const auto& theme : terminal_theme_catalogue())
+        if (theme_entry_matches(theme, forms)) found.push_back(&theme);
     return found;
 }
 

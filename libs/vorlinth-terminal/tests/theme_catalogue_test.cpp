@@ -1,4 +1,5 @@
 #include "vorlinth_terminal/theme_catalogue.hpp"
+#include "vorlinth_terminal/theme_search.hpp"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,29 @@ TEST(ThemeCatalogue, Search) {
     EXPECT_EQ(ids_of(find_terminal_themes("  ROSÉ PINE DAWN ")),
               (std::vector<std::string>{"classic-rose-pine-dawn", "vscode-rose-pine-dawn"}));
     EXPECT_TRUE(find_terminal_themes("no such theme").empty());
+}
+
+// Each form of the query against one field: the name ignoring case, the id
+// with the query's spaces as hyphens, the source with its blanks dropped.
+TEST(ThemeCatalogue, EntryMatchReadsEachFormOfTheQuery) {
+    TerminalTheme theme;
+    theme.id = "classic-one-dark";
+    theme.name = "Atom Night";
+    theme.source = "vscode";
+    struct Case {
+        const char* query;
+        bool matches;
+    };
+    for (const Case& c : {Case{"", true}, Case{"  \t ", true}, Case{"ATOM night", true}, Case{"one dark", true},
+                          Case{"One Dark", true}, Case{"VS Code", true}, Case{"vs  code", true},
+                          Case{"atom-night", false}, Case{"classic dark", false}, Case{"code vs", false}}) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(theme_entry_matches(theme, theme_query(c.query)), c.matches);
+    }
+    const auto forms = theme_query("  One  Dark ");
+    EXPECT_EQ(forms.lower, "one  dark");
+    EXPECT_EQ(forms.dashed, "one--dark");
+    EXPECT_EQ(forms.compact, "onedark");
 }
 
 }  // namespace

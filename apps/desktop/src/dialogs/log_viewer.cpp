@@ -18,6 +18,7 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
+#include "vorlinth_app_widgets/card_text.hpp"
 #include "vorlinth_app_widgets/log_text.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -82,25 +83,6 @@ void log_truncation_notice(Ui& ui, const kestrune_ui_kit::Palette& palette) {
     const auto r = ui.interact(line, log_viewer_id("log-viewer-truncated"), ui_toolkit::Sense::hover_only());
     kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), text);
     ui.add_space(8);
-}
-
-// The plain text in 12-point monospace with every match on a tinted ground.
-ui_toolkit::TextJob highlight_log_matches(std::string_view text,
-                                          std::span<const vorlinth_app_widgets::LogMatch> matches, float wrap_width,
-                                          ui_toolkit::Color color, ui_toolkit::Color highlight) {
-    ui_toolkit::TextJob job;
-    const ui_toolkit::TextFormat plain{.family = ui_toolkit::monospace_family, .size = 12, .color = color};
-    ui_toolkit::TextFormat marked = plain;
-    marked.background = highlight;
-    std::size_t at = 0;
-    for (const auto& m : matches) {
-        if (m.begin > at) job.sections.push_back({std::string(text.substr(at, m.begin - at)), plain});
-        job.sections.push_back({std::string(text.substr(m.begin, m.end - m.begin)), marked});
-        at = m.end;
-    }
-    if (at < text.size() || job.sections.empty()) job.sections.push_back({std::string(text.substr(at)), plain});
-    job.wrap_width = std::max(wrap_width, 1.0f);
-    return job;
 }
 
 void log_find_row(Ui& ui, const LogViewerBody& body, std::size_t count, const kestrune_ui_kit::Palette& palette) {
@@ -226,7 +208,8 @@ void session_log_viewer_dialog_body(Ui& ui, const LogViewerBody& body) {
         const Rect inner{{output.min.x + 12, output.min.y + 10}, {output.max.x - 12, output.max.y - 10}};
         const float wrap = std::max(inner.width() - 12, 64.0f);
         auto galley = out.layout(
-            highlight_log_matches(body.plain_text, matches, wrap, palette.text, palette.warning.faded(0.35f)));
+            vorlinth_app_widgets::highlighted_text(body.plain_text, matches, wrap, palette.text,
+                                                   palette.warning.faded(0.35f)));
         const float area_h = std::max(output_h - 22, 0.0f);
         out.scroll_area(log_viewer_id("log-viewer-content"), Rect::from_min_size(inner.min, {inner.width(), area_h}),
                         {std::max(galley->size.x, 64.0f), galley->size.y}, 16, [&](Ui& content) {

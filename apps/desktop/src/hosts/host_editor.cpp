@@ -8,6 +8,7 @@
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -17,7 +18,6 @@ namespace {
 
 using ui_toolkit::Ui;
 using vorlinth_app_widgets::AppModal;
-using vorlinth_domain::trim_ws;
 
 std::string_view host_editor_title(const DesktopApp& app) {
     if (app.host_editor.quick_connect_mode) return "빠른 연결";
@@ -58,11 +58,7 @@ void request_close(DesktopApp& app, Ui& ui) {
 
 void start_key_dialog(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
-    auto request = vorlinth_app_widgets::FileDialogRequest::open(vorlinth_i18n::translate_current("개인 키 파일"))
-                       .filter(vorlinth_i18n::translate_current("모든 파일"), {"*"})
-                       .start_at(std::filesystem::path(std::string(trim_ws(editor.form.key_path))));
-    editor.key_dialog = std::move(request).to_native(
-        editor.key_dialog_options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint())));
+    editor.key_dialog = forms::start_key_file_dialog(editor.form.key_path, ui.ctx().repaint(), editor.key_dialog_options);
 }
 
 // A chosen key file: the stored private-key credential with that file

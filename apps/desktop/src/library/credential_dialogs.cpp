@@ -8,6 +8,7 @@
 #include "vorlinth_desktop/sessions/connection_prompts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -319,6 +320,7 @@ void open_new_credential(DesktopApp& app) {
     c.draft.reset();
     c.tried = false;
     c.hello_job.reset();
+    c.key_browse.reset();
     c.new_open = true;
 }
 
@@ -330,6 +332,25 @@ void open_credential_edit(DesktopApp& app, const Identity& identity) {
     c.edit_username = identity.username.value_or("");
     wipe_secret_text(c.edit_secret);
 }
+
+namespace {
+
+// The key file chosen in the file dialog replaces the typed path; a
+// cancelled dialog leaves it.
+void take_credential_key_answer(CredentialDialogsState& c) {
+    if (!c.key_browse) return;
+    auto answer = c.key_browse->poll();
+    if (!answer) return;
+    if (answer->path) c.draft.identity_key_path = answer->path->string();
+    c.key_browse.reset();
+}
+
+void start_credential_key_browse(ui_toolkit::Ui& ui, CredentialDialogsState& c) {
+    if (c.key_browse) return;
+    c.key_browse = forms::start_key_file_dialog(c.draft.identity_key_path, ui.ctx().repaint(), c.key_dialog_options);
+}
+
+}  // namespace
 
 void show_new_credential(ui_toolkit::Ui& ui, DesktopApp& app) {
     auto& c = app.credentials;
@@ -343,6 +364,7 @@ void show_new_credential(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     finish_hello_job(ui, app);
     if (!c.new_open) return;
+    take_credential_key_answer(c);
     const auto keys = key_credentials(app);
     bool browse = false;
     auto buttons = forms::identity_buttons(c.draft);
@@ -353,6 +375,7 @@ void show_new_credential(ui_toolkit::Ui& ui, DesktopApp& app) {
             forms::new_identity_dialog_body(body, c.draft, forms::identity_password_missing(c.draft, c.tried), browse,
                                             keys);
         });
+    if (browse) start_credential_key_browse(ui, c);
     if (response.chosen == 0u && forms::identity_save_enabled(c.draft) && !c.key_job) {
         click_save_new(ui, app);
     } else if (response.chosen == 1u || response.dismissed) {

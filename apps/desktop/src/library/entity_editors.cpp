@@ -53,6 +53,18 @@ vorlinth_domain::ForwardRuleKind rule_kind(forms::ForwardKind kind) {
     return vorlinth_domain::ForwardRuleKind::Local;
 }
 
+forms::ForwardKind forward_draft_kind(vorlinth_domain::ForwardRuleKind kind) {
+    switch (kind) {
+        case vorlinth_domain::ForwardRuleKind::Remote:
+            return forms::ForwardKind::Remote;
+        case vorlinth_domain::ForwardRuleKind::Dynamic:
+            return forms::ForwardKind::Dynamic;
+        case vorlinth_domain::ForwardRuleKind::Local:
+            break;
+    }
+    return forms::ForwardKind::Local;
+}
+
 // The first line of a text, at most `limit` characters.
 std::string first_line_name(std::string_view text, std::size_t limit) {
     std::string_view line = text.substr(0, text.find('\n'));
@@ -149,6 +161,24 @@ void open_new_forward_editor(DesktopApp& app) {
     } else if (!hosts.empty()) {
         editor.form.forward_host = hosts.front().id;
     }
+}
+
+void open_forward_rule_editor(DesktopApp& app, const vorlinth_domain::ForwardRule& rule) {
+    ForwardEditor& editor = app.editors.forward;
+    editor = {};
+    editor.open = true;
+    editor.editing = true;
+    editor.rule_id = rule.id;
+    forms::FormDraft& form = editor.form;
+    form.editing = true;
+    form.forward_host = rule.host_id;
+    form.forward_name = rule.name;
+    form.forward_kind = forward_draft_kind(rule.kind);
+    form.bind_host = rule.bind_host;
+    form.bind_port = std::to_string(rule.bind_port);
+    form.target_host = rule.target_host.value_or("127.0.0.1");
+    form.target_port = rule.target_port ? std::to_string(*rule.target_port) : std::string();
+    form.start_with_session = rule.auto_start;
 }
 
 void show_group_editor(DesktopApp& app, ui_toolkit::Ui& ui) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/secret_service.hpp"
 #include "test_support/temp_dir.hpp"
@@ -189,6 +193,28 @@ TEST(CredentialDialogs, EditingAnAgentCredentialSavesTheNameAndIgnoresTheSecret)
     EXPECT_TRUE(s.app->credentials.edit_secret.empty());
     EXPECT_EQ(s.identities()[0].name, "laptop agent");
     EXPECT_EQ(s.last_toast(), std::make_pair(std::string("자격 증명을 고쳤습니다"), false));
+}
+
+TEST(CredentialDialogs, TheKeyFileChosenInTheFileDialogFillsThePathAndKeepsThePassphrase) {
+    CredentialScene s;
+    vorlinth_app_widgets::file_dialog_fakes::FakeZenity zenity;
+    open_new_credential(*s.app);
+    s.app->credentials.key_dialog_options = vorlinth_app_widgets::FileDialogOptions{
+        {}, "unix:path=" + (zenity.folder() / "no-bus").string(), zenity.program().string()};
+    s.draft().identity_kind = forms::IdentityFormKind::PrivateKey;
+    s.draft().identity_key_path = "typed";
+    s.draft().identity_passphrase = "kept";
+    zenity.script("/keys/deploy\n", 0);
+    s.window.frames();
+    ASSERT_TRUE(s.window.click("찾아보기…"));
+    ASSERT_TRUE(testing::wait_until([&] {
+        s.window.frames(1);
+        return s.draft().identity_key_path == "/keys/deploy";
+    }));
+    EXPECT_EQ(s.draft().identity_passphrase, "kept");
+    EXPECT_TRUE(s.app->credentials.new_open);
+    const auto args = zenity.arguments();
+    EXPECT_NE(std::find(args.begin(), args.end(), "--title=개인 키 파일"), args.end());
 }
 
 }  // namespace

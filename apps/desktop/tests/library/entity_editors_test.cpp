@@ -236,6 +236,128 @@ TEST(EntityEditorsTest, ForwardRulesCheckTheirPortsAndKeepWhatTheDialogDoesNotSh
     EXPECT_TRUE(edited->allow_non_loopback);
 }
 
+// A new rule belongs to the selected host, else to the first stored one,
+// else to none, and then its save asks for a host.
+TEST(EntityEditorsTest, ANewRuleTakesTheSelectedHostElseTheFirstElseAsksForOne) {
+    EditorsDataFile data;
+    const auto other = data.service().create_host_in_default_vault("db", "db.example", 22, "ops", std::nullopt)->id;
+    data.app->refresh_vault_view();
+    auto& app = *data.app;
+    ASSERT_EQ(app.vault_view.hosts.size(), 2u);
+    const auto first = app.vault_view.hosts.front().id;
+    const auto second = first == data.host ? other : data.host;
+    auto& editor = app.editors.forward;
+
+    struct Case {
+        const char* name;
+        std::optional<vorlinth_domain::Uuid> selected;
+        bool delete_hosts;
+        std::optional<vorlinth_domain::Uuid> expected;
+    };
+    for (const Case& c : {Case{"the selected host, not the first", second, false, second},
+                          Case{"nothing selected: the first stored host", std::nullopt, false, first},
+                          Case{"no stored host: none", std::nullopt, true, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        if (c.delete_hosts) {
+            ASSERT_TRUE(data.service().delete_host(data.host.hyphenated()));
+            ASSERT_TRUE(data.service().delete_host(other.hyphenated()));
+            app.refresh_vault_view();
+            ASSERT_TRUE(app.vault_view.hosts.empty());
+        }
+        app.selected_host = c.selected;
+        // What a cancelled earlier rule left behind is not carried over.
+        editor.form.forward_name = "left over";
+        editor.form.bind_port = "1";
+        editor.editing = true;
+        open_new_forward_editor(app);
+        EXPECT_TRUE(editor.open);
+        EXPECT_FALSE(editor.editing);
+        EXPECT_EQ(editor.form.forward_host, c.expected);
+        EXPECT_EQ(editor.form.forward_name, "");
+        EXPECT_EQ(editor.form.bind_host, "127.0.0.1");
+        EXPECT_EQ(editor.form.bind_port, "");
+        EXPECT_EQ(editor.form.target_host, "127.0.0.1");
+        EXPECT_EQ(editor.form.target_port, "");
+        EXPECT_EQ(editor.form.forward_kind, forms::ForwardKind::Local);
+        EXPECT_FALSE(editor.form.start_with_session);
+    }
+    // Saving the hostless rule only marks the attempt, which the dialog
+    // shows as "규칙을 붙일 호스트를 고르세요" and which keeps the button off.
+    editor.form.forward_name = "db";
+    editor.form.bind_port = "15432";
+    editor.form.target_port = "5432";
+    bool tried = false;
+    EXPECT_FALSE(save_forward_editor(app, tried));
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(editor.open);
+    const auto checks = forms::forward_checks(editor.form, tried);
+    EXPECT_TRUE(checks.host_missing);
+    EXPECT_FALSE(checks.save_enabled);
+}
+
+// Editing fills the draft from the stored rule; a rule without a target
+// shows the default target host and an empty port; a cancelled edit is not
+// what the next opening shows, and a new rule after it starts over.
+TEST(EntityEditorsTest, EditingFillsTheStoredRuleAndACancelledEditIsForgotten) {
+    EditorsDataFile data;
+    const auto service = data.service();
+    const auto socks =
+        *service.create_forward_rule(data.host, "socks", ForwardRuleKind::Dynamic, "127.0.0.2", 1080, std::nullopt,
+                                     std::nullopt, true, false);
+    const auto tunnel = *service.create_forward_rule(data.host, "db tunnel", ForwardRuleKind::Remote, "0.0.0.0", 15432,
+                                                     "db.internal", 5432, false, false);
+    auto& app = *data.app;
+    auto& editor = app.editors.forward;
+
+    open_forward_rule_editor(app, socks);
+    EXPECT_TRUE(editor.open);
+    EXPECT_TRUE(editor.editing);
+    EXPECT_TRUE(editor.form.editing) << "the host is shown read-only";
+    EXPECT_EQ(editor.rule_id, socks.id);
+    EXPECT_EQ(editor.form.forward_host, data.host);
+    EXPECT_EQ(editor.form.forward_name, "socks");
+    EXPECT_EQ(editor.form.forward_kind, forms::ForwardKind::Dynamic);
+    EXPECT_EQ(editor.form.bind_host, "127.0.0.2");
+    EXPECT_EQ(editor.form.bind_port, "1080");
+    EXPECT_EQ(editor.form.target_host, "127.0.0.1");
+    EXPECT_EQ(editor.form.target_port, "");
+    EXPECT_TRUE(editor.form.start_with_session);
+
+    const auto expect_tunnel = [&] {
+        EXPECT_EQ(editor.rule_id, tunnel.id);
+        EXPECT_EQ(editor.form.forward_name, "db tunnel");
+        EXPECT_EQ(editor.form.forward_kind, forms::ForwardKind::Remote);
+        EXPECT_EQ(editor.form.bind_host, "0.0.0.0");
+        EXPECT_EQ(editor.form.bind_port, "15432");
+        EXPECT_EQ(editor.form.target_host, "db.internal");
+        EXPECT_EQ(editor.form.target_port, "5432");
+        EXPECT_FALSE(editor.form.start_with_session);
+    };
+    open_forward_rule_editor(app, tunnel);
+    expect_tunnel();
+    // Edits, then the dialog's cancel (it closes and keeps the texts).
+    editor.form.forward_name = "changed";
+    editor.form.bind_port = "9";
+    editor.form.forward_kind = forms::ForwardKind::Local;
+    editor.form.start_with_session = true;
+    editor.open = false;
+    editor.editing = false;
+    open_forward_rule_editor(app, tunnel);
+    expect_tunnel();
+
+    editor.form.target_host = "changed";
+    editor.open = false;
+    editor.editing = false;
+    open_new_forward_editor(app);
+    EXPECT_FALSE(editor.form.editing);
+    EXPECT_EQ(editor.form.forward_name, "");
+    EXPECT_EQ(editor.form.bind_host, "127.0.0.1");
+    EXPECT_EQ(editor.form.bind_port, "");
+    EXPECT_EQ(editor.form.target_host, "127.0.0.1");
+    EXPECT_EQ(editor.form.target_port, "");
+    EXPECT_EQ(editor.form.forward_kind, forms::ForwardKind::Local);
+}
+
 // The three dialogs in the main window: each opens with its title, a
 // cancel keeps its texts, and its save button stores.
 TEST(EntityEditorsTest, TheDialogsSaveFromTheWindow) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
+#include "desktop_test_support.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 
@@ -67,6 +70,33 @@ TEST(KnownHostsImportFlow, ImportClosesNothingNewAndFailuresStayOpenEscCloses) {
     s.window.key(ui_toolkit::Key::Escape);
     s.window.frames();
     EXPECT_FALSE(s.app->known_hosts_import);
+}
+
+TEST(KnownHostsImportFlow, BrowseFillsThePathWithTheChosenFileAndACancelKeepsIt) {
+    KnownImportScene s;
+    vorlinth_app_widgets::file_dialog_fakes::FakeZenity zenity;
+    const auto chosen = (s.dir / "chosen_known_hosts").string();
+    open_known_hosts_import(*s.app, "~/.ssh/known_hosts");
+    s.app->known_hosts_import->dialog_options = vorlinth_app_widgets::FileDialogOptions{
+        {}, "unix:path=" + (zenity.folder() / "no-bus").string(), zenity.program().string()};
+    zenity.script(chosen + "\n", 0);
+    s.window.frames();
+    ASSERT_TRUE(s.window.click("찾아보기…"));
+    ASSERT_TRUE(testing::wait_until([&] {
+        s.window.frames(1);
+        return s.app->known_hosts_import && s.app->known_hosts_import->path == chosen;
+    }));
+    const auto args = zenity.arguments();
+    EXPECT_NE(std::find(args.begin(), args.end(), "--title=known_hosts 파일"), args.end());
+    // A cancelled dialog leaves the path as it was.
+    zenity.script("", 1);
+    ASSERT_TRUE(s.window.click("찾아보기…"));
+    ASSERT_TRUE(testing::wait_until([&] {
+        s.window.frames(1);
+        return s.app->known_hosts_import && !s.app->known_hosts_import->browse;
+    }));
+    EXPECT_EQ(s.app->known_hosts_import->path, chosen);
+    EXPECT_TRUE(s.app->known_hosts_import);
 }
 
 }  // namespace

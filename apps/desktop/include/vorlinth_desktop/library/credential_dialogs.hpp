@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_app_widgets/file_dialog.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_secrets/accounts.hpp"
@@ -40,6 +41,10 @@ struct CredentialDialogsState {
     // An RSA key being generated on the runtime (seconds of work that must
     // not hold the frames); its one result ends the save.
     std::optional<vorlinth_sessions::OneShotReceiver<std::expected<CreatedKey, std::string>>> key_job{};
+    // The key file's "찾아보기…" dialog while it is open, and how it is
+    // started (none: the system's, waking the window; tests script one).
+    std::optional<vorlinth_app_widgets::FileDialog> key_browse{};
+    std::optional<vorlinth_app_widgets::FileDialogOptions> key_dialog_options{};
     // The edit dialog.
     bool edit_open = false;
     vorlinth_domain::Uuid edit_id{};

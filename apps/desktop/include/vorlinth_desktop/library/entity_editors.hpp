@@ -6,6 +6,7 @@
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
+#include "vorlinth_domain/records/vault_records.hpp"
 #include "vorlinth_domain/uuid.hpp"
 
 // The group, snippet and port-forward rule editors of the main window: the
@@ -53,6 +54,9 @@ void open_new_snippet_editor(DesktopApp& app, std::string name, std::string desc
 void open_snippet_editor(DesktopApp& app, const vorlinth_domain::Uuid& snippet);
 // The rule editor on a new rule of the selected host (else the first one).
 void open_new_forward_editor(DesktopApp& app);
+// The rule editor on a stored rule, its host shown read-only: the rule's
+// values, a rule without a target showing "127.0.0.1" and an empty port.
+void open_forward_rule_editor(DesktopApp& app, const vorlinth_domain::ForwardRule& rule);
 
 // The dialogs' frames; each does nothing while its editor is closed (the
 // forward editor then forgets its save attempt).

@@ -14,6 +14,9 @@ class DesktopApp;
 struct KnownHostsImportState {
     std::string path{};
     std::optional<vorlinth_app_widgets::FileDialog> browse{};
+    // How "찾아보기…" starts its file dialog; none: the system's, waking
+    // the window once it answers (tests hand a scripted one).
+    std::optional<vorlinth_app_widgets::FileDialogOptions> dialog_options{};
 };
 
 // Opens the dialog proposing `proposed` (the user's ~/.ssh/known_hosts).

@@ -1,0 +1,20 @@
+#include "vorlinth_desktop/forms/key_file_dialog.hpp"
+
+#include <filesystem>
+#include <string>
+
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop::forms {
+
+vorlinth_app_widgets::FileDialog start_key_file_dialog(
+    std::string_view typed_path, ui_toolkit::RepaintSignal& repaint,
+    const std::optional<vorlinth_app_widgets::FileDialogOptions>& options) {
+    return vorlinth_app_widgets::FileDialogRequest::open(vorlinth_i18n::translate_current("개인 키 파일"))
+        .filter(vorlinth_i18n::translate_current("모든 파일"), {"*"})
+        .start_at(std::filesystem::path(std::string(vorlinth_domain::trim_ws(typed_path))))
+        .to_native(options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(repaint)));
+}
+
+}  // namespace vorlinth_desktop::forms
