@@ -114,7 +114,7 @@ TEST(WorkspaceDropLook, TheLabelStaysTwelvePointsFromThePointerAlsoAtTheWindowsE
     const Vec2 text{60, 16};
     for (const Vec2 pointer : {Vec2{300, 200}, Vec2{1275, 755}, Vec2{1279, 200}}) {
         const Rect box = workspace_drag_label_rect(pointer, text);
-        EXPECT_EQ(box.min, pointer + Vec2{12, 12});
+        EXPECT_EQ(box.min, (pointer + Vec2{12, 12}));
         EXPECT_EQ(box.size(), (Vec2{76, 24}));
     }
     // Drawn: beside the pointer at the window's bottom right corner too.
@@ -203,7 +203,7 @@ TEST(WorkspaceDropLook, AnAreaMovedByItsHeaderIsNamedBesideThePointer) {
     ASSERT_EQ(g.workspace().area_move, 1);
     const auto label = g.drag_label();
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->rect.min, over + Vec2{12, 12});
+    EXPECT_EQ(label->rect.min, (over + Vec2{12, 12}));
     EXPECT_EQ(label->fill, g.palette().role(2));
     EXPECT_EQ(label->stroke.color, g.palette().role(5));
     EXPECT_EQ(g.w.last_output().cursor, ui_toolkit::CursorShape::Grabbing);
