@@ -8,6 +8,7 @@
 #include "vorlinth_desktop/dialogs/quick_preview.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop/workspace/space_names.hpp"
+#include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
@@ -40,6 +41,7 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
         app.current_tab = DesktopTab{};
         app.vault_section = VaultSection::Logs;
     }
+    end_workspace_drag(app, ui);
     // A language switch renames the automatic space names; the preferences
     // save below then writes them.
     localize_space_names(app.desktop, vorlinth_i18n::current_language());

@@ -271,7 +271,8 @@ WorkspaceBodyResult workspace_body(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolk
         }
         if (shown == AreaViewResult::Highlight) outline = cell.rect;
     }
-    run_area_move(workspace, ui, cells);
+    run_area_move(workspace, ui, cells, workspace.area_move ? area_move_label(app, *workspace.area_move) : "");
+    run_workspace_drop(app, ui, body, cells);
     // The focused area shows no terminal: nothing keeps the keys.
     if (std::exchange(workspace.focus_request, false))
         if (const auto focused = ui.focused()) ui.surrender_focus(*focused);

@@ -5,11 +5,15 @@
 #include <utility>
 
 #include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/workspace/drag_previews.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
 #include "vorlinth_desktop/workspace/monitor_placement_menu.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
+#include "vorlinth_desktop/workspace/workspace_body.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 
@@ -31,6 +35,41 @@ bool drop_keeps_hidden_areas(const TerminalWorkspace& workspace, const DropPlan&
     const auto blocked = [&](std::size_t area) { return area >= visible && drop_area_holds_something(workspace, area); };
     if (blocked(plan.target)) return false;
     return std::ranges::none_of(plan.moves, [&](const auto& to) { return to && blocked(*to); });
+}
+
+// The one reason a refused drop gives, whatever rule refused it.
+constexpr std::string_view kDropRefusedText = "배치할 수 없습니다: 빈 영역 또는 다른 분할 방향을 선택하세요";
+
+void paint_drop_preview(ui_toolkit::Ui& ui, ui_toolkit::Id layer, ui_toolkit::Rect rect, bool allowed) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const ui_toolkit::Color colour = palette.role(allowed ? 12 : 18);
+    ui.area({.id = layer,
+             .order = ui_toolkit::Order::Tooltip,
+             .fixed_pos = rect.min,
+             .size = rect.size(),
+             .interactable = false,
+             .constrain = false},
+            [&](ui_toolkit::Ui& inner) {
+                inner.painter().rect(rect, 0, colour.faded(0.18f), {2, colour, ui_toolkit::StrokeKind::Inside});
+                if (!allowed) {
+                    // Wrapped inside the preview: half an area may be narrower
+                    // than the sentence.
+                    auto job = ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current(kDropRefusedText),
+                                                           {.size = 13, .color = colour});
+                    job.wrap_width = std::max(rect.width() - 24, 40.0f);
+                    job.align = ui_toolkit::TextAlign::Center;
+                    const auto galley = inner.layout(job);
+                    inner.painter().text(rect.center() - galley->size * 0.5f, galley);
+                }
+                inner.allocate(rect.size());
+            });
+}
+
+bool drop_escape_pressed(ui_toolkit::Ui& ui) {
+    return std::ranges::any_of(ui.input().events(), [](const ui_toolkit::Event& event) {
+        const auto* key = std::get_if<ui_toolkit::KeyEvent>(&event);
+        return key && key->pressed && key->key == ui_toolkit::Key::Escape;
+    });
 }
 
 }  // namespace
@@ -99,7 +138,28 @@ void finish_area_move(TerminalWorkspace& workspace, std::optional<std::uint8_t> 
     swap_areas(workspace, *source, *target);
 }
 
-void run_area_move(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, std::span<const AreaRect> cells) {
+std::string area_move_label(const DesktopApp& app, std::uint8_t area) {
+    const workspace_records::WorkspaceLayout& layout = app.workspace.settings.current;
+    switch (layout.panes[area].kind) {
+        case workspace_records::Pane::Kind::Fleet:
+            return vorlinth_i18n::translate_current("서버 모니터링");
+        case workspace_records::Pane::Kind::Monitor:
+            return vorlinth_i18n::translate_current("모니터링");
+        case workspace_records::Pane::Kind::Hacker:
+            return vorlinth_i18n::translate_current(scene_name(static_cast<std::size_t>(layout.scenes[area])));
+        default:
+            break;
+    }
+    if (const auto& slot = app.workspace.slots[area]) {
+        const auto& sessions = app.session_registry.sessions;
+        const auto found = std::ranges::find(sessions, *slot, &vorlinth_sessions::TerminalSession::session_id);
+        if (found != sessions.end()) return found->title;
+    }
+    return vorlinth_i18n::translate_current("빈 영역");
+}
+
+void run_area_move(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, std::span<const AreaRect> cells,
+                   std::string_view label) {
     if (!workspace.area_move) return;
     const std::size_t count = workspace_records::area_count(workspace.settings.current.arrangement);
     if ((workspace.zoomed_area && *workspace.zoomed_area < count) || ui.consume_key({}, ui_toolkit::Key::Escape)) {
@@ -115,7 +175,49 @@ void run_area_move(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, std::span<c
         const auto cell = std::ranges::find(cells, *target, &AreaRect::slot);
         ui.painter().rect(cell->rect, 0, accent.faded(0.18f), {2, accent, ui_toolkit::StrokeKind::Inside});
     }
+    ui.set_cursor(ui_toolkit::CursorShape::Grabbing);
+    workspace_drag_preview(ui, label);
     if (vorlinth_app_widgets::primary_released(ui)) finish_area_move(workspace, target);
+}
+
+ui_toolkit::Rect drop_preview_rect(ui_toolkit::Rect area, DropZone zone) {
+    const ui_toolkit::Vec2 mid = area.center();
+    switch (zone) {
+        case DropZone::Left:
+            return {area.min, {mid.x, area.max.y}};
+        case DropZone::Right:
+            return {{mid.x, area.min.y}, area.max};
+        case DropZone::Top:
+            return {area.min, {area.max.x, mid.y}};
+        case DropZone::Bottom:
+            return {{area.min.x, mid.y}, area.max};
+        case DropZone::Centre:
+            break;
+    }
+    return area;
+}
+
+ui_toolkit::Id drop_preview_layer(ui_toolkit::Id key) { return key.with("workspace-drop"); }
+
+void run_workspace_drop(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect body, std::span<const AreaRect> cells) {
+    const DraggedItem item = app.workspace_drag;
+    if (!item.session && !item.host) return;
+    const auto pointer = ui.input().pointer();
+    if (!pointer) return;
+    const auto cell = std::ranges::find_if(cells, [&](const AreaRect& c) { return c.rect.contains(*pointer); });
+    if (cell == cells.end()) return;
+    const ui_toolkit::Rect area = cell->rect;
+    const DropZone zone = drop_zone((pointer->x - area.min.x) / std::max(area.width(), 1.0f),
+                                    (pointer->y - area.min.y) / std::max(area.height(), 1.0f));
+    const std::optional<DropPlan> plan = allowed_drop(app.workspace, body, cell->slot, zone, item);
+    paint_drop_preview(ui, drop_preview_layer(workspace_key(app)), drop_preview_rect(area, zone), plan.has_value());
+    if (!plan || !vorlinth_app_widgets::primary_released(ui)) return;
+    if (carry_out_drop(app, *plan, item)) app.workspace_drag = {};
+}
+
+void end_workspace_drag(DesktopApp& app, ui_toolkit::Ui& ui) {
+    if (!app.workspace_drag.session && !app.workspace_drag.host) return;
+    if (vorlinth_app_widgets::primary_released(ui) || drop_escape_pressed(ui)) app.workspace_drag = {};
 }
 
 }  // namespace vorlinth_desktop

@@ -43,6 +43,7 @@
 #include "vorlinth_desktop/app/window_state.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
+#include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
@@ -174,6 +175,9 @@ public:
     std::optional<Uuid> selected_group;
     // The hosts page's frame: the armed group, card rectangles, drags.
     HostsFrameState hosts_frame;
+    // The session or host dragged from the tab strip or the tool panel
+    // towards the workspace's areas; the drop or the drag's end clears it.
+    DraggedItem workspace_drag;
     // A page asked to open `selected_host` (its tab, or a new connection).
     bool open_selected_host_requested = false;
     // Sessions.

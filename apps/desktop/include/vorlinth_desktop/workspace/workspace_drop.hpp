@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "ui_toolkit/geometry.hpp"
 #include "ui_toolkit/ui.hpp"
@@ -57,9 +58,34 @@ void swap_areas(TerminalWorkspace& workspace, std::uint8_t source, std::uint8_t 
 // Escape (`target` none) nothing changes.
 void finish_area_move(TerminalWorkspace& workspace, std::optional<std::uint8_t> target);
 
+// What the label beside the pointer calls an area being moved: the fleet
+// table, a host's dashboard, its scene, the title of its session when that
+// is open, else an empty area (in the interface language).
+std::string area_move_label(const DesktopApp& app, std::uint8_t area);
+
 // The area move of the body's frame: cancelled by a zoom or Escape; the area
-// under the pointer other than the source is painted as the target, and a
-// release of the pointer button swaps the two.
-void run_area_move(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, std::span<const AreaRect> cells);
+// under the pointer other than the source is painted as the target, `label`
+// follows the pointer, and a release of the pointer button swaps the two.
+void run_area_move(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, std::span<const AreaRect> cells,
+                   std::string_view label);
+
+// The part of an area a drop in `zone` fills: its left, right, top or
+// bottom half, or all of it for the centre.
+ui_toolkit::Rect drop_preview_rect(ui_toolkit::Rect area, vorlinth_workspace::DropZone zone);
+
+// The layer the drop preview of the workspace drawn under `key` is painted
+// on, above everything else.
+ui_toolkit::Id drop_preview_layer(ui_toolkit::Id key);
+
+// A session or host dragged over the body (`cells` laid out in `body`):
+// the area and zone under the pointer are previewed in the accent colour
+// when the drop is allowed, in the danger colour with the reason when it is
+// refused; releasing an allowed drop carries it out and ends the drag.
+void run_workspace_drop(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect body, std::span<const AreaRect> cells);
+
+// A drag towards the workspace that was not dropped ends when the pointer
+// button is let go or Escape is pressed: the dragged session and host are
+// forgotten.
+void end_workspace_drag(DesktopApp& app, ui_toolkit::Ui& ui);
 
 }  // namespace vorlinth_desktop
