@@ -269,11 +269,28 @@ void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host) {
     using Auth = vorlinth_domain::HostAuthentication;
     if (host.authentication.is<Auth::AskPassword>()) {
         form.login_method = forms::LoginMethod::AskPassword;
-    } else if (host.authentication.is<Auth::Agent>()) {
+    } else if (host.authentication.is<Auth::Agent>() || host.authentication.is<Auth::SecurityKey>()) {
         form.login_method = forms::LoginMethod::Agent;
     } else if (const auto* stored = host.authentication.get_if<Auth::StoredIdentity>()) {
         form.login_method = forms::LoginMethod::Identity;
         form.identity_id = stored->identity_id;
+        // A key identity shows as its key file, so that the path can be
+        // changed in place.
+        for (const auto& identity : app.vault_view.identities) {
+            if (identity.id != stored->identity_id) continue;
+            if (const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identity.kind.value)) {
+                form.login_method = forms::LoginMethod::KeyFile;
+                form.key_path = key->path;
+                form.key_identity_id = identity.id;
+            }
+        }
+    }
+    // Keyboard-interactive shows as the password method with an empty
+    // password, which a save leaves as it is.
+    const auto& fonts = app.session_registry.terminal.host_fonts;
+    if (const auto font = fonts.find(host.id); font != fonts.end()) {
+        form.terminal_font_family = font->second.family;
+        form.terminal_font_size = font->second.size;
     }
     open_editor_with(app, host.id, false);
 }

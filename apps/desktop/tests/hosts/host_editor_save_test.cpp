@@ -1,0 +1,344 @@
+// The host editor's save against a real data file and the test's Secret
+// Service: the port and tag rules, the create and update paths with their
+// credential entries, a key file turned into an identity and taken back,
+// and a new host whose group move fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
+#include "app_state_fixture.hpp"
+#include "test_support/process.hpp"
+#include "test_support/secret_service.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/hosts/host_editor_save.hpp"
+#include "vorlinth_desktop/hosts/managed_keys.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_domain::HostAuthentication;
+using vorlinth_domain::Uuid;
+using vorlinth_vault_service::VaultService;
+
+bool host_editor_save_keyring_ready() {
+    auto& keyring = test_support::SecretServiceSession::shared();
+    EXPECT_TRUE(keyring.ok()) << keyring.error();
+    return keyring.ok();
+}
+
+std::optional<std::string> host_editor_save_secret(std::string_view account) {
+    vorlinth_secrets::OsSecretStore store;
+    auto read = store.read_secret(account);
+    if (!read || !*read) return std::nullopt;
+    return std::string((*read)->view());
+}
+
+// An app over a data file in a fresh folder; the entries its hosts and
+// identities left in the credential store go with it.
+struct SaveScene {
+    testing::PrefsFolder prefs;
+    test_support::TempDir dir{"vorlinth-host-editor-save"};
+    std::unique_ptr<DesktopApp> app = [this] {
+        auto made = testing::make_desktop_app(VaultService::open(dir / "vault.json"));
+        made->known_hosts_path = dir / "known_hosts";
+        made->refresh_vault_view();
+        return made;
+    }();
+    ~SaveScene() {
+        vorlinth_secrets::OsSecretStore store;
+        for (const auto& host : app->vault_view.hosts) {
+            (void)store.delete_secret(vorlinth_secrets::host_password_account(host.id));
+            (void)store.delete_secret(vorlinth_secrets::host_proxy_password_account(host.id));
+        }
+        for (const auto& identity : app->vault_view.identities)
+            (void)store.delete_secret(vorlinth_secrets::identity_passphrase_account(identity.id));
+        app->shutdown();
+    }
+    forms::NewHostForm& form() { return app->host_editor.form; }
+    void fill(std::string address, std::string user = "ops") {
+        form().reset();
+        form().address = std::move(address);
+        form().username = std::move(user);
+    }
+    const vorlinth_domain::Host* host(const Uuid& id) const {
+        const auto& hosts = app->vault_view.hosts;
+        const auto found = std::find_if(hosts.begin(), hosts.end(), [&](const auto& h) { return h.id == id; });
+        return found == hosts.end() ? nullptr : &*found;
+    }
+    const vorlinth_domain::Host* host_at(std::string_view address) const {
+        const auto& hosts = app->vault_view.hosts;
+        const auto found =
+            std::find_if(hosts.begin(), hosts.end(), [&](const auto& h) { return h.address == address; });
+        return found == hosts.end() ? nullptr : &*found;
+    }
+    // A stored host made through the editor, then opened for a change.
+    Uuid saved_host(std::string address) {
+        fill(address);
+        form().password = "first";
+        const auto id = save_host_form(*app, false);
+        EXPECT_TRUE(id) << app->status_message.value_or("");
+        form().reset();
+        app->editing_host = *id;
+        form().address = std::move(address);
+        form().username = "ops";
+        return *id;
+    }
+    std::string status() const { return app->status_message.value_or(""); }
+    std::filesystem::path key_file(std::string_view name, std::string_view passphrase) const {
+        const auto path = dir / std::string(name);
+        const auto made = test_support::run_process({"ssh-keygen", "-q", "-t", "ed25519", "-N", std::string(passphrase),
+                                                     "-C", "mine", "-f", path.string()});
+        EXPECT_EQ(made.exit_code, 0) << made.err;
+        return path;
+    }
+};
+
+constexpr std::string_view kPortMessage = "포트는 1부터 65535 사이여야 합니다";
+
+TEST(HostEditorSave, PortTextsAreTrimmedTakeOnePlusAndStayWithinRange) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    struct Case {
+        std::string port;
+        std::optional<std::uint16_t> stored;
+    };
+    const std::vector<Case> cases = {{" 2222 ", 2222}, {"+22", 22},        {"0", std::nullopt},
+                                     {"65536", std::nullopt}, {"-22", std::nullopt}, {"+", std::nullopt},
+                                     {"22a", std::nullopt}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        SaveScene s;
+        s.fill("  port" + std::to_string(++n) + ".example  ");
+        s.form().port = c.port;
+        const auto id = save_host_form(*s.app, false);
+        // A blank display name becomes the trimmed address before the port
+        // is looked at.
+        EXPECT_EQ(s.form().display_name, "port" + std::to_string(n) + ".example");
+        if (c.stored) {
+            ASSERT_TRUE(id) << s.status();
+            EXPECT_EQ(s.host(*id)->port, *c.stored);
+            EXPECT_EQ(s.host(*id)->name, "port" + std::to_string(n) + ".example");
+            EXPECT_EQ(s.status(), "호스트를 저장했습니다");
+            EXPECT_FALSE(s.app->status_is_error);
+        } else {
+            EXPECT_FALSE(id);
+            EXPECT_TRUE(s.app->vault_view.hosts.empty());
+            EXPECT_EQ(s.status(), kPortMessage);
+            EXPECT_TRUE(s.app->status_is_error);
+        }
+    }
+}
+
+TEST(HostEditorSave, TagsTakeTheStoredSpellingAndANewOneIsMadeOnce) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    ASSERT_TRUE(s.app->store->create_tag("PROD"));
+    s.fill("tags.example");
+    s.form().tags = "Prod, prod, , web";
+    const auto id = save_host_form(*s.app, false);
+    ASSERT_TRUE(id) << s.status();
+    EXPECT_EQ(s.host(*id)->tags, (std::vector<std::string>{"PROD", "web"}));
+    const auto tags = s.app->store->list_tags();
+    ASSERT_TRUE(tags);
+    std::vector<std::string> names;
+    for (const auto& tag : *tags)
+        names.push_back(tag.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"PROD", "web"}));
+}
+
+TEST(HostEditorSave, WithoutAVaultANewHostIsRefusedAndAnEditedOneStillSaves) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    const auto id = s.saved_host("edited.example");
+    s.form().display_name = "renamed";
+    s.app->vault_view.vaults.clear();
+    EXPECT_EQ(save_host_form(*s.app, false), id) << s.status();
+    EXPECT_EQ(s.status(), "호스트를 고쳤습니다");
+    EXPECT_EQ(s.host(id)->name, "renamed");
+
+    s.app->editing_host.reset();
+    s.fill("new.example");
+    s.app->vault_view.vaults.clear();
+    EXPECT_FALSE(save_host_form(*s.app, false));
+    EXPECT_EQ(s.status(), "쓸 수 있는 볼트가 없습니다");
+    EXPECT_TRUE(s.app->status_is_error);
+    EXPECT_FALSE(s.host_at("new.example"));
+}
+
+TEST(HostEditorSave, AnEmptyPasswordIsStoredForANewHostAndKeepsTheStoredOneWhenEdited) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    s.fill("empty.example");
+    const auto fresh = save_host_form(*s.app, false);
+    ASSERT_TRUE(fresh) << s.status();
+    EXPECT_EQ(host_editor_save_secret(vorlinth_secrets::host_password_account(*fresh)), std::string());
+
+    const auto edited = s.saved_host("kept.example");
+    ASSERT_TRUE(save_host_form(*s.app, false)) << s.status();
+    EXPECT_EQ(host_editor_save_secret(vorlinth_secrets::host_password_account(edited)), "first");
+    EXPECT_TRUE(s.host(edited)->authentication.is<HostAuthentication::Password>());
+}
+
+TEST(HostEditorSave, AStoredKeyboardInteractiveLoginStaysWithThePasswordMethod) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    const auto id = s.saved_host("kbd.example");
+    ASSERT_TRUE(s.app->store->set_host_authentication(id.hyphenated(),
+                                                      HostAuthentication{HostAuthentication::KeyboardInteractive{}}));
+    s.app->refresh_vault_view();
+    s.form().login_method = forms::LoginMethod::Password;
+    ASSERT_TRUE(save_host_form(*s.app, false)) << s.status();
+    EXPECT_TRUE(s.host(id)->authentication.is<HostAuthentication::KeyboardInteractive>());
+    EXPECT_EQ(host_editor_save_secret(vorlinth_secrets::host_password_account(id)), "first");
+}
+
+TEST(HostEditorSave, AProxyWithoutPortIsRefusedAfterTheEarlierSettingsWereWritten) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    const auto hop = s.saved_host("hop.example");
+    s.app->editing_host.reset();
+    const auto id = s.saved_host("proxied.example");
+    s.form().use_tmux = true;
+    s.form().tmux_session = "work";
+    s.form().appearance_icon = 2;
+    s.form().appearance_color = 3;
+    s.form().jump_host_ids = {hop};
+    s.form().proxy_enabled = true;
+    s.form().proxy_address = "proxy.example";
+    s.form().proxy_port = "";
+    EXPECT_FALSE(save_host_form(*s.app, false));
+    EXPECT_EQ(s.status(), "프록시 포트는 1부터 65535 사이여야 합니다");
+    EXPECT_TRUE(s.app->status_is_error);
+    const auto* host = s.host(id);
+    ASSERT_TRUE(host);
+    const auto* tmux = std::get_if<vorlinth_domain::SshSessionMode::Tmux>(&host->ssh_session_mode.value);
+    ASSERT_TRUE(tmux);
+    EXPECT_EQ(tmux->session_name, std::optional<std::string>("work"));
+    EXPECT_EQ(static_cast<int>(host->appearance.icon), 2);
+    EXPECT_EQ(static_cast<int>(host->appearance.color), 3);
+    EXPECT_EQ(host->jump_host_ids, std::vector<Uuid>{hop});
+    EXPECT_FALSE(host->proxy);
+}
+
+TEST(HostEditorSave, TheFormsTerminalFontGoesToThePreferencesOfTheSavedHost) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    s.fill("font.example");
+    s.form().terminal_font_family = "Mono Test";
+    s.form().terminal_font_size = 15;
+    const auto id = save_host_form(*s.app, false);
+    ASSERT_TRUE(id) << s.status();
+    const auto written = vorlinth_desktop_prefs::load_ui_prefs();
+    ASSERT_TRUE(written.host_terminal_fonts.contains(*id));
+    EXPECT_EQ(written.host_terminal_fonts.at(*id).family, std::optional<std::string>("Mono Test"));
+    EXPECT_EQ(written.host_terminal_fonts.at(*id).size, 15);
+}
+
+TEST(HostEditorSave, ANewHostWhoseGroupMoveFailsIsKeptSelectedAndTheMoveErrorShown) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    s.fill("lost-group.example");
+    s.form().group_id = Uuid::new_v4();
+    const auto id = save_host_form(*s.app, false);
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(s.host(*id));
+    EXPECT_EQ(s.app->selected_host, id);
+    EXPECT_TRUE(s.app->status_is_error);
+    EXPECT_NE(s.status(), "호스트를 저장했습니다");
+    EXPECT_FALSE(s.status().empty());
+}
+
+TEST(HostEditorSave, AnUnchangedLinkedKeyIsReusedAndAnyChangeRegistersANamedIdentity) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    const auto plain = s.key_file("id_plain", "");
+    const auto locked = s.key_file("id_locked", "secret");
+    auto& secrets = *session_runtime_context(*s.app).secrets;
+    const auto plain_id = register_private_key_file(s.app->store, secrets, false, "plain", plain.string(), "", {});
+    const auto locked_id =
+        register_private_key_file(s.app->store, secrets, false, "locked", locked.string(), "secret", {});
+    ASSERT_TRUE(plain_id) << plain_id.error();
+    ASSERT_TRUE(locked_id) << locked_id.error();
+    std::filesystem::copy_file(plain, plain.string() + "x");
+    s.app->refresh_vault_view();
+    struct Case {
+        std::string label;
+        Uuid linked;
+        std::string path;
+        std::string passphrase;
+        bool reused;
+    };
+    const std::vector<Case> cases = {{"unchanged", plain_id->id, plain.string(), "", true},
+                                     {"trimmed", plain_id->id, " " + plain.string() + " ", "", true},
+                                     {"one character", plain_id->id, plain.string() + "x", "", false},
+                                     {"typed passphrase", locked_id->id, locked.string(), "secret", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        s.app->editing_host.reset();
+        const auto n = std::to_string(&c - cases.data());
+        const std::string display = "Key host " + n;
+        s.fill("key-" + n + ".example");
+        s.form().display_name = display;
+        s.form().login_method = forms::LoginMethod::KeyFile;
+        s.form().key_identity_id = c.linked;
+        s.form().key_path = c.path;
+        s.form().key_passphrase = c.passphrase;
+        const auto before = s.app->vault_view.identities.size();
+        const auto id = save_host_form(*s.app, false);
+        ASSERT_TRUE(id) << s.status();
+        const auto* login = s.host(*id)->authentication.get_if<HostAuthentication::StoredIdentity>();
+        ASSERT_TRUE(login);
+        if (c.reused) {
+            EXPECT_EQ(login->identity_id, c.linked);
+            EXPECT_EQ(s.app->vault_view.identities.size(), before);
+            continue;
+        }
+        EXPECT_NE(login->identity_id, c.linked);
+        ASSERT_EQ(s.app->vault_view.identities.size(), before + 1);
+        const auto made = std::find_if(s.app->vault_view.identities.begin(), s.app->vault_view.identities.end(),
+                                       [&](const auto& identity) { return identity.id == login->identity_id; });
+        ASSERT_NE(made, s.app->vault_view.identities.end());
+        // "{name} ({8 characters})"
+        EXPECT_EQ(made->name.size(), display.size() + std::string(" (12345678)").size()) << made->name;
+        EXPECT_TRUE(made->name.starts_with(display + " (")) << made->name;
+        EXPECT_TRUE(made->name.ends_with(")")) << made->name;
+    }
+}
+
+TEST(HostEditorSave, AKeyIdentityOfAHostThatCannotBeStoredIsTakenBackWithItsPassphrase) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    // A store of the test's own, so that the passphrase entry written and
+    // taken back can be seen.
+    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    s.app->session_registry.secrets = memory;
+    const auto key = s.key_file("id_dup", "secret");
+    s.fill("dup.example");
+    ASSERT_TRUE(save_host_form(*s.app, false)) << s.status();
+    memory->entries.clear();
+    const int writes = memory->writes;
+    // The same address and user again: a possible duplicate.
+    s.fill("dup.example");
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    s.form().key_path = key.string();
+    s.form().key_passphrase = "secret";
+    s.form().keep_passphrase = true;
+    EXPECT_FALSE(save_host_form(*s.app, false));
+    EXPECT_TRUE(s.app->status_is_error);
+    EXPECT_EQ(s.app->vault_view.hosts.size(), 1u);
+    EXPECT_TRUE(s.app->vault_view.identities.empty());
+    EXPECT_EQ(memory->writes, writes + 1);
+    EXPECT_TRUE(memory->entries.empty());
+    EXPECT_EQ(s.form().login_method, forms::LoginMethod::KeyFile);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
