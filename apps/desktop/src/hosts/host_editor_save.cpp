@@ -257,7 +257,10 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
     if (form.login_method == forms::LoginMethod::Password) {
         auto secrets = session_runtime_context(app).secrets;
         auto written = secrets->write_secret(vorlinth_secrets::host_password_account(id), form.password);
-        if (!written) return undo(vorlinth_i18n::user_error_text(written.error()));
+        // An empty password keeps nothing secret: a credential store that
+        // cannot take its entry (none on this machine, or locked) does not
+        // cost the user the host, whose connection then asks.
+        if (!written && !form.password.empty()) return undo(vorlinth_i18n::user_error_text(written.error()));
     }
     // From here the host exists whatever the last steps report.
     auto late = apply_host_group_and_tags(store, *created, form.group_id, *tags);

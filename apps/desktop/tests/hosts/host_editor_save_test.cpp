@@ -187,6 +187,26 @@ TEST(HostEditorSave, AnEmptyPasswordIsStoredForANewHostAndKeepsTheStoredOneWhenE
     EXPECT_TRUE(s.host(edited)->authentication.is<HostAuthentication::Password>());
 }
 
+TEST(HostEditorSave, ACredentialStoreThatFailsCostsTheHostOnlyWhenAPasswordWasTyped) {
+    SaveScene s;
+    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    memory->fail_with = "no Secret Service";
+    memory->fail_kind = vorlinth_secrets::SecretStoreError::Kind::Unavailable;
+    s.app->session_registry.secrets = memory;
+    s.fill("empty.example");
+    const auto kept = save_host_form(*s.app, false);
+    ASSERT_TRUE(kept) << s.status();
+    EXPECT_EQ(s.status(), "호스트를 저장했습니다");
+    EXPECT_TRUE(s.host(*kept)->authentication.is<HostAuthentication::Password>());
+
+    s.fill("typed.example");
+    s.form().password = "secret";
+    EXPECT_FALSE(save_host_form(*s.app, false));
+    EXPECT_TRUE(s.app->status_is_error);
+    EXPECT_EQ(s.host_at("typed.example"), nullptr) << "the new host is taken back";
+    EXPECT_EQ(s.app->vault_view.hosts.size(), 1u);
+}
+
 TEST(HostEditorSave, AStoredKeyboardInteractiveLoginStaysWithThePasswordMethod) {
     ASSERT_TRUE(host_editor_save_keyring_ready());
     SaveScene s;
