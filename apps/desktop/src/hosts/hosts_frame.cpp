@@ -154,7 +154,7 @@ void apply_hosts_page_requests(DesktopApp& app, ui_toolkit::Context& ctx, const 
         app.hosts_frame.armed_group = *requests.arm_group;
     }
     if (requests.delete_group) delete_group_moving_hosts(app, *requests.delete_group);
-    if (requests.rename_group) app.hosts_frame.renaming_group = *requests.rename_group;
+    if (requests.edit_group) (void)edit_group_name(app, *requests.edit_group);
 }
 
 void apply_group_drop(DesktopApp& app, const CatalogDrop& drop) {

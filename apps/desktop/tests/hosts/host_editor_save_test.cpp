@@ -8,9 +8,12 @@
 
 #include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
 #include "test_support/process.hpp"
 #include "test_support/secret_service.hpp"
 #include "test_support/temp_dir.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/hosts/host_editor_save.hpp"
@@ -358,6 +361,122 @@ TEST(HostEditorSave, AKeyIdentityOfAHostThatCannotBeStoredIsTakenBackWithItsPass
     EXPECT_EQ(memory->writes, writes + 1);
     EXPECT_TRUE(memory->entries.empty());
     EXPECT_EQ(s.form().login_method, forms::LoginMethod::KeyFile);
+}
+
+TEST(HostEditorLoad, AKeyboardInteractiveHostShowsThePasswordMethodAndAKeyIdentityItsFile) {
+    SaveScene s;
+    s.app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    auto& store = *s.app->store;
+    s.app->refresh_vault_view();
+    const auto vault = s.app->vault_view.vaults.front().id;
+    const auto kbd = *store.create_host(vault, "kbd", "kbd.example", 22, "ops", std::nullopt, false);
+    ASSERT_TRUE(store.set_host_authentication(kbd.id.hyphenated(),
+                                              HostAuthentication{HostAuthentication::KeyboardInteractive{}}));
+    const auto key = s.key_file("id_loaded", "");
+    auto secrets = session_runtime_context(*s.app).secrets;
+    const auto identity = register_private_key_file(s.app->store, *secrets, false, "loaded", key.string(), "", {});
+    ASSERT_TRUE(identity) << identity.error();
+    const auto keyed = *store.create_host(vault, "keyed", "keyed.example", 2222, "ops", std::nullopt, false);
+    ASSERT_TRUE(store.set_host_authentication(keyed.id.hyphenated(),
+                                              HostAuthentication{HostAuthentication::StoredIdentity{identity->id}}));
+    s.app->refresh_vault_view();
+
+    s.form().password = "left over";
+    load_host_into_editor(*s.app, kbd.id);
+    EXPECT_TRUE(s.app->host_editor_open);
+    EXPECT_EQ(s.app->editing_host, kbd.id);
+    EXPECT_FALSE(s.app->host_editor.quick_connect_mode);
+    EXPECT_EQ(s.form().login_method, forms::LoginMethod::Password);
+    EXPECT_TRUE(s.form().password.empty());
+
+    load_host_into_editor(*s.app, keyed.id);
+    EXPECT_EQ(s.form().login_method, forms::LoginMethod::KeyFile);
+    EXPECT_EQ(s.form().key_path, key.string());
+    EXPECT_EQ(s.form().key_identity_id, identity->id);
+    EXPECT_EQ(s.form().port, "2222");
+
+    // An id the in-memory list does not hold changes nothing.
+    load_host_into_editor(*s.app, Uuid::new_v4());
+    EXPECT_EQ(s.app->editing_host, keyed.id);
+}
+
+TEST(HostEditorLoad, TheGroupEditorTakesTheStoredGroupsTexts) {
+    SaveScene s;
+    const auto group = *s.app->store->create_group("ops", std::nullopt, std::string("deploy"), 2200, {});
+    const auto bare = *s.app->store->create_group("bare", std::nullopt, std::nullopt, std::nullopt, {});
+    s.app->refresh_vault_view();
+    ASSERT_TRUE(edit_group_name(*s.app, group.id));
+    const auto& editor = s.app->editors.group;
+    EXPECT_TRUE(editor.open);
+    EXPECT_EQ(editor.editing_group, group.id);
+    EXPECT_EQ(editor.form.group_name, "ops");
+    EXPECT_EQ(editor.form.group_user, "deploy");
+    EXPECT_EQ(editor.form.group_port, "2200");
+    ASSERT_TRUE(edit_group_name(*s.app, bare.id));
+    EXPECT_TRUE(editor.form.group_user.empty());
+    EXPECT_TRUE(editor.form.group_port.empty());
+    EXPECT_FALSE(edit_group_name(*s.app, Uuid::new_v4()));
+}
+
+// "새 개인 키 생성" run inside a frame, so that the copy reaches the
+// window's output.
+struct HostEditorKeyFrame {
+    std::unique_ptr<ui_toolkit::Application> platform = testing::headless_app();
+    ui_toolkit::WindowHandle window{};
+    bool generate = false;
+    std::optional<std::string> copied;
+
+    explicit HostEditorKeyFrame(DesktopApp& app) {
+        window = platform->open_window({.title = "generate key", .size = {400, 300}}, [this, &app](ui_toolkit::Ui& ui) {
+            if (std::exchange(generate, false)) quick_connect_generate_key(app, ui);
+        });
+    }
+    void run() {
+        generate = true;
+        platform->step(true);
+        if (const auto* out = platform->last_output(window); out && out->copied_text) copied = out->copied_text;
+    }
+};
+
+TEST(HostEditorGenerateKey, ABlankFormGetsAnSshKeyItsPathAndThePassphraseBackWhenNotKept) {
+    SaveScene s;
+    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    s.app->session_registry.secrets = memory;
+    HostEditorKeyFrame frame(*s.app);
+    s.form().reset();
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    s.form().new_key_panel_open = true;
+    s.form().key_passphrase = "typed";
+    frame.run();
+    EXPECT_EQ(s.status(), "새 키를 만들고 공개 키를 클립보드로 복사했습니다.");
+    EXPECT_FALSE(s.app->status_is_error);
+    ASSERT_EQ(s.app->vault_view.identities.size(), 1u);
+    const auto& made = s.app->vault_view.identities[0];
+    EXPECT_TRUE(made.name.starts_with("SSH (")) << made.name;
+    EXPECT_EQ(made.name.size(), std::string("SSH (12345678)").size()) << made.name;
+    const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&made.kind.value);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(s.form().login_method, forms::LoginMethod::KeyFile);
+    EXPECT_EQ(s.form().key_path, key->path);
+    EXPECT_EQ(s.form().key_identity_id, made.id);
+    EXPECT_FALSE(s.form().new_key_panel_open);
+    EXPECT_FALSE(s.form().keep_passphrase);
+    EXPECT_EQ(s.form().key_passphrase, "typed") << "not kept: back for the first connection";
+    EXPECT_TRUE(memory->entries.empty()) << "a passphrase not kept is not stored";
+    ASSERT_TRUE(made.key);
+    EXPECT_EQ(frame.copied, made.key->public_key);
+
+    // Kept: stored, and the field is empty afterwards; named after the address.
+    s.form().address = " web.example ";
+    s.form().key_passphrase = "kept";
+    s.form().keep_passphrase = true;
+    frame.run();
+    ASSERT_EQ(s.app->vault_view.identities.size(), 2u);
+    const auto named = std::ranges::find_if(s.app->vault_view.identities,
+                                            [](const auto& i) { return i.name.starts_with("web.example ("); });
+    EXPECT_NE(named, s.app->vault_view.identities.end());
+    EXPECT_TRUE(s.form().key_passphrase.empty());
+    EXPECT_EQ(memory->entries.size(), 1u);
 }
 
 }  // namespace
