@@ -51,7 +51,7 @@ void general_tab(Ui& ui, const HostDialogInput& in, const FormLayout& layout) {
     badge_row(ui, f.appearance_color, f.appearance_icon);
 }
 
-bool credentials_tab(Ui& ui, const HostDialogInput& in, bool attempted) {
+LoginFieldsOutput credentials_tab(Ui& ui, const HostDialogInput& in, bool attempted) {
     NewHostForm& f = *in.form;
     const FormLayout login = vorlinth_app_widgets::login_form_layout(ui, "host-login-form");
     vorlinth_app_widgets::RowMessage message;
@@ -60,9 +60,9 @@ bool credentials_tab(Ui& ui, const HostDialogInput& in, bool attempted) {
     form_row(ui, login, ui_text("사용자 이름"), message,
              {.kind = ControlKind::Technical, .text = &f.username, .error = message.has_value()});
     form_gap(ui, 12);
-    const bool browse = login_credential_fields(ui, vorlinth_app_widgets::login_form_layout(ui, "host-login-form"), f);
+    const auto out = login_credential_fields(ui, login, f, in.keys);
     form_gap(ui, 12);
-    return browse;
+    return out;
 }
 
 void terminal_tab(Ui& ui, NewHostForm& f) {
@@ -119,14 +119,17 @@ void advanced_tab(Ui& ui, const HostDialogInput& in) {
 
 }  // namespace
 
-void quick_connect_dialog_body(Ui& ui, NewHostForm& form, bool& browse) {
+void quick_connect_dialog_body(Ui& ui, NewHostForm& form, bool& browse, const KeyPickerInput& keys,
+                               bool* generate_key) {
     const FormLayout layout = vorlinth_app_widgets::login_form_layout(ui, "quick-connect-form");
     endpoint_fields(ui, form, false);
     form_gap(ui, 12);
     form_row(ui, layout, ui_text("사용자 이름"), {},
              {.kind = ControlKind::Technical, .text = &form.username, .autofocus = true});
     form_gap(ui, 12);
-    browse = login_credential_fields(ui, layout, form);
+    const auto login = login_credential_fields(ui, layout, form, keys);
+    browse = login.browse;
+    if (generate_key) *generate_key = login.generate_key;
     if (const auto problem = quick_connect_form_error(form)) {
         form_gap(ui, 12);
         vorlinth_app_widgets::form_note(ui, ui_text(*problem), 13,
@@ -204,9 +207,12 @@ HostDialogOutput new_host_dialog_body(Ui& ui, const HostDialogInput& in) {
         case 0:
             general_tab(ui, in, layout);
             break;
-        case 1:
-            out.browse = credentials_tab(ui, in, attempted);
+        case 1: {
+            const auto login = credentials_tab(ui, in, attempted);
+            out.browse = login.browse;
+            out.generate_key = login.generate_key;
             break;
+        }
         case 2:
             terminal_tab(ui, *in.form);
             break;

@@ -17,6 +17,8 @@
 #include "vorlinth_app_widgets/form_widgets.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop::forms {
 namespace {
@@ -122,7 +124,114 @@ bool group_picker_field(Ui& ui, std::optional<Uuid>& group_id, std::span<const N
     return changed;
 }
 
-bool login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form) {
+void choose_key_identity(NewHostForm& form, const KeyPickerIdentity& identity) {
+    if (identity.path) {
+        const KeyCredential linked{identity.id, *identity.path};
+        use_chosen_key_file(form, *identity.path, std::span(&linked, 1));
+    } else {
+        form.login_method = LoginMethod::Identity;
+        form.identity_id = identity.id;
+        form.key_identity_id.reset();
+        form.new_key_panel_open = false;
+        form.keep_passphrase = false;
+    }
+    form.browse_key_requested = false;
+}
+
+std::string key_picker_label(const NewHostForm& form, std::span<const KeyPickerIdentity> identities) {
+    const auto linked = form.login_method == LoginMethod::Identity ? form.identity_id : form.key_identity_id;
+    if (linked) {
+        const auto found = std::find_if(identities.begin(), identities.end(),
+                                        [&](const KeyPickerIdentity& k) { return k.id == *linked; });
+        if (found != identities.end()) return found->name;
+    }
+    if (const auto path = vorlinth_domain::trim_ws(form.key_path); !path.empty()) return std::string(path);
+    return ui_text("개인 키");
+}
+
+bool key_picker_list(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool& browse) {
+    bool chosen = false;
+    const auto linked = form.login_method == LoginMethod::Identity ? form.identity_id : form.key_identity_id;
+    for (const auto& identity : keys.identities) {
+        if (vorlinth_app_widgets::picker_item(ui, identity.name, linked && *linked == identity.id).clicked) {
+            choose_key_identity(form, identity);
+            chosen = true;
+        }
+    }
+    const LocalKeyDiscovery* discovery = keys.discovery;
+    if (discovery && discovery->pending) {
+        vorlinth_app_widgets::form_note(ui, ui_text("확인하는 중…"), 12,
+                                        kestrune_ui_kit::current_palette(ui.ctx()).text_muted);
+    } else if (discovery && discovery->error) {
+        vorlinth_app_widgets::form_note(
+            ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "개인 키를 불러오지 못했습니다: {0}",
+                                             *discovery->error),
+            12, kestrune_ui_kit::current_palette(ui.ctx()).danger);
+    } else if (discovery) {
+        if (keys.identities.empty() && discovery->candidates.empty())
+            vorlinth_app_widgets::form_note(ui, ui_text("항목이 없습니다"), 12,
+                                            kestrune_ui_kit::current_palette(ui.ctx()).text_muted);
+        for (const auto& candidate : discovery->candidates) {
+            const std::string path = vorlinth_domain::lossy_utf8(candidate.native());
+            // A file that a stored identity already is shows once, as that identity.
+            const bool stored = std::any_of(keys.identities.begin(), keys.identities.end(),
+                                            [&](const KeyPickerIdentity& k) { return k.path == path; });
+            if (stored) continue;
+            const bool current = form.login_method == LoginMethod::KeyFile && !form.key_identity_id &&
+                                 vorlinth_domain::trim_ws(form.key_path) == path;
+            if (vorlinth_app_widgets::picker_item(ui, path, current).clicked) {
+                // A found file keeps what was typed as its passphrase.
+                form.use_key_file(path);
+                form.browse_key_requested = false;
+                chosen = true;
+            }
+        }
+    }
+    if (vorlinth_app_widgets::picker_item(ui, ui_text("찾아보기…"), false).clicked) {
+        form.login_method = LoginMethod::KeyFile;
+        form.browse_key_requested = true;
+        browse = true;
+        chosen = true;
+    }
+    const bool region_enabled = ui.enabled();
+    ui.set_enabled(region_enabled && keys.can_generate);
+    if (vorlinth_app_widgets::picker_item(ui, ui_text("새 개인 키 생성"), false).clicked && keys.can_generate) {
+        form.new_key_panel_open = true;
+        chosen = true;
+    }
+    ui.set_enabled(region_enabled);
+    return chosen;
+}
+
+bool local_key_picker(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool& browse) {
+    if (keys.discovery) poll_local_key_candidates(*keys.discovery, ui);
+    bool chosen = false;
+    const Rect avail = ui.available();
+    const Rect used = ui.child(avail, ui.make_id("local-key-picker"),
+                               [&](Ui& list) { chosen = key_picker_list(list, form, keys, browse); });
+    ui.allocate({avail.width(), used.height()});
+    return chosen;
+}
+
+void keep_passphrase_row(Ui& ui, NewHostForm& form) {
+    if (form.key_passphrase.empty()) form.keep_passphrase = false;
+    const bool enabled = !form.key_passphrase.empty();
+    const std::string label = ui_text("운영체제 자격 증명 저장소에 보관");
+    const auto theme = fields_theme(ui);
+    const bool region_enabled = ui.enabled();
+    ui.set_enabled(region_enabled && enabled);
+    const auto toggle = kestrune_ui_kit::choice::toggle_switch(ui, theme, form.keep_passphrase, label);
+    if (!enabled) ui.mark_access_disabled(toggle.id);
+    // A plain label: clicking it does not flip the switch.
+    auto galley = ui.layout(
+        ui_toolkit::TextJob::simple(label, {.size = 13, .color = enabled ? theme.text : theme.text_subtle}));
+    const Rect at = ui.allocate(galley->size);
+    ui.painter().text(at.min, galley);
+    ui.set_enabled(region_enabled);
+}
+
+LoginFieldsOutput login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form,
+                                          const KeyPickerInput& keys) {
     std::vector<std::string> labels;
     for (const auto m : login_methods)
         labels.push_back(ui_text(login_method_label(m)));
@@ -134,7 +243,7 @@ bool login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form
     });
     const std::string show = ui_text("비밀번호 표시");
     const std::string hide = ui_text("비밀번호 숨기기");
-    bool browse = false;
+    LoginFieldsOutput out;
     switch (form.login_method) {
         case LoginMethod::Password:
         case LoginMethod::AskPassword:
@@ -149,27 +258,53 @@ bool login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form
                  .hide_text = hide});
             break;
         case LoginMethod::KeyFile:
-        case LoginMethod::Identity:
+        case LoginMethod::Identity: {
             vorlinth_app_widgets::form_gap(ui, 12);
-            browse = vorlinth_app_widgets::form_row(
-                         ui, layout, ui_text("SSH 개인 키 경로"), {},
-                         {.kind = ControlKind::Path,
-                          .text = &form.key_path,
-                          .hint = ui_text("기존 개인 키를 선택하거나 다른 키 경로를 직접 입력하세요.")})
-                         .browse;
+            out.browse = vorlinth_app_widgets::form_row(
+                             ui, layout, ui_text("SSH 개인 키 경로"), {},
+                             {.kind = ControlKind::Path,
+                              .text = &form.key_path,
+                              .hint = ui_text("기존 개인 키를 선택하거나 다른 키 경로를 직접 입력하세요.")})
+                             .browse;
+            vorlinth_app_widgets::form_gap(ui, 6);
+            vorlinth_app_widgets::form_row_with(ui, layout, "", {}, [&](Ui& c) {
+                const auto style = vorlinth_app_widgets::form_style(c.ctx());
+                vorlinth_app_widgets::picker_combo(
+                    c, layout.id.with("key-picker"), key_picker_label(form, keys.identities), style.colors.text,
+                    keys.identities.size() + 4,
+                    [&](Ui& list) { return local_key_picker(list, form, keys, out.browse); });
+            });
             vorlinth_app_widgets::form_gap(ui, 12);
-            vorlinth_app_widgets::form_row(ui, layout, ui_text("키 암호문 (저장 안 함)"), {},
-                                           {.kind = ControlKind::Secret,
-                                            .text = &form.key_passphrase,
-                                            .id = ui_toolkit::Id::from("vorlinth_host_key_passphrase"),
-                                            .show_text = show,
-                                            .hide_text = hide});
+            vorlinth_app_widgets::form_row(
+                ui, layout, ui_text(form.keep_passphrase ? "키 암호문" : "키 암호문 (저장 안 함)"), {},
+                {.kind = ControlKind::Secret,
+                 .text = &form.key_passphrase,
+                 .id = ui_toolkit::Id::from("vorlinth_host_key_passphrase"),
+                 .show_text = show,
+                 .hide_text = hide});
             if (form.key_passphrase.empty()) form.keep_passphrase = false;
+            vorlinth_app_widgets::form_gap(ui, 6);
+            vorlinth_app_widgets::form_row_with(ui, layout, "", {}, [&](Ui& c) { keep_passphrase_row(c, form); });
+            if (form.new_key_panel_open) {
+                vorlinth_app_widgets::form_gap(ui, 12);
+                vorlinth_app_widgets::form_row_with(ui, layout, "", {}, [&](Ui& c) {
+                    const auto generate = vorlinth_app_widgets::icon_text_button(
+                        c, vorlinth_app_widgets::ButtonStyle::Primary, vorlinth_app_widgets::kNoAppIcon,
+                        ui_text("새 개인 키 생성"), keys.can_generate, 30);
+                    if (generate.clicked && keys.can_generate) out.generate_key = true;
+                    const auto cancel = vorlinth_app_widgets::icon_text_button(
+                        c, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon,
+                        ui_text("취소"), true, 30);
+                    if (cancel.clicked) form.new_key_panel_open = false;
+                });
+            }
             break;
+        }
         case LoginMethod::Agent:
             break;
     }
-    return browse;
+    if (out.browse) form.browse_key_requested = true;
+    return out;
 }
 
 std::optional<std::uint8_t> host_editor_tabs(Ui& ui, std::uint8_t current, std::optional<std::uint8_t> problem_tab) {

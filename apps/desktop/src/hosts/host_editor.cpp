@@ -3,12 +3,16 @@
 // test's status line.
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 
+#include <algorithm>
+
 #include "kestrune_ui_kit/dialog.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/key_file_dialog.hpp"
+#include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -115,6 +119,18 @@ void paint_test_status(DesktopApp& app, Ui& ui, ui_toolkit::LayerId layer) {
                 {at, {std::min(end, at.x + job->size.x), at.y + job->size.y}});
 }
 
+// The key picker's entries: every key identity, a private key with its file.
+std::vector<forms::KeyPickerIdentity> host_editor_key_identities(const DesktopApp& app) {
+    std::vector<forms::KeyPickerIdentity> keys;
+    for (const auto& identity : app.vault_view.identities) {
+        if (const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identity.kind.value))
+            keys.push_back({identity.id, identity.name, key->path});
+        else if (identity.key)
+            keys.push_back({identity.id, identity.name, std::nullopt});
+    }
+    return keys;
+}
+
 void save_clicked(DesktopApp& app, Ui& ui, bool connect) {
     if (!forms::host_dialog_try_save(ui.ctx(), app.host_editor.form, app.host_editor.page_host)) return;
     const auto edited = app.editing_host;
@@ -134,6 +150,7 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
     for (const auto& host : app.vault_view.hosts)
         if (host.id != app.editing_host) hosts.push_back({host.id, host.name});
     const auto buttons = forms::host_dialog_buttons(editor.form);
+    const auto keys = host_editor_key_identities(app);
     forms::HostDialogOutput out;
     std::optional<ui_toolkit::LayerId> layer;
     const auto response = vorlinth_app_widgets::app_modal(
@@ -144,11 +161,13 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
                        .groups = groups,
                        .hosts = hosts,
                        .editing = app.editing_host.has_value(),
-                       .host = editor.page_host});
+                       .host = editor.page_host,
+                       .keys = {.discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()}});
             layer = body.layer();
         });
     if (out.browse && !editor.key_dialog) start_key_dialog(app, ui);
     poll_key_dialog(app);
+    if (out.generate_key) quick_connect_generate_key(app, ui);
     if (layer) paint_test_status(app, ui, *layer);
     switch (response.chosen.value_or(4)) {
         case 0:
@@ -189,13 +208,17 @@ void show_quick_connect(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
     swallow_held_enter(editor, ui);
     const auto buttons = forms::quick_connect_buttons(editor.form);
+    const auto keys = host_editor_key_identities(app);
+    const forms::KeyPickerInput picker{.discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()};
     bool browse = false;
-    const auto response =
-        vorlinth_app_widgets::app_modal(ui, AppModal::QuickConnect, vorlinth_i18n::translate_current("빠른 연결"),
-                                        vorlinth_i18n::translate_current("SSH 연결을 저장합니다"), buttons,
-                                        [&](Ui& body) { forms::quick_connect_dialog_body(body, editor.form, browse); });
+    bool generate = false;
+    const auto response = vorlinth_app_widgets::app_modal(
+        ui, AppModal::QuickConnect, vorlinth_i18n::translate_current("빠른 연결"),
+        vorlinth_i18n::translate_current("SSH 연결을 저장합니다"), buttons,
+        [&](Ui& body) { forms::quick_connect_dialog_body(body, editor.form, browse, picker, &generate); });
     if (browse && !editor.key_dialog) start_key_dialog(app, ui);
     poll_key_dialog(app);
+    if (generate) quick_connect_generate_key(app, ui);
     if (response.chosen == 0u) {
         if (!forms::quick_connect_form_error(editor.form)) save_quick_connect(app, ui.ctx());
     } else if (response.chosen == 1u || response.dismissed) {
@@ -237,19 +260,28 @@ void open_new_host_in_group(DesktopApp& app, std::optional<vorlinth_domain::Uuid
     open_editor_with(app, std::nullopt, false);
 }
 
-void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host) {
+void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id) {
+    const auto& hosts = app.vault_view.hosts;
+    const auto found = std::ranges::find(hosts, id, &vorlinth_domain::Host::id);
+    if (found == hosts.end()) return;
+    const vorlinth_domain::Host& host = *found;
     forms::NewHostForm& form = app.host_editor.form;
+    // The secrets of whatever the form held are wiped before it is replaced.
     form.reset();
+    const auto& fonts = app.session_registry.terminal.host_fonts;
+    if (const auto font = fonts.find(host.id); font != fonts.end()) {
+        form.terminal_font_family = font->second.family;
+        form.terminal_font_size = font->second.size;
+    }
+    if (const auto* tmux = std::get_if<vorlinth_domain::SshSessionMode::Tmux>(&host.ssh_session_mode.value)) {
+        form.use_tmux = true;
+        form.tmux_session = tmux->session_name.value_or("");
+    }
     form.display_name = host.name;
     form.address = host.address;
     form.port = std::to_string(host.port);
     form.username = host.username;
-    form.group_id = host.group_id;
-    for (const auto& tag : host.tags)
-        form.tags += (form.tags.empty() ? "" : ", ") + tag;
     form.jump_host_ids = host.jump_host_ids;
-    form.appearance_icon = static_cast<std::uint8_t>(host.appearance.icon);
-    form.appearance_color = static_cast<std::uint8_t>(host.appearance.color);
     if (host.proxy) {
         form.proxy_enabled = true;
         form.proxy_kind =
@@ -258,20 +290,73 @@ void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host) {
         form.proxy_port = std::to_string(host.proxy->port);
         form.proxy_username = host.proxy->username.value_or("");
     }
-    if (const auto* tmux = std::get_if<vorlinth_domain::SshSessionMode::Tmux>(&host.ssh_session_mode.value)) {
-        form.use_tmux = true;
-        form.tmux_session = tmux->session_name.value_or("");
-    }
+    for (const auto& tag : host.tags)
+        form.tags += (form.tags.empty() ? "" : ", ") + tag;
+    form.group_id = host.group_id;
+    form.appearance_icon = static_cast<std::uint8_t>(host.appearance.icon);
+    form.appearance_color = static_cast<std::uint8_t>(host.appearance.color);
+    // Keyboard-interactive shows as the password method with an empty
+    // password and a security key as the agent; a save that leaves the
+    // method so keeps the stored login.
     using Auth = vorlinth_domain::HostAuthentication;
     if (host.authentication.is<Auth::AskPassword>()) {
         form.login_method = forms::LoginMethod::AskPassword;
-    } else if (host.authentication.is<Auth::Agent>()) {
+    } else if (host.authentication.is<Auth::Agent>() || host.authentication.is<Auth::SecurityKey>()) {
         form.login_method = forms::LoginMethod::Agent;
     } else if (const auto* stored = host.authentication.get_if<Auth::StoredIdentity>()) {
         form.login_method = forms::LoginMethod::Identity;
         form.identity_id = stored->identity_id;
+        // A key identity shows as its key file, so that the path can be
+        // changed in place.
+        const auto& identities = app.vault_view.identities;
+        const auto identity = std::ranges::find(identities, stored->identity_id, &vorlinth_domain::Identity::id);
+        if (identity != identities.end())
+            if (const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identity->kind.value)) {
+                form.login_method = forms::LoginMethod::KeyFile;
+                form.key_path = key->path;
+                form.key_identity_id = identity->id;
+            }
     }
     open_editor_with(app, host.id, false);
+}
+
+void quick_connect_generate_key(DesktopApp& app, Ui& ui) {
+    forms::NewHostForm& form = app.host_editor.form;
+    std::string_view base = trim_ws(form.display_name);
+    if (base.empty()) base = trim_ws(form.address);
+    if (base.empty()) base = "SSH";
+    const std::string name =
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} ({1})", std::string(base),
+                                     vorlinth_domain::Uuid::new_v4().hyphenated().substr(0, 8));
+    const bool keep = form.keep_passphrase;
+    // A passphrase that is not kept is put back for the first connection.
+    std::string set_aside = keep ? std::string() : form.key_passphrase;
+    const auto user = trim_ws(form.username);
+    auto made = create_managed_key_identity(managed_key_context(app), {.name = name, .passphrase = form.key_passphrase},
+                                            user.empty() ? std::nullopt : std::optional(std::string(user)), keep);
+    if (!made) {
+        ui_toolkit::wipe_string(set_aside);
+        app.set_status(std::move(made.error()), true);
+        return;
+    }
+    form.login_method = forms::LoginMethod::Identity;
+    form.identity_id = made->identity.id;
+    form.browse_key_requested = false;
+    form.new_key_panel_open = false;
+    form.keep_passphrase = false;
+    if (const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&made->identity.kind.value)) {
+        form.key_path = key->path;
+        form.key_identity_id = made->identity.id;
+        form.login_method = forms::LoginMethod::KeyFile;
+    }
+    ui_toolkit::wipe_string(form.key_passphrase);
+    if (!keep) {
+        form.key_passphrase = set_aside;
+        ui_toolkit::wipe_string(set_aside);
+    }
+    ui.copy_text(made->public_key);
+    app.refresh_vault_view();
+    app.set_status(vorlinth_i18n::translate_current("새 키를 만들고 공개 키를 클립보드로 복사했습니다."), false);
 }
 
 void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {

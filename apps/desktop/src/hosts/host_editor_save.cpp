@@ -1,18 +1,19 @@
-// The host editor's saves: the form into the data file, secrets into the
-// credential store or kept for the first connection.
+// The host editor's saves: the form into the data file in one fixed order,
+// secrets into the credential store or kept for the first connection.
 #include <algorithm>
 #include <charconv>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/hosts/host_editor_save.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_domain/text.hpp"
+#include "vorlinth_domain/whole_data_validation.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
-#include "vorlinth_ssh/keys/managed_key_files.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -20,229 +21,361 @@ namespace {
 using vorlinth_domain::HostAuthentication;
 using vorlinth_domain::trim_ws;
 
-std::uint16_t saved_port(std::string_view text) {
+std::string host_editor_save_text(std::string_view korean) {
+    return std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), korean));
+}
+
+std::optional<std::uint16_t> host_editor_save_port(std::string_view text) {
+    if (!forms::valid_port(text)) return std::nullopt;
     text = trim_ws(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    std::uint16_t value = 22;
+    if (text.front() == '+') text.remove_prefix(1);
+    std::uint16_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
-std::vector<std::string> saved_tags(std::string_view text) {
-    std::vector<std::string> tags;
-    while (!text.empty()) {
-        const auto comma = text.find(',');
-        const auto tag = trim_ws(text.substr(0, comma));
-        if (!tag.empty()) tags.emplace_back(tag);
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
-    }
-    return tags;
-}
-
-// A refused step: its text is the status message, as an error.
-struct SaveRefusal {
-    std::string text;
-};
-
 template <class T>
-std::optional<SaveRefusal> refusal_of(const T& result) {
+std::optional<std::string> host_editor_save_failure(const T& result) {
     if (result) return std::nullopt;
-    return SaveRefusal{vorlinth_i18n::user_error_text(result.error())};
+    return vorlinth_i18n::user_error_text(result.error());
 }
 
-// A key file that no stored credential holds becomes one where it lies,
-// named after the file; a passphrase asked to be kept goes to the
-// credential store.
-std::expected<vorlinth_domain::Uuid, SaveRefusal> register_key_file(DesktopApp& app, const forms::NewHostForm& form) {
-    const std::filesystem::path path(std::string(trim_ws(form.key_path)));
-    const std::string user(trim_ws(form.username));
-    auto secrets = session_runtime_context(app).secrets;
-    auto identity = register_private_key_file(app.store, *secrets, form.keep_passphrase,
-                                              vorlinth_domain::lossy_utf8(path.filename().native()), form.key_path,
-                                              form.key_passphrase,
-                                              user.empty() ? std::nullopt : std::optional(user));
-    if (!identity) return std::unexpected(SaveRefusal{std::move(identity.error())});
-    return identity->id;
+bool host_editor_save_same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
 }
 
-// A secret that is not stored is kept for the first connection only when
-// one follows the save (`connect`).
-std::optional<SaveRefusal> save_authentication(DesktopApp& app, const forms::NewHostForm& form,
-                                               const vorlinth_domain::Uuid& id, bool connect) {
-    auto& store = *app.store;
-    const std::string ref = id.hyphenated();
+vorlinth_domain::SshSessionMode host_editor_save_mode(const forms::NewHostForm& form) {
+    if (!form.use_tmux) return {vorlinth_domain::SshSessionMode::Standard{}};
+    const auto name = trim_ws(form.tmux_session);
+    return {vorlinth_domain::SshSessionMode::Tmux{name.empty() ? std::nullopt : std::optional(std::string(name))}};
+}
+
+// The login that the form's method stands for; method 3 never gets here.
+std::expected<HostAuthentication, std::string> host_editor_save_login(const forms::NewHostForm& form) {
     switch (form.login_method) {
-        case forms::LoginMethod::Password: {
-            if (!form.password.empty()) {
-                auto secrets = session_runtime_context(app).secrets;
-                auto written = secrets->write_secret(vorlinth_secrets::host_password_account(id), form.password);
-                if (auto refused = refusal_of(written)) return refused;
-            }
-            return refusal_of(store.set_host_authentication(ref, HostAuthentication{HostAuthentication::Password{}}));
-        }
+        case forms::LoginMethod::Password:
+            return HostAuthentication{HostAuthentication::Password{}};
         case forms::LoginMethod::AskPassword:
-            if (connect && !form.password.empty())
-                app.session_registry.one_use_passwords.insert_or_assign(id, vorlinth_ssh::SecretString(form.password));
-            return refusal_of(store.set_host_authentication(ref, HostAuthentication{HostAuthentication::AskPassword{}}));
+            return HostAuthentication{HostAuthentication::AskPassword{}};
         case forms::LoginMethod::Agent: {
             auto agent = HostAuthentication::agent(vorlinth_domain::SshAgentBackend::Auto, std::nullopt);
-            if (!agent) return SaveRefusal{vorlinth_i18n::user_error_text(agent.error())};
-            return refusal_of(store.set_host_authentication(ref, std::move(*agent)));
+            if (!agent) return std::unexpected(vorlinth_i18n::user_error_text(agent.error()));
+            return std::move(*agent);
         }
         case forms::LoginMethod::KeyFile:
         case forms::LoginMethod::Identity:
             break;
     }
-    auto identity = form.login_method == forms::LoginMethod::KeyFile ? form.key_identity_id : form.identity_id;
-    if (!identity && form.login_method == forms::LoginMethod::KeyFile) {
-        auto made = register_key_file(app, form);
-        if (!made) return std::move(made.error());
-        identity = *made;
-        // A retry after a later refusal uses this credential again.
-        app.host_editor.form.key_identity_id = identity;
-    }
-    if (!identity) {
-        return SaveRefusal{std::string(
-            vorlinth_i18n::translate(vorlinth_i18n::current_language(), "자격 증명을 선택하세요"))};
-    }
-    if (connect && !form.keep_passphrase && !form.key_passphrase.empty())
-        app.session_registry.one_use_passwords.insert_or_assign(id, vorlinth_ssh::SecretString(form.key_passphrase));
-    return refusal_of(
-        store.set_host_authentication(ref, HostAuthentication{HostAuthentication::StoredIdentity{*identity}}));
+    if (!form.identity_id) return std::unexpected(host_editor_save_text("자격 증명을 선택하세요"));
+    return HostAuthentication{HostAuthentication::StoredIdentity{*form.identity_id}};
 }
 
-// Tags typed for the first time join the host's vault.
-std::optional<SaveRefusal> register_tags(const vorlinth_vault_service::VaultService& store,
-                                         const vorlinth_domain::Uuid& vault, const std::vector<std::string>& tags) {
-    const auto known = store.list_tags();
-    if (!known) return refusal_of(known);
-    for (const auto& name : tags) {
-        const bool present = std::any_of(known->begin(), known->end(), [&](const vorlinth_domain::Tag& tag) {
-            return tag.vault_id == vault && tag.name == name;
-        });
-        if (!present)
-            if (auto refused = refusal_of(store.create_tag_in_vault(vault, name))) return refused;
+// Each typed tag takes the spelling of a stored one that matches it without
+// regard to case; a tag nobody has yet is made. Made tags stay even when a
+// later step fails.
+std::expected<std::vector<std::string>, std::string> host_editor_save_tags(
+    const vorlinth_vault_service::VaultService& store, std::string_view text) {
+    auto known = store.list_tags();
+    if (!known) return std::unexpected(vorlinth_i18n::user_error_text(known.error()));
+    std::vector<std::string> names;
+    while (true) {
+        const auto comma = text.find(',');
+        const auto piece = trim_ws(text.substr(0, comma));
+        if (!piece.empty()) {
+            std::string name;
+            const auto stored = std::find_if(known->begin(), known->end(), [&](const vorlinth_domain::Tag& tag) {
+                return host_editor_save_same_name(tag.name, piece);
+            });
+            if (stored != known->end()) {
+                name = stored->name;
+            } else {
+                auto made = store.create_tag(std::string(piece));
+                if (!made) return std::unexpected(vorlinth_i18n::user_error_text(made.error()));
+                name = made->name;
+                known->push_back(std::move(*made));
+            }
+            const bool listed = std::any_of(names.begin(), names.end(),
+                                            [&](const std::string& n) { return host_editor_save_same_name(n, name); });
+            if (!listed) names.push_back(std::move(name));
+        }
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
     }
-    return std::nullopt;
+    return names;
 }
 
-// The badge, and the proxy with its password in the credential store.
-std::optional<SaveRefusal> save_host_look_and_proxy(DesktopApp& app, const forms::NewHostForm& form,
-                                                    const vorlinth_domain::Uuid& id, bool existing) {
+// Session mode, appearance, jump chain, proxy and proxy password, stopping
+// at the first failure.
+std::optional<std::string> host_editor_save_settings(DesktopApp& app, const forms::NewHostForm& form,
+                                                     const vorlinth_domain::Uuid& id) {
     auto& store = *app.store;
     const std::string ref = id.hyphenated();
+    if (auto failed = host_editor_save_failure(store.set_host_session_mode(ref, host_editor_save_mode(form))))
+        return failed;
     const auto icon = static_cast<vorlinth_domain::HostIcon>(std::min<std::uint8_t>(form.appearance_icon, 4));
     const auto colour = static_cast<vorlinth_domain::HostColor>(std::min<std::uint8_t>(form.appearance_color, 5));
-    if (auto refused = refusal_of(store.set_host_appearance(ref, icon, colour))) return refused;
-    const auto address = trim_ws(form.proxy_address);
-    if (!form.proxy_enabled || address.empty()) {
-        if (existing) return refusal_of(store.set_host_proxy(ref, std::nullopt));
-        return std::nullopt;
+    if (auto failed = host_editor_save_failure(store.set_host_appearance(ref, icon, colour))) return failed;
+    std::vector<std::string> hops;
+    for (const auto& hop : form.jump_host_ids)
+        hops.push_back(hop.hyphenated());
+    if (auto failed = host_editor_save_failure(store.set_host_jump_chain(ref, hops))) return failed;
+    std::optional<vorlinth_domain::ProxyConfig> proxy;
+    if (form.proxy_enabled) {
+        const auto port = host_editor_save_port(form.proxy_port);
+        if (!port) return host_editor_save_text("프록시 포트는 1부터 65535 사이여야 합니다");
+        const auto user = trim_ws(form.proxy_username);
+        auto made = vorlinth_domain::ProxyConfig::create(
+            form.proxy_kind == forms::ProxyKind::Http ? vorlinth_domain::ProxyKind::HttpConnect
+                                                      : vorlinth_domain::ProxyKind::Socks5,
+            std::string(trim_ws(form.proxy_address)), *port,
+            user.empty() ? std::nullopt : std::optional(std::string(user)));
+        if (!made) return vorlinth_i18n::user_error_text(made.error());
+        proxy = std::move(*made);
     }
-    if (!forms::valid_port(form.proxy_port))
-        return SaveRefusal{std::string(
-            vorlinth_i18n::translate(vorlinth_i18n::current_language(), "포트는 1부터 65535 사이여야 합니다"))};
-    const auto user = trim_ws(form.proxy_username);
-    auto proxy = vorlinth_domain::ProxyConfig::create(
-        form.proxy_kind == forms::ProxyKind::Http ? vorlinth_domain::ProxyKind::HttpConnect
-                                                  : vorlinth_domain::ProxyKind::Socks5,
-        std::string(address), saved_port(form.proxy_port),
-        user.empty() ? std::nullopt : std::optional(std::string(user)));
-    if (!proxy) return SaveRefusal{vorlinth_i18n::user_error_text(proxy.error())};
-    if (!form.proxy_password.empty()) {
+    if (auto failed = host_editor_save_failure(store.set_host_proxy(ref, std::move(proxy)))) return failed;
+    if (form.proxy_enabled && !form.proxy_password.empty()) {
         auto secrets = session_runtime_context(app).secrets;
         auto written = secrets->write_secret(vorlinth_secrets::host_proxy_password_account(id), form.proxy_password);
-        if (auto refused = refusal_of(written)) return refused;
-    }
-    return refusal_of(store.set_host_proxy(ref, std::move(*proxy)));
-}
-
-std::optional<SaveRefusal> save_host_settings(DesktopApp& app, const forms::NewHostForm& form,
-                                              const vorlinth_domain::Host& host, bool existing, bool connect) {
-    auto& store = *app.store;
-    const vorlinth_domain::Uuid& id = host.id;
-    const std::string ref = id.hyphenated();
-    const auto tags = saved_tags(form.tags);
-    if (auto refused = register_tags(store, host.vault_id, tags)) return refused;
-    if (existing || !tags.empty())
-        if (auto refused = refusal_of(store.move_host(ref, form.group_id, tags, {}))) return refused;
-    if (auto refused = save_authentication(app, form, id, connect)) return refused;
-    if (auto refused = save_host_look_and_proxy(app, form, id, existing)) return refused;
-    vorlinth_domain::SshSessionMode mode{vorlinth_domain::SshSessionMode::Standard{}};
-    if (form.use_tmux) {
-        const auto name = trim_ws(form.tmux_session);
-        mode = {vorlinth_domain::SshSessionMode::Tmux{name.empty() ? std::nullopt
-                                                                   : std::optional(std::string(name))}};
-    }
-    if (auto refused = refusal_of(store.set_host_session_mode(ref, std::move(mode)))) return refused;
-    if (existing || !form.jump_host_ids.empty()) {
-        std::vector<std::string> hops;
-        for (const auto& hop : form.jump_host_ids)
-            hops.push_back(hop.hyphenated());
-        if (auto refused = refusal_of(store.set_host_jump_chain(ref, hops))) return refused;
+        if (!written) return vorlinth_i18n::user_error_text(written.error());
     }
     return std::nullopt;
 }
 
-// The host's id once every step was written; else the refusal is shown.
-std::optional<vorlinth_domain::Uuid> write_host_form(DesktopApp& app, bool connect) {
-    const forms::NewHostForm& form = app.host_editor.form;
-    if (forms::quick_connect_form_error(form)) return std::nullopt;
-    if (!app.store) {
-        app.set_status(app.store_error.value_or(""), true);
-        return std::nullopt;
-    }
-    std::string address(trim_ws(form.address));
-    std::string name(trim_ws(form.display_name));
-    if (name.empty()) name = address;
-    std::string user(trim_ws(form.username));
-    const std::uint16_t port = saved_port(form.port);
-    std::optional<vorlinth_domain::Host> saved;
-    const bool existing = app.editing_host.has_value();
-    if (existing) {
-        const auto edited =
-            app.store->edit_host(app.editing_host->hyphenated(), std::move(name), std::move(address), port,
-                                 std::move(user), true);
-        if (!edited) {
-            app.set_status(vorlinth_i18n::user_error_text(edited.error()), true);
-            return std::nullopt;
+// A stored keyboard-interactive or security-key login shows as password or
+// agent in the form; left so, it is kept.
+bool host_editor_save_login_unchanged(const DesktopApp& app, const forms::NewHostForm& form,
+                                      const vorlinth_domain::Uuid& id) {
+    const auto host = std::find_if(app.vault_view.hosts.begin(), app.vault_view.hosts.end(),
+                                   [&](const vorlinth_domain::Host& h) { return h.id == id; });
+    if (host == app.vault_view.hosts.end()) return false;
+    const auto& login = host->authentication;
+    switch (form.login_method) {
+        case forms::LoginMethod::Password:
+            return login.is<HostAuthentication::Password>() || login.is<HostAuthentication::KeyboardInteractive>();
+        case forms::LoginMethod::Agent:
+            return login.is<HostAuthentication::Agent>() || login.is<HostAuthentication::SecurityKey>();
+        case forms::LoginMethod::Identity: {
+            const auto* stored = login.get_if<HostAuthentication::StoredIdentity>();
+            return stored && form.identity_id && stored->identity_id == *form.identity_id;
         }
-        saved = *edited;
-    } else {
-        const auto created = app.store->create_host_in_default_vault(std::move(name), std::move(address), port,
-                                                                     std::move(user), form.group_id);
-        if (!created) {
-            app.set_status(vorlinth_i18n::user_error_text(created.error()), true);
-            return std::nullopt;
+        default:
+            return false;
+    }
+}
+
+// An edited host's login; an empty password keeps the stored one.
+std::optional<std::string> host_editor_save_edited_login(DesktopApp& app, const forms::NewHostForm& form,
+                                                         const vorlinth_domain::Uuid& id) {
+    if (!host_editor_save_login_unchanged(app, form, id)) {
+        auto login = host_editor_save_login(form);
+        if (!login) return std::move(login.error());
+        if (auto failed = host_editor_save_failure(app.store->set_host_authentication(id.hyphenated(), *login)))
+            return failed;
+    }
+    if (form.login_method == forms::LoginMethod::Password && !form.password.empty()) {
+        auto secrets = session_runtime_context(app).secrets;
+        auto written = secrets->write_secret(vorlinth_secrets::host_password_account(id), form.password);
+        if (!written) return vorlinth_i18n::user_error_text(written.error());
+    }
+    return std::nullopt;
+}
+
+// The secret typed for a login that does not store it serves the first
+// connection of "save and connect" only.
+void host_editor_save_keep_one_use_secret(DesktopApp& app, const forms::NewHostForm& form,
+                                          const vorlinth_domain::Uuid& id) {
+    if (form.login_method == forms::LoginMethod::AskPassword && !form.password.empty())
+        app.session_registry.one_use_passwords.insert_or_assign(id, vorlinth_ssh::SecretString(form.password));
+    if (form.login_method == forms::LoginMethod::Identity && !form.keep_passphrase && !form.key_passphrase.empty())
+        app.session_registry.one_use_passwords.insert_or_assign(id, vorlinth_ssh::SecretString(form.key_passphrase));
+}
+
+struct HostEditorSaveOutcome {
+    std::optional<vorlinth_domain::Uuid> host;
+};
+
+// Checks the form and creates or changes the host; the host's id once it is
+// saved (the editor then closes), else none with the failure shown.
+HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
+    forms::NewHostForm& form = app.host_editor.form;
+    if (!app.store) return {};
+    auto& store = *app.store;
+    // The field shows the address even when a later check refuses the save.
+    if (trim_ws(form.display_name).empty()) form.display_name = std::string(trim_ws(form.address));
+    const auto port = host_editor_save_port(form.port);
+    if (!port) {
+        app.set_status(host_editor_save_text("포트는 1부터 65535 사이여야 합니다"), true);
+        return {};
+    }
+    auto tags = host_editor_save_tags(store, form.tags);
+    if (!tags) {
+        app.set_status(std::move(tags.error()), true);
+        return {};
+    }
+    if (app.editing_host) {
+        const auto id = *app.editing_host;
+        auto updated = store.update_host_details(id.hyphenated(), form.display_name, form.address, *port, form.username);
+        if (!updated) {
+            app.set_status(vorlinth_i18n::user_error_text(updated.error()), true);
+            return {};
         }
-        saved = *created;
-        // From here on a retry changes this host instead of making another.
-        app.editing_host = saved->id;
+        auto failed = apply_host_group_and_tags(store, *updated, form.group_id, *tags);
+        if (!failed) failed = host_editor_save_settings(app, form, id);
+        if (!failed) failed = host_editor_save_edited_login(app, form, id);
+        if (failed) {
+            app.set_status(std::move(*failed), true);
+            return {};
+        }
+        if (connect) host_editor_save_keep_one_use_secret(app, form, id);
+        app.set_status(host_editor_save_text("호스트를 고쳤습니다"), false);
+        return {id};
     }
-    const auto refused = save_host_settings(app, form, *saved, existing, connect);
-    app.refresh_vault_view();
-    if (refused) {
-        app.set_status(refused->text, true);
-        return std::nullopt;
+    if (app.vault_view.vaults.empty()) {
+        app.set_status(host_editor_save_text("쓸 수 있는 볼트가 없습니다"), true);
+        return {};
     }
-    return saved->id;
+    auto created = store.create_host(app.vault_view.vaults.front().id, form.display_name, form.address, *port,
+                                     form.username, std::nullopt, false);
+    if (!created) {
+        app.set_status(vorlinth_i18n::user_error_text(created.error()), true);
+        return {};
+    }
+    const auto id = created->id;
+    // A host whose login cannot be written is not left behind.
+    const auto undo = [&](std::string text) {
+        (void)store.delete_host(id.hyphenated());
+        app.set_status(std::move(text), true);
+        return HostEditorSaveOutcome{};
+    };
+    auto login = host_editor_save_login(form);
+    if (!login) return undo(std::move(login.error()));
+    if (auto failed = host_editor_save_failure(store.set_host_authentication(id.hyphenated(), *login)))
+        return undo(std::move(*failed));
+    if (form.login_method == forms::LoginMethod::Password) {
+        auto secrets = session_runtime_context(app).secrets;
+        auto written = secrets->write_secret(vorlinth_secrets::host_password_account(id), form.password);
+        // An empty password keeps nothing secret: a credential store that
+        // cannot take its entry (none on this machine, or locked) does not
+        // cost the user the host, whose connection then asks.
+        if (!written && !form.password.empty()) return undo(vorlinth_i18n::user_error_text(written.error()));
+    }
+    // From here the host exists whatever the last steps report.
+    auto late = apply_host_group_and_tags(store, *created, form.group_id, *tags);
+    if (auto settings = host_editor_save_settings(app, form, id)) late = std::move(settings);
+    if (connect) host_editor_save_keep_one_use_secret(app, form, id);
+    if (late)
+        app.set_status(std::move(*late), true);
+    else
+        app.set_status(host_editor_save_text("호스트를 저장했습니다"), false);
+    return {id};
+}
+
+// The whole save; method 3 first turns the key file into an identity, which
+// is taken back when the host then cannot be stored.
+HostEditorSaveOutcome host_editor_save(DesktopApp& app, bool connect) {
+    forms::NewHostForm& form = app.host_editor.form;
+    const bool key_login =
+        form.login_method == forms::LoginMethod::KeyFile || form.login_method == forms::LoginMethod::Identity;
+    if (key_login && form.new_key_panel_open) return {};
+    if (auto invalid = vorlinth_domain::validate_tmux_session_name(host_editor_save_mode(form)); !invalid) {
+        app.set_status(vorlinth_i18n::user_error_text(invalid.error()), true);
+        return {};
+    }
+    if (form.login_method != forms::LoginMethod::KeyFile) return host_editor_store_host(app, connect);
+    if (trim_ws(form.address).empty() || trim_ws(form.username).empty() || !forms::valid_port(form.port)) return {};
+    auto identity = linked_key_identity(form, app.vault_view.identities);
+    std::optional<vorlinth_domain::Uuid> registered;
+    if (!identity) {
+        if (!app.store) return {};
+        const auto display = trim_ws(form.display_name);
+        const auto name = vorlinth_i18n::translate_fmt(
+            vorlinth_i18n::current_language(), "{0} ({1})",
+            std::string(display.empty() ? trim_ws(form.address) : display),
+            vorlinth_domain::Uuid::new_v4().hyphenated().substr(0, 8));
+        auto secrets = session_runtime_context(app).secrets;
+        auto made = register_private_key_file(app.store, *secrets, form.keep_passphrase, name, form.key_path,
+                                              form.key_passphrase, std::optional(form.username));
+        if (!made) {
+            app.set_status(std::move(made.error()), true);
+            return {};
+        }
+        identity = made->id;
+        registered = made->id;
+    }
+    form.login_method = forms::LoginMethod::Identity;
+    form.identity_id = identity;
+    auto outcome = host_editor_store_host(app, connect);
+    if (!outcome.host) {
+        form.login_method = forms::LoginMethod::KeyFile;
+        if (registered && app.store && app.store->delete_identity(registered->hyphenated())) {
+            auto secrets = session_runtime_context(app).secrets;
+            (void)secrets->delete_secret(vorlinth_secrets::identity_passphrase_account(*registered));
+        }
+    }
+    return outcome;
 }
 
 }  // namespace
 
+std::optional<vorlinth_domain::Uuid> linked_key_identity(const forms::NewHostForm& form,
+                                                         const std::vector<vorlinth_domain::Identity>& identities) {
+    if (!form.key_passphrase.empty() || !form.key_identity_id) return std::nullopt;
+    for (const auto& identity : identities) {
+        if (identity.id != *form.key_identity_id) continue;
+        const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identity.kind.value);
+        if (key && key->path == trim_ws(form.key_path)) return identity.id;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> apply_host_group_and_tags(const vorlinth_vault_service::VaultService& store,
+                                                     const vorlinth_domain::Host& host,
+                                                     const std::optional<vorlinth_domain::Uuid>& group,
+                                                     const std::vector<std::string>& tags) {
+    if (host.group_id == group && host.tags == tags) return std::nullopt;
+    return host_editor_save_failure(store.move_host(host.id.hyphenated(), group, tags,
+                                                    {.username = host.inherit_username,
+                                                     .port = host.inherit_port,
+                                                     .tags = host.inherit_tags,
+                                                     .identity = host.inherit_identity,
+                                                     .jump_chain = host.inherit_jump_chain,
+                                                     .proxy = host.inherit_proxy}));
+}
+
+std::optional<vorlinth_domain::Uuid> save_host_form(DesktopApp& app, bool connect) {
+    const auto font = app.host_editor.form.terminal_font_family || app.host_editor.form.terminal_font_size > 0
+                          ? std::optional(vorlinth_desktop_prefs::HostTerminalFont{
+                                .family = app.host_editor.form.terminal_font_family,
+                                .size = app.host_editor.form.terminal_font_size})
+                          : std::nullopt;
+    auto outcome = host_editor_save(app, connect);
+    if (outcome.host) {
+        // The host's own terminal font lives in the preferences, not the
+        // data file.
+        auto& fonts = app.session_registry.terminal.host_fonts;
+        if (font)
+            fonts.insert_or_assign(*outcome.host, *font);
+        else
+            fonts.erase(*outcome.host);
+        app.save_prefs();
+    }
+    app.refresh_vault_view();
+    if (outcome.host) app.selected_host = outcome.host;
+    return outcome.host;
+}
+
 bool save_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
-    const auto id = write_host_form(app, false);
-    if (!id) return false;
-    app.selected_host = id;
+    if (!save_host_form(app, false)) return false;
     close_host_editor(app, ctx);
     return true;
 }
 
 bool save_quick_connect(DesktopApp& app, ui_toolkit::Context& ctx) {
-    const auto id = write_host_form(app, true);
-    if (!id) return false;
-    app.selected_host = id;
+    if (!save_host_form(app, true)) return false;
     close_host_editor(app, ctx);
     app.open_selected_host_requested = true;
     return true;

@@ -9,6 +9,7 @@
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/catalog_pieces.hpp"
+#include "vorlinth_desktop/hosts/host_move_copy.hpp"
 #include "vorlinth_desktop/hosts/host_catalog.hpp"
 #include "vorlinth_desktop/hosts/hosts_header.hpp"
 #include "vorlinth_desktop/hosts/hosts_page.hpp"
@@ -153,7 +154,7 @@ void apply_hosts_page_requests(DesktopApp& app, ui_toolkit::Context& ctx, const 
         app.hosts_frame.armed_group = *requests.arm_group;
     }
     if (requests.delete_group) delete_group_moving_hosts(app, *requests.delete_group);
-    if (requests.rename_group) app.hosts_frame.renaming_group = *requests.rename_group;
+    if (requests.edit_group) (void)edit_group_name(app, *requests.edit_group);
 }
 
 void apply_group_drop(DesktopApp& app, const CatalogDrop& drop) {
@@ -187,18 +188,7 @@ void apply_host_drop(DesktopApp& app, const CatalogDrop& drop) {
     const auto& hosts = app.vault_view.hosts;
     const auto host = std::find_if(hosts.begin(), hosts.end(), [&](const auto& h) { return h.id == drop.item; });
     if (host == hosts.end() || host->group_id == group->first) return;
-    const vorlinth_vault_service::HostInheritance own{.username = host->inherit_username,
-                                                      .port = host->inherit_port,
-                                                      .tags = host->inherit_tags,
-                                                      .identity = host->inherit_identity,
-                                                      .jump_chain = host->inherit_jump_chain,
-                                                      .proxy = host->inherit_proxy};
-    const auto moved = app.store->move_host(host->id.hyphenated(), group->first, host->tags, own);
-    if (!moved) {
-        app.set_status(vorlinth_i18n::user_error_text(moved.error()), true);
-        return;
-    }
-    app.refresh_vault_view();
+    move_host_to_group(app, host->id, group->first);
 }
 
 bool catalog_drag_cancelled(ui_toolkit::Ui& ui, bool modal_or_popup) {

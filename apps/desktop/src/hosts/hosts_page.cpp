@@ -72,9 +72,7 @@ void carry_out_click(Ui& ui, DesktopApp& app, const HostClickRequest& click) {
 
 void carry_out_action(DesktopApp& app, const HostAction& action) {
     if (const auto* edit = std::get_if<host_action::Edit>(&action)) {
-        const auto& hosts = app.vault_view.hosts;
-        const auto host = std::find_if(hosts.begin(), hosts.end(), [&](const auto& h) { return h.id == edit->host; });
-        if (host != hosts.end() && !app.any_modal_open()) open_host_editor(app, *host);
+        if (!app.any_modal_open()) load_host_into_editor(app, edit->host);
     } else if (const auto* remove = std::get_if<host_action::Delete>(&action)) {
         request_host_delete(app, remove->host);
     }

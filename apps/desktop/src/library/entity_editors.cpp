@@ -133,6 +133,20 @@ void open_new_group_editor(DesktopApp& app) {
     app.editors.group.open = true;
 }
 
+bool edit_group_name(DesktopApp& app, const vorlinth_domain::Uuid& group) {
+    const auto& groups = app.vault_view.groups;
+    const auto found = std::ranges::find(groups, group, &vorlinth_domain::Group::id);
+    if (found == groups.end()) return false;
+    GroupEditor& editor = app.editors.group;
+    editor = {};
+    editor.form.group_name = found->name;
+    editor.form.group_user = found->username.value_or("");
+    editor.form.group_port = found->port ? std::to_string(*found->port) : std::string();
+    editor.editing_group = group;
+    editor.open = true;
+    return true;
+}
+
 void open_new_snippet_editor(DesktopApp& app, std::string name, std::string description, std::string script) {
     SnippetEditor& editor = app.editors.snippet;
     editor = {};

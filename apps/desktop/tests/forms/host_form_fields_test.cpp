@@ -168,6 +168,26 @@ TEST(EndpointFields, StackedBelow440AndPairedFrom440) {
     }
 }
 
+TEST(EndpointFields, TheHostEditorsHintsLeaveAnEmptyPortUnmarked) {
+    const std::string_view message = "포트는 1부터 65535 사이여야 합니다";
+    for (const auto& [port, marked] : std::vector<std::pair<std::string, bool>>{{"", false}, {"0", true}, {"22", false}}) {
+        HostFieldsHarness h;
+        NewHostForm form;
+        form.port = port;
+        h.draw = [&](Ui& ui) { endpoint_fields(ui, form, true); };
+        h.frames();
+        EXPECT_EQ(h.nodes(message).size(), marked ? 1u : 0u) << "'" << port << "'";
+        EXPECT_EQ(h.nodes("주소 · 사용자 이름 · 포트를 입력하면 저장할 수 있습니다.").size(), 1u);
+    }
+    // Quick connect shows no lines of its own under the rows.
+    HostFieldsHarness h;
+    NewHostForm form;
+    form.port = "";
+    h.draw = [&](Ui& ui) { endpoint_fields(ui, form, false); };
+    h.frames();
+    EXPECT_TRUE(h.nodes(message).empty());
+}
+
 struct GroupPickerScene {
     std::vector<NamedId> groups{{Uuid::new_v4(), "Production"}, {Uuid::new_v4(), "Staging"}};
     std::optional<Uuid> group_id{};
@@ -392,6 +412,196 @@ TEST(HostFormScreens, GeneralAndAdvancedPagesLightDarkKoreanEnglish) {
             EXPECT_FALSE(h.nodes(host_fields_tr("(삭제된 호스트)")).empty()) << name;
             EXPECT_FALSE(h.nodes(host_fields_tr("프록시 비밀번호")).empty()) << name;
             testing::keep_screenshot(h.shot(), "host-form-advanced-" + name);
+        }
+    }
+}
+
+// The login rows alone, side by side at 560 points.
+void host_login_rows(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, LoginFieldsOutput* out = nullptr) {
+    const auto layout = vorlinth_app_widgets::login_form_layout(ui, "quick-connect-form");
+    const auto result = login_credential_fields(ui, layout, form, keys);
+    if (out) *out = result;
+}
+
+TEST(HostLoginRows, EachMethodShowsItsOwnRows) {
+    struct Case {
+        LoginMethod method;
+        std::vector<std::string_view> shown;
+        std::vector<std::string_view> hidden;
+    };
+    const std::vector<Case> cases = {
+        {LoginMethod::Password, {"비밀번호"}, {"비밀번호 (저장 안 함)", "SSH 개인 키 경로"}},
+        {LoginMethod::AskPassword, {"비밀번호 (저장 안 함)"}, {"SSH 개인 키 경로"}},
+        {LoginMethod::Agent, {}, {"비밀번호", "비밀번호 (저장 안 함)", "SSH 개인 키 경로", "키 암호문 (저장 안 함)"}},
+        {LoginMethod::KeyFile, {"SSH 개인 키 경로", "키 암호문 (저장 안 함)", "운영체제 자격 증명 저장소에 보관"}, {"비밀번호"}},
+        {LoginMethod::Identity, {"SSH 개인 키 경로", "키 암호문 (저장 안 함)"}, {"비밀번호"}},
+    };
+    for (const auto& c : cases) {
+        HostFieldsHarness h;
+        NewHostForm form;
+        form.login_method = c.method;
+        h.draw = [&](Ui& ui) { host_login_rows(ui, form, {}); };
+        h.frames();
+        const int method = static_cast<int>(c.method);
+        for (const auto label : c.shown)
+            EXPECT_FALSE(h.nodes(label).empty()) << method << " shows " << label;
+        for (const auto label : c.hidden)
+            EXPECT_TRUE(h.nodes(label).empty()) << method << " hides " << label;
+    }
+}
+
+TEST(HostLoginRows, KeepPassphraseFollowsThePassphraseAndIgnoresClicksWhileDisabled) {
+    HostFieldsHarness h;
+    NewHostForm form;
+    form.login_method = LoginMethod::KeyFile;
+    h.draw = [&](Ui& ui) { host_login_rows(ui, form, {}); };
+    h.frames();
+    const std::string_view label = "운영체제 자격 증명 저장소에 보관";
+    auto toggle = h.node(label, ui_toolkit::AccessRole::CheckBox);
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->enabled) << "no passphrase: the switch is disabled";
+    h.click(toggle->rect.center());
+    EXPECT_FALSE(form.keep_passphrase) << "a disabled switch ignores the click";
+
+    form.key_passphrase = "secret";
+    h.frames();
+    toggle = h.node(label, ui_toolkit::AccessRole::CheckBox);
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->enabled);
+    // The label beside the switch is plain text.
+    h.click({toggle->rect.max.x + 20, toggle->rect.center().y});
+    EXPECT_FALSE(form.keep_passphrase);
+    h.click(toggle->rect.center());
+    EXPECT_TRUE(form.keep_passphrase);
+    h.frames();
+    EXPECT_FALSE(h.nodes("키 암호문").empty()) << "a kept passphrase drops the not-saved mark";
+
+    form.key_passphrase.clear();
+    h.frames();
+    EXPECT_FALSE(form.keep_passphrase) << "clearing the passphrase switches keeping off";
+    EXPECT_FALSE(h.nodes("키 암호문 (저장 안 함)").empty());
+}
+
+TEST(HostKeyPicker, ListsEachKeyOnceAndEachChoiceSetsTheLogin) {
+    const Uuid linked = Uuid::new_v4();
+    const Uuid certificate = Uuid::new_v4();
+    const std::vector<KeyPickerIdentity> identities = {{linked, "work key", "/keys/work"},
+                                                       {certificate, "signed", std::nullopt}};
+    LocalKeyDiscovery discovery;
+    discovery.started = true;
+    discovery.candidates = {"/home/me/.ssh/id_ed25519", "/keys/work"};
+    HostFieldsHarness h;
+    NewHostForm form;
+    form.login_method = LoginMethod::KeyFile;
+    form.key_passphrase = "typed";
+    bool browse = false;
+    bool can_generate = false;
+    h.draw = [&](Ui& ui) {
+        key_picker_list(ui, form, {.discovery = &discovery, .identities = identities, .can_generate = can_generate},
+                        browse);
+    };
+    h.frames();
+    // Each entry is one list item (the entry's label node).
+    const auto entries = [&](std::string_view label) {
+        const auto all = h.nodes(label);
+        return std::count_if(all.begin(), all.end(),
+                             [](const auto& n) { return n.role == ui_toolkit::AccessRole::Label; });
+    };
+    EXPECT_EQ(entries("work key"), 1);
+    EXPECT_EQ(entries("signed"), 1);
+    EXPECT_EQ(entries("/home/me/.ssh/id_ed25519"), 1);
+    EXPECT_TRUE(h.nodes("/keys/work").empty()) << "a found file that is a stored key shows as that key";
+
+    const auto click_entry = [&](std::string_view label) {
+        h.frames();
+        const auto entry = h.node(label, ui_toolkit::AccessRole::Label);
+        ASSERT_TRUE(entry) << label;
+        h.click(entry->rect.center());
+    };
+    click_entry("/home/me/.ssh/id_ed25519");
+    EXPECT_EQ(form.login_method, LoginMethod::KeyFile);
+    EXPECT_EQ(form.key_path, "/home/me/.ssh/id_ed25519");
+    EXPECT_EQ(form.key_passphrase, "typed") << "a found file keeps the typed passphrase";
+
+    click_entry("work key");
+    EXPECT_EQ(form.login_method, LoginMethod::KeyFile);
+    EXPECT_EQ(form.key_path, "/keys/work");
+    EXPECT_EQ(form.key_identity_id, linked);
+    EXPECT_TRUE(form.key_passphrase.empty()) << "a stored key brings its own passphrase";
+    EXPECT_EQ(key_picker_label(form, identities), "work key");
+
+    click_entry("signed");
+    EXPECT_EQ(form.login_method, LoginMethod::Identity);
+    EXPECT_EQ(form.identity_id, certificate);
+
+    click_entry(host_fields_tr("새 개인 키 생성"));
+    EXPECT_FALSE(form.new_key_panel_open) << "no data file: nothing to generate into";
+    can_generate = true;
+    click_entry(host_fields_tr("새 개인 키 생성"));
+    EXPECT_TRUE(form.new_key_panel_open);
+    click_entry(host_fields_tr("찾아보기…"));
+    EXPECT_TRUE(browse);
+    EXPECT_EQ(form.login_method, LoginMethod::KeyFile);
+
+    discovery.error = "Permission denied";
+    h.frames();
+    EXPECT_EQ(h.nodes("개인 키를 불러오지 못했습니다: Permission denied").size(), 1u);
+    EXPECT_EQ(entries(host_fields_tr("찾아보기…")), 1) << "the actions stay";
+}
+
+TEST(HostFormScreens, KeyPickerAndNewKeyPanelLightDarkKoreanEnglish) {
+    const std::vector<KeyPickerIdentity> identities = {{Uuid::new_v4(), "deploy (1a2b3c4d)", "/home/me/keys/deploy"},
+                                                       {Uuid::new_v4(), "signed-ops", std::nullopt}};
+    for (const bool dark : {false, true}) {
+        for (const UiLanguage language : {UiLanguage::Ko, UiLanguage::En}) {
+            HostFieldsLanguage guard(language);
+            const std::string name =
+                std::string(dark ? "dark" : "light") + "-" + (language == UiLanguage::Ko ? "ko" : "en");
+            LocalKeyDiscovery discovery;
+            discovery.started = true;
+            discovery.candidates = {"/home/me/.ssh/id_ed25519", "/home/me/.ssh/id_rsa"};
+            const KeyPickerInput keys{.discovery = &discovery, .identities = identities, .can_generate = true};
+            {
+                HostFieldsHarness h;
+                host_fields_dark(h, dark);
+                h.width = 520;
+                NewHostForm form;
+                form.address = "10.0.0.5";
+                form.username = "ops";
+                form.login_method = LoginMethod::KeyFile;
+                form.key_path = "/home/me/.ssh/id_ed25519";
+                bool browse = false;
+                h.draw = [&](Ui& ui) { quick_connect_dialog_body(ui, form, browse, keys); };
+                ASSERT_TRUE(h.open_list("/home/me/.ssh/id_ed25519")) << name;
+                h.frames(2);
+                EXPECT_TRUE(h.node("deploy (1a2b3c4d)", ui_toolkit::AccessRole::Label)) << name;
+                testing::keep_screenshot(h.shot(), "quick-connect-key-picker-" + name);
+            }
+            {
+                HostFieldsHarness h;
+                host_fields_dark(h, dark);
+                HostFormShots scene;
+                scene.form.address = "db.internal";
+                scene.form.username = "ops";
+                scene.form.login_method = LoginMethod::KeyFile;
+                scene.form.new_key_panel_open = true;
+                scene.form.key_passphrase = "secret";
+                h.page = [&](Ui& ui) {
+                    const auto buttons = host_dialog_buttons(scene.form);
+                    vorlinth_app_widgets::app_modal(
+                        ui, vorlinth_app_widgets::AppModal::NewHost, host_fields_tr("새 호스트"),
+                        host_fields_tr("연결 정보"), buttons, [&](Ui& body) {
+                            new_host_dialog_body(body, {.form = &scene.form,
+                                                        .groups = scene.groups,
+                                                        .hosts = scene.hosts,
+                                                        .keys = keys});
+                        });
+                };
+                set_host_editor_page(h.app->context(), 1);
+                h.frames(3);
+                EXPECT_GE(h.nodes(host_fields_tr("새 개인 키 생성")).size(), 1u) << name;
+                testing::keep_screenshot(h.shot(), "host-editor-new-key-panel-" + name);
+            }
         }
     }
 }

@@ -274,7 +274,7 @@ TEST(HostEditorFlowTest, SaveStoresTheHostAndAReopenedEditorStartsClean) {
 
     // Editing changes that host, and its new-host tab memory is gone.
     EXPECT_EQ(forms::host_editor_page(w.context()), 0);
-    open_host_editor(*w.app, hosts[0]);
+    load_host_into_editor(*w.app, hosts[0].id);
     w.frames();
     EXPECT_TRUE(w.node("호스트 편집"));
     EXPECT_EQ(w.app->host_editor.form.proxy_address, "proxy.example") << "the editor shows what is stored";

@@ -20,8 +20,10 @@ using kestrune_ui_kit::dialog::DialogButton;
 
 // --- Quick connect and connection password ---------------------------------
 
-// The form; `browse` is set when the key file's "찾아보기…" was pressed.
-void quick_connect_dialog_body(ui_toolkit::Ui& ui, NewHostForm& form, bool& browse);
+// The form; `browse` is set when the key file's "찾아보기…" was pressed and
+// `generate_key` (when given) when the new-key panel asked for a key.
+void quick_connect_dialog_body(ui_toolkit::Ui& ui, NewHostForm& form, bool& browse, const KeyPickerInput& keys = {},
+                               bool* generate_key = nullptr);
 // "저장 후 접속" (enabled while the form check passes) and "취소".
 std::vector<DialogButton> quick_connect_buttons(const NewHostForm& form);
 
@@ -40,10 +42,14 @@ struct HostDialogInput {
     bool editing = false;
     // The edited host (none for a new one): each keeps its own page.
     std::optional<vorlinth_domain::Uuid> host{};
+    // The key picker's identities and the app's key search.
+    KeyPickerInput keys{};
 };
 
 struct HostDialogOutput {
     bool browse = false;
+    // The new-key panel's "새 개인 키 생성" was pressed.
+    bool generate_key = false;
     // Where the body ended: the connection test's result goes there.
     ui_toolkit::Vec2 end{};
 };

@@ -14,6 +14,7 @@
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
+#include "vorlinth_desktop/hosts/local_key_discovery.hpp"
 
 namespace vorlinth_desktop::forms {
 
@@ -41,9 +42,59 @@ void endpoint_row_pair(ui_toolkit::Ui& ui, float width, float port_width, float 
 // stays until the user chooses. True when the choice changed the id.
 bool group_picker_field(ui_toolkit::Ui& ui, std::optional<Uuid>& group_id, std::span<const NamedId> groups);
 
-// The login method row and the rows of the chosen method; true when the key
-// path's "찾아보기…" was pressed.
-bool login_credential_fields(ui_toolkit::Ui& ui, const vorlinth_app_widgets::FormLayout& layout, NewHostForm& form);
+// A stored key identity as the key picker offers it: a private-key
+// identity with its file, any other key identity without one.
+struct KeyPickerIdentity {
+    Uuid id{};
+    std::string name{};
+    std::optional<std::string> path{};
+};
+
+// What the key picker lists and may offer, gathered by the editor each
+// frame; the discovery is the app's one search, polled by the picker.
+struct KeyPickerInput {
+    LocalKeyDiscovery* discovery = nullptr;
+    std::span<const KeyPickerIdentity> identities{};
+    // A data file is open: a new key can be generated into it.
+    bool can_generate = false;
+};
+
+// What the login rows asked for this frame.
+struct LoginFieldsOutput {
+    // The key path's "찾아보기…", or the picker's, was pressed.
+    bool browse = false;
+    // The new-key panel's "새 개인 키 생성" was pressed.
+    bool generate_key = false;
+};
+
+// The login method row and the rows of the chosen method, shared by quick
+// connect and the host editor: the password row for
+// methods 0 and 1; for the key methods the key path with its picker, the
+// passphrase, the keep-passphrase row and, while it is open, the new-key
+// panel; nothing more for the agent.
+LoginFieldsOutput login_credential_fields(ui_toolkit::Ui& ui, const vorlinth_app_widgets::FormLayout& layout,
+                                          NewHostForm& form, const KeyPickerInput& keys);
+
+// The keep-passphrase row's field area: the switch and its label, all
+// disabled (and the switch forced off) while the passphrase is empty; the
+// label does not flip the switch.
+void keep_passphrase_row(ui_toolkit::Ui& ui, NewHostForm& form);
+
+// The picker's list of stored key identities and found key files, then
+// "찾아보기…" and "새 개인 키 생성"; a waiting line while the search runs,
+// "항목이 없습니다" when it found nothing and no key is stored.
+// True when an entry was chosen (the caller closes the list).
+bool key_picker_list(ui_toolkit::Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool& browse);
+// Polls the local key search and draws `key_picker_list` inside a child
+// region; its result flag.
+bool local_key_picker(ui_toolkit::Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool& browse);
+// What the picker's closed drop-down shows: the linked identity's name, the
+// typed path, or "개인 키".
+std::string key_picker_label(const NewHostForm& form, std::span<const KeyPickerIdentity> identities);
+// Choosing a stored identity: method 4 with its id, or for a private-key
+// identity method 3 with its path linked to it (the passphrase wiped); the
+// browse request, the new-key panel and keep-passphrase are switched off.
+void choose_key_identity(NewHostForm& form, const KeyPickerIdentity& identity);
 
 // The Korean label of a login method.
 std::string_view login_method_label(LoginMethod method);

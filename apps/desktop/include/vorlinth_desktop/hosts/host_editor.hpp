@@ -65,15 +65,26 @@ struct HostEditorState {
 };
 
 // Openers: quick connect from a typed "user@host:port" (nothing when it does
-// not read as one; the new host goes into the hosts page's open group), a
-// new host, and an existing host (its stored values in the form).
+// not read as one; the new host goes into the hosts page's open group) and
+// a new host.
 void open_quick_connect(DesktopApp& app, std::string_view target);
 void open_quick_connect(DesktopApp& app, const vorlinth_app_widgets::QuickTarget& target);
 void open_new_host_editor(DesktopApp& app);
 // The new-host dialog over the form as it stands, in that group (none: the
 // top level).
 void open_new_host_in_group(DesktopApp& app, std::optional<vorlinth_domain::Uuid> group);
-void open_host_editor(DesktopApp& app, const vorlinth_domain::Host& host);
+// The host editor on a stored host of the in-memory list (nothing when the
+// id is not there): the form wiped, then filled from the host, its
+// terminal font and a key identity's file.
+void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id);
+
+// "새 개인 키 생성" of the new-key panel: an Ed25519 key named "{0} ({1})"
+// after the display name, else the address, else "SSH", with the first 8
+// characters of a fresh id; the form then logs in with it (a private key by
+// its file), a passphrase that is not kept is put back for the first
+// connection, and the public key line goes to the clipboard. A failure is
+// the status message and leaves the form as it was.
+void quick_connect_generate_key(DesktopApp& app, ui_toolkit::Ui& ui);
 
 // The frame of whichever of the three dialogs shows (the question, the host
 // dialog or quick connect).

@@ -35,8 +35,6 @@ struct HostsFrameState {
     std::optional<Uuid> dragging_group{};
     std::optional<CatalogDrop> host_drop{};
     std::optional<CatalogDrop> group_drop{};
-    // The group whose name the hosts screen edits in place.
-    std::optional<Uuid> renaming_group{};
     // The page's lists, kept until the data, the search, the sort or the
     // page shown changes.
     HostsListingCache listing{};
@@ -54,7 +52,8 @@ struct HostsPageRequests {
     // Present: arm this group (or disarm with none).
     std::optional<std::optional<Uuid>> arm_group{};
     std::optional<Uuid> delete_group{};
-    std::optional<Uuid> rename_group{};
+    // Present: open the group editor on this group.
+    std::optional<Uuid> edit_group{};
 };
 
 enum class HostsArrow : std::uint8_t { Up, Down };

@@ -47,6 +47,10 @@ struct EntityEditors {
 
 // The openers. The group editor on an empty form, for a new group.
 void open_new_group_editor(DesktopApp& app);
+// The group editor on a stored group: its name, default user name and
+// default port (empty when none); false when the in-memory data has no such
+// group.
+bool edit_group_name(DesktopApp& app, const vorlinth_domain::Uuid& group);
 // The snippet editor on a new snippet with these texts.
 void open_new_snippet_editor(DesktopApp& app, std::string name, std::string description, std::string script);
 // The snippet editor on a loaded snippet; nothing when the data file no

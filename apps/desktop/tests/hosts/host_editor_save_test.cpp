@@ -1,0 +1,483 @@
+// The host editor's save against a real data file and the test's Secret
+// Service: the port and tag rules, the create and update paths with their
+// credential entries, a key file turned into an identity and taken back,
+// and a new host whose group move fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
+#include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
+#include "test_support/process.hpp"
+#include "test_support/secret_service.hpp"
+#include "test_support/temp_dir.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/library/entity_editors.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/hosts/host_editor_save.hpp"
+#include "vorlinth_desktop/hosts/managed_keys.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_domain::HostAuthentication;
+using vorlinth_domain::Uuid;
+using vorlinth_vault_service::VaultService;
+
+bool host_editor_save_keyring_ready() {
+    auto& keyring = test_support::SecretServiceSession::shared();
+    EXPECT_TRUE(keyring.ok()) << keyring.error();
+    return keyring.ok();
+}
+
+std::optional<std::string> host_editor_save_secret(std::string_view account) {
+    vorlinth_secrets::OsSecretStore store;
+    auto read = store.read_secret(account);
+    if (!read || !*read) return std::nullopt;
+    return std::string((*read)->view());
+}
+
+// An app over a data file in a fresh folder; the entries its hosts and
+// identities left in the credential store go with it.
+struct SaveScene {
+    testing::PrefsFolder prefs;
+    test_support::TempDir dir{"vorlinth-host-editor-save"};
+    std::unique_ptr<DesktopApp> app = [this] {
+        auto made = testing::make_desktop_app(VaultService::open(dir / "vault.json"));
+        made->known_hosts_path = dir / "known_hosts";
+        made->refresh_vault_view();
+        return made;
+    }();
+    ~SaveScene() {
+        vorlinth_secrets::OsSecretStore store;
+        for (const auto& host : app->vault_view.hosts) {
+            (void)store.delete_secret(vorlinth_secrets::host_password_account(host.id));
+            (void)store.delete_secret(vorlinth_secrets::host_proxy_password_account(host.id));
+        }
+        for (const auto& identity : app->vault_view.identities)
+            (void)store.delete_secret(vorlinth_secrets::identity_passphrase_account(identity.id));
+        app->shutdown();
+    }
+    forms::NewHostForm& form() { return app->host_editor.form; }
+    void fill(std::string address, std::string user = "ops") {
+        form().reset();
+        form().address = std::move(address);
+        form().username = std::move(user);
+    }
+    const vorlinth_domain::Host* host(const Uuid& id) const {
+        const auto& hosts = app->vault_view.hosts;
+        const auto found = std::find_if(hosts.begin(), hosts.end(), [&](const auto& h) { return h.id == id; });
+        return found == hosts.end() ? nullptr : &*found;
+    }
+    const vorlinth_domain::Host* host_at(std::string_view address) const {
+        const auto& hosts = app->vault_view.hosts;
+        const auto found =
+            std::find_if(hosts.begin(), hosts.end(), [&](const auto& h) { return h.address == address; });
+        return found == hosts.end() ? nullptr : &*found;
+    }
+    // A stored host made through the editor, then opened for a change.
+    Uuid saved_host(std::string address) {
+        fill(address);
+        form().password = "first";
+        const auto id = save_host_form(*app, false);
+        EXPECT_TRUE(id) << app->status_message.value_or("");
+        form().reset();
+        app->editing_host = *id;
+        form().address = std::move(address);
+        form().username = "ops";
+        return *id;
+    }
+    std::string status() const { return app->status_message.value_or(""); }
+    std::filesystem::path key_file(std::string_view name, std::string_view passphrase) const {
+        const auto path = dir / std::string(name);
+        const auto made = test_support::run_process({"ssh-keygen", "-q", "-t", "ed25519", "-N", std::string(passphrase),
+                                                     "-C", "mine", "-f", path.string()});
+        EXPECT_EQ(made.exit_code, 0) << made.err;
+        return path;
+    }
+};
+
+constexpr std::string_view kPortMessage = "포트는 1부터 65535 사이여야 합니다";
+
+TEST(HostEditorSave, PortTextsAreTrimmedTakeOnePlusAndStayWithinRange) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    struct Case {
+        std::string port;
+        std::optional<std::uint16_t> stored;
+    };
+    const std::vector<Case> cases = {{" 2222 ", 2222}, {"+22", 22},        {"0", std::nullopt},
+                                     {"65536", std::nullopt}, {"-22", std::nullopt}, {"+", std::nullopt},
+                                     {"22a", std::nullopt}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        SaveScene s;
+        s.fill("  port" + std::to_string(++n) + ".example  ");
+        s.form().port = c.port;
+        const auto id = save_host_form(*s.app, false);
+        // A blank display name becomes the trimmed address before the port
+        // is looked at.
+        EXPECT_EQ(s.form().display_name, "port" + std::to_string(n) + ".example");
+        if (c.stored) {
+            ASSERT_TRUE(id) << s.status();
+            EXPECT_EQ(s.host(*id)->port, *c.stored);
+            EXPECT_EQ(s.host(*id)->name, "port" + std::to_string(n) + ".example");
+            EXPECT_EQ(s.status(), "호스트를 저장했습니다");
+            EXPECT_FALSE(s.app->status_is_error);
+        } else {
+            EXPECT_FALSE(id);
+            EXPECT_TRUE(s.app->vault_view.hosts.empty());
+            EXPECT_EQ(s.status(), kPortMessage);
+            EXPECT_TRUE(s.app->status_is_error);
+        }
+    }
+}
+
+TEST(HostEditorSave, TagsTakeTheStoredSpellingAndANewOneIsMadeOnce) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    ASSERT_TRUE(s.app->store->create_tag("PROD"));
+    s.fill("tags.example");
+    s.form().tags = "Prod, prod, , web";
+    const auto id = save_host_form(*s.app, false);
+    ASSERT_TRUE(id) << s.status();
+    EXPECT_EQ(s.host(*id)->tags, (std::vector<std::string>{"PROD", "web"}));
+    const auto tags = s.app->store->list_tags();
+    ASSERT_TRUE(tags);
+    std::vector<std::string> names;
+    for (const auto& tag : *tags)
+        names.push_back(tag.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"PROD", "web"}));
+}
+
+TEST(HostEditorSave, WithoutAVaultANewHostIsRefusedAndAnEditedOneStillSaves) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    const auto id = s.saved_host("edited.example");
+    s.form().display_name = "renamed";
+    s.app->vault_view.vaults.clear();
+    EXPECT_EQ(save_host_form(*s.app, false), id) << s.status();
+    EXPECT_EQ(s.status(), "호스트를 고쳤습니다");
+    EXPECT_EQ(s.host(id)->name, "renamed");
+
+    s.app->editing_host.reset();
+    s.fill("new.example");
+    s.app->vault_view.vaults.clear();
+    EXPECT_FALSE(save_host_form(*s.app, false));
+    EXPECT_EQ(s.status(), "쓸 수 있는 볼트가 없습니다");
+    EXPECT_TRUE(s.app->status_is_error);
+    EXPECT_FALSE(s.host_at("new.example"));
+}
+
+TEST(HostEditorSave, AnEmptyPasswordIsStoredForANewHostAndKeepsTheStoredOneWhenEdited) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    s.fill("empty.example");
+    const auto fresh = save_host_form(*s.app, false);
+    ASSERT_TRUE(fresh) << s.status();
+    EXPECT_EQ(host_editor_save_secret(vorlinth_secrets::host_password_account(*fresh)), std::string());
+
+    const auto edited = s.saved_host("kept.example");
+    ASSERT_TRUE(save_host_form(*s.app, false)) << s.status();
+    EXPECT_EQ(host_editor_save_secret(vorlinth_secrets::host_password_account(edited)), "first");
+    EXPECT_TRUE(s.host(edited)->authentication.is<HostAuthentication::Password>());
+}
+
+TEST(HostEditorSave, ACredentialStoreThatFailsCostsTheHostOnlyWhenAPasswordWasTyped) {
+    SaveScene s;
+    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    memory->fail_with = "no Secret Service";
+    memory->fail_kind = vorlinth_secrets::SecretStoreError::Kind::Unavailable;
+    s.app->session_registry.secrets = memory;
+    s.fill("empty.example");
+    const auto kept = save_host_form(*s.app, false);
+    ASSERT_TRUE(kept) << s.status();
+    EXPECT_EQ(s.status(), "호스트를 저장했습니다");
+    EXPECT_TRUE(s.host(*kept)->authentication.is<HostAuthentication::Password>());
+
+    s.fill("typed.example");
+    s.form().password = "secret";
+    EXPECT_FALSE(save_host_form(*s.app, false));
+    EXPECT_TRUE(s.app->status_is_error);
+    EXPECT_EQ(s.host_at("typed.example"), nullptr) << "the new host is taken back";
+    EXPECT_EQ(s.app->vault_view.hosts.size(), 1u);
+}
+
+TEST(HostEditorSave, AStoredKeyboardInteractiveLoginStaysWithThePasswordMethod) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    const auto id = s.saved_host("kbd.example");
+    ASSERT_TRUE(s.app->store->set_host_authentication(id.hyphenated(),
+                                                      HostAuthentication{HostAuthentication::KeyboardInteractive{}}));
+    s.app->refresh_vault_view();
+    s.form().login_method = forms::LoginMethod::Password;
+    ASSERT_TRUE(save_host_form(*s.app, false)) << s.status();
+    EXPECT_TRUE(s.host(id)->authentication.is<HostAuthentication::KeyboardInteractive>());
+    EXPECT_EQ(host_editor_save_secret(vorlinth_secrets::host_password_account(id)), "first");
+}
+
+TEST(HostEditorSave, AProxyWithoutPortIsRefusedAfterTheEarlierSettingsWereWritten) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    const auto hop = s.saved_host("hop.example");
+    s.app->editing_host.reset();
+    const auto id = s.saved_host("proxied.example");
+    s.form().use_tmux = true;
+    s.form().tmux_session = "work";
+    s.form().appearance_icon = 2;
+    s.form().appearance_color = 3;
+    s.form().jump_host_ids = {hop};
+    s.form().proxy_enabled = true;
+    s.form().proxy_address = "proxy.example";
+    s.form().proxy_port = "";
+    EXPECT_FALSE(save_host_form(*s.app, false));
+    EXPECT_EQ(s.status(), "프록시 포트는 1부터 65535 사이여야 합니다");
+    EXPECT_TRUE(s.app->status_is_error);
+    const auto* host = s.host(id);
+    ASSERT_TRUE(host);
+    const auto* tmux = std::get_if<vorlinth_domain::SshSessionMode::Tmux>(&host->ssh_session_mode.value);
+    ASSERT_TRUE(tmux);
+    EXPECT_EQ(tmux->session_name, std::optional<std::string>("work"));
+    EXPECT_EQ(static_cast<int>(host->appearance.icon), 2);
+    EXPECT_EQ(static_cast<int>(host->appearance.color), 3);
+    EXPECT_EQ(host->jump_host_ids, std::vector<Uuid>{hop});
+    EXPECT_FALSE(host->proxy);
+}
+
+TEST(HostEditorSave, TheFormsTerminalFontGoesToThePreferencesOfTheSavedHost) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    s.fill("font.example");
+    s.form().terminal_font_family = "Mono Test";
+    s.form().terminal_font_size = 15;
+    const auto id = save_host_form(*s.app, false);
+    ASSERT_TRUE(id) << s.status();
+    const auto written = vorlinth_desktop_prefs::load_ui_prefs();
+    ASSERT_TRUE(written.host_terminal_fonts.contains(*id));
+    EXPECT_EQ(written.host_terminal_fonts.at(*id).family, std::optional<std::string>("Mono Test"));
+    EXPECT_EQ(written.host_terminal_fonts.at(*id).size, 15);
+}
+
+TEST(HostEditorSave, ANewHostWhoseGroupMoveFailsIsKeptSelectedAndTheMoveErrorShown) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    s.fill("lost-group.example");
+    s.form().group_id = Uuid::new_v4();
+    const auto id = save_host_form(*s.app, false);
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(s.host(*id));
+    EXPECT_EQ(s.app->selected_host, id);
+    EXPECT_TRUE(s.app->status_is_error);
+    EXPECT_NE(s.status(), "호스트를 저장했습니다");
+    EXPECT_FALSE(s.status().empty());
+}
+
+TEST(HostEditorSave, AnUnchangedLinkedKeyIsReusedAndAnyChangeRegistersANamedIdentity) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    const auto plain = s.key_file("id_plain", "");
+    const auto locked = s.key_file("id_locked", "secret");
+    auto& secrets = *session_runtime_context(*s.app).secrets;
+    const auto plain_id = register_private_key_file(s.app->store, secrets, false, "plain", plain.string(), "", {});
+    const auto locked_id =
+        register_private_key_file(s.app->store, secrets, false, "locked", locked.string(), "secret", {});
+    ASSERT_TRUE(plain_id) << plain_id.error();
+    ASSERT_TRUE(locked_id) << locked_id.error();
+    std::filesystem::copy_file(plain, plain.string() + "x");
+    s.app->refresh_vault_view();
+    struct Case {
+        std::string label;
+        Uuid linked;
+        std::string path;
+        std::string passphrase;
+        bool reused;
+    };
+    const std::vector<Case> cases = {{"unchanged", plain_id->id, plain.string(), "", true},
+                                     {"trimmed", plain_id->id, " " + plain.string() + " ", "", true},
+                                     {"one character", plain_id->id, plain.string() + "x", "", false},
+                                     {"typed passphrase", locked_id->id, locked.string(), "secret", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        s.app->editing_host.reset();
+        const auto n = std::to_string(&c - cases.data());
+        const std::string display = "Key host " + n;
+        s.fill("key-" + n + ".example");
+        s.form().display_name = display;
+        s.form().login_method = forms::LoginMethod::KeyFile;
+        s.form().key_identity_id = c.linked;
+        s.form().key_path = c.path;
+        s.form().key_passphrase = c.passphrase;
+        const auto before = s.app->vault_view.identities.size();
+        const auto id = save_host_form(*s.app, false);
+        ASSERT_TRUE(id) << s.status();
+        const auto* login = s.host(*id)->authentication.get_if<HostAuthentication::StoredIdentity>();
+        ASSERT_TRUE(login);
+        if (c.reused) {
+            EXPECT_EQ(login->identity_id, c.linked);
+            EXPECT_EQ(s.app->vault_view.identities.size(), before);
+            continue;
+        }
+        EXPECT_NE(login->identity_id, c.linked);
+        ASSERT_EQ(s.app->vault_view.identities.size(), before + 1);
+        const auto made = std::find_if(s.app->vault_view.identities.begin(), s.app->vault_view.identities.end(),
+                                       [&](const auto& identity) { return identity.id == login->identity_id; });
+        ASSERT_NE(made, s.app->vault_view.identities.end());
+        // "{name} ({8 characters})"
+        EXPECT_EQ(made->name.size(), display.size() + std::string(" (12345678)").size()) << made->name;
+        EXPECT_TRUE(made->name.starts_with(display + " (")) << made->name;
+        EXPECT_TRUE(made->name.ends_with(")")) << made->name;
+    }
+}
+
+TEST(HostEditorSave, AKeyIdentityOfAHostThatCannotBeStoredIsTakenBackWithItsPassphrase) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    // A store of the test's own, so that the passphrase entry written and
+    // taken back can be seen.
+    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    s.app->session_registry.secrets = memory;
+    const auto key = s.key_file("id_dup", "secret");
+    s.fill("dup.example");
+    ASSERT_TRUE(save_host_form(*s.app, false)) << s.status();
+    memory->entries.clear();
+    const int writes = memory->writes;
+    // The same address and user again: a possible duplicate.
+    s.fill("dup.example");
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    s.form().key_path = key.string();
+    s.form().key_passphrase = "secret";
+    s.form().keep_passphrase = true;
+    EXPECT_FALSE(save_host_form(*s.app, false));
+    EXPECT_TRUE(s.app->status_is_error);
+    EXPECT_EQ(s.app->vault_view.hosts.size(), 1u);
+    EXPECT_TRUE(s.app->vault_view.identities.empty());
+    EXPECT_EQ(memory->writes, writes + 1);
+    EXPECT_TRUE(memory->entries.empty());
+    EXPECT_EQ(s.form().login_method, forms::LoginMethod::KeyFile);
+}
+
+TEST(HostEditorLoad, AKeyboardInteractiveHostShowsThePasswordMethodAndAKeyIdentityItsFile) {
+    SaveScene s;
+    s.app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    auto& store = *s.app->store;
+    s.app->refresh_vault_view();
+    const auto vault = s.app->vault_view.vaults.front().id;
+    const auto kbd = *store.create_host(vault, "kbd", "kbd.example", 22, "ops", std::nullopt, false);
+    ASSERT_TRUE(store.set_host_authentication(kbd.id.hyphenated(),
+                                              HostAuthentication{HostAuthentication::KeyboardInteractive{}}));
+    const auto key = s.key_file("id_loaded", "");
+    auto secrets = session_runtime_context(*s.app).secrets;
+    const auto identity = register_private_key_file(s.app->store, *secrets, false, "loaded", key.string(), "", {});
+    ASSERT_TRUE(identity) << identity.error();
+    const auto keyed = *store.create_host(vault, "keyed", "keyed.example", 2222, "ops", std::nullopt, false);
+    ASSERT_TRUE(store.set_host_authentication(keyed.id.hyphenated(),
+                                              HostAuthentication{HostAuthentication::StoredIdentity{identity->id}}));
+    s.app->refresh_vault_view();
+
+    s.form().password = "left over";
+    load_host_into_editor(*s.app, kbd.id);
+    EXPECT_TRUE(s.app->host_editor_open);
+    EXPECT_EQ(s.app->editing_host, kbd.id);
+    EXPECT_FALSE(s.app->host_editor.quick_connect_mode);
+    EXPECT_EQ(s.form().login_method, forms::LoginMethod::Password);
+    EXPECT_TRUE(s.form().password.empty());
+
+    load_host_into_editor(*s.app, keyed.id);
+    EXPECT_EQ(s.form().login_method, forms::LoginMethod::KeyFile);
+    EXPECT_EQ(s.form().key_path, key.string());
+    EXPECT_EQ(s.form().key_identity_id, identity->id);
+    EXPECT_EQ(s.form().port, "2222");
+
+    // An id the in-memory list does not hold changes nothing.
+    load_host_into_editor(*s.app, Uuid::new_v4());
+    EXPECT_EQ(s.app->editing_host, keyed.id);
+}
+
+TEST(HostEditorLoad, TheGroupEditorTakesTheStoredGroupsTexts) {
+    SaveScene s;
+    const auto group = *s.app->store->create_group("ops", std::nullopt, std::string("deploy"), 2200, {});
+    const auto bare = *s.app->store->create_group("bare", std::nullopt, std::nullopt, std::nullopt, {});
+    s.app->refresh_vault_view();
+    ASSERT_TRUE(edit_group_name(*s.app, group.id));
+    const auto& editor = s.app->editors.group;
+    EXPECT_TRUE(editor.open);
+    EXPECT_EQ(editor.editing_group, group.id);
+    EXPECT_EQ(editor.form.group_name, "ops");
+    EXPECT_EQ(editor.form.group_user, "deploy");
+    EXPECT_EQ(editor.form.group_port, "2200");
+    ASSERT_TRUE(edit_group_name(*s.app, bare.id));
+    EXPECT_TRUE(editor.form.group_user.empty());
+    EXPECT_TRUE(editor.form.group_port.empty());
+    EXPECT_FALSE(edit_group_name(*s.app, Uuid::new_v4()));
+}
+
+// "새 개인 키 생성" run inside a frame, so that the copy reaches the
+// window's output.
+struct HostEditorKeyFrame {
+    std::unique_ptr<ui_toolkit::Application> platform = testing::headless_app();
+    ui_toolkit::WindowHandle window{};
+    bool generate = false;
+    std::optional<std::string> copied;
+
+    explicit HostEditorKeyFrame(DesktopApp& app) {
+        window = platform->open_window({.title = "generate key", .size = {400, 300}}, [this, &app](ui_toolkit::Ui& ui) {
+            if (std::exchange(generate, false)) quick_connect_generate_key(app, ui);
+        });
+    }
+    void run() {
+        generate = true;
+        platform->step(true);
+        if (const auto* out = platform->last_output(window); out && out->copied_text) copied = out->copied_text;
+    }
+};
+
+TEST(HostEditorGenerateKey, ABlankFormGetsAnSshKeyItsPathAndThePassphraseBackWhenNotKept) {
+    SaveScene s;
+    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    s.app->session_registry.secrets = memory;
+    HostEditorKeyFrame frame(*s.app);
+    s.form().reset();
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    s.form().new_key_panel_open = true;
+    s.form().key_passphrase = "typed";
+    frame.run();
+    EXPECT_EQ(s.status(), "새 키를 만들고 공개 키를 클립보드로 복사했습니다.");
+    EXPECT_FALSE(s.app->status_is_error);
+    ASSERT_EQ(s.app->vault_view.identities.size(), 1u);
+    const auto& made = s.app->vault_view.identities[0];
+    EXPECT_TRUE(made.name.starts_with("SSH (")) << made.name;
+    EXPECT_EQ(made.name.size(), std::string("SSH (12345678)").size()) << made.name;
+    const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&made.kind.value);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(s.form().login_method, forms::LoginMethod::KeyFile);
+    EXPECT_EQ(s.form().key_path, key->path);
+    EXPECT_EQ(s.form().key_identity_id, made.id);
+    EXPECT_FALSE(s.form().new_key_panel_open);
+    EXPECT_FALSE(s.form().keep_passphrase);
+    EXPECT_EQ(s.form().key_passphrase, "typed") << "not kept: back for the first connection";
+    EXPECT_TRUE(memory->entries.empty()) << "a passphrase not kept is not stored";
+    ASSERT_TRUE(made.key);
+    EXPECT_EQ(frame.copied, made.key->public_key);
+
+    // Kept: stored, and the field is empty afterwards; named after the address.
+    s.form().address = " web.example ";
+    s.form().key_passphrase = "kept";
+    s.form().keep_passphrase = true;
+    frame.run();
+    ASSERT_EQ(s.app->vault_view.identities.size(), 2u);
+    const auto named = std::ranges::find_if(s.app->vault_view.identities,
+                                            [](const auto& i) { return i.name.starts_with("web.example ("); });
+    EXPECT_NE(named, s.app->vault_view.identities.end());
+    EXPECT_TRUE(s.form().key_passphrase.empty());
+    EXPECT_EQ(memory->entries.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
