@@ -44,5 +44,26 @@ TEST(SettingsSectionNames, CodesPickTheirRowOrEnglish) {
     }
 }
 
+TEST(SettingsSectionNames, IconPackageTitlesFollowTheSameCodes) {
+    struct Case {
+        const char* code;
+        const char* package;
+        const char* custom;
+    };
+    const Case cases[] = {
+        {"ko", "아이콘 패키지", "사용자 아이콘 패키지"},
+        {"en", "Icon package", "Custom icon package"},
+        {"de", "Symbolpaket", "Eigenes Symbolpaket"},
+        {"zh-TW", "圖示套件", "自訂圖示套件"},
+        {"xx", "Icon package", "Custom icon package"},
+        {"ko-KR", "Icon package", "Custom icon package"},
+    };
+    for (const auto& c : cases) {
+        const auto names = icon_package_names(c.code);
+        EXPECT_EQ(names.package, c.package) << c.code;
+        EXPECT_EQ(names.custom_package, c.custom) << c.code;
+    }
+}
+
 }  // namespace
 }  // namespace kestrune_ui_kit

@@ -189,7 +189,9 @@ void DesktopApp::run_dialogs(ui_toolkit::Ui& ui) {
     for (auto step = static_cast<std::uint8_t>(FrameStep::HostEditorDialog);
          step < static_cast<std::uint8_t>(FrameStep::EndOfFrame); ++step) {
         const auto dialog = static_cast<FrameStep>(step);
-        if (steps_->dialog_open(dialog, *this)) steps_->run(dialog, *this, ui);
+        // The settings surface runs while closed too: it drops the update
+        // and about requests made without it.
+        if (dialog == FrameStep::SettingsWindow || steps_->dialog_open(dialog, *this)) steps_->run(dialog, *this, ui);
     }
     steps_->run(FrameStep::EndOfFrame, *this, ui);
 }

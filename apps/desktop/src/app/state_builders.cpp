@@ -17,11 +17,15 @@ float clamped_or(float value, float low, float high, float fallback) {
 
 PanelSizes panel_sizes(const vorlinth_desktop_prefs::UiPrefs& prefs) {
     return {
-        .zoom = clamped_or(prefs.zoom, 0.7f, 2.0f, 1.0f),
+        .zoom = clamp_zoom(prefs.zoom),
         .sidebar_width = clamped_or(prefs.sidebar_w, 150, 320, 200),
         .aux_width = clamped_or(prefs.aux_w, 280, 560, 360),
         .sftp_split = clamped_or(prefs.sftp_split, 0.25f, 0.75f, 0.5f),
     };
+}
+
+float clamp_zoom(float zoom) {
+    return clamped_or(zoom, 0.7f, 2.0f, 1.0f);
 }
 
 float clamp_terminal_font_size(float size) {

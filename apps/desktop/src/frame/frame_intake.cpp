@@ -50,6 +50,12 @@ void take_terminal_font(DesktopApp& app, ui_toolkit::Ui& ui) {
 
 }  // namespace
 
+void request_terminal_font(FrameIntakeState& state, ui_toolkit::Ui& ui, const std::optional<std::string>& family) {
+    ++state.font_requests;
+    state.requested_font = family;
+    if (state.terminal_fonts) state.terminal_fonts->install_terminal_font(ui, family);
+}
+
 bool style_outdated(const FrameIntakeState& state, bool dark, ui_toolkit::SystemTheme system, bool theme_changed) {
     if (theme_changed || !state.applied_dark || *state.applied_dark != dark) return true;
     return state.applied_system_theme != system && system != ui_toolkit::SystemTheme::Unknown;

@@ -138,4 +138,8 @@ void diagnostics_advanced_body(ui_toolkit::Ui& ui, const std::function<void(ui_t
     ui.scope(ui.make_id("diagnostics-advanced"), ui.available(), ui.clip_rect(), content);
 }
 
+void poll_manual_report(ErrorReportState& state) {
+    poll_manual_send(state.manual);
+}
+
 }  // namespace vorlinth_desktop

@@ -1,33 +1,37 @@
 #include "vorlinth_desktop/settings/settings_window.hpp"
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "kestrune_ui_kit/help.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/settings_open.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/settings/settings_search.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
-namespace settings = kestrune_ui_kit::settings;
+namespace kit_settings = kestrune_ui_kit::settings;
 using kestrune_ui_kit::Icon;
 
 constexpr std::array<Icon, kSettingsPages.size()> kSettingsIcons{
     Icon::Eye, Icon::AppWindow, Icon::Lock, Icon::Terminal, Icon::Keyboard,
     Icon::Sync, Icon::Refresh, Icon::Bug, Icon::Info};
 
-std::string settings_text(std::string_view key) {
-    return std::string(vorlinth_i18n::translate_current(key));
+std::string settings_window_text(std::string_view key) {
+    return vorlinth_i18n::translate_current(key);
 }
 
 // The window's colours from the palette's roles; the emphasis face is the
 // "bold" family when the program has one.
-settings::SettingsColors settings_colors(ui_toolkit::Context& ctx) {
+kit_settings::SettingsColors settings_window_colors(ui_toolkit::Context& ctx) {
     const kestrune_ui_kit::Palette p = kestrune_ui_kit::current_palette(ctx);
     const bool bold = ctx.text().fonts().families.contains("bold");
     return {.strong_font =
@@ -56,54 +60,138 @@ settings::SettingsColors settings_colors(ui_toolkit::Context& ctx) {
 }
 
 // A page whose rows are not built yet: its id, faint, in the page column.
-void settings_page_placeholder(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, std::size_t page) {
+void settings_page_placeholder(ui_toolkit::Ui& ui, std::size_t page) {
     const std::string_view id = page < kSettingsPages.size() ? kSettingsPages[page].id : "";
+    const auto faint = kestrune_ui_kit::current_palette(ui.ctx()).text_faint;
     auto galley = ui.layout(ui_toolkit::TextJob::simple(
-        std::string(id), {.family = ui_toolkit::monospace_family, .size = 12, .color = colors.text_faint}));
+        std::string(id), {.family = ui_toolkit::monospace_family, .size = 12, .color = faint}));
     ui.painter().text(ui.allocate({ui.available().width(), galley->size.y}).min, galley);
+}
+
+// Closing: the preferences reach the file once, and the window forgets what
+// it was asked.
+void close_settings_window(DesktopApp& app, SettingsUiState& state) {
+    app.settings_open = false;
+    state = SettingsUiState{};
+    app.save_prefs();
+}
+
+// The confirmations the pages post. Their dialogs come with the pages that
+// ask for them (the error-report page, the settings import); until then a
+// question nobody can answer is withdrawn at once rather than left to block
+// the window.
+void serve_settings_confirm(SettingsUiState& state) {
+    if (!state.pending_confirm) return;
+    if (*state.pending_confirm == SettingsConfirm::ImportSettings) state.pending_import.reset();
+    state.pending_confirm.reset();
 }
 
 }  // namespace
 
+void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui) {
+    settings_page_placeholder(ui, env.app.settings_page);
+}
+
+void take_manual_report_notice(DesktopApp& app) {
+    ManualSendState& manual = app.error_report.manual;
+    if (manual.notice.empty()) return;
+    const std::string notice = std::exchange(manual.notice, {});
+    const auto cut = notice.find('\n');
+    std::string message = notice.substr(0, cut);
+    std::string detail = cut == std::string::npos ? std::string() : notice.substr(cut + 1);
+    app.toasts().push(manual.notice_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Success,
+                      std::move(message), std::move(detail));
+}
+
 void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
-    if (!app.settings_open) return;
-    if (run_settings_page_dialogs(app, ui)) return;
+    ui_toolkit::Context& ctx = ui.ctx();
+    if (!app.settings_open) {
+        app.update_dialog_open = false;
+        kestrune_ui_kit::help::close_standalone_about(ctx);
+        return;
+    }
+    if (app.update_dialog_open) {
+        if (software_update_dialog(app, ui)) {
+            app.settings_open = false;
+            app.update_dialog_open = false;
+        }
+        return;
+    }
+    SettingsUiState state = get_settings_ui_state(ctx);
+    if (kestrune_ui_kit::help::standalone_about_requested(ctx)) {
+        if (standalone_about_dialog(app, ui)) {
+            app.settings_open = false;
+            kestrune_ui_kit::help::close_standalone_about(ctx);
+        }
+        set_settings_ui_state(ctx, std::move(state));
+        return;
+    }
+    poll_manual_report(app.error_report);
+    take_manual_report_notice(app);
 
-    settings::WindowDescription d;
+    kit_settings::WindowDescription d;
     d.id = ui_toolkit::Id::from("settings-window");
-    const std::string title = settings_text("설정");
-    const std::string subtitle = settings_text("고치면 바로 적용되고 다음에 켤 때도 유지됩니다");
-    const std::string close = settings_text("닫기 (Esc)");
+    const std::string title = settings_window_text("설정");
+    const std::string subtitle = settings_window_text("고치면 바로 적용되고 다음에 켤 때도 유지됩니다");
+    const std::string close = settings_window_text("닫기 (Esc)");
     d.texts = {title, subtitle, close};
-    d.close_icon = kestrune_ui_kit::icon_callback(ui.ctx(), Icon::Close);
+    d.close_icon = kestrune_ui_kit::icon_callback(ctx, Icon::Close);
     for (std::size_t i = 0; i < kSettingsPages.size(); ++i)
-        d.pages.push_back({settings_text(kSettingsPages[i].label), kestrune_ui_kit::icon_callback(ui.ctx(), kSettingsIcons[i])});
-    d.selected = app.settings_page;
+        d.pages.push_back({settings_window_text(kSettingsPages[i].label), kestrune_ui_kit::icon_callback(ctx, kSettingsIcons[i])});
+    const std::size_t page = std::min<std::size_t>(app.settings_page, kSettingsPages.size() - 1);
+    d.selected = page;
+    d.language = std::string(vorlinth_i18n::current_language_code());
     d.page_memory_id = ui_toolkit::Id::from("settings-content");
-    d.grip_label = settings_text("창 크기 조절");
+    d.grip_label = settings_window_text("창 크기 조절");
+    d.centred = true;
 
-    settings::SettingsSearchTexts search{settings_text("설정 검색"), settings_text("검색어 지우기"),
-                                         settings_text("검색 결과"),
-                                         settings_text("\"{}\"와 일치하는 설정이 없습니다."), {}};
-    for (const auto& page : d.pages)
-        search.page_keywords.push_back(page.title);
-    settings::BodyState body;
-    body.colors = settings_colors(ui.ctx());
+    kit_settings::SettingsSearchTexts search{settings_window_text("설정 검색"), settings_window_text("검색어 지우기"),
+                                             settings_window_text("검색 결과"),
+                                             settings_window_text("\"{}\"와 일치하는 설정이 없습니다."), {}};
+    for (std::size_t i = 0; i < kSettingsPages.size(); ++i)
+        search.page_keywords.push_back(settings_search_text(static_cast<SettingsPage>(i)));
+
+    const SettingsPageRow& row = kSettingsPages[page];
+    kit_settings::RestoreTexts restore{
+        .note = row.footer_note ? settings_window_text("변경 사항은 바로 적용됩니다.") : std::string(),
+        .restored = settings_window_text("기본값으로 되돌렸습니다."),
+        .question = settings_window_text("이 페이지의 설정을 기본값으로 되돌릴까요?"),
+        .confirm = settings_window_text("복원"),
+        .cancel = settings_window_text("취소")};
+
+    kit_settings::BodyState body;
+    body.colors = settings_window_colors(ctx);
     body.search = &search;
     body.separator = kSettingsUpdatePage;
     body.page_top_margin = true;
-    body.footer.done_label = settings_text("닫기");
-    body.page_content = [&](ui_toolkit::Ui& page, std::size_t index) {
-        settings_page_placeholder(page, body.colors, index);
-    };
-    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    const settings::OpenOutcome outcome = settings::open(ui, d, body, theme);
-    if (outcome.page_request && *outcome.page_request < kSettingsPages.size())
-        app.settings_page = static_cast<std::uint8_t>(*outcome.page_request);
-    if (outcome.closed) {
-        app.settings_open = false;
-        app.save_prefs();
+    body.footer.done_label = settings_window_text("닫기");
+    if (row.restore) body.footer.restore_label = settings_window_text("이 페이지 기본값 복원");
+    body.footer.restore_texts = &restore;
+
+    std::optional<CloudSyncRequest> cloud;
+    CloudPanelEnv cloud_env{cloud, !app.session_registry.sessions.empty()};
+    body.account_extra = [&](ui_toolkit::Ui& panel) { cloud_sync_panel_callback(app, cloud_env, panel); };
+    SettingsPageEnv env{app, state, ctx};
+    body.page_content = [&](ui_toolkit::Ui& content, std::size_t) { settings_page_body(env, content); };
+
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ctx));
+    const kit_settings::OpenOutcome outcome = kit_settings::open(ui, d, body, theme);
+
+    if (cloud) run_cloud_sync_request(app, ui, std::move(*cloud));
+    if (outcome.page_request) {
+        if (const auto chosen = settings_page_at(*outcome.page_request))
+            app.settings_page = static_cast<std::uint8_t>(*chosen);
     }
+    if (body.result.restore) {
+        if (const auto current = settings_page_at(app.settings_page))
+            restore_settings_page_defaults(app, ui, *current);
+    }
+    if (outcome.closed) {
+        close_settings_window(app, state);
+    } else {
+        serve_settings_confirm(state);
+    }
+    set_settings_ui_state(ctx, std::move(state));
 }
 
 }  // namespace vorlinth_desktop

@@ -120,8 +120,7 @@ std::string notice_level_name(std::string_view translated) {
 }
 
 bool periphery_modal_open(const PeripheryState& state) {
-    return state.crash_prompt.log.has_value() || state.notices_open || state.update_dialog_shown ||
-           state.software_update_open;
+    return state.crash_prompt.log.has_value() || state.notices_open || state.update_dialog_shown;
 }
 
 void apply_crash_decision(DesktopApp& app, CrashDecision decision, const std::string& record) {
@@ -222,8 +221,9 @@ void open_about_dialog(DesktopApp& app, ui_toolkit::Context& ctx) {
 }
 
 void open_software_update_dialog(DesktopApp& app) {
-    app.periphery.software_update_open = true;
+    app.update_dialog_open = true;
     app.settings_open = true;
+    app.settings_page = static_cast<std::uint8_t>(SettingsPage::Update);
 }
 
 namespace {
@@ -249,27 +249,17 @@ void open_about_targets(DesktopApp& app, const dialogs::AboutActions& actions, c
 
 }  // namespace
 
-bool run_settings_page_dialogs(DesktopApp& app, ui_toolkit::Ui& ui) {
-    if (app.periphery.software_update_open) {
-        auto& card = app.periphery.update_card;
-        card.version = std::string(kVersion);
-        if (dialogs::software_update_modal(ui, card).closed) {
-            app.periphery.software_update_open = false;
-            app.settings_open = false;
-        }
-        return true;
-    }
-    if (kestrune_ui_kit::help::standalone_about_requested(ui.ctx())) {
-        const auto about = about_page_state(app, ui);
-        const auto outcome = dialogs::about_modal(ui, about);
-        open_about_targets(app, outcome.actions, about);
-        if (outcome.closed) {
-            kestrune_ui_kit::help::close_standalone_about(ui.ctx());
-            app.settings_open = false;
-        }
-        return true;
-    }
-    return false;
+bool software_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
+    auto& card = app.periphery.update_card;
+    card.version = std::string(kVersion);
+    return dialogs::software_update_modal(ui, card).closed;
+}
+
+bool standalone_about_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
+    const auto about = about_page_state(app, ui);
+    const auto outcome = dialogs::about_modal(ui, about);
+    open_about_targets(app, outcome.actions, about);
+    return outcome.closed;
 }
 
 }  // namespace vorlinth_desktop

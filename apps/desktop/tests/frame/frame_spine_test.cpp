@@ -80,6 +80,9 @@ std::vector<std::string> unlocked_frame_steps(const std::vector<std::string>& di
          {"sftp focus", "keyboard", "auto placement", "command palette", "window output", "panel layout"})
         steps.emplace_back(step);
     steps.insert(steps.end(), dialogs.begin(), dialogs.end());
+    // The settings surface runs open or closed (closed, it drops the update
+    // and about requests), as the last of the dialogs.
+    if (steps.back() != "settings") steps.emplace_back("settings");
     steps.emplace_back("end of frame");
     return steps;
 }
@@ -148,7 +151,7 @@ TEST(FrameSpineTest, APendingCloseRunsOnceAndIsCleared) {
     frames.app->pending_close_session = vorlinth_domain::Uuid::new_v4();
     frames.frame();
     std::vector<std::string> expected = unlocked_frame_steps({});
-    expected.insert(expected.end() - 1, "pending close");
+    expected.insert(expected.end() - 2, "pending close");
     EXPECT_EQ(frames.spy->steps, expected);
     EXPECT_FALSE(frames.app->pending_close_session);
     frames.frame();

@@ -277,7 +277,7 @@ TEST(SettingsPageDialogs, TheShellOpensAboutAndUpdateAsModals) {
     w.key(ui_toolkit::Key::Escape);
     w.frames(2);
     EXPECT_FALSE(w.has("업데이트를 확인하지 않았습니다"));
-    EXPECT_FALSE(w.desktop->periphery.software_update_open);
+    EXPECT_FALSE(w.desktop->update_dialog_open);
     EXPECT_FALSE(w.desktop->any_modal_open());
 }
 

@@ -37,6 +37,8 @@
 #include "vorlinth_desktop/sftp/sftp_file_dialogs.hpp"
 #include "vorlinth_desktop/sftp/sftp_state.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
+#include "vorlinth_desktop/settings/diagnostics_actions.hpp"
+#include "vorlinth_desktop/settings/settings_cloud.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/sessions/session_view_state.hpp"
 #include "vorlinth_desktop/app/state_builders.hpp"
@@ -102,6 +104,11 @@ public:
     bool save_session_logs(std::span<const vorlinth_vault_service::FinishedSession> sessions);
     // The preferences to persist, every key from the app's current state.
     vorlinth_desktop_prefs::UiPrefs prefs_snapshot() const;
+    // Puts a whole preference record into the running app (a settings
+    // import, a cloud merge): within the limits start-up keeps to, the
+    // language and the terminal font switched only when they changed; the
+    // sync host and the kept passphrase stay as they are.
+    void apply_prefs(ui_toolkit::Ui& ui, const vorlinth_desktop_prefs::UiPrefs& prefs);
     // Writes the snapshot. The first failure of the run shows one notice;
     // later saves try again without another. Whether it was written.
     bool save_prefs();
@@ -144,7 +151,14 @@ public:
     std::optional<vorlinth_i18n::UiLanguage> lang;
     bool help_open = false;
     bool settings_open = false;
+    // With `settings_open`: the software-update dialog instead of the window.
+    bool update_dialog_open = false;
+    // The settings window's page; kept while it is closed, for the run only.
     std::uint8_t settings_page = 0;
+    // The settings window's cloud panel and what it works with.
+    SettingsCloudServices settings_cloud = default_settings_cloud_services();
+    // The error-report page's manual send and preview.
+    ErrorReportState error_report;
     bool palette_open = false;
     // Commands the top menu and the pages asked for this frame, run in
     // order by the frame (`queue_app_command`).

@@ -27,6 +27,11 @@ struct PanelSizes {
 };
 PanelSizes panel_sizes(const vorlinth_desktop_prefs::UiPrefs& prefs);
 
+// The one set of limits for a preference record entering the app, at
+// start-up and later (settings import, cloud merge): zoom 0.7 to 2.0, font
+// size 9 to 22, at most 100000 scrollback lines; a value that is no number
+// gives the default.
+float clamp_zoom(float zoom);
 float clamp_terminal_font_size(float size);
 std::uint32_t clamp_scrollback(std::uint32_t lines);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui_toolkit/ui.hpp"
@@ -31,7 +32,15 @@ struct FrameIntakeState {
     // where their system scan runs.
     vorlinth_terminal_view::TerminalFonts* terminal_fonts = nullptr;
     std::shared_ptr<vorlinth_terminal_view::BlockingTasks> font_tasks{};
+    // How often a preference change asked for the terminal font again, and
+    // the family it asked for last (none: the automatic choice).
+    std::uint64_t font_requests = 0;
+    std::optional<std::string> requested_font{};
 };
+
+// A changed terminal-font preference: installs `family` (none: the
+// automatic choice) when the program has its fonts.
+void request_terminal_font(FrameIntakeState& state, ui_toolkit::Ui& ui, const std::optional<std::string>& family);
 
 // Whether the style must be installed again: on the first frame, when the
 // theme or its dark decision changed, and when the system's light or dark

@@ -41,6 +41,16 @@ struct ManualSendState {
     bool notice_is_error = false;
 };
 
+// The error-report page's state that the settings window reads: the manual
+// send and the preview's text.
+struct ErrorReportState {
+    ManualSendState manual;
+    std::string preview_text;
+};
+
+// Takes in the manual report's result, if it came (the page's poll).
+void poll_manual_report(ErrorReportState& state);
+
 // Submits the send unless one runs; a refused submission says why at once.
 void start_manual_send(ManualSendState& state, const vorlinth_diagnostics::TelemetrySettings& settings,
                        std::shared_ptr<vorlinth_sessions::GuiContext> gui,

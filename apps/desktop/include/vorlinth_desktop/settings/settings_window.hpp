@@ -1,10 +1,11 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/settings/settings_pages.hpp"
 
 // The settings surface: the kit's settings window with the program's nine
 // pages, or instead of it the software-update or the about dialog that
@@ -13,30 +14,48 @@ namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// A page of the window, in navigation order: its label and the id its body
-// is drawn under (pages not built yet show a placeholder with the id).
-struct SettingsPageRow {
-    std::string_view label;
-    std::string_view id;
-};
-inline constexpr std::array<SettingsPageRow, 9> kSettingsPages{{
-    {"표시", "show_display_page"},
-    {"윈도우", "show_window_page"},
-    {"앱 잠금", "app_lock_settings_page"},
-    {"터미널", "terminal_settings_page"},
-    {"단축키", "show_shortcuts_page"},
-    {"동기화", "show_sync_settings_page"},
-    {"업데이트", "update_settings_page"},
-    {"오류 보고", "error_report_settings_page"},
-    {"정보", "show_about_page"},
-}};
-// The navigation list breaks before this page.
-inline constexpr std::size_t kSettingsUpdatePage = 6;
-
-// One frame while `settings_open` is set: the update dialog, else the about
-// dialog, else the window. The window stays open until the user closes it
-// (its close button, "닫기" or Escape), which saves the preferences; a click
-// in its navigation shows that page from the next frame on.
+// One frame. With `settings_open` false it only clears the update flag and
+// the about request. Else the update dialog, else the about dialog, else the
+// window; after the window it carries out what the window and its pages
+// asked for: a page change, a confirmed reset of the page, closing (which
+// saves the preferences and resets the window's state) or a confirmation a
+// page posted, and the cloud panel's request.
 void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// What the page column's callback draws with.
+struct SettingsPageEnv {
+    DesktopApp& app;
+    SettingsUiState& state;
+    ui_toolkit::Context& ctx;
+};
+// The current page's body (pages not built yet: a placeholder under the
+// page's id).
+void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui);
+
+// Puts the page's preferences back to a fresh record's values (only
+// Display, Window and Terminal have any). Display and Window save at once;
+// Terminal's values reach the file when the window closes.
+void restore_settings_page_defaults(DesktopApp& app, ui_toolkit::Ui& ui, SettingsPage page);
+
+// Turns the manual report's waiting notice into a toast: its first line the
+// message, the rest its detail; an error when the notice says so.
+void take_manual_report_notice(DesktopApp& app);
+
+// The cloud panel's content callback: what the panel asks for replaces
+// whatever it asked for earlier in the frame.
+struct CloudPanelEnv {
+    std::optional<CloudSyncRequest>& request;
+    bool terminals_open = false;
+};
+void cloud_sync_panel_callback(DesktopApp& app, CloudPanelEnv& env, ui_toolkit::Ui& ui);
+
+// Carries out one request of the cloud panel.
+void run_cloud_sync_request(DesktopApp& app, ui_toolkit::Ui& ui, CloudSyncRequest request);
+
+// The panel's outcome texts, stored under the request's `status_id`.
+inline constexpr std::string_view kCloudMergedText = "클라우드 구성을 병합했습니다.";
+inline constexpr std::string_view kCloudFailedText = "클라우드 동기화를 완료하지 못했습니다. 로컬 설정은 유지됩니다.";
+// The text the panel shows under `status_id`, if any.
+std::optional<std::string> cloud_status_text(ui_toolkit::Context& ctx, ui_toolkit::Id status_id);
 
 }  // namespace vorlinth_desktop

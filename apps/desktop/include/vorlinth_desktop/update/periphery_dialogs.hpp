@@ -111,8 +111,7 @@ struct PeripheryState {
     float notices_banner_height = 0;
     // The self-update dialog was drawn this frame.
     bool update_dialog_shown = false;
-    // The settings pages' dialogs.
-    bool software_update_open = false;
+    // The software-update dialog's card.
     dialogs::UpdateCardState update_card{};
     PeripheryServices services{};
 };
@@ -140,8 +139,9 @@ void run_crash_update_notices(DesktopApp& app, ui_toolkit::Ui& ui);
 // of the settings window while asked for; closing one closes the surface.
 void open_about_dialog(DesktopApp& app, ui_toolkit::Context& ctx);
 void open_software_update_dialog(DesktopApp& app);
-// The update dialog, else the about dialog, when one is asked for: whether
-// one of them was the surface this frame.
-bool run_settings_page_dialogs(DesktopApp& app, ui_toolkit::Ui& ui);
+// One frame of each dialog (the settings window decides which shows):
+// whether the user closed it.
+bool software_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui);
+bool standalone_about_dialog(DesktopApp& app, ui_toolkit::Ui& ui);
 
 }  // namespace vorlinth_desktop
