@@ -62,7 +62,8 @@ void request_close(DesktopApp& app, Ui& ui) {
 
 void start_key_dialog(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
-    editor.key_dialog = forms::start_key_file_dialog(editor.form.key_path, ui.ctx().repaint(), editor.key_dialog_options);
+    editor.key_dialog =
+        forms::start_key_file_dialog(editor.form.key_path, ui.ctx().repaint(), editor.key_dialog_options);
 }
 
 // A chosen key file: the stored private-key credential with that file
@@ -105,8 +106,8 @@ void paint_test_status(DesktopApp& app, Ui& ui, ui_toolkit::LayerId layer) {
     const auto status = host_test_status(outcome);
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Color colours[] = {palette.text_muted, palette.success, palette.warning, palette.danger};
-    auto text = ui_toolkit::TextJob::simple(status.text,
-                                            {.size = 12, .color = colours[static_cast<std::size_t>(status.tone)]});
+    auto text =
+        ui_toolkit::TextJob::simple(status.text, {.size = 12, .color = colours[static_cast<std::size_t>(status.tone)]});
     // One row, elided where the free width ends.
     text.wrap_width = end - left;
     text.max_rows = 1;
@@ -157,12 +158,13 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
         ui, AppModal::NewHost, vorlinth_i18n::translate_current(host_editor_title(app)),
         vorlinth_i18n::translate_current("연결 정보"), buttons, [&](Ui& body) {
             out = forms::new_host_dialog_body(
-                body, {.form = &editor.form,
-                       .groups = groups,
-                       .hosts = hosts,
-                       .editing = app.editing_host.has_value(),
-                       .host = editor.page_host,
-                       .keys = {.discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()}});
+                body,
+                {.form = &editor.form,
+                 .groups = groups,
+                 .hosts = hosts,
+                 .editing = app.editing_host.has_value(),
+                 .host = editor.page_host,
+                 .keys = {.discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()}});
             layer = body.layer();
         });
     if (out.browse && !editor.key_dialog) start_key_dialog(app, ui);
@@ -209,7 +211,8 @@ void show_quick_connect(DesktopApp& app, Ui& ui) {
     swallow_held_enter(editor, ui);
     const auto buttons = forms::quick_connect_buttons(editor.form);
     const auto keys = host_editor_key_identities(app);
-    const forms::KeyPickerInput picker{.discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()};
+    const forms::KeyPickerInput picker{
+        .discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()};
     bool browse = false;
     bool generate = false;
     const auto response = vorlinth_app_widgets::app_modal(
@@ -284,8 +287,8 @@ void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id) {
     form.jump_host_ids = host.jump_host_ids;
     if (host.proxy) {
         form.proxy_enabled = true;
-        form.proxy_kind =
-            host.proxy->kind == vorlinth_domain::ProxyKind::HttpConnect ? forms::ProxyKind::Http : forms::ProxyKind::Socks5;
+        form.proxy_kind = host.proxy->kind == vorlinth_domain::ProxyKind::HttpConnect ? forms::ProxyKind::Http
+                                                                                      : forms::ProxyKind::Socks5;
         form.proxy_address = host.proxy->address;
         form.proxy_port = std::to_string(host.proxy->port);
         form.proxy_username = host.proxy->username.value_or("");
