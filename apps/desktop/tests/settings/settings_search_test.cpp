@@ -43,7 +43,7 @@ std::vector<bool> settings_search_matches(std::string_view query) {
     std::vector<std::size_t> order(kSettingsPages.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     return kestrune_ui_kit::settings::evaluate_search(
-               {.search = &search, .raw_query = query, .titles = titles, .order = order})
+               {.search = &search, .raw_query = query, .titles = titles, .order = order, .account_texts = {}})
         .matches;
 }
 
@@ -76,7 +76,8 @@ TEST(SettingsSearch, TextsFollowTheUiLanguageWithTheKitsOwnTexts) {
     {
         const SettingsSearchLanguage english(vorlinth_i18n::UiLanguage::En);
         const std::string display = settings_search_text(SettingsPage::Display);
-        EXPECT_TRUE(display.starts_with("Language\nLanguage\nAppearance\nTheme\nIcon package\nCustom icon package\nLayout\n"))
+        EXPECT_TRUE(
+            display.starts_with("Language\nLanguage\nAppearance\nTheme\nIcon package\nCustom icon package\nLayout\n"))
             << display;
         EXPECT_EQ(display.find("언어"), std::string::npos);
         EXPECT_EQ(settings_search_text(SettingsPage::Shortcuts), "Keyboard shortcuts");
