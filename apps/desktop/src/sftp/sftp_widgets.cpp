@@ -90,7 +90,9 @@ ui_toolkit::Response toolbar_button(ui_toolkit::Ui& ui, const ToolbarButtonSpec&
         if (colors.stroke_width > 0) stroke = {colors.stroke_width, colors.stroke};
     }
     auto painter = ui.painter();
-    painter.rect(sftp_widgets_snap(rect, ui.pixels_per_point()), 6, fill, stroke);
+    // The outline stays inside the button, which may fill its region exactly.
+    const float inset = stroke.width / 2;
+    painter.rect(sftp_widgets_snap(rect, ui.pixels_per_point()).expand(-inset), 6, fill, stroke);
     const float cy = rect.center().y;
     float x = rect.min.x;
     if (sftp_widgets_has(spec.leading)) {

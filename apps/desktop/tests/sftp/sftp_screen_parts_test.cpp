@@ -312,6 +312,20 @@ TEST(SftpHostChooser, GroupsNarrowTheListAndTheAllHostsChipClearsTheFilter) {
     EXPECT_NE(window.button("db"), nullptr);
 }
 
+TEST(SftpHostChooser, TheSwitchModeShowsTheChooserBehindItsTab) {
+    SftpPartsLanguageGuard guard;
+    SftpPartsWindow window(800);
+    ASSERT_TRUE(window.click(window.button("원격")));
+    EXPECT_NE(window.node(AccessRole::Label, "호스트"), nullptr);
+    window.shoot("sftp-parts-switch-remote");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    window.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    window.frame();
+    window.frame();
+    EXPECT_NE(window.node(AccessRole::Label, vorlinth_i18n::translate_current("호스트")), nullptr);
+    window.shoot("sftp-parts-switch-remote-en-dark");
+}
+
 TEST(SftpHeader, ThePolicyMenuStartsAtOverwriteAndReconnectNeedsASession) {
     SftpPartsWindow window;
     EXPECT_EQ(window.app->sftp.conflict, vorlinth_sftp::ConflictPolicy::Overwrite);

@@ -73,9 +73,15 @@ struct SftpPageSshdWindow : SftpPageSshdData, testing::FrameWindow {
     std::string describe() const { return "status: " + app->status_message.value_or("(none)") + "\n" + sshd.log(); }
 };
 
+// Puts the UI language back to Korean, whatever the test did.
+struct SftpPageLanguageGuard {
+    ~SftpPageLanguageGuard() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+};
+
 TEST(SftpPageSshd, PickingAHostListsItsFolderAndDisconnectingReturnsToTheChooser) {
     if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpPageSshdServer))
         GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpPageLanguageGuard guard;
     SftpPageSshdWindow w;
     ASSERT_TRUE(w.click(w.button("files")));
     ASSERT_TRUE(w.frames_until([&] { return w.node(AccessRole::ListItem, "remote.txt") != nullptr; })) << w.describe();
@@ -131,6 +137,18 @@ TEST(SftpPageSshd, PickingAHostListsItsFolderAndDisconnectingReturnsToTheChooser
     w.frame();
     w.frame();
     w.shoot("sftp-page-sshd-connected-filter");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frame();
+    w.frame();
+    w.shoot("sftp-page-sshd-connected-filter-dark");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    w.frame();
+    w.frame();
+    w.shoot("sftp-page-sshd-connected-filter-en-dark");
+    EXPECT_NE(w.button(vorlinth_i18n::translate_current("다시 연결")), nullptr);
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Light;
+    w.frame();
 
     // Reconnecting stops the running worker before the next one starts.
     const auto first = w.app->sftp.link.handle->cancel;
