@@ -174,21 +174,34 @@ std::vector<ui_toolkit::Vec2> sftp_widgets_overlay_outline(ui_toolkit::Rect r, f
 }  // namespace
 
 void drop_overlay(ui_toolkit::Ui& ui, ui_toolkit::Rect list, const kestrune_ui_kit::Palette& palette) {
-    const ui_toolkit::LayerId layer{ui_toolkit::Order::Foreground, ui_toolkit::Id::from("sftp-drop-overlay")};
-    auto painter = ui.painter_on(layer, ui.screen_rect());
-    painter.path(sftp_widgets_overlay_outline(list, 6), true, ui_toolkit::Color{}, {2, palette.role(12)});
-    const std::string text = vorlinth_i18n::translate_current("놓으면 이 폴더로 업로드");
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(text, {.size = 12.5f, .color = palette.role(12)}));
-    const ui_toolkit::Vec2 size{galley->size.x + 48, 34};
-    const ui_toolkit::Rect pill =
-        sftp_widgets_snap(ui_toolkit::Rect::from_min_size(list.center() - size / 2, size), ui.pixels_per_point());
-    const kestrune_ui_kit::dialog::Shadow shadow = kestrune_ui_kit::dialog::popup_shadow(kestrune_ui_kit::widget_theme(palette));
-    painter.shadow(pill.translate(shadow.offset), 8, shadow.blur, shadow.color);
-    painter.rect(pill, 8, palette.role(2), {1, palette.role(12)});
-    const float cy = pill.center().y;
-    kestrune_ui_kit::paint_icon(ui.ctx(), painter, ui_toolkit::Rect::from_min_size({pill.min.x + 10, cy - 9}, {18, 18}),
-                                static_cast<kestrune_ui_kit::Icon>(131), palette.role(12));
-    painter.text({pill.min.x + 34, cy - galley->size.y / 2}, galley);
+    // An area of its own above the page, taking no input: the drag is the
+    // platform's, and the list under it keeps its hover.
+    const ui_toolkit::Rect screen = ui.screen_rect();
+    ui.area({.id = ui_toolkit::Id::from("sftp-drop-overlay"),
+             .order = ui_toolkit::Order::Foreground,
+             .fixed_pos = screen.min,
+             .size = screen.size(),
+             .interactable = false},
+            [&](ui_toolkit::Ui& layer) {
+                auto painter = layer.painter();
+                painter.path(sftp_widgets_overlay_outline(list, 6), true, ui_toolkit::Color{}, {2, palette.role(12)});
+                const std::string text = vorlinth_i18n::translate_current("놓으면 이 폴더로 업로드");
+                auto galley =
+                    layer.layout(ui_toolkit::TextJob::simple(text, {.size = 12.5f, .color = palette.role(12)}));
+                const ui_toolkit::Vec2 size{galley->size.x + 48, 34};
+                const ui_toolkit::Rect pill = sftp_widgets_snap(
+                    ui_toolkit::Rect::from_min_size(list.center() - size / 2, size), layer.pixels_per_point());
+                const kestrune_ui_kit::dialog::Shadow shadow =
+                    kestrune_ui_kit::dialog::popup_shadow(kestrune_ui_kit::widget_theme(palette));
+                painter.shadow(pill.translate(shadow.offset), 8, shadow.blur, shadow.color);
+                painter.rect(pill, 8, palette.role(2), {1, palette.role(12)});
+                const float cy = pill.center().y;
+                kestrune_ui_kit::paint_icon(layer.ctx(), painter,
+                                            ui_toolkit::Rect::from_min_size({pill.min.x + 10, cy - 9}, {18, 18}),
+                                            static_cast<kestrune_ui_kit::Icon>(131), palette.role(12));
+                painter.text({pill.min.x + 34, cy - galley->size.y / 2}, galley);
+                layer.describe(layer.make_id("sftp-drop-text"), ui_toolkit::AccessRole::Label, text, pill);
+            });
 }
 
 }  // namespace vorlinth_desktop

@@ -359,3 +359,82 @@ TEST(SftpWidgets, ToolbarMetricsByHeightAndTheChipsCutName) {
 
 }  // namespace
 }  // namespace vorlinth_desktop
+
+#include "dialog_harness.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+TEST(SftpWidgets, ADisabledToolbarButtonIgnoresClicks) {
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        testing::DialogWindow window({400, 200});
+        int clicks = 0;
+        window.draw = [&](ui_toolkit::Ui& ui) {
+            const ToolbarButtonSpec spec{.leading = {ToolbarIcon::Kind::Package, 9}, .height = 34};
+            if (toolbar_button(ui, spec, "보내기", enabled).clicked) ++clicks;
+        };
+        window.frames();
+        ASSERT_TRUE(window.click("보내기"));
+        EXPECT_EQ(clicks, enabled ? 1 : 0);
+        EXPECT_EQ(window.node("보내기")->enabled, enabled);
+    }
+}
+
+TEST(SftpWidgets, ALongHostNameGivesAChipOfTheMostWidthWithTheWholeName) {
+    testing::DialogWindow window({600, 200});
+    const std::string name = "a-rather-long-host-name-that-will-not-fit.example.internal";
+    float name_width = 0;
+    ui_toolkit::Rect chip{};
+    ui_toolkit::TextFormat caption{};
+    window.draw = [&](ui_toolkit::Ui& ui) {
+        name_width = ui.layout(ui_toolkit::TextJob::simple(name, {.size = 12}))->size.x;
+        chip = host_chip(ui, name).rect;
+        caption = sftp_strong_font(ui.ctx(), 12.5f);
+        drop_overlay(ui, {{20, 60}, {580, 190}}, kestrune_ui_kit::current_palette(ui.ctx()));
+    };
+    window.frames();
+    ASSERT_GT(name_width, kHostChipNameWidth);
+    EXPECT_EQ(chip.width(), 212);
+    EXPECT_EQ(chip.height(), 22);
+    ASSERT_NE(window.node(name), nullptr) << "the whole name is told";
+    EXPECT_NE(window.node("놓으면 이 폴더로 업로드"), nullptr);
+    // The headless fonts have no "bold" family: the caption keeps its size.
+    EXPECT_EQ(caption.family, ui_toolkit::proportional_family);
+    EXPECT_EQ(caption.size, 12.5f);
+    window.shoot("sftp-widgets-chip-and-drop-overlay");
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
+
+namespace vorlinth_desktop {
+namespace {
+
+TEST(SftpColumns, AResizeIsSavedOnceThePointerIsReleased) {
+    SftpPartsWindow window;
+    ASSERT_TRUE(window.local_listed());
+    const auto saved = [&] {
+        const auto path = window.prefs.path() / "ui.json";
+        return std::filesystem::exists(path) ? test_support::read_file(path) : std::string();
+    };
+    // A press somewhere in the empty list area stands for the held drag.
+    const ui_toolkit::Vec2 at{300, 600};
+    auto* input = window.platform().input(window.window());
+    input->push(ui_toolkit::PointerMoved{at});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+    window.frame();
+    window.app->sftp.local_list().model.column_widths[1].width = 111;
+    window.app->sftp.columns_changed = true;
+    window.frame();
+    EXPECT_EQ(saved().find("111"), std::string::npos) << "nothing saved while the pointer is held";
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
+    window.frame();
+    EXPECT_FALSE(window.app->sftp.columns_changed);
+    ASSERT_EQ(window.app->kept.sftp_local_columns.size(), 4u);
+    EXPECT_EQ(window.app->kept.sftp_local_columns[1].width, 111) << "the size column's slot";
+    EXPECT_NE(saved().find("111"), std::string::npos) << saved();
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
