@@ -19,7 +19,12 @@
 #include "vorlinth_app_widgets/split_panel.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "kestrune_ui_kit/menu.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
+#include "vorlinth_desktop/sftp/sftp_host_picker.hpp"
+#include "vorlinth_desktop/sftp/sftp_list_view.hpp"
+#include "vorlinth_desktop/sftp/sftp_page_header.hpp"
+#include "vorlinth_desktop/sftp/sftp_widgets.hpp"
 #include "vorlinth_desktop/sftp/sftp_row_source.hpp"
 #include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
 #include "vorlinth_domain/text.hpp"
@@ -217,41 +222,97 @@ void sftp_screen_path_row(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, u
     });
 }
 
-// The remote pane before a session: a search over the saved hosts and one
-// row per host; choosing one opens it.
+// The remote pane before a session: the search, the chip that drops the
+// group filter, and the picker of saved hosts in a scroll area.
 void sftp_screen_host_chooser(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect body, std::vector<SftpScreenAction>& actions) {
     SftpState& state = app.sftp;
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
-    ui.child(sftp_screen_rect(body.min.x, body.min.y, body.max.x, body.min.y + 34), ui.make_id("sftp-host-search"),
-             [&](ui_toolkit::Ui& inner) {
-                 vorlinth_app_widgets::search_field(inner, state.host_search, sftp_screen_text("검색"), body.width(), 34);
-             });
-    const std::string query = kestrune_ui_kit::lower_text(vorlinth_domain::trim_ws(state.host_search));
-    float y = body.min.y + 34 + 10;
-    const auto matches = [&](const vorlinth_vault_service::Host& host) {
-        if (state.group_filter && host.group_id != state.group_filter) return false;
-        if (query.empty()) return true;
-        const auto has = [&](std::string_view text) {
-            return kestrune_ui_kit::lower_text(text).find(query) != std::string::npos;
-        };
-        return has(host.name) || has(host.address) || std::ranges::any_of(host.tags, has);
-    };
-    std::size_t shown = 0;
-    for (const auto& host : app.vault_view.hosts) {
-        if (!matches(host)) continue;
-        if (y + 34 > body.max.y) break;
-        const ui_toolkit::Rect row = sftp_screen_rect(body.min.x, y, body.max.x, y + 34);
-        const auto pick = kestrune_ui_kit::button_in_rect(ui, row, ui.make_id("sftp-host").with(host.id.hyphenated()),
-                                                          theme, kestrune_ui_kit::ButtonKind::Secondary, host.name, true);
-        if (pick.clicked) actions.emplace_back(sftp_actions::OpenHost{host.id});
-        y += 38;
-        ++shown;
+    ui.child(body, ui_toolkit::Id::from("sftp-select-host-body"), [&](ui_toolkit::Ui& column) {
+        column.set_spacing(4);
+        vorlinth_app_widgets::search_field(column, state.host_search, sftp_screen_text("검색"), body.width(), 34);
+        column.add_space(6);
+        if (state.group_filter) {
+            const ToolbarButtonSpec chip{.leading = {ToolbarIcon::Kind::Package, 4}, .height = 28, .kind = 1};
+            if (toolbar_button(column, chip, sftp_screen_text("모든 호스트"), true).clicked) state.group_filter.reset();
+        }
+        const std::string query = kestrune_ui_kit::lower_text(vorlinth_domain::trim_ws(state.host_search));
+        const auto& groups = app.vault_view.groups;
+        const auto& hosts = app.vault_view.hosts;
+        const SftpPickerView view = sftp_picker_view(groups, hosts, state.group_filter, query);
+        float content = 24 + 44 * static_cast<float>(view.hosts.size()) + (view.empty_text ? 56 : 0);
+        if (!view.groups.empty()) content += 24 + 44 * static_cast<float>(view.groups.size()) + 8;
+        const ui_toolkit::Rect rest = column.available();
+        column.scroll_area(ui_toolkit::Id::from("sftp-select-host"), rest, {rest.width(), content}, 18,
+                           [&](ui_toolkit::Ui& list) {
+                               if (auto host = sftp_host_picker(list, state.group_filter, query, groups, hosts))
+                                   actions.emplace_back(sftp_actions::OpenHost{*host});
+                           });
+    });
+}
+
+// The head of a pane with a folder: its caption, on the remote pane the
+// connected host and the disconnect button, then the actions bar.
+// Returns true when the session was closed.
+bool sftp_screen_pane_head(ui_toolkit::Ui& ui, DesktopApp& app, SftpPane pane, ui_toolkit::Rect head,
+                           std::vector<SftpScreenAction>& actions) {
+    SftpState& state = app.sftp;
+    const bool local = pane == SftpPane::Local;
+    const bool session = state.has_session();
+    bool disconnect = false;
+    float x = head.min.x;
+    ui.child(head, ui.make_id("sftp-pane-head").with(local ? 1u : 0u), [&](ui_toolkit::Ui& row) {
+        row.set_horizontal(true);
+        row.set_spacing(8);
+        pane_caption(row, sftp_screen_text(local ? "로컬" : "원격"));
+        if (!local && session) {
+            if (const auto& host_id = state.connected_host()) {
+                const auto& hosts = app.vault_view.hosts;
+                const auto host = std::ranges::find(hosts, *host_id, &vorlinth_vault_service::Host::id);
+                if (host != hosts.end()) (void)host_chip(row, host->name);
+            }
+            disconnect = vorlinth_app_widgets::app_icon_button(row, 28, sftp_screen_text("연결 끊기"), true, 28, false)
+                             .clicked;
+        }
+        x = row.available().min.x;
+    });
+    ui.child(sftp_screen_rect(x, head.min.y, head.max.x, head.max.y), ui.make_id("sftp-pane-actions").with(local ? 1u : 0u),
+             [&](ui_toolkit::Ui& bar) { sftp_actions_bar(bar, state, pane, session, actions); });
+    if (disconnect) {
+        if (state.link.handle) state.link.handle->cancel.cancel();
+        mark_sftp_connection_lost(state, app.busy_text);
+        return true;
     }
-    if (shown == 0) {
-        const char* empty = app.vault_view.hosts.empty() ? "저장된 호스트가 없습니다. [새 호스트]로 먼저 추가하세요." : "일치하는 호스트가 없습니다.";
-        sftp_screen_label(ui, {body.min.x, y}, sftp_screen_text(empty), 12, palette.text_muted, false, 0);
+    return false;
+}
+
+// What the row menu asked, for its pane.
+void sftp_screen_row_events(SftpState& state, SftpPane pane, std::vector<SftpRowEvent>& events,
+                            std::vector<SftpScreenAction>& actions) {
+    const bool local = pane == SftpPane::Local;
+    for (auto& event : events) {
+        state.active_pane = pane;
+        if (const auto* transfer = std::get_if<sftp_row_events::Transfer>(&event)) {
+            state.pane(pane).list.select_key(transfer->key);
+            if (local)
+                actions.emplace_back(sftp_actions::UploadSelection{});
+            else
+                actions.emplace_back(sftp_actions::DownloadSelection{});
+        } else if (const auto* rename = std::get_if<sftp_row_events::Rename>(&event)) {
+            state.rename = SftpItemRequest{.path = rename->key, .remote = !local, .name = rename->name};
+        } else if (const auto* remove = std::get_if<sftp_row_events::Delete>(&event)) {
+            state.remove = SftpItemRequest{.path = remove->key, .remote = !local, .name = remove->name};
+        } else if (std::holds_alternative<sftp_row_events::NewFolder>(event)) {
+            state.new_folder_name.clear();
+            state.new_folder_side = pane;
+        } else if (std::holds_alternative<sftp_row_events::Refresh>(event)) {
+            actions.emplace_back(sftp_actions::Refresh{pane});
+        }
     }
+    events.clear();
+}
+
+// The saved widths of a pane's columns, taken once into its list.
+std::vector<vorlinth_desktop_prefs::SftpColumnPref>& sftp_screen_saved_columns(DesktopApp& app, SftpPane pane) {
+    return pane == SftpPane::Local ? app.kept.sftp_local_columns : app.kept.sftp_remote_columns;
 }
 
 void sftp_screen_pane(ui_toolkit::Ui& ui, DesktopApp& app, SftpPane pane, ui_toolkit::Rect p, std::vector<SftpScreenAction>& actions) {
@@ -262,62 +323,62 @@ void sftp_screen_pane(ui_toolkit::Ui& ui, DesktopApp& app, SftpPane pane, ui_too
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect head = sftp_screen_rect(p.min.x + 12, p.min.y, p.max.x - 8, p.min.y + 40);
     if (!local && !session) {
-        sftp_screen_label(ui, head.min, sftp_screen_text("호스트 선택"), 13, palette.text, true, head.height());
+        ui.child(head, ui.make_id("sftp-pane-head").with(0u), [&](ui_toolkit::Ui& row) {
+            row.set_horizontal(true);
+            pane_caption(row, sftp_screen_text("호스트 선택"));
+        });
         sftp_screen_host_chooser(ui, app, sftp_screen_rect(p.min.x + 12, p.min.y + 40, p.max.x - 12, p.max.y - 12), actions);
         return;
     }
-    const std::string heading = sftp_screen_text(local ? "로컬" : "원격");
-    sftp_screen_label(ui, head.min, heading, 13, palette.text, true, head.height());
-    if (!local) {
-        const ui_toolkit::Rect off = ui_toolkit::Rect::from_min_size({head.max.x - 28, head.center().y - 14}, {28, 28});
-        bool disconnect = false;
-        ui.child(off, ui.make_id("sftp-disconnect"), [&](ui_toolkit::Ui& inner) {
-            disconnect = vorlinth_app_widgets::app_icon_button(inner, 28, sftp_screen_text("연결 끊기"), true, 28, false)
-                             .clicked;
-        });
-        if (const auto& host_id = state.connected_host()) {
-            const auto& hosts = app.vault_view.hosts;
-            const auto host = std::ranges::find(hosts, *host_id, &vorlinth_vault_service::Host::id);
-            if (host != hosts.end()) {
-                const float x = head.min.x + ui.layout(ui_toolkit::TextJob::simple(heading, {.size = 13}))->size.x + 12;
-                sftp_screen_label(ui, {x, head.min.y}, host->name, 12, palette.accent, true, head.height());
-                ui.describe(ui.make_id("sftp-host-chip"), ui_toolkit::AccessRole::Label, host->name,
-                            sftp_screen_rect(x, head.min.y, off.min.x, head.max.y));
-            }
-        }
-        if (disconnect) {
-            if (state.link.handle) state.link.handle->cancel.cancel();
-            mark_sftp_connection_lost(state, app.busy_text);
-            return;
-        }
-    }
+    if (sftp_screen_pane_head(ui, app, pane, head, actions)) return;
     sftp_screen_path_row(ui, state, pane, sftp_screen_rect(p.min.x + 6, p.min.y + 40, p.max.x - 8, p.min.y + 82), session,
                   actions);
-    const float list_top = p.min.y + 82;
+    float list_top = p.min.y + 82;
+    if (sftp_filter_open(ui, state, pane)) {
+        ui.child(sftp_screen_rect(p.min.x + 12, p.min.y + 82, p.max.x - 8, p.min.y + 110),
+                 ui_toolkit::Id::from("sftp-pane-filter").with(local ? 1u : 0u),
+                 [&](ui_toolkit::Ui& row) { (void)sftp_filter_box(row, side.filter_text); });
+        list_top = p.min.y + 118;
+    }
     const float list_bottom = p.max.y - 28;
     const bool active = state.active_pane == pane;
     kestrune_ui_kit::TableStyle style = kestrune_ui_kit::file_table_style(palette, active);
     style.row_height = sftp_screen_row_height(app.density);
-    const std::vector<kestrune_ui_kit::TableColumn> columns = kestrune_ui_kit::file_table_columns();
+    const std::vector<kestrune_ui_kit::TableColumn> columns = sftp_table_columns();
+    if (side.list.model.column_widths.empty())
+        side.list.model.column_widths = default_sftp_columns(sftp_screen_saved_columns(app, pane));
     side.list.model.sort = kestrune_ui_kit::SortKey{sftp_column_of_sort(side.sort), side.ascending};
     const SftpRowSource rows(side.list.model, palette);
     std::vector<kestrune_ui_kit::ListEvent> events;
-    ui.child(sftp_screen_rect(p.min.x, list_top, p.max.x, list_bottom), ui.make_id("sftp-pane-list"),
-             [&](ui_toolkit::Ui& inner) {
-                 kestrune_ui_kit::TableSpec spec{.id = ui_toolkit::Id::from("sftp-list").with(local ? 1u : 0u),
-                                                 .columns = columns,
-                                                 .style = &style,
-                                                 .edge_hint = sftp_screen_text("끌어서 열 폭 조절 · 더블클릭하면 기본 폭"),
-                                                 .reset_widths_label = sftp_screen_text("열 폭 기본값으로")};
-                 events = kestrune_ui_kit::show_table(spec, inner, rows, side.list.model).events;
-             });
+    std::vector<SftpRowEvent> menu_events;
+    const kestrune_ui_kit::RowMenu row_menu = [&](ui_toolkit::Ui& menu, std::optional<std::size_t> row) {
+        const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(palette);
+        const ui_toolkit::Id popup = ui_toolkit::Id::from("sftp-list").with(local ? 1u : 0u).with("row_menu");
+        if (auto last = menu.last_area_rect(popup)) menu.painter().rect(*last, 8, theme.surface, {1, theme.border});
+        kestrune_ui_kit::menu::popup_body(menu, popup, [&](ui_toolkit::Ui& body) {
+            sftp_row_menu(body, side.list, row, local, menu_events);
+        });
+    };
+    const ui_toolkit::Rect list_rect = sftp_screen_rect(p.min.x, list_top, p.max.x, list_bottom);
+    ui.child(list_rect, ui.make_id("sftp-pane-list"), [&](ui_toolkit::Ui& inner) {
+        inner.set_spacing(0);
+        kestrune_ui_kit::TableSpec spec{.id = ui_toolkit::Id::from("sftp-list").with(local ? 1u : 0u),
+                                        .columns = columns,
+                                        .style = &style,
+                                        .edge_hint = sftp_screen_text("끌어서 열 폭 조절 · 더블클릭하면 기본 폭"),
+                                        .reset_widths_label = sftp_screen_text("열 폭 기본값으로")};
+        events = kestrune_ui_kit::show_table(spec, inner, rows, side.list.model, nullptr, &row_menu).events;
+    });
     sftp_screen_list_events(state, pane, events, actions);
+    sftp_screen_row_events(state, pane, menu_events, actions);
     auto painter = ui.painter();
     const float ppp = ui.pixels_per_point();
     const float line_y = std::round((list_bottom + 0.5f) * ppp) / ppp;
     painter.line({p.min.x, line_y}, {p.max.x, line_y}, {1.0f / ppp, palette.role(5)});
-    sftp_screen_label(ui, {p.min.x + 12, list_bottom + 1}, sftp_counts_line(side.list.counts(), state.show_hidden), 12,
-                      palette.text_muted, true, 27);
+    const std::string counts = sftp_counts_line(side.list.counts(), state.show_hidden);
+    sftp_screen_label(ui, {p.min.x + 12, list_bottom + 1}, counts, 12, palette.text_muted, true, 27);
+    ui.describe(ui.make_id("sftp-pane-count").with(local ? 1u : 0u), ui_toolkit::AccessRole::Label, counts,
+                sftp_screen_rect(p.min.x + 12, list_bottom + 1, p.max.x - 12, p.max.y));
 }
 
 void sftp_screen_switch_tabs(ui_toolkit::Ui& ui, SftpState& state, ui_toolkit::Rect c) {
@@ -348,14 +409,6 @@ void sftp_screen_switch_tabs(ui_toolkit::Ui& ui, SftpState& state, ui_toolkit::R
     painter.line({x, c.min.y + 6}, {x, c.min.y + 22}, {1.0f / ppp, palette.role(8)});
 }
 
-void sftp_screen_header(ui_toolkit::Ui& ui, ui_toolkit::Rect band) {
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    sftp_screen_label(ui, {band.min.x + 16, band.min.y + 8}, "SFTP", 17, palette.text, false, 0);
-    sftp_screen_label(ui, {band.min.x + 16, band.min.y + 32},
-                      sftp_screen_text("이 기기와 원격 호스트 사이에 파일을 주고받습니다"), 12, palette.text_muted, false,
-                      0);
-}
-
 // Whether a pointer button is held, followed through the frames' presses
 // and releases: a column width is saved once the drag let go.
 bool sftp_screen_pointer_held(ui_toolkit::Ui& ui) {
@@ -382,8 +435,9 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
     std::vector<SftpScreenAction> actions;
     const ui_toolkit::Rect area = ui.max_rect();
     sftp_screen_history_buttons(ui, state, actions);
-    const float header_height = 58;
-    sftp_screen_header(ui, sftp_screen_rect(area.min.x, area.min.y, area.max.x, area.min.y + header_height));
+    const float header_height = sftp_page_header_height(ui, area.width());
+    sftp_page_header(ui, app, sftp_screen_rect(area.min.x, area.min.y, area.max.x, area.min.y + header_height));
+    ui.set_spacing(0);
     sftp_screen_local_listing(ui, state);
     for (auto& side : state.panes)
         side.list.set_view(side.filter_text, state.show_hidden,
@@ -449,6 +503,8 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
     const bool held = sftp_screen_pointer_held(ui);
     if (state.columns_changed && !held) {
         state.columns_changed = false;
+        app.kept.sftp_local_columns = sftp_column_prefs(state.local_list().model.column_widths);
+        app.kept.sftp_remote_columns = sftp_column_prefs(state.remote_list().model.column_widths);
         (void)app.save_prefs();
     }
 }
