@@ -3,51 +3,21 @@
 // frame (median, 95th percentile and slowest) over N frames.
 //
 //   vorlinth-desktop-workspace-grid-bench [frames]     default: 300
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app_state_fixture.hpp"
+#include "headless_frames.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 
-namespace {
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double grid_bench_ms_since(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-double grid_bench_at(std::vector<double> v, double share) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(share * static_cast<double>(v.size())))];
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
-    const fs::path screen =
-        fs::temp_directory_path() / ("vorlinth-workspace-grid-bench-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(screen) << R"({"screens": [{"name": "OFF-1", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
-                          << R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
-    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
-    auto platform = ui_toolkit::Application::create({.headless = true});
-    fs::remove(screen);
-    if (!platform) {
-        std::fprintf(stderr, "%s\n", platform.error().message().c_str());
-        return 1;
-    }
+    auto app = bench_support::headless_bench_app("vorlinth-workspace-grid-bench");
+    if (!app) return 1;
     // The preferences go to a folder of the run's own.
     vorlinth_desktop::testing::PrefsFolder prefs;
     auto desktop = vorlinth_desktop::testing::make_desktop_app(std::string("no data file"));
@@ -60,7 +30,6 @@ int main(int argc, char** argv) {
         desktop->workspace.slots[static_cast<std::size_t>(i)] = session.session_id;
         desktop->session_registry.sessions.push_back(std::move(session));
     }
-    auto& app = *platform;
     const auto window = app->open_window({.title = "workspace grid bench", .size = {1500, 950}},
                                          [&](ui_toolkit::Ui& ui) { (void)desktop->update(ui); });
     for (int i = 0; i < 5; ++i)
@@ -76,12 +45,12 @@ int main(int argc, char** argv) {
                 session.screen.feed("[" + std::to_string(line) + "] compiling src/module_" + std::to_string(line % 97) +
                                     ".cpp -o build/module.o\r\n");
             }
-        const auto t = Clock::now();
+        const auto t = bench_support::FrameClock::now();
         app->step(true);
-        times.push_back(grid_bench_ms_since(t));
+        times.push_back(bench_support::frame_ms_since(t));
     }
     std::printf("workspace Grid33, 9 busy terminals, %d frames: median %.2f ms, p95 %.2f ms, slowest %.2f ms\n",
-                frames, grid_bench_at(times, 0.5), grid_bench_at(times, 0.95), grid_bench_at(times, 1.0));
+                frames, bench_support::frame_time_at(times, 0.5), bench_support::frame_time_at(times, 0.95), bench_support::frame_time_at(times, 1.0));
     if (app->is_open(window)) app->close_window(window);
     desktop->shutdown();
     return 0;
