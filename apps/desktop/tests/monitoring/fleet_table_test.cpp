@@ -365,10 +365,24 @@ TEST(FleetTable, ScrolledRightThePinnedColumnsStayAndCoverWhatScrolls) {
             ++rows_checked;
         }
         EXPECT_GT(rows_checked, 5);
-        // Every action control lies within the last 84 points.
-        for (const char* tip : {"수집 시작", "일시정지", "계속"})
-            for (const auto& button : window.nodes(AccessRole::Button, vorlinth_i18n::translate_current(tip)))
-                EXPECT_GE(button.rect.min.x, 710 - 84 - 1) << tip;
+        // Every action control lies within the action column (the last 84
+        // points before the scroll bar), the longer English "Connect" too,
+        // and each ends at its right inset or, too wide for that, within the
+        // column.
+        // The pause buttons end at the column's right inset.
+        const auto pauses = window.nodes(AccessRole::Button, vorlinth_i18n::translate_current("일시정지"));
+        ASSERT_FALSE(pauses.empty());
+        const float inset_edge = pauses.front().rect.max.x;
+        for (const char* tip : {"수집 시작", "일시정지", "계속", "연결"})
+            for (const auto& button : window.nodes(AccessRole::Button, vorlinth_i18n::translate_current(tip))) {
+                EXPECT_GE(button.rect.min.x, inset_edge + 10 - 84 - 0.5f) << tip;
+                // "Connect" is wider than the inset leaves: it may reach into
+                // the right inset, never past the column.
+                if (std::string_view(tip) == "연결")
+                    EXPECT_LE(button.rect.max.x, inset_edge + 10) << tip;
+                else
+                    EXPECT_NEAR(button.rect.max.x, inset_edge, 0.5f) << tip;
+            }
     }
 }
 

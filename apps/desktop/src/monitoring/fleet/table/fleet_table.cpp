@@ -253,18 +253,28 @@ static void fleet_table_host_row(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit
                 });
                 return;
             }
-            // Laid out from the right: the one control ends at the inset.
-            const float width =
-                row.status == Status::Offline
-                    ? vorlinth_app_widgets::icon_text_button_size(clipped, false,
-                                                                  vorlinth_i18n::translate_current("연결"))
-                          .x
-                    : 28.0f;
-            const ui_toolkit::Rect control{{std::max(inner.min.x, inner.max.x - width), inner.min.y}, inner.max};
-            clipped.child(control, cell_id.with("content"), [&](ui_toolkit::Ui& content) {
+            // Laid out from the right: the one control ends at the inset; a
+            // label longer than the inset leaves ("Connect") takes the left
+            // inset too rather than being cut. The text button's width is
+            // the one it took when last drawn (measured before that).
+            const auto width_id = rows_id.with("fleet-action-width");
+            float width = 28;
+            if (row.status == Status::Offline) {
+                const float* drawn = clipped.memory().get<float>(width_id);
+                width = drawn ? *drawn
+                              : vorlinth_app_widgets::icon_text_button_size(clipped, false,
+                                                                            vorlinth_i18n::translate_current("연결"))
+                                    .x;
+            }
+            const ui_toolkit::Rect control{{std::max(cell.min.x, inner.max.x - width), inner.min.y}, inner.max};
+            const ui_toolkit::Rect used = clipped.child(control, cell_id.with("content"), [&](ui_toolkit::Ui& content) {
                 content.set_horizontal(true);
                 if (const auto chosen = row_action_button(content, row)) input.action = {{row.host_id, *chosen}};
             });
+            if (row.status == Status::Offline && used.width() != width) {
+                clipped.memory().insert(width_id, used.width());
+                clipped.request_repaint();
+            }
         });
     }
 }
