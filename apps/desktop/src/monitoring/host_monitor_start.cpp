@@ -50,6 +50,11 @@ std::optional<std::size_t> find_monitor_source(const DesktopApp& app, const vorl
     return only;
 }
 
+bool host_has_eligible_source(const DesktopApp& app, const vorlinth_domain::Uuid& host) {
+    return std::ranges::any_of(app.session_registry.sessions,
+                               [&](const auto& session) { return eligible_monitor_source(session, host); });
+}
+
 void start_host_monitor(DesktopApp& app, const vorlinth_domain::Uuid& host, std::size_t session_index,
                         std::shared_ptr<vorlinth_sessions::GuiContext> ui) {
     if (find_monitor_source(app, host, session_index) != session_index) return;

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "desktop_test_support.hpp"
+#include "fleet_shot.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/application.hpp"
 
@@ -20,37 +20,12 @@ using vorlinth_desktop_prefs::Status;
 using vorlinth_monitoring::AttentionReason;
 using vorlinth_monitoring::FleetRow;
 
-// One body drawn in a headless window on the light panel; the last
-// frame's access nodes and image.
-struct FleetCellsShot {
-    std::vector<ui_toolkit::AccessNode> access;
-    ui_toolkit::Image image;
-};
+using testing::FleetShot;
 
-FleetCellsShot fleet_cells_shot(const std::string& name, const std::function<void(ui_toolkit::Ui&)>& body,
-                                const std::function<void(ui_toolkit::Application&, ui_toolkit::WindowHandle)>& input =
-                                    {}) {
-    auto app = testing::headless_app();
-    FleetCellsShot shot;
-    auto window = app->open_window({.title = "fleet cells", .size = {400, 120}}, [&](ui_toolkit::Ui& ui) {
-        ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(1));
-        body(ui);
-    });
-    app->step(true);
-    app->step(true);
-    if (input) input(*app, window);
-    shot.access = app->last_output(window)->access;
-    shot.image = app->screenshot(window, 1).value_or(ui_toolkit::Image{});
-    testing::keep_screenshot(shot.image, "fleet-cells-" + name);
-    app->close_window(window);
-    return shot;
-}
-
-const ui_toolkit::AccessNode* fleet_cells_node(const FleetCellsShot& shot, ui_toolkit::AccessRole role,
-                                               std::string_view label = {}) {
-    for (const auto& node : shot.access)
-        if (node.role == role && (label.empty() || node.label == label)) return &node;
-    return nullptr;
+// A body in a window of 400 x 120 points.
+FleetShot fleet_cells_shot(const std::string& name, const std::function<void(ui_toolkit::Ui&)>& body,
+                           const testing::FleetShotInput& input = {}) {
+    return testing::fleet_shot("fleet-cells-" + name, {400, 120}, body, input);
 }
 
 int fleet_cells_pixels(const ui_toolkit::Image& image, ui_toolkit::Color colour) {
@@ -66,7 +41,7 @@ TEST(FleetCellsPainted, APausedStaleRowIsOneAmberText) {
     row.status = Status::Paused;
     row.stale = true;
     const auto shot = fleet_cells_shot("status-paused-stale", [&](ui_toolkit::Ui& ui) { fleet_status_cell(ui, row); });
-    const auto* label = fleet_cells_node(shot, ui_toolkit::AccessRole::Label, "일시정지 · 갱신 지연");
+    const auto* label = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, "일시정지 · 갱신 지연");
     ASSERT_TRUE(label);
     EXPECT_FLOAT_EQ(label->rect.height(), 16);
     EXPECT_GT(fleet_cells_pixels(shot.image, kestrune_ui_kit::builtin_light_palette().role(17)), 20) << "in amber";
@@ -75,7 +50,7 @@ TEST(FleetCellsPainted, APausedStaleRowIsOneAmberText) {
     noticed.status = Status::Collecting;
     noticed.attention = {AttentionReason::Cpu, AttentionReason::Disk};
     const auto reasons = fleet_cells_shot("status-reasons", [&](ui_toolkit::Ui& ui) { fleet_status_cell(ui, noticed); });
-    EXPECT_TRUE(fleet_cells_node(reasons, ui_toolkit::AccessRole::Label, "주의 · CPU"));
+    EXPECT_TRUE(testing::fleet_shot_node(reasons, ui_toolkit::AccessRole::Label, "주의 · CPU"));
 }
 
 TEST(FleetCellsPainted, ThePercentCellsValueBarAndSize) {
@@ -101,8 +76,8 @@ TEST(FleetCellsPainted, ThePercentCellsValueBarAndSize) {
             height = ui.available().min.y - top;
             width = ui.available().width();
         });
-        EXPECT_TRUE(fleet_cells_node(shot, ui_toolkit::AccessRole::Label, c.text));
-        const auto* bar = fleet_cells_node(shot, ui_toolkit::AccessRole::ProgressBar);
+        EXPECT_TRUE(testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, c.text));
+        const auto* bar = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::ProgressBar);
         ASSERT_EQ(bar != nullptr, c.share.has_value());
         if (bar) {
             EXPECT_EQ(bar->value, c.share);
@@ -127,26 +102,16 @@ TEST(FleetCellsPainted, AChipClickSetsStatusAndAttentionOnly) {
             fleet_summary_chips(ui, rows, query);
         },
         [&](ui_toolkit::Application& app, ui_toolkit::WindowHandle window) {
-            ui_toolkit::Rect chip{};
-            for (const auto& node : app.last_output(window)->access)
-                if (node.label == "확인 필요 서버 1") chip = node.rect;
-            ASSERT_GT(chip.width(), 0);
-            const auto at = chip.center();
-            app.input(window)->push(ui_toolkit::PointerMoved{at});
-            app.step(true);
-            app.input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, true, 0.1);
-            app.step(true);
-            app.input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0.2);
-            app.step(true);
+            testing::fleet_shot_click(app, window, "확인 필요 서버 1");
             app.step(true);
         });
     EXPECT_FALSE(query.status);
     EXPECT_TRUE(query.attention_only);
     EXPECT_EQ(query.search, "kept");
-    const auto* all = fleet_cells_node(shot, ui_toolkit::AccessRole::SelectableLabel, "전체 3");
+    const auto* all = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::SelectableLabel, "전체 3");
     ASSERT_TRUE(all) << "the counts cover every row";
     EXPECT_EQ(all->selected, false);
-    const auto* attention = fleet_cells_node(shot, ui_toolkit::AccessRole::SelectableLabel, "확인 필요 서버 1");
+    const auto* attention = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::SelectableLabel, "확인 필요 서버 1");
     ASSERT_TRUE(attention);
     EXPECT_EQ(attention->selected, true);
     EXPECT_EQ(sort_caption(vorlinth_desktop_prefs::Sort::Memory), "RAM");
@@ -155,8 +120,8 @@ TEST(FleetCellsPainted, AChipClickSetsStatusAndAttentionOnly) {
 
 // The toolbar row drawn in a region `width` points wide, told the toolbar
 // is `toolbar_width` wide.
-FleetCellsShot fleet_toolbar_shot(const std::string& name, float width, float toolbar_width,
-                                  vorlinth_desktop_prefs::MonitorConsole& query, std::span<const FleetRow> rows) {
+FleetShot fleet_toolbar_shot(const std::string& name, float width, float toolbar_width,
+                             vorlinth_desktop_prefs::MonitorConsole& query, std::span<const FleetRow> rows) {
     return fleet_cells_shot(name, [&](ui_toolkit::Ui& ui) {
         const auto area = ui_toolkit::Rect::from_min_size(ui.available().min, {width, 40});
         ui.child(area, ui.make_id("toolbar"), [&](ui_toolkit::Ui& row) {
@@ -185,8 +150,8 @@ TEST(FleetCellsPainted, TheToolbarRowTakesTheChipsFrom720PointsAndBoundsTheSearc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto shot = fleet_toolbar_shot(std::string("toolbar-") + c.name, c.width, c.toolbar_width, query, rows);
-        EXPECT_EQ(fleet_cells_node(shot, ui_toolkit::AccessRole::SelectableLabel, "전체 2") != nullptr, c.chips);
-        const auto* search = fleet_cells_node(shot, ui_toolkit::AccessRole::TextField);
+        EXPECT_EQ(testing::fleet_shot_node(shot, ui_toolkit::AccessRole::SelectableLabel, "전체 2") != nullptr, c.chips);
+        const auto* search = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::TextField);
         ASSERT_TRUE(search);
         EXPECT_NEAR(search->rect.width(), c.search_width, 0.5);
     }

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "desktop_test_support.hpp"
+#include "fleet_shot.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/application.hpp"
 
@@ -22,54 +22,12 @@ using vorlinth_monitoring::AttentionReason;
 using vorlinth_monitoring::FleetRow;
 using vorlinth_monitoring::RowAction;
 
-struct TableCellsShot {
-    std::vector<ui_toolkit::AccessNode> access;
-    ui_toolkit::Image image;
-};
+using testing::FleetShot;
 
-// One body drawn in a headless window of `width` points on the light
-// panel; `input` runs between the first frames and the last one.
-TableCellsShot table_cells_shot(const std::string& name, float width,
-                                const std::function<void(ui_toolkit::Ui&)>& body,
-                                const std::function<void(ui_toolkit::Application&, ui_toolkit::WindowHandle)>& input =
-                                    {}) {
-    auto app = testing::headless_app();
-    TableCellsShot shot;
-    auto window = app->open_window({.title = "fleet table cells", .size = {width, 80}}, [&](ui_toolkit::Ui& ui) {
-        ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(1));
-        body(ui);
-    });
-    app->step(true);
-    app->step(true);
-    if (input) input(*app, window);
-    shot.access = app->last_output(window)->access;
-    shot.image = app->screenshot(window, 1).value_or(ui_toolkit::Image{});
-    testing::keep_screenshot(shot.image, "fleet-table-cells-" + name);
-    app->close_window(window);
-    return shot;
-}
-
-const ui_toolkit::AccessNode* table_cells_node(const TableCellsShot& shot, ui_toolkit::AccessRole role,
-                                               std::string_view label = {}) {
-    for (const auto& node : shot.access)
-        if (node.role == role && (label.empty() || node.label == label)) return &node;
-    return nullptr;
-}
-
-// A press and release of the primary button at the centre of the node
-// labelled `label`.
-void table_cells_click(ui_toolkit::Application& app, ui_toolkit::WindowHandle window, std::string_view label) {
-    ui_toolkit::Rect target{};
-    for (const auto& node : app.last_output(window)->access)
-        if (node.label == label) target = node.rect;
-    ASSERT_GT(target.width(), 0) << label;
-    const auto at = target.center();
-    app.input(window)->push(ui_toolkit::PointerMoved{at});
-    app.step(true);
-    app.input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, true, 0.1);
-    app.step(true);
-    app.input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0.2);
-    app.step(true);
+// A body in a window of `width` x 80 points.
+FleetShot table_cells_shot(const std::string& name, float width, const std::function<void(ui_toolkit::Ui&)>& body,
+                           const testing::FleetShotInput& input = {}) {
+    return testing::fleet_shot("fleet-table-cells-" + name, {width, 80}, body, input);
 }
 
 TEST(FleetTableCellsPainted, ACheckBoxFlipsOnClickAndATrueValueWinsOverTheDash) {
@@ -79,12 +37,12 @@ TEST(FleetTableCellsPainted, ACheckBoxFlipsOnClickAndATrueValueWinsOverTheDash) 
         "check-click", 200,
         [&](ui_toolkit::Ui& ui) { changes += fleet_check_box(ui, value, false, "web-1 선택").changed; },
         [&](ui_toolkit::Application& app, ui_toolkit::WindowHandle window) {
-            table_cells_click(app, window, "web-1 선택");
+            testing::fleet_shot_click(app, window, "web-1 선택");
             app.step(true);
         });
     EXPECT_TRUE(value);
     EXPECT_EQ(changes, 1) << "changed only in the frame of the click";
-    const auto* box = table_cells_node(clicked, ui_toolkit::AccessRole::CheckBox, "web-1 선택");
+    const auto* box = testing::fleet_shot_node(clicked, ui_toolkit::AccessRole::CheckBox, "web-1 선택");
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->selected);
     EXPECT_FLOAT_EQ(box->rect.width(), 16);
@@ -111,7 +69,7 @@ TEST(FleetTableCellsPainted, ACheckBoxFlipsOnClickAndATrueValueWinsOverTheDash) 
         const auto shot = table_cells_shot(std::string("check-") + c.name, 200, [&](ui_toolkit::Ui& ui) {
             fleet_check_box(ui, v, c.indeterminate, "box");
         });
-        const auto* node = table_cells_node(shot, ui_toolkit::AccessRole::CheckBox, "box");
+        const auto* node = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::CheckBox, "box");
         ASSERT_TRUE(node);
         const int x = static_cast<int>(node->rect.min.x);
         const int y = static_cast<int>(node->rect.min.y);
@@ -145,7 +103,7 @@ TEST(FleetTableCellsPainted, TheHostCellShowsTheAddressOnlyWhenItDiffersAndFits)
         const auto shot = table_cells_shot(std::string("host-") + c.name, c.width, [&](ui_toolkit::Ui& ui) {
             fleet_host_cell(ui, row);
         });
-        const auto* name = table_cells_node(shot, ui_toolkit::AccessRole::Button, c.primary);
+        const auto* name = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Button, c.primary);
         ASSERT_TRUE(name);
         // The address is drawn after the name in the muted colour.
         const auto muted = kestrune_ui_kit::builtin_light_palette().role(11);
@@ -168,9 +126,9 @@ TEST(FleetTableCellsPainted, TheValueCellsTextsAndTheWarningFromTheRowsReasons) 
         for (const Column column : {Column::Cpu, Column::Group, Column::Network, Column::Updated})
             fleet_cell(ui, row, column);
     });
-    EXPECT_TRUE(table_cells_node(shot, ui_toolkit::AccessRole::Label, "웹"));
-    EXPECT_TRUE(table_cells_node(shot, ui_toolkit::AccessRole::Label, "\u2014")) << "no network";
-    EXPECT_TRUE(table_cells_node(shot, ui_toolkit::AccessRole::Label, "0s")) << "under a second";
+    EXPECT_TRUE(testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, "웹"));
+    EXPECT_TRUE(testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, "\u2014")) << "no network";
+    EXPECT_TRUE(testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, "0s")) << "under a second";
     const auto amber = kestrune_ui_kit::builtin_light_palette().role(17);
     int amber_pixels = 0;
     for (int y = 0; y < shot.image.height; ++y)
@@ -214,10 +172,10 @@ TEST(FleetTableCellsPainted, TheRowActionFollowsTheStatusAndIsReportedInTheClick
                 if (const auto action = row_action_button(ui, row)) actions.push_back(*action);
             },
             [&](ui_toolkit::Application& app, ui_toolkit::WindowHandle window) {
-                table_cells_click(app, window, c.label);
+                testing::fleet_shot_click(app, window, c.label);
                 app.step(true);
             });
-        const auto* button = table_cells_node(shot, ui_toolkit::AccessRole::Button, c.label);
+        const auto* button = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Button, c.label);
         ASSERT_TRUE(button);
         EXPECT_GE(button->rect.height(), 28);
         ASSERT_EQ(actions.size(), 1u);
@@ -233,7 +191,7 @@ TEST(FleetTableCellsPainted, TheConnectHintWrapsInTheGivenColour) {
         connect_hint(ui, colour);
         height = ui.available().min.y - top;
     });
-    const auto* hint = table_cells_node(shot, ui_toolkit::AccessRole::Label, "호스트에 연결하면 수집을 시작할 수 있습니다.");
+    const auto* hint = testing::fleet_shot_node(shot, ui_toolkit::AccessRole::Label, "호스트에 연결하면 수집을 시작할 수 있습니다.");
     ASSERT_TRUE(hint);
     EXPECT_LE(hint->rect.width(), 120);
     EXPECT_GT(height, 24) << "more than one line in a narrow area";

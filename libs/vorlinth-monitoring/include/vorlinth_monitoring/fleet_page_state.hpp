@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "vorlinth_desktop_prefs/view_settings.hpp"
 #include "vorlinth_domain/uuid.hpp"
+#include "vorlinth_monitoring/fleet_bulk.hpp"
 #include "vorlinth_monitoring/fleet_order.hpp"
+#include "vorlinth_monitoring/fleet_table_rows.hpp"
 
 namespace vorlinth_monitoring {
 
@@ -23,7 +27,8 @@ struct TableScroll {
 
 // The fleet page's own state, kept for the application's life: the view
 // settings (saved with the preferences), the naming row, the focused server,
-// the table's scroll and the row-order cache (neither saved).
+// the table's scroll, ticks and collapsed groups, the last bulk action's
+// results and the row-order cache (none of these saved).
 struct FleetPageState {
     vorlinth_desktop_prefs::ViewSettings views;
     NamingMode naming_mode = NamingMode::Closed;
@@ -33,6 +38,12 @@ struct FleetPageState {
     std::optional<vorlinth_domain::Uuid> focused_host;
     bool detail_open = false;
     TableScroll table_scroll;
+    // The ticked hosts, in ascending order of their id bytes.
+    std::set<vorlinth_domain::Uuid> selected_hosts;
+    // The groups whose rows the grouped table hides.
+    std::set<FleetGroupKey> collapsed_groups;
+    // The outcome per host of the last bulk action, in the order tried.
+    std::vector<BulkResult> bulk_results;
     RowOrderCache order;
 };
 

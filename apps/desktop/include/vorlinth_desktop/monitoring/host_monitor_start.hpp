@@ -20,6 +20,10 @@ class DesktopApp;
 std::optional<std::size_t> find_monitor_source(const DesktopApp& app, const vorlinth_domain::Uuid& host,
                                                std::optional<std::size_t> session_index = std::nullopt);
 
+// Whether some session of the host could be its source: connected, for
+// the host, its SSH connection open.
+bool host_has_eligible_source(const DesktopApp& app, const vorlinth_domain::Uuid& host);
+
 // Starts collection for the host over the session at `session_index`
 // unless it is no source or the host's monitor is running: a finished
 // monitor is replaced (its samples go with it), the host's monitoring tab
