@@ -70,7 +70,7 @@ bool trigger_toolbar_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetThe
 // Right to left from the header's right edge: the first button added sits
 // at the edge, the rule counter last.
 TriggerToolbarRequests triggers_toolbar(ui_toolkit::Ui& ui, const TriggerToolbarState& counts,
-                                        const TriggerPageColors& colors, float right, float centre) {
+                                        const TriggerPageColors& colors, float right, float centre, float& left) {
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     TriggerToolbarRequests requests;
     requests.new_rule = trigger_toolbar_button(ui, theme, right, centre, ButtonStyle::Primary, kTriggerPagePlusIcon,
@@ -95,12 +95,18 @@ TriggerToolbarRequests triggers_toolbar(ui_toolkit::Ui& ui, const TriggerToolbar
     const Rect at{{right - galley->size.x, centre - galley->size.y / 2}, {right, centre + galley->size.y / 2}};
     ui.painter().text(at.min, galley);
     ui.describe(ui.make_id("trigger-rule-counter"), ui_toolkit::AccessRole::Label, counter, at);
+    left = at.min.x;
     return requests;
 }
 
 // The title block on the left and the toolbar on the right; its height.
 float triggers_page_header(ui_toolkit::Ui& ui, const Rect& band, const TriggerToolbarState& counts,
                            const TriggerPageColors& colors, TriggerToolbarRequests& requests) {
+    // The toolbar first: the title block is cut where the toolbar begins.
+    const float height = 34;
+    const float centre = band.min.y + height / 2;
+    float toolbar_left = band.max.x;
+    requests = triggers_toolbar(ui, counts, colors, band.max.x, centre, toolbar_left);
     ui_toolkit::TextFormat title_font = colors.bold(17);
     title_font.color = colors.text;
     auto title = ui.layout(ui_toolkit::TextJob::simple(trigger_page_text("이벤트 트리거"), title_font));
@@ -109,19 +115,16 @@ float triggers_page_header(ui_toolkit::Ui& ui, const Rect& band, const TriggerTo
         {.size = 12, .color = colors.secondary});
     subtitle_job.wrap = false;
     subtitle_job.max_rows = 1;
-    subtitle_job.wrap_width = std::max(band.width() * 0.45f, 120.0f);
+    subtitle_job.wrap_width = std::max(toolbar_left - band.min.x - 16, 8.0f);
     auto subtitle = ui.layout(subtitle_job);
     const float block = title->size.y + 2 + subtitle->size.y;
-    const float height = std::max(block, 34.0f);
-    const float centre = band.min.y + height / 2;
     auto painter = ui.painter();
     const float top = centre - block / 2;
     painter.text({band.min.x, top}, title);
     painter.text({band.min.x, top + title->size.y + 2}, subtitle);
     ui.describe(ui.make_id("trigger-page-title"), ui_toolkit::AccessRole::Label, trigger_page_text("이벤트 트리거"),
                 Rect::from_min_size({band.min.x, top}, title->size));
-    requests = triggers_toolbar(ui, counts, colors, band.max.x, centre);
-    return height;
+    return std::max(block, height);
 }
 
 void triggers_table_pane(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors& colors) {

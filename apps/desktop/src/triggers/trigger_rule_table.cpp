@@ -116,16 +116,8 @@ std::pair<std::string, ui_toolkit::Color> rule_table_last_run(const vorlinth_tri
 
 void rule_table_action_icons(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, const vorlinth_triggers::Trigger& rule,
                              float left, float width, float y, ui_toolkit::Color color) {
-    std::vector<vorlinth_app_widgets::AppIcon> icons;
-    const auto& actions = rule.actions;
-    if (actions.notify) icons.push_back(kRuleTableBellIcon);
-    if (actions.sound) icons.push_back(kRuleTableMusicIcon);
-    if (!actions.send.empty()) icons.push_back(kRuleTableTerminalIcon);
-    if (actions.script) icons.push_back(kRuleTableCodeIcon);
-    if (!vorlinth_domain::trim_ws(actions.webhook).empty()) icons.push_back(kRuleTableSendIcon);
     float x = left;
-    for (const auto icon : icons) {
-        if (x + 16 > left + width) break;
+    for (const auto icon : rule_action_icons(rule.actions, width)) {
         vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter, ui_toolkit::Rect::from_min_size({x, y - 8}, {16, 16}),
                                              icon, color);
         x += 22;
@@ -206,6 +198,21 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
 }
 
 }  // namespace
+
+std::vector<vorlinth_app_widgets::AppIcon> rule_action_icons(const vorlinth_triggers::Actions& actions, float width) {
+    std::vector<vorlinth_app_widgets::AppIcon> icons;
+    if (actions.notify) icons.push_back(kRuleTableBellIcon);
+    if (actions.sound) icons.push_back(kRuleTableMusicIcon);
+    if (!actions.send.empty()) icons.push_back(kRuleTableTerminalIcon);
+    if (actions.script) icons.push_back(kRuleTableCodeIcon);
+    if (!vorlinth_domain::trim_ws(actions.webhook).empty()) icons.push_back(kRuleTableSendIcon);
+    // 16 points each, 22 apart; once one does not fit, none after it.
+    std::size_t fit = 0;
+    while (fit < icons.size() && 22.0f * static_cast<float>(fit) + 16 <= width)
+        ++fit;
+    icons.resize(fit);
+    return icons;
+}
 
 std::string sustain_label(std::uint32_t seconds) {
     const auto language = vorlinth_i18n::current_language();

@@ -294,6 +294,21 @@ TEST(TriggerPageTable, TheWhenColumnSummarisesEachKind) {
     EXPECT_EQ(sustain_label(30), "30초 계속");
 }
 
+TEST(TriggerPageTable, ActionIconsStopAtTheFirstThatDoesNotFit) {
+    vt::Actions all;
+    all.notify = true;
+    all.sound = true;
+    all.send = "uptime";
+    all.script = vt::Script{};
+    all.webhook = " https://hooks.example/x ";
+    for (const auto& [width, count] : {std::pair{108.0f, 5u}, std::pair{60.0f, 3u}, std::pair{59.0f, 2u}})
+        EXPECT_EQ(rule_action_icons(all, width).size(), count) << width;
+    vt::Actions blank_webhook;
+    blank_webhook.notify = false;
+    blank_webhook.webhook = "   ";
+    EXPECT_TRUE(rule_action_icons(blank_webhook, 108).empty());
+}
+
 TEST(TriggerPageTable, RowsShowUntitledOffAndNotCollecting) {
     TriggerPageWindow w;
     w.rules().clear();
