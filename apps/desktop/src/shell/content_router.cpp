@@ -16,6 +16,7 @@
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/sftp/sftp_screen.hpp"
+#include "vorlinth_desktop/triggers/trigger_page.hpp"
 #include "vorlinth_desktop/workspace/workspace_body.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -190,6 +191,10 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     if (page == ContentPage::Sftp) {
         sftp_screen(ui, app);
+        return;
+    }
+    if (page == ContentPage::Triggers) {
+        show_triggers_page(ui, app);
         return;
     }
     if (page == ContentPage::WorkspaceSettings) {

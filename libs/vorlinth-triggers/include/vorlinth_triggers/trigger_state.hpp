@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_triggers/action_runners.hpp"
@@ -14,6 +15,7 @@
 #include "vorlinth_triggers/history.hpp"
 #include "vorlinth_triggers/rule_store.hpp"
 #include "vorlinth_triggers/trigger_clock.hpp"
+#include "vorlinth_triggers/trigger_import.hpp"
 
 namespace vorlinth_triggers {
 
@@ -71,6 +73,18 @@ struct TriggerState {
     std::optional<std::string> store_error;
     // The rule the triggers page's editor shows; none shows the usage help.
     std::optional<vorlinth_domain::Uuid> selected_rule;
+    // The import preview waiting for the user; while present it takes the
+    // rule table's place.
+    std::optional<std::vector<TriggerImportRow>> pending_import;
+    // The page's left pane shows the saved history instead of the rules.
+    bool full_history_open = false;
+    // The full history's search, rule filter and failures-only switch, kept
+    // for the program run.
+    std::string history_query;
+    std::optional<vorlinth_domain::Uuid> history_rule_filter;
+    bool history_failures_only = false;
+    // Until when a second press of "모든 기록 지우기" clears everything.
+    std::optional<Instant> clear_history_armed_until;
     // The OS family last reported to the rules, per connected session.
     std::map<vorlinth_domain::Uuid, std::string> reported_host_os;
     CompletionChannel<ScriptCompletion> script_completions;

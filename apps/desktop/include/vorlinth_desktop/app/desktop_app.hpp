@@ -45,6 +45,7 @@
 #include "vorlinth_desktop/app/window_state.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
+#include "vorlinth_desktop/triggers/trigger_transfer.hpp"
 #include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
@@ -291,6 +292,8 @@ public:
     // Event triggers: the rules, the engine's memory and the run history,
     // loaded the first time they are needed.
     vorlinth_triggers::TriggerState triggers;
+    // The triggers page's export and import dialogs while open.
+    TriggerFileDialogs trigger_dialogs;
     // Results of SFTP transfers to saved hosts, waiting for the trigger
     // engine (at most 50; the SFTP screen adds them).
     std::vector<vorlinth_triggers::TransferNotice> transfer_notices;

@@ -1,0 +1,623 @@
+// The triggers page drawn headless and driven by synthetic input: the
+// toolbar, the rule table, the end-of-frame save, the history panes and the
+// export and import through a scripted file dialog.
+#include "vorlinth_desktop/triggers/trigger_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
+#include "frame_window.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/triggers/trigger_history_pane.hpp"
+#include "vorlinth_desktop/triggers/trigger_page_open.hpp"
+#include "vorlinth_desktop/triggers/trigger_rule_table.hpp"
+#include "vorlinth_desktop/triggers/trigger_transfer.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/rule_store.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::AccessRole;
+using ui_toolkit::Vec2;
+using vorlinth_domain::Uuid;
+namespace vt = vorlinth_triggers;
+
+// Both clocks stand still until the test moves them.
+class TriggerPageClock final : public vt::TriggerClock {
+public:
+    vt::Instant monotonic_now() const override { return monotonic; }
+    vt::WallTime wall_now() const override { return wall; }
+    vt::Instant monotonic = vt::Instant{} + std::chrono::hours(1000);
+    vt::WallTime wall = std::chrono::system_clock::now();
+};
+
+// Puts the UI language back to Korean, whatever the test did.
+struct TriggerPageLanguageGuard {
+    ~TriggerPageLanguageGuard() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+};
+
+vt::Trigger trigger_page_rule(std::string name, bool enabled = true) {
+    vt::Trigger rule;
+    rule.name = std::move(name);
+    rule.enabled = enabled;
+    return rule;
+}
+
+// A data file of its own, and the trigger files beside it.
+struct TriggerPageData {
+    test_support::TempDir dir{"vorlinth-trigger-page"};
+    vorlinth_vault_service::VaultService service() const {
+        return vorlinth_vault_service::VaultService::open(dir.path() / "vault.json");
+    }
+};
+
+// The page open on an app whose trigger files lie in a folder of the test.
+struct TriggerPageWindow : TriggerPageData, testing::FrameWindow {
+    std::shared_ptr<TriggerPageClock> clock_ = std::make_shared<TriggerPageClock>();
+
+    explicit TriggerPageWindow(float width = 1280)
+        : FrameWindow(TriggerPageData::service(), width, {}, nullptr, 800) {
+        // The window's first frame loaded the in-memory triggers: load them
+        // again from the test's folder.
+        app->triggers.files = {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"};
+        app->triggers.loaded = false;
+        app->trigger_clock = clock_;
+        open_triggers_page(*app);
+        frame();
+        frame();
+    }
+    std::vector<vt::Trigger>& rules() { return app->triggers.store.triggers; }
+    // The rules as "triggers.json" holds them now.
+    std::vector<vt::Trigger> saved() { return vt::load_trigger_rules(dir / "triggers.json").store.triggers; }
+    void move(Vec2 at) {
+        platform().input(window())->push(ui_toolkit::PointerMoved{at});
+        frame();
+    }
+    void press(Vec2 at, bool pressed) {
+        platform().input(window())->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = pressed});
+        frame();
+    }
+    // The nodes labelled `label`, in the order drawn.
+    std::vector<const ui_toolkit::AccessNode*> nodes(std::string_view label) {
+        std::vector<const ui_toolkit::AccessNode*> found;
+        for (const auto& n : last_output().access)
+            if (n.label == label) found.push_back(&n);
+        return found;
+    }
+    const ui_toolkit::AccessNode* last_button(std::string_view label) {
+        const ui_toolkit::AccessNode* found = nullptr;
+        for (const auto& n : last_output().access)
+            if (n.role == AccessRole::Button && n.label == label) found = &n;
+        return found;
+    }
+    const ui_toolkit::AccessNode* row(std::string_view name) { return node(AccessRole::ListItem, name); }
+    // The enable box of the row showing `name`.
+    const ui_toolkit::AccessNode* enable_box(std::string_view name) {
+        const auto* shown = row(name);
+        if (!shown) return nullptr;
+        for (const auto* box : nodes("사용"))
+            if (shown->rect.contains(box->rect.center())) return box;
+        return nullptr;
+    }
+    // Switches rule `index` by its box, as the user would.
+    bool toggle(std::size_t index) { return click(enable_box(rules()[index].name)); }
+    bool toast_with_detail(std::string_view detail) {
+        for (const auto& toast : app->toasts().items())
+            if (toast.detail == detail) return true;
+        return false;
+    }
+};
+
+TEST(TriggerPageToolbar, NewTriggerAddsASelectedSavedRuleUntilAHundred) {
+    TriggerPageWindow w;
+    ASSERT_EQ(w.rules().size(), 9u) << "the built-in rules of a first start";
+    EXPECT_NE(w.node("규칙 9 · 켜짐 0"), nullptr);
+    ASSERT_TRUE(w.click(w.button("새 트리거")));
+    ASSERT_EQ(w.rules().size(), 10u);
+    EXPECT_EQ(w.rules().back().name, "새 트리거");
+    EXPECT_EQ(w.app->triggers.selected_rule, w.rules().back().id);
+    EXPECT_EQ(w.saved(), w.rules());
+    EXPECT_NE(w.node("규칙 10 · 켜짐 1"), nullptr);
+
+    w.rules().resize(100);
+    w.frame();
+    w.frame();
+    ASSERT_NE(w.button("새 트리거"), nullptr);
+    EXPECT_FALSE(w.button("새 트리거")->enabled);
+    (void)w.click(w.button("새 트리거"));
+    EXPECT_EQ(w.rules().size(), 100u);
+}
+
+TEST(TriggerPageToolbar, DefaultRulesGoInOnlyWhenAllFitAndOff) {
+    TriggerPageWindow w;
+    struct Case {
+        std::size_t others;
+        bool enabled;
+    };
+    for (const Case c : {Case{95, false}, Case{91, true}}) {
+        SCOPED_TRACE(c.others);
+        w.rules().clear();
+        for (std::size_t i = 0; i < c.others; ++i)
+            w.rules().push_back(trigger_page_rule("mine " + std::to_string(i)));
+        w.app->triggers.selected_rule = w.rules().front().id;
+        w.frame();
+        w.frame();
+        const auto* insert = w.button("기본 규칙 넣기");
+        ASSERT_NE(insert, nullptr);
+        EXPECT_EQ(insert->enabled, c.enabled);
+        if (!c.enabled) continue;
+        ASSERT_TRUE(w.click(insert));
+        ASSERT_EQ(w.rules().size(), 100u);
+        const auto built_ins = vt::default_trigger_rules();
+        for (std::size_t i = 0; i < 9; ++i) {
+            const auto& added = w.rules()[91 + i];
+            EXPECT_EQ(added.preset, built_ins[i].preset);
+            EXPECT_EQ(added.name, built_ins[i].name);
+            EXPECT_FALSE(added.enabled);
+            EXPECT_NE(added.id, built_ins[i].id);
+        }
+        EXPECT_FALSE(w.app->triggers.selected_rule);
+        EXPECT_EQ(w.saved().size(), 100u);
+    }
+}
+
+TEST(TriggerPageToolbar, AKeptPresetCountsTheBuiltInAsPresent) {
+    TriggerPageWindow w;
+    auto kept = w.rules().front();
+    kept.name = "renamed";
+    kept.condition = vt::default_condition_for_kind(vt::ConditionKind::Idle);
+    w.rules().erase(w.rules().begin() + 1);  // one built-in really gone
+    w.rules().front() = kept;
+    w.frame();
+    w.frame();
+    ASSERT_TRUE(w.click(w.button("기본 규칙 넣기")));
+    ASSERT_EQ(w.rules().size(), 9u) << "only the deleted one came back";
+    EXPECT_EQ(w.rules().back().preset, vt::default_trigger_rules()[1].preset);
+    EXPECT_EQ(w.rules().front().name, "renamed");
+}
+
+TEST(TriggerPageToolbar, WithoutRulesExportIsOffAndTheTableSaysHowToStart) {
+    TriggerPageWindow w;
+    w.rules().clear();
+    w.frame();
+    w.frame();
+    ASSERT_NE(w.button("내보내기"), nullptr);
+    EXPECT_FALSE(w.button("내보내기")->enabled);
+    EXPECT_TRUE(w.button("가져오기")->enabled);
+    EXPECT_NE(w.node("규칙 0 · 켜짐 0"), nullptr);
+    EXPECT_NE(w.node("규칙이 없습니다. 「새 트리거」나 「기본 규칙 넣기」로 만드세요."), nullptr);
+}
+
+TEST(TriggerPageToolbar, UsageHelpClearsTheSelectionAndARowClickSelectsAgain) {
+    TriggerPageWindow w;
+    const auto first = w.rules().front();
+    ASSERT_TRUE(w.click(w.row(first.name)));
+    EXPECT_EQ(w.app->triggers.selected_rule, first.id);
+    ASSERT_TRUE(w.click(w.button("사용법")));
+    EXPECT_FALSE(w.app->triggers.selected_rule);
+    EXPECT_NE(w.node("시작하기"), nullptr) << "the editor pane shows the usage help";
+    ASSERT_TRUE(w.click(w.row(first.name)));
+    EXPECT_EQ(w.app->triggers.selected_rule, first.id);
+}
+
+TEST(TriggerPageTable, TheEnableBoxSwitchesARuleWithoutSelectingIt) {
+    TriggerPageWindow w;
+    w.app->triggers.selected_rule = w.rules()[0].id;
+    w.frame();
+    ASSERT_TRUE(w.toggle(1));
+    EXPECT_TRUE(w.rules()[1].enabled);
+    EXPECT_EQ(w.app->triggers.selected_rule, w.rules()[0].id) << "the selection stays";
+    EXPECT_TRUE(w.saved()[1].enabled) << "saved at the end of the frame";
+}
+
+TEST(TriggerPageTable, DraggingABoundaryStoresFourWidthsAndADoubleClickGoesAutomatic) {
+    TriggerPageWindow w;
+    const auto edge = [&](int boundary) {
+        const auto* n = w.node("trigger-column-resize-" + std::to_string(boundary));
+        return n ? n->rect.max.x : -1.0f;
+    };
+    const float first = edge(1);
+    const float second = edge(2);
+    ASSERT_GT(first, 0);
+    const auto drag = [&](int boundary, float dx) {
+        const auto* n = w.node("trigger-column-resize-" + std::to_string(boundary));
+        ASSERT_NE(n, nullptr);
+        const Vec2 at = n->rect.center();
+        w.move(at);
+        w.press(at, true);
+        for (int step = 1; step <= 4; ++step)
+            w.move({at.x + dx * static_cast<float>(step) / 4, at.y});
+        w.press({at.x + dx, at.y}, false);
+    };
+    drag(1, 12);
+    ASSERT_EQ(w.app->kept.trigger_columns.size(), 4u) << "the first drag stores all four";
+    const float moved = edge(1) - first;
+    EXPECT_GT(moved, 0);
+    EXPECT_LE(moved, 12);
+    EXPECT_FLOAT_EQ(edge(2) - second, moved) << "only the name column changed; the others moved with it";
+
+    const auto* third = w.node("trigger-column-resize-3");
+    ASSERT_NE(third, nullptr);
+    const Vec2 at = third->rect.center();
+    w.move(at);
+    auto* input = w.platform().input(w.window());
+    for (int i = 0; i < 2; ++i) {
+        input->pointer_button(at, ui_toolkit::PointerButton::Primary, true, w.clock);
+        input->pointer_button(at, ui_toolkit::PointerButton::Primary, false, w.clock);
+    }
+    w.frame();
+    w.frame();
+    EXPECT_TRUE(w.app->kept.trigger_columns.empty());
+    EXPECT_TRUE(w.app->prefs_snapshot().trigger_columns.empty());
+
+    drag(1, -2000);
+    ASSERT_EQ(w.app->kept.trigger_columns.size(), 4u);
+    EXPECT_EQ(w.app->kept.trigger_columns[0], 56) << "kept within 56";
+    drag(1, 2000);
+    drag(1, 2000);
+    EXPECT_EQ(w.app->kept.trigger_columns[0], 1200) << "and 1,200";
+}
+
+TEST(TriggerPageTable, TheWhenColumnSummarisesEachKind) {
+    using C = vt::Condition;
+    struct Case {
+        C condition;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {C{C::Output{.pattern = "ERROR"}}, "ERROR"},
+        {C{C::Output{.pattern = "fail.*", .regex = true}}, "fail.*  (정규식)"},
+        {C{C::Output{}}, ""},
+        {C{C::Idle{.seconds = 600}}, "600초"},
+        {C{C::Cpu{.above = 90.5f}}, "90%"},
+        {C{C::Memory{.above = 91.5f}}, "92%"},
+        {C{C::Disk{.above = 80}}, "80%"},
+        {C{C::CommandFinished{.min_seconds = 45}}, "45초 넘게 걸린 명령"},
+        {C{C::Network{.above_mbps = 100}}, "100 Mbit/s"},
+        {C{C::Network{.above_mbps = 2.5f}}, "2.5 Mbit/s"},
+        {C{C::HostOs{.os = "debian"}}, "Debian"},
+        {C{C::HostOs{.os = "plan9"}}, ""},
+        {C{C::Connected{}}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(condition_summary(c.condition), c.summary) << c.condition.kind_name();
+    EXPECT_EQ(sustain_label(120), "2분 계속");
+    EXPECT_EQ(sustain_label(90), "90초 계속");
+    EXPECT_EQ(sustain_label(30), "30초 계속");
+}
+
+TEST(TriggerPageTable, ActionIconsStopAtTheFirstThatDoesNotFit) {
+    vt::Actions all;
+    all.notify = true;
+    all.sound = true;
+    all.send = "uptime";
+    all.script = vt::Script{};
+    all.webhook = " https://hooks.example/x ";
+    for (const auto& [width, count] : {std::pair{108.0f, 5u}, std::pair{60.0f, 3u}, std::pair{59.0f, 2u}})
+        EXPECT_EQ(rule_action_icons(all, width).size(), count) << width;
+    vt::Actions blank_webhook;
+    blank_webhook.notify = false;
+    blank_webhook.webhook = "   ";
+    EXPECT_TRUE(rule_action_icons(blank_webhook, 108).empty());
+}
+
+TEST(TriggerPageTable, RowsShowUntitledOffAndNotCollecting) {
+    TriggerPageWindow w;
+    w.rules().clear();
+    w.rules().push_back(trigger_page_rule("   "));
+    w.rules().push_back(trigger_page_rule("quiet", false));
+    auto cpu = trigger_page_rule("cpu hot");
+    cpu.condition = vt::Condition{vt::Condition::Cpu{}};
+    cpu.sustain_secs = 120;
+    w.rules().push_back(cpu);
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.row("이름 없음"), nullptr);
+    EXPECT_NE(w.row("quiet"), nullptr);
+    w.shoot("trigger-page-rows");
+}
+
+TEST(TriggerPageSave, WritesOnlyInAFrameThatChangedTheRules) {
+    TriggerPageWindow w;
+    const auto file = w.dir / "triggers.json";
+    EXPECT_FALSE(std::filesystem::exists(file)) << "opening alone writes nothing";
+    ASSERT_TRUE(w.toggle(0));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(file);
+    w.frame();
+    w.frame();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no change, no save";
+}
+
+TEST(TriggerPageSave, AnUnwritableFolderShowsTheErrorUntilAGoodSave) {
+    TriggerPageWindow w;
+    // A file where the folder should be: nothing can be written under it.
+    test_support::write_file(w.dir / "blocked", "x");
+    w.app->triggers.files.rules = w.dir / "blocked" / "triggers.json";
+    ASSERT_TRUE(w.toggle(0));
+    ASSERT_TRUE(w.app->triggers.store_error);
+    EXPECT_NE(w.node(*w.app->triggers.store_error), nullptr) << "the save error line";
+    EXPECT_TRUE(w.rules()[0].enabled) << "the change stays in memory";
+    w.app->triggers.store_error.reset();
+    ASSERT_TRUE(w.toggle(1));
+    EXPECT_TRUE(w.app->triggers.store_error) << "every change tries again";
+    const auto saved_error = w.app->triggers.store_error;
+    w.shoot("trigger-page-save-error");
+    w.app->triggers.files.rules = w.dir / "triggers.json";
+    ASSERT_TRUE(w.toggle(2));
+    const std::string shown = *saved_error;
+    EXPECT_FALSE(w.app->triggers.store_error);
+    EXPECT_EQ(w.node(shown), nullptr) << "the line went with the good save";
+    EXPECT_EQ(w.saved(), w.rules());
+}
+
+vt::HistoryEntry trigger_page_entry(const Uuid& rule, std::string name, bool ok, std::string summary,
+                                    std::uint64_t at_ms = 1'700'000'000'000) {
+    vt::HistoryEntry entry;
+    entry.at_ms = at_ms;
+    entry.trigger = rule;
+    entry.name = std::move(name);
+    entry.terminal = "web-1";
+    entry.ok = ok;
+    entry.summary = std::move(summary);
+    return entry;
+}
+
+TEST(TriggerPageHistory, FilterListsNewestFirstByRuleFailureAndSearch) {
+    const Uuid a = Uuid::new_v4();
+    const Uuid b = Uuid::new_v4();
+    // Recorded in this order; the clock went back before the last one.
+    const std::vector<vt::HistoryEntry> entries = {
+        trigger_page_entry(a, "deploy", true, "web-1 · 연결됨", 5000),
+        trigger_page_entry(a, "deploy", false, "webhook failed", 6000),
+        trigger_page_entry(b, "backup", false, "script exited 1", 7000),
+        trigger_page_entry(a, "deploy", false, "timeout", 1000),
+    };
+    const auto summaries = [](const std::vector<const vt::HistoryEntry*>& listed) {
+        std::vector<std::string> out;
+        for (const auto* e : listed)
+            out.push_back(e->summary);
+        return out;
+    };
+    EXPECT_EQ(summaries(filter_trigger_history(entries, "   ", std::nullopt, false)),
+              (std::vector<std::string>{"timeout", "script exited 1", "webhook failed", "web-1 · 연결됨"}));
+    EXPECT_EQ(summaries(filter_trigger_history(entries, " BACKUP ", std::nullopt, false)),
+              (std::vector<std::string>{"script exited 1"}));
+    EXPECT_EQ(summaries(filter_trigger_history(entries, "", a, true)),
+              (std::vector<std::string>{"timeout", "webhook failed"}));
+    EXPECT_TRUE(filter_trigger_history(entries, "nothing", std::nullopt, false).empty());
+}
+
+TEST(TriggerPageHistory, EmptyHistorySaysSoAndClearAllIsOff) {
+    TriggerPageWindow w;
+    ASSERT_TRUE(w.click(w.button("전체 기록")));
+    EXPECT_TRUE(w.app->triggers.full_history_open);
+    EXPECT_NE(w.button("규칙 목록"), nullptr);
+    EXPECT_NE(w.node("실행 기록이 없습니다."), nullptr);
+    ASSERT_NE(w.button("모든 기록 지우기"), nullptr);
+    EXPECT_FALSE(w.button("모든 기록 지우기")->enabled);
+    EXPECT_NE(w.node("0건 / 전체 0건 · 30일까지 이 기기에만 · 맞은 출력 줄 같은 원문은 남기지 않음"), nullptr);
+}
+
+TEST(TriggerPageHistory, ClearAllArmsThenClearsWithinFourSeconds) {
+    TriggerPageWindow w;
+    auto& state = w.app->triggers;
+    const Uuid rule = w.rules().front().id;
+    const auto fill = [&] {
+        state.history.entries = {trigger_page_entry(rule, "one", true, "a"), trigger_page_entry(rule, "two", false, "b")};
+        state.recent_runs = {{.time = "10:00:00", .name = "two", .summary = "b", .ok = false}};
+        state.last_runs[rule] = {.label = "10:00:00", .ok = false};
+    };
+    fill();
+    state.full_history_open = true;
+    state.history_failures_only = true;
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node("1건 / 전체 2건 · 30일까지 이 기기에만 · 맞은 출력 줄 같은 원문은 남기지 않음"), nullptr);
+    state.history_failures_only = false;
+    w.frame();
+    w.shoot("trigger-page-full-history");
+    ASSERT_TRUE(w.click(w.button("모든 기록 지우기")));
+    EXPECT_EQ(state.history.entries.size(), 2u) << "the first press only arms";
+    ASSERT_NE(w.button("한 번 더 누르면 모두 지웁니다"), nullptr);
+    w.clock_->monotonic += std::chrono::seconds(5);
+    w.frame();
+    ASSERT_TRUE(w.click(w.button("모든 기록 지우기"))) << "past 4 s the label is back";
+    EXPECT_EQ(state.history.entries.size(), 2u) << "and a press only arms again";
+    w.clock_->monotonic += std::chrono::seconds(3);
+    ASSERT_TRUE(w.click(w.button("한 번 더 누르면 모두 지웁니다")));
+    EXPECT_TRUE(state.history.entries.empty());
+    EXPECT_TRUE(state.recent_runs.empty());
+    EXPECT_TRUE(state.last_runs.empty());
+}
+
+TEST(TriggerPageHistory, ClearLogEmptiesOnlyTheRecentRuns) {
+    TriggerPageWindow w;
+    auto& state = w.app->triggers;
+    EXPECT_EQ(w.button("기록 지우기"), nullptr) << "shown only with recent runs";
+    EXPECT_NE(w.node("아직 실행한 규칙이 없습니다."), nullptr);
+    state.history.entries = {trigger_page_entry(w.rules().front().id, "one", true, "web-1 · 연결됨")};
+    state.recent_runs = {{.time = "10:00:00", .name = "one", .summary = "Connection to web-1 lost", .ok = true}};
+    w.frame();
+    w.frame();
+    ASSERT_TRUE(w.click(w.button("기록 지우기")));
+    EXPECT_TRUE(state.recent_runs.empty());
+    EXPECT_EQ(state.history.entries.size(), 1u);
+    EXPECT_EQ(w.button("기록 지우기"), nullptr);
+}
+
+// The page with a scripted zenity answering its file dialogs.
+struct TriggerTransferWindow : TriggerPageWindow {
+    vorlinth_app_widgets::file_dialog_fakes::FakeZenity zenity;
+    TriggerTransferWindow() {
+        app->trigger_dialogs.options = vorlinth_app_widgets::FileDialogOptions{
+            {}, "unix:path=" + (zenity.folder() / "no-bus").string(), zenity.program().string()};
+    }
+    // Presses the toolbar's button with the fake answering `answer`, and
+    // frames until the dialog's answer was taken.
+    bool through_dialog(std::string_view button_label, const std::string& answer, int exit_code = 0) {
+        zenity.script(answer, exit_code);
+        if (!click(button(button_label))) return false;
+        return testing::wait_until([&] {
+            frame();
+            return !app->trigger_dialogs.export_dialog && !app->trigger_dialogs.import_dialog;
+        });
+    }
+};
+
+TEST(TriggerPageTransfer, ExportThenImportThroughThePreview) {
+    TriggerTransferWindow w;
+    w.rules()[0].actions.webhook = "https://hooks.example/x";
+    vt::Script script;
+    script.path = "/opt/a.py";
+    w.rules()[1].actions.script = script;
+    w.frame();
+    const auto file = w.dir / "out" / "Vorlinth-triggers.json";
+    ASSERT_TRUE(w.through_dialog("내보내기", file.string() + "\n"));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(w.toast_with_detail("규칙 9개를 내보냈습니다"));
+    const auto args = w.zenity.arguments();
+    EXPECT_NE(std::find(args.begin(), args.end(), "--title=이벤트 트리거 내보내기"), args.end());
+
+    ASSERT_TRUE(w.through_dialog("가져오기", file.string() + "\n"));
+    ASSERT_TRUE(w.app->triggers.pending_import);
+    w.frame();
+    EXPECT_NE(w.node("가져올 규칙 9 / 9"), nullptr);
+    EXPECT_NE(w.node("    · 웹훅 주소를 다시 넣어야 합니다"), nullptr);
+    EXPECT_NE(w.node("    · 스크립트 파일을 다시 고르고 승인해야 합니다"), nullptr);
+    w.shoot("trigger-page-import-preview");
+    // Untick the second row.
+    const auto boxes = w.nodes(w.rules()[1].name);
+    const ui_toolkit::AccessNode* second = nullptr;
+    for (const auto* b : boxes)
+        if (b->role == AccessRole::CheckBox) second = b;
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(w.click(second));
+    EXPECT_NE(w.node("가져올 규칙 8 / 9"), nullptr);
+    const auto before = w.rules();
+    ASSERT_TRUE(w.click(w.last_button("가져오기")));
+    EXPECT_FALSE(w.app->triggers.pending_import);
+    ASSERT_EQ(w.rules().size(), 17u);
+    for (std::size_t i = 9; i < 17; ++i) {
+        EXPECT_FALSE(w.rules()[i].enabled);
+        EXPECT_TRUE(w.rules()[i].actions.webhook.empty());
+    }
+    EXPECT_EQ(w.rules()[9].name, before[0].name);
+    EXPECT_EQ(w.rules()[10].name, before[2].name) << "row order, the unticked one left out";
+    EXPECT_TRUE(w.toast_with_detail("규칙 8개를 꺼진 채로 가져왔습니다"));
+    EXPECT_EQ(w.saved().size(), 17u);
+}
+
+TEST(TriggerPageTransfer, CancelledDialogsChangeNothing) {
+    TriggerTransferWindow w;
+    const auto before = w.rules();
+    ASSERT_TRUE(w.through_dialog("내보내기", "", 1));
+    ASSERT_TRUE(w.through_dialog("가져오기", "", 1));
+    EXPECT_EQ(w.rules(), before);
+    EXPECT_FALSE(w.app->triggers.pending_import);
+    EXPECT_TRUE(w.app->toasts().items().empty());
+}
+
+TEST(TriggerPageTransfer, ImportRefusalsKeepAnOpenPreview) {
+    TriggerTransferWindow w;
+    const auto good = w.dir / "good.json";
+    export_triggers_to(*w.app, good);
+    import_triggers_from(*w.app, good);
+    ASSERT_TRUE(w.app->triggers.pending_import);
+    const auto preview = w.app->triggers.pending_import->size();
+    // Over 1 MiB: refused with the size's own text, before any reading.
+    const auto big = w.dir / "big.json";
+    std::filesystem::resize_file((std::ofstream(big), big), vt::kImportMaxBytes + 1);
+    import_triggers_from(*w.app, big);
+    EXPECT_EQ(w.toasts_saying("가져오지 못했습니다"), 1);
+    EXPECT_TRUE(w.toast_with_detail("파일이 너무 큽니다(1 MiB 까지)"));
+    const auto other = w.dir / "other.json";
+    test_support::write_file(other, R"({"format":"something-else","version":1,"triggers":[]})");
+    import_triggers_from(*w.app, other);
+    EXPECT_TRUE(w.toast_with_detail("VORLINTH 이벤트 트리거 파일이 아닙니다"));
+    ASSERT_TRUE(w.app->triggers.pending_import);
+    EXPECT_EQ(w.app->triggers.pending_import->size(), preview);
+    // A second good file replaces the preview.
+    w.rules().resize(3);
+    export_triggers_to(*w.app, good);
+    import_triggers_from(*w.app, good);
+    EXPECT_EQ(w.app->triggers.pending_import->size(), 3u);
+}
+
+TEST(TriggerPageTransfer, TheCapDisablesImportAndNamesWhatFits) {
+    TriggerTransferWindow w;
+    std::vector<vt::TriggerImportRow> rows(10);
+    struct Case {
+        std::size_t rules;
+        std::size_t checked;
+        bool can;
+        bool warning;
+    };
+    for (const Case c : {Case{95, 10, false, true}, Case{95, 5, true, false}, Case{100, 1, false, true},
+                         Case{0, 0, false, false}}) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i].selected = i < c.checked;
+        const auto bar = trigger_import_bar(rows, c.rules);
+        EXPECT_EQ(bar.can_import, c.can) << c.rules << " " << c.checked;
+        EXPECT_EQ(bar.over_cap, c.warning) << c.rules << " " << c.checked;
+    }
+    w.rules().resize(95);
+    w.app->triggers.pending_import = rows;
+    for (auto& row : *w.app->triggers.pending_import)
+        row.selected = true;
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node("규칙은 100개까지입니다. 더 넣을 수 있는 수: 5"), nullptr);
+    EXPECT_FALSE(w.last_button("가져오기")->enabled);
+    ASSERT_TRUE(w.click(w.last_button("취소")));
+    EXPECT_FALSE(w.app->triggers.pending_import);
+    EXPECT_EQ(w.rules().size(), 95u);
+}
+
+TEST(TriggerPageTransfer, AnUnwritableFolderGivesTheExportErrorToast) {
+    TriggerTransferWindow w;
+    test_support::write_file(w.dir / "blocked", "x");
+    export_triggers_to(*w.app, w.dir / "blocked" / "out.json");
+    bool found = false;
+    for (const auto& toast : w.app->toasts().items())
+        found = found || (toast.level == kestrune_ui_kit::ToastLevel::Error && toast.detail.starts_with("내보내지 못했습니다: "));
+    EXPECT_TRUE(found);
+}
+
+TEST(TriggerPageOpening, TheMenuBarsEntryAndTheScopeOpenThePage) {
+    TriggerPageWindow w;
+    EXPECT_NE(w.node("이벤트 트리거"), nullptr) << "the page's title";
+    const Uuid host = Uuid::new_v4();
+    open_triggers_page(*w.app, vt::Scope{vt::Scope::Host{host}});
+    w.frame();
+    EXPECT_EQ(w.rules().back().scope, (vt::Scope{vt::Scope::Host{host}}));
+}
+
+TEST(TriggerPageLooks, LightDarkAndEnglish) {
+    TriggerPageLanguageGuard guard;
+    TriggerPageWindow w;
+    w.rules()[0].enabled = true;
+    w.app->triggers.recent_runs = {{.time = "10:00:00", .name = "연결 끊김 알림", .summary = "web-1 · 연결 끊김", .ok = true},
+                                   {.time = "09:58:12", .name = "오류 출력", .summary = "web-1 · ERROR disk full", .ok = false}};
+    w.frame();
+    w.frame();
+    w.shoot("trigger-page-built-ins-light");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frame();
+    w.frame();
+    w.shoot("trigger-page-built-ins-dark");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.button(vorlinth_i18n::translate_current("새 트리거")), nullptr);
+    w.shoot("trigger-page-built-ins-en-dark");
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
