@@ -16,6 +16,7 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/application.hpp"
 #include "ui_toolkit/style.hpp"
+#include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"

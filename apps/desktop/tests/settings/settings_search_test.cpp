@@ -42,8 +42,13 @@ std::vector<bool> settings_search_matches(std::string_view query) {
     std::vector<std::string_view> titles(title_texts.begin(), title_texts.end());
     std::vector<std::size_t> order(kSettingsPages.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    return kestrune_ui_kit::settings::evaluate_search(
-               {.search = &search, .raw_query = query, .titles = titles, .order = order, .account_texts = {}})
+    return kestrune_ui_kit::settings::evaluate_search({.search = &search,
+                                                       .raw_query = query,
+                                                       .titles = titles,
+                                                       .order = order,
+                                                       .selected = 0,
+                                                       .account_page = std::nullopt,
+                                                       .account_texts = {}})
         .matches;
 }
 

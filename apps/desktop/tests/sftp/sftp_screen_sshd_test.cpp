@@ -49,8 +49,10 @@ struct SftpPageSshdData {
         auto s = service();
         const auto made = s.create_host_in_default_vault("files", "127.0.0.1", sshd.port(), sshd.user(), std::nullopt);
         EXPECT_TRUE(made);
-        if (made)
-            EXPECT_TRUE(s.set_host_authentication(made->id.hyphenated(), testing::sshd_user_key_authentication(sshd, s)));
+        if (made) {
+            EXPECT_TRUE(
+                s.set_host_authentication(made->id.hyphenated(), testing::sshd_user_key_authentication(sshd, s)));
+        }
     }
 };
 
@@ -104,7 +106,8 @@ TEST(SftpPageSshd, PickingAHostListsItsFolderAndDisconnectingReturnsToTheChooser
     input->push(ui_toolkit::PointerMoved{at});
     w.frame();
     input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary});
-    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = false});
+    input->push(
+        ui_toolkit::PointerButtonEvent{.pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = false});
     w.frame();
     w.frame();
     const auto* download = w.node(AccessRole::MenuItem, "다운로드");

@@ -105,8 +105,9 @@ TEST(SessionPlacementSshd, AHostSessionLandsInItsRulesAreaOnceConnectedAndALocal
     const auto* opened = rig.session(true);
     ASSERT_NE(opened, nullptr);
     const Uuid id = opened->session_id;
-    if (opened->status != vorlinth_sessions::SessionState::Connected)
+    if (opened->status != vorlinth_sessions::SessionState::Connected) {
         EXPECT_TRUE(rig.areas_showing(id).empty()) << "nothing is placed before the connection";
+    }
     ASSERT_TRUE(rig.connected(true)) << rig.describe();
     rig.frames(3);
     EXPECT_EQ(rig.areas_showing(id), std::vector<int>{1}) << rig.describe();
