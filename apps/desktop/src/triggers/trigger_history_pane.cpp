@@ -15,6 +15,7 @@
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
+#include "vorlinth_desktop/triggers/trigger_rule_table.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -33,16 +34,6 @@ constexpr double kHistoryClearArmSeconds = 4.0;
 
 std::string history_pane_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
-}
-
-void history_pane_cell(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, float x, float y, float width,
-                       std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
-    if (width < 8) return;
-    paint_elided_text(ui, y, painter, x, width, text, std::move(font), color);
-}
-
-ui_toolkit::TextFormat history_pane_mono(float size) {
-    return {.family = ui_toolkit::monospace_family, .size = size};
 }
 
 // A label at the cursor, described for assistive technology.
@@ -86,7 +77,8 @@ bool show_history_log_header(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerP
     painter.text({row.min.x, y - heading->size.y / 2}, heading);
     ui.describe(ui.make_id("trigger-log-title"), ui_toolkit::AccessRole::Label, title,
                 Rect::from_min_size({row.min.x, y - heading->size.y / 2}, heading->size));
-    auto note = ui.layout(ui_toolkit::TextJob::simple(history_pane_text("마지막 50건"), {.size = 12, .color = colors.muted}));
+    auto note =
+        ui.layout(ui_toolkit::TextJob::simple(history_pane_text("마지막 50건"), {.size = 12, .color = colors.muted}));
     painter.text({row.min.x + heading->size.x + 8, y - note->size.y / 2}, note);
     // show_history_log_buttons: right to left from the row's end.
     float right = row.max.x;
@@ -117,10 +109,10 @@ void show_recent_run_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPage
             const float x = row.min.x;
             const float y = row.center().y;
             painter.circle({x + 4, y}, 3.5f, run.ok ? colors.success : colors.danger);
-            history_pane_cell(body, painter, x + 14, y, 70, run.time, history_pane_mono(12), colors.muted);
-            history_pane_cell(body, painter, x + 88, y, 150, run.name, {.size = 13}, colors.text);
-            history_pane_cell(body, painter, x + 246, y, row.max.x - x - 250, run.summary, history_pane_mono(12),
-                              run.ok ? colors.secondary : colors.danger);
+            paint_trigger_cell_text(body, painter, x + 14, y, 70, run.time, trigger_mono_font(12), colors.muted);
+            paint_trigger_cell_text(body, painter, x + 88, y, 150, run.name, {.size = 13}, colors.text);
+            paint_trigger_cell_text(body, painter, x + 246, y, row.max.x - x - 250, run.summary, trigger_mono_font(12),
+                                    run.ok ? colors.secondary : colors.danger);
             body.describe(body.next_auto_id(), ui_toolkit::AccessRole::ListItem, run.name + " · " + run.summary, row);
         }
     });
@@ -138,7 +130,8 @@ std::string history_rule_filter_name(const vorlinth_triggers::TriggerState& stat
 bool show_history_rule_choices(ui_toolkit::Ui& ui, vorlinth_triggers::TriggerState& state) {
     kestrune_ui_kit::apply_form_style(ui);
     bool chosen = false;
-    if (vorlinth_app_widgets::menu_choice_item(ui, history_pane_text("모든 규칙"), !state.history_rule_filter).clicked) {
+    if (vorlinth_app_widgets::menu_choice_item(ui, history_pane_text("모든 규칙"), !state.history_rule_filter)
+            .clicked) {
         state.history_rule_filter.reset();
         chosen = true;
     }
@@ -154,7 +147,8 @@ bool show_history_rule_choices(ui_toolkit::Ui& ui, vorlinth_triggers::TriggerSta
 void show_history_filter_bar(ui_toolkit::Ui& ui, DesktopApp& app, Rect bar) {
     auto& state = app.triggers;
     const auto& clock = *app.trigger_clock;
-    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    const kestrune_ui_kit::WidgetTheme theme =
+        kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     float x = bar.min.x;
     const float top = bar.min.y;
     const float search_width = std::min(bar.width(), 220.0f);
@@ -210,16 +204,17 @@ void show_history_rows(ui_toolkit::Ui& ui, const TriggerPageColors& colors,
                            const float x = row.min.x;
                            const float y = row.center().y;
                            painter.circle({x + 6, y}, 3.5f, entry.ok ? colors.success : colors.danger);
-                           history_pane_cell(body, painter, x + 16, y, 96,
-                                             vorlinth_triggers::history_time_label(entry.at_ms, now_ms),
-                                             history_pane_mono(12), colors.muted);
-                           history_pane_cell(body, painter, x + 120, y, 0.24f * width - 8, entry.name, {.size = 13},
-                                             colors.text);
-                           history_pane_cell(body, painter, x + 120 + 0.24f * width, y, 0.22f * width - 8,
-                                             entry.terminal, {.size = 13}, colors.secondary);
+                           paint_trigger_cell_text(body, painter, x + 16, y, 96,
+                                                   vorlinth_triggers::history_time_label(entry.at_ms, now_ms),
+                                                   trigger_mono_font(12), colors.muted);
+                           paint_trigger_cell_text(body, painter, x + 120, y, 0.24f * width - 8, entry.name,
+                                                   {.size = 13}, colors.text);
+                           paint_trigger_cell_text(body, painter, x + 120 + 0.24f * width, y, 0.22f * width - 8,
+                                                   entry.terminal, {.size = 13}, colors.secondary);
                            const float summary_x = x + 120 + 0.46f * width;
-                           history_pane_cell(body, painter, summary_x, y, row.max.x - summary_x - 4, entry.summary,
-                                             {.size = 13}, entry.ok ? colors.secondary : colors.danger);
+                           paint_trigger_cell_text(body, painter, summary_x, y, row.max.x - summary_x - 4,
+                                                   entry.summary, {.size = 13},
+                                                   entry.ok ? colors.secondary : colors.danger);
                            body.describe(body.next_auto_id(), ui_toolkit::AccessRole::ListItem,
                                          entry.name + " · " + entry.terminal + " · " + entry.summary, row);
                        }
@@ -247,7 +242,8 @@ std::vector<const vorlinth_triggers::HistoryEntry*> filter_trigger_history(
     return listed;
 }
 
-bool clear_all_history_armed(const vorlinth_triggers::TriggerState& state, const vorlinth_triggers::TriggerClock& clock) {
+bool clear_all_history_armed(const vorlinth_triggers::TriggerState& state,
+                             const vorlinth_triggers::TriggerClock& clock) {
     return state.clear_history_armed_until && clock.monotonic_now() < *state.clear_history_armed_until;
 }
 
@@ -271,8 +267,8 @@ void show_history_log_pane(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPag
     const Rect list{{pane.min.x, header.max.y + 2}, {pane.max.x, std::max(pane.max.y, header.max.y + 2)}};
     if (app.triggers.recent_runs.empty()) {
         ui.child(list, ui_toolkit::Id::from("trigger-log-empty"), [&](ui_toolkit::Ui& inner) {
-            history_pane_label(inner, history_pane_text("아직 실행한 규칙이 없습니다."), {.size = 13, .color = colors.muted},
-                               list.width());
+            history_pane_label(inner, history_pane_text("아직 실행한 규칙이 없습니다."),
+                               {.size = 13, .color = colors.muted}, list.width());
         });
     } else {
         show_recent_run_rows(ui, app, colors, list);
@@ -286,13 +282,12 @@ void show_full_history_pane(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPa
     const Rect bar = Rect::from_min_size(pane.min, {pane.width(), 28});
     show_history_filter_bar(ui, app, bar);
     float y = bar.max.y + 4;
-    const auto listed =
-        filter_trigger_history(state.history.entries, state.history_query, state.history_rule_filter,
-                               state.history_failures_only);
-    const std::string count = vorlinth_i18n::translate_fmt(
-        vorlinth_i18n::current_language(),
-        "{0}건 / 전체 {1}건 · 30일까지 이 기기에만 · 맞은 출력 줄 같은 원문은 남기지 않음", listed.size(),
-        state.history.entries.size());
+    const auto listed = filter_trigger_history(state.history.entries, state.history_query, state.history_rule_filter,
+                                               state.history_failures_only);
+    const std::string count =
+        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
+                                     "{0}건 / 전체 {1}건 · 30일까지 이 기기에만 · 맞은 출력 줄 같은 원문은 남기지 않음",
+                                     listed.size(), state.history.entries.size());
     auto painter = ui.painter();
     auto count_job = ui_toolkit::TextJob::simple(count, {.size = 12, .color = colors.muted});
     count_job.wrap_width = pane.width();
@@ -305,20 +300,21 @@ void show_full_history_pane(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPa
     const Rect head = Rect::from_min_size({pane.min.x, y}, {width, 26});
     const float hy = head.center().y;
     const float x = head.min.x;
-    history_pane_cell(ui, painter, x + 16, hy, 104 - 8, history_pane_text("시각"), {.size = 12}, colors.muted);
-    history_pane_cell(ui, painter, x + 120, hy, 0.24f * width - 8, history_pane_text("규칙"), {.size = 12}, colors.muted);
-    history_pane_cell(ui, painter, x + 120 + 0.24f * width, hy, 0.22f * width - 8, history_pane_text("터미널"),
-                      {.size = 12}, colors.muted);
-    history_pane_cell(ui, painter, x + 120 + 0.46f * width, hy, head.max.x - (x + 120 + 0.46f * width),
-                      history_pane_text("결과"), {.size = 12}, colors.muted);
+    paint_trigger_cell_text(ui, painter, x + 16, hy, 104 - 8, history_pane_text("시각"), {.size = 12}, colors.muted);
+    paint_trigger_cell_text(ui, painter, x + 120, hy, 0.24f * width - 8, history_pane_text("규칙"), {.size = 12},
+                            colors.muted);
+    paint_trigger_cell_text(ui, painter, x + 120 + 0.24f * width, hy, 0.22f * width - 8, history_pane_text("터미널"),
+                            {.size = 12}, colors.muted);
+    paint_trigger_cell_text(ui, painter, x + 120 + 0.46f * width, hy, head.max.x - (x + 120 + 0.46f * width),
+                            history_pane_text("결과"), {.size = 12}, colors.muted);
     painter.line({head.min.x, head.max.y - 0.5f}, {head.max.x, head.max.y - 0.5f}, {1.0f, colors.border});
     y = head.max.y;
     const Rect list{{pane.min.x, y}, {pane.max.x, std::max(y, pane.max.y)}};
     if (listed.empty()) {
         ui.child(list, ui_toolkit::Id::from("trigger-history-empty"), [&](ui_toolkit::Ui& inner) {
             inner.add_space(12);
-            history_pane_label(inner, history_pane_text("실행 기록이 없습니다."), {.size = 13, .color = colors.secondary},
-                               list.width());
+            history_pane_label(inner, history_pane_text("실행 기록이 없습니다."),
+                               {.size = 13, .color = colors.secondary}, list.width());
         });
     } else {
         const std::uint64_t now_ms = vorlinth_triggers::unix_millis(app.trigger_clock->wall_now());

@@ -3,11 +3,11 @@
 // the page saves the rules at the end of the frame.
 #include "vorlinth_desktop/triggers/trigger_rule_table.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/check_box.hpp"
@@ -41,17 +41,6 @@ std::string rule_table_percent(float above) {
     return fmt::format("{}%", static_cast<long long>(std::nearbyint(static_cast<double>(above))));
 }
 
-// One line of text cut with "…"; nothing below 8 points.
-void rule_table_text_at(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, float x, float y, float width,
-                        std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
-    if (width < 8) return;
-    paint_elided_text(ui, y, painter, x, width, text, std::move(font), color);
-}
-
-ui_toolkit::TextFormat rule_table_mono(float size) {
-    return {.family = ui_toolkit::monospace_family, .size = size};
-}
-
 // The header: the titles, and the four boundaries that resize the columns
 // by dragging and go back to automatic widths on a double click.
 void rule_table_header(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors& colors,
@@ -62,16 +51,18 @@ void rule_table_header(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageCol
     const float y = row.center().y;
     static constexpr const char* kTitles[5] = {"이름", "언제", "대상", "동작", "마지막 실행"};
     for (std::size_t i = 0; i < 5; ++i)
-        rule_table_text_at(ui, painter, row.min.x + columns.left[i], y, columns.width[i] - 8,
-                           rule_table_text(kTitles[i]), {.size = 12}, colors.muted);
-    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+        paint_trigger_cell_text(ui, painter, row.min.x + columns.left[i], y, columns.width[i] - 8,
+                                rule_table_text(kTitles[i]), {.size = 12}, colors.muted);
+    const kestrune_ui_kit::WidgetTheme theme =
+        kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     bool reset = false;
     bool drag_ended = false;
     for (int boundary = 1; boundary <= 4; ++boundary) {
         const std::size_t column = static_cast<std::size_t>(boundary - 1);
         const float e = row.min.x + columns.left[column] + columns.width[column];
         const ui_toolkit::Rect hit{{e - 8, y - 13}, {e, y + 13}};
-        const ui_toolkit::Id id = ui_toolkit::Id::from("trigger-column-resize").with(static_cast<std::uint64_t>(boundary));
+        const ui_toolkit::Id id =
+            ui_toolkit::Id::from("trigger-column-resize").with(static_cast<std::uint64_t>(boundary));
         const ui_toolkit::Response response = ui.interact(hit, id, ui_toolkit::Sense::click_and_drag());
         if (response.hovered || response.dragged) ui.set_cursor(ui_toolkit::CursorShape::ResizeHorizontal);
         kestrune_ui_kit::hover_tooltip(ui, response, theme, rule_table_text("끌어서 열 너비 조절 · 두 번 누르면 자동"));
@@ -79,14 +70,16 @@ void rule_table_header(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageCol
         if (response.double_clicked) {
             reset = true;
         } else if (response.dragged && response.drag_delta.x != 0 && !reset) {
-            vorlinth_app_widgets::drag_trigger_column(app.kept.trigger_columns, columns, boundary, response.drag_delta.x);
+            vorlinth_app_widgets::drag_trigger_column(app.kept.trigger_columns, columns, boundary,
+                                                      response.drag_delta.x);
         }
         drag_ended = drag_ended || response.drag_stopped;
         const float x = e - 4;
         if (response.hovered || response.dragged) {
             painter.rect({{x - 1, row.min.y}, {x + 1, row.max.y}}, 0, colors.accent);
         } else {
-            vorlinth_app_widgets::paint_hairline(painter, false, {{x - 0.5f, y - 7}, {x + 0.5f, y + 7}}, colors.divider);
+            vorlinth_app_widgets::paint_hairline(painter, false, {{x - 0.5f, y - 7}, {x + 0.5f, y + 7}},
+                                                 colors.divider);
         }
     }
     if (reset) app.kept.trigger_columns.clear();
@@ -102,9 +95,9 @@ struct RuleTableRowFacts {
 // The last-run cell: off, approval wanted, no monitoring, the newest run,
 // or never run, the first that applies.
 std::pair<std::string, ui_toolkit::Color> rule_table_last_run(const vorlinth_triggers::TriggerState& state,
-                                                             const vorlinth_triggers::Trigger& rule,
-                                                             const RuleTableRowFacts& facts,
-                                                             const TriggerPageColors& colors) {
+                                                              const vorlinth_triggers::Trigger& rule,
+                                                              const RuleTableRowFacts& facts,
+                                                              const TriggerPageColors& colors) {
     if (!rule.enabled) return {rule_table_text("꺼짐"), colors.muted};
     if (rule.actions.script && rule.actions.script->approved_sha256.empty())
         return {rule_table_text("승인 필요"), colors.warning};
@@ -142,7 +135,8 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
     }
     const ui_toolkit::Rect area = ui.available();
     const float content = static_cast<float>(rules.size()) * 42 - 2;
-    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    const kestrune_ui_kit::WidgetTheme theme =
+        kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     std::optional<vorlinth_domain::Uuid> clicked;
     ui.scroll_area(ui_toolkit::Id::from("trigger-rows"), area, {width, content}, 16, [&](ui_toolkit::Ui& body) {
         body.set_spacing(2);
@@ -171,25 +165,26 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
                 painter.replace(fill_slot, ui_toolkit::RectShape{.rect = row, .radius = 4, .fill = colors.hover});
             const float y = row.center().y;
             const float x0 = row.min.x;
-            const std::string name = vorlinth_domain::trim_ws(rule.name).empty() ? rule_table_text("이름 없음") : rule.name;
-            rule_table_text_at(body, painter, x0 + 40, y, columns.width[0] - 10, name, {.size = 13},
-                               rule.enabled ? colors.text : colors.muted);
+            const std::string name =
+                vorlinth_domain::trim_ws(rule.name).empty() ? rule_table_text("이름 없음") : rule.name;
+            paint_trigger_cell_text(body, painter, x0 + 40, y, columns.width[0] - 10, name, {.size = 13},
+                                    rule.enabled ? colors.text : colors.muted);
             std::string summary = condition_summary(rule.condition);
             if (vorlinth_triggers::is_metric_condition(rule.condition.kind()) && rule.sustain_secs != 0)
                 summary += " · " + sustain_label(rule.sustain_secs);
             const std::string kind = rule_table_text(vorlinth_triggers::condition_kind_label(rule.condition.kind()));
             const float when_x = x0 + columns.left[1];
-            rule_table_text_at(body, painter, when_x, summary.empty() ? y : y - 7, columns.width[1] - 10, kind,
-                               {.size = 13}, colors.text);
+            paint_trigger_cell_text(body, painter, when_x, summary.empty() ? y : y - 7, columns.width[1] - 10, kind,
+                                    {.size = 13}, colors.text);
             if (!summary.empty())
-                rule_table_text_at(body, painter, when_x, y + 8, columns.width[1] - 10, summary, rule_table_mono(12),
-                                   colors.muted);
-            rule_table_text_at(body, painter, x0 + columns.left[2], y, columns.width[2] - 10, facts[i].scope,
-                               {.size = 13}, colors.secondary);
+                paint_trigger_cell_text(body, painter, when_x, y + 8, columns.width[1] - 10, summary,
+                                        trigger_mono_font(12), colors.muted);
+            paint_trigger_cell_text(body, painter, x0 + columns.left[2], y, columns.width[2] - 10, facts[i].scope,
+                                    {.size = 13}, colors.secondary);
             rule_table_action_icons(body, painter, rule, x0 + columns.left[3], columns.width[3], y, colors.secondary);
             const auto [last, last_color] = rule_table_last_run(state, rule, facts[i], colors);
-            rule_table_text_at(body, painter, x0 + columns.left[4], y, columns.width[4] - 8, last, {.size = 12},
-                               last_color);
+            paint_trigger_cell_text(body, painter, x0 + columns.left[4], y, columns.width[4] - 8, last, {.size = 12},
+                                    last_color);
             body.describe_selectable(row_id, ui_toolkit::AccessRole::ListItem, name, selected, row);
             if (response.clicked && !on_box) clicked = rule.id;
         }
@@ -198,6 +193,16 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
 }
 
 }  // namespace
+
+void paint_trigger_cell_text(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, float x, float y, float width,
+                             std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color) {
+    if (width < 8) return;
+    paint_elided_text(ui, y, painter, x, width, text, std::move(font), color);
+}
+
+ui_toolkit::TextFormat trigger_mono_font(float size) {
+    return {.family = ui_toolkit::monospace_family, .size = size};
+}
 
 std::vector<vorlinth_app_widgets::AppIcon> rule_action_icons(const vorlinth_triggers::Actions& actions, float width) {
     std::vector<vorlinth_app_widgets::AppIcon> icons;
@@ -259,8 +264,9 @@ void show_rule_table(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColor
     for (const auto& rule : app.triggers.store.triggers) {
         // No host collects monitoring data for the rules until the host
         // monitors keep their samples: every metric rule says so.
-        facts.push_back({.scope = vorlinth_triggers::scope_label(rule.scope, app.vault_view.hosts, app.vault_view.groups),
-                         .not_collecting = vorlinth_triggers::is_metric_condition(rule.condition.kind())});
+        facts.push_back(
+            {.scope = vorlinth_triggers::scope_label(rule.scope, app.vault_view.hosts, app.vault_view.groups),
+             .not_collecting = vorlinth_triggers::is_metric_condition(rule.condition.kind())});
     }
     const float row_width = std::max(width, columns.left[4] + columns.width[4]);
     rule_table_header(ui, app, colors, columns, row_width);

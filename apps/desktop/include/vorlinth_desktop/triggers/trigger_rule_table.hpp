@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui_toolkit/ui.hpp"
@@ -25,6 +26,13 @@ std::string sustain_label(std::uint32_t seconds);
 // music, terminal, code, send) for the actions the rule has, as many as fit
 // whole.
 std::vector<vorlinth_app_widgets::AppIcon> rule_action_icons(const vorlinth_triggers::Actions& actions, float width);
+
+// One line of a table cell's text cut with "…"; a cell under 8 points
+// shows nothing. The rule table's and the history's cells share it.
+void paint_trigger_cell_text(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, float x, float y, float width,
+                             std::string_view text, ui_toolkit::TextFormat font, ui_toolkit::Color color);
+// The monospace face at `size`, for times and counts.
+ui_toolkit::TextFormat trigger_mono_font(float size);
 
 // The rule table: one row per rule in list order with its enable box and
 // five summary columns, the header's boundaries dragged to resize them.
