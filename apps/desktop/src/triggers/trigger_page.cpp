@@ -48,18 +48,35 @@ struct TriggerToolbarRequests {
     bool usage = false;
 };
 
-// One toolbar button ending at `right`; moves `right` past it and the gap.
-bool trigger_toolbar_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, float& right, float centre,
+// Where the toolbar runs right to left: its right edge, the line of the
+// buttons' centres, and how far left it may reach (the title's end).
+struct TriggerToolbarRun {
+    float right;
+    float centre;
+    float floor;
+};
+
+// One toolbar button ending at `run.right`; moves `run.right` past it and
+// the gap. A button that would reach over the title is left out, so a
+// narrow window keeps the title readable and the buttons nearest the edge.
+bool trigger_toolbar_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, TriggerToolbarRun& run,
                             ButtonStyle style, vorlinth_app_widgets::AppIcon icon, std::string_view korean,
                             bool enabled, std::string_view hover) {
     const std::string label = trigger_page_text(korean);
     const ui_toolkit::Vec2 size =
         vorlinth_app_widgets::icon_text_button_size(ui, icon != vorlinth_app_widgets::kNoAppIcon, label);
+    const float right = run.right;
+    const float centre = run.centre;
     const Rect slot{{right - size.x, centre - size.y / 2}, {right, centre + size.y / 2}};
-    right = slot.min.x - 10;
+    if (slot.min.x < run.floor) {
+        run.floor = run.right;  // nothing further left either
+        return false;
+    }
+    run.right = slot.min.x - 10;
     bool clicked = false;
     ui.child(slot, ui_toolkit::Id::from("trigger-toolbar").with(korean), [&](ui_toolkit::Ui& inner) {
-        const ui_toolkit::Response response = vorlinth_app_widgets::icon_text_button(inner, style, icon, label, enabled, 34);
+        const ui_toolkit::Response response =
+            vorlinth_app_widgets::icon_text_button(inner, style, icon, label, enabled, 34);
         if (!enabled) inner.mark_access_disabled(response.id);
         if (!hover.empty()) kestrune_ui_kit::hover_tooltip(inner, response, theme, trigger_page_text(hover));
         clicked = response.clicked && enabled;
@@ -70,29 +87,33 @@ bool trigger_toolbar_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetThe
 // Right to left from the header's right edge: the first button added sits
 // at the edge, the rule counter last.
 TriggerToolbarRequests triggers_toolbar(ui_toolkit::Ui& ui, const TriggerToolbarState& counts,
-                                        const TriggerPageColors& colors, float right, float centre, float& left) {
-    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+                                        const TriggerPageColors& colors, TriggerToolbarRun run, float& left) {
+    const kestrune_ui_kit::WidgetTheme theme =
+        kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     TriggerToolbarRequests requests;
-    requests.new_rule = trigger_toolbar_button(ui, theme, right, centre, ButtonStyle::Primary, kTriggerPagePlusIcon,
-                                               "새 트리거", counts.can_add, "");
+    requests.new_rule = trigger_toolbar_button(ui, theme, run, ButtonStyle::Primary, kTriggerPagePlusIcon, "새 트리거",
+                                               counts.can_add, "");
     requests.insert_built_ins =
-        trigger_toolbar_button(ui, theme, right, centre, ButtonStyle::Secondary, vorlinth_app_widgets::kNoAppIcon,
+        trigger_toolbar_button(ui, theme, run, ButtonStyle::Secondary, vorlinth_app_widgets::kNoAppIcon,
                                "기본 규칙 넣기", counts.can_insert_built_ins, "빠진 기본 규칙을 꺼진 채로 넣습니다");
     const bool export_used = trigger_toolbar_button(
-        ui, theme, right, centre, ButtonStyle::Ghost, kTriggerPageUploadIcon, "내보내기", counts.can_export,
+        ui, theme, run, ButtonStyle::Ghost, kTriggerPageUploadIcon, "내보내기", counts.can_export,
         "규칙을 파일로 내보냅니다(웹훅 주소 · 스크립트 경로는 빼고, 대상은 이름으로)");
-    const bool import_used = trigger_toolbar_button(ui, theme, right, centre, ButtonStyle::Ghost,
-                                                    kTriggerPageDownloadIcon, "가져오기", true,
-                                                    "내보낸 규칙 파일을 미리 보고 고른 것만 꺼진 채로 넣습니다");
+    const bool import_used =
+        trigger_toolbar_button(ui, theme, run, ButtonStyle::Ghost, kTriggerPageDownloadIcon, "가져오기", true,
+                               "내보낸 규칙 파일을 미리 보고 고른 것만 꺼진 채로 넣습니다");
     requests.file = export_used   ? TriggerFileAction::Export
                     : import_used ? TriggerFileAction::Import
                                   : TriggerFileAction::None;
-    requests.usage = trigger_toolbar_button(ui, theme, right, centre, ButtonStyle::Ghost, kTriggerPageInfoIcon,
-                                            "사용법", true, "");
+    requests.usage =
+        trigger_toolbar_button(ui, theme, run, ButtonStyle::Ghost, kTriggerPageInfoIcon, "사용법", true, "");
     const std::string counter = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "규칙 {0} · 켜짐 {1}",
                                                              counts.rules, counts.enabled);
     auto galley = ui.layout(ui_toolkit::TextJob::simple(counter, {.size = 12, .color = colors.muted}));
-    const Rect at{{right - galley->size.x, centre - galley->size.y / 2}, {right, centre + galley->size.y / 2}};
+    const Rect at{{run.right - galley->size.x, run.centre - galley->size.y / 2},
+                  {run.right, run.centre + galley->size.y / 2}};
+    left = run.right + 10;
+    if (at.min.x < run.floor) return requests;
     ui.painter().text(at.min, galley);
     ui.describe(ui.make_id("trigger-rule-counter"), ui_toolkit::AccessRole::Label, counter, at);
     left = at.min.x;
@@ -105,11 +126,12 @@ float triggers_page_header(ui_toolkit::Ui& ui, const Rect& band, const TriggerTo
     // The toolbar first: the title block is cut where the toolbar begins.
     const float height = 34;
     const float centre = band.min.y + height / 2;
-    float toolbar_left = band.max.x;
-    requests = triggers_toolbar(ui, counts, colors, band.max.x, centre, toolbar_left);
     ui_toolkit::TextFormat title_font = colors.bold(17);
     title_font.color = colors.text;
     auto title = ui.layout(ui_toolkit::TextJob::simple(trigger_page_text("이벤트 트리거"), title_font));
+    float toolbar_left = band.max.x;
+    requests =
+        triggers_toolbar(ui, counts, colors, {band.max.x, centre, band.min.x + title->size.x + 16}, toolbar_left);
     auto subtitle_job = ui_toolkit::TextJob::simple(
         trigger_page_text("호스트 · 터미널에서 일이 생기면 알림 · 소리 · 웹훅 · 스크립트를 실행합니다"),
         {.size = 12, .color = colors.secondary});
@@ -152,7 +174,9 @@ void triggers_page_panes(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageC
                  ui_toolkit::Color{}, {1.0f, colors.border});
     painter.line({layout.editor_left, area.min.y}, {layout.editor_left, layout.log_top}, {1.0f, colors.divider});
     painter.line({area.min.x, layout.log_top}, {area.max.x, layout.log_top}, {1.0f, colors.divider});
-    const auto rect = [](const TriggerPageRect& r) { return Rect{{r.x0, r.y0}, {std::max(r.x0, r.x1), std::max(r.y0, r.y1)}}; };
+    const auto rect = [](const TriggerPageRect& r) {
+        return Rect{{r.x0, r.y0}, {std::max(r.x0, r.x1), std::max(r.y0, r.y1)}};
+    };
     ui.child(rect(layout.table), ui_toolkit::Id::from("trigger-table"),
              [&](ui_toolkit::Ui& pane) { triggers_table_pane(pane, app, colors); });
     ui.child(rect(layout.editor), ui_toolkit::Id::from("trigger-editor-pane"),
@@ -181,7 +205,8 @@ const std::array<TriggerUsageSection, 5>& trigger_usage_sections() {
          {"모든 터미널 · 로컬 터미널 · 호스트 하나 · 그룹(하위 그룹 포함) 가운데 고릅니다.",
           "터미널 탭을 우클릭해 「이벤트 트리거 추가…」를 고르면 그 호스트가 대상인 규칙이 만들어집니다."}},
         {"무엇을",
-         {"알림 · 소리 · 터미널에 글 보내기 · 웹훅(슬랙 · 디스코드 등) · 스크립트(Python · Node.js)를 함께 고를 수 있습니다.",
+         {"알림 · 소리 · 터미널에 글 보내기 · 웹훅(슬랙 · 디스코드 등) · 스크립트(Python · Node.js)를 함께 고를 수 "
+          "있습니다.",
           "글과 스크립트 출력은 이벤트가 난 터미널 대신 고른 호스트의 터미널로도 보낼 수 있습니다.",
           "스크립트는 내용을 확인하고 승인한 파일만 실행하며, 파일이 바뀌면 다시 승인해야 합니다."}},
         {"알아 둘 것",
@@ -195,11 +220,12 @@ const std::array<TriggerUsageSection, 5>& trigger_usage_sections() {
 
 TriggerPageColors trigger_page_colors(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette) {
     const bool has_bold = ui.ctx().text().fonts().families.contains("bold");
-    return {.bold = [has_bold](float size) {
-                ui_toolkit::TextFormat format{.size = size};
-                if (has_bold) format.family = "bold";
-                return format;
-            },
+    return {.bold =
+                [has_bold](float size) {
+                    ui_toolkit::TextFormat format{.size = size};
+                    if (has_bold) format.family = "bold";
+                    return format;
+                },
             .surface = palette.bg_surface,
             .sunken = palette.bg_inset,
             .hover = palette.bg_hover,
@@ -227,9 +253,9 @@ void trigger_section_heading(ui_toolkit::Ui& ui, const TriggerPageColors& colors
     auto painter = ui.painter();
     painter.text(row.min, galley);
     if (const auto rule = section_heading_rule(row.min.x + galley->size.x, row.max.x))
-        vorlinth_app_widgets::paint_hairline(painter, true,
-                                             {{rule->first, row.center().y - 0.5f}, {rule->second, row.center().y + 0.5f}},
-                                             colors.divider);
+        vorlinth_app_widgets::paint_hairline(
+            painter, true, {{rule->first, row.center().y - 0.5f}, {rule->second, row.center().y + 0.5f}},
+            colors.divider);
     ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::string(text), row);
 }
 
