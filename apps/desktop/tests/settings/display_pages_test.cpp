@@ -141,6 +141,7 @@ TEST(DisplayRows, ThemeAndDensityChangesAreStoredAndSaved) {
     EXPECT_EQ(themes, (std::vector<std::string>{"시스템 설정", "밝게", "어둡게", "Modern Light", "Modern Dark", "Midnight",
                                                 "High Contrast Dark"}))
         << "no library theme is installed: only the seven built-in ones";
+    w.shoot("settings-theme-picker-open");
     const auto* selected = w.node(AccessRole::MenuItem, "시스템 설정");
     ASSERT_NE(selected, nullptr);
     EXPECT_TRUE(selected->selected) << "the stored theme's entry";
@@ -230,7 +231,10 @@ TEST(ShortcutsPage, ShowsTheLockChordAndNoLineForAnEmptyOne) {
     EXPECT_TRUE(w.painted("키보드 단축키"));
     const auto* line = w.node(AccessRole::Label, "앱 잠금: Ctrl+Alt+L");
     ASSERT_NE(line, nullptr);
-    w.shoot("settings-shortcuts-page");
+    w.wheel({760, 400}, {0, -4000});
+    w.shoot("settings-shortcuts-page-end");
+    line = w.node(AccessRole::Label, "앱 잠금: Ctrl+Alt+L");
+    ASSERT_NE(line, nullptr);
     w.app->session_registry.terminal.lock_shortcut.clear();
     w.frame();
     w.frame();
