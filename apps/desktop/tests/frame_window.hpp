@@ -88,6 +88,13 @@ public:
         frame();
         return true;
     }
+    // The wheel turned over `at`: positive y moves the content towards its start.
+    void wheel(ui_toolkit::Vec2 at, ui_toolkit::Vec2 delta) {
+        platform_->input(window_)->push(ui_toolkit::PointerMoved{at});
+        platform_->input(window_)->push(ui_toolkit::WheelEvent{.delta = delta});
+        frame();
+        frame();
+    }
     // Text typed in one frame, as the keyboard would send it.
     void type(std::string text) {
         platform_->input(window_)->push(ui_toolkit::TextEvent{std::move(text)});

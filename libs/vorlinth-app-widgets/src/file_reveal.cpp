@@ -35,6 +35,12 @@ std::optional<std::filesystem::path> last_settings_file() {
     return slot.path;
 }
 
+void forget_settings_file() {
+    auto& slot = settings_file_slot();
+    std::lock_guard lock(slot.mutex);
+    slot.path.reset();
+}
+
 namespace reveal {
 
 std::string file_uri(const std::filesystem::path& path) {

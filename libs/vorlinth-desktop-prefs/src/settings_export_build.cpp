@@ -4,6 +4,7 @@
 #include "settings_export_keys.hpp"
 #include "vorlinth_desktop_prefs/settings_export.hpp"
 #include "vorlinth_diagnostics/report_builder.hpp"
+#include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop_prefs {
 
@@ -18,11 +19,14 @@ nlohmann::json exported_settings(const UiPrefs& prefs) {
     return settings;
 }
 
-// The user's own endpoint; the built-in address travels as none, so that the
-// importing machine uses its own built-in address.
+// The user's own endpoint, trimmed as the address field may hold it; a blank
+// or built-in address travels as none, so that the importing machine uses
+// its own built-in address.
 std::string own_endpoint(const vorlinth_diagnostics::TelemetrySettings& reporting) {
-    if (!reporting.endpoint || *reporting.endpoint == vorlinth_diagnostics::default_report_endpoint()) return {};
-    return *reporting.endpoint;
+    if (!reporting.endpoint) return {};
+    const std::string_view trimmed = vorlinth_domain::trim_ws(*reporting.endpoint);
+    if (trimmed == vorlinth_diagnostics::default_report_endpoint()) return {};
+    return std::string(trimmed);
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ TEST(SettingsExport, TheBuiltInReportAddressTravelsAsNone) {
         {std::nullopt, "", std::string(default_report_endpoint())},
         {"", "", std::string(default_report_endpoint())},
         {std::string(default_report_endpoint()), "", std::string(default_report_endpoint())},
+        // The address field's text as typed: blank, or padded around either address.
+        {" \t ", "", std::string(default_report_endpoint())},
+        {" " + std::string(default_report_endpoint()) + "\n", "", std::string(default_report_endpoint())},
+        {"  https://reports.example.org/api/telemetry/v2/reports ", "https://reports.example.org/api/telemetry/v2/reports",
+         "https://reports.example.org/api/telemetry/v2/reports"},
         {"https://reports.example.org/api/telemetry/v2/reports", "https://reports.example.org/api/telemetry/v2/reports",
          "https://reports.example.org/api/telemetry/v2/reports"},
     };

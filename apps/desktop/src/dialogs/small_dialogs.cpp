@@ -221,8 +221,31 @@ std::vector<SettingsImportRow> settings_import_rows(const vorlinth_desktop_prefs
                                       std::to_string(vorlinth_desktop_prefs::count_importable_settings(import)))});
     if (vorlinth_desktop_prefs::has_sync_settings(import)) rows.push_back({"동기화 대상 설정", 64, {}});
     if (import.update_auto || import.update_announcements) rows.push_back({"업데이트 설정", 21, {}});
-    if (import.error_reporting) rows.push_back({"오류 보고 설정", 63, {}});
+    // A file can send the reports elsewhere: an address other than the
+    // built-in one is named by its host on the group's line.
+    if (import.error_reporting) rows.push_back({"오류 보고 설정", 63, foreign_report_host(import).value_or("")});
     return rows;
+}
+
+std::string report_address_host(std::string_view address) {
+    std::string_view rest = vorlinth_domain::trim_ws(address);
+    if (const auto scheme = rest.find("://"); scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+    if (rest.starts_with('[')) {
+        if (const auto close = rest.find(']'); close != std::string_view::npos) return std::string(rest.substr(0, close + 1));
+    } else if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
+        rest = rest.substr(0, colon);
+    }
+    // Something that names no host is shown as it was written.
+    return rest.empty() ? std::string(vorlinth_domain::trim_ws(address)) : std::string(rest);
+}
+
+std::optional<std::string> foreign_report_host(const vorlinth_desktop_prefs::SettingsImport& import) {
+    if (!import.error_reporting || !import.error_reporting->endpoint) return std::nullopt;
+    const std::string& endpoint = *import.error_reporting->endpoint;
+    if (endpoint == vorlinth_diagnostics::default_report_endpoint()) return std::nullopt;
+    return report_address_host(endpoint);
 }
 
 void settings_import_dialog_body(Ui& ui, const vorlinth_desktop_prefs::SettingsImport& import,

@@ -2,6 +2,7 @@
 #include "vorlinth_desktop/frame/end_of_frame.hpp"
 
 #include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_app_widgets/file_reveal.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/prefs_save.hpp"
@@ -35,11 +36,15 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
     run_crash_update_notices(app, ui);
     status_message_to_toast(app);
     // The notices banner is not built: the stack sits at the window's foot.
-    // Action 0 is a session failure's "로그 보기": the logs page. (Action 2,
-    // revealing an exported settings file, has no export to show yet.)
-    if (app.toasts().show(ui, 0) == kToastOpenLogs) {
+    // Action 0 is a session failure's "로그 보기": the logs page; action 2
+    // the settings export's "파일 위치 열기", which reveals the file most
+    // recently exported or imported.
+    const std::uint8_t action = app.toasts().show(ui, 0);
+    if (action == kToastOpenLogs) {
         app.current_tab = DesktopTab{};
         app.vault_section = VaultSection::Logs;
+    } else if (action == kSettingsFileRevealAction) {
+        vorlinth_app_widgets::reveal_in_explorer();
     }
     end_workspace_drag(app, ui);
     // A language switch renames the automatic space names; the preferences

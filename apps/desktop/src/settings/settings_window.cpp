@@ -10,6 +10,8 @@
 #include "kestrune_ui_kit/settings_open.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/settings/display_pages.hpp"
+#include "vorlinth_desktop/settings/settings_file.hpp"
 #include "vorlinth_desktop/settings/settings_search.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -29,9 +31,39 @@ std::string settings_window_text(std::string_view key) {
     return vorlinth_i18n::translate_current(key);
 }
 
+// A page whose rows are not built yet: its id, faint, in the page column.
+void settings_page_placeholder(ui_toolkit::Ui& ui, std::size_t page) {
+    const std::string_view id = page < kSettingsPages.size() ? kSettingsPages[page].id : "";
+    const auto faint = kestrune_ui_kit::current_palette(ui.ctx()).text_faint;
+    auto galley = ui.layout(ui_toolkit::TextJob::simple(
+        std::string(id), {.family = ui_toolkit::monospace_family, .size = 12, .color = faint}));
+    ui.painter().text(ui.allocate({ui.available().width(), galley->size.y}).min, galley);
+}
+
+// Closing: the preferences reach the file once, and the window forgets what
+// it was asked.
+void close_settings_window(DesktopApp& app, SettingsUiState& state) {
+    app.settings_open = false;
+    app.settings_file_dialogs.export_dialog.reset();
+    app.settings_file_dialogs.import_dialog.reset();
+    state = SettingsUiState{};
+    app.save_prefs();
+}
+
+// The confirmations the pages post. The error-report page's dialogs come
+// with that page; until then its question is withdrawn at once rather than
+// left to block the window.
+void serve_settings_confirm(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state) {
+    if (!state.pending_confirm) return;
+    if (*state.pending_confirm == SettingsConfirm::ImportSettings) return serve_settings_import(app, ui, state);
+    state.pending_confirm.reset();
+}
+
+}  // namespace
+
 // The window's colours from the palette's roles; the emphasis face is the
 // "bold" family when the program has one.
-kit_settings::SettingsColors settings_window_colors(ui_toolkit::Context& ctx) {
+kestrune_ui_kit::settings::SettingsColors settings_window_colors(ui_toolkit::Context& ctx) {
     const kestrune_ui_kit::Palette p = kestrune_ui_kit::current_palette(ctx);
     const bool bold = ctx.text().fonts().families.contains("bold");
     return {.strong_font =
@@ -59,36 +91,18 @@ kit_settings::SettingsColors settings_window_colors(ui_toolkit::Context& ctx) {
             .dark = p.is_dark()};
 }
 
-// A page whose rows are not built yet: its id, faint, in the page column.
-void settings_page_placeholder(ui_toolkit::Ui& ui, std::size_t page) {
-    const std::string_view id = page < kSettingsPages.size() ? kSettingsPages[page].id : "";
-    const auto faint = kestrune_ui_kit::current_palette(ui.ctx()).text_faint;
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(
-        std::string(id), {.family = ui_toolkit::monospace_family, .size = 12, .color = faint}));
-    ui.painter().text(ui.allocate({ui.available().width(), galley->size.y}).min, galley);
-}
-
-// Closing: the preferences reach the file once, and the window forgets what
-// it was asked.
-void close_settings_window(DesktopApp& app, SettingsUiState& state) {
-    app.settings_open = false;
-    state = SettingsUiState{};
-    app.save_prefs();
-}
-
-// The confirmations the pages post. Their dialogs come with the pages that
-// ask for them (the error-report page, the settings import); until then a
-// question nobody can answer is withdrawn at once rather than left to block
-// the window.
-void serve_settings_confirm(SettingsUiState& state) {
-    if (!state.pending_confirm) return;
-    if (*state.pending_confirm == SettingsConfirm::ImportSettings) state.pending_import.reset();
-    state.pending_confirm.reset();
-}
-
-}  // namespace
-
 void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui) {
+    switch (env.app.settings_page) {
+        case static_cast<std::uint8_t>(SettingsPage::Display):
+            return show_display_page(env.app, ui, env.state);
+        case static_cast<std::uint8_t>(SettingsPage::Window):
+            return show_window_page(env.app, ui);
+        case static_cast<std::uint8_t>(SettingsPage::Shortcuts):
+            return show_shortcuts_page(env.app, ui);
+        default:
+            break;
+    }
+    if (env.app.settings_page >= kSettingsPages.size()) return show_display_page(env.app, ui, env.state);
     settings_page_placeholder(ui, env.app.settings_page);
 }
 
@@ -189,7 +203,8 @@ void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (outcome.closed) {
         close_settings_window(app, state);
     } else {
-        serve_settings_confirm(state);
+        poll_settings_file_dialogs(app, state);
+        serve_settings_confirm(app, ui, state);
     }
     set_settings_ui_state(ctx, std::move(state));
 }

@@ -33,15 +33,23 @@ DiagnosticsResult<void> save_report_settings(PeripheryServices& services,
     return vorlinth_diagnostics::save_telemetry_settings(*folder, settings);
 }
 
-// Turning automatic sending on is saved before the report is built.
-void turn_automatic_sending_on(DesktopApp& app) {
-    if (app.diagnostics.settings.automatic) return;
-    app.diagnostics.settings.automatic = true;
+}  // namespace
+
+void save_error_report_settings(DesktopApp& app) {
     if (const auto saved = save_report_settings(app.periphery.services, app.diagnostics.settings); !saved)
         app.set_status(
             vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "오류 보고 설정을 저장하지 못했습니다: {0}",
                                          vorlinth_i18n::user_error_text(saved.error())),
             true);
+}
+
+namespace {
+
+// Turning automatic sending on is saved before the report is built.
+void turn_automatic_sending_on(DesktopApp& app) {
+    if (app.diagnostics.settings.automatic) return;
+    app.diagnostics.settings.automatic = true;
+    save_error_report_settings(app);
 }
 
 void send_crash_report(DesktopApp& app, CrashReports& reports, const kestrune_crash_report::CrashPaths& paths,

@@ -41,10 +41,24 @@ struct SettingsWindow : testing::FrameWindow {
             if (n.role == AccessRole::Button && n.label == "닫기") last = &n;
         return last;
     }
+    // The page's body: a text of its own for the pages that have one, the
+    // placeholder's id for the others.
+    bool page_drawn(std::size_t page) {
+        switch (static_cast<SettingsPage>(page)) {
+            case SettingsPage::Display:
+                return painted("설정 파일");
+            case SettingsPage::Window:
+                return painted("SFTP 탭 표시");
+            case SettingsPage::Shortcuts:
+                return painted("키보드 단축키");
+            default:
+                return painted(kSettingsPages[page].id);
+        }
+    }
     // Many frames later the window is still there, on this page.
     bool showing(std::size_t page) {
         frames(30);
-        return app->settings_open && app->settings_page == page && painted(kSettingsPages[page].id) &&
+        return app->settings_open && app->settings_page == page && page_drawn(page) &&
                node(AccessRole::ListItem, "표시") != nullptr;
     }
 };

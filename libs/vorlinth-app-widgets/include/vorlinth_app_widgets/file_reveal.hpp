@@ -16,6 +16,8 @@ namespace vorlinth_app_widgets {
 // one slot for the whole process, written by those flows.
 void remember_settings_file(std::filesystem::path path);
 std::optional<std::filesystem::path> last_settings_file();
+// Empties the slot, as it is when the program starts.
+void forget_settings_file();
 
 // Shows the file selected in the user's file manager. Returns at once: a
 // short thread asks the desktop's file-manager service over D-Bus and, when

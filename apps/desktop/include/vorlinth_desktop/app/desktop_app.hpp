@@ -39,6 +39,7 @@
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop/settings/diagnostics_actions.hpp"
 #include "vorlinth_desktop/settings/settings_cloud.hpp"
+#include "vorlinth_desktop/settings/settings_file.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/sessions/session_view_state.hpp"
 #include "vorlinth_desktop/app/state_builders.hpp"
@@ -160,6 +161,8 @@ public:
     SettingsCloudServices settings_cloud = default_settings_cloud_services();
     // The error-report page's manual send and preview.
     ErrorReportState error_report;
+    // The display page's settings export and import dialogs while open.
+    SettingsFileDialogs settings_file_dialogs;
     bool palette_open = false;
     // Commands the top menu and the pages asked for this frame, run in
     // order by the frame (`queue_app_command`).

@@ -96,7 +96,14 @@ struct SettingsImportRow {
 
 // The summary the confirmation lists, in order: display and terminal
 // settings always, the others when the file holds them.
+// The error-report line carries the host of a report address other than the
+// built-in one.
 std::vector<SettingsImportRow> settings_import_rows(const vorlinth_desktop_prefs::SettingsImport& import);
+// The host part of an address ("https://user@host:8443/path" → "host"); the
+// trimmed text itself when it names none.
+std::string report_address_host(std::string_view address);
+// The host of the file's report address when it is not the built-in one.
+std::optional<std::string> foreign_report_host(const vorlinth_desktop_prefs::SettingsImport& import);
 
 void settings_import_dialog_body(ui_toolkit::Ui& ui, const vorlinth_desktop_prefs::SettingsImport& import,
                                  std::span<const SettingsImportRow> rows, const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kestrune_ui_kit/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 
@@ -22,6 +23,10 @@ class DesktopApp;
 // page posted, and the cloud panel's request.
 void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui);
 
+// The window's colours from the palette's roles, for the window and the
+// rows its pages draw.
+kestrune_ui_kit::settings::SettingsColors settings_window_colors(ui_toolkit::Context& ctx);
+
 // What the page column's callback draws with.
 struct SettingsPageEnv {
     DesktopApp& app;
@@ -29,7 +34,7 @@ struct SettingsPageEnv {
     ui_toolkit::Context& ctx;
 };
 // The current page's body (pages not built yet: a placeholder under the
-// page's id).
+// page's id; a page number outside the list: the display page).
 void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui);
 
 // Puts the page's preferences back to a fresh record's values (only

@@ -116,6 +116,10 @@ struct PeripheryState {
     PeripheryServices services{};
 };
 
+// Stores `diagnostics.settings` (through the services' writer when a test
+// set one); a failure becomes the status message.
+void save_error_report_settings(DesktopApp& app);
+
 // Whether one of these counts as an open modal layer.
 bool periphery_modal_open(const PeripheryState& state);
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kestrune_ui_kit/settings_blocks.hpp"
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop_prefs/pref_enums.hpp"
+
+// The theme row's control: a combo box of the seven built-in themes (and of
+// the installed library themes, once the account's theme library exists),
+// and the library section under it.
+namespace vorlinth_desktop {
+
+inline constexpr std::size_t kBuiltinThemeCount = 7;
+
+// The label of a built-in theme: the first three translated, the four
+// named themes as they are in every language.
+std::string builtin_theme_name(vorlinth_desktop_prefs::ThemeMode theme);
+
+// Draws the picker on `theme`; the response is marked changed when the user
+// picked a built-in theme that differs from the value at entry.
+ui_toolkit::Response show_theme_picker(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
+                                       vorlinth_desktop_prefs::ThemeMode& theme);
+
+// The theme library's section under the picker. The account's theme
+// library is not built: it draws nothing.
+void theme_library_section(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors);
+
+}  // namespace vorlinth_desktop

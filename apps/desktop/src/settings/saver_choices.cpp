@@ -1,0 +1,49 @@
+// The screen-saver settings' scene and idle-minute lists.
+#include <array>
+
+#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/menu_choices.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_desktop/settings/display_pages.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+// Scenes are written by id, never by number. Only the placeholder scene
+// exists so far; the others join this list as they are built.
+constexpr std::array<SaverSceneChoice, 1> kSaverScenes{{
+    {"deck", "해커 관제"},
+}};
+
+}  // namespace
+
+std::span<const SaverSceneChoice> saver_scene_list() {
+    return kSaverScenes;
+}
+
+void saver_scene_choices(std::string& scene, std::string_view in_turn_label, ui_toolkit::Ui& ui) {
+    kestrune_ui_kit::apply_form_style(ui);
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    if (kestrune_ui_kit::menu::choice_item(ui, theme, in_turn_label, nullptr, scene.empty()).clicked) scene.clear();
+    for (const SaverSceneChoice& choice : kSaverScenes) {
+        if (kestrune_ui_kit::menu::choice_item(ui, theme, vorlinth_i18n::translate_current(choice.label), nullptr,
+                                               scene == choice.id)
+                .clicked)
+            scene = std::string(choice.id);
+    }
+}
+
+void saver_minutes_choices(std::uint32_t& minutes, ui_toolkit::Ui& ui) {
+    kestrune_ui_kit::apply_form_style(ui);
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    for (const std::uint32_t offered : kSaverMinuteChoices) {
+        const std::string label =
+            vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}분", std::to_string(offered));
+        if (kestrune_ui_kit::menu::choice_item(ui, theme, label, nullptr, minutes == offered).clicked) minutes = offered;
+    }
+}
+
+}  // namespace vorlinth_desktop
