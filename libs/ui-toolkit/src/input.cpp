@@ -120,12 +120,32 @@ Vec2 FrameInput::consume_wheel(float line_height, float page_height) {
     return sum;
 }
 
+void FrameInput::set_hovered_files(std::vector<std::string> before) {
+    hovered_files_ = std::move(before);
+    for (const Event& e : events_) {
+        if (auto* h = std::get_if<FilesHovered>(&e)) hovered_files_ = h->paths;
+        if (std::holds_alternative<FilesHoverEnded>(e)) hovered_files_.clear();
+    }
+}
+
+std::vector<std::string> FrameInput::take_dropped_files() {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        auto* d = std::get_if<FilesDropped>(&events_[i]);
+        if (!d || consumed_[i]) continue;
+        consumed_[i] = true;
+        paths.insert(paths.end(), d->paths.begin(), d->paths.end());
+    }
+    return paths;
+}
+
 FrameInput FrameInput::settled() const {
     FrameInput out({}, time_, frame_);
     out.delta_time_ = delta_time_;
     out.pointer_before_ = pointer_;
     out.pointer_ = pointer_;
     out.modifiers_ = modifiers_;
+    out.hovered_files_ = hovered_files_;
     return out;
 }
 

@@ -502,6 +502,7 @@ FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> event
     FrameInput input(std::move(events), now, ++state.frame);
     input.set_delta_time(state.frame == 1 ? 0 : now - state.last_time);
     input.set_pointer_state(state.pointer, state.modifiers);
+    input.set_hovered_files(state.hovered_files);
     state.last_time = now;
     // A frame may run inside another window's frame (`show_viewport`).
     const bool outer_moving = ctx.animations().any_moving();
@@ -548,6 +549,7 @@ FrameOutput run_frame(Context& ctx, WindowState& state, std::vector<Event> event
     }
     state.pointer = input.pointer();
     state.modifiers = input.modifiers();
+    state.hovered_files = input.hovered_files();
     state.interaction.wheel_target = std::exchange(state.interaction.wheel_candidate, std::nullopt);
     state.layers.end_frame();
     state.focus.end_frame();

@@ -1,15 +1,18 @@
-// How Qt's key, wheel and input-method events become the toolkit's event
-// list, sent to a real (headless) window.
+// How Qt's key, wheel, input-method and file drag events become the
+// toolkit's event list, sent to a real (headless) window.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyleHints>
 #include <QWheelEvent>
 #include <QWindow>
+#include <memory>
 
 #include "ui_toolkit/application.hpp"
 
@@ -205,6 +208,129 @@ TEST(UiToolkitInputEvents, InputMethodGoesOnAndOffWithTheTextWidget) {
     // Nothing more while it stays off.
     w.app->step(true);
     EXPECT_EQ(seen.size(), 5u);
+}
+
+// A URI list as a file manager offers it, one entry per line.
+std::unique_ptr<QMimeData> file_drag_uri_list(std::initializer_list<const char*> uris) {
+    auto mime = std::make_unique<QMimeData>();
+    QByteArray list;
+    for (const char* uri : uris)
+        list += QByteArray(uri) + "\r\n";
+    mime->setData("text/uri-list", list);
+    return mime;
+}
+
+std::vector<std::string> file_drag_hovered(const std::vector<Event>& events, std::size_t index) {
+    EXPECT_LT(index, events.size());
+    if (index >= events.size()) return {};
+    const auto* hovered = std::get_if<FilesHovered>(&events[index]);
+    EXPECT_NE(hovered, nullptr) << "event " << index << " is no hover";
+    return hovered ? hovered->paths : std::vector<std::string>{};
+}
+
+TEST(UiToolkitFileDrag, OnlyLocalFileEntriesBecomePathsAndTheDragIsTakenAsACopy) {
+    Window w;
+    const auto mime = file_drag_uri_list({
+        "file:///tmp/drop/a.txt",
+        "http://example.com/b.txt",
+        "file:///tmp/drop/with%20space%20%ED%95%9C.txt",
+        "file://localhost/tmp/drop/c.txt",
+        "file://fileserver/share/d.txt",
+        "sftp://host/e.txt",
+        "file:///tmp/drop/50%25.txt",
+    });
+    const std::vector<std::string> local = {"/tmp/drop/a.txt", "/tmp/drop/with space 한.txt", "/tmp/drop/c.txt",
+                                            "/tmp/drop/50%.txt"};
+    const QPointF at(40, 30);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.native(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << "the desktop shows a copy cursor";
+    QDragMoveEvent move(QPoint(60, 40), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.native(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(60, 40), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.native(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+
+    const std::vector<Event> events = w.app->input(w.handle)->take();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(file_drag_hovered(events, 0), local);
+    EXPECT_EQ(file_drag_hovered(events, 1), local);
+    EXPECT_TRUE(std::holds_alternative<FilesHoverEnded>(events[2]));
+    const auto* dropped = std::get_if<FilesDropped>(&events[3]);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->paths, local);
+}
+
+TEST(UiToolkitFileDrag, ADragWithoutLocalFilesIsRefusedAndLeavesNoPaths) {
+    Window w;
+    struct Case {
+        const char* what;
+        std::unique_ptr<QMimeData> mime;
+    };
+    Case cases[] = {
+        {"web links only", file_drag_uri_list({"http://example.com/a", "https://example.com/b"})},
+        {"another machine's file", file_drag_uri_list({"file://fileserver/share/a.txt"})},
+        {"plain text", std::make_unique<QMimeData>()},
+    };
+    cases[2].mime->setText("/tmp/not-a-uri-list");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, c.mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.native(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, c.mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.native(), &drop);
+        EXPECT_FALSE(drop.isAccepted());
+        const std::vector<Event> events = w.app->input(w.handle)->take();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_TRUE(std::holds_alternative<FilesHoverEnded>(events[0])) << "a drop always ends the hover";
+    }
+}
+
+TEST(UiToolkitFileDrag, FramesSeeTheHoverUntilItEndsAndADropOnce) {
+    Window w;
+    std::vector<std::string> hovered;
+    std::vector<std::vector<std::string>> taken_per_pass;
+    bool lay_out_twice = false;
+    w.update = [&](Ui& ui) {
+        hovered = ui.input().hovered_files();
+        taken_per_pass.push_back(ui.input().take_dropped_files());
+        if (lay_out_twice && ui.pass() == 0) ui.request_discard();
+    };
+    const auto mime = file_drag_uri_list({"file:///tmp/drop/a.txt", "file:///tmp/drop/b.txt"});
+    const std::vector<std::string> both = {"/tmp/drop/a.txt", "/tmp/drop/b.txt"};
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.native(), &enter);
+    w.app->step();
+    EXPECT_EQ(hovered, both);
+    // A frame without drag events still sees the drag over the window.
+    w.app->step(true);
+    EXPECT_EQ(hovered, both);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(w.native(), &leave);
+    w.app->step();
+    EXPECT_TRUE(hovered.empty());
+
+    QCoreApplication::sendEvent(w.native(), &enter);
+    w.app->step();
+    EXPECT_EQ(hovered, both);
+    taken_per_pass.clear();
+    lay_out_twice = true;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.native(), &drop);
+    w.app->step();
+    EXPECT_TRUE(hovered.empty()) << "a drop ends the hover";
+    ASSERT_EQ(taken_per_pass.size(), 2u);
+    EXPECT_EQ(taken_per_pass[0], both);
+    EXPECT_TRUE(taken_per_pass[1].empty()) << "the pass laid out again does not drop the files a second time";
+    lay_out_twice = false;
+    taken_per_pass.clear();
+    w.app->step(true);
+    ASSERT_EQ(taken_per_pass.size(), 1u);
+    EXPECT_TRUE(taken_per_pass[0].empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "kestrune_ui_kit/field.hpp"
 #include "kestrune_ui_kit/file_rows.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/pixel.hpp"
 #include "kestrune_ui_kit/table_view.hpp"
 #include "kestrune_ui_kit/text_case.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
@@ -24,9 +25,12 @@
 #include "vorlinth_desktop/sftp/sftp_host_picker.hpp"
 #include "vorlinth_desktop/sftp/sftp_list_view.hpp"
 #include "vorlinth_desktop/sftp/sftp_page_header.hpp"
+#include "vorlinth_desktop/sftp/sftp_quick_preview.hpp"
 #include "vorlinth_desktop/sftp/sftp_widgets.hpp"
 #include "vorlinth_desktop/sftp/sftp_row_source.hpp"
 #include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
+#include "vorlinth_desktop/sftp/sftp_transfer_queue.hpp"
+#include "vorlinth_desktop/sftp/sftp_transfers.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -127,8 +131,9 @@ void sftp_screen_local_listing(ui_toolkit::Ui& ui, SftpState& state) {
     }
 }
 
+// `preview` is set when the list asked for the preview of its entry.
 void sftp_screen_list_events(SftpState& state, SftpPane pane, const std::vector<kestrune_ui_kit::ListEvent>& events,
-                            std::vector<SftpScreenAction>& actions) {
+                            std::vector<SftpScreenAction>& actions, bool& preview) {
     namespace ev = kestrune_ui_kit::list_event;
     SftpPaneState& side = state.pane(pane);
     const bool local = pane == SftpPane::Local;
@@ -156,6 +161,7 @@ void sftp_screen_list_events(SftpState& state, SftpPane pane, const std::vector<
             }
         } else if (std::holds_alternative<ev::Preview>(event)) {
             state.active_pane = pane;
+            preview = true;
         } else if (const auto* sort = std::get_if<ev::SortChanged>(&event)) {
             side.sort = sftp_sort_of_column(sort->column);
             side.ascending = sort->ascending;
@@ -369,7 +375,9 @@ void sftp_screen_pane(ui_toolkit::Ui& ui, DesktopApp& app, SftpPane pane, ui_too
                                         .reset_widths_label = sftp_screen_text("열 폭 기본값으로")};
         events = kestrune_ui_kit::show_table(spec, inner, rows, side.list.model, nullptr, &row_menu).events;
     });
-    sftp_screen_list_events(state, pane, events, actions);
+    bool preview = false;
+    sftp_screen_list_events(state, pane, events, actions, preview);
+    if (preview) quick_preview(app);
     sftp_screen_row_events(state, pane, menu_events, actions);
     auto painter = ui.painter();
     const float ppp = ui.pixels_per_point();
@@ -379,6 +387,10 @@ void sftp_screen_pane(ui_toolkit::Ui& ui, DesktopApp& app, SftpPane pane, ui_too
     sftp_screen_label(ui, {p.min.x + 12, list_bottom + 1}, counts, 12, palette.text_muted, true, 27);
     ui.describe(ui.make_id("sftp-pane-count").with(local ? 1u : 0u), ui_toolkit::AccessRole::Label, counts,
                 sftp_screen_rect(p.min.x + 12, list_bottom + 1, p.max.x - 12, p.max.y));
+    // Files dragged over the window would go into this folder: only a
+    // connected remote pane invites the drop, below its header strip.
+    if (!local && session && !ui.input().hovered_files().empty())
+        drop_overlay(ui, sftp_screen_rect(p.min.x, list_top + 28, p.max.x, list_bottom), palette);
 }
 
 void sftp_screen_switch_tabs(ui_toolkit::Ui& ui, SftpState& state, ui_toolkit::Rect c) {
@@ -418,10 +430,50 @@ bool sftp_screen_pointer_held(ui_toolkit::Ui& ui) {
     return held;
 }
 
+// The running transfer and the session's jobs under the header, while
+// there is anything to show; the bottom of what it drew.
+float sftp_screen_transfer_area(ui_toolkit::Ui& ui, SftpState& state, ui_toolkit::Rect room,
+                                std::vector<SftpScreenAction>& actions) {
+    std::vector<vorlinth_sessions::SharedTransfer> jobs;
+    if (state.link.handle) jobs = vorlinth_sessions::sftp_transfers(*state.link.handle);
+    state.unfinished_jobs = static_cast<std::uint64_t>(std::ranges::count_if(jobs, [](const auto& job) {
+        return !vorlinth_sessions::is_finished(job->snapshot().status);
+    }));
+    if (!state.current_transfer && jobs.empty()) return room.min.y;
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const ui_toolkit::Rect used = ui.child(room, ui_toolkit::Id::from("sftp-transfer-area"), [&](ui_toolkit::Ui& area) {
+        area.set_spacing(8);
+        if (state.current_transfer) transfer_activity_line(area, *state.current_transfer, state.unfinished_jobs);
+        if (jobs.empty()) return;
+        // The frame is drawn under the list once the list tells its height.
+        const ui_toolkit::Rect frame = area.available();
+        auto background = area.painter();
+        const std::size_t slot = background.reserve();
+        const auto list_used = area.child(frame.expand(-8), area.make_id("jobs"), [&](ui_toolkit::Ui& inner) {
+            if (auto retry = transfer_job_list(inner, jobs, palette))
+                actions.emplace_back(sftp_actions::RetryTransfer{*retry});
+        });
+        const ui_toolkit::Rect box{frame.min, {frame.max.x, list_used.max.y + 8}};
+        background.replace(slot, ui_toolkit::RectShape{.rect = kestrune_ui_kit::snap_rect(box, area.pixels_per_point()),
+                                                       .fill = palette.role(2),
+                                                       .stroke = {.width = 1, .color = palette.role(5)}});
+        area.allocate({frame.width(), box.height()});
+    });
+    return used.max.y + 8;
+}
+
 void sftp_screen_run_actions(ui_toolkit::Ui& ui, DesktopApp& app, std::vector<SftpScreenAction>& actions) {
     for (auto& action : actions) {
         if (run_sftp_navigation_action(app, action)) continue;
-        if (const auto* open = std::get_if<sftp_actions::OpenHost>(&action)) {
+        if (std::holds_alternative<sftp_actions::UploadSelection>(action)) {
+            upload_sftp_selection(app);
+        } else if (std::holds_alternative<sftp_actions::DownloadSelection>(action)) {
+            download_sftp_selection(app);
+        } else if (const auto* dropped = std::get_if<sftp_actions::UploadDropped>(&action)) {
+            upload_dropped_files(app, dropped->paths);
+        } else if (const auto* retry = std::get_if<sftp_actions::RetryTransfer>(&action)) {
+            retry_sftp_job(app, retry->job);
+        } else if (const auto* open = std::get_if<sftp_actions::OpenHost>(&action)) {
             app.selected_host = open->host;
             open_sftp_for_selected_host(app, session_gui_context(ui));
         }
@@ -435,6 +487,15 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
     std::vector<SftpScreenAction> actions;
     const ui_toolkit::Rect area = ui.max_rect();
     sftp_screen_history_buttons(ui, state, actions);
+    // F3 previews from anywhere; Space only while no widget has the focus,
+    // so a field still types it.
+    bool preview = ui.input().consume_key({}, ui_toolkit::Key::F3);
+    if (!preview && !ui.focused()) preview = ui.input().consume_key({}, ui_toolkit::Key::Space);
+    if (preview) quick_preview(app);
+    // Taken here, whatever pane the pointer is over: the drop is for the
+    // remote folder, and its upload runs with the frame's other actions.
+    if (std::vector<std::string> dropped = ui.input().take_dropped_files(); !dropped.empty())
+        actions.emplace_back(sftp_actions::UploadDropped{{dropped.begin(), dropped.end()}});
     const float header_height = sftp_page_header_height(ui, area.width());
     sftp_page_header(ui, app, sftp_screen_rect(area.min.x, area.min.y, area.max.x, area.min.y + header_height));
     ui.set_spacing(0);
@@ -455,10 +516,14 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
             const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
             const SftpRowSource rows(active.list.model, palette);
             const auto events = active.list.model.handle_keyboard(ui.input(), rows);
-            sftp_screen_list_events(state, state.active_pane, events, actions);
+            bool preview = false;
+            sftp_screen_list_events(state, state.active_pane, events, actions, preview);
+            if (preview) quick_preview(app);
         }
     }
-    const ui_toolkit::Rect r = sftp_screen_rect(area.min.x, area.min.y + header_height, area.max.x, area.max.y);
+    const float panes_top = sftp_screen_transfer_area(
+        ui, state, sftp_screen_rect(area.min.x + 16, area.min.y + header_height, area.max.x - 16, area.max.y), actions);
+    const ui_toolkit::Rect r = sftp_screen_rect(area.min.x, panes_top, area.max.x, area.max.y);
     ui_toolkit::Rect c = sftp_screen_rect(r.min.x + 16, r.min.y, r.max.x - 16, r.max.y - 16);
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const bool split = sftp_split_mode(ui.screen_rect().width());

@@ -1,9 +1,14 @@
 // The SFTP page against a real sshd, driven through the page: a host
 // picked in the chooser connects and its folder lists, the chip names it,
-// reconnecting stops the old worker first, and disconnecting returns to the
-// chooser.
+// reconnecting stops the old worker first, disconnecting returns to the
+// chooser, and files dragged over the window are invited onto the remote
+// pane only while it is connected.
 #include <gtest/gtest.h>
 
+#include <QWindow>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
 
 #include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
@@ -13,7 +18,10 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/sftp_requests.hpp"
+#include "vorlinth_sftp/sftp_error.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -124,8 +132,18 @@ TEST(SftpPageSshd, PickingAHostListsItsFolderAndDisconnectingReturnsToTheChooser
     const std::string folder_before = w.app->sftp.remote_folder;
     const float first_row = std::min(w.node(AccessRole::ListItem, "logs")->rect.min.y,
                                      w.node(AccessRole::ListItem, "remote.txt")->rect.min.y);
-    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "remote.txt")));
-    const ui_toolkit::Vec2 header{w.node(AccessRole::ListItem, "remote.txt")->rect.min.x + 40, first_row - 14};
+    // The row is clicked by its name, away from where its menu opened: a
+    // click there would be the menu's download.
+    const ui_toolkit::Rect row = w.node(AccessRole::ListItem, "remote.txt")->rect;
+    const ui_toolkit::Vec2 name{row.min.x + 40, row.center().y};
+    input->push(ui_toolkit::PointerMoved{name});
+    w.frame();
+    input->push(ui_toolkit::PointerButtonEvent{.pos = name, .pressed = true});
+    input->push(ui_toolkit::PointerButtonEvent{.pos = name, .pressed = false});
+    w.frame();
+    w.frame();
+    ASSERT_TRUE(w.app->sftp.link.handle->transfers.empty()) << "nothing was downloaded";
+    const ui_toolkit::Vec2 header{row.min.x + 40, first_row - 14};
     input->push(ui_toolkit::PointerMoved{header});
     w.frame();
     input->push(ui_toolkit::PointerButtonEvent{.pos = header, .pressed = true});
@@ -167,6 +185,137 @@ TEST(SftpPageSshd, PickingAHostListsItsFolderAndDisconnectingReturnsToTheChooser
     EXPECT_NE(w.field("검색"), nullptr);
     EXPECT_NE(w.button("files"), nullptr);
     EXPECT_EQ(w.field("원격 폴더"), nullptr);
+}
+
+TEST(SftpPageSshd, TheDropOverlayShowsOnlyOnTheConnectedRemotePaneWhileFilesAreDragged) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpPageSshdServer))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpPageLanguageGuard guard;
+    SftpPageSshdWindow w;
+    auto* input = w.platform().input(w.window());
+    const auto overlay = [&] { return w.node(AccessRole::Label, "놓으면 이 폴더로 업로드"); };
+    const ui_toolkit::FilesHovered drag{{(w.local / "up.txt").string()}};
+
+    // Before a session the chooser invites no drop.
+    input->push(drag);
+    w.frame();
+    EXPECT_EQ(overlay(), nullptr);
+    input->push(ui_toolkit::FilesHoverEnded{});
+    w.frame();
+
+    ASSERT_TRUE(w.click(w.button("files")));
+    ASSERT_TRUE(w.frames_until([&] {
+        return w.node(AccessRole::ListItem, "remote.txt") && w.node(AccessRole::ListItem, "up.txt");
+    })) << w.describe();
+    EXPECT_EQ(overlay(), nullptr) << "nothing is dragged";
+
+    input->push(drag);
+    w.frame();
+    const auto* shown = overlay();
+    ASSERT_NE(shown, nullptr);
+    const auto* remote = w.node(AccessRole::ListItem, "remote.txt");
+    const auto* local = w.node(AccessRole::ListItem, "up.txt");
+    EXPECT_GT(shown->rect.center().x, remote->rect.min.x) << "centred on the remote list";
+    EXPECT_LT(shown->rect.center().x, remote->rect.max.x);
+    EXPECT_GT(shown->rect.min.x, local->rect.max.x) << "not on the local pane";
+    // It stays while the drag moves on, in a frame with nothing else.
+    w.frame();
+    EXPECT_NE(overlay(), nullptr);
+    w.shoot("sftp-page-sshd-drop-overlay");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frame();
+    w.frame();
+    EXPECT_NE(overlay(), nullptr);
+    w.shoot("sftp-page-sshd-drop-overlay-dark");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Light;
+
+    // In a narrow window only the remote tab shows it.
+    static_cast<QWindow*>(w.platform().native_window(w.window()))->resize(800, 800);
+    w.app->sftp.active_pane = SftpPane::Local;
+    w.frame();
+    w.frame();
+    ASSERT_NE(w.button("원격"), nullptr) << "the switch tabs";
+    EXPECT_EQ(overlay(), nullptr);
+    w.app->sftp.active_pane = SftpPane::Remote;
+    w.frame();
+    EXPECT_NE(overlay(), nullptr);
+
+    // The drag leaving the window takes it away.
+    input->push(ui_toolkit::FilesHoverEnded{});
+    w.frame();
+    EXPECT_EQ(overlay(), nullptr);
+}
+
+TEST(SftpPageSshd, DroppedFilesAreUploadedIntoTheRemoteFolderAndKeepBothKeepsTheFirstCopy) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpPageSshdServer))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpPageSshdWindow w;
+    ASSERT_TRUE(w.click(w.button("files")));
+    ASSERT_TRUE(w.frames_until([&] { return w.node(AccessRole::ListItem, "remote.txt") != nullptr; })) << w.describe();
+    w.app->sftp.conflict = vorlinth_sftp::ConflictPolicy::KeepBoth;
+    auto* input = w.platform().input(w.window());
+    const auto uploads = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(w.files.path()))
+            if (entry.path().filename().string().starts_with("up")) names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const auto drop = [&] {
+        input->push(ui_toolkit::FilesHoverEnded{});
+        input->push(ui_toolkit::FilesDropped{{(w.local / "up.txt").string()}});
+        w.frame();
+    };
+    drop();
+    ASSERT_TRUE(w.frames_until([&] { return uploads().size() == 1 && w.app->sftp.unfinished_jobs == 0; }))
+        << w.describe();
+    EXPECT_EQ(uploads(), std::vector<std::string>{"up.txt"});
+    drop();
+    ASSERT_TRUE(w.frames_until([&] { return uploads().size() == 2 && w.app->sftp.unfinished_jobs == 0; }))
+        << w.describe();
+    for (const std::string& name : uploads()) {
+        std::ifstream in(w.files.path() / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "up") << name;
+    }
+    EXPECT_FALSE(w.app->status_is_error) << w.describe();
+}
+
+TEST(SftpPageSshd, ADroppedFolderOrPipeFailsAsNotAFileWhileTheFileDroppedWithThemGoesUp) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpPageSshdServer))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpPageSshdWindow w;
+    const auto folder = w.local / "album";
+    const auto pipe = w.local / "pipe";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(w.click(w.button("files")));
+    ASSERT_TRUE(w.frames_until([&] { return w.node(AccessRole::ListItem, "remote.txt") != nullptr; })) << w.describe();
+    w.platform().input(w.window())->push(
+        ui_toolkit::FilesDropped{{folder.string(), pipe.string(), (w.local / "up.txt").string()}});
+    w.frame();
+    ASSERT_EQ(w.app->sftp.link.handle->transfers.size(), 3u);
+    const auto finished = [&] {
+        return std::ranges::all_of(w.app->sftp.link.handle->transfers, [](const auto& job) {
+            return vorlinth_sessions::is_finished(job->snapshot().status);
+        });
+    };
+    ASSERT_TRUE(w.frames_until(finished)) << w.describe();
+    const auto& jobs = w.app->sftp.link.handle->transfers;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto snapshot = jobs[i]->snapshot();
+        const auto* failed = std::get_if<vorlinth_sessions::transfer_status::Failed>(&snapshot.status);
+        ASSERT_NE(failed, nullptr) << jobs[i]->name();
+        const auto local = std::get<vorlinth_sessions::sftp_requests::Upload>(jobs[i]->request()).local;
+        EXPECT_EQ(failed->message, vorlinth_i18n::user_error_text(vorlinth_sftp::SftpError::of(
+                                       vorlinth_sftp::SftpErrorKind::SourceNotFile, local.string())));
+    }
+    EXPECT_TRUE(std::holds_alternative<vorlinth_sessions::transfer_status::Done>(jobs[2]->snapshot().status));
+    EXPECT_TRUE(std::filesystem::exists(w.files.path() / "up.txt"));
+    EXPECT_FALSE(std::filesystem::exists(w.files.path() / "album"));
+    // The rows tell it: two failures with the text, the file done.
+    w.frame();
+    EXPECT_NE(w.node(AccessRole::Label, "완료"), nullptr);
+    EXPECT_EQ(w.app->sftp.unfinished_jobs, 0u);
+    w.shoot("sftp-page-sshd-transfer-failures");
 }
 
 }  // namespace

@@ -175,5 +175,40 @@ TEST(SftpScreenRows, AnEnglishWindowShowsTranslatedPanes) {
     window.shoot("sftp-screen-split-local-en-dark");
 }
 
+TEST(SftpScreenDrops, FilesDroppedWithoutASessionOnlyTellTheyNeedOne) {
+    SftpScreenWindow window(1280);
+    window.platform().input(window.window())->push(ui_toolkit::FilesDropped{{(window.local / "notes.txt").string()}});
+    window.frame();
+    // The frame's end turns the status line into a toast.
+    const auto [text, is_error] = testing::last_toast(*window.app);
+    EXPECT_EQ(text, "파일을 놓기 전에 SFTP 를 연결하세요");
+    EXPECT_TRUE(is_error);
+    EXPECT_EQ(window.node(ui_toolkit::AccessRole::Label, "놓으면 이 폴더로 업로드"), nullptr);
+}
+
+TEST(SftpScreenKeys, F3PreviewsEvenFromThePathFieldWhereSpaceTypesASpace) {
+    SftpScreenWindow window(1280);
+    ASSERT_TRUE(window.local_listed());
+    window.app->sftp.local_list().select_key((window.local / "notes.txt").string());
+    window.press(ui_toolkit::Key::Space);
+    ASSERT_TRUE(window.app->sftp_quick_preview) << "Space with no focused widget previews";
+    EXPECT_EQ(window.app->sftp_quick_preview->text, "twelve bytes");
+    window.frame();  // the dialog takes its size first, then shows
+    window.shoot("sftp-screen-local-preview");
+    window.app->sftp_quick_preview.reset();
+    window.frame();
+    ASSERT_TRUE(window.click(window.field("로컬 폴더")));
+    const std::string before = window.app->sftp.pane(SftpPane::Local).path_text;
+    auto* input = window.platform().input(window.window());
+    input->push(ui_toolkit::KeyEvent{.key = ui_toolkit::Key::Space});
+    input->push(ui_toolkit::TextEvent{" "});
+    input->push(ui_toolkit::KeyEvent{.key = ui_toolkit::Key::Space, .pressed = false});
+    window.frame();
+    EXPECT_EQ(window.app->sftp.pane(SftpPane::Local).path_text, before + " ");
+    EXPECT_FALSE(window.app->sftp_quick_preview);
+    window.press(ui_toolkit::Key::F3);
+    EXPECT_TRUE(window.app->sftp_quick_preview) << "F3 previews while the field has the focus";
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

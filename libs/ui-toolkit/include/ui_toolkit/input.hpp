@@ -101,9 +101,19 @@ struct ImeDisabled {};
 struct WindowFocusEvent {
     bool focused = false;
 };
+// Files of the desktop dragged over the window, by their local paths: the
+// drag entered or moved, or it left or ended; and files dropped on it.
+struct FilesHovered {
+    std::vector<std::string> paths;
+};
+struct FilesHoverEnded {};
+struct FilesDropped {
+    std::vector<std::string> paths;
+};
 
 using Event = std::variant<KeyEvent, TextEvent, PointerMoved, PointerLeft, PointerButtonEvent, WheelEvent, ImePreedit,
-                           ImeCommit, CopyEvent, CutEvent, PasteEvent, WindowFocusEvent, ImeEnabled, ImeDisabled>;
+                           ImeCommit, CopyEvent, CutEvent, PasteEvent, WindowFocusEvent, ImeEnabled, ImeDisabled,
+                           FilesHovered, FilesHoverEnded, FilesDropped>;
 
 enum class ClipboardAction : std::uint8_t { Copy, Cut, Paste };
 
@@ -176,6 +186,13 @@ public:
     std::optional<Vec2> pointer() const { return pointer_; }
     Modifiers modifiers() const { return modifiers_; }
     void set_pointer_state(std::optional<Vec2> before, Modifiers modifiers);
+    // The local files dragged over the window where these events left the
+    // drag (empty: none), from those of the frame before.
+    const std::vector<std::string>& hovered_files() const { return hovered_files_; }
+    void set_hovered_files(std::vector<std::string> before);
+    // The paths of the files dropped in this frame, in order; their events
+    // are consumed, so one taker acts on a drop.
+    std::vector<std::string> take_dropped_files();
 
     bool is_consumed(std::size_t index) const { return consumed_[index]; }
     void consume(std::size_t index) { consumed_[index] = true; }
@@ -207,6 +224,7 @@ private:
     std::optional<Vec2> pointer_before_{};
     std::optional<Vec2> pointer_{};
     Modifiers modifiers_{};
+    std::vector<std::string> hovered_files_{};
 };
 
 }  // namespace ui_toolkit

@@ -132,6 +132,7 @@ struct WindowState {
     double last_time = 0;
     std::optional<Vec2> pointer{};
     Modifiers modifiers{};
+    std::vector<std::string> hovered_files{};
     // Presses, popups, moved areas and scroll offsets.
     struct Interaction {
         std::optional<Id> active{};

@@ -1,5 +1,8 @@
 #include "qt/input_events.hpp"
 
+#include <QFile>
+#include <QUrl>
+
 namespace ui_toolkit::qt {
 namespace {
 
@@ -131,6 +134,24 @@ void push_input_method(InputQueue& queue, const QInputMethodEvent& im) {
         if (a.type == QInputMethodEvent::Cursor) cursor = a.start;
     }
     queue.push(ImePreedit{im.preeditString().toStdString(), cursor});
+}
+
+std::vector<std::string> local_file_paths(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        // A file URL naming another machine would become a network path,
+        // which here reads as a different local one.
+        const QString host = url.host();
+        const bool here = host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+        if (!here) continue;
+        const QString path = host.isEmpty() ? url.toLocalFile() : url.path(QUrl::FullyDecoded);
+        if (path.isEmpty()) continue;
+        const QByteArray bytes = QFile::encodeName(path);
+        paths.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    return paths;
 }
 
 }  // namespace ui_toolkit::qt

@@ -2,9 +2,11 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QWheelEvent>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui_toolkit/input.hpp"
 
@@ -24,5 +26,9 @@ void push_wheel(InputQueue& queue, const QWheelEvent& event, float zoom, int lin
 
 // Appends the commit, then the pre-edit (empty when the composition ended).
 void push_input_method(InputQueue& queue, const QInputMethodEvent& event);
+
+// The local files of a drag's URI list, in its order: "file" URLs of this
+// machine, percent-decoded as QUrl does; any other entry is skipped.
+std::vector<std::string> local_file_paths(const QMimeData* mime);
 
 }  // namespace ui_toolkit::qt

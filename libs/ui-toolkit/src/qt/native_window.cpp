@@ -1,6 +1,7 @@
 #include "qt/native_window.hpp"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -29,6 +30,22 @@ std::optional<PointerButton> button_from_qt(Qt::MouseButton b) {
         default:
             return std::nullopt;
     }
+}
+
+// The local files a drag or drop brings. Only one that brings some is
+// taken (as a copy where the source offers one), so the desktop shows a
+// copy cursor for those and a refusal for the rest.
+std::vector<std::string> native_window_take_files(QDropEvent& d) {
+    std::vector<std::string> paths = local_file_paths(d.mimeData());
+    if (paths.empty()) {
+        d.ignore();
+    } else if (d.possibleActions().testFlag(Qt::CopyAction)) {
+        d.setDropAction(Qt::CopyAction);
+        d.accept();
+    } else {
+        d.acceptProposedAction();
+    }
+    return paths;
 }
 
 }  // namespace
@@ -88,6 +105,21 @@ bool NativeWindow::event(QEvent* e) {
             if (ime_rect_) q->setValue(Qt::ImCursorRectangle, *ime_rect_);
             q->setValue(Qt::ImHints, QVariant::fromValue<int>(Qt::ImhNone));
             q->accept();
+            return true;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (auto paths = native_window_take_files(*static_cast<QDropEvent*>(e)); !paths.empty())
+                queue_.push(FilesHovered{std::move(paths)});
+            return true;
+        case QEvent::DragLeave:
+            queue_.push(FilesHoverEnded{});
+            e->accept();
+            return true;
+        case QEvent::Drop: {
+            std::vector<std::string> paths = native_window_take_files(*static_cast<QDropEvent*>(e));
+            queue_.push(FilesHoverEnded{});
+            if (!paths.empty()) queue_.push(FilesDropped{std::move(paths)});
             return true;
         }
         case QEvent::Leave:

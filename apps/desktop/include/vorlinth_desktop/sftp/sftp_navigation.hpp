@@ -59,15 +59,25 @@ struct OpenRemoteFolder {
 };
 struct UploadSelection {};
 struct DownloadSelection {};
+// Files of the desktop dropped on the window in this frame, for the remote
+// folder.
+struct UploadDropped {
+    std::vector<std::filesystem::path> paths;
+};
 struct OpenHost {
     vorlinth_domain::Uuid host;
+};
+// The transfer job whose retry button was clicked.
+struct RetryTransfer {
+    vorlinth_domain::Uuid job;
 };
 }  // namespace sftp_actions
 
 using SftpScreenAction =
     std::variant<sftp_actions::History, sftp_actions::Parent, sftp_actions::Refresh, sftp_actions::PathEntered,
                  sftp_actions::OpenLocalFolder, sftp_actions::OpenRemoteFolder, sftp_actions::UploadSelection,
-                 sftp_actions::DownloadSelection, sftp_actions::OpenHost>;
+                 sftp_actions::DownloadSelection, sftp_actions::UploadDropped, sftp_actions::OpenHost,
+                 sftp_actions::RetryTransfer>;
 
 // Runs one navigation action; false for an action that is not one (the
 // transfers and opening a host are run by their own owners).

@@ -1,0 +1,90 @@
+// A local preview reads at most 256 KiB and one byte on the GUI thread, so
+// it must never wait: only a regular file is opened, without blocking and
+// without following a link, and checked again once open.
+#include "vorlinth_desktop/sftp/sftp_quick_preview.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sftp/sftp_events.hpp"
+#include "vorlinth_domain/io_error.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
+#include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/sftp_requests.hpp"
+
+namespace vorlinth_desktop {
+
+namespace {
+
+std::unexpected<std::string> sftp_preview_os_error(int error_number) {
+    return std::unexpected(vorlinth_i18n::user_error_text(vorlinth_domain::IoError::from_errno(error_number)));
+}
+
+std::unexpected<std::string> sftp_preview_not_regular() {
+    return std::unexpected(vorlinth_i18n::translate_current("미리 볼 일반 파일을 고르세요"));
+}
+
+}  // namespace
+
+std::expected<dialogs::QuickPreview, std::string> local_quick_preview(const std::filesystem::path& path) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) return sftp_preview_os_error(errno);
+    if (!S_ISREG(named.st_mode)) return sftp_preview_not_regular();
+    // The name may have been swapped for a pipe or a link since.
+    const vorlinth_domain::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (!fd.valid()) {
+        if (errno == ELOOP) return sftp_preview_not_regular();
+        return sftp_preview_os_error(errno);
+    }
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0) return sftp_preview_os_error(errno);
+    if (!S_ISREG(opened.st_mode)) return sftp_preview_not_regular();
+    std::string data(kSftpPreviewLimit + 1, '\0');
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return sftp_preview_os_error(errno);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    const bool more = got > kSftpPreviewLimit || static_cast<std::uint64_t>(named.st_size) > kSftpPreviewLimit;
+    data.resize(std::min(got, kSftpPreviewLimit));
+    return dialogs::QuickPreview{.title = path.string(),
+                                 .text = remote_preview_text(data),
+                                 .truncated = more,
+                                 .binary = data.find('\0') != std::string::npos};
+}
+
+void quick_preview(DesktopApp& app) {
+    SftpState& state = app.sftp;
+    const auto primary = state.pane(state.active_pane).list.selection().primary;
+    if (state.active_pane == SftpPane::Remote) {
+        if (!primary || !primary->is_file) {
+            app.set_status(vorlinth_i18n::translate_current("미리 볼 원격 파일을 고르세요"), true);
+            return;
+        }
+        if (!state.link.handle) {
+            app.set_status(vorlinth_i18n::translate_current("파일을 미리 보기 전에 SFTP 를 연결하세요"), true);
+            return;
+        }
+        if (auto sent = vorlinth_sessions::send_sftp_request(*state.link.handle,
+                                                             vorlinth_sessions::sftp_requests::Preview{primary->path});
+            !sent)
+            app.set_status(std::move(sent.error()), true);
+        return;
+    }
+    auto preview = local_quick_preview(primary ? std::filesystem::path(primary->path) : std::filesystem::path());
+    if (!preview) {
+        app.set_status(std::move(preview.error()), true);
+        return;
+    }
+    app.sftp_quick_preview = std::move(*preview);
+}
+
+}  // namespace vorlinth_desktop
