@@ -44,8 +44,8 @@ ui_toolkit::Color script_approval_color(ScriptApproval approval, const TriggerPa
 }
 
 void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors& colors,
-                           const vorlinth_domain::Uuid& rule_id, vt::Script& script, float width,
-                           std::span<const SendTargetChoice> choices) {
+                           const vorlinth_domain::Uuid& rule_id, vt::Script& script, float field_width,
+                           float width, std::span<const SendTargetChoice> choices) {
     const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     // The runtime is set by these two options only, never by a file's name.
     trigger_editor_row(ui, "runtime", width, 24, [&](ui_toolkit::Ui& row) {
@@ -55,7 +55,7 @@ void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPag
             script.runtime = vt::ScriptRuntime::Node;
     });
     const std::string path_before = script.path;
-    const float path_width = std::max(width - 120, 140.0f);
+    const float path_width = std::max(field_width - 120, 140.0f);
     trigger_editor_row(ui, "path", width, 30, [&](ui_toolkit::Ui& row) {
         const std::string hint = script_panel_text("스크립트 파일 경로");
         kestrune_ui_kit::field::text_edit(row,
@@ -139,8 +139,10 @@ void script_action_block(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageC
     const Rect used = ui.child(Rect{{room.min.x + indent, room.min.y}, {room.min.x + indent + inner, room.max.y}}, block,
                                [&](ui_toolkit::Ui& panel) {
                                    panel.set_spacing(6);
-                                   script_approval_panel(panel, app, colors, rule.id, *rule.actions.script, inner,
-                                                         choices);
+                                   // Rows keep within the indented block; the path
+                                   // field takes its width from the editor's.
+                                   script_approval_panel(panel, app, colors, rule.id, *rule.actions.script, width,
+                                                         inner, choices);
                                });
     const float height = std::max(used.max.y - room.min.y, 0.0f);
     if (height != remembered) {

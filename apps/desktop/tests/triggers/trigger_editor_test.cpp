@@ -173,6 +173,65 @@ TEST(RuleEditorPage, OutOfBoundsValuesAreShownAndSavedWithinBounds) {
     EXPECT_EQ(w.saved(), w.rules()) << "the held rule is saved";
     EXPECT_NE(w.node(AccessRole::TextField, "출력 없는 시간(초) 10"), nullptr);
     EXPECT_NE(w.node(AccessRole::TextField, "쉬는 시간(초) 86400"), nullptr);
+    // The footer's divider, a line in the border colour just above it.
+    const auto* remove = w.button("삭제");
+    ASSERT_NE(remove, nullptr);
+    ui_toolkit::AccessNode strip = *remove;
+    strip.rect = {{remove->rect.min.x + 2, remove->rect.min.y - 9}, {remove->rect.max.x, remove->rect.min.y - 1}};
+    EXPECT_TRUE(w.drawn_in(&strip, w.palette().border));
+}
+
+// Drags the box called `label` sideways by `dx` points in a few steps.
+void rule_editor_drag(RuleEditorWindow& w, const ui_toolkit::AccessNode* box, float dx) {
+    ASSERT_NE(box, nullptr);
+    const ui_toolkit::Vec2 at = box->rect.center();
+    auto* input = w.platform().input(w.window());
+    input->push(ui_toolkit::PointerMoved{at});
+    w.frame();
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+    w.frame();
+    for (int step = 1; step <= 8; ++step) {
+        input->push(ui_toolkit::PointerMoved{{at.x + dx * static_cast<float>(step) / 8, at.y}});
+        w.frame();
+    }
+    input->push(ui_toolkit::PointerButtonEvent{.pos = {at.x + dx, at.y}, .pressed = false});
+    w.frames();
+}
+
+TEST(RuleEditorPage, NumberBoxesMoveByDragStayInRangeAndTakeTypedNumbers) {
+    auto rule = rule_editor_rule(vt::Condition{vt::Condition::Cpu{}});
+    rule.sustain_secs = 60;
+    RuleEditorWindow w(rule, RuleEditorWindow::kTall);
+    const auto box = [&](std::string_view caption, std::uint32_t value) {
+        return w.node(AccessRole::TextField, std::string(caption) + " " + std::to_string(value));
+    };
+    rule_editor_drag(w, box("초 동안 계속 넘으면(0 = 넘는 순간)", 60), 40);
+    const std::uint32_t moved = w.rule().sustain_secs;
+    EXPECT_GT(moved, 60u);
+    EXPECT_LE(moved, 60u + 5 * 40) << "five seconds a point";
+    EXPECT_EQ(moved % 5, 0u);
+    rule_editor_drag(w, box("초 동안 계속 넘으면(0 = 넘는 순간)", moved), 2000);
+    EXPECT_EQ(w.rule().sustain_secs, 3600u) << "never past the top";
+    rule_editor_drag(w, box("초 동안 계속 넘으면(0 = 넘는 순간)", 3600), -2000);
+    EXPECT_EQ(w.rule().sustain_secs, 0u);
+    rule_editor_drag(w, box("쉬는 시간(초)", 10), 40);
+    EXPECT_GT(w.rule().cooldown_secs, 10u);
+    EXPECT_LE(w.rule().cooldown_secs, 20u) << "a quarter second a point";
+    EXPECT_EQ(w.saved(), w.rules());
+
+    // A click types: the box becomes a field holding the value.
+    const std::uint32_t cooldown = w.rule().cooldown_secs;
+    ASSERT_TRUE(w.click(box("쉬는 시간(초)", cooldown)));
+    w.frames();
+    w.press(ui_toolkit::Key::End);
+    for (int i = 0; i < 4; ++i)
+        w.press(ui_toolkit::Key::Backspace);
+    w.type("45");
+    w.frames();
+    EXPECT_EQ(w.rule().cooldown_secs, 45u);
+    w.type("0000000");
+    w.frames();
+    EXPECT_EQ(w.rule().cooldown_secs, 86'400u) << "a typed number is held in range too";
 }
 
 TEST(RuleEditorPage, TheKindMenuReplacesTheConditionAndGreysKindsForTheLocalTerminal) {
@@ -358,6 +417,11 @@ TEST(RuleEditorScript, TheApprovalFollowsThePathTheButtonAndTheFile) {
     const auto* label = w.node("SHA-256 " + digest.substr(0, 16) + "\u2026");
     EXPECT_NE(label, nullptr) << "sixteen hexadecimal characters and an ellipsis";
     w.shoot("rule-editor-script-not-approved-light");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frames(3);
+    w.shoot("rule-editor-script-not-approved-dark");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Light;
+    w.frames(3);
 
     ASSERT_TRUE(w.click(w.button("이 내용으로 승인")));
     EXPECT_EQ(w.rule().actions.script->approved_sha256, digest);
