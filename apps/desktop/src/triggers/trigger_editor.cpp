@@ -103,12 +103,15 @@ void rule_editor_text_field(ui_toolkit::Ui& ui, RuleEditorFrame& f, std::string&
 template <class Value>
 void rule_editor_number_row(ui_toolkit::Ui& ui, RuleEditorFrame& f, std::string_view salt, Value& value,
                             const TriggerNumberSpec& spec, std::string_view caption, std::string_view hover = {}) {
-    rule_editor_row(ui, f, salt, 28, [&](ui_toolkit::Ui& row) {
+    // A caption longer than the room after the box wraps, and the row grows.
+    const std::string text = rule_editor_text(caption);
+    auto job = ui_toolkit::TextJob::simple(text, {.size = 13, .color = f.colors.secondary});
+    job.wrap_width = std::max(f.width - spec.width - 8, 40.0f);
+    auto galley = ui.layout(job);
+    rule_editor_row(ui, f, salt, std::max(28.0f, galley->size.y), [&](ui_toolkit::Ui& row) {
         double shown = static_cast<double>(value);
-        const std::string text = rule_editor_text(caption);
         if (trigger_number_field(row, f.colors, ui.make_id(salt).with("number"), shown, spec, text))
             value = static_cast<Value>(shown);
-        auto galley = row.layout(ui_toolkit::TextJob::simple(text, {.size = 13, .color = f.colors.secondary}));
         const Rect at = row.allocate(galley->size);
         row.painter().text(at.min, galley);
         const auto response = row.interact(at, row.make_id("caption"), ui_toolkit::Sense::hover_only());
@@ -357,6 +360,7 @@ void rule_editor_footer(ui_toolkit::Ui& ui, RuleEditorFrame& f, Rect row) {
     const ui_toolkit::Vec2 size = vorlinth_app_widgets::icon_text_button_size(ui, true, run);
     const Rect slot{{row.max.x - size.x, row.min.y}, row.max};
     ui.child(slot, ui.make_id("trigger-editor-test-run"), [&](ui_toolkit::Ui& area) {
+        area.set_horizontal(true);  // centred on the row like the buttons before it
         const auto response = vorlinth_app_widgets::icon_text_button(area, ButtonStyle::Primary, kRuleEditorPlayIcon,
                                                                      run, true, 28);
         kestrune_ui_kit::hover_tooltip(area, response, f.theme,

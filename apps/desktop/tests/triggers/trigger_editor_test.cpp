@@ -520,5 +520,34 @@ TEST(RuleEditorScript, APickedJavaScriptFileLeavesTheRuntimeAlone) {
     EXPECT_EQ(w.rule().actions.script->runtime, vt::ScriptRuntime::Node);
 }
 
+TEST(RuleEditorLooks, EnglishKeepsEverySectionWithinThePane) {
+    RuleEditorLanguageGuard guard;
+    auto rule = rule_editor_rule(vt::Condition{vt::Condition::Network{.above_mbps = 2.5f}}, "uplink");
+    rule.actions.send = "uptime";
+    rule.actions.script = vt::Script{.path = "/nonexistent/hook.py", .approved_sha256 = "", .reply_to = {}};
+    RuleEditorWindow w(rule, RuleEditorWindow::kTall);
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    w.frames(3);
+    EXPECT_TRUE(w.shows("Collecting: 0 / Targets: 0"));
+    EXPECT_TRUE(w.shows("File not found."));
+    EXPECT_NE(w.node(AccessRole::TextField, "Threshold (Mbit/s) 2.5"), nullptr);
+    // Nothing of the editor reaches past the pane's right edge.
+    const auto* footer_run = w.button("Test run");
+    ASSERT_NE(footer_run, nullptr);
+    const float right = footer_run->rect.max.x;
+    for (const auto* label : {"Send to terminal", "Duplicate", "Delete",
+                              "seconds above in a row (0 = the moment it crosses)", "Threshold (Mbit/s)",
+                              "Include the matched output line or command in the webhook"}) {
+        const auto* n = w.node(label);
+        ASSERT_NE(n, nullptr) << label;
+        EXPECT_LE(n->rect.max.x, right + 0.5f) << label;
+    }
+    EXPECT_FLOAT_EQ(footer_run->rect.center().y, w.button("Delete")->rect.center().y) << "one footer line";
+    w.shoot("rule-editor-network-en-light");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frames(3);
+    w.shoot("rule-editor-network-en-dark");
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop
