@@ -45,12 +45,12 @@ std::int64_t script_digest_nanos(const struct timespec& at) {
 
 // File times tick in steps of a few milliseconds: a file written again with
 // the same size right after it was hashed could keep all its times. Like
-// git's racy-clean rule, a file changed within the last two seconds is
-// hashed but not remembered.
-bool script_changed_too_recently(const struct stat& info) {
+// git's racy-clean rule, a file changed within the settling time (two
+// seconds unless a test says otherwise) is hashed but not remembered.
+bool script_changed_too_recently(const struct stat& info, std::chrono::nanoseconds settle) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t recent = script_digest_nanos(now) - 2'000'000'000;
+    const std::int64_t recent = script_digest_nanos(now) - static_cast<std::int64_t>(settle.count());
     return script_digest_nanos(info.st_mtim) >= recent || script_digest_nanos(info.st_ctim) >= recent;
 }
 
@@ -71,7 +71,8 @@ std::expected<std::string, std::string> ScriptDigests::digest(const std::filesys
                   static_cast<std::uint64_t>(file->info.st_size), script_digest_nanos(file->info.st_mtim),
                   script_digest_nanos(file->info.st_ctim)};
     if (const auto found = known_.find(key); found != known_.end()) return found->second;
-    const bool remember = !script_changed_too_recently(file->info);
+    const bool remember = !script_changed_too_recently(file->info, settle_);
+    ++contents_read_;
     auto digest = digest_open_script(std::move(*file));
     if (!digest || !remember) return digest;
     if (known_.size() >= kRemembered) known_.clear();

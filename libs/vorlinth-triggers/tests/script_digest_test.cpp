@@ -59,5 +59,22 @@ TEST(ScriptDigest, TheRememberedDigestFollowsEveryChangeOfTheFile) {
     EXPECT_FALSE(digests.digest(path));
 }
 
+TEST(ScriptDigest, ASettledFileIsReadOnceAndAFreshOneEveryTime) {
+    test_support::TempDir dir{"vorlinth-trigger-digest"};
+    const auto path = testing::write_script(dir, "script.py", "abc");
+    ScriptDigests settled{std::chrono::nanoseconds(0)};
+    for (int look = 0; look < 3; ++look)
+        EXPECT_EQ(settled.digest(path), kAbcDigest);
+    EXPECT_EQ(settled.contents_read(), 1u) << "the unchanged file was hashed once";
+    std::ofstream(path, std::ios::app) << "d";
+    EXPECT_NE(settled.digest(path), kAbcDigest);
+    EXPECT_EQ(settled.contents_read(), 2u);
+    // Just written, inside the usual settling time: never remembered.
+    ScriptDigests usual;
+    EXPECT_EQ(usual.digest(path), settled.digest(path));
+    EXPECT_EQ(usual.digest(path), settled.digest(path));
+    EXPECT_EQ(usual.contents_read(), 2u);
+}
+
 }  // namespace
 }  // namespace vorlinth_triggers

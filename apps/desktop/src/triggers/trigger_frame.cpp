@@ -54,7 +54,7 @@ public:
     std::span<const vorlinth_domain::Group> groups() const override { return app_.vault_view.groups; }
     // No host has metrics for the rules until the host monitors keep them
     // (the monitoring state): metric rules do not fire meanwhile.
-    const vorlinth_triggers::MonitorSource& monitors() const override { return no_monitors_; }
+    const vorlinth_triggers::MonitorSource& monitors() const override { return *app_.trigger_monitors; }
     void handle_script_completion(vorlinth_triggers::TriggerState&,
                                   const vorlinth_triggers::ScriptCompletion& completion) override {
         vorlinth_desktop::handle_script_completion(app_, completion);
@@ -72,7 +72,6 @@ private:
     DesktopApp& app_;
     std::vector<SessionPromptScreen> screens_;
     std::vector<vorlinth_triggers::EngineSession> views_;
-    vorlinth_triggers::NoMonitors no_monitors_;
 };
 
 }  // namespace

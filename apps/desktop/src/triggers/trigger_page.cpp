@@ -14,6 +14,7 @@
 #include "vorlinth_app_widgets/panel_edges.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
+#include "vorlinth_desktop/triggers/trigger_editor.hpp"
 #include "vorlinth_desktop/triggers/trigger_history_pane.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_layout.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_model.hpp"
@@ -158,10 +159,16 @@ void triggers_table_pane(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageC
         show_rule_table(ui, app, colors);
 }
 
-// The rule editor takes this pane once it is built; until then a selected
-// rule shows the usage help as well.
-void triggers_editor_pane(ui_toolkit::Ui& ui, DesktopApp&, const TriggerPageColors& colors) {
-    show_trigger_usage(ui, colors);
+// The selected rule's editor, or the usage help while none is selected
+// (or the selected one is gone).
+void triggers_editor_pane(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors& colors) {
+    const auto& state = app.triggers;
+    const auto& rules = state.store.triggers;
+    const auto found = state.selected_rule ? std::ranges::find_if(
+                                                 rules, [&](const auto& rule) { return rule.id == *state.selected_rule; })
+                                           : rules.end();
+    if (found == rules.end()) return show_trigger_usage(ui, colors);
+    show_rule_editor(app, ui, colors, static_cast<std::size_t>(found - rules.begin()));
 }
 
 void triggers_page_panes(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors& colors, const Rect& area) {

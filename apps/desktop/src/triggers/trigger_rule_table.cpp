@@ -16,6 +16,7 @@
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_app_widgets/trigger_columns.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/triggers/trigger_editor_model.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -262,11 +263,11 @@ void show_rule_table(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColor
     std::vector<RuleTableRowFacts> facts;
     facts.reserve(app.triggers.store.triggers.size());
     for (const auto& rule : app.triggers.store.triggers) {
-        // No host collects monitoring data for the rules until the host
-        // monitors keep their samples: every metric rule says so.
+        // A metric rule with no host of its scope collecting can never fire.
+        const bool metric = vorlinth_triggers::is_metric_condition(rule.condition.kind());
         facts.push_back(
             {.scope = vorlinth_triggers::scope_label(rule.scope, app.vault_view.hosts, app.vault_view.groups),
-             .not_collecting = vorlinth_triggers::is_metric_condition(rule.condition.kind())});
+             .not_collecting = metric && monitoring_coverage(app, rule.scope).collecting == 0});
     }
     const float row_width = std::max(width, columns.left[4] + columns.width[4]);
     rule_table_header(ui, app, colors, columns, row_width);

@@ -12,6 +12,7 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/triggers/trigger_script_panel.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_storage/file_safety.hpp"
@@ -155,6 +156,12 @@ void poll_trigger_file_dialogs(DesktopApp& app) {
         if (const auto answer = dialogs.import_dialog->poll()) {
             dialogs.import_dialog.reset();
             if (answer->path) import_triggers_from(app, *answer->path);
+        }
+    }
+    if (dialogs.script_dialog) {
+        if (const auto answer = dialogs.script_dialog->poll()) {
+            dialogs.script_dialog.reset();
+            if (answer->path) take_trigger_script_pick(app, dialogs.script_rule, *answer->path);
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -23,7 +24,14 @@ std::expected<std::string, std::string> file_sha256_hex(const std::filesystem::p
 // changed is always hashed anew.
 class ScriptDigests {
 public:
+    // A file changed within `settle` of now is hashed but not remembered:
+    // its times could still match a later write of the same size.
+    explicit ScriptDigests(std::chrono::nanoseconds settle = std::chrono::seconds(2)) : settle_(settle) {}
+
     std::expected<std::string, std::string> digest(const std::filesystem::path& path);
+
+    // How many times a file's content was read and hashed, remembered or not.
+    std::uint64_t contents_read() const { return contents_read_; }
 
     // Remembered files at most; beyond, the memory starts over.
     static constexpr std::size_t kRemembered = 256;
@@ -31,6 +39,8 @@ public:
 private:
     using Key = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::int64_t, std::int64_t>;
     std::map<Key, std::string> known_;
+    std::chrono::nanoseconds settle_;
+    std::uint64_t contents_read_ = 0;
 };
 
 }  // namespace vorlinth_triggers

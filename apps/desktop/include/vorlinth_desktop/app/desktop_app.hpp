@@ -55,6 +55,7 @@
 #include "vorlinth_desktop/monitoring/monitor_pump.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_sessions/serial_console.hpp"
+#include "vorlinth_triggers/session_metrics.hpp"
 #include "vorlinth_triggers/trigger_clock.hpp"
 #include "vorlinth_triggers/trigger_context.hpp"
 #include "vorlinth_triggers/trigger_state.hpp"
@@ -302,6 +303,11 @@ public:
     std::vector<vorlinth_triggers::TransferNotice> transfer_notices;
     std::shared_ptr<const vorlinth_triggers::TriggerClock> trigger_clock =
         std::make_shared<vorlinth_triggers::SystemTriggerClock>();
+    // The host monitors as the triggers read them: the engine's metrics and
+    // the editor's monitoring coverage. None collects until the host
+    // monitors keep their samples for the rules; tests put a fake here.
+    std::shared_ptr<const vorlinth_triggers::MonitorSource> trigger_monitors =
+        std::make_shared<vorlinth_triggers::NoMonitors>();
 
 private:
     void run_locked_frame(ui_toolkit::Ui& ui);

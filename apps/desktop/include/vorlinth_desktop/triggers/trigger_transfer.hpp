@@ -7,6 +7,7 @@
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/file_dialog.hpp"
+#include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_desktop/triggers/trigger_page.hpp"
 #include "vorlinth_triggers/trigger_import.hpp"
 
@@ -19,6 +20,9 @@ class DesktopApp;
 struct TriggerFileDialogs {
     std::optional<vorlinth_app_widgets::FileDialog> export_dialog;
     std::optional<vorlinth_app_widgets::FileDialog> import_dialog;
+    // "찾아보기…" of a rule's script, and the rule it is for.
+    std::optional<vorlinth_app_widgets::FileDialog> script_dialog;
+    vorlinth_domain::Uuid script_rule;
     // Tests: how the dialogs are shown (none: the system's, waking the window).
     std::optional<vorlinth_app_widgets::FileDialogOptions> options;
 };
@@ -27,7 +31,8 @@ struct TriggerFileDialogs {
 // replaced.
 void run_trigger_export(DesktopApp& app, ui_toolkit::Ui& ui);
 void run_trigger_import(DesktopApp& app, ui_toolkit::Ui& ui);
-// Takes the dialogs' answers; a cancelled one does nothing.
+// Takes the dialogs' answers (the script's too); a cancelled one does
+// nothing.
 void poll_trigger_file_dialogs(DesktopApp& app);
 
 // Every rule into the export file at `path`, and the toast saying how it

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+#include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/triggers/trigger_page.hpp"
+
+namespace vorlinth_desktop {
+
+class DesktopApp;
+
+// The editor pane for rule `index` of the list, which it edits in place:
+// when, where, what and the advanced settings, then the footer's delete,
+// duplicate and test run, carried out once the whole editor is drawn. The
+// page saves whatever changed at the end of the frame.
+void show_rule_editor(DesktopApp& app, ui_toolkit::Ui& ui, const TriggerPageColors& colors, std::size_t index);
+
+}  // namespace vorlinth_desktop

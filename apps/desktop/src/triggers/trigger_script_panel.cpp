@@ -1,0 +1,200 @@
+// The script action of the rule editor: the approval that lets a script
+// run is shown afresh every frame from the file's current content.
+#include "vorlinth_desktop/triggers/trigger_script_panel.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/choice.hpp"
+#include "kestrune_ui_kit/combo_box.hpp"
+#include "kestrune_ui_kit/field.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/app_fields.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/triggers/trigger_editor_parts.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+
+namespace {
+
+namespace vt = vorlinth_triggers;
+using ui_toolkit::Rect;
+
+std::string script_panel_text(std::string_view korean) {
+    return vorlinth_i18n::translate_current(korean);
+}
+
+// The approval's colour.
+ui_toolkit::Color script_approval_color(ScriptApproval approval, const TriggerPageColors& colors) {
+    switch (approval) {
+        case ScriptApproval::NotApproved:
+            return colors.warning;
+        case ScriptApproval::Approved:
+            return colors.success;
+        case ScriptApproval::Missing:
+        case ScriptApproval::Changed:
+            break;
+    }
+    return colors.danger;
+}
+
+void script_approval_panel(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors& colors,
+                           const vorlinth_domain::Uuid& rule_id, vt::Script& script, float field_width,
+                           float width, std::span<const SendTargetChoice> choices) {
+    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    // The runtime is set by these two options only, never by a file's name.
+    trigger_editor_row(ui, "runtime", width, 24, [&](ui_toolkit::Ui& row) {
+        if (kestrune_ui_kit::choice::radio(row, theme, script.runtime == vt::ScriptRuntime::Python, "Python").changed)
+            script.runtime = vt::ScriptRuntime::Python;
+        if (kestrune_ui_kit::choice::radio(row, theme, script.runtime == vt::ScriptRuntime::Node, "Node.js").changed)
+            script.runtime = vt::ScriptRuntime::Node;
+    });
+    const std::string path_before = script.path;
+    const float path_width = std::max(field_width - 120, 140.0f);
+    trigger_editor_row(ui, "path", width, 30, [&](ui_toolkit::Ui& row) {
+        const std::string hint = script_panel_text("스크립트 파일 경로");
+        kestrune_ui_kit::field::text_edit(row,
+                                          {.text = script.path,
+                                           .id = row.make_id("trigger-script-path"),
+                                           .hint = hint,
+                                           .width_mode = kestrune_ui_kit::WidthMode::Exact,
+                                           .width = path_width,
+                                           .height = 28},
+                                          theme);
+        if (vorlinth_app_widgets::icon_text_button(row, vorlinth_app_widgets::ButtonStyle::Primary,
+                                                   vorlinth_app_widgets::kNoAppIcon, script_panel_text("찾아보기…"),
+                                                   true, 28)
+                .clicked)
+            browse_trigger_script(app, row, rule_id);
+    });
+    // A new path always needs a new approval, even one typed back.
+    if (script.path != path_before) script.approved_sha256.clear();
+
+    // Through the digest memory: an unchanged file is not read again each
+    // frame, and anything but a regular file answers at once.
+    const auto digest = app.triggers.runners.digests.digest(script.path);
+    const std::optional<std::string> current = digest ? std::optional<std::string>(*digest) : std::nullopt;
+    const ScriptApproval approval = script_approval(current, script.approved_sha256);
+    // The status and its button share a line while both fit; in a narrow
+    // pane the text wraps and the button goes under it.
+    const std::string status = script_panel_text(script_approval_text(approval));
+    const bool offer = current && *current != script.approved_sha256;
+    const std::string approve = script_panel_text("이 내용으로 승인");
+    const float button_width = offer ? vorlinth_app_widgets::icon_text_button_size(ui, false, approve).x + 8 : 0.0f;
+    auto status_job = ui_toolkit::TextJob::simple(status, {.size = 13, .color = script_approval_color(approval, colors)});
+    status_job.wrap_width = width;
+    auto status_galley = ui.layout(status_job);
+    const bool one_line = status_galley->size.x + button_width <= width;
+    const auto approve_button = [&](ui_toolkit::Ui& at) {
+        if (offer && vorlinth_app_widgets::icon_text_button(at, vorlinth_app_widgets::ButtonStyle::Secondary,
+                                                            vorlinth_app_widgets::kNoAppIcon, approve, true, 28)
+                         .clicked)
+            script.approved_sha256 = *current;
+    };
+    const auto status_text = [&](ui_toolkit::Ui& at) {
+        const Rect placed = at.allocate(status_galley->size);
+        at.painter().text(placed.min, status_galley);
+        at.describe(at.make_id("trigger-script-status"), ui_toolkit::AccessRole::Label, status, placed);
+    };
+    if (one_line) {
+        trigger_editor_row(ui, "status", width, std::max(28.0f, status_galley->size.y), [&](ui_toolkit::Ui& row) {
+            status_text(row);
+            approve_button(row);
+        });
+    } else {
+        status_text(ui);
+        approve_button(ui);
+    }
+    if (current) trigger_editor_label(ui, script_digest_label(*current), 12, colors.muted, width);
+    kestrune_ui_kit::choice::checkbox(ui, theme, script.reply_to_terminal,
+                                      script_panel_text("스크립트 출력을 터미널로 보내기"));
+    if (script.reply_to_terminal) terminal_target_picker(ui, "trigger-script-reply-to", script.reply_to, width, choices);
+    trigger_editor_label(ui,
+                           script_panel_text("이벤트는 JSON 으로 표준 입력에 넘깁니다. 비밀번호 · 키는 넘기지 "
+                                             "않으며, 30초가 지나면 멈춥니다."),
+                           12, colors.secondary, width);
+}
+
+}  // namespace
+
+void script_action_block(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors& colors, std::size_t index,
+                         float width, std::span<const SendTargetChoice> choices) {
+    auto& rule = app.triggers.store.triggers[index];
+    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    bool on = rule.actions.script.has_value();
+    if (kestrune_ui_kit::choice::checkbox(ui, theme, on, script_panel_text("스크립트 실행(Python · Node.js)")).changed)
+        set_script_action(rule.actions, on);
+    if (!rule.actions.script) return;
+    // Indented under its check box; the panel's height is last frame's.
+    constexpr float indent = 24;
+    const ui_toolkit::Id block = ui.make_id("trigger-script");
+    const float remembered = ui.memory().get_or<float>(block, 0.0f);
+    const Rect room = ui.available();
+    const float inner = std::max(width - indent, 120.0f);
+    const Rect used = ui.child(Rect{{room.min.x + indent, room.min.y}, {room.min.x + indent + inner, room.max.y}}, block,
+                               [&](ui_toolkit::Ui& panel) {
+                                   panel.set_spacing(6);
+                                   // Rows keep within the indented block; the path
+                                   // field takes its width from the editor's.
+                                   script_approval_panel(panel, app, colors, rule.id, *rule.actions.script, width,
+                                                         inner, choices);
+                               });
+    const float height = std::max(used.max.y - room.min.y, 0.0f);
+    if (height != remembered) {
+        ui.memory().insert<float>(block, height);
+        ui.request_repaint();
+    }
+    ui.allocate({width, height});
+}
+
+void terminal_target_picker(ui_toolkit::Ui& ui, std::string_view id_salt, vt::SendTarget& target, float width,
+                            std::span<const SendTargetChoice> choices) {
+    const kestrune_ui_kit::WidgetTheme theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    const std::string shown = send_target_label(target, choices);
+    const kestrune_ui_kit::choice::ComboSpec spec{
+        .id = ui_toolkit::Id::from(id_salt),
+        .width = width,
+        .height = 30,
+        .selected = ui.layout(ui_toolkit::TextJob::simple(shown, theme.font(13))),
+        .list_content_height = 26.0f * static_cast<float>(choices.size())};
+    const auto response = kestrune_ui_kit::choice::combo_box(ui, theme, spec, [&](ui_toolkit::Ui& list) {
+        kestrune_ui_kit::apply_form_style(list);
+        bool chosen = false;
+        for (const auto& choice : choices) {
+            if (vorlinth_app_widgets::menu_choice_item(list, choice.label, choice.target == target).clicked) {
+                target = choice.target;
+                chosen = true;
+            }
+        }
+        return chosen;
+    });
+    ui.describe(spec.id, ui_toolkit::AccessRole::ComboBox, shown, response.rect);
+}
+
+void browse_trigger_script(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_domain::Uuid& rule) {
+    auto& dialogs = app.trigger_dialogs;
+    dialogs.script_rule = rule;
+    dialogs.script_dialog =
+        vorlinth_app_widgets::FileDialogRequest::open(script_panel_text("찾아보기…"))
+            .filter("Python · Node.js", {"py", "js", "mjs", "cjs"})
+            .to_native(dialogs.options.value_or(vorlinth_app_widgets::FileDialogOptions::waking(ui.ctx().repaint())));
+}
+
+void take_trigger_script_pick(DesktopApp& app, const vorlinth_domain::Uuid& rule, const std::filesystem::path& path) {
+    auto& rules = app.triggers.store.triggers;
+    const auto found = std::ranges::find_if(rules, [&](const vt::Trigger& r) { return r.id == rule; });
+    if (found == rules.end() || !found->actions.script) return;
+    auto& script = *found->actions.script;
+    // Shown as text: bytes that are not UTF-8 become replacement characters.
+    std::string picked = vorlinth_domain::lossy_utf8(path.native());
+    if (picked == script.path) return;
+    script.path = std::move(picked);
+    script.approved_sha256.clear();
+}
+
+}  // namespace vorlinth_desktop

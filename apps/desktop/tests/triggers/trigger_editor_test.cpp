@@ -1,0 +1,553 @@
+// The rule editor drawn headless on the triggers page and driven by
+// synthetic input: its sections, bounds and checks, the monitoring line,
+// the footer and the script approval panel.
+#include "vorlinth_desktop/triggers/trigger_editor.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
+#include "app_state_fixture.hpp"
+#include "frame_window.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/triggers/trigger_page_open.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_triggers/rule_store.hpp"
+#include "vorlinth_triggers/script_digest.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::AccessRole;
+using vorlinth_domain::Uuid;
+namespace vt = vorlinth_triggers;
+
+class RuleEditorClock final : public vt::TriggerClock {
+public:
+    vt::Instant monotonic_now() const override { return monotonic; }
+    vt::WallTime wall_now() const override { return wall; }
+    vt::Instant monotonic = vt::Instant{} + std::chrono::hours(1000);
+    vt::WallTime wall = std::chrono::system_clock::now();
+};
+
+class RuleEditorMonitors final : public vt::MonitorSource {
+public:
+    std::optional<vt::MonitorSnapshot> read_monitor_snapshot(const Uuid& host) const override {
+        const auto found = snapshots.find(host);
+        if (found == snapshots.end()) return std::nullopt;
+        return found->second;
+    }
+    void collecting(const Uuid& host, vt::Instant taken_at) {
+        vt::MonitorSnapshot shot;
+        shot.collecting = true;
+        shot.latest.emplace();
+        shot.latest->taken_at = taken_at;
+        snapshots[host] = shot;
+    }
+    std::map<Uuid, vt::MonitorSnapshot> snapshots;
+};
+
+struct RuleEditorLanguageGuard {
+    ~RuleEditorLanguageGuard() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+};
+
+struct RuleEditorData {
+    test_support::TempDir dir{"vorlinth-rule-editor"};
+    vorlinth_vault_service::VaultService service() const {
+        return vorlinth_vault_service::VaultService::open(dir.path() / "vault.json");
+    }
+};
+
+// The triggers page with one rule, selected, whose files lie in the test's
+// folder; the host monitors are the test's.
+struct RuleEditorWindow : RuleEditorData, testing::FrameWindow {
+    std::shared_ptr<RuleEditorClock> clock_ = std::make_shared<RuleEditorClock>();
+    std::shared_ptr<RuleEditorMonitors> monitors = std::make_shared<RuleEditorMonitors>();
+    vorlinth_app_widgets::file_dialog_fakes::FakeZenity zenity;
+
+    // Tall enough for the script panel to show without scrolling the editor.
+    static constexpr float kTall = 1700;
+
+    explicit RuleEditorWindow(vt::Trigger rule = {}, float height = 900)
+        : FrameWindow(RuleEditorData::service(), 1280, {}, nullptr, height) {
+        app->triggers.files = {.rules = dir / "triggers.json", .history = dir / "trigger-history.json"};
+        app->triggers.loaded = false;
+        app->trigger_clock = clock_;
+        app->trigger_monitors = monitors;
+        app->trigger_dialogs.options = vorlinth_app_widgets::FileDialogOptions{
+            {}, "unix:path=" + (zenity.folder() / "no-bus").string(), zenity.program().string()};
+        // Remembered at once: the read count shows what a frame reads.
+        app->triggers.runners.digests = vt::ScriptDigests{std::chrono::nanoseconds(0)};
+        open_triggers_page(*app);
+        frame();
+        app->triggers.store.triggers = {std::move(rule)};
+        app->triggers.selected_rule = app->triggers.store.triggers[0].id;
+        frame();
+        frame();
+    }
+    vt::Trigger& rule() { return app->triggers.store.triggers.at(0); }
+    std::vector<vt::Trigger>& rules() { return app->triggers.store.triggers; }
+    std::vector<vt::Trigger> saved() { return vt::load_trigger_rules(dir / "triggers.json").store.triggers; }
+    void frames(int n = 2) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    std::vector<const ui_toolkit::AccessNode*> all(AccessRole role, std::string_view label) {
+        std::vector<const ui_toolkit::AccessNode*> found;
+        for (const auto& n : last_output().access)
+            if (n.role == role && n.label == label) found.push_back(&n);
+        return found;
+    }
+    bool shows(std::string_view label) { return node(label) != nullptr; }
+    // Opens the drop-down `shown` and clicks its row `item`.
+    bool choose(std::string_view shown, std::string_view item) {
+        if (!click(node(AccessRole::ComboBox, shown))) return false;
+        frames();
+        return click(node(AccessRole::ListItem, item));
+    }
+    // Clicks into the text field called `label` and types `text`.
+    bool type_into(std::string_view label, std::string text) {
+        if (!click(node(AccessRole::TextField, label))) return false;
+        type(std::move(text));
+        frames();
+        return true;
+    }
+    void key(ui_toolkit::Key k) {
+        press(k);
+        frames();
+    }
+    // A pixel of the node's rectangle near `colour` (text is smoothed).
+    bool drawn_in(const ui_toolkit::AccessNode* n, ui_toolkit::Color colour) {
+        if (!n) return false;
+        const auto image = presented();
+        const float zoom = context_zoom();
+        for (int y = static_cast<int>(n->rect.min.y * zoom); y < static_cast<int>(n->rect.max.y * zoom); ++y)
+            for (int x = static_cast<int>(n->rect.min.x * zoom); x < static_cast<int>(n->rect.max.x * zoom); ++x) {
+                if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+                const auto p = image.pixel(x, y);
+                if (std::abs(p.r - colour.r) + std::abs(p.g - colour.g) + std::abs(p.b - colour.b) < 24) return true;
+            }
+        return false;
+    }
+    kestrune_ui_kit::Palette palette() { return kestrune_ui_kit::current_palette(platform().context()); }
+    vorlinth_domain::Host& add_host(std::string name) {
+        vorlinth_domain::Host host;
+        host.id = Uuid::new_v4();
+        host.name = std::move(name);
+        return app->vault_view.hosts.emplace_back(std::move(host));
+    }
+    // A connected terminal of the host whose worker's ends the test holds.
+    void connect(const Uuid& host) {
+        auto live = testing::live_session();
+        live.session.host_id = host;
+        live.session.is_local = false;
+        workers.push_back(std::move(live.ends));
+        app->session_registry.sessions.push_back(std::move(live.session));
+    }
+    std::vector<std::optional<vorlinth_sessions::TerminalWorkerEnds>> workers;
+};
+
+vt::Trigger rule_editor_rule(vt::Condition condition, std::string name = "rule") {
+    vt::Trigger rule;
+    rule.name = std::move(name);
+    rule.condition = std::move(condition);
+    return rule;
+}
+
+TEST(RuleEditorPage, OutOfBoundsValuesAreShownAndSavedWithinBounds) {
+    auto rule = rule_editor_rule(vt::Condition{vt::Condition::Idle{.seconds = 5}});
+    rule.cooldown_secs = 100'000;
+    rule.sustain_secs = 5000;  // not shown for idle: left alone
+    rule.actions.send = std::string(2100, 's');
+    RuleEditorWindow w(rule);
+    EXPECT_EQ(w.rule().condition.get_if<vt::Condition::Idle>()->seconds, 10u);
+    EXPECT_EQ(w.rule().cooldown_secs, 86'400u);
+    EXPECT_EQ(w.rule().sustain_secs, 5000u);
+    EXPECT_EQ(w.rule().actions.send.size(), 2000u);
+    EXPECT_EQ(w.saved(), w.rules()) << "the held rule is saved";
+    EXPECT_NE(w.node(AccessRole::TextField, "출력 없는 시간(초) 10"), nullptr);
+    EXPECT_NE(w.node(AccessRole::TextField, "쉬는 시간(초) 86400"), nullptr);
+    // The footer's divider, a line in the border colour just above it.
+    const auto* remove = w.button("삭제");
+    ASSERT_NE(remove, nullptr);
+    ui_toolkit::AccessNode strip = *remove;
+    strip.rect = {{remove->rect.min.x + 2, remove->rect.min.y - 9}, {remove->rect.max.x, remove->rect.min.y - 1}};
+    EXPECT_TRUE(w.drawn_in(&strip, w.palette().border));
+}
+
+// Drags the box called `label` sideways by `dx` points in a few steps.
+void rule_editor_drag(RuleEditorWindow& w, const ui_toolkit::AccessNode* box, float dx) {
+    ASSERT_NE(box, nullptr);
+    const ui_toolkit::Vec2 at = box->rect.center();
+    auto* input = w.platform().input(w.window());
+    input->push(ui_toolkit::PointerMoved{at});
+    w.frame();
+    input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+    w.frame();
+    for (int step = 1; step <= 8; ++step) {
+        input->push(ui_toolkit::PointerMoved{{at.x + dx * static_cast<float>(step) / 8, at.y}});
+        w.frame();
+    }
+    input->push(ui_toolkit::PointerButtonEvent{.pos = {at.x + dx, at.y}, .pressed = false});
+    w.frames();
+}
+
+TEST(RuleEditorPage, NumberBoxesMoveByDragStayInRangeAndTakeTypedNumbers) {
+    auto rule = rule_editor_rule(vt::Condition{vt::Condition::Cpu{}});
+    rule.sustain_secs = 60;
+    RuleEditorWindow w(rule, RuleEditorWindow::kTall);
+    const auto box = [&](std::string_view caption, std::uint32_t value) {
+        return w.node(AccessRole::TextField, std::string(caption) + " " + std::to_string(value));
+    };
+    rule_editor_drag(w, box("초 동안 계속 넘으면(0 = 넘는 순간)", 60), 40);
+    const std::uint32_t moved = w.rule().sustain_secs;
+    EXPECT_GT(moved, 60u);
+    EXPECT_LE(moved, 60u + 5 * 40) << "five seconds a point";
+    EXPECT_EQ(moved % 5, 0u);
+    rule_editor_drag(w, box("초 동안 계속 넘으면(0 = 넘는 순간)", moved), 2000);
+    EXPECT_EQ(w.rule().sustain_secs, 3600u) << "never past the top";
+    rule_editor_drag(w, box("초 동안 계속 넘으면(0 = 넘는 순간)", 3600), -2000);
+    EXPECT_EQ(w.rule().sustain_secs, 0u);
+    rule_editor_drag(w, box("쉬는 시간(초)", 10), 40);
+    EXPECT_GT(w.rule().cooldown_secs, 10u);
+    EXPECT_LE(w.rule().cooldown_secs, 20u) << "a quarter second a point";
+    EXPECT_EQ(w.saved(), w.rules());
+
+    // A click types: the box becomes a field holding the value.
+    const std::uint32_t cooldown = w.rule().cooldown_secs;
+    ASSERT_TRUE(w.click(box("쉬는 시간(초)", cooldown)));
+    w.frames();
+    w.press(ui_toolkit::Key::End);
+    for (int i = 0; i < 4; ++i)
+        w.press(ui_toolkit::Key::Backspace);
+    w.type("45");
+    w.frames();
+    EXPECT_EQ(w.rule().cooldown_secs, 45u);
+    w.type("0000000");
+    w.frames();
+    EXPECT_EQ(w.rule().cooldown_secs, 86'400u) << "a typed number is held in range too";
+}
+
+TEST(RuleEditorPage, TheKindMenuReplacesTheConditionAndGreysKindsForTheLocalTerminal) {
+    auto rule = rule_editor_rule(vt::Condition{vt::Condition::Idle{.seconds = 600}});
+    rule.sustain_secs = 30;
+    RuleEditorWindow w(rule);
+    ASSERT_TRUE(w.choose("출력이 한동안 없음", "출력이 한동안 없음"));
+    EXPECT_EQ(w.rule().condition, (vt::Condition{vt::Condition::Idle{.seconds = 600}}));
+    ASSERT_TRUE(w.choose("출력이 한동안 없음", "CPU 사용률 넘음"));
+    EXPECT_EQ(w.rule().condition, (vt::Condition{vt::Condition::Cpu{.above = 90}}));
+    EXPECT_EQ(w.rule().sustain_secs, 30u);
+    w.frames();
+    EXPECT_TRUE(w.shows("모니터링 수집 중인 SSH 호스트에서만 동작합니다."));
+
+    ASSERT_TRUE(w.choose("모든 터미널", "로컬 터미널"));
+    EXPECT_EQ(w.rule().scope, (vt::Scope{vt::Scope::Local{}}));
+    w.frames();
+    EXPECT_EQ(w.rule().condition.kind(), vt::ConditionKind::Cpu) << "a local scope leaves the condition";
+    const auto* danger = w.node("로컬 터미널은 모니터링 수집 대상이 아니라 이 조건은 동작하지 않습니다.");
+    ASSERT_NE(danger, nullptr);
+    EXPECT_TRUE(w.drawn_in(danger, w.palette().danger));
+    EXPECT_EQ(w.node("수집 중 0 / 대상 0"), nullptr) << "no status row for a local rule";
+    EXPECT_FALSE(w.shows("모니터링 열기"));
+
+    ASSERT_TRUE(w.click(w.node(AccessRole::ComboBox, "CPU 사용률 넘음")));
+    w.frames();
+    for (const auto kind : vt::kConditionPickerOrder) {
+        const auto* item = w.node(AccessRole::ListItem, vt::condition_kind_label(kind));
+        ASSERT_NE(item, nullptr) << vt::condition_kind_label(kind);
+        EXPECT_EQ(item->enabled, vt::applies_to_local_terminals(kind)) << vt::condition_kind_label(kind);
+    }
+    w.shoot("rule-editor-local-kinds");
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "메모리 사용률 넘음")));
+    EXPECT_EQ(w.rule().condition.kind(), vt::ConditionKind::Cpu) << "a greyed kind cannot be chosen";
+}
+
+TEST(RuleEditorPage, TheCoverageLineCountsHostsAndWarnsWhenNoneCollects) {
+    RuleEditorWindow w(rule_editor_rule(vt::Condition{vt::Condition::Cpu{}}));
+    const auto& web = w.add_host("web-1");
+    const Uuid web_id = web.id;
+    const Uuid db_id = w.add_host("db-1").id;
+    w.connect(web_id);
+    w.connect(web_id);
+    w.connect(db_id);
+    w.monitors->collecting(db_id, w.clock_->monotonic);
+    // Sixteen seconds old: web-1 is a target, not collecting.
+    w.monitors->collecting(web_id, w.clock_->monotonic - std::chrono::seconds(16));
+    w.frames();
+    const auto* status = w.node("수집 중 1 / 대상 2");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(w.drawn_in(status, w.palette().text_muted));
+    EXPECT_FALSE(w.drawn_in(status, w.palette().warning));
+    w.shoot("rule-editor-cpu-coverage-light");
+
+    w.monitors->snapshots.erase(db_id);
+    w.frames();
+    status = w.node("수집 중 0 / 대상 2");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(w.drawn_in(status, w.palette().warning));
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frames(3);
+    EXPECT_TRUE(w.drawn_in(w.node("수집 중 0 / 대상 2"), w.palette().warning));
+    w.shoot("rule-editor-cpu-coverage-dark");
+
+    ASSERT_TRUE(w.click(w.button("모니터링 열기")));
+    w.frames();
+    EXPECT_EQ(w.app->vault_section, VaultSection::Monitoring);
+}
+
+TEST(RuleEditorPage, TheWebhookAndPatternErrorLines) {
+    RuleEditorWindow w(rule_editor_rule(vt::Condition{vt::Condition::Output{.pattern = "(", .regex = true}}));
+    const std::string wrong = "웹훅 주소는 http:// 또는 https:// 로 시작해야 합니다.";
+    const auto pattern_error = vt::compile_output_pattern("(", true, false).error()->message;
+    EXPECT_TRUE(w.shows(pattern_error));
+    EXPECT_TRUE(w.drawn_in(w.node(pattern_error), w.palette().danger));
+    for (const auto& [address, shown] : {std::pair{"ftp://x", true}, std::pair{"HTTPS://x", true},
+                                         std::pair{"http:/x", true}, std::pair{" https://x ", false},
+                                         std::pair{"http://", false}, std::pair{"", false}}) {
+        w.rule().actions.webhook = address;
+        w.frames();
+        EXPECT_EQ(w.shows(wrong), shown) << '"' << address << '"';
+    }
+    w.rule().actions.webhook = "ftp://x";
+    w.frames();
+    w.shoot("rule-editor-output-light");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frames(3);
+    w.shoot("rule-editor-output-dark");
+    ASSERT_TRUE(w.click(w.node(AccessRole::CheckBox, "정규식")));
+    EXPECT_FALSE(w.rule().condition.get_if<vt::Condition::Output>()->regex);
+    w.frames();
+    EXPECT_FALSE(w.shows(pattern_error)) << "as plain text the pattern is fine";
+}
+
+TEST(RuleEditorPage, TheSendTargetRowFollowsTheText) {
+    RuleEditorWindow w;
+    const Uuid host = w.add_host("web-1").id;
+    w.rule().actions.send_to = vt::SendTarget{vt::SendTarget::Host{host}};
+    w.frames();
+    EXPECT_FALSE(w.shows("보낼 터미널"));
+    ASSERT_TRUE(w.type_into("터미널에 보낼 글(비우면 보내지 않음)", " "));
+    EXPECT_EQ(w.rule().actions.send, " ");
+    EXPECT_TRUE(w.shows("보낼 터미널"));
+    EXPECT_NE(w.node(AccessRole::ComboBox, "web-1"), nullptr);
+    w.key(ui_toolkit::Key::Backspace);
+    EXPECT_EQ(w.rule().actions.send, "");
+    EXPECT_FALSE(w.shows("보낼 터미널"));
+    EXPECT_EQ(w.rule().actions.send_to, (vt::SendTarget{vt::SendTarget::Host{host}})) << "kept meanwhile";
+}
+
+TEST(RuleEditorPage, DuplicateAndDeleteFromTheFooter) {
+    RuleEditorLanguageGuard guard;
+    RuleEditorWindow w(rule_editor_rule(vt::Condition{vt::Condition::Connected{}}, "deploy"));
+    vt::Trigger other;
+    other.name = "other";
+    w.rules().push_back(other);
+    w.frames();
+    ASSERT_TRUE(w.click(w.button("복제")));
+    ASSERT_EQ(w.rules().size(), 3u);
+    EXPECT_EQ(w.rules()[1].name, "deploy 사본");
+    EXPECT_NE(w.rules()[1].id, w.rules()[0].id);
+    EXPECT_EQ(w.app->triggers.selected_rule, w.rules()[1].id);
+    EXPECT_EQ(w.saved(), w.rules());
+
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    w.app->triggers.selected_rule = w.rules()[0].id;
+    w.frames();
+    ASSERT_TRUE(w.click(w.button("Duplicate")));
+    EXPECT_EQ(w.rules()[1].name, "deploy copy");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    w.frames();
+
+    const Uuid copy = w.rules()[1].id;
+    ASSERT_TRUE(w.click(w.button("삭제")));
+    EXPECT_EQ(w.rules().size(), 3u);
+    EXPECT_TRUE(std::ranges::none_of(w.rules(), [&](const vt::Trigger& r) { return r.id == copy; }));
+    EXPECT_FALSE(w.app->triggers.selected_rule);
+    EXPECT_EQ(w.saved(), w.rules());
+    EXPECT_TRUE(w.shows("시작하기")) << "the pane shows the usage help again";
+}
+
+TEST(RuleEditorPage, ATestRunOfADisabledRuleRunsItsActionsAndTypesNothing) {
+    auto rule = rule_editor_rule(vt::Condition{vt::Condition::Connected{}}, "deploy");
+    rule.enabled = false;
+    rule.actions.notify = true;
+    rule.actions.send = "uptime";
+    RuleEditorWindow w(rule);
+    auto live = testing::live_session();
+    w.app->session_registry.sessions.push_back(std::move(live.session));
+    w.frames();
+    ASSERT_TRUE(w.click(w.button("시험 실행")));
+    ASSERT_FALSE(w.app->triggers.recent_runs.empty());
+    EXPECT_EQ(w.app->triggers.recent_runs.front().name, "deploy");
+    EXPECT_EQ(w.toasts_saying("deploy"), 1);
+    EXPECT_EQ(testing::typed_into(live.ends), "") << "a test run types into no terminal";
+}
+
+// A script file of the test's folder.
+std::filesystem::path rule_editor_script(const test_support::TempDir& dir, std::string_view name,
+                                         std::string_view content) {
+    const auto path = dir.path() / std::string(name);
+    std::ofstream(path, std::ios::trunc | std::ios::binary) << content;
+    return path;
+}
+
+TEST(RuleEditorScript, TheApprovalFollowsThePathTheButtonAndTheFile) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    ASSERT_TRUE(w.click(w.node(AccessRole::CheckBox, "스크립트 실행(Python · Node.js)")));
+    ASSERT_TRUE(w.rule().actions.script);
+    w.frames();
+    EXPECT_TRUE(w.shows("파일을 찾을 수 없습니다.")) << "an empty path";
+    EXPECT_EQ(w.button("이 내용으로 승인"), nullptr);
+    w.shoot("rule-editor-script-missing-light");
+
+    const auto path = rule_editor_script(w.dir, "hook.py", "print('hi')\n");
+    const std::string digest = *vt::file_sha256_hex(path);
+    ASSERT_TRUE(w.click(w.field("스크립트 파일 경로")));
+    w.type(path.string());
+    w.frames();
+    EXPECT_EQ(w.rule().actions.script->path, path.string());
+    EXPECT_TRUE(w.shows("승인 필요 — 내용을 확인한 뒤 승인하세요."));
+    EXPECT_TRUE(w.drawn_in(w.node("승인 필요 — 내용을 확인한 뒤 승인하세요."), w.palette().warning));
+    const auto* label = w.node("SHA-256 " + digest.substr(0, 16) + "\u2026");
+    EXPECT_NE(label, nullptr) << "sixteen hexadecimal characters and an ellipsis";
+    w.shoot("rule-editor-script-not-approved-light");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frames(3);
+    w.shoot("rule-editor-script-not-approved-dark");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Light;
+    w.frames(3);
+
+    ASSERT_TRUE(w.click(w.button("이 내용으로 승인")));
+    EXPECT_EQ(w.rule().actions.script->approved_sha256, digest);
+    w.frames();
+    EXPECT_TRUE(w.shows("승인됨"));
+    EXPECT_EQ(w.button("이 내용으로 승인"), nullptr);
+    w.shoot("rule-editor-script-approved-light");
+    EXPECT_EQ(w.saved()[0].actions.script->approved_sha256, digest);
+
+    // One character typed and taken back: a new approval is needed.
+    ASSERT_TRUE(w.click(w.field("스크립트 파일 경로")));
+    w.press(ui_toolkit::Key::End);
+    w.type("x");
+    w.key(ui_toolkit::Key::Backspace);
+    EXPECT_EQ(w.rule().actions.script->path, path.string());
+    EXPECT_EQ(w.rule().actions.script->approved_sha256, "");
+    EXPECT_TRUE(w.shows("승인 필요 — 내용을 확인한 뒤 승인하세요."));
+    ASSERT_TRUE(w.click(w.button("이 내용으로 승인")));
+
+    rule_editor_script(w.dir, "hook.py", "print('changed')\n");
+    w.frame();
+    EXPECT_TRUE(w.shows("파일이 바뀌었습니다 — 다시 승인할 때까지 실행하지 않습니다.")) << "on the next frame";
+    EXPECT_NE(w.button("이 내용으로 승인"), nullptr);
+    w.frames();
+    w.shoot("rule-editor-script-changed-light");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frames(3);
+    w.shoot("rule-editor-script-changed-dark");
+    rule_editor_script(w.dir, "hook.py", "print('hi')\n");
+    w.frame();
+    EXPECT_TRUE(w.shows("승인됨")) << "the approved content is back, without a click";
+    w.shoot("rule-editor-script-approved-dark");
+
+    ASSERT_TRUE(w.click(w.node(AccessRole::CheckBox, "스크립트 실행(Python · Node.js)")));
+    EXPECT_FALSE(w.rule().actions.script);
+    ASSERT_TRUE(w.click(w.node(AccessRole::CheckBox, "스크립트 실행(Python · Node.js)")));
+    ASSERT_TRUE(w.rule().actions.script);
+    EXPECT_EQ(*w.rule().actions.script, vt::Script{}) << "path and approval are gone";
+    w.frames();
+    w.shoot("rule-editor-script-missing-dark");
+}
+
+TEST(RuleEditorScript, AnApprovedFileIsNotReadAgainAndAFifoOrDeviceAnswersAtOnce) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    const auto path = rule_editor_script(w.dir, "hook.py", "print('hi')\n");
+    w.rule().actions.script = vt::Script{.path = path.string(), .approved_sha256 = *vt::file_sha256_hex(path), .reply_to = {}};
+    w.frames();
+    ASSERT_TRUE(w.shows("승인됨"));
+    const auto reads = w.app->triggers.runners.digests.contents_read();
+    w.frames(5);
+    EXPECT_EQ(w.app->triggers.runners.digests.contents_read(), reads) << "the unchanged file is not hashed again";
+
+    const auto fifo = w.dir.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& odd : {fifo, std::filesystem::path("/dev/zero"), w.dir.path()}) {
+        SCOPED_TRACE(odd.string());
+        w.rule().actions.script->path = odd.string();
+        w.frames();  // a frame that waited for a writer or read for ever would never come back
+        EXPECT_TRUE(w.shows("파일을 찾을 수 없습니다."));
+        EXPECT_EQ(w.button("이 내용으로 승인"), nullptr);
+    }
+}
+
+TEST(RuleEditorScript, AReplyToADeletedHostSaysSoUntilTheEventsTerminalIsChosen) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    w.rule().actions.script = vt::Script{.path = "",
+                                         .approved_sha256 = "",
+                                         .reply_to_terminal = true,
+                                         .reply_to = vt::SendTarget{vt::SendTarget::Host{Uuid::new_v4()}}};
+    w.frames();
+    ASSERT_NE(w.node(AccessRole::ComboBox, "호스트를 찾을 수 없습니다"), nullptr);
+    ASSERT_TRUE(w.choose("호스트를 찾을 수 없습니다", "이벤트가 난 터미널"));
+    EXPECT_EQ(w.rule().actions.script->reply_to, vt::SendTarget{});
+    w.frames();
+    EXPECT_NE(w.node(AccessRole::ComboBox, "이벤트가 난 터미널"), nullptr);
+    EXPECT_EQ(w.node(AccessRole::ComboBox, "호스트를 찾을 수 없습니다"), nullptr);
+}
+
+TEST(RuleEditorScript, APickedJavaScriptFileLeavesTheRuntimeAlone) {
+    RuleEditorWindow w({}, RuleEditorWindow::kTall);
+    const auto path = rule_editor_script(w.dir, "hook.js", "console.log(1)\n");
+    w.rule().actions.script = vt::Script{.path = "/old.py", .approved_sha256 = "ab", .reply_to = {}};
+    w.frames();
+    w.zenity.script(path.string() + "\n", 0);
+    ASSERT_TRUE(w.click(w.button("찾아보기…")));
+    ASSERT_TRUE(testing::wait_until([&] {
+        w.frame();
+        return !w.app->trigger_dialogs.script_dialog;
+    }));
+    EXPECT_EQ(w.rule().actions.script->path, path.string());
+    EXPECT_EQ(w.rule().actions.script->approved_sha256, "") << "a new file needs a new approval";
+    EXPECT_EQ(w.rule().actions.script->runtime, vt::ScriptRuntime::Python);
+    w.frames();
+    EXPECT_TRUE(w.shows("승인 필요 — 내용을 확인한 뒤 승인하세요."));
+    ASSERT_TRUE(w.click(w.node(AccessRole::RadioButton, "Node.js")));
+    EXPECT_EQ(w.rule().actions.script->runtime, vt::ScriptRuntime::Node);
+}
+
+TEST(RuleEditorLooks, EnglishKeepsEverySectionWithinThePane) {
+    RuleEditorLanguageGuard guard;
+    auto rule = rule_editor_rule(vt::Condition{vt::Condition::Network{.above_mbps = 2.5f}}, "uplink");
+    rule.actions.send = "uptime";
+    rule.actions.script = vt::Script{.path = "/nonexistent/hook.py", .approved_sha256 = "", .reply_to = {}};
+    RuleEditorWindow w(rule, RuleEditorWindow::kTall);
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    w.frames(3);
+    EXPECT_TRUE(w.shows("Collecting: 0 / Targets: 0"));
+    EXPECT_TRUE(w.shows("File not found."));
+    EXPECT_NE(w.node(AccessRole::TextField, "Threshold (Mbit/s) 2.5"), nullptr);
+    // Nothing of the editor reaches past the pane's right edge.
+    const auto* footer_run = w.button("Test run");
+    ASSERT_NE(footer_run, nullptr);
+    const float right = footer_run->rect.max.x;
+    for (const auto* label : {"Send to terminal", "Duplicate", "Delete",
+                              "seconds above in a row (0 = the moment it crosses)", "Threshold (Mbit/s)",
+                              "Include the matched output line or command in the webhook"}) {
+        const auto* n = w.node(label);
+        ASSERT_NE(n, nullptr) << label;
+        EXPECT_LE(n->rect.max.x, right + 0.5f) << label;
+    }
+    EXPECT_FLOAT_EQ(footer_run->rect.center().y, w.button("Delete")->rect.center().y) << "one footer line";
+    w.shoot("rule-editor-network-en-light");
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frames(3);
+    w.shoot("rule-editor-network-en-dark");
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
