@@ -234,10 +234,11 @@ static void fleet_detail_footer(DesktopApp& app, ui_toolkit::Ui& ui, const Fleet
                  } else {
                      open_tab =
                          icon_text_button(buttons, ButtonStyle::Primary, kNoAppIcon, monitor_tab, true, 28).clicked;
-                     if (icon_text_button(buttons, ButtonStyle::Secondary, kNoAppIcon,
-                                          vorlinth_i18n::translate_current("SSH 세션 열기"), source.has_value(), 28)
-                             .clicked &&
-                         source) {
+                     const auto session = icon_text_button(buttons, ButtonStyle::Secondary, kNoAppIcon,
+                                                           vorlinth_i18n::translate_current("SSH 세션 열기"),
+                                                           source.has_value(), 28);
+                     if (!source) buttons.mark_access_disabled(session.id);
+                     if (session.clicked && source) {
                          app.current_tab = {DesktopTab::Session{*source}};
                          app.rail_page = RailPage::Monitoring;
                          app.drawer_open = true;
