@@ -25,18 +25,14 @@ namespace vorlinth_desktop::testing {
 // The app with hosts of the test's own in its lists, the fleet page drawn
 // over the window's left `page_width` points (all of it by default), and a
 // user's input.
-class FleetPageWindow {
+class FleetPageWindow : public FleetInputWindow {
 public:
-    explicit FleetPageWindow(ui_toolkit::Vec2 size, bool dark = false) : platform_(headless_app()), size_(size) {
-        auto style = ui_toolkit::style(platform_->context());
-        style.visuals = dark ? ui_toolkit::Visuals::dark() : ui_toolkit::Visuals::light();
-        ui_toolkit::set_style(platform_->context(), style);
+    explicit FleetPageWindow(ui_toolkit::Vec2 size, bool dark = false) : FleetInputWindow(dark) {
         app = make_desktop_app(vorlinth_vault_service::VaultService::open(data_.path() / "vault.json"));
         app->vault_view.hosts.clear();
         app->vault_view.groups.clear();
         page_width = size.x;
-        platform_->context().set_clock([this] { return clock_; });
-        window_ = platform_->open_window({.title = "fleet page", .size = size}, [this](ui_toolkit::Ui& ui) {
+        open("fleet page", size, [this](ui_toolkit::Ui& ui) {
             ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(2));
             if (before_page) before_page(ui);
             const ui_toolkit::Rect area{{0, 0}, {page_width, ui.screen_rect().max.y}};
@@ -44,34 +40,13 @@ public:
         });
     }
     ~FleetPageWindow() {
-        platform_->close_window(window_);
+        close();
         app->shutdown();
     }
     FleetPageWindow(const FleetPageWindow&) = delete;
     FleetPageWindow& operator=(const FleetPageWindow&) = delete;
 
-    void frame() {
-        clock_ += 0.016;
-        platform_->step(true);
-    }
-    void frames(int n = 3) {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
-    void move(ui_toolkit::Vec2 p) {
-        platform_->input(window_)->push(ui_toolkit::PointerMoved{p});
-        frame();
-    }
-    void press(ui_toolkit::Vec2 p, bool down) {
-        platform_->input(window_)->pointer_button(p, ui_toolkit::PointerButton::Primary, down, clock_);
-        frame();
-    }
-    void click(ui_toolkit::Vec2 p) {
-        move(p);
-        press(p, true);
-        press(p, false);
-        frame();
-    }
+    using FleetInputWindow::click;
     // Clicks the last widget with the label (and role); false when none.
     bool click(std::string_view label, std::optional<ui_toolkit::AccessRole> role = std::nullopt) {
         const auto* found = node(label, role);
@@ -79,19 +54,6 @@ public:
         click(found->rect.center());
         return true;
     }
-    void drag(ui_toolkit::Vec2 from, ui_toolkit::Vec2 to) {
-        move(from);
-        press(from, true);
-        for (int step = 1; step <= 4; ++step)
-            move(from + (to - from) * (static_cast<float>(step) / 4));
-        press(to, false);
-        frame();
-    }
-    void type(std::string text) {
-        platform_->input(window_)->push(ui_toolkit::TextEvent{std::move(text)});
-        frames(2);
-    }
-    const std::vector<ui_toolkit::AccessNode>& access() const { return platform_->last_output(window_)->access; }
     const ui_toolkit::AccessNode* node(std::string_view label,
                                        std::optional<ui_toolkit::AccessRole> role = std::nullopt) const {
         const ui_toolkit::AccessNode* last = nullptr;
@@ -104,11 +66,6 @@ public:
         for (const auto& n : access())
             if (n.role == role) found.push_back(n.label);
         return found;
-    }
-    ui_toolkit::Image image(const std::string& name) {
-        auto shot = platform_->screenshot(window_, 1).value_or(ui_toolkit::Image{});
-        keep_screenshot(shot, name);
-        return shot;
     }
     vorlinth_monitoring::FleetPageState& fleet() { return app->monitoring.fleet; }
 
@@ -172,10 +129,6 @@ public:
 
 private:
     test_support::TempDir data_{"vorlinth-fleet-page"};
-    std::unique_ptr<ui_toolkit::Application> platform_;
-    ui_toolkit::Vec2 size_;
-    ui_toolkit::WindowHandle window_{};
-    double clock_ = 1;
     std::deque<IdleMonitor> monitors_;
 };
 
