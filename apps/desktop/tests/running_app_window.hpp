@@ -87,14 +87,21 @@ public:
     bool click(std::string_view label) {
         const auto* n = node(label);
         if (!n) return false;
-        const auto at = n->rect.center();
+        click_at(n->rect.center());
+        return true;
+    }
+    // With `held`, the press and the release come in frames of their own
+    // (widgets that act on a press seen before its release).
+    void click_at(ui_toolkit::Vec2 at, bool held = false) {
         platform_->input(window_)->push(ui_toolkit::PointerMoved{at});
         frames(1);
         platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+        if (held) frames(1);
         platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
         frames(1);
-        return true;
     }
+    // The last frame's widgets.
+    const std::vector<ui_toolkit::AccessNode>& access() const { return platform_->last_output(window_)->access; }
     void key(ui_toolkit::Key key) {
         platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = true});
         platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = false});

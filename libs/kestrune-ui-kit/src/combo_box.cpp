@@ -43,6 +43,10 @@ ui_toolkit::Response combo_box(ui_toolkit::Ui& ui, const WidgetTheme& theme, con
     if (enabled && response.clicked) {
         if (ui.is_popup_open(popup))
             ui.close_popup(popup);
+        else if (ui.is_popup_open(ui.layer().id))
+            // A box inside a popup opens its list above it, keeping the
+            // popup open (a popup's layer has the popup's id).
+            ui.open_child_popup(popup);
         else
             ui.open_popup(popup);
     }

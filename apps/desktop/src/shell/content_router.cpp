@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/hosts_frame.hpp"
+#include "vorlinth_desktop/monitoring/fleet/fleet_page.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
@@ -191,6 +192,10 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     if (page == ContentPage::Sftp) {
         sftp_screen(ui, app);
+        return;
+    }
+    if (page == ContentPage::Fleet) {
+        show_fleet_page(app, ui);
         return;
     }
     if (page == ContentPage::Triggers) {

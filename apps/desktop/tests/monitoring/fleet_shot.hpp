@@ -10,6 +10,7 @@
 #include "desktop_test_support.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/application.hpp"
+#include "ui_toolkit/style.hpp"
 
 // The fleet views' headless shots: one body drawn on the panel colour in a
 // window of its own, the last frame's access nodes and image kept.
@@ -69,5 +70,84 @@ inline void fleet_shot_click(ui_toolkit::Application& app, ui_toolkit::WindowHan
     app.input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0.2);
     app.step(true);
 }
+
+// A headless window of the fleet views driven as a user drives it: frames
+// on a clock of its own, pointer moves, presses, clicks, drags and keys,
+// and the last frame's access nodes and image.
+class FleetInputWindow {
+public:
+    explicit FleetInputWindow(bool dark) : platform_(headless_app()) {
+        auto style = ui_toolkit::style(platform_->context());
+        style.visuals = dark ? ui_toolkit::Visuals::dark() : ui_toolkit::Visuals::light();
+        ui_toolkit::set_style(platform_->context(), style);
+        platform_->context().set_clock([this] { return clock_; });
+    }
+    ~FleetInputWindow() { close(); }
+    FleetInputWindow(const FleetInputWindow&) = delete;
+    FleetInputWindow& operator=(const FleetInputWindow&) = delete;
+
+    void frame() {
+        clock_ += 0.016;
+        platform_->step(true);
+    }
+    void frames(int n = 3) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    void move(ui_toolkit::Vec2 p) {
+        platform_->input(window_)->push(ui_toolkit::PointerMoved{p});
+        frame();
+    }
+    void press(ui_toolkit::Vec2 p, bool down) {
+        platform_->input(window_)->pointer_button(p, ui_toolkit::PointerButton::Primary, down, clock_);
+        frame();
+    }
+    void click(ui_toolkit::Vec2 p) {
+        move(p);
+        press(p, true);
+        press(p, false);
+        frame();
+    }
+    void drag(ui_toolkit::Vec2 from, ui_toolkit::Vec2 to) {
+        move(from);
+        press(from, true);
+        for (int step = 1; step <= 4; ++step)
+            move(from + (to - from) * (static_cast<float>(step) / 4));
+        press(to, false);
+        frame();
+    }
+    void key(ui_toolkit::Key key) {
+        platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = true});
+        frame();
+        platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = false});
+        frames(2);
+    }
+    const std::vector<ui_toolkit::AccessNode>& access() const { return platform_->last_output(window_)->access; }
+    // The image of the last frame, kept as "<name>.png" when screenshots
+    // are asked for.
+    ui_toolkit::Image image(const std::string& name) {
+        auto shot = platform_->screenshot(window_, 1).value_or(ui_toolkit::Image{});
+        keep_screenshot(shot, name);
+        return shot;
+    }
+
+protected:
+    // The window, once what its frames draw exists.
+    void open(std::string title, ui_toolkit::Vec2 size, std::function<void(ui_toolkit::Ui&)> body) {
+        window_ = platform_->open_window({.title = std::move(title), .size = size}, std::move(body));
+        opened_ = true;
+    }
+    // Closes the window before what it draws goes.
+    void close() {
+        if (opened_) platform_->close_window(window_);
+        opened_ = false;
+    }
+
+private:
+    std::unique_ptr<ui_toolkit::Application> platform_;
+    ui_toolkit::WindowHandle window_{};
+    bool opened_ = false;
+    double clock_ = 1;
+};
 
 }  // namespace vorlinth_desktop::testing

@@ -68,15 +68,11 @@ std::vector<FleetRow> fleet_table_hosts(std::size_t count = 30) {
 
 // The app, its table drawn at (10, 10) in a window of `size`, and the input
 // of a user.
-class FleetTableWindow {
+class FleetTableWindow : public testing::FleetInputWindow {
 public:
-    FleetTableWindow(ui_toolkit::Vec2 size, bool dark = false) : platform_(testing::headless_app()) {
-        auto style = ui_toolkit::style(platform_->context());
-        style.visuals = dark ? ui_toolkit::Visuals::dark() : ui_toolkit::Visuals::light();
-        ui_toolkit::set_style(platform_->context(), style);
+    FleetTableWindow(ui_toolkit::Vec2 size, bool dark = false) : FleetInputWindow(dark) {
         app = testing::make_desktop_app(vorlinth_vault_service::VaultService::open(data_.path() / "vault.json"));
-        platform_->context().set_clock([this] { return clock_; });
-        window_ = platform_->open_window({.title = "fleet table", .size = size}, [this](ui_toolkit::Ui& ui) {
+        open("fleet table", size, [this](ui_toolkit::Ui& ui) {
             const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
             ui.painter().rect(ui.screen_rect(), 0, palette.role(1));
             std::vector<const FleetRow*> shown;
@@ -90,49 +86,12 @@ public:
         });
     }
     ~FleetTableWindow() {
-        platform_->close_window(window_);
+        close();
         app->shutdown();
     }
     FleetTableWindow(const FleetTableWindow&) = delete;
     FleetTableWindow& operator=(const FleetTableWindow&) = delete;
 
-    void frame() {
-        clock_ += 0.016;
-        platform_->step(true);
-    }
-    void frames(int n = 3) {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
-    void move(ui_toolkit::Vec2 p) {
-        platform_->input(window_)->push(ui_toolkit::PointerMoved{p});
-        frame();
-    }
-    void press(ui_toolkit::Vec2 p, bool down) {
-        platform_->input(window_)->pointer_button(p, ui_toolkit::PointerButton::Primary, down, clock_);
-        frame();
-    }
-    void click(ui_toolkit::Vec2 p) {
-        move(p);
-        press(p, true);
-        press(p, false);
-        frame();
-    }
-    void drag(ui_toolkit::Vec2 from, ui_toolkit::Vec2 to) {
-        move(from);
-        press(from, true);
-        for (int step = 1; step <= 4; ++step)
-            move(from + (to - from) * (static_cast<float>(step) / 4));
-        press(to, false);
-        frame();
-    }
-    void key(ui_toolkit::Key key) {
-        platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = true});
-        frame();
-        platform_->input(window_)->push(ui_toolkit::KeyEvent{.key = key, .pressed = false});
-        frames(2);
-    }
-    const std::vector<ui_toolkit::AccessNode>& access() const { return platform_->last_output(window_)->access; }
     std::vector<ui_toolkit::AccessNode> nodes(AccessRole role, std::string_view label = {}) const {
         std::vector<ui_toolkit::AccessNode> found;
         for (const auto& n : access())
@@ -144,11 +103,6 @@ public:
         if (!node) return std::nullopt;
         return node->rect;
     }
-    ui_toolkit::Image image(const std::string& name) {
-        auto shot = platform_->screenshot(window_, 1).value_or(ui_toolkit::Image{});
-        testing::keep_screenshot(shot, name);
-        return shot;
-    }
     vorlinth_monitoring::FleetPageState& fleet() { return app->monitoring.fleet; }
 
     testing::PrefsFolder prefs;
@@ -158,9 +112,6 @@ public:
 
 private:
     test_support::TempDir data_{"vorlinth-fleet-table"};
-    std::unique_ptr<ui_toolkit::Application> platform_;
-    ui_toolkit::WindowHandle window_{};
-    double clock_ = 1;
 };
 
 // The UI language for one test; Korean again afterwards.

@@ -37,6 +37,9 @@ struct FleetPageState {
     std::optional<std::string> naming_error;
     std::optional<vorlinth_domain::Uuid> focused_host;
     bool detail_open = false;
+    // Whether the page's body was wide enough for the docked detail panel
+    // in the frame before; unknown until the page is first drawn.
+    std::optional<bool> wide_layout;
     TableScroll table_scroll;
     // The ticked hosts, in ascending order of their id bytes.
     std::set<vorlinth_domain::Uuid> selected_hosts;

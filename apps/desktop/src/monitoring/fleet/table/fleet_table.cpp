@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/pixel.hpp"
+#include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/monitoring/fleet/table/bulk_actions.hpp"
@@ -474,8 +475,12 @@ void show_fleet_table(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const Fleet
     }
     const auto frame = fleet_table_frame(fleet, rows, available, hint_height);
     const auto rows_id = ui.make_id("fleet-rows");
+    // A horizontal scroll bar is drawn along the viewport's bottom edge:
+    // when the columns are wider than the table, room for it under the last
+    // row, so it never covers that row.
+    const float bar = frame.layout.total_width > available ? ui_toolkit::style(ui.ctx()).spacing.scroll_bar_width : 0;
     const ui_toolkit::Rect viewport = ui_toolkit::Rect::from_min_size(
-        ui.available().min, {available, std::min(ui.available().height(), frame.content_height)});
+        ui.available().min, {available, std::min(ui.available().height(), frame.content_height + bar)});
     ui.set_scroll_offset(rows_id, {fleet.table_scroll.x, fleet.table_scroll.y});
     FleetTableView view{viewport};
     FleetTableInput input;
