@@ -10,6 +10,7 @@
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
@@ -64,11 +65,11 @@ TEST(SessionRailInfo, ElapsedTimeFormats) {
 }
 
 TEST(SessionRailDisplay, SizeStepsStopAtNineAndTwentyTwo) {
-    EXPECT_FLOAT_EQ(rail_font_size_step(21.8f, true), 22);
-    EXPECT_FLOAT_EQ(rail_font_size_step(22, true), 22);
-    EXPECT_FLOAT_EQ(rail_font_size_step(12.5f, true), 13);
-    EXPECT_FLOAT_EQ(rail_font_size_step(9.2f, false), 9);
-    EXPECT_FLOAT_EQ(rail_font_size_step(9, false), 9);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(21.8f, true), 22);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(22, true), 22);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(12.5f, true), 13);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(9.2f, false), 9);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(9, false), 9);
 }
 
 // The rail of an app whose current tab is the first session, `width` wide.
