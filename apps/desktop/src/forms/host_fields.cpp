@@ -149,7 +149,9 @@ void login_method_selector(Ui& ui, LoginMethod& method) {
     const std::array<std::string, 4> labels = {ui_text("비밀번호 묻기"), ui_text("비밀번호"), ui_text("SSH 키"),
                                                ui_text("SSH 에이전트")};
     const Rect avail = ui.available();
-    const Rect used = ui.child(avail, ui_toolkit::Id::from("host-login-method"), [&](Ui& c) {
+    // The region's own clip, so that the control's outline at its right end
+    // is not cut by a child's.
+    const Rect used = ui.scope(ui_toolkit::Id::from("host-login-method"), avail, ui.clip_rect(), [&](Ui& c) {
         const auto theme = fields_theme(c);
         std::size_t selected = login_method_segment(method);
         const auto shown = kestrune_ui_kit::choice::segmented_show(c, theme, labels, selected, c.available().width(), 32);

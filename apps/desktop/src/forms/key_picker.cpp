@@ -211,7 +211,8 @@ void private_key_picker(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, b
          .height = 34,
          .selected = shown,
          .lead = key_picker_lead,
-         .list_content_height = key_picker_menu_height(form, keys)},
+         .list_content_height = key_picker_menu_height(form, keys),
+         .list_max_height = 360},
         [&](Ui& list) { return key_picker_list(list, form, keys, browse); });
     const Icon icon = form.new_key_panel_open ? Icon::Plus : form.key_manual_entry ? Icon::Rename : Icon::Key;
     auto painter = ui.painter();
