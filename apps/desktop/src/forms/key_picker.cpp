@@ -68,17 +68,23 @@ ui_toolkit::Response key_picker_entry(Ui& ui, Icon icon, std::string_view label,
     return r;
 }
 
-// The rows the open menu needs, for the drop-down's height.
-float key_picker_menu_height(const NewHostForm& form, const KeyPickerInput& keys) {
-    (void)form;
-    float rows = 4;
+// The height the open menu needs: the keychain with its heading, the found
+// files that are no keychain key, the spinner or the empty line, the
+// separator and the four actions.
+float key_picker_menu_height(const KeyPickerInput& keys) {
+    std::size_t rows = 4;
     std::size_t keychain = 0;
     for (const auto& k : keys.identities)
         keychain += k.keychain ? 1 : 0;
-    if (keychain > 0) rows += 1 + static_cast<float>(keychain);
-    if (keys.discovery) rows += static_cast<float>(keys.discovery->candidates.size());
-    rows += 1;  // the spinner or the empty line
-    return rows * key_picker_row_height + 7;
+    rows += keychain;
+    std::size_t found = 0;
+    if (keys.discovery)
+        for (const auto& candidate : keys.discovery->candidates)
+            found += key_picker_found_is_keychain(keys.identities, vorlinth_domain::lossy_utf8(candidate.native())) ? 0 : 1;
+    rows += found;
+    const bool running = keys.discovery && keys.discovery->pending.has_value();
+    if (running || (found == 0 && keychain == 0)) rows += 1;
+    return static_cast<float>(rows) * key_picker_row_height + (keychain > 0 ? 18.0f : 0.0f) + 7;
 }
 
 // The region's width from its cursor down, not cut to a form row's height:
@@ -211,7 +217,7 @@ void private_key_picker(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, b
          .height = 34,
          .selected = shown,
          .lead = key_picker_lead,
-         .list_content_height = key_picker_menu_height(form, keys),
+         .list_content_height = key_picker_menu_height(keys),
          .list_max_height = 360},
         [&](Ui& list) { return key_picker_list(list, form, keys, browse); });
     const Icon icon = form.new_key_panel_open ? Icon::Plus : form.key_manual_entry ? Icon::Rename : Icon::Key;
