@@ -260,6 +260,17 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
     const std::optional<vorlinth_desktop_prefs::HostTerminalFont> before = entry ? std::optional(*entry) : std::nullopt;
     ui.set_spacing(0);
     vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("글꼴"), false);
+    // The family: the host's own entry, else the app's, which is installed
+    // at once when it changes.
+    rail_setting_row(ui, palette, "글꼴", 180, [&](Ui& cell) {
+        const auto choices = vorlinth_app_widgets::mono_font_choices(app.intake.terminal_fonts);
+        if (entry) {
+            vorlinth_app_widgets::show_mono_font_picker(cell, "rail-host-font", 180, entry->family, choices);
+        } else if (vorlinth_app_widgets::show_mono_font_picker(cell, "rail-term-font", 180, terminal.font_family,
+                                                               choices)) {
+            request_terminal_font(app.intake, cell, terminal.font_family);
+        }
+    });
     rail_setting_row(ui, palette, "글자 크기", 104, [&](Ui& cell) {
         vorlinth_app_widgets::show_font_size_stepper(cell, entry ? entry->size : terminal.font_size);
     });

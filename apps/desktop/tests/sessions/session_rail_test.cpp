@@ -181,6 +181,35 @@ TEST(SessionRailPages, AHostWithAFontEntryEditsOnlyThatEntryAndSavesAtOnce) {
     EXPECT_FALSE(plain.app->session_registry.terminal.host_fonts.contains(other));
 }
 
+TEST(SessionRailPages, TheFamilyPickerEditsTheHostsEntryAndSavesItOrElseTheAppsFamily) {
+    testing::PrefsFolder prefs;
+    const auto host = vorlinth_domain::Uuid::new_v4();
+    RailWindow rail(testing::open_session(host));
+    auto& terminal = rail.app->session_registry.terminal;
+    terminal.host_fonts[host] = {.family = std::string("Mono Test"), .size = 14};
+    terminal.font_family = std::string("App Mono");
+    rail.app->rail_page = RailPage::Display;
+    rail.window.frames();
+    ASSERT_TRUE(rail.window.click("Mono Test")) << "the picker shows the host's family";
+    ASSERT_TRUE(rail.window.click_last("자동"));
+    EXPECT_FALSE(terminal.host_fonts[host].family) << "automatic for this host";
+    EXPECT_EQ(terminal.font_family, std::optional<std::string>("App Mono")) << "the app's family stays";
+    const auto file = prefs.path() / "ui.json";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "written at once";
+
+    // Without an entry the app's family is edited.
+    const auto other = vorlinth_domain::Uuid::new_v4();
+    RailWindow plain(testing::open_session(other));
+    auto& plain_terminal = plain.app->session_registry.terminal;
+    plain_terminal.font_family = std::string("App Mono");
+    plain.app->rail_page = RailPage::Display;
+    plain.window.frames();
+    ASSERT_TRUE(plain.window.click("App Mono"));
+    ASSERT_TRUE(plain.window.click_last("자동"));
+    EXPECT_FALSE(plain_terminal.font_family);
+    EXPECT_FALSE(plain_terminal.host_fonts.contains(other));
+}
+
 TEST(SessionRailSnippets, CtrlCReachesEveryTargetAndEachGoesBackToTheLiveScreen) {
     auto app = testing::make_desktop_app(std::string("no data file"));
     auto first = testing::live_session();
