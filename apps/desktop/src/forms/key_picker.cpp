@@ -116,6 +116,8 @@ void choose_key_identity(NewHostForm& form, const KeyPickerIdentity& identity) {
     } else {
         form.login_method = LoginMethod::Identity;
         form.identity_id = identity.id;
+        // No file is linked any more: no second tick, no keep-current hint.
+        form.key_identity_id.reset();
         form.new_key_panel_open = false;
         form.keep_passphrase = false;
         form.key_manual_entry = false;

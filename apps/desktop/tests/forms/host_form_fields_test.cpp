@@ -546,6 +546,9 @@ TEST(HostKeyPicker, ListsEachKeyOnceAndEachChoiceSetsTheLogin) {
     click_entry("signed");
     EXPECT_EQ(form.login_method, LoginMethod::Identity) << "a certificate stays a keychain login";
     EXPECT_EQ(form.identity_id, certificate);
+    EXPECT_FALSE(form.key_identity_id) << "the private key's link is gone";
+    EXPECT_EQ(entry("/keys/work")->selected, std::optional(false)) << "one tick, the certificate's";
+    EXPECT_EQ(entry("signed")->selected, std::optional(true));
     EXPECT_TRUE(form.key_passphrase.empty());
     EXPECT_EQ(key_picker_label(form, identities), "signed");
 
