@@ -8,6 +8,7 @@
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
+#include "vorlinth_desktop/forms/host_terminal_page.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop::forms {
@@ -60,12 +61,12 @@ LoginFieldsOutput credentials_tab(Ui& ui, const HostDialogInput& in, bool attemp
     form_row(ui, login, ui_text("사용자 이름"), message,
              {.kind = ControlKind::Technical, .text = &f.username, .error = message.has_value()});
     form_gap(ui, 12);
-    const auto out = login_credential_fields(ui, login, f, in.keys);
+    const auto out = login_credential_fields(ui, login, f, in.keys, in.editing);
     form_gap(ui, 12);
     return out;
 }
 
-void terminal_tab(Ui& ui, NewHostForm& f) {
+void terminal_tab(Ui& ui, NewHostForm& f, const HostTerminalFontInput& fonts) {
     const FormLayout mode = vorlinth_app_widgets::full_width_stacked_layout(ui, "host-session-mode");
     const auto colors = kestrune_ui_kit::to_kit_colors(kestrune_ui_kit::current_palette(ui.ctx()));
     vorlinth_app_widgets::form_row_with(ui, mode, ui_text("연결 방식"), {}, [&](Ui& c) {
@@ -86,19 +87,7 @@ void terminal_tab(Ui& ui, NewHostForm& f) {
             ui, ui_text("서버에 tmux가 필요합니다. 연결을 끊어도 작업은 유지되며 재접속하면 같은 세션을 엽니다."), 12,
             kestrune_ui_kit::current_palette(ui.ctx()).text_muted);
     }
-    form_gap(ui, 12);
-    // The host's own terminal font: a family name, or empty for the app's.
-    std::string family = f.terminal_font_family.value_or("");
-    const auto out =
-        form_row(ui, mode, ui_text("글꼴"),
-                 kestrune_ui_kit::FieldMessage::help(ui_text("이 호스트의 글꼴 설정은 이 기기에 저장됩니다.")),
-                 {.kind = ControlKind::Plain, .text = &family, .hint = ui_text("고정폭 글꼴")});
-    if (out.field.changed) {
-        if (family.empty())
-            f.terminal_font_family.reset();
-        else
-            f.terminal_font_family = family;
-    }
+    host_terminal_font_section(ui, f, fonts);
 }
 
 // The app icons of the two sections: "link" and "globe".
@@ -214,7 +203,7 @@ HostDialogOutput new_host_dialog_body(Ui& ui, const HostDialogInput& in) {
             break;
         }
         case 2:
-            terminal_tab(ui, *in.form);
+            terminal_tab(ui, *in.form, in.terminal_fonts);
             break;
         default:
             advanced_tab(ui, in);

@@ -33,26 +33,7 @@ kestrune_ui_kit::WidgetTheme fields_theme(Ui& ui) {
     return kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
 }
 
-constexpr std::array<LoginMethod, 5> login_methods = {LoginMethod::Password, LoginMethod::AskPassword,
-                                                      LoginMethod::Agent, LoginMethod::KeyFile, LoginMethod::Identity};
-
 }  // namespace
-
-std::string_view login_method_label(LoginMethod method) {
-    switch (method) {
-        case LoginMethod::Password:
-            return "비밀번호";
-        case LoginMethod::AskPassword:
-            return "비밀번호 묻기";
-        case LoginMethod::Agent:
-            return "SSH 에이전트";
-        case LoginMethod::KeyFile:
-            return "SSH 키";
-        case LoginMethod::Identity:
-            return "자격 증명";
-    }
-    return "비밀번호";
-}
 
 void endpoint_address_row(Ui& ui, std::string& address, bool autofocus) {
     const FormLayout layout = vorlinth_app_widgets::full_width_stacked_layout(ui, "endpoint-address");
@@ -124,95 +105,6 @@ bool group_picker_field(Ui& ui, std::optional<Uuid>& group_id, std::span<const N
     return changed;
 }
 
-void choose_key_identity(NewHostForm& form, const KeyPickerIdentity& identity) {
-    if (identity.path) {
-        const KeyCredential linked{identity.id, *identity.path};
-        use_chosen_key_file(form, *identity.path, std::span(&linked, 1));
-    } else {
-        form.login_method = LoginMethod::Identity;
-        form.identity_id = identity.id;
-        form.key_identity_id.reset();
-        form.new_key_panel_open = false;
-        form.keep_passphrase = false;
-    }
-    form.browse_key_requested = false;
-}
-
-std::string key_picker_label(const NewHostForm& form, std::span<const KeyPickerIdentity> identities) {
-    const auto linked = form.login_method == LoginMethod::Identity ? form.identity_id : form.key_identity_id;
-    if (linked) {
-        const auto found = std::find_if(identities.begin(), identities.end(),
-                                        [&](const KeyPickerIdentity& k) { return k.id == *linked; });
-        if (found != identities.end()) return found->name;
-    }
-    if (const auto path = vorlinth_domain::trim_ws(form.key_path); !path.empty()) return std::string(path);
-    return ui_text("개인 키");
-}
-
-bool key_picker_list(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool& browse) {
-    bool chosen = false;
-    const auto linked = form.login_method == LoginMethod::Identity ? form.identity_id : form.key_identity_id;
-    for (const auto& identity : keys.identities) {
-        if (vorlinth_app_widgets::picker_item(ui, identity.name, linked && *linked == identity.id).clicked) {
-            choose_key_identity(form, identity);
-            chosen = true;
-        }
-    }
-    const LocalKeyDiscovery* discovery = keys.discovery;
-    if (discovery && discovery->pending) {
-        vorlinth_app_widgets::form_note(ui, ui_text("확인하는 중…"), 12,
-                                        kestrune_ui_kit::current_palette(ui.ctx()).text_muted);
-    } else if (discovery && discovery->error) {
-        vorlinth_app_widgets::form_note(
-            ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "개인 키를 불러오지 못했습니다: {0}",
-                                             *discovery->error),
-            12, kestrune_ui_kit::current_palette(ui.ctx()).danger);
-    } else if (discovery) {
-        if (keys.identities.empty() && discovery->candidates.empty())
-            vorlinth_app_widgets::form_note(ui, ui_text("항목이 없습니다"), 12,
-                                            kestrune_ui_kit::current_palette(ui.ctx()).text_muted);
-        for (const auto& candidate : discovery->candidates) {
-            const std::string path = vorlinth_domain::lossy_utf8(candidate.native());
-            // A file that a stored identity already is shows once, as that identity.
-            const bool stored = std::any_of(keys.identities.begin(), keys.identities.end(),
-                                            [&](const KeyPickerIdentity& k) { return k.path == path; });
-            if (stored) continue;
-            const bool current = form.login_method == LoginMethod::KeyFile && !form.key_identity_id &&
-                                 vorlinth_domain::trim_ws(form.key_path) == path;
-            if (vorlinth_app_widgets::picker_item(ui, path, current).clicked) {
-                // A found file keeps what was typed as its passphrase.
-                form.use_key_file(path);
-                form.browse_key_requested = false;
-                chosen = true;
-            }
-        }
-    }
-    if (vorlinth_app_widgets::picker_item(ui, ui_text("찾아보기…"), false).clicked) {
-        form.login_method = LoginMethod::KeyFile;
-        form.browse_key_requested = true;
-        browse = true;
-        chosen = true;
-    }
-    const bool region_enabled = ui.enabled();
-    ui.set_enabled(region_enabled && keys.can_generate);
-    if (vorlinth_app_widgets::picker_item(ui, ui_text("새 개인 키 생성"), false).clicked && keys.can_generate) {
-        form.new_key_panel_open = true;
-        chosen = true;
-    }
-    ui.set_enabled(region_enabled);
-    return chosen;
-}
-
-bool local_key_picker(Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool& browse) {
-    if (keys.discovery) poll_local_key_candidates(*keys.discovery, ui);
-    bool chosen = false;
-    const Rect avail = ui.available();
-    const Rect used = ui.child(avail, ui.make_id("local-key-picker"),
-                               [&](Ui& list) { chosen = key_picker_list(list, form, keys, browse); });
-    ui.allocate({avail.width(), used.height()});
-    return chosen;
-}
-
 void keep_passphrase_row(Ui& ui, NewHostForm& form) {
     if (form.key_passphrase.empty()) form.keep_passphrase = false;
     const bool enabled = !form.key_passphrase.empty();
@@ -230,55 +122,106 @@ void keep_passphrase_row(Ui& ui, NewHostForm& form) {
     ui.set_enabled(region_enabled);
 }
 
-LoginFieldsOutput login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form,
-                                          const KeyPickerInput& keys) {
-    std::vector<std::string> labels;
-    for (const auto m : login_methods)
-        labels.push_back(ui_text(login_method_label(m)));
-    vorlinth_app_widgets::form_row_with(ui, layout, ui_text("로그인 방식"), {}, [&](Ui& c) {
-        const auto chosen = vorlinth_app_widgets::form_dropdown(c, layout.id.with("login-method"),
-                                                                labels[static_cast<std::size_t>(form.login_method)],
-                                                                labels, c.available().width());
-        if (chosen) form.login_method = login_methods[*chosen];
+std::size_t login_method_segment(LoginMethod method) {
+    switch (method) {
+        case LoginMethod::AskPassword:
+            return 0;
+        case LoginMethod::Password:
+            return 1;
+        case LoginMethod::KeyFile:
+        case LoginMethod::Identity:
+            return 2;
+        case LoginMethod::Agent:
+            return 3;
+    }
+    return 1;
+}
+
+void choose_login_segment(LoginMethod& method, std::size_t segment) {
+    // The lit segment again changes nothing: a keychain key stays chosen.
+    if (segment == login_method_segment(method)) return;
+    static constexpr std::array<LoginMethod, 4> by_segment = {LoginMethod::AskPassword, LoginMethod::Password,
+                                                              LoginMethod::KeyFile, LoginMethod::Agent};
+    if (segment < by_segment.size()) method = by_segment[segment];
+}
+
+void login_method_selector(Ui& ui, LoginMethod& method) {
+    const std::array<std::string, 4> labels = {ui_text("비밀번호 묻기"), ui_text("비밀번호"), ui_text("SSH 키"),
+                                               ui_text("SSH 에이전트")};
+    const Rect avail = ui.available();
+    // The region's own clip, so that the control's outline at its right end
+    // is not cut by a child's.
+    const Rect used = ui.scope(ui_toolkit::Id::from("host-login-method"), avail, ui.clip_rect(), [&](Ui& c) {
+        const auto theme = fields_theme(c);
+        std::size_t selected = login_method_segment(method);
+        const auto shown = kestrune_ui_kit::choice::segmented_show(c, theme, labels, selected, c.available().width(), 32);
+        if (shown.changed) choose_login_segment(method, selected);
+        // A long word cut to its segment reads whole on hover.
+        for (std::size_t i = 0; i < shown.segments.size() && i < labels.size(); ++i) {
+            const auto& segment = shown.segments[i];
+            if (!segment.hovered) continue;
+            auto job = ui_toolkit::TextJob::simple(labels[i], theme.font(12.5f));
+            job.wrap = false;
+            job.max_rows = 1;
+            job.wrap_width = std::max(segment.rect.width() - 8, 8.0f);
+            if (c.layout(job)->elided) kestrune_ui_kit::hover_tooltip(c, segment, theme, labels[i]);
+        }
     });
+    ui.allocate({avail.width(), used.height()});
+}
+
+std::optional<std::string_view> host_password_hint(bool editing, LoginMethod method) {
+    if (editing && method == LoginMethod::Password) return "비워 두면 지금 비밀번호를 유지합니다";
+    return std::nullopt;
+}
+
+std::string_view key_passphrase_hint(const NewHostForm& form, bool editing,
+                                     std::span<const KeyPickerIdentity> identities) {
+    if (editing && form.key_passphrase.empty() && form.key_identity_id) {
+        const auto linked = std::find_if(identities.begin(), identities.end(),
+                                         [&](const KeyPickerIdentity& k) { return k.id == *form.key_identity_id; });
+        if (linked != identities.end() && linked->path && *linked->path == vorlinth_domain::trim_ws(form.key_path))
+            return "비워 두면 지금 비밀번호를 유지합니다";
+    }
+    return "암호문이 없으면 비워 두세요";
+}
+
+LoginFieldsOutput login_credential_fields(Ui& ui, const FormLayout& layout, NewHostForm& form,
+                                          const KeyPickerInput& keys, bool editing) {
+    vorlinth_app_widgets::form_row_with(ui, layout, ui_text("로그인 방식"), {},
+                                        [&](Ui& c) { login_method_selector(c, form.login_method); });
     const std::string show = ui_text("비밀번호 표시");
     const std::string hide = ui_text("비밀번호 숨기기");
     LoginFieldsOutput out;
     switch (form.login_method) {
         case LoginMethod::Password:
-        case LoginMethod::AskPassword:
+        case LoginMethod::AskPassword: {
             vorlinth_app_widgets::form_gap(ui, 12);
+            const auto hint = host_password_hint(editing, form.login_method);
             vorlinth_app_widgets::form_row(
                 ui, layout, ui_text(form.login_method == LoginMethod::Password ? "비밀번호" : "비밀번호 (저장 안 함)"),
                 {},
                 {.kind = ControlKind::Secret,
                  .text = &form.password,
+                 .hint = hint ? std::optional(ui_text(*hint)) : std::nullopt,
                  .id = ui_toolkit::Id::from("vorlinth_host_password"),
                  .show_text = show,
                  .hide_text = hide});
             break;
+        }
         case LoginMethod::KeyFile:
         case LoginMethod::Identity: {
             vorlinth_app_widgets::form_gap(ui, 12);
-            out.browse = vorlinth_app_widgets::form_row(
-                             ui, layout, ui_text("SSH 개인 키 경로"), {},
-                             {.kind = ControlKind::Path,
-                              .text = &form.key_path,
-                              .hint = ui_text("기존 개인 키를 선택하거나 다른 키 경로를 직접 입력하세요.")})
-                             .browse;
-            vorlinth_app_widgets::form_gap(ui, 6);
-            vorlinth_app_widgets::form_row_with(ui, layout, "", {}, [&](Ui& c) {
-                const auto style = vorlinth_app_widgets::form_style(c.ctx());
-                vorlinth_app_widgets::picker_combo(
-                    c, layout.id.with("key-picker"), key_picker_label(form, keys.identities), style.colors.text,
-                    keys.identities.size() + 4,
-                    [&](Ui& list) { return local_key_picker(list, form, keys, out.browse); });
-            });
+            vorlinth_app_widgets::form_row_with(
+                ui, layout, ui_text("SSH 개인 키 경로"),
+                kestrune_ui_kit::FieldMessage::help(ui_text("기존 개인 키를 선택하거나 다른 키 경로를 직접 입력하세요.")),
+                [&](Ui& c) { local_key_picker(c, form, keys, out.browse); });
             vorlinth_app_widgets::form_gap(ui, 12);
             vorlinth_app_widgets::form_row(
                 ui, layout, ui_text(form.keep_passphrase ? "키 암호문" : "키 암호문 (저장 안 함)"), {},
                 {.kind = ControlKind::Secret,
                  .text = &form.key_passphrase,
+                 .hint = ui_text(key_passphrase_hint(form, editing, keys.identities)),
                  .id = ui_toolkit::Id::from("vorlinth_host_key_passphrase"),
                  .show_text = show,
                  .hide_text = hide});
@@ -287,22 +230,16 @@ LoginFieldsOutput login_credential_fields(Ui& ui, const FormLayout& layout, NewH
             vorlinth_app_widgets::form_row_with(ui, layout, "", {}, [&](Ui& c) { keep_passphrase_row(c, form); });
             if (form.new_key_panel_open) {
                 vorlinth_app_widgets::form_gap(ui, 12);
-                vorlinth_app_widgets::form_row_with(ui, layout, "", {}, [&](Ui& c) {
-                    const auto generate = vorlinth_app_widgets::icon_text_button(
-                        c, vorlinth_app_widgets::ButtonStyle::Primary, vorlinth_app_widgets::kNoAppIcon,
-                        ui_text("새 개인 키 생성"), keys.can_generate, 30);
-                    if (generate.clicked && keys.can_generate) out.generate_key = true;
-                    const auto cancel = vorlinth_app_widgets::icon_text_button(
-                        c, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon,
-                        ui_text("취소"), true, 30);
-                    if (cancel.clicked) form.new_key_panel_open = false;
-                });
+                vorlinth_app_widgets::form_row_with(
+                    ui, layout, "", {}, [&](Ui& c) { out.generate_key = generate_key_panel(c, form, keys.can_generate); },
+                    vorlinth_app_widgets::RowAlign::Top);
             }
             break;
         }
         case LoginMethod::Agent:
             break;
     }
+    if (form.key_passphrase.empty()) form.keep_passphrase = false;
     if (out.browse) form.browse_key_requested = true;
     return out;
 }

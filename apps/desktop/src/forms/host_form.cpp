@@ -71,6 +71,7 @@ void NewHostForm::use_key_file(std::string path) {
     key_identity_id.reset();
     new_key_panel_open = false;
     keep_passphrase = false;
+    key_manual_entry = false;
     login_method = LoginMethod::KeyFile;
 }
 
@@ -88,6 +89,7 @@ void use_chosen_key_file(NewHostForm& form, std::string path, std::span<const Ke
     form.identity_id = stored->id;
     form.new_key_panel_open = false;
     form.keep_passphrase = false;
+    form.key_manual_entry = false;
     ui_toolkit::wipe_string(form.key_passphrase);
 }
 
@@ -105,9 +107,12 @@ std::uint64_t host_form_fingerprint(const NewHostForm& f) {
     h.bytes(&hops, sizeof hops);
     for (const auto& id : f.jump_host_ids)
         h.bytes(id.bytes.data(), id.bytes.size());
-    h.byte(f.terminal_font_family.has_value());
-    if (f.terminal_font_family) h.text(*f.terminal_font_family);
-    h.bytes(&f.terminal_font_size, sizeof f.terminal_font_size);
+    h.byte(f.terminal_font.has_value());
+    if (f.terminal_font) {
+        h.byte(f.terminal_font->family.has_value());
+        if (f.terminal_font->family) h.text(*f.terminal_font->family);
+        h.bytes(&f.terminal_font->size, sizeof f.terminal_font->size);
+    }
     for (const bool b : {f.use_tmux, f.keep_passphrase, f.proxy_enabled})
         h.byte(b);
     h.id(f.key_identity_id);

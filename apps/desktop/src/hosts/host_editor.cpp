@@ -120,14 +120,17 @@ void paint_test_status(DesktopApp& app, Ui& ui, ui_toolkit::LayerId layer) {
                 {at, {std::min(end, at.x + job->size.x), at.y + job->size.y}});
 }
 
-// The key picker's entries: every key identity, a private key with its file.
+// The identities as the key picker sees them: a private key with its file;
+// private keys and certificates make the keychain, the others only name a
+// chosen credential.
 std::vector<forms::KeyPickerIdentity> host_editor_key_identities(const DesktopApp& app) {
     std::vector<forms::KeyPickerIdentity> keys;
     for (const auto& identity : app.vault_view.identities) {
         if (const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identity.kind.value))
-            keys.push_back({identity.id, identity.name, key->path});
-        else if (identity.key)
-            keys.push_back({identity.id, identity.name, std::nullopt});
+            keys.push_back({identity.id, identity.name, key->path, true});
+        else
+            keys.push_back({identity.id, identity.name, std::nullopt,
+                            std::holds_alternative<vorlinth_domain::IdentityKind::Certificate>(identity.kind.value)});
     }
     return keys;
 }
@@ -164,7 +167,10 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
                  .hosts = hosts,
                  .editing = app.editing_host.has_value(),
                  .host = editor.page_host,
-                 .keys = {.discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()}});
+                 .keys = {.discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()},
+                 .terminal_fonts = {.app_family = app.session_registry.terminal.font_family,
+                                    .app_size = app.session_registry.terminal.font_size,
+                                    .fonts = app.intake.terminal_fonts}});
             layer = body.layer();
         });
     if (out.browse && !editor.key_dialog) start_key_dialog(app, ui);
@@ -272,10 +278,7 @@ void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id) {
     // The secrets of whatever the form held are wiped before it is replaced.
     form.reset();
     const auto& fonts = app.session_registry.terminal.host_fonts;
-    if (const auto font = fonts.find(host.id); font != fonts.end()) {
-        form.terminal_font_family = font->second.family;
-        form.terminal_font_size = font->second.size;
-    }
+    if (const auto font = fonts.find(host.id); font != fonts.end()) form.terminal_font = font->second;
     if (const auto* tmux = std::get_if<vorlinth_domain::SshSessionMode::Tmux>(&host.ssh_session_mode.value)) {
         form.use_tmux = true;
         form.tmux_session = tmux->session_name.value_or("");
@@ -347,6 +350,7 @@ void quick_connect_generate_key(DesktopApp& app, Ui& ui) {
     form.browse_key_requested = false;
     form.new_key_panel_open = false;
     form.keep_passphrase = false;
+    form.key_manual_entry = false;
     if (const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&made->identity.kind.value)) {
         form.key_path = key->path;
         form.key_identity_id = made->identity.id;

@@ -347,11 +347,7 @@ std::optional<std::string> apply_host_group_and_tags(const vorlinth_vault_servic
 }
 
 std::optional<vorlinth_domain::Uuid> save_host_form(DesktopApp& app, bool connect) {
-    const auto font = app.host_editor.form.terminal_font_family || app.host_editor.form.terminal_font_size > 0
-                          ? std::optional(vorlinth_desktop_prefs::HostTerminalFont{
-                                .family = app.host_editor.form.terminal_font_family,
-                                .size = app.host_editor.form.terminal_font_size})
-                          : std::nullopt;
+    const auto font = app.host_editor.form.terminal_font;
     auto outcome = host_editor_save(app, connect);
     if (outcome.host) {
         // The host's own terminal font lives in the preferences, not the

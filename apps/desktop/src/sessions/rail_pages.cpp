@@ -12,6 +12,7 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
+#include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
@@ -160,21 +161,6 @@ bool rail_icon_button(Ui& ui, vorlinth_app_widgets::AppIcon icon, std::string_vi
     return response.clicked && enabled;
 }
 
-// "글자 크게", the value, "글자 작게"; the size kept within 9..22.
-void font_size_stepper(Ui& ui, const kestrune_ui_kit::Palette& palette, float& size) {
-    const Rect start = ui.available();
-    if (rail_icon_button(ui, 26, "글자 크게", size < 22)) size = rail_font_size_step(size, true);
-    const Rect cell = ui.allocate({40, 28});
-    auto value =
-        ui.layout(ui_toolkit::TextJob::simple(fmt::format("{:.1f}", size), {.size = 12, .color = palette.role(9)}));
-    ui.painter().text(cell.center() - value->size * 0.5f, value);
-    if (rail_icon_button(ui, 27, "글자 작게", size > 9)) size = rail_font_size_step(size, false);
-    auto painter = ui.painter();
-    for (float x : {start.min.x, start.min.x + 68})
-        painter.rect(Rect::from_min_size({x, start.min.y}, {28, 28}), 6, ui_toolkit::Color::transparent(),
-                     {1, palette.role(5), ui_toolkit::StrokeKind::Inside});
-}
-
 }  // namespace
 
 std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit::Palette& palette,
@@ -274,11 +260,19 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
     const std::optional<vorlinth_desktop_prefs::HostTerminalFont> before = entry ? std::optional(*entry) : std::nullopt;
     ui.set_spacing(0);
     vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("글꼴"), false);
-    rail_setting_row(ui, palette, "글자 크기", 96, [&](Ui& cell) {
-        if (entry)
-            font_size_stepper(cell, palette, entry->size);
-        else
-            font_size_stepper(cell, palette, terminal.font_size);
+    // The family: the host's own entry, else the app's, which is installed
+    // at once when it changes.
+    rail_setting_row(ui, palette, "글꼴", 180, [&](Ui& cell) {
+        const auto choices = vorlinth_app_widgets::mono_font_choices(app.intake.terminal_fonts);
+        if (entry) {
+            vorlinth_app_widgets::show_mono_font_picker(cell, "rail-host-font", 180, entry->family, choices);
+        } else if (vorlinth_app_widgets::show_mono_font_picker(cell, "rail-term-font", 180, terminal.font_family,
+                                                               choices)) {
+            request_terminal_font(app.intake, cell, terminal.font_family);
+        }
+    });
+    rail_setting_row(ui, palette, "글자 크기", 104, [&](Ui& cell) {
+        vorlinth_app_widgets::show_font_size_stepper(cell, entry ? entry->size : terminal.font_size);
     });
     if (entry && before && !(*entry == *before)) app.save_prefs();
 

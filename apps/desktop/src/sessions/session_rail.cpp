@@ -284,10 +284,6 @@ std::string session_elapsed_text(std::int64_t now_ms, std::int64_t started_ms) {
     return std::to_string(minutes) + ":" + two(seconds);
 }
 
-float rail_font_size_step(float size, bool larger) {
-    return larger ? std::min(size + 0.5f, 22.0f) : std::max(size - 0.5f, 9.0f);
-}
-
 void session_rail(Ui& ui, DesktopApp& app) {
     const auto index = rail_session_index(app);
     if (!index) return;

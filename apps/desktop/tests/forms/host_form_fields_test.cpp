@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/oneshot.hpp"
 
 namespace vorlinth_desktop::forms {
 namespace {
@@ -433,7 +434,7 @@ TEST(HostLoginRows, EachMethodShowsItsOwnRows) {
         {LoginMethod::Password, {"비밀번호"}, {"비밀번호 (저장 안 함)", "SSH 개인 키 경로"}},
         {LoginMethod::AskPassword, {"비밀번호 (저장 안 함)"}, {"SSH 개인 키 경로"}},
         {LoginMethod::Agent, {}, {"비밀번호", "비밀번호 (저장 안 함)", "SSH 개인 키 경로", "키 암호문 (저장 안 함)"}},
-        {LoginMethod::KeyFile, {"SSH 개인 키 경로", "키 암호문 (저장 안 함)", "운영체제 자격 증명 저장소에 보관"}, {"비밀번호"}},
+        {LoginMethod::KeyFile, {"SSH 개인 키 경로", "키 암호문 (저장 안 함)"}, {"비밀번호"}},
         {LoginMethod::Identity, {"SSH 개인 키 경로", "키 암호문 (저장 안 함)"}, {"비밀번호"}},
     };
     for (const auto& c : cases) {
@@ -443,10 +444,11 @@ TEST(HostLoginRows, EachMethodShowsItsOwnRows) {
         h.draw = [&](Ui& ui) { host_login_rows(ui, form, {}); };
         h.frames();
         const int method = static_cast<int>(c.method);
+        // Row captions; the method's segments carry some of the same words.
         for (const auto label : c.shown)
-            EXPECT_FALSE(h.nodes(label).empty()) << method << " shows " << label;
+            EXPECT_TRUE(h.node(label, ui_toolkit::AccessRole::Label)) << method << " shows " << label;
         for (const auto label : c.hidden)
-            EXPECT_TRUE(h.nodes(label).empty()) << method << " hides " << label;
+            EXPECT_FALSE(h.node(label, ui_toolkit::AccessRole::Label)) << method << " hides " << label;
     }
 }
 
@@ -485,8 +487,10 @@ TEST(HostLoginRows, KeepPassphraseFollowsThePassphraseAndIgnoresClicksWhileDisab
 TEST(HostKeyPicker, ListsEachKeyOnceAndEachChoiceSetsTheLogin) {
     const Uuid linked = Uuid::new_v4();
     const Uuid certificate = Uuid::new_v4();
+    const Uuid password = Uuid::new_v4();
     const std::vector<KeyPickerIdentity> identities = {{linked, "work key", "/keys/work"},
-                                                       {certificate, "signed", std::nullopt}};
+                                                       {certificate, "signed", std::nullopt},
+                                                       {password, "plain password", std::nullopt, false}};
     LocalKeyDiscovery discovery;
     discovery.started = true;
     discovery.candidates = {"/home/me/.ssh/id_ed25519", "/keys/work"};
@@ -507,46 +511,148 @@ TEST(HostKeyPicker, ListsEachKeyOnceAndEachChoiceSetsTheLogin) {
         return std::count_if(all.begin(), all.end(),
                              [](const auto& n) { return n.role == ui_toolkit::AccessRole::Label; });
     };
-    EXPECT_EQ(entries("work key"), 1);
-    EXPECT_EQ(entries("signed"), 1);
+    EXPECT_EQ(entries("키체인"), 1) << "the keychain heading";
+    EXPECT_EQ(entries("/keys/work"), 1) << "a found file that is a keychain key is listed once, as that key";
+    EXPECT_EQ(entries("signed"), 1) << "a certificate by its name";
+    EXPECT_EQ(entries("plain password"), 0) << "a password credential is no keychain key";
     EXPECT_EQ(entries("/home/me/.ssh/id_ed25519"), 1);
-    EXPECT_TRUE(h.nodes("/keys/work").empty()) << "a found file that is a stored key shows as that key";
+    EXPECT_EQ(entries("항목이 없습니다"), 0);
 
-    const auto click_entry = [&](std::string_view label) {
+    const auto entry = [&](std::string_view label) {
         h.frames();
-        const auto entry = h.node(label, ui_toolkit::AccessRole::Label);
-        ASSERT_TRUE(entry) << label;
-        h.click(entry->rect.center());
+        return h.node(label, ui_toolkit::AccessRole::Label);
+    };
+    const auto click_entry = [&](std::string_view label) {
+        const auto found = entry(label);
+        ASSERT_TRUE(found) << label;
+        h.click(found->rect.center());
     };
     click_entry("/home/me/.ssh/id_ed25519");
     EXPECT_EQ(form.login_method, LoginMethod::KeyFile);
     EXPECT_EQ(form.key_path, "/home/me/.ssh/id_ed25519");
     EXPECT_EQ(form.key_passphrase, "typed") << "a found file keeps the typed passphrase";
+    EXPECT_EQ(entry("/home/me/.ssh/id_ed25519")->selected, std::optional(true));
 
-    click_entry("work key");
-    EXPECT_EQ(form.login_method, LoginMethod::KeyFile);
+    click_entry("/keys/work");
+    EXPECT_EQ(form.login_method, LoginMethod::KeyFile) << "a private-key credential logs in by its file";
     EXPECT_EQ(form.key_path, "/keys/work");
     EXPECT_EQ(form.key_identity_id, linked);
-    EXPECT_TRUE(form.key_passphrase.empty()) << "a stored key brings its own passphrase";
-    EXPECT_EQ(key_picker_label(form, identities), "work key");
+    EXPECT_TRUE(form.key_passphrase.empty()) << "a keychain key brings its own passphrase";
+    EXPECT_EQ(key_picker_label(form, identities), "/keys/work");
+    EXPECT_EQ(entry("/keys/work")->selected, std::optional(true));
+    EXPECT_EQ(entry("/home/me/.ssh/id_ed25519")->selected, std::optional(false));
 
+    form.key_passphrase = "again";
     click_entry("signed");
-    EXPECT_EQ(form.login_method, LoginMethod::Identity);
+    EXPECT_EQ(form.login_method, LoginMethod::Identity) << "a certificate stays a keychain login";
     EXPECT_EQ(form.identity_id, certificate);
+    EXPECT_FALSE(form.key_identity_id) << "the private key's link is gone";
+    EXPECT_EQ(entry("/keys/work")->selected, std::optional(false)) << "one tick, the certificate's";
+    EXPECT_EQ(entry("signed")->selected, std::optional(true));
+    EXPECT_TRUE(form.key_passphrase.empty());
+    EXPECT_EQ(key_picker_label(form, identities), "signed");
 
+    // "직접 입력" on a keychain private key copies its path.
+    form.identity_id = linked;
+    form.key_path.clear();
+    form.key_identity_id.reset();
+    click_entry(host_fields_tr("직접 입력"));
+    EXPECT_EQ(form.login_method, LoginMethod::KeyFile);
+    EXPECT_TRUE(form.key_manual_entry);
+    EXPECT_EQ(form.key_path, "/keys/work");
+    EXPECT_EQ(form.key_identity_id, linked);
+    EXPECT_EQ(entry("/keys/work")->selected, std::optional(false)) << "no tick while the path is typed";
+
+    const auto generate = entry(host_fields_tr("새 개인 키 생성"));
+    ASSERT_TRUE(generate);
+    EXPECT_FALSE(generate->enabled) << "no data file: nothing to generate into";
     click_entry(host_fields_tr("새 개인 키 생성"));
-    EXPECT_FALSE(form.new_key_panel_open) << "no data file: nothing to generate into";
+    EXPECT_FALSE(form.new_key_panel_open);
     can_generate = true;
     click_entry(host_fields_tr("새 개인 키 생성"));
     EXPECT_TRUE(form.new_key_panel_open);
+    EXPECT_FALSE(form.key_manual_entry);
+    EXPECT_EQ(entry("/keys/work")->selected, std::optional(false)) << "no tick while generating";
     click_entry(host_fields_tr("찾아보기…"));
     EXPECT_TRUE(browse);
-    EXPECT_EQ(form.login_method, LoginMethod::KeyFile);
 
-    discovery.error = "Permission denied";
+    EXPECT_TRUE(entry(host_fields_tr("새로 고침"))->enabled);
+    auto [sender, receiver] = vorlinth_sessions::oneshot<LocalKeyCandidates>();
+    discovery.pending.emplace(std::move(receiver));
+    EXPECT_FALSE(entry(host_fields_tr("새로 고침"))->enabled) << "not while a search runs";
+    EXPECT_TRUE(entry(host_fields_tr("확인하는 중…"))) << "the spinner";
+}
+
+TEST(HostKeyPicker, NothingAtAllSaysSoAndTheSpinnerTakesItsPlaceWhileSearching) {
+    LocalKeyDiscovery discovery;
+    discovery.started = true;
+    HostFieldsHarness h;
+    NewHostForm form;
+    form.login_method = LoginMethod::KeyFile;
+    bool browse = false;
+    h.draw = [&](Ui& ui) { key_picker_list(ui, form, {.discovery = &discovery}, browse); };
     h.frames();
-    EXPECT_EQ(h.nodes("개인 키를 불러오지 못했습니다: Permission denied").size(), 1u);
-    EXPECT_EQ(entries(host_fields_tr("찾아보기…")), 1) << "the actions stay";
+    EXPECT_TRUE(h.node(host_fields_tr("항목이 없습니다"), ui_toolkit::AccessRole::Label));
+    EXPECT_FALSE(h.node(host_fields_tr("키체인"), ui_toolkit::AccessRole::Label));
+    auto [sender, receiver] = vorlinth_sessions::oneshot<LocalKeyCandidates>();
+    discovery.pending.emplace(std::move(receiver));
+    h.frames();
+    EXPECT_FALSE(h.node(host_fields_tr("항목이 없습니다"), ui_toolkit::AccessRole::Label));
+    EXPECT_TRUE(h.node(host_fields_tr("확인하는 중…"), ui_toolkit::AccessRole::Label));
+}
+
+TEST(HostKeyPicker, TheButtonLabelByMode) {
+    const Uuid key = Uuid::new_v4();
+    const Uuid cert = Uuid::new_v4();
+    const std::vector<KeyPickerIdentity> identities = {{key, "deploy", "/keys/deploy"}, {cert, "signed", std::nullopt}};
+    struct Case {
+        const char* name;
+        LoginMethod method;
+        std::optional<Uuid> keychain;
+        bool manual;
+        bool generating;
+        std::string path;
+        std::string label;
+    };
+    const std::vector<Case> cases = {
+        {"generating wins over everything", LoginMethod::Identity, key, true, true, "/x", "새 개인 키 생성"},
+        {"a keychain private key by its path", LoginMethod::Identity, key, true, false, "/x", "/keys/deploy"},
+        {"a certificate by its name", LoginMethod::Identity, cert, false, false, "", "signed"},
+        {"a deleted keychain key", LoginMethod::Identity, Uuid::new_v4(), false, false, "/x", "(삭제된 키)"},
+        {"no keychain id at all", LoginMethod::Identity, std::nullopt, false, false, "", "(삭제된 키)"},
+        {"typed by hand", LoginMethod::KeyFile, std::nullopt, true, false, "/x", "직접 입력"},
+        {"a path", LoginMethod::KeyFile, key, false, false, " /home/me/id ", " /home/me/id "},
+        {"nothing", LoginMethod::KeyFile, std::nullopt, false, false, "", "개인 키 파일"},
+    };
+    for (const auto& c : cases) {
+        NewHostForm form;
+        form.login_method = c.method;
+        form.identity_id = c.keychain;
+        form.key_manual_entry = c.manual;
+        form.new_key_panel_open = c.generating;
+        form.key_path = c.path;
+        EXPECT_EQ(key_picker_label(form, identities), c.label) << c.name;
+    }
+}
+
+TEST(HostKeyPicker, ADiscoveryErrorShowsUnderTheButtonAndTheActionsStay) {
+    LocalKeyDiscovery discovery;
+    discovery.started = true;
+    discovery.error = "Permission denied";
+    HostFieldsHarness h;
+    NewHostForm form;
+    form.login_method = LoginMethod::KeyFile;
+    bool browse = false;
+    h.draw = [&](Ui& ui) { private_key_picker(ui, form, {.discovery = &discovery}, browse); };
+    ASSERT_TRUE(h.open_list(host_fields_tr("개인 키 파일")));
+    EXPECT_TRUE(h.node("개인 키를 불러오지 못했습니다: Permission denied", ui_toolkit::AccessRole::Label));
+    for (const char* action : {"직접 입력", "찾아보기…", "새로 고침", "새 개인 키 생성"})
+        EXPECT_TRUE(h.node(host_fields_tr(action), ui_toolkit::AccessRole::Label)) << action;
+    EXPECT_TRUE(h.node(host_fields_tr("SSH 개인 키 경로"), ui_toolkit::AccessRole::ComboBox)) << "the button's name";
+    // A typed path gets its field under the button.
+    form.key_manual_entry = true;
+    h.frames();
+    EXPECT_TRUE(h.node(host_fields_tr("개인 키 파일"), ui_toolkit::AccessRole::TextField));
 }
 
 TEST(HostFormScreens, KeyPickerAndNewKeyPanelLightDarkKoreanEnglish) {
@@ -574,7 +680,7 @@ TEST(HostFormScreens, KeyPickerAndNewKeyPanelLightDarkKoreanEnglish) {
                 h.draw = [&](Ui& ui) { quick_connect_dialog_body(ui, form, browse, keys); };
                 ASSERT_TRUE(h.open_list("/home/me/.ssh/id_ed25519")) << name;
                 h.frames(2);
-                EXPECT_TRUE(h.node("deploy (1a2b3c4d)", ui_toolkit::AccessRole::Label)) << name;
+                EXPECT_TRUE(h.node("/home/me/keys/deploy", ui_toolkit::AccessRole::Label)) << name;
                 testing::keep_screenshot(h.shot(), "quick-connect-key-picker-" + name);
             }
             {

@@ -488,6 +488,8 @@ TEST(HostEditorFlowTest, AKeyFileOfAStoredCredentialLinksTheFormToIt) {
         form.login_method = forms::LoginMethod::KeyFile;
         form.key_passphrase = "typed before";
         w.frames();
+        // "찾아보기…" is an entry of the key picker's list.
+        ASSERT_TRUE(w.click("개인 키 파일"));
         ASSERT_TRUE(w.click("찾아보기…"));
         ASSERT_TRUE(testing::wait_until([&] {
             w.frames(1);

@@ -255,14 +255,23 @@ TEST(HostEditorSave, TheFormsTerminalFontGoesToThePreferencesOfTheSavedHost) {
     ASSERT_TRUE(host_editor_save_keyring_ready());
     SaveScene s;
     s.fill("font.example");
-    s.form().terminal_font_family = "Mono Test";
-    s.form().terminal_font_size = 15;
+    s.form().terminal_font = vorlinth_desktop_prefs::HostTerminalFont{.family = "Mono Test", .size = 15};
     const auto id = save_host_form(*s.app, false);
     ASSERT_TRUE(id) << s.status();
     const auto written = vorlinth_desktop_prefs::load_ui_prefs();
     ASSERT_TRUE(written.host_terminal_fonts.contains(*id));
     EXPECT_EQ(written.host_terminal_fonts.at(*id).family, std::optional<std::string>("Mono Test"));
     EXPECT_EQ(written.host_terminal_fonts.at(*id).size, 15);
+
+    // Opened again, the form shows the override; saved without one, the
+    // host's entry is gone from "ui.json".
+    load_host_into_editor(*s.app, *id);
+    ASSERT_TRUE(s.form().terminal_font);
+    EXPECT_EQ(s.form().terminal_font->family, std::optional<std::string>("Mono Test"));
+    s.form().terminal_font.reset();
+    ASSERT_TRUE(save_host_form(*s.app, false)) << s.status();
+    EXPECT_FALSE(vorlinth_desktop_prefs::load_ui_prefs().host_terminal_fonts.contains(*id));
+    EXPECT_FALSE(s.app->session_registry.terminal.host_fonts.contains(*id));
 }
 
 TEST(HostEditorSave, ANewHostWhoseGroupMoveFailsIsKeptSelectedAndTheMoveErrorShown) {
@@ -477,6 +486,104 @@ TEST(HostEditorGenerateKey, ABlankFormGetsAnSshKeyItsPathAndThePassphraseBackWhe
     EXPECT_NE(named, s.app->vault_view.identities.end());
     EXPECT_TRUE(s.form().key_passphrase.empty());
     EXPECT_EQ(memory->entries.size(), 1u);
+}
+
+// The host dialog as the app shows it, on its credentials page, with the
+// new-key panel open.
+struct HostEditorPanelFrame {
+    std::unique_ptr<ui_toolkit::Application> platform = testing::headless_app();
+    ui_toolkit::WindowHandle window{};
+    std::optional<std::string> copied;
+
+    explicit HostEditorPanelFrame(DesktopApp& app) {
+        window = platform->open_window({.title = "new key panel", .size = {1000, 860}},
+                                       [&app](ui_toolkit::Ui& ui) { show_host_editor(app, ui); });
+        forms::set_host_editor_page(platform->context(), 1);
+    }
+    void frames(int n = 2) {
+        for (int i = 0; i < n; ++i) {
+            platform->step(true);
+            if (const auto* out = platform->last_output(window); out && out->copied_text) copied = out->copied_text;
+        }
+    }
+    std::optional<ui_toolkit::Rect> button(std::string_view label) const {
+        for (const auto& n : platform->last_output(window)->access)
+            if (n.label == label && n.role == ui_toolkit::AccessRole::Button) return n.rect;
+        return std::nullopt;
+    }
+    // The button of that label; with `row`, the one on that row (the
+    // panel's "취소" beside its "새 개인 키 생성", not the dialog's).
+    bool click_button(std::string_view label, std::optional<float> row = std::nullopt) {
+        frames();
+        for (const auto& n : platform->last_output(window)->access) {
+            if (n.label != label || n.role != ui_toolkit::AccessRole::Button) continue;
+            if (row && std::abs(n.rect.center().y - *row) > 2) continue;
+            const auto at = n.rect.center();
+            platform->input(window)->push(ui_toolkit::PointerMoved{at});
+            platform->input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, true, 0);
+            frames(1);
+            platform->input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0);
+            frames(2);
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST(HostEditorGenerateKey, ThePanelsButtonMakesTheKeySelectsItAndCopiesThePublicKey) {
+    SaveScene s;
+    s.app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    open_new_host_editor(*s.app);
+    s.form().address = "db.internal";
+    s.form().username = "ops";
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    s.form().new_key_panel_open = true;
+    HostEditorPanelFrame frame(*s.app);
+    ASSERT_TRUE(frame.click_button("새 개인 키 생성"));
+    EXPECT_EQ(s.status(), "새 키를 만들고 공개 키를 클립보드로 복사했습니다.");
+    EXPECT_FALSE(s.app->status_is_error);
+    ASSERT_EQ(s.app->vault_view.identities.size(), 1u);
+    const auto& made = s.app->vault_view.identities[0];
+    EXPECT_TRUE(made.name.starts_with("db.internal (")) << made.name;
+    const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&made.kind.value);
+    ASSERT_TRUE(key);
+    // Selected as a click on its keychain entry would.
+    EXPECT_EQ(s.form().login_method, forms::LoginMethod::KeyFile);
+    EXPECT_EQ(s.form().key_path, key->path);
+    EXPECT_EQ(s.form().key_identity_id, made.id);
+    EXPECT_FALSE(s.form().new_key_panel_open);
+    EXPECT_FALSE(s.form().key_manual_entry);
+    ASSERT_TRUE(made.key);
+    EXPECT_EQ(frame.copied, made.key->public_key) << "the public key reached the clipboard";
+    EXPECT_TRUE(std::filesystem::path(key->path).string().starts_with(s.dir.path().string()))
+        << "the key is made under the test's own data folder: " << key->path;
+}
+
+TEST(HostEditorGenerateKey, AFailureKeepsThePanelWithTheErrorAndCancelClosesIt) {
+    SaveScene s;
+    s.app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    // The keys folder would go under a plain file: it cannot be made.
+    const auto blocker = s.dir / "not-a-folder";
+    test_support::write_file(blocker, "x");
+    s.app->known_hosts_path = blocker / "known_hosts";
+    open_new_host_editor(*s.app);
+    s.form().address = "db.internal";
+    s.form().username = "ops";
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    s.form().new_key_panel_open = true;
+    HostEditorPanelFrame frame(*s.app);
+    ASSERT_TRUE(frame.click_button("새 개인 키 생성"));
+    EXPECT_TRUE(s.app->status_is_error);
+    EXPECT_FALSE(s.status().empty());
+    EXPECT_TRUE(s.form().new_key_panel_open) << "the panel stays for another try";
+    EXPECT_TRUE(s.app->vault_view.identities.empty());
+    EXPECT_FALSE(frame.copied);
+    frame.frames();
+    const auto make = frame.button("새 개인 키 생성");
+    ASSERT_TRUE(make);
+    ASSERT_TRUE(frame.click_button("취소", make->center().y));
+    EXPECT_FALSE(s.form().new_key_panel_open);
+    EXPECT_TRUE(s.app->host_editor_open) << "only the panel closed";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
@@ -64,11 +65,11 @@ TEST(SessionRailInfo, ElapsedTimeFormats) {
 }
 
 TEST(SessionRailDisplay, SizeStepsStopAtNineAndTwentyTwo) {
-    EXPECT_FLOAT_EQ(rail_font_size_step(21.8f, true), 22);
-    EXPECT_FLOAT_EQ(rail_font_size_step(22, true), 22);
-    EXPECT_FLOAT_EQ(rail_font_size_step(12.5f, true), 13);
-    EXPECT_FLOAT_EQ(rail_font_size_step(9.2f, false), 9);
-    EXPECT_FLOAT_EQ(rail_font_size_step(9, false), 9);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(21.8f, true), 22);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(22, true), 22);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(12.5f, true), 13);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(9.2f, false), 9);
+    EXPECT_FLOAT_EQ(vorlinth_app_widgets::font_size_step(9, false), 9);
 }
 
 // The rail of an app whose current tab is the first session, `width` wide.
@@ -178,6 +179,35 @@ TEST(SessionRailPages, AHostWithAFontEntryEditsOnlyThatEntryAndSavesAtOnce) {
     ASSERT_TRUE(plain.window.click("글자 크게"));
     EXPECT_FLOAT_EQ(plain.app->session_registry.terminal.font_size, 13);
     EXPECT_FALSE(plain.app->session_registry.terminal.host_fonts.contains(other));
+}
+
+TEST(SessionRailPages, TheFamilyPickerEditsTheHostsEntryAndSavesItOrElseTheAppsFamily) {
+    testing::PrefsFolder prefs;
+    const auto host = vorlinth_domain::Uuid::new_v4();
+    RailWindow rail(testing::open_session(host));
+    auto& terminal = rail.app->session_registry.terminal;
+    terminal.host_fonts[host] = {.family = std::string("Mono Test"), .size = 14};
+    terminal.font_family = std::string("App Mono");
+    rail.app->rail_page = RailPage::Display;
+    rail.window.frames();
+    ASSERT_TRUE(rail.window.click("Mono Test")) << "the picker shows the host's family";
+    ASSERT_TRUE(rail.window.click_last("자동"));
+    EXPECT_FALSE(terminal.host_fonts[host].family) << "automatic for this host";
+    EXPECT_EQ(terminal.font_family, std::optional<std::string>("App Mono")) << "the app's family stays";
+    const auto file = prefs.path() / "ui.json";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "written at once";
+
+    // Without an entry the app's family is edited.
+    const auto other = vorlinth_domain::Uuid::new_v4();
+    RailWindow plain(testing::open_session(other));
+    auto& plain_terminal = plain.app->session_registry.terminal;
+    plain_terminal.font_family = std::string("App Mono");
+    plain.app->rail_page = RailPage::Display;
+    plain.window.frames();
+    ASSERT_TRUE(plain.window.click("App Mono"));
+    ASSERT_TRUE(plain.window.click_last("자동"));
+    EXPECT_FALSE(plain_terminal.font_family);
+    EXPECT_FALSE(plain_terminal.host_fonts.contains(other));
 }
 
 TEST(SessionRailSnippets, CtrlCReachesEveryTargetAndEachGoesBackToTheLiveScreen) {

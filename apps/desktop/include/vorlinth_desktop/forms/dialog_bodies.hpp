@@ -11,6 +11,7 @@
 #include "vorlinth_app_widgets/session_tab.hpp"
 #include "vorlinth_desktop/forms/form_draft.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
+#include "vorlinth_desktop/forms/host_terminal_page.hpp"
 #include "vorlinth_domain/uuid.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
 
@@ -44,6 +45,8 @@ struct HostDialogInput {
     std::optional<vorlinth_domain::Uuid> host{};
     // The key picker's identities and the app's key search.
     KeyPickerInput keys{};
+    // The app's terminal font, for the terminal page.
+    HostTerminalFontInput terminal_fonts{};
 };
 
 struct HostDialogOutput {

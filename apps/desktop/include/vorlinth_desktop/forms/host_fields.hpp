@@ -42,12 +42,15 @@ void endpoint_row_pair(ui_toolkit::Ui& ui, float width, float port_width, float 
 // stays until the user chooses. True when the choice changed the id.
 bool group_picker_field(ui_toolkit::Ui& ui, std::optional<Uuid>& group_id, std::span<const NamedId> groups);
 
-// A stored key identity as the key picker offers it: a private-key
-// identity with its file, any other key identity without one.
+// A stored identity as the key picker and the passphrase hint see it: a
+// private-key identity with its file, any other without one. The keychain
+// ones (private keys and certificates) are listed in the picker; the others
+// only name a chosen credential.
 struct KeyPickerIdentity {
     Uuid id{};
     std::string name{};
     std::optional<std::string> path{};
+    bool keychain = true;
 };
 
 // What the key picker lists and may offer, gathered by the editor each
@@ -61,7 +64,7 @@ struct KeyPickerInput {
 
 // What the login rows asked for this frame.
 struct LoginFieldsOutput {
-    // The key path's "찾아보기…", or the picker's, was pressed.
+    // The key picker's "찾아보기…" was pressed.
     bool browse = false;
     // The new-key panel's "새 개인 키 생성" was pressed.
     bool generate_key = false;
@@ -69,35 +72,59 @@ struct LoginFieldsOutput {
 
 // The login method row and the rows of the chosen method, shared by quick
 // connect and the host editor: the password row for
-// methods 0 and 1; for the key methods the key path with its picker, the
-// passphrase, the keep-passphrase row and, while it is open, the new-key
-// panel; nothing more for the agent.
+// methods 0 and 1; for the key methods the key picker, the passphrase, the
+// keep-passphrase row and, while it is open, the new-key panel; nothing more
+// for the agent. `editing`: a stored host, whose empty secrets keep the
+// stored ones (the hints say so).
 LoginFieldsOutput login_credential_fields(ui_toolkit::Ui& ui, const vorlinth_app_widgets::FormLayout& layout,
-                                          NewHostForm& form, const KeyPickerInput& keys);
+                                          NewHostForm& form, const KeyPickerInput& keys, bool editing = false);
+
+// The method as four segments ("host-login-method"): "비밀번호 묻기",
+// "비밀번호", "SSH 키" (a key file or a keychain key), "SSH 에이전트".
+void login_method_selector(ui_toolkit::Ui& ui, LoginMethod& method);
+std::size_t login_method_segment(LoginMethod method);
+// A chosen segment: the lit one changes nothing, "SSH 키" otherwise means a
+// key file.
+void choose_login_segment(LoginMethod& method, std::size_t segment);
+// The password field's hint: the keep-current text while a stored host's
+// saved password is edited.
+std::optional<std::string_view> host_password_hint(bool editing, LoginMethod method);
+// The passphrase field's hint: the keep-current text while a stored host's
+// empty passphrase belongs to the linked private-key credential of the
+// (trimmed) path; else "암호문이 없으면 비워 두세요".
+std::string_view key_passphrase_hint(const NewHostForm& form, bool editing,
+                                     std::span<const KeyPickerIdentity> identities);
 
 // The keep-passphrase row's field area: the switch and its label, all
 // disabled (and the switch forced off) while the passphrase is empty; the
 // label does not flip the switch.
 void keep_passphrase_row(ui_toolkit::Ui& ui, NewHostForm& form);
 
-// The picker's list of stored key identities and found key files, then
-// "찾아보기…" and "새 개인 키 생성"; a waiting line while the search runs,
-// "항목이 없습니다" when it found nothing and no key is stored.
-// True when an entry was chosen (the caller closes the list).
+// The picker's menu: the keychain (private-key and certificate
+// credentials), the found key files that are no keychain key, a spinner
+// while the search runs or "항목이 없습니다" when there is nothing, then
+// "직접 입력", "찾아보기…", "새로 고침" (not while searching) and "새 개인
+// 키 생성" (only with a data file). True when an entry was chosen (the
+// drop-down closes).
 bool key_picker_list(ui_toolkit::Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool& browse);
-// Polls the local key search and draws `key_picker_list` inside a child
-// region; its result flag.
+// The drop-down ("host-private-key-picker") with its icon and label, the
+// search's error line and, for a typed path, the path field.
+void private_key_picker(ui_toolkit::Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool& browse);
+// Polls the local key search and draws the picker in a plain region;
+// whether "찾아보기…" was picked in this frame.
 bool local_key_picker(ui_toolkit::Ui& ui, NewHostForm& form, const KeyPickerInput& keys, bool& browse);
-// What the picker's closed drop-down shows: the linked identity's name, the
-// typed path, or "개인 키".
+// What the picker's closed drop-down shows: "새 개인 키 생성" while the panel
+// is open; for a keychain key its path or name, "(삭제된 키)" when it is
+// gone; "직접 입력"; the path; else "개인 키 파일".
 std::string key_picker_label(const NewHostForm& form, std::span<const KeyPickerIdentity> identities);
-// Choosing a stored identity: method 4 with its id, or for a private-key
-// identity method 3 with its path linked to it (the passphrase wiped); the
-// browse request, the new-key panel and keep-passphrase are switched off.
+// Choosing a keychain credential: method 4 with its id, or for a
+// private-key credential method 3 with its path linked to it; the
+// passphrase wiped, the manual entry, the new-key panel and keep-passphrase
+// off.
 void choose_key_identity(NewHostForm& form, const KeyPickerIdentity& identity);
-
-// The Korean label of a login method.
-std::string_view login_method_label(LoginMethod method);
+// The new-key panel: its note, "새 개인 키 생성" (enabled with a data file)
+// and "취소", which closes it. Whether a key was asked for.
+bool generate_key_panel(ui_toolkit::Ui& ui, NewHostForm& form, bool can_generate);
 
 // The host dialog's tab strip ("host-editor-tabs", scrolling sideways when
 // narrow): the selected tab underlined, the marked one with a danger dot.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vorlinth_app_widgets/quick_target.hpp"
+#include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_domain/uuid.hpp"
 
 namespace vorlinth_desktop::forms {
@@ -14,7 +15,7 @@ namespace vorlinth_desktop::forms {
 using vorlinth_domain::Uuid;
 
 // How the host form logs in: what a save stores for each value is the
-// host editor's.
+// host editor's. `Identity` is a keychain credential (`identity_id`).
 enum class LoginMethod : std::uint8_t { Password = 0, AskPassword = 1, Agent = 2, KeyFile = 3, Identity = 4 };
 
 enum class ProxyKind : std::uint8_t { Socks5 = 0, Http = 1 };
@@ -36,12 +37,16 @@ struct NewHostForm {
     std::string proxy_username{};
     std::string proxy_password{};
     std::string tags{};
-    std::optional<std::string> terminal_font_family{};
-    float terminal_font_size = 0;
+    // The host's own terminal font on this device; none: the app's.
+    std::optional<vorlinth_desktop_prefs::HostTerminalFont> terminal_font{};
     bool use_tmux = false;
     bool browse_key_requested = false;
+    // The key picker's generation panel is open.
     bool new_key_panel_open = false;
+    // The passphrase goes to the credential store.
     bool keep_passphrase = false;
+    // The key path is typed by hand in the field under the picker.
+    bool key_manual_entry = false;
     std::optional<Uuid> key_identity_id{};
     std::optional<Uuid> group_id{};
     bool proxy_enabled = false;
@@ -63,7 +68,9 @@ struct NewHostForm {
     // The same from "user@host:port"; a text that is no target changes
     // nothing and gives false.
     bool prefill(std::string_view quick_target);
-    // A chosen key file: its path, and the login by SSH key.
+    // A chosen key file: its path, and the login by SSH key; no credential
+    // linked, the manual entry, the new-key panel and keep-passphrase off,
+    // the typed passphrase kept.
     void use_key_file(std::string path);
 };
 

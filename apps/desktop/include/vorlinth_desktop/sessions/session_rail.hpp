@@ -45,8 +45,6 @@ std::optional<std::size_t> rail_session_index(const DesktopApp& app);
 // in the future shows 0:00.
 std::string session_elapsed_text(std::int64_t now_ms, std::int64_t started_ms);
 
-// The display page's size steps of half a point within 9..22.
-float rail_font_size_step(float size, bool larger);
 
 // The GUI-memory region under which the session rail keeps whether its
 // tabs show icons only (`get_rail_tabs_icon_only`).
