@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/settings_open.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/settings/app_lock_page.hpp"
 #include "vorlinth_desktop/settings/settings_search.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -29,9 +30,11 @@ std::string settings_window_text(std::string_view key) {
     return vorlinth_i18n::translate_current(key);
 }
 
+}  // namespace
+
 // The window's colours from the palette's roles; the emphasis face is the
 // "bold" family when the program has one.
-kit_settings::SettingsColors settings_window_colors(ui_toolkit::Context& ctx) {
+kestrune_ui_kit::settings::SettingsColors settings_window_colors(ui_toolkit::Context& ctx) {
     const kestrune_ui_kit::Palette p = kestrune_ui_kit::current_palette(ctx);
     const bool bold = ctx.text().fonts().families.contains("bold");
     return {.strong_font =
@@ -58,6 +61,8 @@ kit_settings::SettingsColors settings_window_colors(ui_toolkit::Context& ctx) {
             .warning = p.warning,
             .dark = p.is_dark()};
 }
+
+namespace {
 
 // A page whose rows are not built yet: its id, faint, in the page column.
 void settings_page_placeholder(ui_toolkit::Ui& ui, std::size_t page) {
@@ -89,6 +94,10 @@ void serve_settings_confirm(SettingsUiState& state) {
 }  // namespace
 
 void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui) {
+    if (env.app.settings_page == static_cast<std::uint8_t>(SettingsPage::AppLock)) {
+        app_lock_settings_page(env.app, ui);
+        return;
+    }
     settings_page_placeholder(ui, env.app.settings_page);
 }
 

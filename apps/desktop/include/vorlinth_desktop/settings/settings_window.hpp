@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kestrune_ui_kit/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 
@@ -21,6 +22,10 @@ class DesktopApp;
 // saves the preferences and resets the window's state) or a confirmation a
 // page posted, and the cloud panel's request.
 void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui);
+
+// The window's colours from the current palette's roles, which its pages
+// draw their rows in.
+kestrune_ui_kit::settings::SettingsColors settings_window_colors(ui_toolkit::Context& ctx);
 
 // What the page column's callback draws with.
 struct SettingsPageEnv {
