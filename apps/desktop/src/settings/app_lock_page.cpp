@@ -25,6 +25,7 @@ namespace kit_page = kestrune_ui_kit::settings;
 constexpr float kLockFooterHeight = 32;
 constexpr float kLockFooterGap = 14;
 constexpr float kLockSpinnerSize = 16;
+constexpr float kLockPageEndGap = 12;
 
 std::string lock_page_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
@@ -214,6 +215,8 @@ void app_lock_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
         ui.request_repaint_after(kAppLockJobRepaintSeconds);
     }
     if (lock.error_text) lock_page_line(ui, *lock.error_text, colors.danger);
+    // The last line keeps clear of the page's bottom edge.
+    ui.add_space(kLockPageEndGap);
 }
 
 }  // namespace vorlinth_desktop

@@ -17,6 +17,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
@@ -66,14 +67,14 @@ struct LockPageWindow : testing::FrameWindow {
     const ui_toolkit::AccessNode* footer_close() {
         const ui_toolkit::AccessNode* last = nullptr;
         for (const auto& n : last_output().access)
-            if (n.role == AccessRole::Button && n.label == "닫기") last = &n;
+            if (n.role == AccessRole::Button && n.label == vorlinth_i18n::translate_current("닫기")) last = &n;
         return last;
     }
     // Scrolls the page until what `find` finds lies in its visible part.
     const ui_toolkit::AccessNode* reveal(const std::function<const ui_toolkit::AccessNode*()>& find) {
         for (int i = 0; i < 40; ++i) {
             const auto* n = find();
-            const auto* window = node(AccessRole::Window, "설정");
+            const auto* window = node(AccessRole::Window, vorlinth_i18n::translate_current("설정"));
             const auto* close = footer_close();
             if (!n || !window || !close) return n;
             const float top = window->rect.min.y + 60;
@@ -496,6 +497,9 @@ TEST(AppLockPage, ScreenshotsInBothLanguagesAndPalettes) {
                 ADD_FAILURE() << name << " cut: " << cut;
             EXPECT_TRUE(check.missing_glyphs.empty()) << name;
             w.shoot("app-lock-page-" + name + "-no-lock");
+            const auto footer = [&] { return w.button(vorlinth_i18n::translate_current("저장")); };
+            ASSERT_NE(w.reveal(footer), nullptr);
+            w.shoot("app-lock-page-" + name + "-no-lock-footer");
 
             auto& lock = w.lock();
             lock.state = {300, true, true};
@@ -505,10 +509,14 @@ TEST(AppLockPage, ScreenshotsInBothLanguagesAndPalettes) {
             w.frames(3);
             for (const auto& cut : ui_toolkit::testing::check_labels(w.platform(), w.window()).cut)
                 ADD_FAILURE() << name << " cut: " << cut;
-            w.shoot("app-lock-page-" + name + "-unsaved-error");
+            ASSERT_NE(w.reveal([&] { return w.field(vorlinth_i18n::translate_current(kCurrentLockField)); }), nullptr);
+            w.shoot("app-lock-page-" + name + "-unsaved-error-top");
+            ASSERT_NE(w.reveal(footer), nullptr);
+            w.shoot("app-lock-page-" + name + "-unsaved-error-footer");
 
             lock.capturing_shortcut = true;
             w.frames(2);
+            ASSERT_NE(w.reveal([&] { return w.button(vorlinth_i18n::translate_current("변경")); }), nullptr);
             w.shoot("app-lock-page-" + name + "-capturing");
             lock.capturing_shortcut = false;
         }
