@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/shortcut_capture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -371,7 +373,7 @@ TEST(AppLockPage, TheListsAndSwitchesWriteTheirValuesAndOnlyStoredOptionsWaitFor
     for (const std::string_view offered : {"0", "60", "300", "900", "1800", "3600"})
         EXPECT_NE(w.node(offered), nullptr) << offered;
     w.shoot("app-lock-page-idle-list");
-    ASSERT_TRUE(w.click(w.node("0")));
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "0")));
     EXPECT_EQ(w.lock().idle_timeout_edit, 0U);
     EXPECT_NE(w.node(AccessRole::ComboBox, "0"), nullptr) << "the closed box shows 0";
     EXPECT_TRUE(w.painted(kUnsavedLine));
@@ -380,7 +382,7 @@ TEST(AppLockPage, TheListsAndSwitchesWriteTheirValuesAndOnlyStoredOptionsWaitFor
 
     auto& prefs = w.app->session_registry.terminal;
     ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "계속 진행 (권장)"); }));
-    ASSERT_TRUE(w.click(w.node("원격 연결 끊기")));
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "원격 연결 끊기")));
     EXPECT_EQ(prefs.lock_work, vorlinth_desktop_prefs::LockWorkPref::Disconnect) << "written at once";
     EXPECT_NE(w.node(AccessRole::ComboBox, "원격 연결 끊기"), nullptr);
     const auto* work = w.row_text("잠금 중 작업");
@@ -474,6 +476,34 @@ TEST(AppLockPage, EmptyShortcutReadsNoneAndPreviewShowsTheLockScreenSaver) {
     EXPECT_TRUE(w.painted("잠금 화면 미리 보기 — 아무 키나 누르면 돌아갑니다"));
     w.press(Key::Space);
     EXPECT_FALSE(w.app->scene_overlays.lock_preview_open);
+}
+
+TEST(AppLockPage, ChoosingALockScreenWorkspaceTurnsTheSaverOnAndSavesAtOnce) {
+    LockPageWindow w;
+    auto& prefs = w.app->session_registry.terminal;
+    const Uuid night = Uuid::new_v4();
+    w.app->workspace.settings.saved.push_back({.id = Uuid::new_v4(), .name = "낮 배치", .layout = {}, .desktop = {}});
+    w.app->workspace.settings.saved.push_back({.id = night, .name = "야간 관제", .layout = {}, .desktop = {}});
+    prefs.lock_saver = false;
+    std::filesystem::remove(w.prefs.path() / "ui.json");
+    w.frames(2);
+
+    ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "글자 비(작업 공간 없음)"); }));
+    for (const std::string_view entry : {"글자 비(작업 공간 없음)", "낮 배치", "야간 관제"})
+        EXPECT_NE(w.node(AccessRole::ListItem, entry), nullptr) << entry;
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "야간 관제")));
+    EXPECT_EQ(prefs.lock_workspace, night.hyphenated());
+    EXPECT_TRUE(prefs.lock_saver) << "a workspace shows on the saver";
+    EXPECT_NE(w.node(AccessRole::ComboBox, "야간 관제"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(w.prefs.path() / "ui.json")) << "saved at once";
+    EXPECT_FALSE(w.painted(kUnsavedLine));
+
+    // Back to none: the saver stays as it is.
+    ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "야간 관제"); }));
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "글자 비(작업 공간 없음)")));
+    EXPECT_EQ(prefs.lock_workspace, "");
+    EXPECT_TRUE(prefs.lock_saver);
+    EXPECT_FALSE(lock_workspace_has_no_scene(*w.app)) << "no scenes yet, so no empty workspace to warn of";
 }
 
 // Screenshots of the page's three states in both languages and palettes.
