@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/focus.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
+#include "vorlinth_desktop/settings/app_lock_rows.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal_view/shortcut_chord.hpp"
@@ -160,7 +161,13 @@ void run_app_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
     // (The terminal workspace's own key bindings go first once the
     // workspace exists.) The lock hot key works on every tab, a terminal's
     // too; the app lock takes the request.
-    if (!app.app_lock.capturing_shortcut && take_lock_shortcut(app, ui)) app.lock_requested = true;
+    // A new lock chord being captured takes its key first: no shortcut and
+    // no dialog (the settings window's Escape) sees it.
+    if (app.app_lock.capturing_shortcut) {
+        take_lock_shortcut_capture(app, ui);
+    } else if (take_lock_shortcut(app, ui)) {
+        app.lock_requested = true;
+    }
     // Ctrl+K belongs to a terminal or a text field while the palette is
     // closed; Ctrl+Shift+P opens it from anywhere.
     bool palette = consume_chord(ui, {Key::P, kCtrlShift});

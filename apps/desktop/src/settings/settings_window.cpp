@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/settings_open.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/settings/app_lock_page.hpp"
 #include "vorlinth_desktop/settings/display_pages.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
 #include "vorlinth_desktop/settings/settings_search.hpp"
@@ -99,6 +100,8 @@ void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui) {
             return show_window_page(env.app, ui);
         case static_cast<std::uint8_t>(SettingsPage::Shortcuts):
             return show_shortcuts_page(env.app, ui);
+        case static_cast<std::uint8_t>(SettingsPage::AppLock):
+            return app_lock_settings_page(env.app, ui);
         default:
             break;
     }

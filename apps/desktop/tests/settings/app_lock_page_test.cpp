@@ -1,0 +1,557 @@
+// The app lock's settings page in the settings window: its rows, the checks
+// before "저장", and the password jobs run for real against the Secret
+// Service of the test (gnome-keyring on a bus of its own).
+#include "vorlinth_desktop/settings/app_lock_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame_window.hpp"
+#include "test_support/secret_service.hpp"
+#include "ui_toolkit/label_check.hpp"
+#include "vorlinth_app_widgets/shortcut_capture.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
+#include "vorlinth_desktop/settings/app_lock_rows.hpp"
+#include "vorlinth_desktop/settings/settings_pages.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_secrets/app_lock.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::AccessRole;
+using ui_toolkit::Key;
+
+constexpr std::string_view kLockPagePassword = "correct horse";
+constexpr std::string_view kNewLockField = "새 비밀번호 (8~128자)";
+constexpr std::string_view kCurrentLockField = "현재 비밀번호";
+constexpr std::string_view kKeepLockField = "새 비밀번호 (비우면 유지)";
+constexpr std::string_view kUnsavedLine = "저장하지 않은 변경 사항이 있습니다.";
+
+// The settings window open on the app-lock page, tall enough for every row.
+struct LockPageWindow : testing::FrameWindow {
+    LockPageWindow() : FrameWindow(std::string("no data file"), 1280, {}, nullptr, 1100) {
+        app->store_error.reset();
+        app->settings_open = true;
+        app->settings_page = static_cast<std::uint8_t>(SettingsPage::AppLock);
+        frames(3);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    AppLockController& lock() { return app->app_lock; }
+    bool painted(std::string_view text) {
+        for (const auto& label : ui_toolkit::testing::painted_labels(last_output()))
+            if (label.text == text) return true;
+        return false;
+    }
+    bool enabled(std::string_view button_label) {
+        const auto* n = button(button_label);
+        return n != nullptr && n->enabled;
+    }
+    // A settings row's text, found by its title.
+    const ui_toolkit::AccessNode* row_text(std::string_view title) {
+        for (const auto& n : last_output().access)
+            if (n.role == AccessRole::Label && (n.label == title || n.label.starts_with(std::string(title) + "\n")))
+                return &n;
+        return nullptr;
+    }
+    // The footer's "닫기" (the window's caption has a "닫기" of its own).
+    const ui_toolkit::AccessNode* footer_close() {
+        const ui_toolkit::AccessNode* last = nullptr;
+        for (const auto& n : last_output().access)
+            if (n.role == AccessRole::Button && n.label == vorlinth_i18n::translate_current("닫기")) last = &n;
+        return last;
+    }
+    // Scrolls the page until what `find` finds lies in its visible part.
+    const ui_toolkit::AccessNode* reveal(const std::function<const ui_toolkit::AccessNode*()>& find) {
+        for (int i = 0; i < 40; ++i) {
+            const auto* n = find();
+            const auto* window = node(AccessRole::Window, vorlinth_i18n::translate_current("설정"));
+            const auto* close = footer_close();
+            if (!n || !window || !close) return n;
+            const float top = window->rect.min.y + 60;
+            const float bottom = close->rect.min.y - 12;
+            if (n->rect.min.y >= top && n->rect.max.y <= bottom) return n;
+            platform().input(this->window())->push(ui_toolkit::PointerMoved{window->rect.center()});
+            platform()
+                .input(this->window())
+                ->push(ui_toolkit::WheelEvent{.delta = {0, n->rect.max.y > bottom ? -60.0F : 60.0F}});
+            frames(3);
+        }
+        return find();
+    }
+    bool tap(const std::function<const ui_toolkit::AccessNode*()>& find) { return click(reveal(find)); }
+    bool tap_row(std::string_view title) {
+        return tap([this, title] { return row_text(title); });
+    }
+    bool tap(std::string_view label) {
+        return tap([this, label] { return node(label); });
+    }
+    // Clicks the field with this placeholder and types into it.
+    void type_into(std::string_view placeholder, const std::string& text) {
+        ASSERT_TRUE(tap([this, placeholder] { return field(placeholder); })) << placeholder;
+        type(text);
+        frame();
+    }
+    // How often "지금 잠금" was refused for want of a lock: what the lock hot
+    // key does without one.
+    int lock_refusals() {
+        const bool waiting = app->status_message && *app->status_message == "앱 잠금을 먼저 설정하세요";
+        return toasts_saying("앱 잠금을 먼저 설정하세요") + (waiting ? 1 : 0);
+    }
+    bool wait_for_job() {
+        return testing::wait_until([&] {
+            frame();
+            return !lock().pending_job;
+        });
+    }
+};
+
+// A page whose lock lives in the Secret Service under an account of its own,
+// removed again at the end.
+struct StoredLockPage : LockPageWindow {
+    std::shared_ptr<vorlinth_secrets::OsSecretStore> store;
+    std::string account = "app-lock/settings-page-" + Uuid::new_v4().simple();
+
+    explicit StoredLockPage(bool with_lock) {
+        auto& keyring = test_support::SecretServiceSession::shared();
+        EXPECT_TRUE(keyring.ok()) << keyring.error();
+        store = std::make_shared<vorlinth_secrets::OsSecretStore>();
+        if (with_lock)
+            EXPECT_TRUE(
+                vorlinth_secrets::set_app_lock_password(*store, account, std::nullopt, kLockPagePassword, false, 300));
+        start_app_lock(*app, store, account);
+        EXPECT_TRUE(testing::wait_until([&] {
+            frame();
+            return lock().loaded;
+        }));
+        frames(2);
+    }
+    ~StoredLockPage() { (void)store->delete_secret(account); }
+    bool stored_password_is(std::string_view password) {
+        const auto checked = vorlinth_secrets::check_app_lock_password(*store, account, password);
+        return checked && *checked;
+    }
+};
+
+TEST(AppLockPageCheck, TheStoredPasswordNeeds8To128CharactersWithoutControls) {
+    const std::string hangul8 = "가나다라마바사아";
+    const std::string hangul7 = "가나다라마바사";
+    const std::string max = std::string(128, 'x');
+    struct Case {
+        bool configured;
+        std::string current;
+        std::string fresh;
+        std::optional<std::string_view> message;
+    };
+    for (const Case& c : {
+             Case{false, "eightchr", "", std::nullopt},
+             Case{false, hangul8, "", std::nullopt},
+             Case{false, max, "", std::nullopt},
+             Case{false, "", "", kLockPasswordRule},
+             Case{false, hangul7, "", kLockPasswordRule},
+             Case{false, max + "x", "", kLockPasswordRule},
+             Case{false, "tab\there1", "", kLockPasswordRule},
+             Case{false, "line\nbreak", "", kLockPasswordRule},
+             Case{false, "next\xC2\x85line", "", kLockPasswordRule},
+             Case{false, "delete\x7F!!", "", kLockPasswordRule},
+             // Without a lock the second field is not shown: its text counts for nothing.
+             Case{false, "short", "a long enough one", kLockPasswordRule},
+             Case{true, "", "a long enough one", kLockCurrentPasswordNeeded},
+             Case{true, "", "", kLockCurrentPasswordNeeded},
+             // An empty new field keeps the current password, which must pass too.
+             Case{true, "short", "", kLockPasswordRule},
+             Case{true, "current pass", "", std::nullopt},
+             // The current one is checked by the job, not here.
+             Case{true, "x", hangul8, std::nullopt},
+             Case{true, "current pass", "seven77", kLockPasswordRule},
+         }) {
+        SCOPED_TRACE(c.current + " / " + c.fresh);
+        EXPECT_EQ(check_new_lock_password(c.configured, c.current, c.fresh), c.message);
+    }
+}
+
+TEST(AppLockPage, WithoutALockOneFieldSetsTheLockAndThePageTurnsToItsLockedForm) {
+    StoredLockPage w(false);
+    ASSERT_FALSE(w.lock().state.configured);
+    EXPECT_NE(w.field(kNewLockField), nullptr);
+    EXPECT_EQ(w.field(kKeepLockField), nullptr) << "one password field";
+    EXPECT_EQ(w.field(kCurrentLockField), nullptr);
+    EXPECT_TRUE(w.painted("잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: 0초."));
+    EXPECT_FALSE(w.painted(kUnsavedLine));
+    EXPECT_TRUE(w.enabled("저장"));
+    EXPECT_FALSE(w.enabled("지금 잠금"));
+    EXPECT_FALSE(w.enabled("앱 잠금 끄기"));
+    w.shoot("app-lock-page-no-lock");
+
+    // A password the page refuses never reaches a job; its text stays.
+    w.type_into(kNewLockField, "short");
+    ASSERT_TRUE(w.tap("저장"));
+    EXPECT_FALSE(w.lock().pending_job);
+    EXPECT_EQ(w.lock().current_password_input, "short");
+    ASSERT_TRUE(w.lock().error_text);
+    EXPECT_EQ(*w.lock().error_text, kLockPasswordRule);
+    EXPECT_TRUE(w.painted(kLockPasswordRule));
+
+    w.lock().current_password_input.clear();
+    w.type_into(kNewLockField, std::string(kLockPagePassword));
+    ASSERT_TRUE(w.tap("저장"));
+    EXPECT_TRUE(w.lock().current_password_input.empty()) << "the typed text moved into the request";
+    ASSERT_TRUE(w.wait_for_job());
+    w.frames(2);
+    EXPECT_FALSE(w.lock().error_text) << *w.lock().error_text;
+    EXPECT_TRUE(w.lock().state.configured);
+    EXPECT_TRUE(w.stored_password_is(kLockPagePassword));
+    EXPECT_NE(w.field(kCurrentLockField), nullptr);
+    EXPECT_NE(w.field(kKeepLockField), nullptr);
+    EXPECT_TRUE(w.enabled("지금 잠금"));
+    EXPECT_TRUE(w.painted("잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: 900초."));
+}
+
+TEST(AppLockPage, WithALockSaveNeedsTheCurrentPasswordAndKeepsItWhenNoNewOneIsGiven) {
+    StoredLockPage w(true);
+    ASSERT_TRUE(w.lock().state.configured);
+    ASSERT_EQ(w.lock().state.idle_timeout_seconds, 300U);
+    w.lock().idle_timeout_edit = 60;
+    w.frames(2);
+    EXPECT_TRUE(w.painted(kUnsavedLine));
+
+    // Only an option changed, and still the password is asked for.
+    ASSERT_TRUE(w.tap("저장"));
+    EXPECT_FALSE(w.lock().pending_job);
+    ASSERT_TRUE(w.lock().error_text);
+    EXPECT_EQ(*w.lock().error_text, kLockCurrentPasswordNeeded);
+
+    // A wrong one is found out by the job.
+    w.type_into(kCurrentLockField, "wrong horse");
+    ASSERT_TRUE(w.tap("저장"));
+    ASSERT_TRUE(w.wait_for_job());
+    w.frames(2);
+    ASSERT_TRUE(w.lock().error_text);
+    EXPECT_EQ(*w.lock().error_text, "앱 잠금 비밀번호가 틀렸습니다");
+    EXPECT_TRUE(w.painted("앱 잠금 비밀번호가 틀렸습니다"));
+    EXPECT_TRUE(w.painted(kUnsavedLine)) << "nothing was saved";
+    EXPECT_TRUE(w.lock().current_password_input.empty());
+    EXPECT_EQ(w.lock().state.idle_timeout_seconds, 300U);
+    w.shoot("app-lock-page-wrong-password");
+
+    w.type_into(kCurrentLockField, std::string(kLockPagePassword));
+    ASSERT_TRUE(w.tap("저장"));
+    EXPECT_TRUE(w.lock().current_password_input.empty());
+    ASSERT_TRUE(w.wait_for_job());
+    w.frames(2);
+    EXPECT_FALSE(w.lock().error_text);
+    EXPECT_EQ(w.lock().state.idle_timeout_seconds, 60U);
+    EXPECT_FALSE(w.painted(kUnsavedLine));
+    EXPECT_TRUE(w.painted("잠금 설정은 비밀번호를 입력하고 저장해야 적용됩니다. 현재 적용된 자동 잠금: 60초."));
+    EXPECT_TRUE(w.stored_password_is(kLockPagePassword)) << "the current password was sent again as the new one";
+
+    // A new password replaces it; both fields end empty.
+    w.type_into(kCurrentLockField, std::string(kLockPagePassword));
+    w.type_into(kKeepLockField, "가나다라마바사아");
+    ASSERT_TRUE(w.tap("저장"));
+    EXPECT_TRUE(w.lock().new_password_input.empty());
+    ASSERT_TRUE(w.wait_for_job());
+    w.frames(2);
+    EXPECT_FALSE(w.lock().error_text);
+    EXPECT_TRUE(w.stored_password_is("가나다라마바사아"));
+    EXPECT_FALSE(w.stored_password_is(kLockPagePassword));
+}
+
+TEST(AppLockPage, TurningTheLockOffNeedsTheFirstFieldAndTheRightPassword) {
+    StoredLockPage w(true);
+    EXPECT_FALSE(w.enabled("앱 잠금 끄기"));
+    w.type_into(kCurrentLockField, "wrong horse");
+    EXPECT_TRUE(w.enabled("앱 잠금 끄기"));
+    ASSERT_TRUE(w.tap("앱 잠금 끄기"));
+    EXPECT_TRUE(w.lock().current_password_input.empty());
+    ASSERT_TRUE(w.wait_for_job());
+    w.frames(2);
+    EXPECT_TRUE(w.lock().state.configured);
+    ASSERT_TRUE(w.lock().error_text);
+
+    w.type_into(kCurrentLockField, std::string(kLockPagePassword));
+    ASSERT_TRUE(w.tap("앱 잠금 끄기"));
+    ASSERT_TRUE(w.wait_for_job());
+    w.frames(2);
+    EXPECT_FALSE(w.lock().state.configured);
+    EXPECT_FALSE(w.lock().error_text);
+    EXPECT_FALSE(w.app->locked);
+    EXPECT_NE(w.field(kNewLockField), nullptr) << "back to the form without a lock";
+    EXPECT_EQ(w.field(kKeepLockField), nullptr);
+    EXPECT_FALSE(w.enabled("지금 잠금"));
+    EXPECT_FALSE(w.enabled("앱 잠금 끄기"));
+    const auto record = vorlinth_secrets::read_app_lock_record(*w.store, w.account);
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(*record) << "no record is kept";
+}
+
+// A pool that holds the job until the test lets it go.
+struct HeldLockJobs {
+    std::deque<vorlinth_sessions::BackgroundJob> queued;
+    AppLockJobSubmit submit() {
+        return [this](vorlinth_sessions::BackgroundJob job) -> std::expected<void, vorlinth_domain::IoError> {
+            queued.push_back(std::move(job));
+            return {};
+        };
+    }
+};
+
+TEST(AppLockPage, WhileAJobRunsEveryControlIsDisabledAndSaveNeedsAnAccount) {
+    LockPageWindow w;
+    EXPECT_FALSE(w.enabled("저장")) << "no credential account without a data file";
+    EXPECT_TRUE(w.enabled("변경")) << "the other controls still work";
+
+    HeldLockJobs pool;
+    w.lock().submit_job = pool.submit();
+    w.lock().account = "app-lock/held";
+    w.lock().store = std::make_shared<vorlinth_secrets::OsSecretStore>();
+    w.frames(2);
+    EXPECT_TRUE(w.enabled("저장"));
+    w.type_into(kNewLockField, std::string(kLockPagePassword));
+    ASSERT_TRUE(w.tap("저장"));
+    ASSERT_TRUE(w.lock().pending_job);
+    ASSERT_EQ(pool.queued.size(), 1U);
+    w.frames(2);
+    for (const std::string_view label : {"저장", "변경", "지우기", "비밀번호 표시"})
+        EXPECT_FALSE(w.enabled(label)) << label;
+    const auto* field = w.field(kNewLockField);
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->enabled);
+    // The spinner asks for frames while it turns.
+    EXPECT_TRUE(w.last_output().repaint_after.has_value());
+    w.shoot("app-lock-page-busy");
+    // Clicks on the dimmed page start nothing.
+    ASSERT_TRUE(w.tap("변경"));
+    EXPECT_FALSE(w.lock().capturing_shortcut);
+    // Typing into the dimmed field changes nothing either.
+    w.type("more");
+    EXPECT_TRUE(w.lock().current_password_input.empty());
+    pool.queued.clear();  // a worker gone without an answer
+    w.frames(2);
+    EXPECT_FALSE(w.lock().pending_job);
+    EXPECT_TRUE(w.app->locked) << "fails closed";
+    ASSERT_TRUE(w.lock().error_text);
+    EXPECT_EQ(*w.lock().error_text, kAppLockJobEndedText);
+}
+
+TEST(AppLockPage, APasswordFieldTakes128CharactersAndTheEyeOnlyShowsThem) {
+    LockPageWindow w;
+    const std::string typed(130, 'p');
+    w.type_into(kNewLockField, typed);
+    EXPECT_EQ(w.lock().current_password_input, std::string(128, 'p')) << "typed past the limit";
+    w.platform().input(w.window())->push(ui_toolkit::PasteEvent{"qqq"});
+    w.frames(2);
+    EXPECT_EQ(w.lock().current_password_input, std::string(128, 'p')) << "pasted past the limit";
+
+    w.lock().current_password_input = "secret words";
+    w.frames(2);
+    EXPECT_FALSE(w.painted("secret words")) << "masked";
+    ASSERT_TRUE(w.tap("비밀번호 표시"));
+    EXPECT_TRUE(w.painted("secret words"));
+    EXPECT_EQ(w.lock().current_password_input, "secret words");
+    EXPECT_NE(w.button("비밀번호 숨기기"), nullptr);
+    EXPECT_NE(w.field(kNewLockField), nullptr) << "the page reads the same";
+    ASSERT_TRUE(w.tap("비밀번호 숨기기"));
+    EXPECT_FALSE(w.painted("secret words"));
+}
+
+TEST(AppLockPage, TheListsAndSwitchesWriteTheirValuesAndOnlyStoredOptionsWaitForSave) {
+    LockPageWindow w;
+    ASSERT_EQ(w.lock().idle_timeout_edit, 900U);
+    ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "900"); }));
+    for (const std::string_view offered : {"0", "60", "300", "900", "1800", "3600"})
+        EXPECT_NE(w.node(offered), nullptr) << offered;
+    w.shoot("app-lock-page-idle-list");
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "0")));
+    EXPECT_EQ(w.lock().idle_timeout_edit, 0U);
+    EXPECT_NE(w.node(AccessRole::ComboBox, "0"), nullptr) << "the closed box shows 0";
+    EXPECT_TRUE(w.painted(kUnsavedLine));
+    w.lock().idle_timeout_edit = 900;
+    w.frames(2);
+
+    auto& prefs = w.app->session_registry.terminal;
+    ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "계속 진행 (권장)"); }));
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "원격 연결 끊기")));
+    EXPECT_EQ(prefs.lock_work, vorlinth_desktop_prefs::LockWorkPref::Disconnect) << "written at once";
+    EXPECT_NE(w.node(AccessRole::ComboBox, "원격 연결 끊기"), nullptr);
+    const auto* work = w.row_text("잠금 중 작업");
+    ASSERT_NE(work, nullptr);
+    EXPECT_TRUE(work->label.starts_with("잠금 중 작업\n잠그는 순간 SSH · SFTP · 시리얼 연결과 수집을 끊습니다."))
+        << "the description follows the new value";
+
+    const std::string warning =
+        "Windows 화면도 잠그면 직접 잠글 때 잠금 화면 연출이 곧바로 Windows 잠금 화면에 가려집니다.";
+    ASSERT_TRUE(prefs.lock_saver);
+    EXPECT_FALSE(w.painted(warning));
+    ASSERT_TRUE(w.tap_row("앱을 잠글 때 Windows 화면도 잠금"));
+    EXPECT_TRUE(prefs.lock_os_screen);
+    EXPECT_TRUE(w.painted(warning)) << "both switches on";
+    ASSERT_TRUE(w.tap_row("잠금 화면에 화면 보호기 표시"));
+    EXPECT_FALSE(prefs.lock_saver);
+    EXPECT_FALSE(w.painted(warning));
+    EXPECT_FALSE(w.painted(kUnsavedLine)) << "preferences take effect with no Save";
+
+    ASSERT_TRUE(w.tap_row("시작할 때 잠금"));
+    EXPECT_FALSE(w.lock().lock_on_start_edit);
+    EXPECT_TRUE(w.painted(kUnsavedLine)) << "a stored option waits for Save";
+}
+
+TEST(AppLockPage, TheLockChordIsCapturedAndWorksFromTheNextFrame) {
+    LockPageWindow w;
+    auto& prefs = w.app->session_registry.terminal;
+    ASSERT_EQ(prefs.lock_shortcut, "Ctrl+Alt+L");
+    const auto capture = [&] {
+        ASSERT_TRUE(w.tap("변경"));
+        ASSERT_TRUE(w.lock().capturing_shortcut);
+    };
+
+    // Escape ends the capture, not the settings window.
+    capture();
+    w.press(Key::Escape);
+    w.frames(2);
+    EXPECT_TRUE(w.app->settings_open);
+    EXPECT_FALSE(w.lock().capturing_shortcut);
+    EXPECT_EQ(prefs.lock_shortcut, "Ctrl+Alt+L");
+    EXPECT_FALSE(w.lock().shortcut_error_text);
+
+    for (const auto& [key, modifiers, message] :
+         {std::tuple{Key::L, ui_toolkit::Modifiers{}, vorlinth_app_widgets::kShortcutModifierError},
+          std::tuple{Key::K, ui_toolkit::Modifiers{.ctrl = true}, vorlinth_app_widgets::kShortcutConflictError}}) {
+        capture();
+        w.press(key, modifiers);
+        w.frames(2);
+        EXPECT_FALSE(w.lock().capturing_shortcut);
+        EXPECT_EQ(prefs.lock_shortcut, "Ctrl+Alt+L");
+        ASSERT_TRUE(w.lock().shortcut_error_text);
+        EXPECT_EQ(*w.lock().shortcut_error_text, message);
+        EXPECT_TRUE(w.painted(message));
+        EXPECT_FALSE(w.app->palette_open) << "the captured Ctrl+K opened nothing";
+    }
+
+    // While capturing the old chord is only a chord to capture.
+    capture();
+    w.shoot("app-lock-page-capturing");
+    w.press(Key::L, {.ctrl = true, .alt = true});
+    w.frames(2);
+    EXPECT_EQ(w.lock_refusals(), 0) << "the lock hot key is off while capturing";
+    EXPECT_FALSE(w.lock().shortcut_error_text);
+    capture();
+    w.press(Key::J, {.ctrl = true, .alt = true});
+    EXPECT_EQ(prefs.lock_shortcut, "Ctrl+Alt+J");
+    EXPECT_FALSE(w.lock().shortcut_error_text);
+    // The new chord is the hot key now (without a lock it only says so).
+    w.press(Key::J, {.ctrl = true, .alt = true});
+    w.frames(2);
+    EXPECT_EQ(w.lock_refusals(), 1);
+
+    // A capture left behind by its page ends.
+    capture();
+    w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::Display);
+    w.press(Key::K, {.ctrl = true, .alt = true});
+    EXPECT_FALSE(w.lock().capturing_shortcut);
+    EXPECT_EQ(prefs.lock_shortcut, "Ctrl+Alt+J");
+}
+
+TEST(AppLockPage, EmptyShortcutReadsNoneAndPreviewShowsTheLockScreenSaver) {
+    LockPageWindow w;
+    ASSERT_TRUE(w.tap("지우기"));
+    EXPECT_EQ(w.app->session_registry.terminal.lock_shortcut, "");
+    EXPECT_TRUE(w.painted("없음"));
+    EXPECT_EQ(w.button("지우기"), nullptr);
+
+    EXPECT_NE(w.node(AccessRole::ComboBox, "글자 비(작업 공간 없음)"), nullptr);
+    ASSERT_TRUE(w.tap("미리 보기"));
+    EXPECT_TRUE(w.app->scene_overlays.lock_preview_open);
+    EXPECT_TRUE(w.painted("잠금 화면 미리 보기 — 아무 키나 누르면 돌아갑니다"));
+    w.press(Key::Space);
+    EXPECT_FALSE(w.app->scene_overlays.lock_preview_open);
+}
+
+TEST(AppLockPage, ChoosingALockScreenWorkspaceTurnsTheSaverOnAndSavesAtOnce) {
+    LockPageWindow w;
+    auto& prefs = w.app->session_registry.terminal;
+    const Uuid night = Uuid::new_v4();
+    w.app->workspace.settings.saved.push_back({.id = Uuid::new_v4(), .name = "낮 배치", .layout = {}, .desktop = {}});
+    w.app->workspace.settings.saved.push_back({.id = night, .name = "야간 관제", .layout = {}, .desktop = {}});
+    prefs.lock_saver = false;
+    std::filesystem::remove(w.prefs.path() / "ui.json");
+    w.frames(2);
+
+    ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "글자 비(작업 공간 없음)"); }));
+    for (const std::string_view entry : {"글자 비(작업 공간 없음)", "낮 배치", "야간 관제"})
+        EXPECT_NE(w.node(AccessRole::ListItem, entry), nullptr) << entry;
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "야간 관제")));
+    EXPECT_EQ(prefs.lock_workspace, night.hyphenated());
+    EXPECT_TRUE(prefs.lock_saver) << "a workspace shows on the saver";
+    EXPECT_NE(w.node(AccessRole::ComboBox, "야간 관제"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(w.prefs.path() / "ui.json")) << "saved at once";
+    EXPECT_FALSE(w.painted(kUnsavedLine));
+
+    // Back to none: the saver stays as it is.
+    ASSERT_TRUE(w.tap([&] { return w.node(AccessRole::ComboBox, "야간 관제"); }));
+    ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "글자 비(작업 공간 없음)")));
+    EXPECT_EQ(prefs.lock_workspace, "");
+    EXPECT_TRUE(prefs.lock_saver);
+    EXPECT_FALSE(lock_workspace_has_no_scene(*w.app)) << "no scenes yet, so no empty workspace to warn of";
+}
+
+// Screenshots of the page's three states in both languages and palettes.
+struct LockPageLanguage {
+    explicit LockPageLanguage(vorlinth_i18n::UiLanguage language) { vorlinth_i18n::set_ui_language(language); }
+    ~LockPageLanguage() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+};
+
+TEST(AppLockPage, ScreenshotsInBothLanguagesAndPalettes) {
+    for (const auto language : {vorlinth_i18n::UiLanguage::Ko, vorlinth_i18n::UiLanguage::En}) {
+        for (const bool dark : {false, true}) {
+            LockPageLanguage guard(language);
+            const std::string name =
+                std::string(language == vorlinth_i18n::UiLanguage::En ? "en" : "ko") + (dark ? "-dark" : "-light");
+            LockPageWindow w;
+            w.app->lang = language;
+            w.app->theme = dark ? vorlinth_desktop_prefs::ThemeMode::Dark : vorlinth_desktop_prefs::ThemeMode::Light;
+            w.frames(3);
+            const auto check = ui_toolkit::testing::check_labels(w.platform(), w.window());
+            for (const auto& cut : check.cut)
+                ADD_FAILURE() << name << " cut: " << cut;
+            EXPECT_TRUE(check.missing_glyphs.empty()) << name;
+            w.shoot("app-lock-page-" + name + "-no-lock");
+            const auto footer = [&] { return w.button(vorlinth_i18n::translate_current("저장")); };
+            ASSERT_NE(w.reveal(footer), nullptr);
+            w.shoot("app-lock-page-" + name + "-no-lock-footer");
+
+            auto& lock = w.lock();
+            lock.state = {300, true, true};
+            lock.idle_timeout_edit = 60;
+            lock.error_text = std::string(vorlinth_i18n::translate_current("앱 잠금 비밀번호가 틀렸습니다"));
+            w.app->session_registry.terminal.lock_os_screen = true;
+            w.frames(3);
+            for (const auto& cut : ui_toolkit::testing::check_labels(w.platform(), w.window()).cut)
+                ADD_FAILURE() << name << " cut: " << cut;
+            ASSERT_NE(w.reveal([&] { return w.field(vorlinth_i18n::translate_current(kCurrentLockField)); }), nullptr);
+            w.shoot("app-lock-page-" + name + "-unsaved-error-top");
+            ASSERT_NE(w.reveal(footer), nullptr);
+            w.shoot("app-lock-page-" + name + "-unsaved-error-footer");
+
+            lock.capturing_shortcut = true;
+            w.frames(2);
+            ASSERT_NE(w.reveal([&] { return w.button(vorlinth_i18n::translate_current("변경")); }), nullptr);
+            w.shoot("app-lock-page-" + name + "-capturing");
+            lock.capturing_shortcut = false;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
