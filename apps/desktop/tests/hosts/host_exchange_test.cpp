@@ -382,7 +382,7 @@ TEST(HostExchangeDialog, EscAndCancelWaitForTheRunningJob) {
 TEST(HostExchangeRoundTrip, ExportedHostsComeBackWithTheirGroupAndNoSecret) {
     ExchangeScene source({"alpha"});
     const auto prod = *source.service().create_group("prod", std::nullopt, std::nullopt, std::nullopt, {});
-    (void)source.service().create_host_in_default_vault("db", "10.1.1.5", 2200, "", prod.id);
+    ASSERT_TRUE(source.service().create_host_in_default_vault("db", "10.1.1.5", 2200, "deploy", prod.id));
     source.app->refresh_vault_view();
     const auto file = source.dir / "round.csv";
     ASSERT_TRUE(source.export_to(file));
@@ -400,7 +400,8 @@ TEST(HostExchangeRoundTrip, ExportedHostsComeBackWithTheirGroupAndNoSecret) {
     ASSERT_EQ(got.size(), want.size());
     const auto group_name = [](const VaultService& service, const std::optional<Uuid>& id) -> std::string {
         if (!id) return "";
-        for (const auto& g : *service.list_groups())
+        const auto groups = service.list_groups();
+        for (const auto& g : groups.value())
             if (g.id == *id) return g.name;
         return "?";
     };
