@@ -16,6 +16,7 @@
 #include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_exchange/host_csv.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 
@@ -226,6 +227,21 @@ TEST(HostExchangeExport, AnOpenFileDialogCountsAsRunning) {
     EXPECT_TRUE(std::holds_alternative<HostExchangeExport>(s.state().file.kind)) << "the second press opened nothing";
     s.state().file.dialog.reset();  // closes the held dialog
     EXPECT_FALSE(host_exchange_busy(s.state()));
+}
+
+TEST(HostExchangeExport, TheAppMenuRowsRunTheActionsForEveryHost) {
+    ExchangeScene s({"alpha", "bravo"});
+    const auto file = s.dir / "menu.csv";
+    ASSERT_TRUE(s.through_dialog(
+        [&](ui_toolkit::Ui& ui) { execute_menu_command(*s.app, ui, MenuCommand{.tag = MenuTag::ExportHosts}); },
+        file.string() + "\n"));
+    EXPECT_EQ(exchange_line_count(file), 3u);
+    const auto in = s.write("in.csv", kThreeNewHosts);
+    ASSERT_TRUE(s.through_dialog(
+        [&](ui_toolkit::Ui& ui) { execute_menu_command(*s.app, ui, MenuCommand{.tag = MenuTag::ImportHosts}); },
+        in.string() + "\n"));
+    ASSERT_TRUE(s.state().preview);
+    EXPECT_EQ(s.state().path, in);
 }
 
 TEST(HostExchangeExport, WithoutADataFileOrAVaultNothingIsAsked) {
