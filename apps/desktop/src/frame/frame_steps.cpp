@@ -194,7 +194,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             show_known_hosts_import(ui, app);
             return false;
         case FrameStep::HostExchangeDialog:
-            show_host_exchange(ui, app);
+            poll_host_exchange(ui, app);
             return false;
         case FrameStep::SftpRenameDeleteDialogs:
             show_sftp_new_folder(ui, app);
@@ -244,7 +244,10 @@ bool FrameSteps::dialog_open(FrameStep dialog, const DesktopApp& app) const {
            (dialog == FrameStep::HostDeleteDialog && app.pending_host_delete.has_value()) ||
            (dialog == FrameStep::KnownHostsImportDialog && app.known_hosts_import.has_value()) ||
            (dialog == FrameStep::SftpRenameDeleteDialogs && sftp_dialog_open(app.sftp)) ||
-           (dialog == FrameStep::HostExchangeDialog && app.host_exchange.open) ||
+           // The system's file dialog of an exchange action is modal too;
+           // the step takes its answer.
+           (dialog == FrameStep::HostExchangeDialog &&
+            (app.host_exchange.open || app.host_exchange.file.dialog.has_value())) ||
            (dialog == FrameStep::CredentialDialogs && (app.credentials.new_open || app.credentials.edit_open));
 }
 

@@ -11,7 +11,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/hosts/host_cards.hpp"
-#include "vorlinth_desktop/hosts/host_delete.hpp"
+#include "vorlinth_desktop/hosts/host_context_menu.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/hosts/host_rows.hpp"
 #include "vorlinth_desktop/hosts/hosts_header.hpp"
@@ -68,14 +68,6 @@ void carry_out_click(Ui& ui, DesktopApp& app, const HostClickRequest& click) {
     if (selection_opens_drawer(ui.screen_rect().width(), app.current_tab.is<DesktopTab::Vaults>()))
         app.aux_overlay_open = true;
     if (click.kind == HostClickKind::Open) app.open_selected_host_requested = true;
-}
-
-void carry_out_action(DesktopApp& app, const HostAction& action) {
-    if (const auto* edit = std::get_if<host_action::Edit>(&action)) {
-        if (!app.any_modal_open()) load_host_into_editor(app, edit->host);
-    } else if (const auto* remove = std::get_if<host_action::Delete>(&action)) {
-        request_host_delete(app, remove->host);
-    }
 }
 
 }  // namespace
@@ -157,6 +149,8 @@ void take_host_cell_input(Ui& cell, DesktopApp& app, const ui_toolkit::Response&
         *requests.action = *strip;
         requests.click->kind = HostClickKind::None;
     }
+    attach_host_context_menu(cell, response,
+                             {.slot = requests.action, .host = &host, .groups = app.vault_view.groups});
     HostsFrameState& frame = app.hosts_frame;
     if (response.dragged && !response.drag_stopped) {
         frame.dragging_host = host.id;
@@ -244,7 +238,7 @@ void hosts_page(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
         }
     }
     carry_out_click(ui, app, click);
-    if (action) carry_out_action(app, *action);
+    if (action) apply_host_action(app, ui, *action);
     if (listed.empty() && empty_text) {
         ui.add_space(8);
         const std::string text(vorlinth_i18n::translate_current(*empty_text));

@@ -100,8 +100,10 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
             // apply yet.
             break;
         case MenuTag::ImportHosts:
+            import_hosts_action(app, ui);
+            break;
         case MenuTag::ExportHosts:
-            // The host exchange dialogs arrive with the hosts screens.
+            export_hosts_action(app, ui, std::nullopt);
             break;
         case MenuTag::NewGroup:
             queue(app, AppCommand::NewGroup);

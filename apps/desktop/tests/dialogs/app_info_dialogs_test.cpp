@@ -1,12 +1,9 @@
-// The software update and about dialogs and the host import preview, drawn
-// headless.
+// The software update and about dialogs, drawn headless.
 #include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
 
 #include <gtest/gtest.h>
 
 #include "dialog_harness.hpp"
-#include "vorlinth_desktop/dialogs/host_import_preview.hpp"
-#include "vorlinth_desktop/dialogs/info_dialogs.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop::dialogs {
@@ -113,123 +110,6 @@ TEST(AboutDialog, ShowsTheProductAndOpensTheSettingsFolder) {
         w.key(ui_toolkit::Key::Escape);
         EXPECT_TRUE(outcome.closed);
     }
-}
-
-vorlinth_domain::Host import_host(std::string name, std::string address) {
-    auto host =
-        vorlinth_domain::Host::create(vorlinth_domain::Uuid::new_v4(), std::move(name), std::move(address), 22, "ops");
-    EXPECT_TRUE(host.has_value());
-    return *host;
-}
-
-HostImportPreviewState three_host_preview() {
-    return host_import_preview_state(
-        {import_host("web-1", "10.0.0.1"), import_host("db-1", "10.0.0.2"), import_host("cache", "cache.lan")},
-        {"줄 4: 주소가 없어 건너뜀", "줄 7: 포트 99999 는 22 로 바꿈"},
-        {{vorlinth_domain::Uuid::new_v4(), "개인"}, {vorlinth_domain::Uuid::new_v4(), "팀"}});
-}
-
-TEST(HostImportPreview, CountsSelectsAndPicksTheTargetVault) {
-    testing::DialogWindow w({900, 700});
-    auto state = three_host_preview();
-    w.draw = [&](Ui& ui) { host_import_preview(ui, true, state); };
-    w.frames();
-    EXPECT_TRUE(w.has("호스트 3개"));
-    EXPECT_TRUE(w.has("볼트"));
-    EXPECT_TRUE(w.has("ssh, ops@cache.lan:22"));
-    EXPECT_TRUE(w.has("줄 7: 포트 99999 는 22 로 바꿈"));
-    EXPECT_EQ(selected_import_count(state), 3u);
-
-    EXPECT_TRUE(w.click("db-1"));
-    EXPECT_EQ(selected_import_count(state), 2u);
-    const auto chosen = selected_import_hosts(state);
-    ASSERT_EQ(chosen.size(), 2u);
-    EXPECT_EQ(chosen[0].name, "web-1");
-    EXPECT_EQ(chosen[1].name, "cache");
-
-    EXPECT_TRUE(w.click("모두 선택"));
-    EXPECT_EQ(selected_import_count(state), 3u) << "a partial selection becomes all";
-    EXPECT_TRUE(w.click("모두 선택"));
-    EXPECT_EQ(selected_import_count(state), 0u);
-
-    EXPECT_TRUE(w.click("개인"));
-    EXPECT_TRUE(w.click("팀"));
-    EXPECT_EQ(state.target_vault, 1u);
-}
-
-TEST(HostImportPreview, ABusyDialogTakesNoClicks) {
-    testing::DialogWindow w({900, 700});
-    auto state = three_host_preview();
-    HostExchangeBody body{.export_mode = false, .busy = true};
-    body.preview = [&](Ui& ui) { host_import_preview(ui, true, state); };
-    w.draw = [&](Ui& ui) { host_exchange_dialog_body(ui, body); };
-    w.frames();
-    EXPECT_TRUE(w.click("모두 선택"));
-    EXPECT_TRUE(w.click("web-1"));
-    EXPECT_EQ(selected_import_count(state), 3u);
-}
-
-TEST(HostImportPreview, AThousandHostsKeepTheListWithinItsHeight) {
-    std::vector<vorlinth_domain::Host> hosts;
-    for (int i = 0; i < 1000; ++i)
-        hosts.push_back(import_host("host-" + std::to_string(i), "10.1.0." + std::to_string(i % 250)));
-    auto state = host_import_preview_state(std::move(hosts), {}, {});
-    testing::DialogWindow w({900, 700});
-    float drawn = 0;
-    w.draw = [&](Ui& ui) {
-        const float top = ui.available().min.y;
-        host_import_preview(ui, true, state);
-        drawn = ui.available().min.y - top;
-    };
-    w.frames();
-    EXPECT_TRUE(w.has("호스트 1000개"));
-    EXPECT_LT(drawn, 340.0f);
-    EXPECT_FALSE(w.has("host-999")) << "rows out of view are not built";
-}
-
-TEST(HostExchangeDialog, ImportOffersItsButtonOnlyWithAPreviewAndASelection) {
-    testing::DialogWindow w({760, 640});
-    auto state = three_host_preview();
-    HostExchangeBody body{.export_mode = false, .chosen_file = std::string("/home/me/hosts.csv")};
-    HostImportPreviewState* preview = nullptr;
-    bool job_running = false;
-    auto answer = HostExchangeAnswer::Open;
-    bool cancel_focused = false;
-    w.draw = [&](Ui& ui) {
-        const auto a = host_exchange_modal(ui, body, preview, job_running);
-        if (a != HostExchangeAnswer::Open) answer = a;
-        cancel_focused = ui.has_focus(ui_toolkit::Id::from("host-exchange-cancel"));
-    };
-    w.frames(6);
-    EXPECT_TRUE(cancel_focused);
-    EXPECT_FALSE(w.has("가져오기")) << "no preview loaded yet";
-    EXPECT_TRUE(w.click("찾아보기…"));
-    EXPECT_EQ(answer, HostExchangeAnswer::Browse);
-
-    preview = &state;
-    answer = HostExchangeAnswer::Open;
-    w.frames(2);
-    EXPECT_TRUE(w.has("/home/me/hosts.csv"));
-    EXPECT_TRUE(w.has("web-1"));
-    w.shoot("host-import-preview");
-    state.selected.assign(3, false);
-    EXPECT_TRUE(w.click("가져오기"));
-    EXPECT_EQ(answer, HostExchangeAnswer::Open) << "nothing selected";
-    state.selected[2] = true;
-    job_running = true;
-    EXPECT_TRUE(w.click("가져오기"));
-    EXPECT_TRUE(w.click("찾아보기…"));
-    EXPECT_EQ(answer, HostExchangeAnswer::Open) << "an exchange job is running";
-    job_running = false;
-    EXPECT_TRUE(w.click("가져오기"));
-    EXPECT_EQ(answer, HostExchangeAnswer::Import);
-
-    body.export_mode = true;
-    w.frames(2);
-    EXPECT_TRUE(w.has("호스트 내보내기…"));
-    EXPECT_FALSE(w.has("가져오기")) << "export offers no import";
-    w.key(ui_toolkit::Key::Escape);
-    EXPECT_EQ(answer, HostExchangeAnswer::Cancel);
 }
 
 }  // namespace

@@ -531,7 +531,9 @@ TEST(HostCards, EnterOnAQuickTargetOpensTheNewHostInTheOpenGroup) {
     }
 }
 
-TEST(HostCards, TheDeleteButtonSelectsNothingAndAsksOnlyToDelete) {
+// The strip's buttons act as the host menu's "편집…" and "삭제…": the host
+// becomes the selection and only its question or editor opens.
+TEST(HostCards, TheDeleteButtonAsksToDeleteAndTheEditButtonEdits) {
     HostsPageFile file;
     testing::FrameWindow w(file.service(), 1280, page_prefs());
     show_hosts_page(w);
@@ -542,17 +544,19 @@ TEST(HostCards, TheDeleteButtonSelectsNothingAndAsksOnlyToDelete) {
     click_at(w, {card.max.x - 60 + 26 + 2 + 13, card.min.y + 16});
     ASSERT_TRUE(w.app->pending_host_delete.has_value());
     EXPECT_EQ(w.app->pending_host_delete->host_id, file.top[1]);
-    EXPECT_FALSE(w.app->selected_host.has_value());
+    EXPECT_EQ(w.app->selected_host, file.top[1]);
     EXPECT_FALSE(w.app->host_editor_open);
     w.shoot("host-cards-delete-asked");
 
     w.app->pending_host_delete.reset();
     w.frame();
-    move_to(w, card.center());
-    click_at(w, {card.max.x - 60 + 13, card.min.y + 16});
+    // The selection's drawer may have narrowed the grid.
+    const Rect moved = slot_of(*w.app, file.top[1]);
+    move_to(w, moved.center());
+    click_at(w, {moved.max.x - 60 + 13, moved.min.y + 16});
     EXPECT_TRUE(w.app->host_editor_open) << "the edit button opens the editor";
     EXPECT_EQ(w.app->editing_host, file.top[1]);
-    EXPECT_FALSE(w.app->selected_host.has_value());
+    EXPECT_EQ(w.app->selected_host, file.top[1]);
 }
 
 TEST(HostsQuickActions, NewHostTerminalAndSerial) {

@@ -1,54 +1,43 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "ui_toolkit/ui.hpp"
-#include "vorlinth_desktop/dialogs/info_dialogs.hpp"
-#include "vorlinth_domain/records.hpp"
+#include "vorlinth_domain/records/host_records.hpp"
+#include "vorlinth_domain/records/vault_records.hpp"
+#include "vorlinth_exchange/previews.hpp"
 
-// The list of hosts a host file would import, shown in the host exchange
-// dialog before anything is written.
+// The review area of the host exchange dialog once an import file was read:
+// it edits the selection flags and the target vault of the preview in place
+// and writes nothing to the data file.
 namespace vorlinth_desktop::dialogs {
 
-struct ImportTargetVault {
-    vorlinth_domain::Uuid id{};
-    std::string name{};
-};
+// Each row is 28 points high; the list is at most 240 points high and the
+// notes area "host-import-warnings" at most 90.
+inline constexpr float kImportRowHeight = 28;
+inline constexpr float kImportListMostHeight = 240;
+inline constexpr float kImportNotesMostHeight = 90;
 
-struct HostImportPreviewState {
-    std::vector<vorlinth_domain::Host> hosts{};
-    // One per host: whether it is imported.
-    std::vector<bool> selected{};
-    // The importer's remarks about skipped or corrected lines.
-    std::vector<std::string> warnings{};
-    std::vector<ImportTargetVault> vaults{};
-    std::size_t target_vault = 0;
-};
+// "호스트 {0}개 · {ticked}/{hosts}"; with hosts, the caption "볼트" and the
+// drop-down "import-target-vault" (the first host's vault decides and is
+// written into every host and group of the preview each frame); "모두
+// 선택"; the host rows, only those in view built; the notes. Not enabled:
+// shown, taking no input. Without a preview nothing is drawn.
+void host_import_preview(ui_toolkit::Ui& ui, bool enabled, std::optional<vorlinth_exchange::ImportPreview>& preview,
+                         std::vector<bool>& selected, std::span<const vorlinth_domain::Vault> vaults);
 
-// Every host selected; the first vault the target.
-HostImportPreviewState host_import_preview_state(std::vector<vorlinth_domain::Host> hosts,
-                                                 std::vector<std::string> warnings,
-                                                 std::vector<ImportTargetVault> vaults);
+// The drop-down's entries, one per vault in its order; the chosen one
+// becomes `target`.
+void import_vault_choices(ui_toolkit::Ui& ui, std::span<const vorlinth_domain::Vault> vaults,
+                          vorlinth_domain::Uuid& target);
 
-std::size_t selected_import_count(const HostImportPreviewState& state);
-// The hosts to import: the selected ones, in the file's order.
-std::vector<vorlinth_domain::Host> selected_import_hosts(const HostImportPreviewState& state);
+// One row: a tick box bound to `flag`, then "name — address:port" on one
+// line, cut to the width, the whole text on hover.
+void import_host_row(ui_toolkit::Ui& ui, const vorlinth_domain::Host& host, bool& flag);
 
-// "호스트 {0}개", the target vault drop-down "import-target-vault" labelled
-// "볼트", "모두 선택", the host list and the warnings list
-// "host-import-warnings". Disabled: drawn faded, taking no input.
-void host_import_preview(ui_toolkit::Ui& ui, bool enabled, HostImportPreviewState& state);
-
-enum class HostExchangeAnswer : std::uint8_t { Open, Import, Browse, Cancel };
-
-// "host-exchange-modal": "가져오기" only while an import preview is loaded
-// (enabled while a row is selected and no exchange job runs), "찾아보기…"
-// (enabled while no job runs) and "취소", which has the focus when the
-// dialog opens. The body's own preview is replaced by `preview`'s list.
-HostExchangeAnswer host_exchange_modal(ui_toolkit::Ui& ui, HostExchangeBody body, HostImportPreviewState* preview,
-                                       bool job_running);
+// The count line's text.
+std::string import_count_line(std::size_t hosts, std::size_t ticked);
 
 }  // namespace vorlinth_desktop::dialogs

@@ -35,7 +35,8 @@ struct HostCellRequests {
 
 // A card's or row's input, the same for both: a double click opens, a click
 // or the focused cell's activation selects, an edit or delete button
-// writes its action and cancels the click; a drag past the click tolerance
+// writes its action and cancels the click, the cell's context menu writes
+// the action of its row; a drag past the click tolerance
 // marks the host dragged and carries its payload, and its end leaves the
 // drop for the frame to resolve.
 void take_host_cell_input(ui_toolkit::Ui& cell, DesktopApp& app, const ui_toolkit::Response& response,
@@ -55,7 +56,8 @@ struct HostsPageInput {
 
 // The page, its requests carried out: a click selects its host (opening
 // the drawer in a narrow window) and a double click opens it; a card's edit
-// and delete buttons open the editor or the delete question.
+// and delete buttons and its context menu's rows ask for one host action,
+// carried out by `apply_host_action` once the list is drawn.
 void hosts_page(ui_toolkit::Ui& ui, DesktopApp& app, const HostsPageInput& input);
 
 // The header row: "검색 결과" while searching, else on a group's page the
