@@ -503,7 +503,9 @@ void sftp_screen(ui_toolkit::Ui& ui, DesktopApp& app) {
     for (auto& side : state.panes)
         side.list.set_view(side.filter_text, state.show_hidden,
                            side.sort, side.ascending);
-    const bool lists_take_keys = !ui.focused() && !app.any_modal_open() &&
+    // An open menu takes Escape and the arrows for itself: the list would
+    // otherwise clear its selection and leave the menu open.
+    const bool lists_take_keys = !ui.focused() && !app.any_modal_open() && ui.open_popups().empty() &&
                                  (state.active_pane == SftpPane::Local || state.has_session());
     if (lists_take_keys) {
         SftpPaneState& active = state.pane(state.active_pane);

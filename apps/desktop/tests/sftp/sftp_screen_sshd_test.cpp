@@ -125,6 +125,8 @@ TEST(SftpPageSshd, PickingAHostListsItsFolderAndDisconnectingReturnsToTheChooser
     EXPECT_LT(download->rect.min.y, folder->rect.min.y);
     w.shoot("sftp-page-sshd-remote-row-menu");
     w.press(ui_toolkit::Key::Escape);
+    w.frame();
+    EXPECT_EQ(w.node(AccessRole::MenuItem, "다운로드"), nullptr) << "Escape closes the row menu";
 
     // A click on the name header changes the sort, and the same folder is
     // listed again.
