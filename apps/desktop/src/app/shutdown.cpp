@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
@@ -60,6 +61,10 @@ void DesktopApp::stop_sessions_and_runtime() {
     // runtime, and the SSH core's network threads after them.
     session_registry.sessions.clear();
     serial_console.disconnect();
+    // The SFTP page's worker runs on the same runtime: its handle goes
+    // before the runtime it points into.
+    if (auto handle = std::exchange(sftp.link.handle, std::nullopt)) handle->cancel.cancel();
+    sftp.link.events.reset();
     // The monitors' tasks are stopped while the runtime still runs them.
     monitoring.monitors.clear();
     std::optional<vorlinth_sessions::NativeRuntime> runtime = std::move(runtime_);

@@ -303,9 +303,6 @@ TEST(HostMenu, OpenSftpWithTheHostOrTheStatusWithout) {
     EXPECT_EQ(s.app->selected_host, s.db);
     EXPECT_TRUE(s.app->current_tab.is<DesktopTab::Sftp>()) << "the SFTP page for the host";
     EXPECT_TRUE(s.app->sftp_tab_visible);
-    // The app's stop does not end the SFTP worker's handle before its
-    // runtime; the test drops it itself.
-    if (auto handle = std::exchange(s.app->sftp.link.handle, std::nullopt)) handle->cancel.cancel();
 }
 
 }  // namespace
