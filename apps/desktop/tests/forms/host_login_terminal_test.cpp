@@ -201,7 +201,7 @@ TEST(HostTerminalFont, TheOverrideStartsFromTheAppsFontWithinNineToTwentyTwo) {
     EXPECT_FALSE(host_font_override(std::nullopt, 12).family);
     NewHostForm form;
     EXPECT_FLOAT_EQ(host_preview_font_size(form, 30), 30) << "without an override the app's size, unclamped";
-    form.terminal_font = vorlinth_desktop_prefs::HostTerminalFont{.size = std::numeric_limits<float>::infinity()};
+    form.terminal_font = vorlinth_desktop_prefs::HostTerminalFont{.family = std::nullopt, .size = std::numeric_limits<float>::infinity()};
     EXPECT_FLOAT_EQ(host_preview_font_size(form, 30), 12.5f);
 }
 
@@ -229,7 +229,7 @@ TEST(HostTerminalFont, UntickingAppDefaultTakesTheAppsSizeClampedAndTickingDrops
 TEST(HostTerminalFont, AStoredSizeThatIsNoNumberShowsAsTwelveAndAHalf) {
     LoginPageWindow w;
     NewHostForm form;
-    form.terminal_font = vorlinth_desktop_prefs::HostTerminalFont{.size = std::nanf("")};
+    form.terminal_font = vorlinth_desktop_prefs::HostTerminalFont{.family = std::nullopt, .size = std::nanf("")};
     w.draw = [&](Ui& ui) { host_terminal_font_section(ui, form, {.app_size = 14}); };
     w.frames();
     EXPECT_FLOAT_EQ(form.terminal_font->size, 12.5f);
@@ -349,7 +349,7 @@ TEST(HostFormScreens, CredentialsForEachMethodKeyMenuPanelAndTerminalPageLightDa
                 scene.form.address = "db.internal";
                 scene.form.use_tmux = true;
                 scene.form.tmux_session = "work";
-                if (own) scene.form.terminal_font = vorlinth_desktop_prefs::HostTerminalFont{.size = 16};
+                if (own) scene.form.terminal_font = vorlinth_desktop_prefs::HostTerminalFont{.family = std::nullopt, .size = 16};
                 w.page = [&](Ui& ui) { scene.draw(ui); };
                 set_host_editor_page(w.app->context(), 2);
                 w.frames(3);

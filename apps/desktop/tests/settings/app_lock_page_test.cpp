@@ -127,9 +127,10 @@ struct StoredLockPage : LockPageWindow {
         auto& keyring = test_support::SecretServiceSession::shared();
         EXPECT_TRUE(keyring.ok()) << keyring.error();
         store = std::make_shared<vorlinth_secrets::OsSecretStore>();
-        if (with_lock)
+        if (with_lock) {
             EXPECT_TRUE(
                 vorlinth_secrets::set_app_lock_password(*store, account, std::nullopt, kLockPagePassword, false, 300));
+        }
         start_app_lock(*app, store, account);
         EXPECT_TRUE(testing::wait_until([&] {
             frame();
