@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/hosts/hosts_header.hpp"
 #include "vorlinth_desktop/hosts/hosts_page.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
+#include "vorlinth_desktop/hosts/hosts_toolbar.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -223,10 +224,11 @@ void hosts_page_frame(ui_toolkit::Ui& ui, DesktopApp& app) {
 
     ui.set_spacing(0);
     ui.add_space(14);
-    // The title block at the left; the toolbar's place is at the right.
+    // The title block at the left, the toolbar at the right.
     const ui_toolkit::Rect header = ui.allocate({ui.available().width(), kHostsHeaderHeight});
     ui.child({{header.min.x + 16, header.min.y}, {header.max.x - 12, header.max.y}}, ui.make_id("hosts-header-row"),
              [&](ui_toolkit::Ui& title) { hosts_title_block(title, palette); });
+    ui.child(header, ui.make_id("hosts-toolbar"), [&](ui_toolkit::Ui& row) { hosts_toolbar(row, app); });
     ui.add_space(12);
     const ui_toolkit::Rect actions = ui.allocate({ui.available().width(), kQuickActionsHeight});
     ui.child(actions, ui.make_id("hosts-quick-actions"), [&](ui_toolkit::Ui& row) {

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "vorlinth_app_widgets/app_buttons.hpp"
+
+#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -34,12 +38,87 @@ void group_header_title(ui_toolkit::Ui& ui, const vorlinth_domain::Group& group,
     name_font.color = palette.text;
     auto painter = ui.painter();
     auto name = ui.layout(ui_toolkit::TextJob::simple(group.name, name_font));
-    painter.text(ui.allocate(name->size).min, name);
-    auto count = ui.layout(ui_toolkit::TextJob::simple(
-        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "호스트 {0}개", host_count),
-        {.size = 12, .color = palette.text_faint}));
-    painter.text(ui.allocate(count->size).min, count);
+    const ui_toolkit::Rect name_rect = ui.allocate(name->size);
+    painter.text(name_rect.min, name);
+    ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, group.name, name_rect);
+    std::string count_text = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "호스트 {0}개", host_count);
+    auto count = ui.layout(ui_toolkit::TextJob::simple(count_text, {.size = 12, .color = palette.text_faint}));
+    const ui_toolkit::Rect count_rect = ui.allocate(count->size);
+    painter.text(count_rect.min, count);
+    ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::move(count_text), count_rect);
     ui.set_spacing(spacing);
+}
+
+namespace {
+
+constexpr vorlinth_app_widgets::AppIcon kGroupHeaderRenameIcon = 29;
+constexpr vorlinth_app_widgets::AppIcon kGroupHeaderTrashIcon = 30;
+constexpr float kGroupHeaderButton = 28;
+const ui_toolkit::Id kGroupArmedFocusCancel = ui_toolkit::Id::from("hosts-group-armed-focus-cancel");
+
+}  // namespace
+
+void group_header_actions(ui_toolkit::Ui& row, const vorlinth_domain::Group& group, bool armed,
+                          std::size_t host_count, const kestrune_ui_kit::Palette& palette,
+                          HostsPageRequests& requests) {
+    const ui_toolkit::Rect rest = row.available();
+    const float cy = rest.center().y;
+    float right = rest.max.x;
+    const float spacing = armed ? 8 : 4;
+    // The next button's place, leftwards from the last.
+    const auto take = [&](float width) {
+        const ui_toolkit::Rect r{{right - width, cy - kGroupHeaderButton / 2}, {right, cy + kGroupHeaderButton / 2}};
+        right = r.min.x - spacing;
+        return r;
+    };
+    const auto button = [&](ui_toolkit::Rect r, std::string_view id, const std::function<void(ui_toolkit::Ui&)>& body) {
+        row.child(r, row.make_id(id), body);
+    };
+    if (!armed) {
+        button(take(kGroupHeaderButton), "group-header-delete", [&](ui_toolkit::Ui& ui) {
+            if (vorlinth_app_widgets::app_icon_button(ui, kGroupHeaderTrashIcon,
+                                                      vorlinth_i18n::translate_current("그룹 삭제"), true,
+                                                      kGroupHeaderButton, false)
+                    .clicked)
+                requests.arm_group = std::optional<Uuid>{group.id};
+        });
+        button(take(kGroupHeaderButton), "group-header-edit", [&](ui_toolkit::Ui& ui) {
+            if (vorlinth_app_widgets::app_icon_button(ui, kGroupHeaderRenameIcon,
+                                                      vorlinth_i18n::translate_current("그룹 편집"), true,
+                                                      kGroupHeaderButton, false)
+                    .clicked)
+                requests.edit_group = group.id;
+        });
+    } else {
+        const std::string cancel = vorlinth_i18n::translate_current("취소");
+        const std::string remove = vorlinth_i18n::translate_current("삭제");
+        button(take(vorlinth_app_widgets::icon_text_button_size(row, true, remove).x), "group-header-confirm",
+               [&](ui_toolkit::Ui& ui) {
+                   const auto r = vorlinth_app_widgets::icon_text_button(
+                       ui, vorlinth_app_widgets::ButtonStyle::Danger, kGroupHeaderTrashIcon, remove, true,
+                       kGroupHeaderButton);
+                   kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette),
+                                                  vorlinth_i18n::translate_current("한 번 더 누르면 삭제합니다"));
+                   if (r.clicked) requests.delete_group = group.id;
+               });
+        button(take(vorlinth_app_widgets::icon_text_button_size(row, false, cancel).x), "group-header-cancel",
+               [&](ui_toolkit::Ui& ui) {
+                   const auto r = vorlinth_app_widgets::icon_text_button(
+                       ui, vorlinth_app_widgets::ButtonStyle::Ghost, vorlinth_app_widgets::kNoAppIcon, cancel, true,
+                       kGroupHeaderButton);
+                   if (ui.memory().get_or<bool>(kGroupArmedFocusCancel, false)) {
+                       ui.memory().insert(kGroupArmedFocusCancel, false);
+                       ui.request_focus(r.id);
+                   }
+                   if (r.clicked) requests.arm_group = std::optional<Uuid>{};
+               });
+    }
+    const ui_toolkit::Rect title{{rest.min.x, rest.min.y}, {std::max(rest.min.x, right), rest.max.y}};
+    row.child(title, row.make_id("group-header-title"), [&](ui_toolkit::Ui& block) {
+        block.set_horizontal(true);
+        group_header_title(block, group, palette, host_count);
+    });
+    row.mark_used(rest);
 }
 
 }  // namespace vorlinth_desktop

@@ -10,6 +10,7 @@
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
+#include "vorlinth_desktop/hosts/group_cards.hpp"
 #include "vorlinth_desktop/hosts/host_cards.hpp"
 #include "vorlinth_desktop/hosts/host_context_menu.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
@@ -183,7 +184,8 @@ void hosts_page_header(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
                                          {{tile.center().x - 7, tile.center().y - 7}, {tile.center().x + 7, tile.center().y + 7}},
                                          kHeaderFolderIcon, palette.on_accent);
     ui.add_space(4);
-    group_header_title(ui, *group, palette, input.listing->listed.size());
+    group_header_actions(ui, *group, app.hosts_frame.armed_group == group->id, input.listing->listed.size(), palette,
+                         *input.requests);
 }
 
 void hosts_page(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
@@ -203,11 +205,25 @@ void hosts_page(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
     const bool group_open = app.selected_group.has_value();
     const bool top_level = !input.search_active && !group_open;
     const auto empty_text = hosts_empty_text(input.search_active, group_open, !listing.groups.empty());
+    GroupCardRequests group_requests;
+    std::vector<vorlinth_domain::Group> shown_groups;
     if (top_level && !listing.groups.empty()) {
         ui.add_space(4);
         section_heading(ui, palette, vorlinth_i18n::translate_current("그룹"));
-        // The group cards take this place; until they come the section has
-        // its heading only.
+        shown_groups.reserve(listing.groups.size());
+        for (const std::size_t i : listing.groups) shown_groups.push_back(app.vault_view.groups[i]);
+        const CardGrid grid = card_grid(width);
+        float grid_height = 0;
+        ui.scope(ui.make_id("group-card-grid"), ui.available(), ui.clip_rect(), [&](Ui& inner) {
+            grid_height = group_card_cells(inner, app,
+                                           {.groups = shown_groups,
+                                            .hosts = app.vault_view.hosts,
+                                            .card_width = grid.card_width,
+                                            .columns = grid.columns,
+                                            .palette = palette,
+                                            .requests = &group_requests});
+        });
+        ui.allocate({width, grid_height});
         ui.add_space(12);
         section_heading(ui, palette, vorlinth_i18n::translate_current("호스트"));
     }
@@ -247,6 +263,11 @@ void hosts_page(Ui& ui, DesktopApp& app, const HostsPageInput& input) {
         ui.painter().text(rect.min, galley);
         ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, text, rect);
     }
+    // The group cards' requests wait for the host list: a copy or a colour
+    // reloads the data the list's positions point into.
+    apply_group_requests(app, ui, group_requests);
+    if (group_requests.open) input.requests->select_group = group_requests.open;
+    if (group_requests.arm) input.requests->arm_group = group_requests.arm;
 }
 
 }  // namespace vorlinth_desktop
