@@ -6,6 +6,7 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
+#include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
