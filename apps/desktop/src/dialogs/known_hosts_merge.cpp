@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <set>
 
 #include "dialog_box.hpp"
 #include "vorlinth_desktop/dialogs/small_dialogs.hpp"
@@ -37,6 +36,14 @@ std::size_t host_records_in(std::string_view text) {
 
 }  // namespace
 
+std::unordered_set<std::string> known_hosts_line_set(std::string_view text) {
+    std::unordered_set<std::string> lines;
+    for_each_trimmed_line(text, [&](std::string_view line) {
+        if (!line.empty()) lines.emplace(line);
+    });
+    return lines;
+}
+
 std::expected<std::size_t, KnownHostsError> merge_known_hosts_import(std::string_view bytes,
                                                                      const std::filesystem::path& known_hosts) {
     // The SSH side appends under this lock too: read and rewrite inside it so
@@ -47,10 +54,7 @@ std::expected<std::size_t, KnownHostsError> merge_known_hosts_import(std::string
     // lines alone would replace its entries.
     auto current = vorlinth_ssh::read_known_hosts_file(known_hosts);
     if (!current) return std::unexpected(current.error());
-    std::set<std::string, std::less<>> seen;
-    for_each_trimmed_line(*current, [&](std::string_view line) {
-        if (!line.empty()) seen.emplace(line);
-    });
+    auto seen = known_hosts_line_set(*current);
     const std::string imported = vorlinth_domain::lossy_utf8(bytes);
     std::string added_lines;
     std::size_t added = 0;

@@ -1,5 +1,6 @@
 // What a frame takes in before anything is drawn.
 #include "vorlinth_desktop/frame/frame_intake.hpp"
+#include "vorlinth_desktop/settings/terminal_page.hpp"
 
 #include <algorithm>
 #include <array>
@@ -138,6 +139,7 @@ void run_startup_requests(DesktopApp& app, ui_toolkit::Ui& ui) {
         app.open_local_terminal_requested = false;
         open_local_session(app, ui);
     }
+    serve_admin_terminal_request(app, ui);
 }
 
 void run_reconnects_unless_confirming(DesktopApp& app, ui_toolkit::Ui& ui) {

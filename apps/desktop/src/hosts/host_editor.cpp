@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/key_file_dialog.hpp"
+#include "vorlinth_desktop/hosts/footer_limit.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -89,17 +90,13 @@ void paint_test_status(DesktopApp& app, Ui& ui, ui_toolkit::LayerId layer) {
     if (rects.size() < 4) return;
     const ui_toolkit::Rect test = rects[3];
     const float middle = test.center().y;
-    float right = -std::numeric_limits<float>::infinity();
-    std::optional<float> nearest;
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        if (i == 3) continue;
-        right = std::max(right, rects[i].max.x);
-        if (std::abs(rects[i].center().y - middle) <= 1 && rects[i].min.x > test.max.x &&
-            (!nearest || rects[i].min.x < *nearest))
-            nearest = rects[i].min.x;
-    }
+    // Without a button after it on its row the status may reach as far as
+    // the footer's buttons do.
+    float right = test.max.x;
+    for (const auto& rect : rects)
+        right = std::max(right, rect.max.x);
     const float left = test.max.x + 10;
-    const float end = nearest ? *nearest - 10 : right;
+    const float end = footer_row_right_limit(rects, 3).value_or(right);
     const auto outcome = slot->get();
     if (!outcome) ui.request_repaint_after(0.2);
     if (end - left < 40) return;

@@ -93,7 +93,7 @@ vorlinth_sessions::SessionRuntimeContext session_runtime_context(DesktopApp& app
     context.secrets = registry.secrets;
     context.known_hosts = app.known_hosts_path;
     context.ssh_runtime = registry.ssh_runtime;
-    context.elevation = vorlinth_sessions::system_elevation_access();
+    context.elevation = app.elevation_access ? *app.elevation_access : vorlinth_sessions::system_elevation_access();
     return context;
 }
 

@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/settings/display_pages.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
 #include "vorlinth_desktop/settings/settings_search.hpp"
+#include "vorlinth_desktop/settings/terminal_page.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -102,6 +103,8 @@ void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui) {
             return show_shortcuts_page(env.app, ui);
         case static_cast<std::uint8_t>(SettingsPage::AppLock):
             return app_lock_settings_page(env.app, ui);
+        case static_cast<std::uint8_t>(SettingsPage::Terminal):
+            return terminal_settings_page(env.app, ui);
         default:
             break;
     }

@@ -230,3 +230,30 @@ TEST(KnownHostsImport, AMergeWaitsForTheSshSidesLockAndKeepsItsAppend) {
 
 }  // namespace
 }  // namespace vorlinth_desktop::dialogs
+
+namespace vorlinth_desktop::dialogs {
+namespace {
+
+TEST(KnownHostsLineSet, TrimsEachLineAndLeavesOutEmptyOnes) {
+    using Lines = std::unordered_set<std::string>;
+    struct Case {
+        std::string_view text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"a\r\n\n  b  \nb", {"a", "b"}},
+        {"", {}},
+        {"\n\r\n \t \n", {}},
+        {"# comment\nx", {"# comment", "x"}},
+        {"same\nsame\r\nsame", {"same"}},
+        {"no-final-feed", {"no-final-feed"}},
+        {"\xe3\x80\x80wide\xe3\x80\x80\n", {"wide"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(known_hosts_line_set(c.text), c.lines);
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop::dialogs

@@ -49,6 +49,7 @@
 #include "vorlinth_desktop/triggers/trigger_transfer.hpp"
 #include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
+#include "vorlinth_sessions/local_worker.hpp"
 #include "vorlinth_sessions/native_runtime.hpp"
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
 #include "vorlinth_desktop/dialogs/quick_preview.hpp"
@@ -289,6 +290,12 @@ public:
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;
+    // The settings page's "관리자 터미널": served, and cleared, in the next
+    // frame.
+    bool admin_terminal_requested = false;
+    // How an administrator shell is had; the system's prompt unless a test
+    // puts a stand-in here.
+    std::optional<vorlinth_sessions::ElevationAccess> elevation_access;
     // VORLINTH_SAMPLE was set: no automatic update check this run.
     bool sample_mode = false;
     // Crash consent, self-update and notices, and their services.

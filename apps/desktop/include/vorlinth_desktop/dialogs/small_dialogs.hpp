@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,11 @@ std::string known_hosts_import_message(const KnownHostsImportProblem& problem);
 // reads it whole. The size is checked again on the bytes read, so a file
 // that grew in between is refused too.
 std::expected<std::string, KnownHostsImportProblem> read_known_hosts_import(const std::filesystem::path& path);
+
+// The lines a known_hosts text holds: split at every line feed, each
+// trimmed of white space (a carriage return among it), empty ones left out.
+// Comment lines are lines like any other here.
+std::unordered_set<std::string> known_hosts_line_set(std::string_view text);
 
 // Merges the lines of `bytes` into the known_hosts file under its lock,
 // through a temporary file renamed over it: blank and comment lines are
