@@ -51,6 +51,8 @@ struct SettingsWindow : testing::FrameWindow {
                 return painted("SFTP 탭 표시");
             case SettingsPage::Shortcuts:
                 return painted("키보드 단축키");
+            case SettingsPage::About:
+                return painted("법적 고지");
             default:
                 return painted(kSettingsPages[page].id);
         }
