@@ -81,9 +81,13 @@ UpdateCardActions show_update_card(Ui& ui, UpdateCardState& state) {
                                         dialog_text("업데이트 확인"), state.check_available && !state.checking, 32)
                     .clicked;
         });
-        // The button row does not move the cursor: room for it here.
+        // The button row does not move the cursor: room for it here, taken
+        // as a widget when nothing follows, so that the card's frame holds it.
+        if (!state.auto_check_row) {
+            (void)card.allocate({card.available().width(), 40});
+            return;
+        }
         card.add_space(40);
-        if (!state.auto_check_row) return;
         actions.auto_check_changed =
             kestrune_ui_kit::choice::checkbox(card, theme, state.auto_check, dialog_text("자동 업데이트")).changed;
         wrapped_label(card, dialog_text("하루 한 번 새 버전을 확인합니다"), {.size = 12, .color = palette.text_faint});
