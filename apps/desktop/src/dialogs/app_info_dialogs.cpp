@@ -81,6 +81,12 @@ UpdateCardActions show_update_card(Ui& ui, UpdateCardState& state) {
                                         dialog_text("업데이트 확인"), state.check_available && !state.checking, 32)
                     .clicked;
         });
+        // The button row does not move the cursor: room for it here, taken
+        // as a widget when nothing follows, so that the card's frame holds it.
+        if (!state.auto_check_row) {
+            (void)card.allocate({card.available().width(), 40});
+            return;
+        }
         card.add_space(40);
         actions.auto_check_changed =
             kestrune_ui_kit::choice::checkbox(card, theme, state.auto_check, dialog_text("자동 업데이트")).changed;
@@ -110,34 +116,6 @@ UpdateCardActions update_dialog_body(Ui& ui, UpdateCardState& state) {
     return actions;
 }
 
-AboutActions show_about_page(Ui& ui, const AboutPageState& state) {
-    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    AboutActions actions;
-    const Rect head = ui.allocate({ui.available().width(), 44});
-    auto p = ui.painter();
-    float text_left = head.min.x;
-    if (state.logo) {
-        p.image(Rect::from_min_size({head.min.x, head.min.y + 6}, {32, 32}), *state.logo);
-        text_left += 42;
-    }
-    auto word = ui.layout(ui_toolkit::TextJob::simple(
-        std::string(kScreenSaverTitle), {.size = 20, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text}));
-    p.text({text_left, head.center().y - word->size.y / 2}, word);
-    ui.describe(ui.make_id("wordmark"), ui_toolkit::AccessRole::Label, std::string(kScreenSaverTitle), head);
-    wrapped_label(ui, dialog_text(kMainWindowTitle), {.size = 12.5f, .color = palette.text_muted});
-    ui.add_space(10);
-    info_row(ui, "제품 버전", state.version);
-    if (!state.build_commit.empty()) info_row(ui, "빌드 식별자", state.build_commit.substr(0, 12));
-    if (state.settings_folder)
-        actions.open_settings_folder = info_row(ui, "설정 폴더", state.settings_folder->string(), "열기");
-    if (!state.homepage.empty()) actions.open_homepage = info_row(ui, "홈페이지", state.homepage, "열기");
-    return actions;
-}
-
-AboutActions about_dialog_body(Ui& ui, const AboutPageState& state) {
-    return show_about_page(ui, state);
-}
-
 namespace {
 
 kestrune_ui_kit::dialog::DialogOptions close_only_dialog(std::string_view id, std::string title, float width) {
@@ -164,14 +142,11 @@ SoftwareUpdateOutcome software_update_modal(Ui& ui, UpdateCardState& state) {
     return out;
 }
 
-AboutOutcome about_modal(Ui& ui, const AboutPageState& state) {
+bool about_modal(Ui& ui, const std::function<void(Ui&)>& page) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    AboutOutcome out;
-    const auto r =
-        kestrune_ui_kit::dialog::open(ui, close_only_dialog("kestrune-about", dialog_text("VORLINTH 정보"), 480), theme,
-                                      [&](Ui& body) { out.actions = about_dialog_body(body, state); });
-    out.closed = r.chosen.has_value() || r.close_requested;
-    return out;
+    const auto r = kestrune_ui_kit::dialog::open(
+        ui, close_only_dialog("kestrune-about", dialog_text("VORLINTH 정보"), 560), theme, page);
+    return r.chosen.has_value() || r.close_requested;
 }
 
 }  // namespace vorlinth_desktop::dialogs

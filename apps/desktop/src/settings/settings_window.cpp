@@ -10,11 +10,13 @@
 #include "kestrune_ui_kit/settings_open.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_desktop/settings/app_lock_page.hpp"
 #include "vorlinth_desktop/settings/display_pages.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
 #include "vorlinth_desktop/settings/settings_search.hpp"
 #include "vorlinth_desktop/settings/terminal_page.hpp"
+#include "vorlinth_desktop/settings/update_page.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -105,6 +107,10 @@ void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui) {
             return app_lock_settings_page(env.app, ui);
         case static_cast<std::uint8_t>(SettingsPage::Terminal):
             return terminal_settings_page(env.app, ui);
+        case static_cast<std::uint8_t>(SettingsPage::Update):
+            return update_settings_page(env.app, ui);
+        case static_cast<std::uint8_t>(SettingsPage::About):
+            return show_about_page(env.app, ui, env.state);
         default:
             break;
     }
@@ -139,7 +145,7 @@ void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     SettingsUiState state = get_settings_ui_state(ctx);
     if (kestrune_ui_kit::help::standalone_about_requested(ctx)) {
-        if (standalone_about_dialog(app, ui)) {
+        if (standalone_about_dialog(app, ui, state)) {
             app.settings_open = false;
             kestrune_ui_kit::help::close_standalone_about(ctx);
         }

@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
@@ -234,28 +235,6 @@ void open_software_update_dialog(DesktopApp& app) {
     app.settings_page = static_cast<std::uint8_t>(SettingsPage::Update);
 }
 
-namespace {
-
-dialogs::AboutPageState about_page_state(DesktopApp& app, ui_toolkit::Ui& ui) {
-    if (!app.logo_texture) app.logo_texture = load_logo_texture(ui.ctx(), assets::app_logo);
-    dialogs::AboutPageState about{.version = std::string(kVersion),
-                                  .settings_folder = vorlinth_desktop_prefs::config_dir(),
-                                  .homepage = std::string(kSiteBase),
-                                  .logo = app.logo_texture};
-    if (const auto build = vorlinth_diagnostics::report_build_info(0, 1);
-        build && build->build_commit.find_first_not_of('0') != std::string::npos)
-        about.build_commit = build->build_commit;
-    return about;
-}
-
-void open_about_targets(DesktopApp& app, const dialogs::AboutActions& actions, const dialogs::AboutPageState& about) {
-    SystemOps& ops = *app.periphery.services.system_ops;
-    if (actions.open_settings_folder && about.settings_folder && !ops.open(about.settings_folder->string()))
-        app.set_status(vorlinth_i18n::translate_current("설정 폴더를 열지 못했습니다."), true);
-    if (actions.open_homepage) (void)ops.open(about.homepage);
-}
-
-}  // namespace
 
 bool software_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
     auto& card = app.periphery.update_card;
@@ -263,11 +242,8 @@ bool software_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
     return dialogs::software_update_modal(ui, card).closed;
 }
 
-bool standalone_about_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
-    const auto about = about_page_state(app, ui);
-    const auto outcome = dialogs::about_modal(ui, about);
-    open_about_targets(app, outcome.actions, about);
-    return outcome.closed;
+bool standalone_about_dialog(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state) {
+    return dialogs::about_modal(ui, [&](ui_toolkit::Ui& body) { show_about_page(app, body, state); });
 }
 
 }  // namespace vorlinth_desktop

@@ -1,4 +1,5 @@
-// The software update and about dialogs, drawn headless.
+// The software update dialog, drawn headless (the about dialog is the about
+// page's, tested with it).
 #include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
 
 #include <gtest/gtest.h>
@@ -80,36 +81,6 @@ TEST(UpdateDialog, TheCheckButtonWorksOnlyWhenACheckCanRun) {
     EXPECT_TRUE(w.has("확인 중…"));
     EXPECT_TRUE(w.click("업데이트 확인"));
     EXPECT_FALSE(actions.check_requested) << "no second check while one runs";
-}
-
-TEST(AboutDialog, ShowsTheProductAndOpensTheSettingsFolder) {
-    for (const auto language : {UiLanguage::Ko, UiLanguage::En}) {
-        InfoLanguage scoped(language);
-        const bool ko = language == UiLanguage::Ko;
-        testing::DialogWindow w({900, 640});
-        const AboutPageState about{.version = "0.3.15",
-                                   .build_commit = "0123456789abcdef0123456789abcdef01234567",
-                                   .settings_folder = std::filesystem::path("/home/me/.config/vorlinth"),
-                                   .homepage = "https://kestrune.com"};
-        AboutOutcome outcome;
-        bool folder_opened = false;
-        w.draw = [&](Ui& ui) {
-            if (outcome.closed) return;
-            outcome = about_modal(ui, about);
-            folder_opened |= outcome.actions.open_settings_folder;
-        };
-        w.frames(6);
-        EXPECT_TRUE(w.has(ko ? "VORLINTH 정보" : "About VORLINTH"));
-        EXPECT_TRUE(w.has(ko ? "제품 버전" : "Product version"));
-        EXPECT_TRUE(w.has("0123456789ab")) << "the commit, shortened";
-        EXPECT_TRUE(w.has("/home/me/.config/vorlinth"));
-        EXPECT_TRUE(w.has("https://kestrune.com"));
-        w.shoot(ko ? "about-ko" : "about-en");
-        EXPECT_TRUE(w.click(ko ? "열기" : "Open"));
-        EXPECT_TRUE(folder_opened) << "the first 열기 is the settings folder's";
-        w.key(ui_toolkit::Key::Escape);
-        EXPECT_TRUE(outcome.closed);
-    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ struct UpdateCardState {
     bool checking = false;
     bool check_available = false;
     bool auto_check = false;
+    // The update page has a switch of its own for the daily check.
+    bool auto_check_row = true;
 };
 
 struct UpdateCardActions {
@@ -37,24 +40,6 @@ float update_dialog_scroll_height(float available_height);
 // The card in a scroll area that scrolls vertically.
 UpdateCardActions update_dialog_body(ui_toolkit::Ui& ui, UpdateCardState& state);
 
-struct AboutPageState {
-    std::string version{};
-    // Empty when the build names no commit.
-    std::string build_commit{};
-    std::optional<std::filesystem::path> settings_folder{};
-    std::string homepage{};
-    std::optional<ui_toolkit::TextureId> logo{};
-};
-
-struct AboutActions {
-    bool open_settings_folder = false;
-    bool open_homepage = false;
-};
-
-// The about page: product line, version, build, settings folder, homepage.
-AboutActions show_about_page(ui_toolkit::Ui& ui, const AboutPageState& state);
-AboutActions about_dialog_body(ui_toolkit::Ui& ui, const AboutPageState& state);
-
 // One frame of a dialog: whether it closed, and what its body asked for.
 struct SoftwareUpdateOutcome {
     bool closed = false;
@@ -62,10 +47,8 @@ struct SoftwareUpdateOutcome {
 };
 SoftwareUpdateOutcome software_update_modal(ui_toolkit::Ui& ui, UpdateCardState& state);
 
-struct AboutOutcome {
-    bool closed = false;
-    AboutActions actions{};
-};
-AboutOutcome about_modal(ui_toolkit::Ui& ui, const AboutPageState& state);
+// The standalone about dialog ("kestrune-about", 560 points wide) around
+// the about page the caller draws; true once the user closed it.
+bool about_modal(ui_toolkit::Ui& ui, const std::function<void(ui_toolkit::Ui&)>& page);
 
 }  // namespace vorlinth_desktop::dialogs

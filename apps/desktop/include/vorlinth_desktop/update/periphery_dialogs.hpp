@@ -13,6 +13,7 @@
 #include "vorlinth_desktop/update/crash_prompt.hpp"
 #include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
 #include "vorlinth_desktop/app/system_ops.hpp"
+#include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_diagnostics/records.hpp"
 #include "vorlinth_diagnostics/report_builder.hpp"
 #include "vorlinth_diagnostics/utc_time.hpp"
@@ -146,6 +147,8 @@ void open_software_update_dialog(DesktopApp& app);
 // One frame of each dialog (the settings window decides which shows):
 // whether the user closed it.
 bool software_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui);
-bool standalone_about_dialog(DesktopApp& app, ui_toolkit::Ui& ui);
+// The about dialog's body is the settings window's About page, drawn with
+// the window's transient state.
+bool standalone_about_dialog(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state);
 
 }  // namespace vorlinth_desktop

@@ -1,0 +1,241 @@
+// The about page as a person reads it, in the settings window and in the
+// standalone about dialog: the build can be copied, the folder and the
+// maker's pages open through the opener, and the notices fold stays unfolded
+// while the window is open.
+#include "vorlinth_desktop/settings/about_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "settings_page_window.hpp"
+#include "kestrune_ui_kit/help.hpp"
+#include "kestrune_ui_kit/toasts.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/settings/settings_window.hpp"
+#include "vorlinth_diagnostics/report_builder.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::AccessRole;
+using vorlinth_i18n::UiLanguage;
+
+// Records what it was asked to open; fails while `fail` is set.
+class AboutRecordingOps final : public SystemOps {
+public:
+    std::expected<void, DesktopError> spawn_detached(const std::string&, const std::vector<std::string>&) override {
+        return {};
+    }
+    std::expected<int, DesktopError> run(const std::string&, const std::vector<std::string>&) override { return 0; }
+    std::expected<void, DesktopError> replace_file(const std::filesystem::path&,
+                                                   const std::filesystem::path&) override {
+        return {};
+    }
+    std::expected<void, DesktopError> open(std::string_view target) override {
+        opened.emplace_back(target);
+        if (fail) return std::unexpected(DesktopError::system("no opener here", std::make_error_code(std::errc::io_error)));
+        return {};
+    }
+    std::expected<void, DesktopError> start(const std::string&) override { return {}; }
+    std::vector<std::string> opened;
+    bool fail = false;
+};
+
+struct AboutPageKorean {
+    AboutPageKorean() = default;
+    AboutPageKorean(const AboutPageKorean&) = delete;
+    AboutPageKorean& operator=(const AboutPageKorean&) = delete;
+    ~AboutPageKorean() { vorlinth_i18n::set_ui_language(UiLanguage::Ko); }
+};
+
+// The settings window open on the About page with a recording opener.
+struct AboutPageWindow : testing::SettingsPageWindow {
+    AboutPageWindow() : SettingsPageWindow(SettingsPage::About) {
+        app->periphery.services.system_ops = ops;
+        frames(1);
+    }
+    // Clicks the widget and gives back what went to the clipboard in the
+    // frame that took the click.
+    std::optional<std::string> click_and_take_copy(const ui_toolkit::AccessNode* n) {
+        if (!n) return std::nullopt;
+        const auto at = n->rect.center();
+        platform().input(window())->push(ui_toolkit::PointerMoved{at});
+        frame();
+        platform().input(window())->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+        platform().input(window())->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
+        frame();
+        return last_output().copied_text;
+    }
+    // The last toast's message at the error level (the frame turns the
+    // status message into one), if any.
+    std::optional<std::string> error_toast() {
+        for (auto it = app->toasts().items().rbegin(); it != app->toasts().items().rend(); ++it)
+            if (it->level == kestrune_ui_kit::ToastLevel::Error) return it->message;
+        return std::nullopt;
+    }
+    std::shared_ptr<AboutRecordingOps> ops = std::make_shared<AboutRecordingOps>();
+    AboutPageKorean korean;
+};
+
+std::string about_test_build_text() {
+    const auto build = vorlinth_diagnostics::report_build_info(0, 1);
+    return build ? about_build_text(build->build_commit, kAboutBuildDate) : std::string();
+}
+
+TEST(AboutBuildText, ShortCommitAndDateOrNothing) {
+    struct Case {
+        std::string_view commit;
+        std::string_view date;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"0123456789abcdef0123456789abcdef01234567", "2026-11-13", "0123456 · 2026-11-13"},
+        {"0000000000000000000000000000000000000000", "2026-11-13", ""},  // a build that names no commit
+        {"0000001000000000000000000000000000000000", "2026-11-13", "0000001 · 2026-11-13"},
+        {"abc", "2026-11-13", ""},
+        {"0123456789abcdef0123456789abcdef01234567", "2026-02-30", ""},
+        {"0123456789abcdef0123456789abcdef01234567", "13.11.2026", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.commit) + " " + std::string(c.date));
+        EXPECT_EQ(about_build_text(c.commit, c.date), c.text);
+    }
+}
+
+TEST(AboutPage, ShowsVersionAndCopiesTheBuildOnceAndForAll) {
+    AboutPageWindow w;
+    EXPECT_TRUE(w.painted("VORLI")) << "the wordmark's first run";
+    EXPECT_TRUE(w.painted("버전"));
+    EXPECT_TRUE(w.painted(kVersion));
+    const std::string build = about_test_build_text();
+    if (build.empty()) GTEST_SKIP() << "this build names no commit: the build row is hidden";
+    EXPECT_TRUE(w.painted("빌드"));
+    EXPECT_TRUE(w.painted(build));
+    EXPECT_EQ(w.click_and_take_copy(w.button("복사")), build) << "the copy goes out in the frame of the press";
+    w.frames(2);
+    EXPECT_TRUE(w.button("복사됨"));
+    EXPECT_FALSE(w.button("복사"));
+    EXPECT_TRUE(w.painted(build)) << "the text stays beside the button";
+
+    // Leaving the page, and the window, does not forget the copy.
+    w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::Display);
+    w.frames(2);
+    w.app->settings_open = false;
+    w.frames(2);
+    w.app->settings_open = true;
+    w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::About);
+    w.frames(3);
+    EXPECT_TRUE(w.button("복사됨"));
+}
+
+TEST(AboutPage, TheFolderButtonCreatesTheFolderBeforeOpeningIt) {
+    AboutPageWindow w;
+    const std::filesystem::path folder = w.prefs.path() / "not" / "yet";
+    w.prefs.point_at(folder);
+    w.frames(2);
+    EXPECT_TRUE(w.painted(folder.string())) << "the row's description is the path";
+    ASSERT_TRUE(w.click(w.button("설정 폴더 열기")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    ASSERT_EQ(w.ops->opened, std::vector<std::string>{folder.string()});
+
+    w.ops->fail = true;
+    ASSERT_TRUE(w.click(w.button("설정 폴더 열기")));
+    EXPECT_EQ(w.error_toast(), "설정 폴더를 열지 못했습니다.");
+}
+
+TEST(AboutPage, TheMakersPagesOpenAndTheOpenersOwnErrorIsTheStatus) {
+    AboutPageWindow w;
+    EXPECT_TRUE(w.painted(kSiteBase));
+    ASSERT_TRUE(w.click(w.button("홈페이지 열기")));
+    ASSERT_TRUE(w.click(w.button("개인정보 처리방침 열기")));
+    EXPECT_EQ(w.ops->opened,
+              (std::vector<std::string>{std::string(kSiteBase), std::string(kSiteBase) + "/policies/privacy"}));
+    EXPECT_FALSE(w.error_toast());
+
+    w.ops->fail = true;
+    ASSERT_TRUE(w.click(w.button("개인정보 처리방침 열기")));
+    const auto error = w.error_toast();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("no opener here"), std::string::npos) << *error;
+}
+
+TEST(AboutPage, TheNoticesUnfoldBetweenTheirRowAndThePrivacyRowAndLastAsLongAsTheWindow) {
+    AboutPageWindow w;
+    EXPECT_FALSE(w.painted("MIT (7)"));
+    ASSERT_TRUE(w.click(w.button("오픈소스 고지 보기")));
+    w.frames(2);
+    EXPECT_TRUE(w.button("오픈소스 고지 접기"));
+    EXPECT_TRUE(w.painted("MIT (7)")) << "a \"## \" heading";
+    EXPECT_FALSE(w.painted("VORLINTH open-source notices")) << "the \"# \" title is not shown";
+    EXPECT_FALSE(w.painted("- libcurl 7.88"));
+    EXPECT_TRUE(w.painted("libcurl 7.88")) << "a list item without its dash";
+    const float notices = w.painted_y("오픈소스 고지");
+    const float privacy = w.painted_y("개인정보 처리방침");
+    const float heading = w.painted_y("Particular mentions");
+    EXPECT_LT(notices, heading);
+    EXPECT_LT(heading, privacy);
+    EXPECT_LE(privacy - notices, 260 + 120) << "the document scrolls in at most 260 points";
+
+    // Another page and back: still unfolded.
+    w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::Display);
+    w.frames(2);
+    w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::About);
+    w.frames(2);
+    EXPECT_TRUE(w.button("오픈소스 고지 접기"));
+    w.shoot("about-page-notices-ko");
+
+    // Folding removes the area; closing the window forgets an unfolded one.
+    ASSERT_TRUE(w.click(w.button("오픈소스 고지 접기")));
+    w.frames(2);
+    EXPECT_FALSE(w.painted("MIT (7)"));
+    ASSERT_TRUE(w.click(w.button("오픈소스 고지 보기")));
+    w.frames(1);
+    ASSERT_TRUE(w.click(w.footer_close()));
+    w.frames(2);
+    EXPECT_FALSE(w.app->settings_open);
+    EXPECT_FALSE(get_settings_ui_state(w.platform().context()).about_notices_open);
+}
+
+TEST(AboutPage, TheStandaloneDialogShowsTheSamePage) {
+    AboutPageWindow w;
+    kestrune_ui_kit::help::open_standalone_about(w.platform().context());
+    w.frames(3);
+    EXPECT_TRUE(w.node("VORLINTH 정보"));
+    for (std::string_view text : {"버전", "홈페이지", "법적 고지", "오픈소스 고지", "개인정보 처리방침"})
+        EXPECT_TRUE(w.painted(text)) << text;
+    ASSERT_TRUE(w.click(w.button("홈페이지 열기")));
+    EXPECT_EQ(w.ops->opened, std::vector<std::string>{std::string(kSiteBase)});
+    w.press(ui_toolkit::Key::Escape);
+    w.frames(2);
+    EXPECT_FALSE(w.app->settings_open);
+}
+
+TEST(AboutPage, Screenshots) {
+    for (const auto language : {UiLanguage::Ko, UiLanguage::En}) {
+        for (const bool dark : {false, true}) {
+            vorlinth_desktop_prefs::UiPrefs prefs;
+            prefs.lang = language;
+            prefs.theme = dark ? vorlinth_desktop_prefs::ThemeMode::Dark : vorlinth_desktop_prefs::ThemeMode::Light;
+            AboutPageKorean korean;
+            testing::FrameWindow w(1280, prefs);
+            vorlinth_i18n::set_ui_language(language);
+            w.app->store_error.reset();
+            w.app->settings_open = true;
+            w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::About);
+            for (int i = 0; i < 4; ++i)
+                w.frame();
+            const bool ko = language == UiLanguage::Ko;
+            EXPECT_TRUE(w.node(AccessRole::Button, ko ? "홈페이지 열기" : "Open Website"));
+            w.shoot(std::string("about-page-") + (ko ? "ko" : "en") + (dark ? "-dark" : "-light"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
