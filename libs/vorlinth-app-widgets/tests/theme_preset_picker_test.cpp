@@ -44,7 +44,7 @@ TEST(ThemePresetEntries, SearchAndSourceDecideTheCards) {
     ASSERT_EQ(defaults.size(), 5u);
     EXPECT_EQ(defaults[1].pref, 4);
 
-    for (const auto [source, name, badge] : {std::tuple{ThemePresetSource::Classic, "classic", "Classic \u00b7 "},
+    for (const auto& [source, name, badge] : {std::tuple{ThemePresetSource::Classic, "classic", "Classic \u00b7 "},
                                              std::tuple{ThemePresetSource::VsCode, "vscode", "VS Code \u00b7 "}}) {
         const auto listed = theme_preset_entries("", source, choices);
         EXPECT_EQ(theme_picker_built_in_count(listed), 0u);

@@ -252,7 +252,9 @@ TEST(HostsToolbar, TheSortMenuTicksTheCurrentOrderAndMovesTheTickAtOnce) {
         EXPECT_EQ(ticked(), std::vector<std::string>{"오래된순"});
         ASSERT_TRUE(s.click(AccessRole::MenuItem, "이름 내림차순"));
         EXPECT_EQ(s.app->vault_view.hosts_page.sort, HostSort::Za);
-        if (!s.menu_items().empty()) EXPECT_EQ(ticked(), std::vector<std::string>{"이름 내림차순"});
+        if (!s.menu_items().empty()) {
+            EXPECT_EQ(ticked(), std::vector<std::string>{"이름 내림차순"});
+        }
         s.window.shoot(std::string("hosts-toolbar-sort-menu-") +
                        (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light"));
     }

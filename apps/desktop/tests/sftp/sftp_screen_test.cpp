@@ -198,6 +198,9 @@ TEST(SftpScreenKeys, F3PreviewsEvenFromThePathFieldWhereSpaceTypesASpace) {
     window.app->sftp_quick_preview.reset();
     window.frame();
     ASSERT_TRUE(window.click(window.field("로컬 폴더")));
+    // The click puts the caret under the pointer, which a long folder path
+    // leaves mid-text; the space is typed at the end.
+    window.press(ui_toolkit::Key::End);
     const std::string before = window.app->sftp.pane(SftpPane::Local).path_text;
     auto* input = window.platform().input(window.window());
     input->push(ui_toolkit::KeyEvent{.key = ui_toolkit::Key::Space});

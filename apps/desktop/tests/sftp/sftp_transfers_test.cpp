@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app_state_fixture.hpp"
+#include "ui_toolkit/style.hpp"
 #include "dialog_harness.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sftp/sftp_transfer_queue.hpp"
