@@ -104,9 +104,13 @@ ProcessOptions PamMatrix::options() const {
     options.env["UID_WRAPPER_DISABLE_DEEPBIND"] = "1";
     // The sanitizer runtime wants to come first among the loaded libraries; a
     // preloaded pam_wrapper is harmless to it.
+    // The account check forks this many-threaded process and runs PAM in the
+    // child. The sanitizer's store of allocation stacks takes a lock another
+    // thread may hold at the fork, and the child would wait for it until the
+    // check's limit; keeping no allocation stacks leaves that lock alone.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env["ASAN_OPTIONS"] =
-        std::string(asan != nullptr ? asan : "") + (asan != nullptr && *asan ? ":" : "") + "verify_asan_link_order=0";
+    options.env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + (asan != nullptr && *asan ? ":" : "") +
+                                  "verify_asan_link_order=0:malloc_context_size=0";
     return options;
 }
 
