@@ -47,26 +47,34 @@ void crash_outbox_upload_job(const kcr::CrashOutbox& outbox, const vd::ReportCon
     (void)kcr::process_crash_outbox(outbox, std::chrono::system_clock::now(), upload);
 }
 
-bool spawn_crash_outbox_upload(const vd::TelemetrySettings& settings, const std::optional<kcr::CrashPaths>& paths,
-                               const ReportJobServices& services) {
-    if (!paths) return false;
+std::optional<std::thread> start_crash_outbox_upload(const vd::TelemetrySettings& settings,
+                                                     const std::optional<kcr::CrashPaths>& paths,
+                                                     const ReportJobServices& services) {
+    if (!paths) return std::nullopt;
     const kcr::CrashOutbox outbox = paths->crash_outbox();
-    if (settings.readiness() != vd::TelemetryReadiness::Ready) return false;
-    if (kcr::crash_outbox_is_empty(outbox)) return false;
+    if (settings.readiness() != vd::TelemetryReadiness::Ready) return std::nullopt;
+    if (kcr::crash_outbox_is_empty(outbox)) return std::nullopt;
     auto queue_dir = services.queue_dir();
-    if (!queue_dir) return false;
+    if (!queue_dir) return std::nullopt;
     vd::ReportContext context{.queue_dir = std::move(*queue_dir),
                               .endpoint = settings.endpoint,
                               .enabled = settings.enabled,
                               .automatic = settings.automatic};
-    // Nothing waits for the pass: what it does not send stays for the next.
     try {
-        std::thread([outbox, context = std::move(context), services] {
+        return std::thread([outbox, context = std::move(context), services] {
             crash_outbox_upload_job(outbox, context, services);
-        }).detach();
+        });
     } catch (const std::system_error&) {
-        return false;
+        return std::nullopt;
     }
+}
+
+bool spawn_crash_outbox_upload(const vd::TelemetrySettings& settings, const std::optional<kcr::CrashPaths>& paths,
+                               const ReportJobServices& services) {
+    auto pass = start_crash_outbox_upload(settings, paths, services);
+    if (!pass) return false;
+    // Nothing waits for the pass: what it does not send stays for the next.
+    pass->detach();
     return true;
 }
 

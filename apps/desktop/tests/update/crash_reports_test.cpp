@@ -150,8 +150,12 @@ TEST(CrashOutboxUpload, NoPassStartsUnlessReportingIsReadyAndTheOutboxHoldsEntri
     EXPECT_FALSE(spawn_crash_outbox_upload(u.ready(), std::nullopt, u.services)) << "no data folder";
     EXPECT_TRUE(u.service.requests().empty());
 
-    ASSERT_TRUE(spawn_crash_outbox_upload(u.ready(), u.paths, u.services));
-    EXPECT_TRUE(testing::wait_until([&] { return kcr::crash_outbox_is_empty(u.paths.crash_outbox()); }));
+    auto pass = start_crash_outbox_upload(u.ready(), u.paths, u.services);
+    ASSERT_TRUE(pass.has_value());
+    // Joined, not awaited through the outbox: a pass still closing its TLS
+    // client when the process leaves would leave the sanitizer its memory.
+    pass->join();
+    EXPECT_TRUE(kcr::crash_outbox_is_empty(u.paths.crash_outbox()));
     ASSERT_EQ(u.service.requests().size(), 1u);
     EXPECT_EQ(u.service.requests()[0]["body"], R"({"reportId":"8d9e6f0a-crash-one","crashLog":"message: boom\n"})");
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "kestrune_crash_report/crash_outbox.hpp"
 #include "kestrune_crash_report/crash_paths.hpp"
@@ -33,8 +34,14 @@ vorlinth_diagnostics::DiagnosticsResult<void> abnormal_termination_report(
 void crash_outbox_upload_job(const kestrune_crash_report::CrashOutbox& outbox,
                              const vorlinth_diagnostics::ReportContext& context, const ReportJobServices& services);
 
-// Starts the pass on a detached thread when reporting is ready, the outbox
-// holds entries and the folders resolve; whether it started.
+// Starts the pass on a thread of its own when reporting is ready, the outbox
+// holds entries and the folders resolve; the thread, or nothing when no pass
+// starts. Whoever must see the pass end (a test leaving its process) joins it.
+std::optional<std::thread> start_crash_outbox_upload(const vorlinth_diagnostics::TelemetrySettings& settings,
+                                                     const std::optional<kestrune_crash_report::CrashPaths>& paths,
+                                                     const ReportJobServices& services = {});
+
+// The same pass left to run on its own; whether it started.
 bool spawn_crash_outbox_upload(const vorlinth_diagnostics::TelemetrySettings& settings,
                                const std::optional<kestrune_crash_report::CrashPaths>& paths,
                                const ReportJobServices& services = {});
