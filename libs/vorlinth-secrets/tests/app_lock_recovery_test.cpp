@@ -137,6 +137,7 @@ TEST(AppLockReset, DamagedRecordIsReplacedOnlyAfterAGoodCheck) {
 // The PAM tests run in a rerun of this program with pam_wrapper preloaded,
 // against a password database of their own.
 constexpr const char* kAccountPassword = "Account-pass-1";
+const std::filesystem::path kPamCheckHelper = VORLINTH_ACCOUNT_CHECK_HELPER;
 
 test_support::PamMatrix pam_for_own_account(std::vector<std::string> leading_auth_lines = {}) {
     return test_support::PamMatrix(
@@ -171,6 +172,7 @@ TEST(PamAccountCheck, OnlyTheOwnAccountsPasswordPasses) {
         AccountPasswordPrompt prompt;
         std::chrono::milliseconds deadline;
         bool passes;
+        std::optional<std::filesystem::path> helper = kPamCheckHelper;
     };
     const Case cases[] = {
         {"right password", answer(kAccountPassword), std::chrono::seconds(20), true},
@@ -180,9 +182,16 @@ TEST(PamAccountCheck, OnlyTheOwnAccountsPasswordPasses) {
         {"cancelled", answer(std::nullopt), std::chrono::seconds(20), false},
         {"answered after the deadline", answer(kAccountPassword, std::chrono::milliseconds(300)),
          std::chrono::milliseconds(100), false},
+        {"longer than the helper reads", answer(std::string(kAccountCheckMaxPassword + 1, 'a')),
+         std::chrono::seconds(20), false},
+        {"no helper", answer(kAccountPassword), std::chrono::seconds(20), false, std::nullopt},
+        {"helper missing", answer(kAccountPassword), std::chrono::seconds(20), false,
+         kPamCheckHelper.parent_path() / "no-such-helper"},
+        {"another program that exits cleanly", answer(kAccountPassword), std::chrono::seconds(20), false,
+         std::filesystem::path("/bin/true")},
     };
     for (const auto& c : cases) {
-        PamAccountVerifier verifier(c.prompt, c.deadline);
+        PamAccountVerifier verifier(c.prompt, c.deadline, c.helper);
         auto result = verifier.verify();
         EXPECT_EQ(result.has_value(), c.passes) << c.what;
         if (!result) {
@@ -199,12 +208,12 @@ TEST(PamAccountCheck, ResetThroughPamKeepsOrLeavesTheRecord) {
     lock_with(store, "forgotten password", true, 300);
     const std::string record = store.entries.at(std::string(kAccount));
 
-    PamAccountVerifier wrong(answer("Account-pass-2"));
+    PamAccountVerifier wrong(answer("Account-pass-2"), kAccountCheckDeadline, kPamCheckHelper);
     EXPECT_EQ(reset_app_lock_password(store, kAccount, "brand new password", wrong).error().kind(),
               Kind::RecoveryAuthenticationFailed);
     EXPECT_EQ(store.entries.at(std::string(kAccount)), record);
 
-    PamAccountVerifier right(answer(kAccountPassword));
+    PamAccountVerifier right(answer(kAccountPassword), kAccountCheckDeadline, kPamCheckHelper);
     auto settings = reset_app_lock_password(store, kAccount, "brand new password", right);
     ASSERT_TRUE(settings) << settings.error().message();
     EXPECT_EQ(*settings, (AppLockState{300, true, true}));
@@ -215,7 +224,7 @@ TEST(PamAccountCheck, ACheckStillRunningAtTheDeadlineIsKilled) {
     auto pam = pam_for_own_account({test_support::PamMatrix::slow_auth_line(30)});
     if (!under_pam(pam)) return;
 
-    PamAccountVerifier verifier(answer(kAccountPassword), std::chrono::milliseconds(500));
+    PamAccountVerifier verifier(answer(kAccountPassword), std::chrono::milliseconds(500), kPamCheckHelper);
     const auto start = std::chrono::steady_clock::now();
     auto result = verifier.verify();
     const auto took = std::chrono::steady_clock::now() - start;

@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string_view>
 
+#include "vorlinth_secrets/account_check_helper.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
 
 namespace vorlinth_secrets {
@@ -31,18 +33,21 @@ inline constexpr std::chrono::milliseconds kAccountCheckDeadline = std::chrono::
 inline constexpr const char* kPamServiceName = "vorlinth";
 
 // The account check through PAM. The user checked is always the account this
-// process runs as; the password comes from the prompt. PAM runs in a child
-// process that is killed once the deadline (counted from the start of
-// verify(), the prompt included) passes.
+// process runs as; the password comes from the prompt. PAM runs in the helper
+// program (account_check_helper.hpp), which is killed once the deadline
+// (counted from the start of verify(), the prompt included) passes. Without
+// a helper every check is refused.
 class PamAccountVerifier final : public OsAccountVerifier {
 public:
     explicit PamAccountVerifier(AccountPasswordPrompt prompt,
-                                std::chrono::milliseconds deadline = kAccountCheckDeadline);
+                                std::chrono::milliseconds deadline = kAccountCheckDeadline,
+                                std::optional<std::filesystem::path> helper = installed_account_check_helper());
     std::expected<void, AppLockError> verify() override;
 
 private:
     AccountPasswordPrompt prompt_;
     std::chrono::milliseconds deadline_;
+    std::optional<std::filesystem::path> helper_;
 };
 
 // verify() of a PamAccountVerifier with the default deadline.
