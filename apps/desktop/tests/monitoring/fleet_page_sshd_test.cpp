@@ -99,6 +99,9 @@ private:
         app->monitoring.history_store = vorlinth_monitoring::HistoryStore(server.dir.path() / "monitor-history");
         // Every sample after the first is asked for, never waited on.
         app->monitoring.timings.rest = std::chrono::hours(1);
+        // The samples are this machine's own: a loaded test machine must not
+        // turn the rows to "주의" before they read "수집 중".
+        app->monitoring.preferences.policy = {.cpu = 100, .memory = 100, .disk = 100};
         return app;
     }
 };
