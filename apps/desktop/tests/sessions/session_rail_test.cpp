@@ -12,6 +12,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
+#include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/terminal_choices.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
@@ -304,6 +305,25 @@ TEST(SessionRailTheme, AStoredHostTakesABuiltInChoiceIntoItsRecordAndAPresetInto
     EXPECT_FALSE(terminal.theme_catalog_id) << "the app's theme is not touched";
     EXPECT_NE(test_support::read_file(file).find(preset_id), std::string::npos) << "written at once";
     rail.app->shutdown();
+}
+
+TEST(SessionRailTheme, TheDisplayPageLightAndDarkTallAndScrolled) {
+    for (const bool dark : {false, true}) {
+        for (const float height : {1000.0f, 720.0f}) {
+            RailWindow rail(testing::open_session(vorlinth_domain::Uuid::new_v4()), 332, height);
+            auto style = ui_toolkit::style(rail.window.app->context());
+            style.visuals = dark ? ui_toolkit::Visuals::dark() : ui_toolkit::Visuals::light();
+            ui_toolkit::set_style(rail.window.app->context(), style);
+            rail.app->theme = dark ? vorlinth_desktop_prefs::ThemeMode::Dark : vorlinth_desktop_prefs::ThemeMode::Light;
+            rail.app->rail_page = RailPage::Display;
+            rail.app->session_registry.sessions[0].theme_choice = 1;
+            rail.window.frames();
+            EXPECT_TRUE(rail.window.has("터미널 테마: 미드나잇"));
+            EXPECT_EQ(rail.window.node("미드나잇")->selected, std::optional(true));
+            rail.window.shoot(std::string("session-rail-display-") + (dark ? "dark" : "light") +
+                              (height > 900 ? "-tall" : "-scrolled"));
+        }
+    }
 }
 
 TEST(SessionRailSnippets, CtrlCReachesEveryTargetAndEachGoesBackToTheLiveScreen) {
