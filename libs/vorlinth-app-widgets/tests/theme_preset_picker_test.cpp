@@ -102,26 +102,18 @@ struct ThemePickerWindow {
             if (n.role == AccessRole::ListItem && n.label.starts_with(prefix)) return &n;
         return nullptr;
     }
-    bool click(const ui_toolkit::AccessNode* n) {
+    bool click(const ui_toolkit::AccessNode* n,
+               ui_toolkit::PointerButton button = ui_toolkit::PointerButton::Primary) {
         if (!n) return false;
         const auto at = n->rect.center();
         app->input(window)->push(ui_toolkit::PointerMoved{at});
-        app->input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, true, 0);
+        app->input(window)->pointer_button(at, button, true, 0);
         frames(1);
-        app->input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0);
+        app->input(window)->pointer_button(at, button, false, 0);
         frames(2);
         return true;
     }
-    bool secondary_click(const ui_toolkit::AccessNode* n) {
-        if (!n) return false;
-        const auto at = n->rect.center();
-        app->input(window)->push(ui_toolkit::PointerMoved{at});
-        app->input(window)->pointer_button(at, ui_toolkit::PointerButton::Secondary, true, 0);
-        frames(1);
-        app->input(window)->pointer_button(at, ui_toolkit::PointerButton::Secondary, false, 0);
-        frames(2);
-        return true;
-    }
+    bool secondary_click(const ui_toolkit::AccessNode* n) { return click(n, ui_toolkit::PointerButton::Secondary); }
     void key(ui_toolkit::Key key) {
         app->input(window)->push(ui_toolkit::KeyEvent{key, {}, true, false});
         app->input(window)->push(ui_toolkit::KeyEvent{key, {}, false, false});
