@@ -7,8 +7,10 @@
 
 #include "kestrune_ui_kit/browser.hpp"
 #include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/context_menu.hpp"
 #include "kestrune_ui_kit/field.hpp"
 #include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/settings_blocks.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
@@ -33,6 +35,7 @@ constexpr float kThemePickerListHeight = 260;
 constexpr float kThemePickerTitleHeight = 20;
 constexpr float kThemePickerCountHeight = 18;
 constexpr float kThemePickerScrollBar = 10;
+constexpr float kThemePickerLinkMenuWidth = 200;
 
 std::string theme_picker_lower(std::string_view text) {
     return vorlinth_domain::unicode_lower(text);
@@ -90,6 +93,26 @@ bool theme_picker_tabs(Ui& ui, ui_toolkit::Id picker, std::uint64_t& index) {
     }
     if (focus_to) ui.request_focus(picker.with("source").with(*focus_to));
     return index != before;
+}
+
+// A preset card's menu: one link, named like the card, to where the preset
+// comes from. The link opens only when chosen, never on the menu's opening;
+// a preset whose source is no web address ("built-in") has no menu.
+void theme_picker_card_menu(Ui& ui, const ui_toolkit::Response& card, const ThemePresetEntry& entry) {
+    kestrune_ui_kit::menu::context_menu(ui, card, [&](Ui& menu) {
+        const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(menu.ctx()));
+        const ui_toolkit::Id popup = card.id.with("context_menu");
+        if (auto last = menu.last_area_rect(popup)) menu.painter().rect(*last, 8, theme.surface, {1, theme.border});
+        kestrune_ui_kit::menu::popup_body(menu, popup, [&](Ui& body) {
+            body.set_spacing(0);
+            kestrune_ui_kit::menu::record_fit(body.ctx(), body.layer(), body.allocate({kThemePickerLinkMenuWidth, 0}));
+            const auto link = kestrune_ui_kit::menu::item(body, theme, {.label = entry.label});
+            if (link.clicked || kestrune_ui_kit::focus::take_activation(body, link)) {
+                (void)kestrune_ui_kit::open_url(entry.theme->source_url);
+                body.close_all_popups();
+            }
+        });
+    });
 }
 
 }  // namespace
@@ -204,8 +227,8 @@ std::uint8_t choose_terminal_theme_pref(Ui& ui, std::optional<std::string>& cata
                                              cells, *entry.swatch, entry.label,
                                              theme_picker_is_selected(entry, catalog_id, current), width);
                                          kestrune_ui_kit::hover_tooltip(cells, card, theme, entry.label);
-                                         if (entry.theme && card.secondary_clicked && !entry.theme->source_url.empty())
-                                             kestrune_ui_kit::open_url(entry.theme->source_url);
+                                         if (entry.theme && kestrune_ui_kit::browser::check_url(entry.theme->source_url))
+                                             theme_picker_card_menu(cells, card, entry);
                                          if (card.clicked) {
                                              if (entry.theme)
                                                  catalog_id = entry.theme->id;

@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "test_support/scoped_env.hpp"
+#include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_app_widgets/terminal_choices.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -95,16 +102,18 @@ struct ThemePickerWindow {
             if (n.role == AccessRole::ListItem && n.label.starts_with(prefix)) return &n;
         return nullptr;
     }
-    bool click(const ui_toolkit::AccessNode* n) {
+    bool click(const ui_toolkit::AccessNode* n,
+               ui_toolkit::PointerButton button = ui_toolkit::PointerButton::Primary) {
         if (!n) return false;
         const auto at = n->rect.center();
         app->input(window)->push(ui_toolkit::PointerMoved{at});
-        app->input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, true, 0);
+        app->input(window)->pointer_button(at, button, true, 0);
         frames(1);
-        app->input(window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0);
+        app->input(window)->pointer_button(at, button, false, 0);
         frames(2);
         return true;
     }
+    bool secondary_click(const ui_toolkit::AccessNode* n) { return click(n, ui_toolkit::PointerButton::Secondary); }
     void key(ui_toolkit::Key key) {
         app->input(window)->push(ui_toolkit::KeyEvent{key, {}, true, false});
         app->input(window)->push(ui_toolkit::KeyEvent{key, {}, false, false});
@@ -137,6 +146,86 @@ TEST(ChooseTerminalThemePref, APresetStoresItsIdAndABuiltInChoiceClearsItAndRetu
     ASSERT_TRUE(w.click(w.node("앱 테마 따름", AccessRole::ListItem)));
     EXPECT_FALSE(catalog_id.has_value());
     EXPECT_EQ(returned, std::vector<std::uint8_t>{4});
+}
+
+// The system's opener replaced by a script that writes the address it was
+// given into a file: what the picker opens is read back from there.
+struct ThemePickerRecordingOpener {
+    test_support::TempDir bin{"theme-picker-opener"};
+    test_support::ScopedEnv path{"PATH", bin.path().string() + ":/usr/bin:/bin"};
+    test_support::ScopedEnv runtime{"XDG_RUNTIME_DIR", bin.path().string()};
+    test_support::ScopedEnv browser{"BROWSER", std::nullopt};
+    test_support::ScopedEnv capture{"KESTRUNE_CAPTURE", std::nullopt};
+
+    ThemePickerRecordingOpener() {
+        const auto script = bin / "xdg-open";
+        test_support::write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + (bin / "opened").string() +
+                                             ".part' && mv '" + (bin / "opened").string() + ".part' '" +
+                                             (bin / "opened").string() + "'\n");
+        chmod(script.c_str(), 0755);
+    }
+    bool opened_anything() const { return std::filesystem::exists(bin / "opened"); }
+    // Waits, within a generous bound, for the opener to have run.
+    std::optional<std::string> opened() const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!opened_anything() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!opened_anything()) return std::nullopt;
+        return test_support::read_file(bin / "opened");
+    }
+};
+
+std::size_t theme_picker_menu_entries(const ThemePickerWindow& w) {
+    std::size_t entries = 0;
+    for (const auto& n : w.app->last_output(w.window)->access)
+        if (n.role == AccessRole::MenuItem) ++entries;
+    return entries;
+}
+
+TEST(ChooseTerminalThemePref, APresetCardsMenuHoldsOneLinkThatOpensItsSourceWhenChosen) {
+    ThemePickerRecordingOpener opener;
+    ThemePickerWindow w;
+    const auto choices = theme_picker_test_choices();
+    std::optional<std::string> catalog_id;
+    w.draw = [&](Ui& ui) { choose_terminal_theme_pref(ui, catalog_id, 0, choices, "theme-menu", false); };
+    w.frames();
+    ASSERT_TRUE(w.click(w.node("Classic", AccessRole::RadioButton)));
+    // The first classic preset with a web address, and one without.
+    const vorlinth_terminal::TerminalTheme* linked = nullptr;
+    const vorlinth_terminal::TerminalTheme* unlinked = nullptr;
+    for (const auto* theme : vorlinth_terminal::find_terminal_themes("")) {
+        if (theme->source != "classic") continue;
+        if (theme->source_url.starts_with("https://")) {
+            if (!linked) linked = theme;
+        } else if (!unlinked) {
+            unlinked = theme;
+        }
+    }
+    ASSERT_NE(linked, nullptr);
+    const std::string label = "Classic \u00b7 " + linked->name;
+    const auto* card = w.node(label, AccessRole::ListItem);
+    ASSERT_NE(card, nullptr) << label;
+
+    ASSERT_TRUE(w.secondary_click(card));
+    EXPECT_FALSE(catalog_id.has_value()) << "the menu's click chooses nothing";
+    const auto* link = w.node(label, AccessRole::MenuItem);
+    ASSERT_NE(link, nullptr) << "the menu holds the card's text";
+    EXPECT_EQ(theme_picker_menu_entries(w), 1u) << "one link, nothing else";
+    EXPECT_FALSE(opener.opened_anything()) << "opening the menu opens no link";
+
+    ASSERT_TRUE(w.click(link));
+    EXPECT_EQ(opener.opened(), linked->source_url + "\n");
+    EXPECT_EQ(theme_picker_menu_entries(w), 0u) << "the menu closes";
+    EXPECT_FALSE(catalog_id.has_value());
+
+    // A preset without a web address, and a built-in choice, have no menu.
+    if (unlinked) {
+        ASSERT_TRUE(w.secondary_click(w.node("Classic \u00b7 " + unlinked->name, AccessRole::ListItem)));
+        EXPECT_EQ(theme_picker_menu_entries(w), 0u) << unlinked->source_url;
+    }
+    ASSERT_TRUE(w.click(w.node("전체", AccessRole::RadioButton)));
+    ASSERT_TRUE(w.secondary_click(w.node("미드나잇", AccessRole::ListItem)));
+    EXPECT_EQ(theme_picker_menu_entries(w), 0u);
 }
 
 TEST(ChooseTerminalThemePref, TheSourceTabsFollowArrowsHomeAndEndAndAreKeptPerId) {

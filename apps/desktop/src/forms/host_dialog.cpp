@@ -88,6 +88,7 @@ void terminal_tab(Ui& ui, NewHostForm& f, const HostTerminalFontInput& fonts) {
             kestrune_ui_kit::current_palette(ui.ctx()).text_muted);
     }
     host_terminal_font_section(ui, f, fonts);
+    host_terminal_theme_section(ui, f, fonts.theme_choices);
 }
 
 // The app icons of the two sections: "link" and "globe".

@@ -113,6 +113,9 @@ std::uint64_t host_form_fingerprint(const NewHostForm& f) {
         if (f.terminal_font->family) h.text(*f.terminal_font->family);
         h.bytes(&f.terminal_font->size, sizeof f.terminal_font->size);
     }
+    h.byte(f.terminal_theme);
+    h.byte(f.terminal_theme_catalog.has_value());
+    if (f.terminal_theme_catalog) h.text(*f.terminal_theme_catalog);
     for (const bool b : {f.use_tmux, f.keep_passphrase, f.proxy_enabled})
         h.byte(b);
     h.id(f.key_identity_id);

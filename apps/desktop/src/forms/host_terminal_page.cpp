@@ -22,18 +22,20 @@ namespace {
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
-// "글꼴" at 11 points, then a hairline to the right end when there is room.
-void host_font_heading(Ui& ui, const kestrune_ui_kit::Palette& palette) {
+// A heading at 11 points, then a hairline to the right end when there is
+// room.
+void host_terminal_heading(Ui& ui, const kestrune_ui_kit::Palette& palette, std::string_view korean,
+                           std::string_view id) {
     const auto style = vorlinth_app_widgets::form_style(ui.ctx());
     ui_toolkit::TextFormat font = style.font_for_size(11);
     font.color = palette.text_faint;
-    const std::string text = ui_text("글꼴");
+    const std::string text = ui_text(korean);
     auto galley = ui.layout(ui_toolkit::TextJob::simple(text, font));
     const float width = ui.available().width();
     const Rect line = ui.allocate({width, galley->size.y});
     auto painter = ui.painter();
     painter.text(line.min, galley);
-    ui.describe(ui.make_id("host-font-heading"), ui_toolkit::AccessRole::Label, text,
+    ui.describe(ui.make_id(id), ui_toolkit::AccessRole::Label, text,
                 Rect::from_min_size(line.min, galley->size));
     const float text_end = line.min.x + galley->size.x;
     if (line.max.x > text_end + 8) {
@@ -70,7 +72,7 @@ void host_terminal_font_section(Ui& ui, NewHostForm& form, const HostTerminalFon
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     vorlinth_app_widgets::form_gap(ui, 12);
-    host_font_heading(ui, palette);
+    host_terminal_heading(ui, palette, "글꼴", "host-font-heading");
     vorlinth_app_widgets::form_gap(ui, 12);
     bool app_default = !form.terminal_font.has_value();
     if (kestrune_ui_kit::choice::checkbox(ui, theme, app_default, ui_text("앱 기본")).changed) {
@@ -110,6 +112,17 @@ void host_terminal_font_section(Ui& ui, NewHostForm& form, const HostTerminalFon
     const Rect box{avail.min, {avail.max.x, used.max.y + 12}};
     painter.replace(slot, ui_toolkit::RectShape{.rect = box, .radius = 6, .fill = palette.bg_inset});
     ui.allocate(box.size());
+}
+
+void host_terminal_theme_section(Ui& ui, NewHostForm& form,
+                                 std::span<const vorlinth_app_widgets::ThemePrefChoice> choices) {
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    vorlinth_app_widgets::form_gap(ui, 12);
+    host_terminal_heading(ui, palette, "터미널 테마", "host-theme-heading");
+    vorlinth_app_widgets::form_gap(ui, 12);
+    const std::uint8_t picked = vorlinth_app_widgets::choose_terminal_theme_pref(
+        ui, form.terminal_theme_catalog, form.terminal_theme, choices, "host-terminal-theme-catalog-search", false);
+    if (picked != vorlinth_app_widgets::kNoThemePref) form.terminal_theme = picked;
 }
 
 }  // namespace vorlinth_desktop::forms

@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_desktop/hosts/footer_limit.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
+#include "vorlinth_desktop/settings/terminal_theme_choices.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -142,6 +143,14 @@ void save_clicked(DesktopApp& app, Ui& ui, bool connect) {
     }
 }
 
+// The theme page's built-in choices: the first follows the app and shows
+// the colours the app uses now.
+std::vector<vorlinth_app_widgets::ThemePrefChoice> host_editor_theme_choices(const DesktopApp& app, const Ui& ui) {
+    const bool dark = theme_is_dark(static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme);
+    return terminal_theme_pref_label(vorlinth_i18n::translate_current("앱 기본"), app.session_registry.terminal, dark,
+                                     true);
+}
+
 void show_host_dialog(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
     std::vector<forms::NamedId> groups;
@@ -167,7 +176,8 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
                  .keys = {.discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()},
                  .terminal_fonts = {.app_family = app.session_registry.terminal.font_family,
                                     .app_size = app.session_registry.terminal.font_size,
-                                    .fonts = app.intake.terminal_fonts}});
+                                    .fonts = app.intake.terminal_fonts,
+                                    .theme_choices = host_editor_theme_choices(app, body)}});
             layer = body.layer();
         });
     if (out.browse && !editor.key_dialog) start_key_dialog(app, ui);
@@ -276,6 +286,10 @@ void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id) {
     form.reset();
     const auto& fonts = app.session_registry.terminal.host_fonts;
     if (const auto font = fonts.find(host.id); font != fonts.end()) form.terminal_font = font->second;
+    form.terminal_theme = static_cast<std::uint8_t>(host.terminal_theme);
+    const auto& catalogs = app.session_registry.terminal.host_theme_catalogs;
+    if (const auto catalog = catalogs.find(host.id); catalog != catalogs.end())
+        form.terminal_theme_catalog = catalog->second;
     if (const auto* tmux = std::get_if<vorlinth_domain::SshSessionMode::Tmux>(&host.ssh_session_mode.value)) {
         form.use_tmux = true;
         form.tmux_session = tmux->session_name.value_or("");

@@ -107,8 +107,22 @@ std::expected<std::vector<std::string>, std::string> host_editor_save_tags(
     return names;
 }
 
-// Session mode, appearance, jump chain, proxy and proxy password, stopping
-// at the first failure.
+// A theme preference the form changed becomes the host's own, no longer
+// taken from its group; an unchanged one is left as stored, inheritance
+// and all.
+std::optional<std::string> host_editor_save_theme(const vorlinth_vault_service::VaultService& store,
+                                                  const forms::NewHostForm& form, const std::string& ref) {
+    auto stored = store.find_host_by_reference(ref);
+    if (!stored) return vorlinth_i18n::user_error_text(stored.error());
+    const auto theme = static_cast<vorlinth_domain::HostTerminalTheme>(std::min<std::uint8_t>(form.terminal_theme, 4));
+    if (stored->terminal_theme == theme) return std::nullopt;
+    return host_editor_save_failure(store.set_host_terminal_settings(
+        ref, stored->default_protocol, stored->environment, theme,
+        {.protocol = stored->inherit_protocol, .environment = stored->inherit_environment, .terminal_theme = false}));
+}
+
+// Session mode, appearance, jump chain, proxy, proxy password and the
+// terminal theme, stopping at the first failure.
 std::optional<std::string> host_editor_save_settings(DesktopApp& app, const forms::NewHostForm& form,
                                                      const vorlinth_domain::Uuid& id) {
     auto& store = *app.store;
@@ -136,6 +150,7 @@ std::optional<std::string> host_editor_save_settings(DesktopApp& app, const form
         proxy = std::move(*made);
     }
     if (auto failed = host_editor_save_failure(store.set_host_proxy(ref, std::move(proxy)))) return failed;
+    if (auto failed = host_editor_save_theme(store, form, ref)) return failed;
     if (form.proxy_enabled && !form.proxy_password.empty()) {
         auto secrets = session_runtime_context(app).secrets;
         auto written = secrets->write_secret(vorlinth_secrets::host_proxy_password_account(id), form.proxy_password);
@@ -348,15 +363,21 @@ std::optional<std::string> apply_host_group_and_tags(const vorlinth_vault_servic
 
 std::optional<vorlinth_domain::Uuid> save_host_form(DesktopApp& app, bool connect) {
     const auto font = app.host_editor.form.terminal_font;
+    const auto catalog = app.host_editor.form.terminal_theme_catalog;
     auto outcome = host_editor_save(app, connect);
     if (outcome.host) {
-        // The host's own terminal font lives in the preferences, not the
-        // data file.
+        // The host's own terminal font and catalogue theme live in the
+        // preferences, not the data file.
         auto& fonts = app.session_registry.terminal.host_fonts;
         if (font)
             fonts.insert_or_assign(*outcome.host, *font);
         else
             fonts.erase(*outcome.host);
+        auto& catalogs = app.session_registry.terminal.host_theme_catalogs;
+        if (catalog)
+            catalogs.insert_or_assign(*outcome.host, *catalog);
+        else
+            catalogs.erase(*outcome.host);
         app.save_prefs();
     }
     app.refresh_vault_view();

@@ -15,7 +15,9 @@
 #include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_app_widgets/section_caption.hpp"
 #include "vorlinth_app_widgets/session_tab.hpp"
+#include "vorlinth_app_widgets/terminal_choices.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
+#include "vorlinth_app_widgets/theme_preset_picker.hpp"
 #include "vorlinth_desktop/shell/shell_utilities.hpp"
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -24,7 +26,9 @@
 #include "vorlinth_desktop/sessions/session_rail.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
+#include "vorlinth_desktop/settings/terminal_theme_choices.hpp"
 #include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -36,6 +40,8 @@ using ui_toolkit::Ui;
 
 // The paste glyph of the app's icon table.
 constexpr vorlinth_app_widgets::AppIcon kTypeIntoTerminalIcon = 67;
+// The cursor shape's combo box.
+constexpr float kRailCursorComboWidth = 120;
 
 Rect page_label(Ui& ui, std::string text, ui_toolkit::TextFormat format) {
     ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::move(text), std::move(format));
@@ -153,12 +159,75 @@ void rail_setting_row(Ui& ui, const kestrune_ui_kit::Palette& palette, std::stri
     });
 }
 
+// The host's own theme preference in the data file, no longer taken from
+// its group; a failure shows on the status line.
+void rail_store_host_theme(DesktopApp& app, const Uuid& id, std::uint8_t theme) {
+    if (!app.store) return;
+    const auto& hosts = app.vault_view.hosts;
+    const auto found = std::ranges::find(hosts, id, &vorlinth_domain::Host::id);
+    if (found == hosts.end()) return;
+    auto stored = app.store->set_host_terminal_settings(
+        id.hyphenated(), found->default_protocol, found->environment,
+        static_cast<vorlinth_domain::HostTerminalTheme>(std::min<std::uint8_t>(theme, 4)),
+        {.protocol = found->inherit_protocol, .environment = found->inherit_environment, .terminal_theme = false});
+    if (!stored) {
+        app.set_status(vorlinth_i18n::user_error_text(stored.error()), true);
+        return;
+    }
+    app.refresh_vault_view();
+}
+
 // An icon button that reports itself disabled when it is.
 bool rail_icon_button(Ui& ui, vorlinth_app_widgets::AppIcon icon, std::string_view hover, bool enabled) {
     const auto response =
         vorlinth_app_widgets::app_icon_button(ui, icon, vorlinth_i18n::translate_current(hover), enabled, 28, false);
     if (!enabled) ui.mark_access_disabled(response.id);
     return response.clicked && enabled;
+}
+
+// The session's theme: a host's catalogue theme and own preference, else
+// the session's own choice or the app's catalogue theme. What belongs to
+// the preferences or the data file is written at once.
+void rail_theme_choice(Ui& ui, DesktopApp& app, std::size_t index, bool tall) {
+    auto& session = app.session_registry.sessions[index];
+    auto& terminal = app.session_registry.terminal;
+    const std::optional<Uuid> host =
+        !session.is_local && session.host_id ? session.host_id : std::optional<Uuid>{};
+    std::optional<std::string> selection;
+    if (host) {
+        if (const auto found = terminal.host_theme_catalogs.find(*host); found != terminal.host_theme_catalogs.end())
+            selection = found->second;
+    } else if (session.theme_choice == 0) {
+        selection = terminal.theme_catalog_id;
+    }
+    const std::optional<std::string> before = selection;
+    const bool dark = theme_is_dark(static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme);
+    const auto choices =
+        terminal_theme_pref_label(vorlinth_i18n::translate_current("앱 기본"), terminal, dark, true);
+    const std::uint8_t picked = vorlinth_app_widgets::choose_terminal_theme_pref(
+        ui, selection, session.theme_choice, choices, "rail-theme-catalog-search", tall);
+    bool write_prefs = false;
+    if (picked != vorlinth_app_widgets::kNoThemePref) {
+        if (host && terminal.host_theme_catalogs.erase(*host) > 0) write_prefs = true;
+        session.theme_choice = picked;
+        if (host) rail_store_host_theme(app, *host, picked);
+    }
+    // A preset picked for a session without a stored host becomes the app's
+    // and the session follows the app again; a built-in choice stays the
+    // session's own and leaves the app's theme as it is.
+    if (selection != before) {
+        if (host) {
+            if (selection)
+                terminal.host_theme_catalogs.insert_or_assign(*host, *selection);
+            else
+                terminal.host_theme_catalogs.erase(*host);
+        } else if (selection) {
+            terminal.theme_catalog_id = selection;
+            session.theme_choice = 0;
+        }
+        write_prefs = true;
+    }
+    if (write_prefs) app.save_prefs();
 }
 
 }  // namespace
@@ -249,7 +318,8 @@ void rail_monitoring_page(Ui& ui, bool has_stored_host, const kestrune_ui_kit::P
                {.size = 13, .color = palette.role(10)});
 }
 
-void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette) {
+void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette,
+                       bool tall) {
     auto& session = app.session_registry.sessions[index];
     auto& terminal = app.session_registry.terminal;
     const bool has_stored_host = !session.is_local && session.host_id.has_value();
@@ -282,24 +352,18 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
                      [&](Ui& cell) { kestrune_ui_kit::choice::switch_bare(cell, theme, terminal.copy_on_select); });
     rail_setting_row(ui, palette, "굵은 글자를 밝은 색으로", 34,
                      [&](Ui& cell) { kestrune_ui_kit::choice::switch_bare(cell, theme, terminal.bright_bold); });
-    using vorlinth_desktop_prefs::TermCursorPref;
-    constexpr std::array<TermCursorPref, 3> shapes{TermCursorPref::Block, TermCursorPref::Underline,
-                                                   TermCursorPref::Bar};
-    const std::array<std::string, 3> labels{vorlinth_i18n::translate_current("블록"),
-                                            vorlinth_i18n::translate_current("밑줄"),
-                                            vorlinth_i18n::translate_current("막대")};
-    const float segment_width = kestrune_ui_kit::choice::segmented_width(ui.ctx(), labels, 0);
-    rail_setting_row(ui, palette, "커서 모양", segment_width, [&](Ui& cell) {
-        const auto at = std::ranges::find(shapes, terminal.cursor);
-        std::size_t selected = at == shapes.end() ? 0 : static_cast<std::size_t>(at - shapes.begin());
-        if (kestrune_ui_kit::choice::segmented(cell, theme, labels, selected, segment_width, 28))
-            terminal.cursor = shapes[selected];
+    rail_setting_row(ui, palette, "커서 모양", kRailCursorComboWidth, [&](Ui& cell) {
+        vorlinth_app_widgets::terminal_cursor_combo(cell, "rail-term-cursor", kRailCursorComboWidth, terminal.cursor);
     });
     ui.add_space(4);
     page_label(ui,
                vorlinth_i18n::translate_current(
                    "크기·복사 옵션은 설정 > 터미널과 같은 값입니다. 터미널에서 Ctrl+휠로도 크기를 바꿉니다."),
                {.size = 12, .color = palette.role(11)});
+
+    vorlinth_app_widgets::section_caption(ui, palette, vorlinth_i18n::translate_current("터미널 테마"), true);
+    ui.add_space(4);
+    rail_theme_choice(ui, app, index, tall);
 }
 
 void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {

@@ -132,6 +132,8 @@ void rail_page_area(Ui& ui, DesktopApp& app, std::size_t index, bool has_stored_
         rail_snippets_page(ui, app, index);
         return;
     }
+    const Rect area = ui.available();
+    const bool tall = app.rail_page == RailPage::Display && area.height() >= 480;
     const auto body = [&](Ui& page) {
         page.set_spacing(8);
         switch (app.rail_page) {
@@ -142,15 +144,14 @@ void rail_page_area(Ui& ui, DesktopApp& app, std::size_t index, bool has_stored_
                 rail_monitoring_page(page, has_stored_host, palette);
                 break;
             default:
-                rail_display_page(page, app, index, palette);
+                rail_display_page(page, app, index, palette, tall);
                 break;
         }
     };
     const ui_toolkit::Id id = ui_toolkit::Id::from("session-rail-page")
                                   .with(static_cast<std::uint64_t>(index))
                                   .with(static_cast<std::uint64_t>(app.rail_page));
-    const Rect area = ui.available();
-    if (app.rail_page == RailPage::Display && area.height() >= 480) {
+    if (tall) {
         ui.child(area, id, body);
         return;
     }

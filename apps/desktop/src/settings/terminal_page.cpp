@@ -9,8 +9,8 @@
 #include "vorlinth_app_widgets/theme_preset_picker.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
-#include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
+#include "vorlinth_desktop/settings/terminal_theme_choices.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -30,26 +30,6 @@ void terminal_page_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::
 }
 
 }  // namespace
-
-std::vector<vorlinth_app_widgets::ThemePrefChoice> terminal_theme_pref_label(std::string first_label,
-                                                                             const TerminalSettings& terminal,
-                                                                             bool dark_ui, bool current_swatch) {
-    using vorlinth_desktop_prefs::TermThemePref;
-    const auto colours = [&](TermThemePref pref) { return builtin_terminal_colors(pref, dark_ui); };
-    vorlinth_terminal::TerminalColors first = colours(TermThemePref::Dark);
-    if (current_swatch) {
-        const auto* preset =
-            terminal.theme_catalog_id ? vorlinth_terminal::find_terminal_theme(*terminal.theme_catalog_id) : nullptr;
-        first = preset ? preset->colors : colours(terminal.theme);
-    }
-    return {
-        {std::move(first_label), 0, first},
-        {terminal_page_text("앱 테마 따름"), 4, colours(TermThemePref::System)},
-        {terminal_page_text("미드나잇"), 1, colours(TermThemePref::Midnight)},
-        {terminal_page_text("밝게"), 2, colours(TermThemePref::Light)},
-        {terminal_page_text("고대비"), 3, colours(TermThemePref::Contrast)},
-    };
-}
 
 std::uint8_t normalised_threshold(std::uint8_t percent) {
     return std::clamp<std::uint8_t>(percent, 1, 100);

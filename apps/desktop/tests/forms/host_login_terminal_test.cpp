@@ -12,8 +12,10 @@
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/host_terminal_page.hpp"
+#include "vorlinth_desktop/settings/terminal_theme_choices.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_terminal/theme_catalogue.hpp"
 
 namespace vorlinth_desktop::forms {
 namespace {
@@ -261,6 +263,32 @@ TEST(HostTerminalFont, AnEmptyTmuxNameIsValidAndShowsItsHint) {
     EXPECT_EQ(field->placeholder, "비워 두면 호스트별 자동 이름");
 }
 
+TEST(HostTerminalTheme, ABuiltInChoiceSetsThePreferenceAndAPresetOnlyTheCatalogueTheme) {
+    LoginPageWindow w;
+    const std::vector<vorlinth_app_widgets::ThemePrefChoice> choices{
+        {"앱 기본", 0, {}}, {"앱 테마 따름", 4, {}}, {"미드나잇", 1, {}}, {"밝게", 2, {}}, {"고대비", 3, {}}};
+    NewHostForm form;
+    w.draw = [&](Ui& ui) { host_terminal_theme_section(ui, form, choices); };
+    w.frames();
+    EXPECT_TRUE(w.node(login_page_tr("터미널 테마"), AccessRole::Label));
+    EXPECT_EQ(w.node("앱 기본", AccessRole::ListItem)->selected, std::optional(true)) << "a new host follows the app";
+    const std::uint64_t untouched = host_form_fingerprint(form);
+
+    ASSERT_TRUE(w.click("미드나잇", AccessRole::ListItem));
+    EXPECT_EQ(form.terminal_theme, 1);
+    EXPECT_FALSE(form.terminal_theme_catalog);
+    const auto* preset = vorlinth_terminal::find_terminal_themes("").front();
+    const std::string label = std::string(preset->source == "classic" ? "Classic" : "VS Code") + " \u00b7 " + preset->name;
+    ASSERT_TRUE(w.click(label, AccessRole::ListItem));
+    EXPECT_EQ(form.terminal_theme_catalog, std::optional(preset->id));
+    EXPECT_EQ(form.terminal_theme, 1) << "a preset leaves the preference";
+    EXPECT_NE(host_form_fingerprint(form), untouched) << "the change asks before the dialog closes";
+    ASSERT_TRUE(w.click("앱 기본", AccessRole::ListItem));
+    EXPECT_EQ(form.terminal_theme, 0);
+    EXPECT_FALSE(form.terminal_theme_catalog);
+    EXPECT_EQ(host_form_fingerprint(form), untouched);
+}
+
 // The host dialog on one page, for the eye.
 struct LoginPageShots {
     NewHostForm form{};
@@ -268,6 +296,7 @@ struct LoginPageShots {
     std::vector<KeyPickerIdentity> identities{{Uuid::new_v4(), "deploy (1a2b3c4d)", "/home/me/keys/deploy"},
                                               {Uuid::new_v4(), "signed-ops", std::nullopt}};
     bool editing = true;
+    bool dark = false;
 
     void draw(Ui& ui) {
         const auto buttons = host_dialog_buttons(form);
@@ -278,7 +307,10 @@ struct LoginPageShots {
                     body, {.form = &form,
                            .editing = editing,
                            .keys = {.discovery = &discovery, .identities = identities, .can_generate = true},
-                           .terminal_fonts = {.app_family = std::nullopt, .app_size = 13}});
+                           .terminal_fonts = {.app_family = std::nullopt,
+                                              .app_size = 13,
+                                              .theme_choices = terminal_theme_pref_label(
+                                                  login_page_tr("앱 기본"), TerminalSettings{}, dark, true)}});
             });
     }
 };
@@ -349,7 +381,11 @@ TEST(HostFormScreens, CredentialsForEachMethodKeyMenuPanelAndTerminalPageLightDa
                 scene.form.address = "db.internal";
                 scene.form.use_tmux = true;
                 scene.form.tmux_session = "work";
-                if (own) scene.form.terminal_font = vorlinth_desktop_prefs::HostTerminalFont{.family = std::nullopt, .size = 16};
+                scene.dark = dark;
+                if (own) {
+                    scene.form.terminal_font = vorlinth_desktop_prefs::HostTerminalFont{.family = std::nullopt, .size = 16};
+                    scene.form.terminal_theme = 1;
+                }
                 w.page = [&](Ui& ui) { scene.draw(ui); };
                 set_host_editor_page(w.app->context(), 2);
                 w.frames(3);

@@ -274,6 +274,35 @@ TEST(HostEditorSave, TheFormsTerminalFontGoesToThePreferencesOfTheSavedHost) {
     EXPECT_FALSE(s.app->session_registry.terminal.host_fonts.contains(*id));
 }
 
+TEST(HostEditorSave, TheFormsThemeGoesToTheHostsRecordAndItsPresetToThePreferences) {
+    ASSERT_TRUE(host_editor_save_keyring_ready());
+    SaveScene s;
+    s.fill("theme.example");
+    s.form().terminal_theme = 3;
+    s.form().terminal_theme_catalog = "some-preset";
+    const auto id = save_host_form(*s.app, false);
+    ASSERT_TRUE(id) << s.status();
+    ASSERT_TRUE(s.host(*id));
+    EXPECT_EQ(s.host(*id)->terminal_theme, vorlinth_domain::HostTerminalTheme::HighContrast);
+    EXPECT_FALSE(s.host(*id)->inherit_terminal_theme);
+    const auto written = vorlinth_desktop_prefs::load_ui_prefs();
+    ASSERT_TRUE(written.host_terminal_theme_catalogs.contains(*id));
+    EXPECT_EQ(written.host_terminal_theme_catalogs.at(*id), "some-preset");
+
+    // Opened again, the form shows both; back to following the app, the
+    // record says so and the preset is gone from "ui.json".
+    load_host_into_editor(*s.app, *id);
+    s.app->editing_host = *id;
+    EXPECT_EQ(s.form().terminal_theme, 3);
+    EXPECT_EQ(s.form().terminal_theme_catalog, std::optional<std::string>("some-preset"));
+    s.form().terminal_theme = 0;
+    s.form().terminal_theme_catalog.reset();
+    ASSERT_TRUE(save_host_form(*s.app, false)) << s.status();
+    EXPECT_EQ(s.host(*id)->terminal_theme, vorlinth_domain::HostTerminalTheme::Workspace);
+    EXPECT_FALSE(vorlinth_desktop_prefs::load_ui_prefs().host_terminal_theme_catalogs.contains(*id));
+    EXPECT_FALSE(s.app->session_registry.terminal.host_theme_catalogs.contains(*id));
+}
+
 TEST(HostEditorSave, ANewHostWhoseGroupMoveFailsIsKeptSelectedAndTheMoveErrorShown) {
     ASSERT_TRUE(host_editor_save_keyring_ready());
     SaveScene s;

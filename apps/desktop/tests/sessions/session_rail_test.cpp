@@ -12,8 +12,12 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
+#include "ui_toolkit/style.hpp"
+#include "vorlinth_app_widgets/terminal_choices.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
+#include "vorlinth_terminal/theme_catalogue.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -77,11 +81,14 @@ struct RailWindow {
     std::unique_ptr<DesktopApp> app = testing::make_desktop_app(std::string("no data file"));
     testing::DialogWindow window;
 
-    explicit RailWindow(vorlinth_sessions::TerminalSession session, float width = 332) : window({width + 28, 720}) {
+    explicit RailWindow(vorlinth_sessions::TerminalSession session, float width = 332, float height = 720,
+                        std::unique_ptr<DesktopApp> with = nullptr)
+        : window({width + 28, height}) {
+        if (with) app = std::move(with);
         app->session_registry.sessions.push_back(std::move(session));
         app->current_tab = DesktopTab{DesktopTab::Session{0}};
-        window.draw = [this, width](ui_toolkit::Ui& ui) {
-            ui.child(ui_toolkit::Rect{{14, 12}, {14 + width, 708}}, ui.make_id("rail"),
+        window.draw = [this, width, height](ui_toolkit::Ui& ui) {
+            ui.child(ui_toolkit::Rect{{14, 12}, {14 + width, height - 12}}, ui.make_id("rail"),
                      [this](ui_toolkit::Ui& inner) { session_rail(inner, *app); });
         };
         window.frames();
@@ -208,6 +215,115 @@ TEST(SessionRailPages, TheFamilyPickerEditsTheHostsEntryAndSavesItOrElseTheAppsF
     ASSERT_TRUE(plain.window.click_last("자동"));
     EXPECT_FALSE(plain_terminal.font_family);
     EXPECT_FALSE(plain_terminal.host_fonts.contains(other));
+}
+
+TEST(SessionRailPages, TheCursorShapeIsTheSharedComboBox) {
+    RailWindow rail(testing::open_session(std::nullopt));
+    rail.app->rail_page = RailPage::Display;
+    auto& cursor = rail.app->session_registry.terminal.cursor;
+    rail.window.frames();
+    for (const auto& [label, shape] : {std::pair{"밑줄", vorlinth_desktop_prefs::TermCursorPref::Underline},
+                                       std::pair{"막대", vorlinth_desktop_prefs::TermCursorPref::Bar},
+                                       std::pair{"블록", vorlinth_desktop_prefs::TermCursorPref::Block}}) {
+        SCOPED_TRACE(label);
+        const std::string shown = vorlinth_app_widgets::terminal_cursor_label(cursor);
+        const auto* combo = rail.window.node(shown);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->role, ui_toolkit::AccessRole::ComboBox);
+        ASSERT_TRUE(rail.window.click(shown));
+        ASSERT_TRUE(rail.window.click_last(label));
+        EXPECT_EQ(cursor, shape) << "written at once";
+    }
+}
+
+// The first preset of the catalogue as its card names it.
+std::pair<std::string, std::string> rail_first_preset() {
+    const auto* theme = vorlinth_terminal::find_terminal_themes("").front();
+    return {theme->id, std::string(theme->source == "classic" ? "Classic" : "VS Code") + " \u00b7 " + theme->name};
+}
+
+TEST(SessionRailTheme, ALocalSessionKeepsABuiltInChoiceAndAPresetBecomesTheAppsTheme) {
+    testing::PrefsFolder prefs;
+    RailWindow rail(testing::open_session(std::nullopt), 332, 1100);
+    rail.app->rail_page = RailPage::Display;
+    auto& terminal = rail.app->session_registry.terminal;
+    auto& session = rail.app->session_registry.sessions[0];
+    const auto [preset_id, preset_label] = rail_first_preset();
+    rail.window.frames();
+    ASSERT_TRUE(rail.window.has("앱 기본")) << "the first choice follows the app";
+    EXPECT_EQ(rail.window.node("앱 기본")->selected, std::optional(true));
+
+    ASSERT_TRUE(rail.window.click("미드나잇"));
+    EXPECT_EQ(session.theme_choice, 1);
+    EXPECT_FALSE(terminal.theme_catalog_id);
+    ASSERT_TRUE(rail.window.click(preset_label));
+    EXPECT_EQ(terminal.theme_catalog_id, std::optional(preset_id));
+    EXPECT_EQ(session.theme_choice, 0) << "the session follows the app again";
+    const auto file = prefs.path() / "ui.json";
+    ASSERT_TRUE(std::filesystem::exists(file)) << "written at once";
+    EXPECT_NE(test_support::read_file(file).find(preset_id), std::string::npos);
+
+    // A built-in choice now is the session's own: the app's preset stays.
+    ASSERT_TRUE(rail.window.click("고대비"));
+    EXPECT_EQ(session.theme_choice, 3);
+    EXPECT_EQ(terminal.theme_catalog_id, std::optional(preset_id));
+    EXPECT_EQ(rail.window.node("고대비")->selected, std::optional(true));
+    ASSERT_TRUE(rail.window.click("앱 기본"));
+    EXPECT_EQ(session.theme_choice, 0);
+    EXPECT_EQ(rail.window.node(preset_label)->selected, std::optional(true)) << "following the app's preset";
+    rail.window.shoot("session-rail-display-theme");
+}
+
+TEST(SessionRailTheme, AStoredHostTakesABuiltInChoiceIntoItsRecordAndAPresetIntoThePreferences) {
+    testing::PrefsFolder prefs;
+    test_support::TempDir dir{"vorlinth-rail-theme"};
+    const auto service = [&] { return vorlinth_vault_service::VaultService::open(dir.path() / "vault.json"); };
+    const auto host = service().create_host_in_default_vault("web", "web.example", 22, "ops", std::nullopt)->id;
+    auto app = testing::make_desktop_app(service());
+    app->refresh_vault_view();
+    app->session_registry.terminal.host_theme_catalogs[host] = "no-such-theme";
+    RailWindow rail(testing::open_session(host), 332, 1100, std::move(app));
+    rail.app->rail_page = RailPage::Display;
+    auto& terminal = rail.app->session_registry.terminal;
+    auto& session = rail.app->session_registry.sessions[0];
+    const auto [preset_id, preset_label] = rail_first_preset();
+    rail.window.frames();
+
+    ASSERT_TRUE(rail.window.click("밝게"));
+    EXPECT_EQ(session.theme_choice, 2);
+    EXPECT_FALSE(terminal.host_theme_catalogs.contains(host)) << "the host's catalogue theme is dropped";
+    const auto stored = service().find_host_by_reference(host.hyphenated());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->terminal_theme, vorlinth_domain::HostTerminalTheme::Light);
+    EXPECT_FALSE(stored->inherit_terminal_theme);
+    const auto file = prefs.path() / "ui.json";
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    ASSERT_TRUE(rail.window.click(preset_label));
+    ASSERT_TRUE(terminal.host_theme_catalogs.contains(host));
+    EXPECT_EQ(terminal.host_theme_catalogs.at(host), preset_id);
+    EXPECT_FALSE(terminal.theme_catalog_id) << "the app's theme is not touched";
+    EXPECT_NE(test_support::read_file(file).find(preset_id), std::string::npos) << "written at once";
+    rail.app->shutdown();
+}
+
+TEST(SessionRailTheme, TheDisplayPageLightAndDarkTallAndScrolled) {
+    for (const bool dark : {false, true}) {
+        for (const float height : {1000.0f, 720.0f}) {
+            RailWindow rail(testing::open_session(vorlinth_domain::Uuid::new_v4()), 332, height);
+            auto style = ui_toolkit::style(rail.window.app->context());
+            style.visuals = dark ? ui_toolkit::Visuals::dark() : ui_toolkit::Visuals::light();
+            ui_toolkit::set_style(rail.window.app->context(), style);
+            rail.app->theme = dark ? vorlinth_desktop_prefs::ThemeMode::Dark : vorlinth_desktop_prefs::ThemeMode::Light;
+            rail.app->rail_page = RailPage::Display;
+            rail.app->session_registry.sessions[0].theme_choice = 1;
+            rail.window.frames();
+            EXPECT_TRUE(rail.window.has("터미널 테마: 미드나잇"));
+            EXPECT_EQ(rail.window.node("미드나잇")->selected, std::optional(true));
+            rail.window.shoot(std::string("session-rail-display-") + (dark ? "dark" : "light") +
+                              (height > 900 ? "-tall" : "-scrolled"));
+        }
+    }
 }
 
 TEST(SessionRailSnippets, CtrlCReachesEveryTargetAndEachGoesBackToTheLiveScreen) {

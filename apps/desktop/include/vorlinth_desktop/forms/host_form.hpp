@@ -39,6 +39,10 @@ struct NewHostForm {
     std::string tags{};
     // The host's own terminal font on this device; none: the app's.
     std::optional<vorlinth_desktop_prefs::HostTerminalFont> terminal_font{};
+    // The host's terminal theme: its preference in the data file (0 follows
+    // the app) and its catalogue theme in this device's preferences.
+    std::uint8_t terminal_theme = 0;
+    std::optional<std::string> terminal_theme_catalog{};
     bool use_tmux = false;
     bool browse_key_requested = false;
     // The key picker's generation panel is open.

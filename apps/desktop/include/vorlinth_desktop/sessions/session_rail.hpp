@@ -78,7 +78,10 @@ void session_rail(ui_toolkit::Ui& ui, DesktopApp& app);
 // The pages (in rail_pages.cpp).
 void rail_snippets_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index);
 void rail_info_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette);
-void rail_display_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette);
+// `tall`: the page is shown unscrolled, and the theme list takes the height
+// left.
+void rail_display_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette,
+                       bool tall);
 void rail_monitoring_page(ui_toolkit::Ui& ui, bool has_stored_host, const kestrune_ui_kit::Palette& palette);
 
 }  // namespace vorlinth_desktop

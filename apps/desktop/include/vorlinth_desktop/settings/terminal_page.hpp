@@ -8,7 +8,6 @@
 
 #include "kestrune_ui_kit/settings_item.hpp"
 #include "ui_toolkit/ui.hpp"
-#include "vorlinth_app_widgets/theme_preset_picker.hpp"
 #include "vorlinth_desktop/app/app_state.hpp"
 #include "vorlinth_desktop_prefs/fleet_console.hpp"
 #include "vorlinth_desktop_prefs/pref_enums.hpp"
@@ -73,13 +72,6 @@ kit_rows::ItemResponse settings_item_keepalive(ui_toolkit::Ui& ui, const kit_row
 kit_rows::ItemResponse settings_item_monitor_history(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                                                      std::string_view title, std::string_view description,
                                                      vorlinth_monitoring::HistoryStore& history);
-
-// The five built-in theme choices in card order: `first_label` (the dark
-// set, or with `current_swatch` the colours in use now), "앱 테마 따름"
-// (dark or light by `dark_ui`), "미드나잇", "밝게", "고대비".
-std::vector<vorlinth_app_widgets::ThemePrefChoice> terminal_theme_pref_label(std::string first_label,
-                                                                             const TerminalSettings& terminal,
-                                                                             bool dark_ui, bool current_swatch);
 
 // Serves a raised administrator-terminal request: clears it and opens one
 // elevated local terminal as the current tab.
