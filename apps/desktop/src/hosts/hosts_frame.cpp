@@ -226,9 +226,9 @@ void hosts_page_frame(ui_toolkit::Ui& ui, DesktopApp& app) {
 
     ui.set_spacing(0);
     ui.add_space(14);
-    // The title block at the left, the toolbar at the right.
-    // The toolbar first: it gives way before the title, and the title's
-    // second line is cut where the toolbar begins.
+    // The title block at the left, the toolbar at the right. The toolbar
+    // comes first: it gives way before the title, and the title's second
+    // line is cut where the toolbar begins.
     const ui_toolkit::Rect header = ui.allocate({ui.available().width(), kHostsHeaderHeight});
     const float title_left = header.min.x + 16;
     const float floor = title_left + hosts_title_heading(ui, palette)->size.x + kHostsTitleGap;
