@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/pixel.hpp"
 #include "ui_toolkit/style.hpp"
+#include "vorlinth_app_widgets/button_font.hpp"
 
 namespace vorlinth_app_widgets {
 namespace {
@@ -18,18 +19,6 @@ using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 
 constexpr float kAppButtonRadius = 6;
-
-// The label's font: the toolkit's button text style.
-ui_toolkit::TextFormat app_button_font(ui_toolkit::Ui& ui, Color color) {
-    ui_toolkit::TextFormat format;
-    const auto& styles = ui_toolkit::style(ui.ctx()).text_styles;
-    if (auto it = styles.find(ui_toolkit::TextStyle::Button); it != styles.end()) {
-        format.size = it->second.size;
-        format.family = it->second.family;
-    }
-    format.color = color;
-    return format;
-}
 
 std::shared_ptr<const ui_toolkit::Galley> app_button_label(ui_toolkit::Ui& ui, std::string_view label, Color color) {
     auto job = ui_toolkit::TextJob::simple(std::string(label), app_button_font(ui, color));

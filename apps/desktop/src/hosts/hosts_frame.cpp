@@ -23,6 +23,8 @@ namespace vorlinth_desktop {
 namespace {
 
 constexpr float kHostsHeaderHeight = 40;
+// The least room between the title block and the toolbar.
+constexpr float kHostsTitleGap = 16;
 constexpr float kQuickActionsHeight = 28;
 
 const ui_toolkit::Id kDragCancelled = ui_toolkit::Id::from("catalog-drag-cancelled");
@@ -224,11 +226,18 @@ void hosts_page_frame(ui_toolkit::Ui& ui, DesktopApp& app) {
 
     ui.set_spacing(0);
     ui.add_space(14);
-    // The title block at the left, the toolbar at the right.
+    // The title block at the left, the toolbar at the right. The toolbar
+    // comes first: it gives way before the title, and the title's second
+    // line is cut where the toolbar begins.
     const ui_toolkit::Rect header = ui.allocate({ui.available().width(), kHostsHeaderHeight});
-    ui.child({{header.min.x + 16, header.min.y}, {header.max.x - 12, header.max.y}}, ui.make_id("hosts-header-row"),
+    const float title_left = header.min.x + 16;
+    const float floor = title_left + hosts_title_heading(ui, palette)->size.x + kHostsTitleGap;
+    float toolbar_left = header.max.x;
+    ui.child(header, ui.make_id("hosts-toolbar"),
+             [&](ui_toolkit::Ui& row) { toolbar_left = hosts_toolbar(row, app, floor); });
+    const float title_right = std::max(title_left, std::min(header.max.x - 12, toolbar_left - kHostsTitleGap));
+    ui.child({{title_left, header.min.y}, {title_right, header.max.y}}, ui.make_id("hosts-header-row"),
              [&](ui_toolkit::Ui& title) { hosts_title_block(title, palette); });
-    ui.child(header, ui.make_id("hosts-toolbar"), [&](ui_toolkit::Ui& row) { hosts_toolbar(row, app); });
     ui.add_space(12);
     const ui_toolkit::Rect actions = ui.allocate({ui.available().width(), kQuickActionsHeight});
     ui.child(actions, ui.make_id("hosts-quick-actions"), [&](ui_toolkit::Ui& row) {

@@ -1,5 +1,7 @@
 #include "vorlinth_desktop/hosts/hosts_header.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "vorlinth_app_widgets/app_buttons.hpp"
@@ -12,21 +14,34 @@
 
 namespace vorlinth_desktop {
 
+std::shared_ptr<const ui_toolkit::Galley> hosts_title_heading(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette) {
+    ui_toolkit::TextFormat title = hosts_strong_font(ui, 17);
+    title.color = palette.text;
+    return ui.layout(
+        ui_toolkit::TextJob::simple(std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "호스트")), title));
+}
+
 void hosts_title_block(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette) {
     const auto language = vorlinth_i18n::current_language();
     const float spacing = ui.spacing();
     ui.set_spacing(2);
-    ui_toolkit::TextFormat title = hosts_strong_font(ui, 17);
-    title.color = palette.text;
-    auto heading = ui.layout(ui_toolkit::TextJob::simple(std::string(vorlinth_i18n::translate(language, "호스트")), title));
+    auto heading = hosts_title_heading(ui, palette);
     auto painter = ui.painter();
     const ui_toolkit::Rect heading_rect = ui.allocate(heading->size);
     painter.text(heading_rect.min, heading);
-    auto note = ui.layout(ui_toolkit::TextJob::simple(
+    ui.describe(ui.make_id("hosts-title"), ui_toolkit::AccessRole::Label,
+                std::string(vorlinth_i18n::translate(language, "호스트")), heading_rect);
+    // One row, cut with an ellipsis where the toolbar begins.
+    auto note_job = ui_toolkit::TextJob::simple(
         std::string(vorlinth_i18n::translate(language, "저장한 호스트에 연결하거나 새 세션을 시작하세요")),
-        {.size = 12, .color = palette.text_muted}));
+        {.size = 12, .color = palette.text_muted});
+    note_job.wrap = false;
+    note_job.max_rows = 1;
+    note_job.wrap_width = std::max(ui.available().width(), 8.0f);
+    auto note = ui.layout(note_job);
     const ui_toolkit::Rect note_rect = ui.allocate(note->size);
     painter.text(note_rect.min, note);
+    ui.describe(ui.make_id("hosts-subtitle"), ui_toolkit::AccessRole::Label, note_job.sections.front().text, note_rect);
     ui.set_spacing(spacing);
 }
 

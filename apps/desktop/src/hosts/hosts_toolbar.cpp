@@ -13,6 +13,8 @@
 #include "kestrune_ui_kit/pixel.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/button_font.hpp"
+#include "vorlinth_app_widgets/toolbar_run.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/hosts/host_exchange.hpp"
@@ -43,17 +45,6 @@ constexpr float kToolbarMenuRowHeight = 26;
 const ui_toolkit::Id kNewHostSplit = ui_toolkit::Id::from("new-host-split");
 const ui_toolkit::Id kHostsSortMenu = ui_toolkit::Id::from("hosts-sort-menu");
 const ui_toolkit::Id kIconSeg = ui_toolkit::Id::from("icon-seg");
-
-ui_toolkit::TextFormat toolbar_button_font(ui_toolkit::Ui& ui, ui_toolkit::Color color) {
-    ui_toolkit::TextFormat format;
-    const auto& styles = ui_toolkit::style(ui.ctx()).text_styles;
-    if (auto it = styles.find(ui_toolkit::TextStyle::Button); it != styles.end()) {
-        format.size = it->second.size;
-        format.family = it->second.family;
-    }
-    format.color = color;
-    return format;
-}
 
 // The popup under `anchor_rect`, its rows on the menu's own frame.
 void toolbar_popup(ui_toolkit::Ui& ui, ui_toolkit::Id popup, Vec2 at, float min_width,
@@ -151,7 +142,7 @@ void new_host_split_button(ui_toolkit::Ui& ui, DesktopApp& app, Rect rect) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     const std::string label(vorlinth_i18n::translate_current("새 호스트"));
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(label, toolbar_button_font(ui, palette.role(15))));
+    auto galley = ui.layout(ui_toolkit::TextJob::simple(label, vorlinth_app_widgets::app_button_font(ui, palette.role(15))));
     ui.interact(rect, kNewHostSplit.with("whole"), ui_toolkit::Sense::hover_only());
     const Rect main{rect.min, {rect.max.x - kSplitArrowWidth, rect.max.y}};
     const Rect arrow{{main.max.x, rect.min.y}, rect.max};
@@ -230,54 +221,77 @@ ui_toolkit::Response connect_all_entry(ui_toolkit::Ui& ui, bool has_hosts) {
                                         .enabled = has_hosts});
 }
 
-void hosts_toolbar(ui_toolkit::Ui& row, DesktopApp& app) {
+float hosts_toolbar(ui_toolkit::Ui& row, DesktopApp& app, float floor) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(row.ctx());
     const Rect area = row.max_rect();
-    const float cy = area.center().y;
-    float right = area.max.x - 12;
-    // The next item's rectangle, leftwards from the last one.
+    vorlinth_app_widgets::ToolbarRun run{area.max.x - 12, area.center().y, floor};
+    float left = area.max.x;
+    // The next item's rectangle, leftwards from the last one; none once
+    // the items would reach over the title.
     const auto take = [&](Vec2 size) {
-        const Rect r{{right - size.x, cy - size.y / 2}, {right, cy + size.y / 2}};
-        right = r.min.x - kToolbarSpacing;
+        const auto r = run.take(size, kToolbarSpacing);
+        if (r) left = r->min.x;
         return r;
     };
     const auto cell = [&](Rect r, std::string_view id, const std::function<void(ui_toolkit::Ui&)>& body) {
         row.child(r, row.make_id(id), body);
     };
+    // A menu whose button gave way closes with it.
+    const auto drop_menu = [&](ui_toolkit::Id popup) {
+        if (row.is_popup_open(popup)) row.close_popup(popup);
+    };
 
     const std::string label(vorlinth_i18n::translate_current("새 호스트"));
-    const Vec2 label_size = row.layout(ui_toolkit::TextJob::simple(label, toolbar_button_font(row, palette.role(15))))->size;
-    const Rect split = take(new_host_split_size(label_size));
-    new_host_split_button(row, app, split);
+    const Vec2 label_size =
+        row.layout(ui_toolkit::TextJob::simple(label, vorlinth_app_widgets::app_button_font(row, palette.role(15))))->size;
+    if (const auto split = take(new_host_split_size(label_size)))
+        new_host_split_button(row, app, *split);
+    else
+        drop_menu(kNewHostSplit);
 
-    right -= kToolbarSpacing;
-    cell(take({kToolbarButtonSide, kToolbarButtonSide}), "hosts-refresh", [&](ui_toolkit::Ui& inner) {
-        if (vorlinth_app_widgets::app_icon_button(inner, kToolbarRefreshIcon,
-                                                  vorlinth_i18n::translate_current("새로 고침"), true,
-                                                  kToolbarButtonSide, false)
-                .clicked)
-            (void)app.refresh_vault_view();
-    });
-    right -= kToolbarSpacing;
-    cell(take({1, 20}), "hosts-toolbar-divider", [&](ui_toolkit::Ui& inner) { toolbar_divider(inner, palette); });
-    right -= kToolbarSpacing;
-    hosts_view_switch(row, app, take({kViewSwitchWidth, kToolbarButtonSide}), palette);
+    run.skip(kToolbarSpacing);
+    if (const auto refresh = take({kToolbarButtonSide, kToolbarButtonSide}))
+        cell(*refresh, "hosts-refresh", [&](ui_toolkit::Ui& inner) {
+            if (vorlinth_app_widgets::app_icon_button(inner, kToolbarRefreshIcon,
+                                                      vorlinth_i18n::translate_current("새로 고침"), true,
+                                                      kToolbarButtonSide, false)
+                    .clicked)
+                (void)app.refresh_vault_view();
+        });
+    run.skip(kToolbarSpacing);
+    // The divider separates the refresh from the view switch: it stays only
+    // with the switch beside it.
+    const float before_divider = left;
+    const auto divider = take({1, 20});
+    run.skip(kToolbarSpacing);
+    const auto view = take({kViewSwitchWidth, kToolbarButtonSide});
+    if (view) {
+        cell(*divider, "hosts-toolbar-divider", [&](ui_toolkit::Ui& inner) { toolbar_divider(inner, palette); });
+        hosts_view_switch(row, app, *view, palette);
+    } else {
+        left = before_divider;
+    }
 
-    const Rect sort_rect = take({kToolbarButtonSide, kToolbarButtonSide});
     HostSort& sort = app.vault_view.hosts_page.sort;
-    bool sort_clicked = false;
-    cell(sort_rect, "hosts-sort", [&](ui_toolkit::Ui& inner) {
-        const std::string hover = vorlinth_i18n::translate_fmt(
-            vorlinth_i18n::current_language(), "정렬: {0}",
-            vorlinth_i18n::translate_current(vorlinth_desktop_prefs::host_sort_label(sort)));
-        sort_clicked = vorlinth_app_widgets::app_icon_button(inner, kToolbarSortIcon, hover, true, kToolbarButtonSide,
-                                                             false)
-                           .clicked;
-    });
-    if (sort_clicked) toggle_toolbar_popup(row, kHostsSortMenu);
-    toolbar_popup(row, kHostsSortMenu, toolbar_popup_origin(row, kHostsSortMenu, sort_rect), 200,
-                  [&](ui_toolkit::Ui& rows) { host_sort_menu(rows, sort); });
+    const auto sort_rect = take({kToolbarButtonSide, kToolbarButtonSide});
+    if (sort_rect) {
+        bool sort_clicked = false;
+        cell(*sort_rect, "hosts-sort", [&](ui_toolkit::Ui& inner) {
+            const std::string hover = vorlinth_i18n::translate_fmt(
+                vorlinth_i18n::current_language(), "정렬: {0}",
+                vorlinth_i18n::translate_current(vorlinth_desktop_prefs::host_sort_label(sort)));
+            sort_clicked = vorlinth_app_widgets::app_icon_button(inner, kToolbarSortIcon, hover, true,
+                                                                 kToolbarButtonSide, false)
+                               .clicked;
+        });
+        if (sort_clicked) toggle_toolbar_popup(row, kHostsSortMenu);
+        toolbar_popup(row, kHostsSortMenu, toolbar_popup_origin(row, kHostsSortMenu, *sort_rect), 200,
+                      [&](ui_toolkit::Ui& rows) { host_sort_menu(rows, sort); });
+    } else {
+        drop_menu(kHostsSortMenu);
+    }
     row.mark_used(area);
+    return left;
 }
 
 }  // namespace vorlinth_desktop

@@ -12,6 +12,7 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/panel_edges.hpp"
+#include "vorlinth_app_widgets/toolbar_run.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/hosts_page_parts.hpp"
 #include "vorlinth_desktop/triggers/trigger_editor.hpp"
@@ -49,31 +50,18 @@ struct TriggerToolbarRequests {
     bool usage = false;
 };
 
-// Where the toolbar runs right to left: its right edge, the line of the
-// buttons' centres, and how far left it may reach (the title's end).
-struct TriggerToolbarRun {
-    float right;
-    float centre;
-    float floor;
-};
-
-// One toolbar button ending at `run.right`; moves `run.right` past it and
-// the gap. A button that would reach over the title is left out, so a
-// narrow window keeps the title readable and the buttons nearest the edge.
-bool trigger_toolbar_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, TriggerToolbarRun& run,
-                            ButtonStyle style, vorlinth_app_widgets::AppIcon icon, std::string_view korean,
-                            bool enabled, std::string_view hover) {
+// One toolbar button at the run's right end, or none once the buttons
+// would reach over the title.
+bool trigger_toolbar_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme,
+                            vorlinth_app_widgets::ToolbarRun& run, ButtonStyle style,
+                            vorlinth_app_widgets::AppIcon icon, std::string_view korean, bool enabled,
+                            std::string_view hover) {
     const std::string label = trigger_page_text(korean);
     const ui_toolkit::Vec2 size =
         vorlinth_app_widgets::icon_text_button_size(ui, icon != vorlinth_app_widgets::kNoAppIcon, label);
-    const float right = run.right;
-    const float centre = run.centre;
-    const Rect slot{{right - size.x, centre - size.y / 2}, {right, centre + size.y / 2}};
-    if (slot.min.x < run.floor) {
-        run.floor = run.right;  // nothing further left either
-        return false;
-    }
-    run.right = slot.min.x - 10;
+    const auto taken = run.take(size, 10);
+    if (!taken) return false;
+    const Rect slot = *taken;
     bool clicked = false;
     ui.child(slot, ui_toolkit::Id::from("trigger-toolbar").with(korean), [&](ui_toolkit::Ui& inner) {
         const ui_toolkit::Response response =
@@ -88,7 +76,8 @@ bool trigger_toolbar_button(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetThe
 // Right to left from the header's right edge: the first button added sits
 // at the edge, the rule counter last.
 TriggerToolbarRequests triggers_toolbar(ui_toolkit::Ui& ui, const TriggerToolbarState& counts,
-                                        const TriggerPageColors& colors, TriggerToolbarRun run, float& left) {
+                                        const TriggerPageColors& colors, vorlinth_app_widgets::ToolbarRun run,
+                                        float& left) {
     const kestrune_ui_kit::WidgetTheme theme =
         kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     TriggerToolbarRequests requests;
@@ -111,13 +100,12 @@ TriggerToolbarRequests triggers_toolbar(ui_toolkit::Ui& ui, const TriggerToolbar
     const std::string counter = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "규칙 {0} · 켜짐 {1}",
                                                              counts.rules, counts.enabled);
     auto galley = ui.layout(ui_toolkit::TextJob::simple(counter, {.size = 12, .color = colors.muted}));
-    const Rect at{{run.right - galley->size.x, run.centre - galley->size.y / 2},
-                  {run.right, run.centre + galley->size.y / 2}};
     left = run.right + 10;
-    if (at.min.x < run.floor) return requests;
-    ui.painter().text(at.min, galley);
-    ui.describe(ui.make_id("trigger-rule-counter"), ui_toolkit::AccessRole::Label, counter, at);
-    left = at.min.x;
+    const auto at = run.take(galley->size, 10);
+    if (!at) return requests;
+    ui.painter().text(at->min, galley);
+    ui.describe(ui.make_id("trigger-rule-counter"), ui_toolkit::AccessRole::Label, counter, *at);
+    left = at->min.x;
     return requests;
 }
 

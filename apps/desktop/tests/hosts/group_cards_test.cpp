@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
+#include "sshd_logins.hpp"
+#include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
+#include "vorlinth_i18n/error_text.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -270,6 +275,176 @@ TEST(GroupCards, AHostDraggedOverAGroupCardLightsItWithoutTheBar) {
     s.window.shoot("group-cards-host-drag-light");
     s.window.app->input(s.window.window)->push(ui_toolkit::PointerButtonEvent{.pos = inside, .pressed = false});
     s.window.frames(2);
+}
+
+// The lower of a card's two lines: the rightmost column, right of the text
+// inset, where a pixel differs from the card's fill.
+int group_card_subtitle_ink_right(const ui_toolkit::Image& shot, const ui_toolkit::Rect& card,
+                                  ui_toolkit::Color fill) {
+    int right = -1;
+    const int top = static_cast<int>(card.center().y) + 3;
+    for (int y = top; y < top + 12; ++y)
+        for (int x = static_cast<int>(card.min.x) + 54; x < static_cast<int>(card.max.x) - 2; ++x)
+            if (shot.pixel(x, y) != fill) right = std::max(right, x);
+    return right;
+}
+
+TEST(GroupCards, ANarrowCardCutsItsSecondLineAtTheRightLimit) {
+    GroupCardScene s;
+    float width = 0;
+    GroupCardRequests requests;
+    const auto groups = s.app->vault_view.groups;
+    const auto hosts = s.app->vault_view.hosts;
+    const auto web = std::ranges::find(groups, s.web, &Group::id);
+    ASSERT_NE(web, groups.end());
+    s.window.draw = [&](ui_toolkit::Ui& ui) {
+        s.palette = kestrune_ui_kit::current_palette(ui.ctx());
+        group_card_cells(ui, *s.app,
+                         {.groups = std::span(&*web, 1), .hosts = hosts, .card_width = width, .columns = 1,
+                          .palette = s.palette, .requests = &requests});
+    };
+    std::map<float, int> ink;
+    for (const float w : {400.0f, 170.0f}) {
+        width = w;
+        s.app->hosts_frame.group_card_rects.clear();
+        s.window.frames(2);
+        const ui_toolkit::Rect card = s.card_of(s.web);
+        ASSERT_FLOAT_EQ(card.width(), w);
+        const auto shot = s.window.app->screenshot(s.window.window, 1);
+        ASSERT_TRUE(shot);
+        ink[w] = group_card_subtitle_ink_right(*shot, card, s.palette.role(2));
+        EXPECT_LE(ink[w], card.max.x - 12 + 1) << w << ": the line stays inside the right limit";
+        s.window.shoot("group-card-width-" + std::to_string(static_cast<int>(w)));
+    }
+    // The whole "호스트 2개 · admin · :2222" fits the wide card with room
+    // to spare; the narrow one is filled to its limit with the cut line.
+    ASSERT_GT(ink[400], 0);
+    EXPECT_LT(ink[400], 400 - 12 - 40);
+    EXPECT_GE(ink[170], 170 - 12 - 16) << "cut, not dropped";
+    EXPECT_LT(ink[170], ink[400]);
+}
+
+TEST(GroupCards, AGroupDraggedLightsOnlyAnotherGroupOfItsVaultAndParentWithTheBar) {
+    GroupCardScene s;
+    const Uuid vault = s.app->vault_view.groups.front().vault_id;
+    const auto dragged = group_cards_group(vault, "dragged");
+    const std::vector<Group> groups = {dragged, group_cards_group(vault, "sibling"),
+                                       group_cards_group(Uuid::new_v4(), "other vault"),
+                                       group_cards_group(vault, "nested", Uuid::new_v4())};
+    const std::vector<vorlinth_domain::Host> hosts;
+    GroupCardRequests requests;
+    s.window.draw = [&](ui_toolkit::Ui& ui) {
+        s.palette = kestrune_ui_kit::current_palette(ui.ctx());
+        s.app->hosts_frame.group_card_rects.clear();
+        s.app->hosts_frame.dragging_group = dragged.id;
+        group_card_cells(ui, *s.app,
+                         {.groups = groups, .hosts = hosts, .card_width = 230, .columns = 4, .palette = s.palette,
+                          .requests = &requests});
+    };
+    s.window.frames(2);
+    const struct {
+        std::size_t card;
+        bool lit;
+    } cases[] = {{1, true}, {2, false}, {3, false}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(groups[c.card].name);
+        const ui_toolkit::Rect card = s.card_of(groups[c.card].id);
+        // Over the card's left half: the bar, when drawn, is on its left edge.
+        const Vec2 at{card.min.x + card.width() * 0.25f, card.center().y};
+        s.window.app->input(s.window.window)->push(ui_toolkit::PointerMoved{at});
+        s.window.frames(2);
+        const ui_toolkit::Color inside = s.pixel({card.min.x + 6, card.center().y + 14});
+        const ui_toolkit::Color corner = s.pixel({card.min.x - 1, card.min.y + 1});
+        if (c.lit) {
+            EXPECT_EQ(inside, s.palette.role(14)) << "accent tint";
+            EXPECT_EQ(corner, s.palette.accent) << "the bar on the left edge";
+            s.window.shoot("group-cards-group-drag-light");
+        } else {
+            EXPECT_NE(inside, s.palette.role(14));
+            EXPECT_NE(corner, s.palette.accent) << "no bar";
+        }
+    }
+}
+
+TEST(GroupCards, ConnectAllOpensOneSessionPerHostAgainstSshdAndKeepsTheSelection) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd missing";
+    test_support::SshdServer sshd;
+    GroupCardScene s;
+    s.app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    const auto service = s.service();
+    const auto auth = testing::sshd_user_key_authentication(sshd, service);
+    const Uuid live = service.create_group("live", std::nullopt, std::nullopt, std::nullopt, {})->id;
+    std::vector<Uuid> members;
+    for (const char* name : {"live-1", "live-2"}) {
+        const auto host = service.create_host_in_default_vault(name, "127.0.0.1", sshd.port(), sshd.user(), live);
+        ASSERT_TRUE(host);
+        ASSERT_TRUE(service.set_host_authentication(host->id.hyphenated(), auth));
+        members.push_back(host->id);
+    }
+    s.app->refresh_vault_view();
+    const auto solo = std::ranges::find(s.app->vault_view.hosts, std::string("solo"), &vorlinth_domain::Host::name);
+    ASSERT_NE(solo, s.app->vault_view.hosts.end());
+    s.app->selected_host = solo->id;
+    s.window.frames(2);
+    s.open_menu(live);
+    ASSERT_TRUE(s.window.click_node(s.node(AccessRole::MenuItem, "전체 연결")));
+    auto& sessions = s.app->session_registry.sessions;
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(sessions[0].host_id, members[0]);
+    EXPECT_EQ(sessions[1].host_id, members[1]);
+    EXPECT_EQ(s.app->selected_host, solo->id) << "the selection is as before";
+    // Each session asks about the server's new key in turn; both then log in.
+    const auto all_connected = [&] {
+        return std::ranges::all_of(
+            sessions, [](const auto& session) { return session.status == vorlinth_sessions::SessionState::Connected; });
+    };
+    EXPECT_TRUE(testing::wait_until([&] {
+        s.window.frames(1);
+        if (all_connected()) return true;
+        if (std::ranges::any_of(sessions, [](const auto& session) { return session.pending_host_key.has_value(); })) {
+            s.window.frames(2);
+            (void)s.window.click("신뢰하고 연결");
+        }
+        return false;
+    })) << sshd.log();
+    EXPECT_GE(testing::sshd_connections_logged(sshd), 2u);
+}
+
+TEST(GroupCards, AGroupCopyWhoseSecondHostFailsKeepsTheOthersAndShowsThatFailure) {
+    GroupCardScene s;
+    const auto service = s.service();
+    ASSERT_TRUE(service.create_host_in_default_vault("w3", "w3.lan", 22, "ops", s.web));
+    s.app->refresh_vault_view();
+    // The page's list holds w2 with a port no host may have: its copy is
+    // refused, as the data file would refuse any host like it.
+    s.window.draw = [&](ui_toolkit::Ui& ui) {
+        for (auto& host : s.app->vault_view.hosts)
+            if (host.name == "w2") host.port = 0;
+        (void)s.app->update(ui);
+        s.palette = kestrune_ui_kit::current_palette(ui.ctx());
+    };
+    s.window.frames(2);
+    const auto vault = s.app->vault_view.groups.front().vault_id;
+    const auto refused = service.create_host(vault, "w2", "w2.lan", 0, "ops", std::nullopt, true);
+    ASSERT_FALSE(refused);
+    const std::string failure = vorlinth_i18n::user_error_text(refused.error());
+
+    s.open_menu(s.web);
+    ASSERT_TRUE(s.window.click_node(s.node(AccessRole::MenuItem, "복제")));
+    EXPECT_EQ(testing::last_toast(*s.app), (std::pair<std::string, bool>{failure, true}));
+    const auto groups = service.list_groups().value();
+    const auto copy = std::ranges::find(groups, std::string("web 사본"), &Group::name);
+    ASSERT_NE(copy, groups.end()) << "the group copy stays";
+    std::vector<std::string> copied, source;
+    const auto hosts = service.search_hosts(std::nullopt).value();
+    for (const auto& host : hosts) {
+        if (host.group_id == copy->id) copied.push_back(host.name);
+        if (host.group_id == s.web) source.push_back(host.name);
+    }
+    std::ranges::sort(copied);
+    std::ranges::sort(source);
+    EXPECT_EQ(copied, (std::vector<std::string>{"w1", "w3"})) << "the copies after the failed one go on";
+    EXPECT_EQ(source, (std::vector<std::string>{"w1", "w2", "w3"})) << "the source group is untouched";
 }
 
 }  // namespace

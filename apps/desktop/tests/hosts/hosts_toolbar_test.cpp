@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
@@ -37,15 +39,19 @@ struct ToolbarScene {
     Uuid edge;
     std::unique_ptr<DesktopApp> app;
     kestrune_ui_kit::Palette palette{};
-    testing::DialogWindow window{{1280, 760}};
+    testing::DialogWindow window;
 
-    explicit ToolbarScene(vorlinth_desktop_prefs::ThemeMode theme = vorlinth_desktop_prefs::ThemeMode::Light) {
+    // `size` is the window's at zoom 1; `zoom` is the stored zoom.
+    explicit ToolbarScene(vorlinth_desktop_prefs::ThemeMode theme = vorlinth_desktop_prefs::ThemeMode::Light,
+                          Vec2 size = {1280, 760}, float zoom = 1)
+        : window(size) {
         edge = service().create_group("edge", std::nullopt, std::nullopt, std::nullopt, {})->id;
         (void)service().create_host_in_default_vault("alpha", "alpha.lan", 22, "root", std::nullopt);
         (void)service().create_host_in_default_vault("db", "db.lan", 22, "ops", edge);
         vorlinth_desktop_prefs::UiPrefs record;
         record.hosts_sort = HostSort::Oldest;
         record.theme = theme;
+        record.zoom = zoom;
         app = testing::make_desktop_app(service(), record);
         app->current_tab = DesktopTab{DesktopTab::Vaults{}};
         app->vault_section = VaultSection::Hosts;
@@ -312,6 +318,79 @@ TEST(HostsToolbar, TheSortButtonsHoverTextFollowsTheOrderInTheUiLanguage) {
     EXPECT_TRUE(english.starts_with("Sort: ")) << english;
     EXPECT_EQ(english, "Sort: " + std::string(vorlinth_i18n::translate(vorlinth_i18n::UiLanguage::En,
                                                                         vorlinth_desktop_prefs::host_sort_label(HostSort::Az))));
+}
+
+// The title block's two lines and the toolbar's widgets (those beside the
+// title, on the header's middle line) of the last frame.
+struct HostsHeaderGeometry {
+    ui_toolkit::Rect title, subtitle;
+    std::vector<const ui_toolkit::AccessNode*> toolbar;
+};
+
+HostsHeaderGeometry hosts_header_geometry(const ToolbarScene& s) {
+    HostsHeaderGeometry g;
+    const auto* title = s.node(AccessRole::Label, "호스트");
+    const auto* subtitle = s.node(AccessRole::Label, "저장한 호스트에 연결하거나 새 세션을 시작하세요");
+    if (!title || !subtitle) {
+        ADD_FAILURE() << "no title block";
+        return g;
+    }
+    g.title = title->rect;
+    g.subtitle = subtitle->rect;
+    // The header row is 40 points high from the title's top; its items are
+    // centred on its middle line.
+    const float middle = g.title.min.y + 20;
+    for (const auto& n : s.access())
+        if ((n.role == AccessRole::Button || n.role == AccessRole::RadioButton) && n.rect.min.x >= g.title.min.x &&
+            std::abs(n.rect.center().y - middle) < 3)
+            g.toolbar.push_back(&n);
+    return g;
+}
+
+bool hosts_header_overlaps(const ui_toolkit::Rect& a, const ui_toolkit::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST(HostsToolbar, InANarrowWindowTheButtonsGiveWayBeforeTheTitle) {
+    // Widths in points of the zoomed page; the window is `zoom` times that.
+    const struct {
+        float width;
+        float zoom;
+        std::size_t at_least;  // toolbar widgets kept
+        std::size_t at_most;
+    } cases[] = {{360, 2, 3, 3}, {360, 1, 3, 3}, {520, 2, 6, 6}, {520, 1, 6, 6},
+                 {440, 1, 3, 6}, {700, 2, 6, 6}, {1280, 1, 6, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " points at zoom " << c.zoom);
+        ToolbarScene s(vorlinth_desktop_prefs::ThemeMode::Light, {c.width * c.zoom, 600}, c.zoom);
+        s.window.frames(3);
+        const HostsHeaderGeometry g = hosts_header_geometry(s);
+        EXPECT_GE(g.toolbar.size(), c.at_least);
+        EXPECT_LE(g.toolbar.size(), c.at_most);
+        float toolbar_left = std::numeric_limits<float>::infinity();
+        for (const auto* n : g.toolbar) {
+            EXPECT_FALSE(hosts_header_overlaps(n->rect, g.title)) << n->label << " over the title";
+            EXPECT_FALSE(hosts_header_overlaps(n->rect, g.subtitle)) << n->label << " over the second line";
+            toolbar_left = std::min(toolbar_left, n->rect.min.x);
+        }
+        EXPECT_LE(g.subtitle.max.x, toolbar_left) << "the second line ends before the toolbar";
+        // The buttons kept are the ones nearest the edge: the split button
+        // goes last.
+        if (!g.toolbar.empty()) EXPECT_NE(s.split_main(), nullptr);
+        // In the picture: none of the split button's accent fill inside the
+        // title block.
+        const auto shot = s.window.app->screenshot(s.window.window, 1);
+        ASSERT_TRUE(shot);
+        const float scale = static_cast<float>(shot->width) / c.width;
+        int accent = 0;
+        for (const auto& rect : {g.title, g.subtitle})
+            for (int y = static_cast<int>(rect.min.y * scale); y < static_cast<int>(rect.max.y * scale); ++y)
+                for (int x = static_cast<int>(rect.min.x * scale); x < static_cast<int>(rect.max.x * scale); ++x)
+                    if (shot->pixel(x, y) == s.palette.role(13)) ++accent;
+        EXPECT_EQ(accent, 0);
+        s.window.shoot("hosts-toolbar-narrow-" + std::to_string(static_cast<int>(c.width)) + "-zoom-" +
+                       std::to_string(static_cast<int>(c.zoom)));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/ui.hpp"
@@ -12,8 +13,13 @@
 namespace vorlinth_desktop {
 
 // "호스트" at 17 points over "저장한 호스트에 연결하거나 새 세션을
-// 시작하세요" at 12, two points apart.
+// 시작하세요" at 12, two points apart; the second line is cut to one row
+// of the width `ui` has.
 void hosts_title_block(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette);
+
+// The title block's "호스트" as it is painted: its width is how far the
+// toolbar must stay away from the block's left edge.
+std::shared_ptr<const ui_toolkit::Galley> hosts_title_heading(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette);
 
 // The open group's name at 13 points and "호스트 {0}개" in faint text,
 // eight points apart, left to right.

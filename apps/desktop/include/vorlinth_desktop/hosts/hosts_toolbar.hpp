@@ -12,8 +12,11 @@ namespace vorlinth_desktop {
 class DesktopApp;
 
 // The toolbar in the header's `row`, its items laid from the right edge
-// leftwards, vertically centred.
-void hosts_toolbar(ui_toolkit::Ui& row, DesktopApp& app);
+// leftwards, vertically centred. An item that would reach left of `floor`
+// (the title's end and its gap) is left out with every item after it, and
+// its menu closes. The left edge of the last item drawn (the row's right
+// edge when none is) is the result: the title block ends before it.
+float hosts_toolbar(ui_toolkit::Ui& row, DesktopApp& app, float floor);
 
 // The split button at `rect`: the main part opens the new-host dialog in
 // the open group over the form as it stands; the arrow part opens and
