@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
+#include "vorlinth_desktop/sftp/sftp_list_view.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -18,6 +19,9 @@ using kestrune_ui_kit::ButtonKind;
 using kestrune_ui_kit::dialog::ButtonRole;
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
+
+// The app's file icon beside the previewed file's path.
+constexpr vorlinth_app_widgets::AppIcon kFilePreviewFileIcon = 12;
 
 // A destructive confirmation: focus on cancel when it opens, Enter off.
 ConfirmAnswer destructive_confirm(Ui& ui, std::string_view dialog_id, std::string_view id, std::string_view title,
@@ -98,6 +102,12 @@ void host_exchange_dialog_body(Ui& ui, const HostExchangeBody& body) {
 void file_preview_dialog_body(Ui& ui, const FilePreviewBody& body) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     ui.set_spacing(0);
+    if (!body.caption.empty()) {
+        const Rect row = ui.allocate({ui.available().width(), 28});
+        ui.child(Rect::from_min_size({row.min.x, row.center().y - 8}, {row.width(), 20}), ui.make_id("preview-caption"),
+                 [&](Ui& line) { icon_caption_row(line, kFilePreviewFileIcon, body.caption, palette); });
+        ui.describe(ui.make_id("preview-caption-text"), ui_toolkit::AccessRole::Label, std::string(body.caption), row);
+    }
     if (body.truncated) {
         const Rect line = ui.allocate({ui.available().width(), 28});
         ui.painter().rect(line, 8, palette.bg_inset, {.width = 1, .color = palette.border});

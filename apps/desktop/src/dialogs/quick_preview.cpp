@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::size_t kPreviewCopy = 0;
 
+// The title names the file; the body's caption gives its whole path.
+std::string quick_preview_file_name(std::string_view path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    if (cut == std::string_view::npos || cut + 1 == path.size()) return std::string(path);
+    return std::string(path.substr(cut + 1));
+}
+
 }  // namespace
 
 void run_sftp_quick_preview(ui_toolkit::Ui& ui, std::optional<QuickPreview>& preview) {
@@ -21,7 +28,7 @@ void run_sftp_quick_preview(ui_toolkit::Ui& ui, std::optional<QuickPreview>& pre
     using kestrune_ui_kit::dialog::ButtonRole;
     kestrune_ui_kit::dialog::DialogOptions o;
     o.id = ui_toolkit::Id::from("sftp-quick-preview");
-    o.head = {.title = preview->title, .close_label = dialog_text("닫기 (Esc)")};
+    o.head = {.title = quick_preview_file_name(preview->title), .close_label = dialog_text("닫기 (Esc)")};
     o.size_mode = kestrune_ui_kit::dialog::SizeMode::UserSized;
     o.width = 720;
     o.height = 520;
@@ -34,10 +41,10 @@ void run_sftp_quick_preview(ui_toolkit::Ui& ui, std::optional<QuickPreview>& pre
                   .role = ButtonRole::Leading,
                   .enabled = !preview->binary},
                  {.label = dialog_text("닫기"), .kind = ButtonKind::Primary, .role = ButtonRole::Submit}};
-    FilePreviewBody body{.text = preview->text, .truncated = preview->truncated};
-    if (preview->binary)
-        body.not_text_message = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(),
-                                                             "이진 파일 · 미리 보기 {0} 바이트", preview->text.size());
+    FilePreviewBody body{.caption = preview->title, .text = preview->text, .truncated = preview->truncated};
+    // A binary file's text is already its notice, with the count of bytes
+    // read: the notice is shown in place of the content.
+    if (preview->binary) body.not_text_message = preview->text;
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     const auto r = kestrune_ui_kit::dialog::open(ui, o, theme, [&](ui_toolkit::Ui& b) { file_preview_dialog_body(b, body); });
     if (r.chosen == kPreviewCopy) {

@@ -70,7 +70,8 @@ bool identity_rename_save_enabled(std::string_view name) {
 }
 
 std::optional<std::string> sftp_pending_action_status(const PendingFileAction& a) {
-    if (!a.in_flight) return std::nullopt;
+    // A failed attempt keeps its failure text until the next one.
+    if (!a.in_flight) return a.worker_status;
     if (a.worker_status) return *a.worker_status;
     const auto lang = vorlinth_i18n::current_language();
     return std::string(

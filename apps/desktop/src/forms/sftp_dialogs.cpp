@@ -6,6 +6,7 @@
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/file_name_check.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
@@ -135,29 +136,94 @@ kestrune_ui_kit::dialog::DialogOptions sftp_dialog_options(Ui&, const SftpDialog
     return o;
 }
 
+void item_caption_label(Ui& ui, std::string_view text, bool monospace) {
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    ui_toolkit::TextFormat format{.size = 12, .color = palette.role(10)};
+    if (monospace) format.family = ui_toolkit::monospace_family;
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::string(text), format);
+    job.wrap = false;
+    job.max_rows = 1;
+    job.wrap_width = std::max(ui.available().width(), 1.0f);
+    auto galley = ui.layout(job);
+    const Rect rect = ui.allocate(galley->size);
+    ui.painter().text(rect.min, galley);
+    ui.describe(ui.make_id("sftp-item-caption"), ui_toolkit::AccessRole::Label, std::string(text), rect);
+}
+
+void warning_callout(Ui& ui, std::string_view text) {
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const ui_toolkit::Color danger = palette.role(18);
+    constexpr float side = 10;
+    constexpr float top = 8;
+    constexpr float icon = 16;
+    constexpr float spacing = 8;
+    const float width = ui.available().width();
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::string(text), {.size = 12.5f, .color = palette.role(9)});
+    job.wrap_width = std::max(width - 2 * side - icon - spacing, 1.0f);
+    auto galley = ui.layout(job);
+    const Rect box = ui.allocate({width, std::max(galley->size.y, icon) + 2 * top});
+    auto p = ui.painter();
+    p.rect(box, 8, danger.faded(0.1f), {.width = 1, .color = danger.faded(0.6f)});
+    const ui_toolkit::Vec2 inner{box.min.x + side, box.min.y + top};
+    kestrune_ui_kit::paint_icon(ui.ctx(), p, Rect::from_min_size(inner, {icon, icon}), kestrune_ui_kit::Icon::Warning,
+                                danger);
+    const ui_toolkit::Vec2 at{inner.x + icon + spacing, inner.y};
+    p.text(at, galley);
+    ui.describe(ui.make_id("sftp-warning"), ui_toolkit::AccessRole::Label, std::string(text),
+               Rect::from_min_size(at, galley->size));
+}
+
+std::size_t sftp_rename_stem_end(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? name.size() : dot;
+}
+
+void sftp_rename_selected(ui_toolkit::Context& ctx, const ui_toolkit::Response& field, std::string_view item_key,
+                          std::string_view text) {
+    const ui_toolkit::Id memory = ui_toolkit::Id::from("sftp-rename-selected");
+    if (const auto* selected = ctx.memory().get<std::string>(memory); selected && *selected == item_key) return;
+    if (!field.has_focus || !ui_toolkit::text_edit_cursor(ctx, field.id)) return;
+    // Byte offsets, which the editor keeps on character boundaries: a dot
+    // is one byte, so the stem ends on one.
+    ui_toolkit::set_text_edit_cursor(ctx, field.id, {0, sftp_rename_stem_end(text)});
+    ctx.memory().insert(memory, std::string(item_key));
+}
+
 void sftp_dialog_body(Ui& ui, const SftpDialogState& s) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const bool was_enabled = ui.enabled();
+    // While the remote action runs, nothing of the body takes input: the
+    // name cannot change under it.
     ui.set_enabled(was_enabled && !s.busy);
     switch (s.dialog) {
         case SftpDialog::Delete:
-            vorlinth_app_widgets::form_note(ui,
-                                            ui_text(s.remote ? "원격 항목은 되돌릴 수 없습니다."
-                                                             : "로컬 파일은 휴지통을 거치지 않고 바로 지워집니다."),
-                                            13, palette.text_muted);
+            item_caption_label(ui, s.item, true);
+            vorlinth_app_widgets::form_gap(ui, 10);
+            warning_callout(ui, ui_text(s.remote ? "원격 항목은 되돌릴 수 없습니다."
+                                                  : "로컬 파일은 휴지통을 거치지 않고 바로 지워집니다."));
             break;
         case SftpDialog::Rename:
         case SftpDialog::NewFolder: {
             const bool rename = s.dialog == SftpDialog::Rename;
+            item_caption_label(ui, s.item, rename);
+            vorlinth_app_widgets::form_gap(ui, 12);
+            if (!s.name) break;
             const auto layout =
                 vorlinth_app_widgets::fixed_stacked_layout(rename ? "sftp-rename-form" : "sftp-new-folder-form");
-            const auto problem = s.name ? vorlinth_app_widgets::validate_file_name(*s.name, !s.remote) : std::nullopt;
-            vorlinth_app_widgets::form_row(ui, layout, ui_text(rename ? "이름" : "폴더 이름"), {},
-                                           {.kind = vorlinth_app_widgets::ControlKind::Plain,
-                                            .text = s.name,
-                                            .autofocus = true,
-                                            .error = problem.has_value()});
-            if (problem) vorlinth_app_widgets::form_hint_text(ui, ui_text(*problem));
+            // An empty folder name is not marked: the create button waits
+            // instead. An empty new name is wrong at once.
+            const auto check = [&]() -> std::optional<std::string_view> {
+                if (!rename && s.name->empty()) return std::nullopt;
+                return vorlinth_app_widgets::validate_file_name(*s.name, !s.remote);
+            };
+            const auto row = vorlinth_app_widgets::form_row(ui, layout, ui_text(rename ? "이름" : "폴더 이름"), {},
+                                                            {.kind = vorlinth_app_widgets::ControlKind::Plain,
+                                                             .text = s.name,
+                                                             .autofocus = true,
+                                                             .error = check().has_value()});
+            if (rename) sftp_rename_selected(ui.ctx(), row.field.response, s.item, *s.name);
+            // Checked again with this frame's typing.
+            if (const auto problem = check()) vorlinth_app_widgets::form_hint_text(ui, ui_text(*problem));
             break;
         }
     }

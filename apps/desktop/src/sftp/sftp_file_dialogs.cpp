@@ -77,42 +77,48 @@ vorlinth_sessions::sftp_requests::FileMutation sftp_dialog_mutation(SftpMoveRequ
     }
 }
 
-// The change goes to the worker under a new id; once it succeeded, the
-// listing of its folder selects what it made (a made folder, a new name).
-void hand_to_worker(DesktopApp& app, SftpState& state, SftpMoveRequest request) {
+void sftp_dialogs_refuse(DesktopApp& app, PendingRemoteAction& pending, std::string text) {
+    app.set_status(text, true);
+    pending.progress.worker_status = std::move(text);
+    pending.progress.server_started = false;
+    pending.progress.in_flight = false;
+}
+
+// One remote change at a time, on the host it was first asked of. It goes
+// to the worker under a new id; once it succeeded, the listing of the
+// folder it was first asked in selects what it made (a made folder, a new
+// name). A failed attempt keeps that folder, so asking again from the same
+// dialog is its retry.
+void submit_remote_file_action(DesktopApp& app, SftpState& state, SftpMoveRequest request) {
+    if (state.pending && state.pending->progress.in_flight) return;
+    const auto host = state.connected_host();
+    if (!host || state.link.connecting) {
+        app.set_status(vorlinth_i18n::translate_current("폴더를 옮기기 전에 SFTP 를 연결하세요"), true);
+        return;
+    }
+    if (state.pending && state.pending->host_id != host) {
+        sftp_dialogs_refuse(app, *state.pending,
+                            vorlinth_i18n::translate_current("원래 호스트에 다시 연결한 뒤 재시도하세요."));
+        return;
+    }
     PendingRemoteAction action{.progress = {.in_flight = true},
                                .id = vorlinth_domain::Uuid::new_v4(),
-                               .host_id = state.connected_host()};
-    switch (request.kind) {
-        case SftpMoveRequest::Kind::CreateFolder:
-            action.folder = state.remote_folder;
-            action.select_after = request.path;
-            break;
-        case SftpMoveRequest::Kind::Rename:
-            action.folder = remote_parent_folder(request.path);
-            action.select_after = request.new_path;
-            break;
-        case SftpMoveRequest::Kind::Delete:
-            action.folder = remote_parent_folder(request.path);
-            break;
-    }
+                               .folder = state.pending ? state.pending->folder : state.remote_folder,
+                               .host_id = host};
+    if (request.kind == SftpMoveRequest::Kind::CreateFolder) action.select_after = request.path;
+    if (request.kind == SftpMoveRequest::Kind::Rename) action.select_after = request.new_path;
     state.pending = action;
     if (state.send) {
         state.send(std::move(request));
         return;
     }
     if (!state.link.handle) {
-        state.pending->progress.in_flight = false;
-        state.pending->progress.worker_status = vorlinth_sessions::sftp_closed_text();
+        sftp_dialogs_refuse(app, *state.pending, vorlinth_i18n::translate_current("폴더를 옮기기 전에 SFTP 를 연결하세요"));
         return;
     }
     auto sent = vorlinth_sessions::send_sftp_request(
         *state.link.handle, vorlinth_sessions::sftp_requests::Mutation{action.id, sftp_dialog_mutation(std::move(request))});
-    if (!sent) {
-        state.pending->progress.in_flight = false;
-        app.set_status(sent.error(), true);
-        state.pending->progress.worker_status = std::move(sent.error());
-    }
+    if (!sent) sftp_dialogs_refuse(app, *state.pending, std::move(sent.error()));
 }
 
 // The answer of a dialog that is not busy and was closed without acting.
@@ -140,7 +146,7 @@ void create_new_folder(DesktopApp& app, SftpState& state, SftpPane side) {
         return;
     }
     if (side == SftpPane::Remote) {
-        hand_to_worker(
+        submit_remote_file_action(
             app, state, {.kind = SftpMoveRequest::Kind::CreateFolder, .path = join_remote_path(state.remote_folder, name)});
         return;
     }
@@ -168,7 +174,7 @@ void rename_item(DesktopApp& app, SftpState& state) {
     }
     if (name == sftp_item_name(request.path)) return;
     if (request.remote) {
-        hand_to_worker(app, state, {.kind = SftpMoveRequest::Kind::Rename,
+        submit_remote_file_action(app, state, {.kind = SftpMoveRequest::Kind::Rename,
                                .path = request.path,
                                .new_path = remote_renamed_path(request.path, name)});
         return;
@@ -188,7 +194,7 @@ void rename_item(DesktopApp& app, SftpState& state) {
 void delete_item(DesktopApp& app, SftpState& state) {
     const SftpItemRequest request = *state.remove;
     if (request.remote) {
-        hand_to_worker(app, state, {.kind = SftpMoveRequest::Kind::Delete, .path = request.path});
+        submit_remote_file_action(app, state, {.kind = SftpMoveRequest::Kind::Delete, .path = request.path});
         return;
     }
     // Nothing goes to a recycle bin: the dialog said so. A link is removed,
@@ -235,6 +241,7 @@ void show_sftp_new_folder(ui_toolkit::Ui& ui, DesktopApp& app) {
     auto dialog = dialog_state(state, forms::SftpDialog::NewFolder, side == SftpPane::Remote,
                                vorlinth_i18n::translate_current("새 폴더"));
     dialog.name = &state.new_folder_name;
+    dialog.item = vorlinth_i18n::translate_current(side == SftpPane::Remote ? "원격 폴더" : "로컬 폴더");
     const auto r = forms::sftp_file_modal(ui, dialog);
     if (closed_idle(state, r, 1)) {
         state.new_folder_side.reset();
@@ -252,6 +259,7 @@ void show_sftp_rename(ui_toolkit::Ui& ui, DesktopApp& app) {
         dialog_state(state, forms::SftpDialog::Rename, remote, vorlinth_i18n::translate_current("이름 바꾸기"));
     dialog.name = &state.rename->name;
     dialog.current_name = sftp_item_name(state.rename->path);
+    dialog.item = state.rename->path;
     const auto r = forms::sftp_file_modal(ui, dialog);
     if (closed_idle(state, r, 1)) {
         state.rename.reset();
@@ -265,8 +273,9 @@ void show_sftp_delete(ui_toolkit::Ui& ui, DesktopApp& app) {
     auto& state = app.sftp;
     if (!state.remove) return;
     const bool remote = state.remove->remote;
-    const auto dialog = dialog_state(state, forms::SftpDialog::Delete, remote,
-                                     sftp_tr_fmt("{0} 을(를) 삭제할까요?", state.remove->name));
+    auto dialog = dialog_state(state, forms::SftpDialog::Delete, remote,
+                               sftp_tr_fmt("{0} 을(를) 삭제할까요?", state.remove->name));
+    dialog.item = state.remove->path;
     const auto r = forms::sftp_file_modal(ui, dialog);
     if (closed_idle(state, r, 1)) {
         state.remove.reset();

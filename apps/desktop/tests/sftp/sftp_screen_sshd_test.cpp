@@ -12,12 +12,15 @@
 #include <fstream>
 
 #include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
+#include "app_state_fixture.hpp"
 #include "frame_window.hpp"
 #include "sshd_logins.hpp"
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
+#include "vorlinth_desktop/sftp/sftp_navigation.hpp"
+#include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/sftp_requests.hpp"
@@ -55,13 +58,19 @@ struct SftpPageSshdData {
         test_support::write_file(dir.path() / "known_hosts",
                                  "[127.0.0.1]:" + std::to_string(sshd.port()) + " " + sshd.host_public_key());
         auto s = service();
-        const auto made = s.create_host_in_default_vault("files", "127.0.0.1", sshd.port(), sshd.user(), std::nullopt);
-        EXPECT_TRUE(made);
-        if (made) {
-            EXPECT_TRUE(
-                s.set_host_authentication(made->id.hyphenated(), testing::sshd_user_key_authentication(sshd, s)));
+        // Two hosts on the same server, with one key: "mirror" stands for
+        // another host.
+        const auto key = testing::sshd_user_key_authentication(sshd, s);
+        for (const char* name : {"files", "mirror"}) {
+            const auto made = s.create_host_in_default_vault(name, "127.0.0.1", sshd.port(), sshd.user(), std::nullopt);
+            EXPECT_TRUE(made);
+            if (!made) continue;
+            EXPECT_TRUE(s.set_host_authentication(made->id.hyphenated(), key));
+            (std::string_view(name) == "files" ? files_host : mirror_host) = made->id;
         }
     }
+    vorlinth_domain::Uuid files_host{};
+    vorlinth_domain::Uuid mirror_host{};
 };
 
 struct SftpPageSshdWindow : SftpPageSshdData, testing::FrameWindow {
@@ -81,6 +90,26 @@ struct SftpPageSshdWindow : SftpPageSshdData, testing::FrameWindow {
         });
     }
     std::string describe() const { return "status: " + app->status_message.value_or("(none)") + "\n" + sshd.log(); }
+    std::string remote_folder() const { return std::filesystem::canonical(files.path()).string(); }
+    bool remote_selected(const std::string& path) const {
+        return app->sftp.remote_list().model.selected.contains(path);
+    }
+    // The last button of the label: a dialog's own over the page's.
+    const ui_toolkit::AccessNode* last_button(std::string_view label) {
+        const ui_toolkit::AccessNode* found = nullptr;
+        for (const auto& n : last_output().access)
+            if (n.role == AccessRole::Button && n.label == label) found = &n;
+        return found;
+    }
+    bool connect(std::string_view host, std::string_view listed) {
+        if (!click(button(host))) return false;
+        return frames_until([&] { return node(AccessRole::ListItem, listed) != nullptr; });
+    }
+    // The session starts in "."; its folder by its full name.
+    bool list_root() {
+        navigate_remote_folder(*app, remote_folder());
+        return frames_until([&] { return app->sftp.remote_folder == remote_folder(); });
+    }
 };
 
 // Puts the UI language back to Korean, whatever the test did.
@@ -318,6 +347,161 @@ TEST(SftpPageSshd, ADroppedFolderOrPipeFailsAsNotAFileWhileTheFileDroppedWithThe
     EXPECT_NE(w.node(AccessRole::Label, "완료"), nullptr);
     EXPECT_EQ(w.app->sftp.unfinished_jobs, 0u);
     w.shoot("sftp-page-sshd-transfer-failures");
+}
+
+TEST(SftpPageSshd, RemoteActionsEndWithTheWorkersTextsAndSelectWhatTheyMade) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpPageSshdServer))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpPageSshdWindow w;
+    ASSERT_TRUE(w.connect("files", "remote.txt")) << w.describe();
+    ASSERT_TRUE(w.list_root()) << w.describe();
+    auto& sftp = w.app->sftp;
+    const std::string root = w.remote_folder();
+
+    // A new folder, named by typing into the dialog's field.
+    sftp.new_folder_name.clear();
+    sftp.new_folder_side = SftpPane::Remote;
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node(AccessRole::Label, "원격 폴더"), nullptr) << "the place caption";
+    w.type("made");
+    ASSERT_TRUE(w.click(w.last_button("만들기")));
+    ASSERT_TRUE(w.frames_until([&] { return !sftp.new_folder_side && w.remote_selected(root + "/made"); }))
+        << w.describe();
+    EXPECT_TRUE(std::filesystem::is_directory(w.files.path() / "made"));
+    EXPECT_EQ(testing::last_toast(*w.app).first, "만들었습니다: " + root + "/made");
+    EXPECT_FALSE(testing::last_toast(*w.app).second);
+
+    // A rename: the caption names the item, the new name is selected.
+    sftp.rename = SftpItemRequest{.path = root + "/remote.txt", .remote = true, .name = "renamed.txt"};
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node(AccessRole::Label, root + "/remote.txt"), nullptr);
+    ASSERT_TRUE(w.click(w.last_button("이름 바꾸기")));
+    ASSERT_TRUE(w.frames_until([&] { return !sftp.rename && w.remote_selected(root + "/renamed.txt"); }))
+        << w.describe();
+    EXPECT_TRUE(std::filesystem::exists(w.files.path() / "renamed.txt"));
+    EXPECT_EQ(testing::last_toast(*w.app).first, "이름을 바꿨습니다: " + root + "/renamed.txt");
+
+    // A delete: the warning shows, the item goes.
+    sftp.remove = SftpItemRequest{.path = root + "/renamed.txt", .remote = true, .name = "renamed.txt"};
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node(AccessRole::Label, "원격 항목은 되돌릴 수 없습니다."), nullptr);
+    ASSERT_TRUE(w.click(w.last_button("삭제")));
+    ASSERT_TRUE(w.frames_until([&] { return !sftp.remove && w.node(AccessRole::ListItem, "renamed.txt") == nullptr; }))
+        << w.describe();
+    EXPECT_FALSE(std::filesystem::exists(w.files.path() / "renamed.txt"));
+    EXPECT_EQ(testing::last_toast(*w.app).first, "삭제했습니다: " + root + "/renamed.txt");
+    EXPECT_FALSE(testing::last_toast(*w.app).second);
+}
+
+TEST(SftpPageSshd, AFailedRemoteActionIsRetriedInItsFirstFolderAndOnlyOnItsOwnHost) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpPageSshdServer))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpPageLanguageGuard guard;
+    SftpPageSshdWindow w;
+    std::ofstream(w.files.path() / "logs" / "kept.log") << "kept";
+    ASSERT_TRUE(w.connect("files", "remote.txt")) << w.describe();
+    ASSERT_TRUE(w.list_root()) << w.describe();
+    auto& sftp = w.app->sftp;
+    const std::string root = w.remote_folder();
+
+    // The server keeps a folder that is not empty: the dialog stays with
+    // the worker's text.
+    sftp.remove = SftpItemRequest{.path = root + "/logs", .remote = true, .name = "logs"};
+    w.frame();
+    ASSERT_TRUE(w.click(w.last_button("삭제")));
+    ASSERT_TRUE(sftp.pending);
+    ASSERT_TRUE(w.frames_until([&] { return !sftp.pending->progress.in_flight; })) << w.describe();
+    ASSERT_TRUE(sftp.remove) << "a failure keeps the dialog";
+    const auto failure = sftp.pending->progress.worker_status;
+    ASSERT_TRUE(failure);
+    w.frame();
+    EXPECT_NE(w.node(AccessRole::Label, *failure), nullptr) << "the dialog shows why";
+    EXPECT_EQ(sftp.pending->folder, root);
+
+    // Not connected: the retry is refused and nothing is sent.
+    mark_sftp_connection_lost(sftp, w.app->busy_text);
+    ASSERT_TRUE(w.click(w.last_button("삭제")));
+    EXPECT_EQ(testing::last_toast(*w.app).first, "폴더를 옮기기 전에 SFTP 를 연결하세요");
+    EXPECT_TRUE(testing::last_toast(*w.app).second);
+
+    // Connected to another host: the action waits for its own.
+    w.app->selected_host = w.mirror_host;
+    open_sftp_for_selected_host(*w.app, nullptr);
+    ASSERT_TRUE(w.frames_until([&] { return sftp.remote_list().listing_path.has_value() && !sftp.link.connecting; }))
+        << w.describe();
+    ASSERT_TRUE(w.click(w.last_button("삭제")));
+    EXPECT_FALSE(sftp.pending->progress.in_flight);
+    EXPECT_EQ(sftp.pending->progress.worker_status, "원래 호스트에 다시 연결한 뒤 재시도하세요.");
+    w.frame();
+    EXPECT_NE(w.node(AccessRole::Label, "원래 호스트에 다시 연결한 뒤 재시도하세요."), nullptr);
+    w.shoot("sftp-page-sshd-retry-other-host");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+    w.frame();
+    w.frame();
+    w.shoot("sftp-page-sshd-retry-other-host-en-dark");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+    w.app->theme = vorlinth_desktop_prefs::ThemeMode::Light;
+    EXPECT_TRUE(std::filesystem::exists(w.files.path() / "logs" / "kept.log"));
+
+    // Back on the first host, in another folder: the retry keeps the first
+    // folder, and the folder it made empty goes.
+    w.app->selected_host = w.files_host;
+    open_sftp_for_selected_host(*w.app, nullptr);
+    ASSERT_TRUE(w.frames_until([&] { return sftp.remote_list().listing_path.has_value() && !sftp.link.connecting; }))
+        << w.describe();
+    std::filesystem::create_directory(w.files.path() / "made-elsewhere");
+    navigate_remote_folder(*w.app, root + "/made-elsewhere");
+    ASSERT_TRUE(w.frames_until([&] { return sftp.remote_folder == root + "/made-elsewhere"; })) << w.describe();
+    std::filesystem::remove(w.files.path() / "logs" / "kept.log");
+    ASSERT_TRUE(w.click(w.last_button("삭제")));
+    ASSERT_TRUE(sftp.pending);
+    EXPECT_EQ(sftp.pending->folder, root) << "the first submission's folder";
+    ASSERT_TRUE(w.frames_until([&] { return !sftp.remove; })) << w.describe();
+    EXPECT_FALSE(std::filesystem::exists(w.files.path() / "logs"));
+    EXPECT_EQ(testing::last_toast(*w.app).first, "삭제했습니다: " + root + "/logs");
+}
+
+TEST(SftpPageSshd, ARemoteTextFileIsPreviewedWithItsText) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(kSftpPageSshdServer))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    SftpPageLanguageGuard guard;
+    SftpPageSshdWindow w;
+    {
+        std::ofstream text(w.files.path() / "notes.txt");
+        for (int i = 1; i <= 40; ++i)
+            text << "line " << i << " of the remote notes\n";
+    }
+    ASSERT_TRUE(w.connect("files", "notes.txt")) << w.describe();
+    const std::string path = w.remote_folder() + "/notes.txt";
+    const auto* row = w.node(AccessRole::ListItem, "notes.txt");
+    ASSERT_TRUE(w.click(row));
+    ASSERT_TRUE(w.remote_selected(path));
+    w.press(ui_toolkit::Key::F3);
+    ASSERT_TRUE(w.frames_until([&] { return w.app->sftp_quick_preview.has_value(); })) << w.describe();
+    const auto& preview = *w.app->sftp_quick_preview;
+    EXPECT_EQ(preview.title, path);
+    EXPECT_TRUE(preview.text.starts_with("line 1 of the remote notes\nline 2 of"));
+    EXPECT_FALSE(preview.truncated);
+    EXPECT_FALSE(preview.binary);
+    w.frame();
+    w.frame();
+    EXPECT_NE(w.node(AccessRole::Label, path), nullptr) << "the path's caption row";
+    EXPECT_NE(w.node(AccessRole::Label, "notes.txt"), nullptr) << "titled with the name";
+    w.shoot("sftp-page-sshd-remote-preview");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    for (const bool dark : {false, true}) {
+        w.app->theme = dark ? vorlinth_desktop_prefs::ThemeMode::Dark : vorlinth_desktop_prefs::ThemeMode::Light;
+        w.frame();
+        w.frame();
+        w.shoot(std::string("sftp-page-sshd-remote-preview-en") + (dark ? "-dark" : "-light"));
+    }
+    w.press(ui_toolkit::Key::Escape);
+    w.frame();
+    EXPECT_FALSE(w.app->sftp_quick_preview);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "dialog_harness.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sftp/sftp_transfer_queue.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/sftp_requests.hpp"
 
 namespace vorlinth_desktop {
@@ -307,8 +309,13 @@ TEST(SftpTransferQueue, RowsAreNewestFirstWithTheirButtonsInEveryState) {
             EXPECT_EQ(w.all("취소").size(), 2u) << "the queued and the running job";
             EXPECT_EQ(w.all("재시도").size(), 2u) << "the failed and the cancelled job";
             EXPECT_NE(w.window.node("permission denied: /var/log/syslog"), nullptr);
-            w.window.shoot(std::string("sftp-transfer-queue-") + (width > 600 ? "wide" : "narrow") +
-                           (dark ? "-dark" : "-light"));
+            const std::string look = std::string(width > 600 ? "wide" : "narrow") + (dark ? "-dark" : "-light");
+            w.window.shoot("sftp-transfer-queue-" + look);
+            vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+            w.window.frames();
+            EXPECT_NE(w.window.node(vorlinth_i18n::translate_current("재시도")), nullptr);
+            w.window.shoot("sftp-transfer-queue-en-" + look);
+            vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
         }
     }
 }
@@ -352,6 +359,11 @@ TEST(SftpTransferQueue, TheActivityLineShowsTheWaitingChipAboveTheList) {
         EXPECT_LT(line->rect.max.x, chip->rect.min.x);
         EXPECT_LT(chip->rect.max.y, w.window.node("대기 중")->rect.min.y) << "the line above the list";
         w.window.shoot(std::string("sftp-transfer-activity-") + (dark ? "dark" : "light"));
+        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+        w.window.frames();
+        EXPECT_NE(w.window.node(vorlinth_i18n::translate_fmt(vorlinth_i18n::UiLanguage::En, "대기 {0}건", 2)), nullptr);
+        w.window.shoot(std::string("sftp-transfer-activity-en-") + (dark ? "dark" : "light"));
+        vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
     }
 }
 

@@ -37,6 +37,9 @@ struct HostExchangeBody {
 void host_exchange_dialog_body(ui_toolkit::Ui& ui, const HostExchangeBody& body);
 
 struct FilePreviewBody {
+    // The file's path, on a row of its own above everything else; none
+    // when empty.
+    std::string_view caption{};
     std::string_view text{};
     bool truncated = false;
     // Set when the file is not text: shown instead of the content.

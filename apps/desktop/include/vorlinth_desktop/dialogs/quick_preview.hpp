@@ -8,11 +8,14 @@ namespace vorlinth_desktop::dialogs {
 
 // A remote file's first bytes as the SFTP browser previews them.
 struct QuickPreview {
+    // The file's path: the dialog is titled with its name and shows the
+    // whole path above the text.
     std::string title;
+    // The text shown; for a binary file the notice that says so.
     std::string text;
     // Only the first 256 KiB of a longer file are shown.
     bool truncated = false;
-    // The content has a zero byte: shown as a notice, never copied.
+    // The content has a zero byte: the notice is shown, nothing copied.
     bool binary = false;
 };
 

@@ -169,6 +169,9 @@ struct SftpDialogState {
     std::string* name = nullptr;
     // Rename: the item's name now; the same name typed again renames nothing.
     std::string current_name{};
+    // The caption over the body: the item's path (delete, rename), or the
+    // place a new folder goes (already translated).
+    std::string item{};
 };
 
 std::string_view sftp_dialog_id(SftpDialog dialog);
@@ -178,5 +181,20 @@ std::vector<DialogButton> sftp_dialog_buttons(const SftpDialogState& state);
 // One frame of an SFTP file action dialog.
 kestrune_ui_kit::dialog::DialogResponse sftp_file_modal(ui_toolkit::Ui& ui, const SftpDialogState& state);
 void sftp_dialog_body(ui_toolkit::Ui& ui, const SftpDialogState& state);
+
+// One line at 12 points in the muted text colour, cut at the available
+// width; in the monospace family for a path.
+void item_caption_label(ui_toolkit::Ui& ui, std::string_view text, bool monospace);
+// A warning in a framed box as wide as the region: the warning icon and a
+// wrapped text, on a faint fill of the danger colour.
+void warning_callout(ui_toolkit::Ui& ui, std::string_view text);
+// Where the stem of a name ends, in bytes: at its last dot, unless that dot
+// is the first character; the whole name when there is none.
+std::size_t sftp_rename_stem_end(std::string_view name);
+// Selects the stem of the rename field's text the first time the field has
+// the focus for an item; later frames leave the user's cursor alone until
+// the dialog is opened for another item.
+void sftp_rename_selected(ui_toolkit::Context& ctx, const ui_toolkit::Response& field, std::string_view item_key,
+                          std::string_view text);
 
 }  // namespace vorlinth_desktop::forms

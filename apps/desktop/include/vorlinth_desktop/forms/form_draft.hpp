@@ -88,8 +88,9 @@ bool identity_save_enabled(const FormDraft& draft);
 bool identity_password_missing(const FormDraft& draft, bool save_tried);
 bool identity_rename_save_enabled(std::string_view name);
 
-// The in-flight text of an SFTP file action: nothing without one; the
-// worker's own status when it sent one; else whether the server started.
+// The text of an SFTP file action: in flight, the worker's own status when
+// it sent one, else whether the server started; after a failed attempt,
+// its failure text; nothing otherwise.
 struct PendingFileAction {
     bool in_flight = false;
     std::optional<std::string> worker_status{};
