@@ -52,6 +52,15 @@ std::string normalised_key(std::string_view key_text) {
     return utf8;
 }
 
+// Absolute against the current folder (as given when that fails), then
+// lexically normal.
+std::filesystem::path account_normal_path(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) absolute = path;
+    return absolute.lexically_normal();
+}
+
 }  // namespace
 
 std::string credential_service_name() {
@@ -77,15 +86,15 @@ std::string identity_vault_token_account(const RecordId& identity_id) {
     return fmt::format("identity/{}/vault-token", uuid_text(identity_id));
 }
 
-std::string sync_passphrase_account(std::string_view sync_target) {
-    return fmt::format("sync/{}/passphrase", account_key_hash(sync_target));
+std::string sync_passphrase_account(const std::filesystem::path& data_folder) {
+    std::filesystem::path folder = account_normal_path(data_folder);
+    // "/data/" and "/data" name one folder.
+    if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+    return fmt::format("sync/{}/passphrase", account_key_hash(folder.native()));
 }
 
 std::string app_lock_account(const std::filesystem::path& data_file) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(data_file, error);
-    if (error) absolute = data_file;
-    return fmt::format("app-lock/{}", account_key_hash(absolute.lexically_normal().native()));
+    return fmt::format("app-lock/{}", account_key_hash(account_normal_path(data_file).native()));
 }
 
 std::string account_key_hash(std::string_view key_text) {

@@ -21,8 +21,9 @@ TEST(AccountNames, EveryBuilderWritesItsExactName) {
     EXPECT_EQ(identity_password_account(kId), "identity/9f1ce2ab-004d-4ef0-b1c2-d3e4f5061728/password");
     EXPECT_EQ(identity_passphrase_account(kId), "identity/9f1ce2ab-004d-4ef0-b1c2-d3e4f5061728/passphrase");
     EXPECT_EQ(identity_vault_token_account(kId), "identity/9f1ce2ab-004d-4ef0-b1c2-d3e4f5061728/vault-token");
-    EXPECT_EQ(sync_passphrase_account(""),
-              "sync/e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855/passphrase");
+    // SHA-256 of "\\data\\kestrune".
+    EXPECT_EQ(sync_passphrase_account("/data/kestrune"),
+              "sync/b9ff836dc454eb715318ecc8a6bafeb40add3d056197d39c09c0583a968b0dca/passphrase");
 }
 
 TEST(AccountKeyHash, NormalisesSlashesAndCaseBeforeHashing) {
@@ -54,6 +55,32 @@ TEST(AppLockAccount, OneFileGivesOneAccountWhateverItsSpelling) {
     EXPECT_EQ(relative, account);
 
     EXPECT_NE(app_lock_account(dir / "other" / "vault.json"), account);
+}
+
+TEST(SyncPassphraseAccount, OneDataFolderGivesOneAccountWhateverItsSpelling) {
+    test_support::TempDir dir;
+    const std::string account = sync_passphrase_account(dir.path());
+    ASSERT_TRUE(account.starts_with("sync/"));
+    ASSERT_TRUE(account.ends_with("/passphrase"));
+    EXPECT_EQ(account.size(), 5u + 64u + 11u);
+
+    const std::filesystem::path spellings[] = {
+        dir.path() / "",
+        dir.path() / "sub" / "..",
+        dir.path() / ".",
+        dir.path().string() + "//",
+    };
+    for (const auto& spelling : spellings)
+        EXPECT_EQ(sync_passphrase_account(spelling), account) << spelling;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string relative = sync_passphrase_account(".");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(relative, account);
+
+    EXPECT_NE(sync_passphrase_account(dir / "other"), account);
+    // The folder's account is not the one of a data file in it.
+    EXPECT_NE(sync_passphrase_account(dir / "vault.json"), account);
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(OsSecretStore, EveryAccountWritesReadsReplacesAndDeletes) {
         identity_password_account(kId),
         identity_passphrase_account(kId),
         identity_vault_token_account(kId),
-        sync_passphrase_account("root@backup.example:/srv/vorlinth"),
+        sync_passphrase_account("/tmp/vorlinth-keyring-test"),
         app_lock_account("/tmp/vorlinth-keyring-test/vault.json"),
     };
     for (const auto& account : accounts) {

@@ -146,6 +146,17 @@ TEST(SyncTargetChoice, SettingsPickTheTarget) {
     EXPECT_EQ(target.remote_path, "sync/vault.bin");
     EXPECT_EQ(target.state_file, std::filesystem::path("/data/vault.sync-state.json"));
     EXPECT_EQ(target.host_id, host);
+    EXPECT_EQ(sftp_sync_context(target).state_path, target.state_file);
+
+    // Both targets keep one state file, the one the engine's file sync uses.
+    auto file = build_sync_target({.remote_path = " /mnt/share/sync.bin "},
+                                  vorlinth_vault_service::VaultService("/data/vault.json"), context);
+    ASSERT_TRUE(file && *file);
+    const auto& file_target = std::get<sync_targets::File>(**file);
+    EXPECT_EQ(file_target.state_file, target.state_file);
+    EXPECT_EQ(sync_target_state_file(**file), target.state_file);
+    EXPECT_EQ(file_sync_context(file_target).state_path,
+              vorlinth_exchange::sync_context(file_target.sync_vault, file_target.remote_path).state_path);
 
     context.runtime = nullptr;
     auto stopped = build_sync_target({.use_sftp = true, .sftp_host = host, .sftp_path = "a"},

@@ -46,7 +46,7 @@ void DesktopApp::apply_prefs(ui_toolkit::Ui& ui, const vorlinth_desktop_prefs::U
         request_terminal_font(intake, ui, terminal.font_family);
     }
     // The sync host and the kept passphrase belong to this machine.
-    sync.remote_path = prefs.sync_remote_path.value_or(std::string());
+    sync.file_path = prefs.sync_remote_path.value_or(std::string());
     sync.use_sftp = prefs.sync_use_sftp;
     sync.sftp_path = prefs.sync_sftp_path;
     sync.auto_check = prefs.sync_auto_check;

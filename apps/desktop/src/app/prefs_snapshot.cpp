@@ -52,8 +52,8 @@ void put_kept_prefs(const KeptScreenPrefs& kept, vorlinth_desktop_prefs::UiPrefs
     prefs.sftp_remote_columns = kept.sftp_remote_columns;
 }
 
-void put_sync(const SyncState& sync, vorlinth_desktop_prefs::UiPrefs& prefs) {
-    const std::string_view remote = vorlinth_domain::trim_ws(sync.remote_path);
+void put_sync(const SyncSettingsState& sync, vorlinth_desktop_prefs::UiPrefs& prefs) {
+    const std::string_view remote = vorlinth_domain::trim_ws(sync.file_path);
     prefs.sync_remote_path = remote.empty() ? std::nullopt : std::optional<std::string>(remote);
     prefs.sync_use_sftp = sync.use_sftp;
     prefs.sync_sftp_host = sync.sftp_host;

@@ -85,9 +85,9 @@ HostsPageSettings hosts_view_state(const vorlinth_desktop_prefs::UiPrefs& prefs)
     };
 }
 
-SyncState sync_state(const vorlinth_desktop_prefs::UiPrefs& prefs) {
+SyncSettingsState sync_state(const vorlinth_desktop_prefs::UiPrefs& prefs) {
     return {
-        .remote_path = prefs.sync_remote_path.value_or(""),
+        .file_path = prefs.sync_remote_path.value_or(""),
         .use_sftp = prefs.sync_use_sftp,
         .sftp_host = prefs.sync_sftp_host,
         .sftp_path = prefs.sync_sftp_path,

@@ -281,7 +281,10 @@ void wipe_typed_secrets(DesktopApp& app) {
     ui_toolkit::wipe_string(app.credentials.draft.identity_passphrase);
     ui_toolkit::wipe_string(app.credentials.draft.vault_token);
     ui_toolkit::wipe_string(app.credentials.edit_secret);
-    // The sync page (not built) keeps no passphrase input yet.
+    // The sync page looks the remembered passphrase up again on its next
+    // drawing after the unlock.
+    ui_toolkit::wipe_string(app.sync.passphrase);
+    app.sync.passphrase_loaded = false;
 }
 
 void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui) {

@@ -15,6 +15,7 @@
 #include "vorlinth_desktop/settings/display_pages.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
 #include "vorlinth_desktop/settings/settings_search.hpp"
+#include "vorlinth_desktop/settings/sync_page.hpp"
 #include "vorlinth_desktop/settings/terminal_page.hpp"
 #include "vorlinth_desktop/settings/update_page.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
@@ -107,6 +108,8 @@ void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui) {
             return app_lock_settings_page(env.app, ui);
         case static_cast<std::uint8_t>(SettingsPage::Terminal):
             return terminal_settings_page(env.app, ui);
+        case static_cast<std::uint8_t>(SettingsPage::Sync):
+            return show_sync_settings_page(env.app, ui);
         case static_cast<std::uint8_t>(SettingsPage::Update):
             return update_settings_page(env.app, ui);
         case static_cast<std::uint8_t>(SettingsPage::About):

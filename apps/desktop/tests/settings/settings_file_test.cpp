@@ -340,7 +340,7 @@ TEST(SettingsImport, ExportThenImportRestoresEverythingAfterTheConfirmation) {
     w.app->session_registry.terminal.font_size = fresh.term_font_size;
     w.app->session_registry.terminal.scrollback = fresh.term_scrollback;
     w.app->session_registry.terminal.cursor = fresh.term_cursor;
-    w.app->sync.remote_path.clear();
+    w.app->sync.file_path.clear();
     w.app->panels.zoom = fresh.zoom;
     w.app->update_settings = settings_file_update(true, false);
     w.app->diagnostics.settings = {false, false, std::nullopt};

@@ -310,7 +310,7 @@ TEST(SettingsApplyPrefs, ARecordEntersWithinTheLimitsAndSwitchesOnlyWhatChanged)
     prefs.sync_sftp_path = "other/sync.json";
     prefs.sync_sftp_host = Uuid::new_v4();
     prefs.sync_remember_passphrase = true;
-    r.app->sync.remote_path = "old/path";
+    r.app->sync.file_path = "old/path";
     r.in_frame([&](ui_toolkit::Ui& ui) { r.app->apply_prefs(ui, prefs); });
     EXPECT_EQ(r.app->panels.zoom, 2.0f);
     EXPECT_EQ(r.app->session_registry.terminal.font_size, 9.0f);
@@ -322,7 +322,7 @@ TEST(SettingsApplyPrefs, ARecordEntersWithinTheLimitsAndSwitchesOnlyWhatChanged)
     EXPECT_EQ(r.app->theme, vdp::ThemeMode::Light);
     EXPECT_TRUE(r.app->vault_view.hosts_page.list_view);
     EXPECT_EQ(r.app->session_registry.terminal.lock_shortcut, "Ctrl+Alt+J");
-    EXPECT_EQ(r.app->sync.remote_path, "");
+    EXPECT_EQ(r.app->sync.file_path, "");
     EXPECT_TRUE(r.app->sync.use_sftp);
     EXPECT_EQ(r.app->sync.sftp_path, "other/sync.json");
     EXPECT_EQ(r.app->sync.sftp_host, kept_host) << "this machine's host stays";

@@ -53,6 +53,8 @@ struct SettingsWindow : testing::FrameWindow {
                 return painted("키보드 단축키");
             case SettingsPage::Terminal:
                 return painted("서버 모니터링");
+            case SettingsPage::Sync:
+                return painted("패스프레이즈를 OS 키체인에 보관");
             case SettingsPage::About:
                 return painted("법적 고지");
             default:

@@ -22,8 +22,11 @@ std::string group_proxy_password_account(const RecordId& group_id);
 std::string identity_password_account(const RecordId& identity_id);
 std::string identity_passphrase_account(const RecordId& identity_id);
 std::string identity_vault_token_account(const RecordId& identity_id);
-// "sync/{hash}/passphrase", hashed from the text naming the sync target.
-std::string sync_passphrase_account(std::string_view sync_target);
+// "sync/{hash}/passphrase", hashed from the data folder: one remembered sync
+// passphrase per data folder, for the sync page and the start-up check
+// alike. The folder is made absolute and lexically normal first, without a
+// trailing separator, so two spellings of one folder share one entry.
+std::string sync_passphrase_account(const std::filesystem::path& data_folder);
 // "app-lock/{hash}", hashed from the data file's path. The path is first made
 // absolute and lexically normal, so two spellings of one file share one lock.
 std::string app_lock_account(const std::filesystem::path& data_file);

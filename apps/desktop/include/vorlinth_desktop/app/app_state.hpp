@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vorlinth_desktop_prefs/ui_prefs.hpp"
+#include "vorlinth_exchange/sync_state.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_sessions/remote_os.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
@@ -189,14 +190,25 @@ struct SerialViewState {
     std::uint32_t scrollback = 0;
 };
 
-// The remote sync settings as the sync screen edits them.
-struct SyncState {
-    std::string remote_path;
+// The sync question the page is asking: a push refused because the remote
+// changed, or a pull refused because local changes would be lost.
+enum class SyncConfirm : std::uint8_t { OverwriteRemote, ReplaceLocal };
+
+// The sync settings as the sync page edits them, with what the page keeps
+// for the run: the typed passphrase (memory only, wiped when the app locks),
+// whether the remembered one was looked up, the last status and the open
+// question.
+struct SyncSettingsState {
+    std::string file_path;
     bool use_sftp = false;
     std::optional<Uuid> sftp_host;
     std::string sftp_path;
     bool remember_passphrase = false;
     bool auto_check = false;
+    std::string passphrase{};
+    bool passphrase_loaded = false;
+    std::optional<vorlinth_exchange::SyncStatus> status{};
+    std::optional<SyncConfirm> confirm{};
 };
 
 // The error-report settings and the address reports go to.

@@ -256,7 +256,7 @@ public:
     SerialPortLister serial_port_lister;
     vorlinth_sessions::SerialConsole serial_console;
     DiagnosticsState diagnostics;
-    SyncState sync;
+    SyncSettingsState sync;
     KeptScreenPrefs kept;
     // Status line.
     std::optional<std::string> status_message;

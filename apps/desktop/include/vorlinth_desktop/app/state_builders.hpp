@@ -37,7 +37,7 @@ std::uint32_t clamp_scrollback(std::uint32_t lines);
 
 TerminalSettings terminal_settings_state(const vorlinth_desktop_prefs::UiPrefs& prefs);
 HostsPageSettings hosts_view_state(const vorlinth_desktop_prefs::UiPrefs& prefs);
-SyncState sync_state(const vorlinth_desktop_prefs::UiPrefs& prefs);
+SyncSettingsState sync_state(const vorlinth_desktop_prefs::UiPrefs& prefs);
 KeptScreenPrefs kept_screen_prefs(const vorlinth_desktop_prefs::UiPrefs& prefs);
 
 // The newest error-report settings saved in `settings_folder` (reporting

@@ -1,0 +1,305 @@
+// The sync page as a person uses it, against a sync file in a temporary
+// folder: the rows write what is typed, the four actions say what they did,
+// the two conflict questions force their action or leave both sides alone,
+// and the remembered passphrase follows the switch.
+#include "vorlinth_desktop/settings/sync_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sync_page_window.hpp"
+#include "vorlinth_exchange/sync_error.hpp"
+#include "vorlinth_i18n/error_text.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using ui_toolkit::AccessRole;
+using testing::SyncPageWindow;
+using testing::kSyncPagePassphrase;
+using testing::sync_page_read;
+namespace fs = std::filesystem;
+
+std::string sync_engine_text(vorlinth_exchange::SyncError::Kind kind) {
+    return vorlinth_i18n::user_error_text(vorlinth_exchange::SyncError(kind));
+}
+
+TEST(SyncPageRows, TheTargetSwitchesItsRowsAndTheFieldsTakeTextAsTyped) {
+    test_support::TempDir dir;
+    SyncPageWindow w(dir / "a", dir / "share" / "sync.json");
+    w.app->sync.file_path.clear();
+    w.frames(2);
+    ASSERT_TRUE(w.field("D:\\OneDrive\\vorlinth-sync.json"));
+    EXPECT_FALSE(w.field(".vorlinth/sync.json"));
+    EXPECT_TRUE(w.node(AccessRole::CheckBox, "시작할 때 원격 변경 확인 후 안전하면 내려받기"));
+
+    // Typed text is kept whole, spaces and all.
+    ASSERT_TRUE(w.click(w.field("D:\\OneDrive\\vorlinth-sync.json")));
+    w.type("  /mnt/a b ");
+    EXPECT_EQ(w.app->sync.file_path, "  /mnt/a b ");
+
+    // Clicking the selected segment changes nothing; the other one switches.
+    ASSERT_TRUE(w.click(w.node("파일 경로")));
+    EXPECT_FALSE(w.app->sync.use_sftp);
+    ASSERT_TRUE(w.click(w.node("SSH 호스트 (SFTP)")));
+    ASSERT_TRUE(w.app->sync.use_sftp);
+    w.app->sync.sftp_path.clear();
+    w.frames(2);
+    EXPECT_TRUE(w.field(".vorlinth/sync.json")) << "the placeholder shows in the emptied field";
+    EXPECT_FALSE(w.field("D:\\OneDrive\\vorlinth-sync.json"));
+    EXPECT_TRUE(w.painted("호스트 선택"));
+    EXPECT_FALSE(w.node(AccessRole::CheckBox, "시작할 때 원격 변경 확인 후 안전하면 내려받기"))
+        << "the start-up check reads only a file target";
+    EXPECT_FALSE(w.button("상태 확인")->enabled) << "no host and no path";
+
+    // The host picker lists the data's hosts; choosing one sets its id.
+    ASSERT_TRUE(w.click(w.last_node("호스트 선택")));
+    w.frames(2);
+    ASSERT_TRUE(w.click(w.last_node("web")));
+    ASSERT_TRUE(w.app->sync.sftp_host);
+    EXPECT_EQ(*w.app->sync.sftp_host, w.app->vault_view.hosts.front().id);
+    EXPECT_FALSE(w.button("상태 확인")->enabled) << "the remote path is still empty";
+    ASSERT_TRUE(w.click(w.field(".vorlinth/sync.json")));
+    w.type(" .vorlinth/sync.json");
+    EXPECT_EQ(w.app->sync.sftp_path, " .vorlinth/sync.json");
+    EXPECT_TRUE(w.button("상태 확인")->enabled);
+
+    // A host that went away: the box says so, the id stays.
+    const auto gone = vorlinth_domain::Uuid::new_v4();
+    w.app->sync.sftp_host = gone;
+    w.frames(2);
+    EXPECT_TRUE(w.painted("호스트 선택"));
+    EXPECT_EQ(w.app->sync.sftp_host, gone);
+    EXPECT_TRUE(w.button("상태 확인")->enabled) << "still configured";
+
+    // Back to the file target: the hidden rows kept their values.
+    ASSERT_TRUE(w.click(w.node("파일 경로")));
+    EXPECT_FALSE(w.app->sync.use_sftp);
+    EXPECT_EQ(w.app->sync.file_path, "  /mnt/a b ");
+    EXPECT_EQ(w.app->sync.sftp_path, " .vorlinth/sync.json");
+    EXPECT_EQ(w.app->sync.sftp_host, gone);
+
+    // The passphrase is masked: its text is never painted.
+    ASSERT_TRUE(w.click(w.node("패스프레이즈")));
+    w.type(std::string(kSyncPagePassphrase));
+    EXPECT_EQ(w.app->sync.passphrase, kSyncPagePassphrase);
+    EXPECT_FALSE(w.painted(kSyncPagePassphrase));
+}
+
+TEST(SyncPageRows, WithoutADataFileNothingCanRunAndNothingIsLookedUp) {
+    testing::FrameWindow w(1280);
+    auto secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    int reads = 0;
+    secrets->on_read = [&](auto&) { ++reads; };
+    w.app->session_registry.secrets = secrets;
+    w.app->store_error.reset();
+    w.app->sync.remember_passphrase = true;
+    w.app->sync.file_path = "/mnt/share/sync.json";
+    w.app->settings_open = true;
+    w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::Sync);
+    for (int i = 0; i < 3; ++i)
+        w.frame();
+    for (std::string_view label : {"상태 확인", "올리기 (Push)", "내려받기 (Pull)", "상태 초기화"}) {
+        ASSERT_TRUE(w.button(label)) << label;
+        EXPECT_FALSE(w.button(label)->enabled) << label;
+    }
+    ASSERT_TRUE(w.click(w.node(AccessRole::CheckBox, "패스프레이즈를 OS 키체인에 보관")));
+    EXPECT_FALSE(w.app->sync.remember_passphrase);
+    EXPECT_EQ(reads, 0);
+}
+
+TEST(SyncPageFile, CheckPushPullAndResetSayWhatTheyDid) {
+    testing::SyncPageKorean korean;
+    test_support::TempDir dir;
+    const fs::path remote = dir / "share" / "sync.json";
+    SyncPageWindow w(dir / "a", remote);
+    w.app->sync.passphrase = kSyncPagePassphrase;
+    w.frames(1);
+
+    EXPECT_EQ(w.press("상태 확인"), "(no message)") << "a check says nothing on success";
+    ASSERT_TRUE(w.app->sync.status);
+    EXPECT_TRUE(w.painted("원격 데이터 있음"));
+    EXPECT_FALSE(w.painted("원격 리비전")) << "no revision without remote data";
+
+    EXPECT_EQ(w.press("올리기 (Push)"), "동기화: 올리기 완료.");
+    EXPECT_FALSE(w.last_toast_is_error());
+    ASSERT_TRUE(fs::exists(remote));
+    ASSERT_TRUE(w.app->sync.status && w.app->sync.status->remote_revision);
+    w.frames(1);
+    const std::string revision = w.app->sync.status->remote_revision->hyphenated().substr(0, 8);
+    EXPECT_TRUE(w.painted(revision)) << "the revision's first group, " << revision;
+    EXPECT_TRUE(w.painted("원격 리비전"));
+
+    EXPECT_EQ(w.press("내려받기 (Pull)"), "동기화: 내려받기 완료.");
+    EXPECT_FALSE(w.last_toast_is_error());
+    EXPECT_EQ(w.host_count(), 1U);
+
+    // Reset twice: the state file goes, then there is none; the status goes
+    // and the next check finds no shared state.
+    ASSERT_TRUE(fs::exists(w.state_file()));
+    EXPECT_EQ(w.press("상태 초기화"), "동기화 상태를 초기화했습니다.");
+    EXPECT_FALSE(w.last_toast_is_error());
+    EXPECT_FALSE(fs::exists(w.state_file()));
+    EXPECT_FALSE(w.app->sync.status);
+    EXPECT_FALSE(w.painted("원격 데이터 있음"));
+    EXPECT_EQ(w.press("상태 초기화"), "초기화할 상태가 없습니다.");
+    EXPECT_FALSE(w.last_toast_is_error());
+    w.press("상태 확인");
+    ASSERT_TRUE(w.app->sync.status);
+    EXPECT_FALSE(w.app->sync.status->has_state);
+    EXPECT_TRUE(w.app->sync.status->remote_exists);
+    EXPECT_TRUE(fs::exists(remote)) << "a reset leaves the remote alone";
+}
+
+TEST(SyncPageFile, TheEngineRefusesBadPassphrasesWithItsOwnText) {
+    test_support::TempDir dir;
+    const fs::path remote = dir / "share" / "sync.json";
+    auto secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    SyncPageWindow first(dir / "a", remote, secrets);
+    first.app->sync.remember_passphrase = true;
+
+    struct Case {
+        std::string passphrase;
+        vorlinth_exchange::SyncError::Kind kind;
+    };
+    const Case cases[] = {{"eleven char", vorlinth_exchange::SyncError::Kind::WeakPassphrase},
+                          {std::string(1025, 'x'), vorlinth_exchange::SyncError::Kind::PassphraseTooLong}};
+    for (const auto& c : cases) {
+        first.app->sync.passphrase = c.passphrase;
+        EXPECT_EQ(first.press("올리기 (Push)"), sync_engine_text(c.kind)) << c.passphrase.size();
+        EXPECT_TRUE(first.last_toast_is_error());
+        EXPECT_FALSE(first.question_shown());
+    }
+    EXPECT_TRUE(secrets->entries.empty()) << "a refused push stores nothing";
+    EXPECT_FALSE(fs::exists(remote));
+
+    first.app->sync.passphrase = kSyncPagePassphrase;
+    ASSERT_EQ(first.press("올리기 (Push)"), "동기화: 올리기 완료.");
+    SyncPageWindow second(dir / "b", remote);
+    second.app->sync.passphrase = "not the passphrase at all";
+    // A first pull into a data file that holds a host asks first.
+    second.press("내려받기 (Pull)");
+    ASSERT_TRUE(second.question_shown());
+    EXPECT_EQ(second.press("덮어쓰기 진행"),
+              sync_engine_text(vorlinth_exchange::SyncError::Kind::AuthenticationFailed));
+    EXPECT_TRUE(second.last_toast_is_error());
+    EXPECT_TRUE(second.question_shown()) << "a forced pull that fails otherwise keeps its question";
+}
+
+TEST(SyncPageFile, ARemoteConflictAsksAndItsOverrideForcesThePush) {
+    test_support::TempDir dir;
+    const fs::path remote = dir / "share" / "sync.json";
+    SyncPageWindow first(dir / "a", remote);
+    SyncPageWindow second(dir / "b", remote);
+    for (auto* w : {&first, &second})
+        w->app->sync.passphrase = kSyncPagePassphrase;
+    ASSERT_EQ(first.press("올리기 (Push)"), "동기화: 올리기 완료.");
+    second.press("내려받기 (Pull)");
+    ASSERT_EQ(second.press("덮어쓰기 진행"), "동기화: 내려받기 완료.");
+    ASSERT_EQ(second.press("올리기 (Push)"), "동기화: 올리기 완료.");
+    const std::string second_bytes = sync_page_read(remote);
+
+    // The first data file's push is refused: a question, no error.
+    EXPECT_EQ(first.press("올리기 (Push)"), "(no message)");
+    ASSERT_EQ(first.app->sync.confirm, SyncConfirm::OverwriteRemote);
+    EXPECT_TRUE(first.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::OverwriteRemote)));
+    EXPECT_EQ(sync_page_read(remote), second_bytes);
+
+    // Cancel: the question goes and both sides stay.
+    const std::string state = sync_page_read(first.state_file());
+    first.press("취소");
+    EXPECT_FALSE(first.app->sync.confirm);
+    EXPECT_EQ(sync_page_read(remote), second_bytes);
+    EXPECT_EQ(sync_page_read(first.state_file()), state);
+
+    first.press("올리기 (Push)");
+    ASSERT_TRUE(first.app->sync.confirm);
+    EXPECT_EQ(first.press("덮어쓰기 진행"), "동기화: 올리기 완료.");
+    EXPECT_FALSE(first.app->sync.confirm);
+    EXPECT_FALSE(first.question_shown());
+    EXPECT_NE(sync_page_read(remote), second_bytes);
+    ASSERT_TRUE(first.app->sync.status);
+    EXPECT_FALSE(first.app->sync.status->remote_changed) << "the status was refreshed";
+}
+
+TEST(SyncPageFile, ALocalConflictAsksAndItsOverrideForcesThePull) {
+    test_support::TempDir dir;
+    const fs::path remote = dir / "share" / "sync.json";
+    SyncPageWindow w(dir / "a", remote);
+    w.app->sync.passphrase = kSyncPagePassphrase;
+    ASSERT_EQ(w.press("올리기 (Push)"), "동기화: 올리기 완료.");
+    ASSERT_TRUE(w.app->store->create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
+    w.app->refresh_vault_view();
+    ASSERT_EQ(w.host_count(), 2U);
+    const std::string local = sync_page_read(w.app->store->vault_path());
+    const std::string remote_bytes = sync_page_read(remote);
+
+    // Two changed flags are drawn flagged; the check closes no question yet.
+    w.press("상태 확인");
+    ASSERT_TRUE(w.app->sync.status);
+    EXPECT_TRUE(w.app->sync.status->local_changed);
+
+    EXPECT_EQ(w.press("내려받기 (Pull)"), "(no message)");
+    ASSERT_EQ(w.app->sync.confirm, SyncConfirm::ReplaceLocal);
+    EXPECT_TRUE(w.node(AccessRole::Label, SyncPageWindow::question_text(SyncConfirm::ReplaceLocal)));
+    w.press("취소");
+    EXPECT_FALSE(w.question_shown());
+    EXPECT_EQ(sync_page_read(w.app->store->vault_path()), local);
+    EXPECT_EQ(sync_page_read(remote), remote_bytes);
+
+    w.press("내려받기 (Pull)");
+    EXPECT_EQ(w.press("덮어쓰기 진행"), "동기화: 내려받기 완료.");
+    EXPECT_FALSE(w.app->sync.confirm);
+    EXPECT_EQ(w.host_count(), 1U) << "the remote's data replaced the local change";
+    EXPECT_EQ(w.app->vault_view.hosts.size(), 1U) << "and the lists were reloaded";
+}
+
+TEST(SyncPageFile, TheStatusListFlagsOnlyTheChanges) {
+    vorlinth_exchange::SyncStatus status{.has_state = true,
+                                         .remote_exists = true,
+                                         .remote_revision = *vorlinth_domain::Uuid::parse(
+                                             "0a1b2c3d-4e5f-4071-8293-a4b5c6d7e8f9"),
+                                         .local_changed = true,
+                                         .remote_changed = true};
+    const auto items = sync_status_items(status);
+    ASSERT_EQ(items.size(), 4U);
+    EXPECT_EQ(items[0].value, "예");
+    EXPECT_FALSE(items[0].flagged) << "remote data is never a warning";
+    EXPECT_TRUE(items[1].flagged);
+    EXPECT_TRUE(items[2].flagged);
+    EXPECT_EQ(items[3].value, "0a1b2c3d");
+    EXPECT_TRUE(items[3].monospace);
+    status.remote_revision.reset();
+    status.local_changed = false;
+    const auto quiet = sync_status_items(status);
+    ASSERT_EQ(quiet.size(), 3U);
+    EXPECT_EQ(quiet[1].value, "아니요");
+    EXPECT_FALSE(quiet[1].flagged);
+}
+
+TEST(SyncPagePrefs, TheStartUpCheckReachesUiJsonWhenTheWindowCloses) {
+    test_support::TempDir dir;
+    SyncPageWindow w(dir / "a", dir / "share" / "sync.json");
+    const fs::path ui_json = w.prefs.path() / "ui.json";
+    fs::remove(ui_json);
+    ASSERT_TRUE(w.click(w.node(AccessRole::CheckBox, "시작할 때 원격 변경 확인 후 안전하면 내려받기")));
+    ASSERT_TRUE(w.app->sync.auto_check);
+    EXPECT_FALSE(fs::exists(ui_json)) << "the page itself saves nothing";
+    const ui_toolkit::AccessNode* close = nullptr;
+    for (const auto& n : w.last_output().access)
+        if (n.role == AccessRole::Button && n.label == "닫기") close = &n;
+    ASSERT_TRUE(w.click(close));
+    EXPECT_FALSE(w.app->settings_open);
+    const std::string saved = sync_page_read(ui_json);
+    EXPECT_NE(saved.find("\"sync_auto_check\": true"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"sync_remote_path\": \"" + (dir / "share" / "sync.json").string() + "\""),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find(kSyncPagePassphrase), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
