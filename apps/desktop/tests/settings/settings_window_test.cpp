@@ -55,6 +55,8 @@ struct SettingsWindow : testing::FrameWindow {
                 return painted("서버 모니터링");
             case SettingsPage::About:
                 return painted("법적 고지");
+            case SettingsPage::ErrorReport:
+                return painted("보내지 않는 것");
             default:
                 return painted(kSettingsPages[page].id);
         }
