@@ -2,6 +2,9 @@
 #include "vorlinth_desktop/settings/diagnostics_actions.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/icons.hpp"
@@ -38,16 +41,24 @@ ManualSendResult run_manual_diagnostic(const ManualSendJob& job, const ReportJob
     return std::move(*outcomes);
 }
 
-std::string manual_send_notice_text(const ManualSendResult& result) {
+std::string manual_send_failure_text(std::string_view detail) {
+    return vorlinth_i18n::translate_current("보고서를 보내지 못했습니다") + "\n" + std::string(detail);
+}
+
+// All accepted is a success; a refusal, a deferral or nothing sent at all is
+// not, so the user never reads "sent" while reports still wait.
+std::pair<std::string, bool> manual_send_notice(const ManualSendResult& result) {
+    if (!result) return {manual_send_failure_text(result.error()), true};
+    const auto count = [&](vd::FlushOutcome outcome) { return std::ranges::count(*result, outcome); };
+    const auto accepted = count(vd::FlushOutcome::Delivered);
+    const auto rejected = count(vd::FlushOutcome::Rejected);
     const auto language = vorlinth_i18n::current_language();
-    if (!result)
-        return std::string(vorlinth_i18n::translate(language, "보고서를 보내지 못했습니다")) + "\n" + result.error();
-    const auto count = [&](vd::FlushOutcome outcome) {
-        return std::to_string(std::ranges::count(*result, outcome));
-    };
-    return vorlinth_i18n::translate_fmt(language, "오류 보고: 받음 {0} · 거절 {1} · 나중에 다시 보냄 {2}",
-                                        count(vd::FlushOutcome::Delivered), count(vd::FlushOutcome::Rejected),
-                                        count(vd::FlushOutcome::RetryLater));
+    if (rejected == 0 && accepted > 0)
+        return {vorlinth_i18n::translate_fmt(language, "보고서 {0}건을 보냈습니다", std::to_string(accepted)), false};
+    return {manual_send_failure_text(vorlinth_i18n::translate_fmt(
+                language, "오류 보고: 받음 {0} · 거절 {1} · 나중에 다시 보냄 {2}", std::to_string(accepted),
+                std::to_string(rejected), std::to_string(count(vd::FlushOutcome::RetryLater)))),
+            true};
 }
 
 }  // namespace
@@ -60,7 +71,7 @@ void send_manual_diagnostic(ManualSendJob job, const ReportJobServices& services
 
 void start_manual_send(ManualSendState& state, const vd::TelemetrySettings& settings,
                        std::shared_ptr<vorlinth_sessions::GuiContext> gui,
-                       const std::function<void(ManualSendJob)>& run_on_pool) {
+                       const std::function<void(ManualSendJob)>& run_on_pool, const ReportJobServices& services) {
     if (state.send_job) return;
     auto [sender, receiver] = vorlinth_sessions::oneshot<ManualSendResult>();
     ManualSendJob job{.endpoint = settings.endpoint,
@@ -72,11 +83,10 @@ void start_manual_send(ManualSendState& state, const vd::TelemetrySettings& sett
         run_on_pool(std::move(job));
     } else {
         auto shared = std::make_shared<ManualSendJob>(std::move(job));
-        auto submitted = vorlinth_sessions::submit_io_job([shared] { send_manual_diagnostic(std::move(*shared)); });
+        auto submitted = vorlinth_sessions::submit_io_job(
+            [shared, services] { send_manual_diagnostic(std::move(*shared), services); });
         if (!submitted) {
-            state.notice = std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
-                                                                "보고서를 보내지 못했습니다")) +
-                           "\n" + vorlinth_i18n::user_error_text(submitted.error());
+            state.notice = manual_send_failure_text(vorlinth_i18n::user_error_text(submitted.error()));
             state.notice_is_error = true;
             return;
         }
@@ -90,52 +100,77 @@ void poll_manual_send(ManualSendState& state) {
     if (!taken && taken.error() == vorlinth_sessions::ReplyMissing::NotYet) return;
     state.send_job.reset();
     const ManualSendResult result =
-        taken ? std::move(*taken) : ManualSendResult(std::unexpect, vorlinth_i18n::user_error_text(vd::DiagnosticsError::Io));
-    state.notice = manual_send_notice_text(result);
-    state.notice_is_error = !result.has_value();
+        taken ? std::move(*taken) : ManualSendResult(std::unexpect, "background worker stopped");
+    std::tie(state.notice, state.notice_is_error) = manual_send_notice(result);
 }
 
 bool diagnostics_send_allowed(vd::TelemetryReadiness readiness, bool build_valid, bool sending, std::size_t queued) {
     return readiness == vd::TelemetryReadiness::Ready && build_valid && !sending && queued > 0;
 }
 
-DiagnosticsRowAction diagnostics_action_row(ui_toolkit::Ui& ui, DiagnosticsRowState& state) {
+DiagnosticsRowAction diagnostics_action_row(ui_toolkit::Ui& ui, const DiagnosticsRowState& state) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto theme = kestrune_ui_kit::widget_theme(palette);
-    const auto language = vorlinth_i18n::current_language();
     constexpr float kRowHeight = 30;
+    constexpr float kStatusWidth = 200;
+    constexpr float kGap = 8;
+    const std::string preview = vorlinth_i18n::translate_current("보낼 내용 미리보기");
+    const std::string send = vorlinth_i18n::translate_current("수동 보고 보내기");
+    const std::string clear = vorlinth_i18n::translate_current("대기열 비우기");
+
+    auto status = ui.layout(ui_toolkit::TextJob::simple(state.status, {.size = 12.5f, .color = state.status_color}));
+    // The buttons' widths, measured by their labels: the status moves to a
+    // line of its own when the four do not fit side by side.
+    float buttons = 0;
+    for (const std::string* label : {&preview, &send, &clear})
+        buttons += ui.layout(ui_toolkit::TextJob::simple(*label, {.size = 13}))->size.x + 48 + kGap;
+    const bool wrapped = ui.available().width() < kStatusWidth + kGap + buttons;
+    const auto status_cell = [&](ui_toolkit::Ui& row) {
+        const ui_toolkit::Rect cell = row.allocate({kStatusWidth, kRowHeight});
+        const ui_toolkit::Vec2 at{cell.min.x, cell.center().y - status->size.y / 2};
+        row.painter().text(at, status);
+        row.describe(row.make_id("diagnostics-status"), ui_toolkit::AccessRole::Label, state.status,
+                     ui_toolkit::Rect::from_min_size(at, status->size));
+    };
+
     DiagnosticsRowAction action = DiagnosticsRowAction::None;
-    const ui_toolkit::Rect line = ui_toolkit::Rect::from_min_size(ui.available().min, {ui.available().width(), kRowHeight});
-    ui.child(line, ui.make_id("diagnostics-actions"), [&](ui_toolkit::Ui& row) {
-        row.set_horizontal(true);
-        row.set_spacing(8);
+    const auto line = [&](std::string_view id, const std::function<void(ui_toolkit::Ui&)>& body) {
+        const ui_toolkit::Rect rect =
+            ui_toolkit::Rect::from_min_size(ui.available().min, {ui.available().width(), kRowHeight});
+        ui.child(rect, ui.make_id(id), [&](ui_toolkit::Ui& row) {
+            row.set_horizontal(true);
+            row.set_spacing(kGap);
+            body(row);
+        });
+        ui.allocate(rect.size());
+    };
+    if (wrapped) line("diagnostics-status-line", status_cell);
+    line("diagnostics-actions", [&](ui_toolkit::Ui& row) {
+        if (!wrapped) status_cell(row);
         if (kestrune_ui_kit::button(row, theme, kestrune_ui_kit::ButtonKind::Secondary,
-                                    kestrune_ui_kit::icon_callback(row.ctx(), kestrune_ui_kit::Icon::Eye),
-                                    vorlinth_i18n::translate(language, "보낼 내용 미리보기"), true, kRowHeight)
-                .clicked) {
-            state.clear_confirm_pending = false;
+                                    kestrune_ui_kit::icon_callback(row.ctx(), kestrune_ui_kit::Icon::Eye), preview, true,
+                                    kRowHeight)
+                .clicked)
             action = DiagnosticsRowAction::Preview;
-        }
-        if (kestrune_ui_kit::button(row, theme, kestrune_ui_kit::ButtonKind::Primary, {},
-                                    vorlinth_i18n::translate(language, "수동 보고 보내기"), state.send_allowed,
+        if (kestrune_ui_kit::button(row, theme, kestrune_ui_kit::ButtonKind::Secondary, {}, send, state.send_allowed,
                                     kRowHeight)
                 .clicked)
             action = DiagnosticsRowAction::Send;
-        if (kestrune_ui_kit::button(row, theme, kestrune_ui_kit::ButtonKind::Secondary,
-                                    kestrune_ui_kit::icon_callback(row.ctx(), kestrune_ui_kit::Icon::Trash),
-                                    vorlinth_i18n::translate(language, "대기열 비우기"), state.queued > 0, kRowHeight)
-                .clicked) {
-            state.clear_confirm_pending = true;
+        if (kestrune_ui_kit::button(row, theme, kestrune_ui_kit::ButtonKind::Danger,
+                                    kestrune_ui_kit::icon_callback(row.ctx(), kestrune_ui_kit::Icon::Trash), clear,
+                                    state.clear_allowed, kRowHeight)
+                .clicked)
             action = DiagnosticsRowAction::ClearQueue;
-        }
     });
-    ui.allocate(line.size());
     return action;
 }
 
 void diagnostics_advanced_body(ui_toolkit::Ui& ui, const std::function<void(ui_toolkit::Ui&)>& content) {
-    ui.add_space(22);
-    ui.scope(ui.make_id("diagnostics-advanced"), ui.available(), ui.clip_rect(), content);
+    constexpr float kIndent = 22;
+    const ui_toolkit::Rect room = ui.available();
+    const ui_toolkit::Rect inner{{room.min.x + kIndent, room.min.y}, room.max};
+    const ui_toolkit::Rect used = ui.child(inner, ui.make_id("diagnostics-advanced"), content);
+    ui.allocate({room.width(), used.height()});
 }
 
 void poll_manual_report(ErrorReportState& state) {

@@ -13,6 +13,7 @@
 #include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_desktop/settings/app_lock_page.hpp"
 #include "vorlinth_desktop/settings/display_pages.hpp"
+#include "vorlinth_desktop/settings/error_report_page.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
 #include "vorlinth_desktop/settings/settings_search.hpp"
 #include "vorlinth_desktop/settings/sync_page.hpp"
@@ -55,12 +56,17 @@ void close_settings_window(DesktopApp& app, SettingsUiState& state) {
     app.save_prefs();
 }
 
-// The confirmations the pages post. The error-report page's dialogs come
-// with that page; until then its question is withdrawn at once rather than
-// left to block the window.
+// The confirmations the pages post.
 void serve_settings_confirm(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state) {
     if (!state.pending_confirm) return;
-    if (*state.pending_confirm == SettingsConfirm::ImportSettings) return serve_settings_import(app, ui, state);
+    switch (*state.pending_confirm) {
+        case SettingsConfirm::ImportSettings:
+            return serve_settings_import(app, ui, state);
+        case SettingsConfirm::ReportPreview:
+            return serve_report_preview(app, ui, state);
+        case SettingsConfirm::ClearReportQueue:
+            return serve_clear_report_queue(app, ui, state);
+    }
     state.pending_confirm.reset();
 }
 
@@ -112,6 +118,8 @@ void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui) {
             return show_sync_settings_page(env.app, ui);
         case static_cast<std::uint8_t>(SettingsPage::Update):
             return update_settings_page(env.app, ui);
+        case static_cast<std::uint8_t>(SettingsPage::ErrorReport):
+            return error_report_settings_page(env.app, ui, env.state);
         case static_cast<std::uint8_t>(SettingsPage::About):
             return show_about_page(env.app, ui, env.state);
         default:

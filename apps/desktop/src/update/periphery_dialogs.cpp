@@ -2,7 +2,9 @@
 // the end of the frame; the settings surface's about and update dialogs.
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 
+#include <filesystem>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "kestrune_ui_kit/dialog.hpp"
@@ -15,7 +17,10 @@
 #include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_diagnostics/report_queue.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
+#include "vorlinth_domain/text.hpp"
+#include "kestrune_crash_report/crash_outbox.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -37,11 +42,28 @@ DiagnosticsResult<void> save_report_settings(PeripheryServices& services,
 }  // namespace
 
 void save_error_report_settings(DesktopApp& app) {
-    if (const auto saved = save_report_settings(app.periphery.services, app.diagnostics.settings); !saved)
-        app.set_status(
+    vorlinth_diagnostics::TelemetrySettings& settings = app.diagnostics.settings;
+    // The field keeps what was typed; the settings take it trimmed, and an
+    // empty one means the built-in collector.
+    const std::string_view typed = vorlinth_domain::trim_ws(app.diagnostics.report_endpoint);
+    settings.endpoint = typed.empty() ? std::string(vorlinth_diagnostics::default_report_endpoint()) : std::string(typed);
+    if (!settings.enabled) {
+        // Without consent nothing may wait to be sent: the queue and the
+        // crash outbox are emptied (a folder that was never made holds
+        // nothing, so it is not created for this).
+        settings.automatic = false;
+        if (const auto queue = app.error_report.services.queue_dir(); queue && std::filesystem::is_directory(*queue))
+            (void)vorlinth_diagnostics::clear_report_queue(*queue);
+        if (const auto paths = app.periphery.services.crash_reports->report_paths();
+            paths && std::filesystem::is_directory(paths->outbox))
+            (void)kestrune_crash_report::clear_crash_outbox(paths->crash_outbox());
+    }
+    if (const auto saved = save_report_settings(app.periphery.services, settings); !saved) {
+        app.error_report.manual.notice_is_error = true;
+        app.error_report.manual.notice =
             vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "오류 보고 설정을 저장하지 못했습니다: {0}",
-                                         vorlinth_i18n::user_error_text(saved.error())),
-            true);
+                                         vorlinth_i18n::user_error_text(saved.error()));
+    }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "recording_system_ops.hpp"
 #include "settings_page_window.hpp"
 #include "kestrune_ui_kit/help.hpp"
 #include "kestrune_ui_kit/toasts.hpp"
@@ -25,27 +26,6 @@ namespace {
 
 using ui_toolkit::AccessRole;
 using vorlinth_i18n::UiLanguage;
-
-// Records what it was asked to open; fails while `fail` is set.
-class AboutRecordingOps final : public SystemOps {
-public:
-    std::expected<void, DesktopError> spawn_detached(const std::string&, const std::vector<std::string>&) override {
-        return {};
-    }
-    std::expected<int, DesktopError> run(const std::string&, const std::vector<std::string>&) override { return 0; }
-    std::expected<void, DesktopError> replace_file(const std::filesystem::path&,
-                                                   const std::filesystem::path&) override {
-        return {};
-    }
-    std::expected<void, DesktopError> open(std::string_view target) override {
-        opened.emplace_back(target);
-        if (fail) return std::unexpected(DesktopError::system("no opener here", std::make_error_code(std::errc::io_error)));
-        return {};
-    }
-    std::expected<void, DesktopError> start(const std::string&) override { return {}; }
-    std::vector<std::string> opened;
-    bool fail = false;
-};
 
 struct AboutPageKorean {
     AboutPageKorean() = default;
@@ -79,7 +59,7 @@ struct AboutPageWindow : testing::SettingsPageWindow {
             if (it->level == kestrune_ui_kit::ToastLevel::Error) return it->message;
         return std::nullopt;
     }
-    std::shared_ptr<AboutRecordingOps> ops = std::make_shared<AboutRecordingOps>();
+    std::shared_ptr<testing::RecordingSystemOps> ops = std::make_shared<testing::RecordingSystemOps>();
     AboutPageKorean korean;
 };
 

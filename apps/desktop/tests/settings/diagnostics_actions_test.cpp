@@ -23,7 +23,7 @@ struct ActionRowPage : testing::DialogWindow {
     DiagnosticsRowState state;
     DiagnosticsRowAction last = DiagnosticsRowAction::None;
     bool dark = false;
-    ActionRowPage() : testing::DialogWindow({640, 120}) {
+    explicit ActionRowPage(float width = 640) : testing::DialogWindow({width, 120}) {
         draw = [this](ui_toolkit::Ui& ui) {
             kestrune_ui_kit::apply_theme_style(ui, dark);
             const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
@@ -47,9 +47,11 @@ TEST(DiagnosticsActionRow, EachButtonIsEnabledByItsOwnRule) {
         bool send;
         bool clear;
     } cases[] = {
-        {"diagnostics-row-empty", {.send_allowed = false, .queued = 0}, false, false},
-        {"diagnostics-row-ready", {.send_allowed = true, .queued = 2}, true, true},
-        {"diagnostics-row-sending", {.send_allowed = false, .queued = 2}, false, true},
+        {"diagnostics-row-empty", {.status = "사용 안 함 · 보낼 보고서 0건"}, false, false},
+        {"diagnostics-row-ready",
+         {.status = "보낼 준비 됨 · 대기 중인 보고서 2건", .send_allowed = true, .clear_allowed = true},
+         true, true},
+        {"diagnostics-row-no-build", {.status = "빌드 식별자가 없어 보낼 수 없습니다", .clear_allowed = true}, false, true},
     };
     for (const bool dark : {false, true}) {
         for (const auto& c : cases) {
@@ -60,6 +62,7 @@ TEST(DiagnosticsActionRow, EachButtonIsEnabledByItsOwnRule) {
             EXPECT_TRUE(page.enabled("보낼 내용 미리보기")) << c.name;
             EXPECT_EQ(page.enabled("수동 보고 보내기"), c.send) << c.name;
             EXPECT_EQ(page.enabled("대기열 비우기"), c.clear) << c.name;
+            EXPECT_TRUE(page.has(c.state.status)) << c.name;
             const auto* send = page.node("수동 보고 보내기");
             ASSERT_NE(send, nullptr);
             EXPECT_NEAR(send->rect.height(), 30, 0.5);
@@ -68,17 +71,33 @@ TEST(DiagnosticsActionRow, EachButtonIsEnabledByItsOwnRule) {
     }
 }
 
-TEST(DiagnosticsActionRow, ClearAsksFirstAndPreviewWithdrawsTheQuestion) {
+TEST(DiagnosticsActionRow, EachButtonSaysWhatWasPressed) {
     ActionRowPage page;
-    page.state = {.send_allowed = true, .queued = 1};
+    page.state = {.status = "보낼 준비 됨 · 대기 중인 보고서 1건", .send_allowed = true, .clear_allowed = true};
     ASSERT_TRUE(page.click("대기열 비우기"));
     EXPECT_EQ(page.last, DiagnosticsRowAction::ClearQueue);
-    EXPECT_TRUE(page.state.clear_confirm_pending);
     ASSERT_TRUE(page.click("보낼 내용 미리보기"));
     EXPECT_EQ(page.last, DiagnosticsRowAction::Preview);
-    EXPECT_FALSE(page.state.clear_confirm_pending);
     ASSERT_TRUE(page.click("수동 보고 보내기"));
     EXPECT_EQ(page.last, DiagnosticsRowAction::Send);
+}
+
+// A row too narrow for the status and the three buttons puts the status on
+// a line of its own above them.
+TEST(DiagnosticsActionRow, TheStatusTakesItsOwnLineWhenTheRowIsNarrow) {
+    for (const float width : {900.0f, 420.0f}) {
+        ActionRowPage page(width);
+        page.state = {.status = "보낼 준비 됨 · 대기 중인 보고서 1건", .send_allowed = true, .clear_allowed = true};
+        page.frames();
+        const auto* status = page.node(page.state.status);
+        const auto* preview = page.node("보낼 내용 미리보기");
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(preview, nullptr);
+        if (width > 600)
+            EXPECT_LT(status->rect.max.x, preview->rect.min.x) << "one row";
+        else
+            EXPECT_LE(status->rect.max.y, preview->rect.min.y) << "the status above the buttons";
+    }
 }
 
 TEST(DiagnosticsActionRow, SendingNeedsReadinessABuildNoRunningSendAndAQueuedReport) {
@@ -108,12 +127,12 @@ struct ManualSend {
     }
 };
 
-TEST(ManualDiagnostic, AnAcceptedReportIsCountedAsReceived) {
+TEST(ManualDiagnostic, AnAcceptedReportIsCountedAsSent) {
     ManualSend m;
     m.service.answer({{"mode", "accept"}, {"status", 202}});
     m.send({.enabled = true, .automatic = false, .endpoint = m.service.endpoint()});
     EXPECT_FALSE(m.state.notice_is_error);
-    EXPECT_EQ(m.state.notice, "오류 보고: 받음 1 · 거절 0 · 나중에 다시 보냄 0");
+    EXPECT_EQ(m.state.notice, "보고서 1건을 보냈습니다");
     EXPECT_FALSE(m.state.send_job);
     EXPECT_EQ(m.service.requests().size(), 1u);
     EXPECT_EQ(m.queued(), 0u);
@@ -157,6 +176,7 @@ TEST(ManualDiagnostic, OneSendAtATime) {
     poll_manual_send(m.state);
     EXPECT_FALSE(m.state.send_job);
     EXPECT_TRUE(m.state.notice_is_error) << "a job that vanished is a failure";
+    EXPECT_EQ(m.state.notice, "보고서를 보내지 못했습니다\nbackground worker stopped");
 }
 
 // The preview with reporting off still opens, says nothing is sent, and

@@ -57,6 +57,8 @@ struct SettingsWindow : testing::FrameWindow {
                 return painted("패스프레이즈를 OS 키체인에 보관");
             case SettingsPage::About:
                 return painted("법적 고지");
+            case SettingsPage::ErrorReport:
+                return painted("보내지 않는 것");
             default:
                 return painted(kSettingsPages[page].id);
         }

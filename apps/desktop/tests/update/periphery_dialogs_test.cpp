@@ -70,6 +70,8 @@ struct CrashFlowFixture {
     int settings_saves = 0;
 
     CrashFlowFixture() {
+        // The prompt is only ever shown with consent given.
+        app->diagnostics.settings.enabled = true;
         app->periphery.services.crash_reports = reports;
         app->periphery.services.save_error_report_settings =
             [this](const vorlinth_diagnostics::TelemetrySettings&) -> vorlinth_diagnostics::DiagnosticsResult<void> {

@@ -41,23 +41,30 @@ struct ManualSendState {
     bool notice_is_error = false;
 };
 
-// The error-report page's state that the settings window reads: the manual
-// send and the preview's text.
+// The error-report page's own state beside the settings in force
+// (`DiagnosticsState`): the manual send with the last action's notice, the
+// last preview's text, and where its actions reach the queue and the report
+// service (tests put loopback ones here).
 struct ErrorReportState {
     ManualSendState manual;
     std::string preview_text;
+    ReportJobServices services;
 };
 
 // Takes in the manual report's result, if it came (the page's poll).
 void poll_manual_report(ErrorReportState& state);
 
-// Submits the send unless one runs; a refused submission says why at once.
+// Submits the send unless one runs, to `run_on_pool` or else to the I/O
+// pool with `services`; a refused submission says why at once.
 void start_manual_send(ManualSendState& state, const vorlinth_diagnostics::TelemetrySettings& settings,
                        std::shared_ptr<vorlinth_sessions::GuiContext> gui,
-                       const std::function<void(ManualSendJob)>& run_on_pool = {});
-// Takes a result that came: "오류 보고: 받음 {0} · 거절 {1} · 나중에 다시 보냄 {2}", or
-// "보고서를 보내지 못했습니다" with the reason on the next line. A job that
-// vanished without a result counts as a failure.
+                       const std::function<void(ManualSendJob)>& run_on_pool = {},
+                       const ReportJobServices& services = {});
+// Takes a result that came. Every report accepted: "보고서 {0}건을 보냈습니다".
+// Anything refused or deferred, or nothing accepted: "보고서를 보내지
+// 못했습니다" with "오류 보고: 받음 {0} · 거절 {1} · 나중에 다시 보냄 {2}" on the
+// next line. A failure: the same message with its reason; a job that
+// vanished without a result says "background worker stopped".
 void poll_manual_send(ManualSendState& state);
 
 // The send button's rule: reporting ready, a build identity, no send
@@ -65,22 +72,25 @@ void poll_manual_send(ManualSendState& state);
 bool diagnostics_send_allowed(vorlinth_diagnostics::TelemetryReadiness readiness, bool build_valid, bool sending,
                               std::size_t queued);
 
+// What the actions row shows: the queue's status line in its colour and
+// whether sending and clearing are open.
 struct DiagnosticsRowState {
+    std::string status;
+    ui_toolkit::Color status_color{};
     bool send_allowed = false;
-    std::size_t queued = 0;
-    // The page shows its clear-queue question while this is set.
-    bool clear_confirm_pending = false;
+    bool clear_allowed = false;
 };
 
 enum class DiagnosticsRowAction : std::uint8_t { None, Preview, Send, ClearQueue };
 
-// "보낼 내용 미리보기" (always; withdraws a pending clear question), "수동 보고
-// 보내기" (while sending is allowed) and "대기열 비우기" (with reports queued,
-// asking first), 30 points high in one row.
-DiagnosticsRowAction diagnostics_action_row(ui_toolkit::Ui& ui, DiagnosticsRowState& state);
+// The status in a 200-point cell, then "보낼 내용 미리보기" (secondary, always),
+// "수동 보고 보내기" (secondary, while sending is allowed) and "대기열 비우기"
+// (danger, while clearing is allowed), 30 points high and 8 apart; the
+// status takes a line of its own when the row is too narrow for all four.
+DiagnosticsRowAction diagnostics_action_row(ui_toolkit::Ui& ui, const DiagnosticsRowState& state);
 
-// The advanced section's body: 22 points of space, then the content in an
-// area of its own.
+// The advanced section's body: the content 22 points in, in an area of its
+// own.
 void diagnostics_advanced_body(ui_toolkit::Ui& ui, const std::function<void(ui_toolkit::Ui&)>& content);
 
 }  // namespace vorlinth_desktop

@@ -118,7 +118,10 @@ struct PeripheryState {
 };
 
 // Stores `diagnostics.settings` (through the services' writer when a test
-// set one); a failure becomes the status message.
+// set one) with the address field's text as its address, trimmed (empty:
+// the built-in collector). With reporting off, automatic reports go off and
+// the report queue and the crash outbox are emptied first. A failure becomes
+// the error-report page's notice, the new values staying in force.
 void save_error_report_settings(DesktopApp& app);
 
 // Whether one of these counts as an open modal layer.
