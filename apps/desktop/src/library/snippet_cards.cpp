@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "dialogs/dialog_box.hpp"
+#include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_desktop/sessions/snippet_targets.hpp"
@@ -134,14 +136,7 @@ std::optional<SnippetCardAction> show_snippet_card(Ui& ui, std::string_view key,
             const auto title_response = body.interact(title_area, id.with("title"), ui_toolkit::Sense::clickable());
             painter.text({title_area.min.x, title_area.center().y - title_galley->size.y / 2}, title_galley);
             body.describe(title_response.id, ui_toolkit::AccessRole::Label, std::string(title), title_area);
-            if (title_response.hovered)
-                body.tooltip(id.with("title-tip"), body.input().pointer().value_or(title_area.min), [&](Ui& tip) {
-                    auto whole =
-                        ui_toolkit::TextJob::simple(std::string(title), {.size = 12, .color = palette.role(9)});
-                    whole.wrap_width = 360;
-                    const auto galley = tip.layout(whole);
-                    tip.painter().text(tip.allocate(galley->size).min, galley);
-                });
+            kestrune_ui_kit::hover_tooltip(body, title_response, kestrune_ui_kit::widget_theme(palette), title);
             const bool arrow_keyed = body.has_focus(arrow_response.id) &&
                                      (body.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
                                       body.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Space));

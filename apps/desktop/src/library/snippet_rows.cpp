@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "dialogs/dialog_box.hpp"
+#include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/context_menu.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/settings_blocks.hpp"
+#include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/text_edit.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
@@ -131,14 +133,8 @@ std::optional<SnippetCardAction> snippet_row(Ui& ui, std::string key, std::strin
     const float top = row.center().y - block / 2;
     painter.text({row.min.x + 4, top}, title_galley);
     if (second) painter.text({row.min.x + 4, top + title_galley->size.y + 2}, second);
-    if (!options.description.empty() && response.hovered)
-        ui.tooltip(id.with("tip"), ui.input().pointer().value_or(row.min), [&](Ui& tip) {
-            auto job =
-                ui_toolkit::TextJob::simple(std::string(options.description), {.size = 12, .color = palette.role(9)});
-            job.wrap_width = 320;
-            const auto galley = tip.layout(job);
-            tip.painter().text(tip.allocate(galley->size).min, galley);
-        });
+    if (!options.description.empty())
+        kestrune_ui_kit::hover_tooltip(ui, response, kestrune_ui_kit::widget_theme(palette), options.description);
     if (response.clicked || (focused && (ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
                                          ui.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Space))))
         action = snippet_card::ToggleExpanded{key};
@@ -212,7 +208,7 @@ ui_toolkit::Response script_preview(Ui& ui, std::string_view script, bool expand
                                  .margins = ui_toolkit::Margin::same(0),
                                  .desired_width = inner.available().width(),
                                  .frame = false,
-                                 .label = vorlinth_i18n::translate_current("스크립트")});
+                                 .label = std::string(script)});
                             response = out.response;
                             std::optional<std::string_view> selected;
                             if (out.cursor.has_selection() && out.cursor.hi() <= script.size())
