@@ -12,6 +12,7 @@
 #include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/pixel.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_app_widgets/button_font.hpp"
 #include "vorlinth_app_widgets/toolbar_run.hpp"

@@ -18,16 +18,21 @@
 #include "vorlinth_app_widgets/terminal_choices.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_app_widgets/theme_preset_picker.hpp"
-#include "vorlinth_desktop/shell/shell_utilities.hpp"
-#include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/library/builtin_snippets.hpp"
+#include "vorlinth_desktop/library/snippet_catalog.hpp"
+#include "vorlinth_desktop/library/snippet_rows.hpp"
+#include "vorlinth_desktop/menus/app_commands.hpp"
+#include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/session_rail.hpp"
-#include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/sessions/snippet_targets.hpp"
 #include "vorlinth_desktop/sessions/snippet_typing.hpp"
 #include "vorlinth_desktop/settings/terminal_theme_choices.hpp"
 #include "vorlinth_desktop/sftp/sftp_session_opening.hpp"
+#include "vorlinth_desktop/shell/shell_utilities.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -38,8 +43,11 @@ namespace {
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
 
-// The paste glyph of the app's icon table.
+// Glyphs of the app's icon table: paste, play, stop and plus.
 constexpr vorlinth_app_widgets::AppIcon kTypeIntoTerminalIcon = 67;
+constexpr vorlinth_app_widgets::AppIcon kRunSnippetIcon = 7;
+constexpr vorlinth_app_widgets::AppIcon kStopSnippetIcon = 9;
+constexpr vorlinth_app_widgets::AppIcon kNewSnippetIcon = 26;
 // The cursor shape's combo box.
 constexpr float kRailCursorComboWidth = 120;
 
@@ -240,9 +248,23 @@ std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit
     ui.child(row, ui.make_id(view.key), [&](Ui& card) {
         card.set_horizontal(true);
         card.set_spacing(6);
-        if (vorlinth_app_widgets::icon_text_button(card, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                                   vorlinth_app_widgets::kNoAppIcon, view.title, true, 28)
-                .clicked)
+        // The title takes what the tag and the two buttons leave.
+        ui_toolkit::TextJob title_job =
+            ui_toolkit::TextJob::simple(std::string(view.title), {.size = 13, .color = palette.role(9)});
+        title_job.wrap = false;
+        title_job.max_rows = 1;
+        const float tag = view.built_in ? 60 : 0;
+        title_job.wrap_width = std::max(1.0f, card.available().width() - 2 * 28 - 2 * 6 - tag - 16);
+        const auto title_galley = card.layout(title_job);
+        const Rect title_rect = card.allocate({title_galley->size.x + 16, 28});
+        const ui_toolkit::Id title_id = card.make_id("title");
+        const auto title = card.interact(title_rect, title_id, ui_toolkit::Sense::focusable());
+        if (title.hovered || card.has_focus(title_id)) card.painter().rect(title_rect, 6, palette.role(4));
+        card.painter().text({title_rect.min.x + 8, title_rect.center().y - title_galley->size.y / 2}, title_galley);
+        card.describe_selectable(title_id, ui_toolkit::AccessRole::Button, std::string(view.title), open, title_rect);
+        if (title.clicked ||
+            (card.has_focus(title_id) && (card.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Enter) ||
+                                          card.consume_key(ui_toolkit::Modifiers::none(), ui_toolkit::Key::Space))))
             action = snippet_card::ToggleExpanded{std::string(view.key)};
         if (view.built_in) {
             auto badge = card.layout(ui_toolkit::TextJob::simple(vorlinth_i18n::translate_current("기본 제공"),
@@ -252,13 +274,24 @@ std::optional<SnippetCardAction> snippet_card_view(Ui& ui, const kestrune_ui_kit
             card.describe(card.make_id("built-in"), ui_toolkit::AccessRole::Label,
                           vorlinth_i18n::translate_current("기본 제공"), cell);
         }
-        if (rail_icon_button(card, kTypeIntoTerminalIcon, "입력", has_targets))
+        if (rail_icon_button(card, kRunSnippetIcon, "실행", has_targets))
+            action = snippet_card::RunText{normalize_snippet_text(view.script, true)};
+        if (rail_icon_button(card, kTypeIntoTerminalIcon, "터미널에 입력", has_targets))
             action = snippet_card::TypeText{std::string(view.script)};
     });
     ui.allocate({ui.available().width(), 28});
     if (open) {
         if (!view.description.empty()) card_text(ui, view.description, {.size = 12, .color = palette.role(10)});
-        card_text(ui, view.script, {.family = ui_toolkit::monospace_family, .size = 12, .color = palette.role(10)});
+        script_preview(ui, view.script, true);
+        ui.add_space(4);
+        const Rect actions = Rect::from_min_size(ui.available().min, {ui.available().width(), 28});
+        ui.child(actions, ui.make_id(view.key).with("actions"), [&](Ui& strip) {
+            if (auto chosen = snippet_row_actions(strip, view.title, view.script,
+                                                  {.description = view.description, .edit_id = view.edit_id}))
+                action = std::move(chosen);
+        });
+        ui.allocate({actions.width(), 28});
+        ui.add_space(6);
     }
     return action;
 }
@@ -366,15 +399,7 @@ void rail_display_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrun
     rail_theme_choice(ui, app, index, tall);
 }
 
-void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    auto& sessions = app.session_registry.sessions;
-    if (index < sessions.size())
-        app.snippet_targets.current = sessions[index].session_id;
-    else
-        app.snippet_targets.current.reset();
-    const bool has_targets = !snippet_target_sessions(app.snippet_targets, sessions).empty();
-    std::optional<SnippetCardAction> action;
+bool rail_snippet_toolbar(Ui& ui, DesktopApp& app, bool has_targets) {
     bool stop = false;
     ui.child(Rect::from_min_size(ui.available().min, {ui.available().width(), 28}), ui.make_id("snippet-toolbar"),
              [&](Ui& row) {
@@ -382,23 +407,66 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
                  row.set_spacing(6);
                  vorlinth_app_widgets::search_field(row, app.snippet_search,
                                                     vorlinth_i18n::translate_current("스니펫 검색"),
-                                                    std::max(0.0f, row.available().width() - 68), 28);
-                 stop = rail_icon_button(row, 21, "실행 중단 (Ctrl+C)", has_targets);
-                 if (rail_icon_button(row, 40, "새 스니펫", true)) action = snippet_card::NewFromTexts{};
+                                                    rail_snippet_search_width(row.available().width()), 28);
+                 stop = rail_icon_button(row, kStopSnippetIcon, "실행 중단 (Ctrl+C)", has_targets);
+                 // An empty form for a new snippet, whatever was edited before.
+                 if (rail_icon_button(row, kNewSnippetIcon, "새 스니펫", true))
+                     queue_app_command(app, {.command = AppCommand::NewSnippet, .subject = SnippetTexts{}});
              });
     ui.allocate({ui.available().width(), 28});
+    return stop;
+}
+
+float rail_snippet_search_width(float available) {
+    return std::max(0.0f, available - 68);
+}
+
+bool rail_snippet_source_switch(Ui& ui) {
+    const ui_toolkit::Id id = ui_toolkit::Id::from("rail-snippet-source");
+    std::size_t selected = std::min<std::size_t>(ui.memory().get_or<std::size_t>(id, 0), 1);
+    const std::array<std::string, 2> labels{vorlinth_i18n::translate_current("내 스니펫"),
+                                            vorlinth_i18n::translate_current("기본 제공")};
+    const kestrune_ui_kit::WidgetTheme theme =
+        kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    const float width = kestrune_ui_kit::choice::segmented_width(ui.ctx(), labels, 0);
+    if (kestrune_ui_kit::choice::segmented(ui, theme, labels, selected, width, 28)) ui.memory().insert(id, selected);
+    return selected == 0;
+}
+
+void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    auto& sessions = app.session_registry.sessions;
+    if (index < sessions.size())
+        app.snippet_targets.current = sessions[index].session_id;
+    else
+        app.snippet_targets.current.reset();
+    const bool stop = rail_snippet_toolbar(ui, app, !snippet_target_sessions(app.snippet_targets, sessions).empty());
     if (stop) type_into_target_terminals(app, std::string(1, '\x03'));
     const float ppp = ui.pixels_per_point();
     const Rect separator = ui.allocate({ui.available().width(), 1});
     ui.painter().line({separator.min.x - 14, separator.center().y}, {separator.max.x + 14, separator.center().y},
                       {1.0f / ppp, palette.role(8)});
+    ui.add_space(6);
+    bool own = true;
+    bool has_targets = false;
+    ui.child(Rect::from_min_size(ui.available().min, {ui.available().width(), 28}), ui.make_id("snippet-source-row"),
+             [&](Ui& row) {
+                 row.set_horizontal(true);
+                 row.set_spacing(6);
+                 own = rail_snippet_source_switch(row);
+                 has_targets = snippet_target_selector(app, row, true);
+             });
+    ui.allocate({ui.available().width(), 28});
+    ui.add_space(6);
+    if (!own) {
+        builtin_snippet_catalog(app, ui, index, has_targets, app.snippet_search, true);
+        return;
+    }
+    std::optional<SnippetCardAction> action;
     const std::string query = vorlinth_app_widgets::prepare_search_query(app.snippet_search);
     std::vector<const vorlinth_vault_service::Snippet*> shown;
     for (const auto& snippet : app.vault_view.snippets)
-        if (query.empty() || vorlinth_app_widgets::lower_contains(snippet.name, query) ||
-            vorlinth_app_widgets::lower_contains(snippet.description, query) ||
-            vorlinth_app_widgets::lower_contains(snippet.script, query))
-            shown.push_back(&snippet);
+        if (user_snippet_matches(snippet, query)) shown.push_back(&snippet);
     if (shown.empty()) {
         page_label(ui, vorlinth_i18n::translate_current("스니펫이 없습니다."), {.size = 12, .color = palette.role(11)});
     } else {
@@ -409,7 +477,8 @@ void rail_snippets_page(Ui& ui, DesktopApp& app, std::size_t index) {
                                        .title = snippet->name,
                                        .script = snippet->script,
                                        .description = snippet->description,
-                                       .built_in = false};
+                                       .built_in = false,
+                                       .edit_id = snippet->id};
             if (auto card = snippet_card_view(ui, palette, view, expanded.contains(id_text), has_targets))
                 action = std::move(card);
         }

@@ -1,12 +1,14 @@
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 
+#include <utility>
+
 #include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
-#include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
+#include "vorlinth_desktop/sessions/terminal_view.hpp"
 
 namespace vorlinth_desktop {
 
@@ -20,6 +22,10 @@ ui_toolkit::ViewportOptions session_window_options(const DesktopApp& app, std::s
         .title = session_title(app, index) + " \u2014 VORLINTH", .size = kSessionWindowSize, .clear_color = background};
     if (kestrune_ui_kit::capture_mode_enabled()) options = kestrune_ui_kit::place_viewport_offscreen(options);
     return options;
+}
+
+ui_toolkit::Id session_window_focus_request_id(const vorlinth_domain::Uuid& session_id) {
+    return session_window_id(session_id).with("focus-request");
 }
 
 void detach_session(DesktopApp& app, std::size_t index) {
@@ -45,6 +51,9 @@ void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui) {
                                      window.send(ui_toolkit::command::MinInnerSize{kSessionWindowMinSize});
                                      window.memory().insert(sized, true);
                                  }
+                                 auto& focus = window.memory().get_or<bool>(
+                                     session_window_focus_request_id(sessions[i].session_id), false);
+                                 if (std::exchange(focus, false)) window.send(ui_toolkit::command::Focus{});
                                  window.painter().rect(window.max_rect(), 0, background);
                                  terminal_view(window, app, i, {.hosted = true});
                              });

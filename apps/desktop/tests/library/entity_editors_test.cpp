@@ -1,6 +1,8 @@
 // The group, snippet and port-forward rule editors against a data file on
 // disk: what each save stores, the refusals that keep a dialog open, and
 // the dialogs drawn in the main window.
+#include "vorlinth_desktop/library/entity_editors.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "desktop_test_support.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop {
@@ -48,8 +49,8 @@ TEST(EntityEditorsTest, ANewGroupIsOneSaveWithItsDefaults) {
         std::optional<std::string> stored_user;
         std::optional<std::uint16_t> stored_port;
     };
-    for (const Case& c : {Case{"plain", " ", "", std::nullopt, std::nullopt},
-                          Case{" db ", " admin ", "+2222", "admin", 2222}}) {
+    for (const Case& c :
+         {Case{"plain", " ", "", std::nullopt, std::nullopt}, Case{" db ", " admin ", "+2222", "admin", 2222}}) {
         auto& editor = data.app->editors.group;
         editor.open = true;
         editor.form.group_name = c.name;
@@ -155,8 +156,9 @@ TEST(EntityEditorsTest, TextSavedAsASnippetIsNamedByItsFirstLine) {
         std::string text, name;
     };
     const std::string long_line(45, 'x');
-    for (const Case& c : {Case{"  uptime  \r\nfree -h\n", "uptime"}, Case{long_line + "\nls", std::string(40, 'x')},
-                          Case{std::string(30, 'a') + "가나다라마바사아자차카타파하", std::string(30, 'a') + "가나다라마바사아자차"}}) {
+    for (const Case& c :
+         {Case{"  uptime  \r\nfree -h\n", "uptime"}, Case{long_line + "\nls", std::string(40, 'x')},
+          Case{std::string(30, 'a') + "가나다라마바사아자차카타파하", std::string(30, 'a') + "가나다라마바사아자차"}}) {
         save_text_as_snippet(*data.app, c.text);
         EXPECT_TRUE(data.app->editors.snippet.open);
         EXPECT_FALSE(data.app->editors.snippet.editing);
@@ -209,13 +211,15 @@ TEST(EntityEditorsTest, ForwardRulesCheckTheirPortsAndKeepWhatTheDialogDoesNotSh
     const auto service = data.service();
     auto rules = *service.forward_rules_for_host(data.host);
     ASSERT_EQ(rules.size(), 2u);
-    const auto dynamic = std::find_if(rules.begin(), rules.end(), [](const auto& r) { return r.kind == ForwardRuleKind::Dynamic; });
+    const auto dynamic =
+        std::find_if(rules.begin(), rules.end(), [](const auto& r) { return r.kind == ForwardRuleKind::Dynamic; });
     ASSERT_NE(dynamic, rules.end());
     EXPECT_EQ(dynamic->target_host, std::nullopt);
     EXPECT_EQ(dynamic->target_port, std::nullopt);
 
     // Editing keeps the permission for other addresses.
-    auto local = *std::find_if(rules.begin(), rules.end(), [](const auto& r) { return r.kind == ForwardRuleKind::Local; });
+    auto local =
+        *std::find_if(rules.begin(), rules.end(), [](const auto& r) { return r.kind == ForwardRuleKind::Local; });
     EXPECT_EQ(local.bind_port, 8080);
     ASSERT_TRUE(service.update_forward_rule(local.id, local.name, local.kind, "0.0.0.0", local.bind_port,
                                             local.target_host, local.target_port, false, true));
@@ -301,9 +305,8 @@ TEST(EntityEditorsTest, ANewRuleTakesTheSelectedHostElseTheFirstElseAsksForOne) 
 TEST(EntityEditorsTest, EditingFillsTheStoredRuleAndACancelledEditIsForgotten) {
     EditorsDataFile data;
     const auto service = data.service();
-    const auto socks =
-        *service.create_forward_rule(data.host, "socks", ForwardRuleKind::Dynamic, "127.0.0.2", 1080, std::nullopt,
-                                     std::nullopt, true, false);
+    const auto socks = *service.create_forward_rule(data.host, "socks", ForwardRuleKind::Dynamic, "127.0.0.2", 1080,
+                                                    std::nullopt, std::nullopt, true, false);
     const auto tunnel = *service.create_forward_rule(data.host, "db tunnel", ForwardRuleKind::Remote, "0.0.0.0", 15432,
                                                      "db.internal", 5432, false, false);
     auto& app = *data.app;

@@ -79,7 +79,8 @@ bool key_credentials_toasted(const KeyCredentialScene& scene, std::string_view t
     const bool now = std::ranges::any_of(scene.app->toasts().items(), [&](const auto& toast) {
         return toast.message == text && (toast.level == kestrune_ui_kit::ToastLevel::Error) == error;
     });
-    return now || std::ranges::find(scene.toasts_seen, std::make_pair(std::string(text), error)) != scene.toasts_seen.end();
+    return now ||
+           std::ranges::find(scene.toasts_seen, std::make_pair(std::string(text), error)) != scene.toasts_seen.end();
 }
 
 std::string_view theme_name(vorlinth_desktop_prefs::ThemeMode theme) {

@@ -9,8 +9,8 @@
 
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
-#include "dialog_harness.hpp"
 #include "desktop_test_support.hpp"
+#include "dialog_harness.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 

@@ -99,10 +99,11 @@ TEST(LibraryOpeners, ThePalettesCreateCommandsOpenTheirSectionsDialogs) {
         const char* title;
         const char* button;
     };
-    for (const Case& c : {Case{"새 자격 증명", VaultSection::Keychain, "새 자격 증명", "자격 증명 저장"},
-                          Case{"새 규칙", VaultSection::PortForwarding, "새 규칙", "규칙 저장"},
-                          Case{"새 스니펫", VaultSection::Snippets, "새 스니펫", "스니펫 저장"},
-                          Case{"알려진 호스트 가져오기", VaultSection::KnownHosts, "알려진 호스트 가져오기", "가져오기"}}) {
+    for (const Case& c :
+         {Case{"새 자격 증명", VaultSection::Keychain, "새 자격 증명", "자격 증명 저장"},
+          Case{"새 규칙", VaultSection::PortForwarding, "새 규칙", "규칙 저장"},
+          Case{"새 스니펫", VaultSection::Snippets, "새 스니펫", "스니펫 저장"},
+          Case{"알려진 호스트 가져오기", VaultSection::KnownHosts, "알려진 호스트 가져오기", "가져오기"}}) {
         SCOPED_TRACE(c.command);
         w.pick_in_palette(c.command);
         EXPECT_EQ(w.app->vault_section, c.section);

@@ -45,7 +45,6 @@ std::optional<std::size_t> rail_session_index(const DesktopApp& app);
 // in the future shows 0:00.
 std::string session_elapsed_text(std::int64_t now_ms, std::int64_t started_ms);
 
-
 // The GUI-memory region under which the session rail keeps whether its
 // tabs show icons only (`get_rail_tabs_icon_only`).
 ui_toolkit::Id session_rail_region();
@@ -63,12 +62,14 @@ struct SnippetCardView {
     std::string_view script;
     std::string_view description;
     bool built_in = false;
+    // A saved snippet of the user's: its "편집…".
+    std::optional<vorlinth_domain::Uuid> edit_id{};
 };
 
 // One snippet card: the title, which opens and closes it, a "기본 제공" tag
-// for a built-in one, the typing button (enabled with targets), and when
-// open the description and the script. What the user asked of it, if
-// anything.
+// for a built-in one, the run and typing buttons (enabled with targets),
+// and when open the description, the script and its copy and edit
+// buttons. What the user asked of it, if anything.
 std::optional<SnippetCardAction> snippet_card_view(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette,
                                                    const SnippetCardView& view, bool open, bool has_targets);
 
@@ -77,6 +78,14 @@ void session_rail(ui_toolkit::Ui& ui, DesktopApp& app);
 
 // The pages (in rail_pages.cpp).
 void rail_snippets_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index);
+// The snippet page's toolbar: search, stop (with targets) and new; whether
+// stop was clicked.
+bool rail_snippet_toolbar(ui_toolkit::Ui& ui, DesktopApp& app, bool has_targets);
+// The search field's width in a toolbar `available` wide, never below 0.
+float rail_snippet_search_width(float available);
+// "내 스니펫" or "기본 제공", shared by every terminal's rail; whether the
+// user's own snippets are shown.
+bool rail_snippet_source_switch(ui_toolkit::Ui& ui);
 void rail_info_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette);
 // `tall`: the page is shown unscrolled, and the theme list takes the height
 // left.

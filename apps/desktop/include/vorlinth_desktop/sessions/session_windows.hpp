@@ -16,6 +16,9 @@ inline constexpr ui_toolkit::Vec2 kSessionWindowMinSize{420, 280};
 
 // The window's toolkit id: the pair ("vorlinth-session", session id).
 ui_toolkit::Id session_window_id(const vorlinth_domain::Uuid& session_id);
+// Where a request that the session's window take the focus waits for the
+// window's next frame.
+ui_toolkit::Id session_window_focus_request_id(const vorlinth_domain::Uuid& session_id);
 
 // The window of the session at `index`: its title followed by
 // " — VORLINTH", 900 × 560, cleared in the terminal theme's background;

@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_start.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
