@@ -12,6 +12,7 @@
 #include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/pixel.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
