@@ -23,6 +23,7 @@
 #include "vorlinth_desktop/library/snippet_catalog.hpp"
 #include "vorlinth_desktop/library/snippet_rows.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
+#include "vorlinth_desktop/monitoring/session_monitor_panel.hpp"
 #include "vorlinth_desktop/sessions/connection_overlay.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
@@ -340,11 +341,15 @@ void rail_info_page(Ui& ui, DesktopApp& app, std::size_t index, const kestrune_u
     }
 }
 
-void rail_monitoring_page(Ui& ui, bool has_stored_host, const kestrune_ui_kit::Palette& palette) {
-    // The host's dashboard comes with monitoring; until then the page is
-    // empty under its frame.
-    if (has_stored_host) {
-        ui.child(ui.available(), ui.make_id("rail-monitor"), [](Ui&) {});
+void rail_monitoring_page(Ui& ui, DesktopApp& app, std::size_t index, bool has_stored_host,
+                          const kestrune_ui_kit::Palette& palette) {
+    const auto& host = app.session_registry.sessions[index].host_id;
+    if (has_stored_host && host) {
+        const vorlinth_domain::Uuid shown = *host;
+        const float top = ui.available().min.y;
+        const Rect used = ui.child(ui.available(), ui.make_id("rail-monitor"),
+                                   [&](Ui& panel) { session_monitor_panel(app, shown, index, panel); });
+        ui.allocate({ui.available().width(), std::max(used.max.y - top, 0.0f)});
         return;
     }
     page_label(ui, vorlinth_i18n::translate_current("연결된 SSH 세션을 선택하세요"),

@@ -141,7 +141,7 @@ void rail_page_area(Ui& ui, DesktopApp& app, std::size_t index, bool has_stored_
                 rail_info_page(page, app, index, palette);
                 break;
             case RailPage::Monitoring:
-                rail_monitoring_page(page, has_stored_host, palette);
+                rail_monitoring_page(page, app, index, has_stored_host, palette);
                 break;
             default:
                 rail_display_page(page, app, index, palette, tall);

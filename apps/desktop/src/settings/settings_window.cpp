@@ -37,15 +37,6 @@ std::string settings_window_text(std::string_view key) {
     return vorlinth_i18n::translate_current(key);
 }
 
-// A page whose rows are not built yet: its id, faint, in the page column.
-void settings_page_placeholder(ui_toolkit::Ui& ui, std::size_t page) {
-    const std::string_view id = page < kSettingsPages.size() ? kSettingsPages[page].id : "";
-    const auto faint = kestrune_ui_kit::current_palette(ui.ctx()).text_faint;
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(
-        std::string(id), {.family = ui_toolkit::monospace_family, .size = 12, .color = faint}));
-    ui.painter().text(ui.allocate({ui.available().width(), galley->size.y}).min, galley);
-}
-
 // Closing: the preferences reach the file once, and the window forgets what
 // it was asked.
 void close_settings_window(DesktopApp& app, SettingsUiState& state) {
@@ -123,10 +114,9 @@ void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui) {
         case static_cast<std::uint8_t>(SettingsPage::About):
             return show_about_page(env.app, ui, env.state);
         default:
-            break;
+            // A page number from an older or damaged preferences file.
+            return show_display_page(env.app, ui, env.state);
     }
-    if (env.app.settings_page >= kSettingsPages.size()) return show_display_page(env.app, ui, env.state);
-    settings_page_placeholder(ui, env.app.settings_page);
 }
 
 void take_manual_report_notice(DesktopApp& app) {

@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/hosts_frame.hpp"
 #include "vorlinth_desktop/monitoring/fleet/fleet_page.hpp"
+#include "vorlinth_desktop/monitoring/host_monitor_page.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
@@ -50,8 +51,6 @@ std::string router_title(const DesktopApp& app, ContentPage page) {
     switch (page) {
         case ContentPage::WorkspaceSettings:
             return std::string(vorlinth_i18n::translate(language, "작업 공간"));
-        case ContentPage::HostMonitor:
-            return std::string(vorlinth_i18n::translate(language, "모니터링"));
         case ContentPage::Sftp:
             return "SFTP";
         case ContentPage::NewTab:
@@ -196,6 +195,10 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     if (page == ContentPage::Fleet) {
         show_fleet_page(app, ui);
+        return;
+    }
+    if (const auto* monitor = std::get_if<DesktopTab::HostMonitor>(&app.current_tab.value)) {
+        show_host_monitor_page(app, ui, monitor->host);
         return;
     }
     if (page == ContentPage::Triggers) {

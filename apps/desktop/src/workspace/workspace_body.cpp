@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/monitoring/host_monitor_page.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
@@ -166,7 +167,7 @@ void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_too
             case Pane::Kind::Monitor:
                 inner.child(rect, ui_toolkit::Id::from("workspace-host-monitor").with(key.value()).with(area),
                             [&](ui_toolkit::Ui& page) {
-                                body_standin(page, rect, workspace_area_title(app, area), "show_host_monitor_page");
+                                show_host_monitor_page(app, page, pane.id);
                             });
                 return;
             case Pane::Kind::Hacker:

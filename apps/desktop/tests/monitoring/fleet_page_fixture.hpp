@@ -22,12 +22,17 @@
 
 namespace vorlinth_desktop::testing {
 
-// The app with hosts of the test's own in its lists, the fleet page drawn
-// over the window's left `page_width` points (all of it by default), and a
-// user's input.
+// What the window draws for the app: the fleet page unless a test gives
+// another page of the monitoring views.
+using MonitorPageBody = std::function<void(DesktopApp&, ui_toolkit::Ui&)>;
+
+// The app with hosts of the test's own in its lists, the fleet page (or
+// `page`) drawn over the window's left `page_width` points (all of it by
+// default), and a user's input.
 class FleetPageWindow : public FleetInputWindow {
 public:
-    explicit FleetPageWindow(ui_toolkit::Vec2 size, bool dark = false) : FleetInputWindow(dark) {
+    explicit FleetPageWindow(ui_toolkit::Vec2 size, bool dark = false, MonitorPageBody page = show_fleet_page)
+        : FleetInputWindow(dark), page_(std::move(page)) {
         app = make_desktop_app(vorlinth_vault_service::VaultService::open(data_.path() / "vault.json"));
         app->vault_view.hosts.clear();
         app->vault_view.groups.clear();
@@ -36,7 +41,7 @@ public:
             ui.painter().rect(ui.screen_rect(), 0, kestrune_ui_kit::current_palette(ui.ctx()).role(2));
             if (before_page) before_page(ui);
             const ui_toolkit::Rect area{{0, 0}, {page_width, ui.screen_rect().max.y}};
-            ui.child(area, ui.make_id("page"), [&](ui_toolkit::Ui& page) { show_fleet_page(*app, page); });
+            ui.child(area, ui.make_id("page"), [&](ui_toolkit::Ui& page) { page_(*app, page); });
         });
     }
     ~FleetPageWindow() {
@@ -128,6 +133,7 @@ public:
     std::function<void(ui_toolkit::Ui&)> before_page;
 
 private:
+    MonitorPageBody page_;
     test_support::TempDir data_{"vorlinth-fleet-page"};
     std::deque<IdleMonitor> monitors_;
 };

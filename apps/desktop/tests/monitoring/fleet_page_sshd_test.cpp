@@ -138,8 +138,14 @@ TEST(FleetPageSshd, TwoHostsTickedStartTogetherCollectAndPauseEachOne) {
     // Starting opened the hosts' monitoring tabs; the page shows both
     // collecting once their first samples are in.
     rig.show_vaults();
-    ASSERT_TRUE(rig.frames_until([&] { return rig.count("수집 중", AccessRole::Label) >= 2; }))
-        << rig.describe_sessions();
+    const bool collecting = rig.frames_until([&] { return rig.count("수집 중", AccessRole::Label) >= 2; });
+    if (!collecting) {
+        testing::keep_screenshot(rig.shot(), "fleet-page-sshd-not-collecting");
+        for (const auto& [host, monitor] : rig.app->monitoring.monitors)
+            ADD_FAILURE() << "status " << int(vorlinth_monitoring::read_monitor_status(*monitor)) << " running "
+                          << monitor->running() << " tab " << rig.app->current_tab.value.index();
+    }
+    ASSERT_TRUE(collecting) << rig.describe_sessions();
     testing::keep_screenshot(rig.shot(), "fleet-page-sshd-collecting");
 
     ASSERT_TRUE(rig.click_top("일시정지"));

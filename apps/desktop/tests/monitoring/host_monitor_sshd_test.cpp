@@ -188,5 +188,44 @@ TEST(HostMonitorSshd, ClosingThePausedSessionEndsItsMonitorDisconnected) {
     EXPECT_FALSE(std::filesystem::exists(*rig.app->monitoring.history_store.host_file(rig.host), missing));
 }
 
+// The host's monitoring tab as its user drives it: Start collects over the
+// open session and shows the values, Pause shows at once, and closing the
+// session shows the collection ended.
+TEST(HostMonitorSshd, TheMonitoringTabStartsPausesAndShowsTheSessionsEnd) {
+    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd missing";
+    HostMonitorSshdRig rig;
+    ASSERT_TRUE(rig.open_source()) << rig.describe();
+    rig.app->monitoring.monitor_tabs.push_back(rig.host);
+    rig.app->current_tab = {DesktopTab::HostMonitor{rig.host}};
+    ASSERT_TRUE(rig.frames_until([&] { return rig.node("수집 시작", ui_toolkit::AccessRole::Button) != nullptr; }));
+    EXPECT_NE(rig.node("● 중지"), nullptr);
+    // The button, not the empty state's title of the same text under it.
+    rig.click_at(rig.node("수집 시작", ui_toolkit::AccessRole::Button)->rect.center());
+    ASSERT_NE(rig.app->monitoring.monitor(rig.host), nullptr);
+    const auto shows_percent = [&] {
+        for (const auto& n : rig.access())
+            if (n.label.size() > 1 && n.label.ends_with("%") && n.label.find('.') != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(rig.frames_until([&] { return rig.node("● 수집 중") != nullptr && shows_percent(); }))
+        << rig.describe();
+    EXPECT_NE(rig.node("linux"), nullptr);
+    EXPECT_NE(rig.node("CPU / RAM"), nullptr);
+
+    rig.click_at(rig.node("일시정지", ui_toolkit::AccessRole::Button)->rect.center());
+    // The rest between collections is an hour: only the command moves it.
+    ASSERT_TRUE(rig.frames_until([&] { return rig.node("● 일시정지") != nullptr; })) << rig.describe();
+    EXPECT_NE(rig.node("계속", ui_toolkit::AccessRole::Button), nullptr);
+    EXPECT_EQ(rig.node("일시정지", ui_toolkit::AccessRole::Button), nullptr);
+    const auto shot = rig.shot();
+    testing::keep_screenshot(shot, "host-monitor-sshd-paused");
+
+    close_session_by_user(*rig.app, 0);
+    rig.app->current_tab = {DesktopTab::HostMonitor{rig.host}};
+    ASSERT_TRUE(rig.frames_until([&] { return rig.node("● 연결 종료") != nullptr; })) << rig.describe();
+    EXPECT_NE(rig.node("수집 시작", ui_toolkit::AccessRole::Button), nullptr);
+    EXPECT_FALSE(rig.node("수집 시작", ui_toolkit::AccessRole::Button)->enabled) << "the session is gone";
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop

@@ -41,8 +41,7 @@ struct SettingsWindow : testing::FrameWindow {
             if (n.role == AccessRole::Button && n.label == "닫기") last = &n;
         return last;
     }
-    // The page's body: a text of its own for the pages that have one, the
-    // placeholder's id for the others.
+    // The page's body, by a text of its own (the pages these tests open).
     bool page_drawn(std::size_t page) {
         switch (static_cast<SettingsPage>(page)) {
             case SettingsPage::Display:
@@ -60,7 +59,7 @@ struct SettingsWindow : testing::FrameWindow {
             case SettingsPage::ErrorReport:
                 return painted("보내지 않는 것");
             default:
-                return painted(kSettingsPages[page].id);
+                return false;
         }
     }
     // Many frames later the window is still there, on this page.

@@ -91,6 +91,9 @@ void rail_info_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, cons
 // left.
 void rail_display_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, const kestrune_ui_kit::Palette& palette,
                        bool tall);
-void rail_monitoring_page(ui_toolkit::Ui& ui, bool has_stored_host, const kestrune_ui_kit::Palette& palette);
+// The host's monitoring panel while the session has a stored host; else
+// the request to select a connected SSH session.
+void rail_monitoring_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, bool has_stored_host,
+                          const kestrune_ui_kit::Palette& palette);
 
 }  // namespace vorlinth_desktop
