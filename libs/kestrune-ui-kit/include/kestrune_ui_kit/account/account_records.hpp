@@ -138,14 +138,4 @@ struct AccountSnapshot {
 // The worker's side of the same record.
 using AccountShared = AccountSnapshot;
 
-// What the per-frame step publishes for the colour-theme code.
-struct AppliedLibraryTheme {
-    std::optional<ThemeVersion> applied_theme{};
-    std::optional<WidgetTheme> applied_light{};
-    std::optional<WidgetTheme> applied_dark{};
-    std::shared_ptr<const ThemePack> applied_record{};
-    std::uint64_t applied_revision = 0;
-    bool applied_failed = false;
-};
-
 }  // namespace kestrune_ui_kit::account
