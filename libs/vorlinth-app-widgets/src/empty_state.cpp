@@ -17,6 +17,13 @@ constexpr float kEmptyStateGap = 8;
 
 }  // namespace
 
+EmptyStateIcon empty_state_app_icon(ui_toolkit::Context& ctx, AppIcon icon, ui_toolkit::Color color) {
+    return [&ctx, icon, color](ui_toolkit::Painter& painter, ui_toolkit::Rect box) {
+        paint_app_icon(ctx, painter, ui_toolkit::Rect::from_min_size(box.center() - ui_toolkit::Vec2{8, 8}, {16, 16}),
+                       icon, color);
+    };
+}
+
 std::optional<std::size_t> empty_state(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, const EmptyStateIcon& icon,
                                        std::string_view title, std::string_view message,
                                        std::span<const EmptyStateAction> actions) {

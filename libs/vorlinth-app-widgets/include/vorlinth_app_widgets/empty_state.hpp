@@ -7,11 +7,15 @@
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
 
 namespace vorlinth_app_widgets {
 
 // Paints the panel's icon into the 30-point box it is given.
 using EmptyStateIcon = std::function<void(ui_toolkit::Painter&, ui_toolkit::Rect)>;
+
+// The usual icon: an app icon, 16 points, centred in the box.
+EmptyStateIcon empty_state_app_icon(ui_toolkit::Context& ctx, AppIcon icon, ui_toolkit::Color color);
 
 struct EmptyStateAction {
     std::string_view label;
