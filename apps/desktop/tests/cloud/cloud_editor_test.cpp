@@ -99,12 +99,14 @@ TEST(CloudEditor, InputChecksComeFirstAndSaveNothing) {
     EXPECT_EQ(w.status_text(), "구독 ID 를 찾지 못했거나 형식이 맞지 않습니다");
     EXPECT_TRUE(w.state().connections.empty());
 
-    // The field lets go of the text once another has the focus.
-    ASSERT_TRUE(w.click(w.field_labelled("이름")));
-    w.editor().working.subscription = "0f1e2d3c-aaaa-bbbb-cccc-000000000001";
+    ASSERT_TRUE(w.click(w.button("취소")));
+    w.add("Azure");
+    ASSERT_TRUE(w.type_into(w.field("00000000-0000-0000-0000-000000000000"), "0f1e2d3c-aaaa-bbbb-cccc-000000000001"));
     ASSERT_TRUE(w.click(w.node(ui_toolkit::AccessRole::ListItem, "서비스 주체")));
+    ASSERT_TRUE(w.editor().working.credential.is<vc::Credential::ServicePrincipal>());
     ASSERT_TRUE(w.click(w.button("저장하고 동기화")));
-    EXPECT_EQ(w.status_text(), "테넌트 ID 와 클라이언트 ID 를 넣으세요");
+    ASSERT_TRUE(w.state().editor);
+    EXPECT_EQ(w.status_text(), "테넌트 ID 와 클라이언트 ID 를 넣으세요") << w.editor().working.subscription;
     ASSERT_TRUE(w.type_into(w.field_labelled("테넌트 ID"), "tenant"));
     ASSERT_TRUE(w.type_into(w.field_labelled("클라이언트 ID"), "client-0123456789"));
     ASSERT_TRUE(w.click(w.button("저장하고 동기화")));

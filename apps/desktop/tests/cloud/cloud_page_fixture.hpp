@@ -37,7 +37,7 @@ public:
     static constexpr std::int64_t kNowMs = 1'760'000'000'000;
 
     // Tall enough for the longest form without scrolling.
-    explicit CloudPageWindow(float width = 1100, float height = 1100)
+    explicit CloudPageWindow(float width = 1100, float height = 1400)
         : FrameWindow(CloudPageData::service(), width, {}, nullptr, height) {
         app->theme = vorlinth_desktop_prefs::ThemeMode::Light;
         app->session_registry.secrets = store;

@@ -94,7 +94,10 @@ TEST(CloudPage, AddSyncPreviewUntickApplyAgainstTheFakeServer) {
 
     // Web goes away at the provider: the next sync marks it, and the row
     // counts it.
+    // The fake counts on from the first sync's two replies.
     w.fake().script("do", nlohmann::json::array({cloud_page_reply(200, R"({"account":{"uuid":"acct-1"}})"),
+                                                 cloud_page_reply(200, kCloudPageDroplets),
+                                                 cloud_page_reply(200, R"({"account":{"uuid":"acct-1"}})"),
                                                  cloud_page_reply(200, R"({"droplets":[
         {"id":103,"name":"db","status":"active","region":{"slug":"nyc3"},
          "networks":{"v4":[{"ip_address":"203.0.113.3","type":"public"}]}}]})")}));
