@@ -198,7 +198,7 @@ TEST(CloudPageTexts, PreviewSectionsKeepTheMergeOrderWithinEach) {
 }
 
 TEST(CloudPageLooks, EmptyListEditorsAndPreviewInBothThemes) {
-    CloudPageWindow w(1000, 1100);
+    CloudPageWindow w(1000, 1400);
     w.open_cloud_page();
     const auto both = [&](const std::string& name) {
         for (auto [theme, suffix] : {std::pair{vorlinth_desktop_prefs::ThemeMode::Light, "light"},
@@ -238,6 +238,7 @@ TEST(CloudPageLooks, EmptyListEditorsAndPreviewInBothThemes) {
         if (!e.kind.empty()) ASSERT_TRUE(w.click(w.node(ui_toolkit::AccessRole::ListItem, e.kind)));
         both("cloud-editor-" + e.name);
         ASSERT_TRUE(w.click(w.button("취소")));
+        ASSERT_FALSE(w.state().editor) << e.name;
     }
 
     const auto& hosts = w.app->vault_view.hosts;
