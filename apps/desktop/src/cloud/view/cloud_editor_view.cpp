@@ -97,12 +97,17 @@ std::optional<std::size_t> cloud_editor_choices(ui_toolkit::Ui& ui, const CloudE
                                                 const std::vector<std::string>& labels, std::size_t current) {
     std::optional<std::size_t> clicked;
     const Rect room = ui.available();
-    const float step = f.width / static_cast<float>(labels.size());
+    float left = room.min.x;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        const Rect cell = Rect::from_min_size({room.min.x + step * static_cast<float>(i), room.min.y}, {step - 4, 26});
+        // As wide as the label and its mark, so a mark never sits beside
+        // the next choice's label.
+        const float label = ui.layout(ui_toolkit::TextJob::simple(labels[i], f.theme.font(13)))->size.x;
+        const float step = std::min(label + 48, f.width - (left - room.min.x));
+        const Rect cell = Rect::from_min_size({left, room.min.y}, {std::max(step, 0.0f), 26});
         ui.child(cell, ui.make_id(salt).with(static_cast<std::uint64_t>(i)), [&](ui_toolkit::Ui& inner) {
             if (vorlinth_app_widgets::menu_choice_item(inner, labels[i], i == current).clicked) clicked = i;
         });
+        left = cell.max.x + 6;
     }
     ui.allocate({f.width, 26});
     return clicked;
