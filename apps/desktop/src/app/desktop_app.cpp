@@ -1,5 +1,6 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/start/start_switches.hpp"
+#include "vorlinth_desktop/cloud/cloud_page_state.hpp"
 
 #include <fmt/format.h>
 
@@ -67,6 +68,7 @@ std::optional<std::filesystem::path> diagnostics_settings_folder() {
 DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs, DesktopAppServices services)
     : monitoring(prefs.monitor_console, prefs.monitor_fleet),
       steps_(services.steps ? std::move(services.steps) : std::make_unique<FrameSteps>()),
+      cloud_page_(std::make_shared<CloudPageState>()),
       last_seen_maximized_(prefs.maximized) {
     auto runtime = vorlinth_sessions::build_native_runtime(
         vorlinth_sessions::native_worker_count(vorlinth_sessions::available_parallelism()));

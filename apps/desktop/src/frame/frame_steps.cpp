@@ -1,5 +1,6 @@
 // What each step of the frame does until its screen arrives.
 #include "vorlinth_desktop/frame/frame_steps.hpp"
+#include "vorlinth_desktop/cloud/cloud_page_state.hpp"
 
 #include <utility>
 #include <array>
@@ -113,6 +114,11 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::Overlays:
             run_scene_overlays(app, ui);
+            return false;
+        case FrameStep::CloudInventory:
+            // A job outlives the page: its result is taken in whether or not
+            // the cloud page is shown.
+            poll_cloud_sync_job(app);
             return false;
         case FrameStep::TriggerEngine:
             run_trigger_engine(app, ui);

@@ -9,6 +9,7 @@
 #include "vorlinth_desktop/hosts/catalog_pieces.hpp"
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/cloud/cloud_page.hpp"
 #include "vorlinth_desktop/hosts/hosts_frame.hpp"
 #include "vorlinth_desktop/library/session_logs_page.hpp"
 #include "vorlinth_desktop/library/vault_library_page.hpp"
@@ -205,6 +206,10 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     if (page == ContentPage::Triggers) {
         show_triggers_page(ui, app);
+        return;
+    }
+    if (page == ContentPage::Cloud) {
+        show_cloud_page(app, ui);
         return;
     }
     if (page == ContentPage::WorkspaceSettings) {

@@ -64,6 +64,8 @@
 
 namespace vorlinth_desktop {
 
+struct CloudPageState;
+
 // Whether the theme preference (0 system, 1 and 3 light, 2 and 4 to 6
 // dark) draws dark, the system's wish deciding for 0 (unknown: light).
 bool theme_is_dark(std::uint8_t theme, ui_toolkit::SystemTheme system);
@@ -142,6 +144,10 @@ public:
     // The session runtime; none once it was shut down.
     const vorlinth_sessions::NativeRuntime* native_runtime() const { return runtime_ ? &*runtime_ : nullptr; }
     kestrune_ui_kit::Toasts& toasts() { return toasts_; }
+    // The cloud page's connections, editor, preview and job, kept for the
+    // run whether or not the page is shown.
+    CloudPageState& cloud_page() { return *cloud_page_; }
+    const CloudPageState& cloud_page() const { return *cloud_page_; }
     void set_status(std::string message, bool is_error);
 
     // Window and chrome.
@@ -331,6 +337,8 @@ private:
     void stop_sessions_and_runtime();
 
     std::unique_ptr<FrameSteps> steps_;
+    // Shared only so that this header needs no more than the name.
+    std::shared_ptr<CloudPageState> cloud_page_;
     AppWindowState window_{};
     // The maximized state the app last saw (the preferences' until the
     // window reports its own).
