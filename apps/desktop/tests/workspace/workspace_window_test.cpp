@@ -9,6 +9,7 @@
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
+#include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/settings/workspace_settings_pages.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
@@ -263,6 +264,22 @@ struct WorkspaceScreen {
     test_support::TempDir data{"vorlinth-desktop-workspace-screen"};
     testing::FrameWindow w;
 };
+
+TEST(WorkspaceLookups, TheFocusKeyIsTheOneTheCurrentSessionsTerminalStored) {
+    WorkspaceScreen s;
+    DesktopApp& app = *s.w.app;
+    ui_toolkit::Context& ctx = s.w.platform().context();
+    TerminalSession t = window_test_session("t", SessionState::Connected);
+    const Uuid id = t.session_id;
+    app.session_registry.sessions.push_back(std::move(t));
+    EXPECT_EQ(current_terminal_focus_key(app, ctx), std::nullopt) << "the focused area is empty";
+    s.ws().slots[0] = id;
+    EXPECT_EQ(current_terminal_focus_key(app, ctx), std::nullopt) << "no key stored yet";
+    vorlinth_app_widgets::set_terminal_focus_key(ctx, id, ui_toolkit::Id::from("terminal-widget"));
+    EXPECT_EQ(current_terminal_focus_key(app, ctx), ui_toolkit::Id::from("terminal-widget"));
+    app.current_tab = DesktopTab{DesktopTab::Vaults{}};
+    EXPECT_EQ(current_terminal_focus_key(app, ctx), std::nullopt) << "no current session on the vault tab";
+}
 
 TEST(WorkspaceWindow, F11EntersFullScreenAndF11OrEscapeOverAnEmptyAreaLeavesIt) {
     WorkspaceScreen s;
