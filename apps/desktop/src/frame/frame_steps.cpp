@@ -31,6 +31,7 @@
 #include "vorlinth_desktop/shell/shell_frame.hpp"
 #include "vorlinth_desktop/triggers/trigger_frame.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
+#include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 
 namespace vorlinth_desktop {
@@ -169,7 +170,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             const ui_toolkit::Color fill = kestrune_ui_kit::current_palette(ui.ctx()).bg_app;
             ui_toolkit::PanelLayout(ui.screen_rect())
                 .central(ui, ui.make_id("fullscreen-workspace"), {}, fill,
-                         [&](ui_toolkit::Ui& inner) { workspace_page(inner, app, inner.max_rect()); });
+                         [&](ui_toolkit::Ui& inner) { workspace_settings_window(app, inner, inner.max_rect()); });
             show_detached_sessions(app, ui);
             show_workspace_windows(app, ui);
             return false;

@@ -7,6 +7,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/shell/shell_layout.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -29,15 +30,6 @@ constexpr std::array<std::string_view, 7> kTerminalActionLabels = {
     "복사", "붙여넣기", "모두 선택", "검색…", "선택 내용 검색", "스니펫으로 등록", "맨 아래로"};
 
 constexpr std::array<std::string_view, 3> kTerminalEffectLabels = {"꺼짐", "글로우", "브라운관"};
-
-bool current_session_valid(const DesktopApp& app) {
-    const auto* s = std::get_if<DesktopTab::Session>(&app.current_tab.value);
-    return s && s->index < app.session_registry.sessions.size();
-}
-
-bool hosts_page(const DesktopApp& app) {
-    return app.current_tab.is<DesktopTab::Vaults>() && app.vault_section == VaultSection::Hosts;
-}
 
 bool terminal_action_enabled(const MenuView& view, std::uint64_t action) {
     if (!view.terminal) return false;
@@ -213,46 +205,11 @@ std::string menu_command_label(const DesktopApp& app, const MenuCommand& c) {
 }
 
 bool menu_command_enabled(const DesktopApp& app, const MenuView& view, const MenuCommand& c) {
-    const bool store = app.store.has_value();
-    switch (c.tag) {
-        case MenuTag::NewGroup:
-        case MenuTag::ImportHosts:
-        case MenuTag::ImportKnownHosts:
-            return store;
-        case MenuTag::ExportHosts:
-            return store && !app.vault_view.hosts.empty();
-        case MenuTag::CloseTab:
-            return app.current_tab.is<DesktopTab::Sftp>() || app.current_tab.is<DesktopTab::Serial>() ||
-                   app.current_tab.is<DesktopTab::Session>() || app.current_tab.is<DesktopTab::NewTab>();
-        case MenuTag::CardView:
-        case MenuTag::ListView:
-        case MenuTag::Sort:
-            return hosts_page(app);
-        case MenuTag::ZoomIn:
-            return app.panels.zoom < kZoomMaximum;
-        case MenuTag::ZoomOut:
-            return app.panels.zoom > kZoomMinimum;
-        case MenuTag::SplitWithNewLocal:
-        case MenuTag::SplitWith:
-            return current_session_valid(app);
-        case MenuTag::Unsplit:
-            return app.terminal_split.active;
-        case MenuTag::ApplyConfiguration:
-            return false;  // no saved configurations yet
-        case MenuTag::HostMonitor:
-            // Only the current tab can be a host's monitor yet.
-            if (const auto* m = std::get_if<DesktopTab::HostMonitor>(&app.current_tab.value)) return m->host == c.id;
-            return false;
-        case MenuTag::TerminalAction:
-            return terminal_action_enabled(view, c.value);
-        case MenuTag::OperationMode:
-        case MenuTag::StartScreenSaver:
-            return !app.locked;
-        case MenuTag::SceneColorBundle:
-            return false;  // the bundle list arrives with the scenes
-        default:
-            return true;
-    }
+    if (!workspace_menu_action_enabled(app, c)) return false;
+    // A terminal command also needs what it works on: a selection to copy,
+    // input to paste into, history to leave.
+    if (c.tag == MenuTag::TerminalAction) return terminal_action_enabled(view, c.value);
+    return true;
 }
 
 std::optional<bool> menu_command_checked(const DesktopApp& app, const MenuView& view, const MenuCommand& c) {

@@ -22,7 +22,7 @@
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/sftp/sftp_screen.hpp"
 #include "vorlinth_desktop/triggers/trigger_page.hpp"
-#include "vorlinth_desktop/workspace/workspace_body.hpp"
+#include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -152,23 +152,6 @@ void store_error_page(ui_toolkit::Ui& ui, std::string_view error) {
     storage_unwritable_notice(ui, error);
 }
 
-void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area, std::string_view shown) {
-    std::string title(shown);
-    if (title.empty()) {
-        const auto& spaces = app.desktop.spaces;
-        const auto space = app.selected_space ? std::ranges::find(spaces, *app.selected_space, &workspace_records::Space::id)
-                                              : spaces.end();
-        title = space != spaces.end()
-                    ? space->name
-                    : std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"));
-    }
-    const WorkspaceBodyResult body = workspace_body(app, ui, area);
-    // The layout is saved when a divider's drag ends, never during one.
-    app.workspace.layout_dragging = body.dragged && !body.drag_ended;
-    if (body.drag_ended && app.save_prefs()) app.prefs_save.written(app.prefs_snapshot());
-    ui.describe(ui.make_id("workspace-page"), ui_toolkit::AccessRole::Label, title, area);
-}
-
 void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     const ContentPage page = route_page(app.store_error.has_value(), app.current_tab, app.vault_section);
     const ui_toolkit::Rect area = ui.max_rect();
@@ -213,7 +196,7 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
         return;
     }
     if (page == ContentPage::WorkspaceSettings) {
-        workspace_page(ui, app, area);
+        workspace_settings_window(app, ui, area);
         return;
     }
     if (page == ContentPage::SessionLogs) {

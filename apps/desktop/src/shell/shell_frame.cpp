@@ -17,7 +17,9 @@
 #include "vorlinth_desktop/shell/shell_layout.hpp"
 #include "vorlinth_desktop/shell/side_panel_slot.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
+#include "vorlinth_desktop/shell/status_bar.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
+#include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -229,7 +231,9 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     ui.scope(Id::from("status").with("contents"), ui_toolkit::inset(status, {14, 14, 0, 0}), status,
              [&](ui_toolkit::Ui& inner) {
-                 status_bar(inner, inner.max_rect(), palette, status_counts(app), [](ui_toolkit::Ui&) {});
+                 const StatusLine line = status_line_text(app);
+                 status_bar(inner, inner.max_rect(), palette, status_counts(app),
+                            [&](ui_toolkit::Ui& notes) { status_line_note(notes, palette, line.busy, line.text); });
              });
     shell_separators(ui, palette, toolbar, tabs, status);
 

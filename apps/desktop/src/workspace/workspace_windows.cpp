@@ -10,7 +10,7 @@
 #include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/panels.hpp"
-#include "vorlinth_desktop/shell/content_route.hpp"
+#include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -95,7 +95,7 @@ void draw_workspace_window(DesktopApp& app, ui_toolkit::Ui& window, const Uuid& 
     const ui_toolkit::Color fill = kestrune_ui_kit::current_palette(window.ctx()).bg_app;
     ui_toolkit::PanelLayout(window.screen_rect())
         .central(window, window.make_id("workspace-window-central"), {}, fill,
-                 [&](ui_toolkit::Ui& inner) { workspace_page(inner, app, inner.max_rect(), title); });
+                 [&](ui_toolkit::Ui& inner) { workspace_settings_window(app, inner, inner.max_rect(), title); });
     std::swap(app.workspace, own);
     if (WorkspaceWindow* again = app.workspace.find_window(id)) again->workspace = std::move(own);
 }

@@ -166,7 +166,12 @@ TEST(DesktopRestoreProgram, RememberedTabsShowAsClosedSessionsAndAreWrittenBackA
     run.quit();
     const vorlinth_desktop_prefs::UiPrefs after = run.written();
     EXPECT_EQ(after.desktop_tabs, before.desktop_tabs);
-    EXPECT_EQ(after.terminal_layouts, before.terminal_layouts);
+    // The workspace keeps its settings' desktop equal to the live tab strip;
+    // the rest of its settings is written back as it was read.
+    auto layouts = after.terminal_layouts;
+    EXPECT_EQ(layouts.desktop, after.desktop_tabs);
+    layouts.desktop = before.terminal_layouts.desktop;
+    EXPECT_EQ(layouts, before.terminal_layouts);
     EXPECT_EQ(after.workspace_tool_panel_closed, before.workspace_tool_panel_closed);
 }
 

@@ -12,6 +12,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
 #include "vorlinth_desktop/workspace/area_view.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 
 namespace vorlinth_desktop {
@@ -27,6 +28,8 @@ using vorlinth_desktop_prefs::workspace::Pane;
 struct WorkspaceGridWindow {
     explicit WorkspaceGridWindow(Arrangement arrangement, float width = 1280)
         : w(vorlinth_vault_service::VaultService::open(data / "vault.json"), width) {
+        // The space the screen would make first, made before the layout is set.
+        ensure_workspace(app());
         app().current_tab = DesktopTab{DesktopTab::Workspace{}};
         app().workspace.settings.current.arrangement = arrangement;
         w.frame();
@@ -34,7 +37,9 @@ struct WorkspaceGridWindow {
     DesktopApp& app() { return *w.app; }
     TerminalWorkspace& workspace() { return w.app->workspace; }
     Rect page() {
-        const auto* node = w.node(ui_toolkit::AccessRole::Label, "작업 공간");
+        // The screen makes the first space when there is none, and reports the page under its name.
+        const auto& spaces = app().desktop.spaces;
+        const auto* node = w.node(ui_toolkit::AccessRole::Label, spaces.empty() ? "작업 공간" : spaces.front().name);
         EXPECT_TRUE(node) << "the workspace page reports itself";
         return node ? node->rect : Rect{};
     }

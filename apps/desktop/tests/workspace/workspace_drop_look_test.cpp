@@ -13,6 +13,7 @@
 #include "vorlinth_desktop/workspace/drag_previews.hpp"
 #include "vorlinth_desktop/workspace/workspace_body.hpp"
 #include "vorlinth_desktop/workspace/workspace_drop.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
@@ -30,6 +31,8 @@ struct DropGridWindow {
     explicit DropGridWindow(Arrangement arrangement, bool dark = false)
         : w(vorlinth_vault_service::VaultService::open(data / "vault.json"), 1280) {
         if (dark) w.app->theme = vorlinth_desktop_prefs::ThemeMode::Dark;
+        // The space the screen would make first, made before the layout is set.
+        ensure_workspace(*w.app);
         w.app->current_tab = DesktopTab{DesktopTab::Workspace{}};
         w.app->workspace.settings.current.arrangement = arrangement;
         w.frame();
@@ -38,7 +41,10 @@ struct DropGridWindow {
     DesktopApp& app() { return *w.app; }
     TerminalWorkspace& workspace() { return w.app->workspace; }
     Rect area(std::uint8_t slot) {
-        const auto* page = w.node(ui_toolkit::AccessRole::Label, vorlinth_i18n::translate_current("작업 공간"));
+        // The screen makes the first space when there is none, and reports the page under its name.
+        const auto& spaces = app().desktop.spaces;
+        const auto* page = w.node(ui_toolkit::AccessRole::Label, spaces.empty() ? vorlinth_i18n::translate_current("작업 공간")
+                                                                                : spaces.front().name);
         EXPECT_TRUE(page) << "the workspace page reports itself";
         if (!page) return {};
         const auto& ws = workspace();

@@ -173,6 +173,8 @@ TEST(WorkspaceWindows, TwoWindowsDrawTheirOwnWorkspacesAndClosingOneLeavesTheMai
     DesktopApp& app = *w.app;
     ASSERT_FALSE(app.store_error) << *app.store_error;
     name_main_workspace(app, "main workspace");
+    // Area 2 is one the arrangement shows: the window keeps the focus in range.
+    app.workspace.settings.current.arrangement = vorlinth_desktop_prefs::workspace::Arrangement::Grid;
     app.workspace.focused_area = 2;
     const auto first = open_workspace_window(app);
     const auto second = open_workspace_window(app);

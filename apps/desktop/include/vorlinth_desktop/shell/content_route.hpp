@@ -70,11 +70,6 @@ std::string_view content_page_id(ContentPage page);
 // of the current tab (and vaults section).
 void route_content(ui_toolkit::Ui& ui, DesktopApp& app);
 
-// The workspace `app.workspace` holds: the main window's (the selected
-// space's), or an extra window's while its frame draws: its area grid,
-// reported under `title` (empty: the selected space's name).
-void workspace_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area, std::string_view title = {});
-
 // A page that is not built yet: its name and, fainter, its id, centred.
 void placeholder_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view title, std::string_view id,
                       ui_toolkit::Color title_color, ui_toolkit::Color id_color);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <string>
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/ui.hpp"
@@ -18,5 +19,9 @@ struct StatusCounts {
 // counts leave, ending 8 points before them. Returns the counts' rectangle.
 ui_toolkit::Rect status_bar(ui_toolkit::Ui& ui, ui_toolkit::Rect area, const kestrune_ui_kit::Palette& palette,
                             const StatusCounts& counts, const std::function<void(ui_toolkit::Ui&)>& notes);
+
+// The status line in the notes' place: its text, muted, after an amber dot
+// while something is under way.
+void status_line_note(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, bool busy, const std::string& text);
 
 }  // namespace vorlinth_desktop
