@@ -19,6 +19,7 @@
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/update/update_cell.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -229,7 +230,8 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     ui.scope(Id::from("status").with("contents"), ui_toolkit::inset(status, {14, 14, 0, 0}), status,
              [&](ui_toolkit::Ui& inner) {
-                 status_bar(inner, inner.max_rect(), palette, status_counts(app), [](ui_toolkit::Ui&) {});
+                 status_bar(inner, inner.max_rect(), palette, status_counts(app), [](ui_toolkit::Ui&) {},
+                            update_status_cell(app, inner));
              });
     shell_separators(ui, palette, toolbar, tabs, status);
 
