@@ -28,7 +28,6 @@ std::optional<std::string> update_entry_env(const char* name) {
 }
 
 constexpr double kUpdateDownloadRepaintSeconds = 0.1;
-constexpr double kUpdateRepaintSeconds = 1.0;
 
 }  // namespace
 
@@ -114,8 +113,10 @@ UpdateResultNotices show_update_result(UpdateController& controller, ui_toolkit:
     auto report = controller.step(repaint);
     if (auto result = controller.take_install_result()) notices = install_result_notices(*result);
     notices.check = std::move(report);
+    // The clock-driven work (the daily check, a close request's answer)
+    // rides on the frame the data-file watch asks for every 2 seconds; a
+    // download's progress wants more.
     if (controller.downloading()) ui.request_repaint_after(kUpdateDownloadRepaintSeconds);
-    ui.request_repaint_after(kUpdateRepaintSeconds);
     notices.exit_requested = controller.take_exit_requested();
     return notices;
 }
