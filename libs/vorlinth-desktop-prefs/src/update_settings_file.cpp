@@ -1,32 +1,75 @@
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 
+#include <cstdlib>
+#include <system_error>
+
+#include "kestrune_paths/app_dirs.hpp"
 #include "kestrune_paths/data_home.hpp"
+#include "vorlinth_desktop_prefs/prefs_error.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_storage/settings_file.hpp"
 
 namespace vorlinth_desktop_prefs {
 
+namespace {
+
+LoadedUpdateSettings update_settings_lost() {
+    LoadedUpdateSettings lost;
+    lost.settings.auto_check = false;
+    lost.settings.announcements = false;
+    lost.failed = true;
+    return lost;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> update_settings_path_for(const std::optional<std::string>& config_dir,
+                                                              const kestrune_paths::AppDirs* dirs) {
+    const std::filesystem::path name(kestrune_paths::file_names::kUpdateSettings);
+    if (config_dir) return std::filesystem::path(*config_dir) / name;
+    if (dirs == nullptr) return std::nullopt;
+    // The data folder's place of the name, or its legacy place while the
+    // legacy folders stay in use.
+    return dirs->file_path(name);
+}
+
 std::optional<std::filesystem::path> update_settings_path() {
-    auto folder = config_dir();
-    if (!folder) return std::nullopt;
-    return *folder / kestrune_paths::file_names::kUpdateSettings;
+    if (const char* dir = std::getenv(std::string(kConfigDirVariable).c_str()))
+        return update_settings_path_for(std::string(dir), nullptr);
+    return update_settings_path_for(std::nullopt, kestrune_paths::shared_app_dirs());
 }
 
-UpdateSettings load_update_settings() {
+LoadedUpdateSettings load_update_settings() {
     const auto path = update_settings_path();
-    if (!path) return UpdateSettings{};
+    if (!path) return update_settings_lost();
     auto loaded = vorlinth_storage::load_settings_with_backup<UpdateSettings>(*path, read_update_settings);
-    if (!loaded || !*loaded) return UpdateSettings{};
-    return std::move(**loaded);
+    if (!loaded) return update_settings_lost();
+    if (!*loaded) return LoadedUpdateSettings{};
+    return LoadedUpdateSettings{std::move(**loaded), false};
 }
 
-std::expected<void, PrefsError> save_update_settings(const UpdateSettings& settings) {
+std::expected<void, std::string> save_update_settings(const UpdateSettings& settings) {
+    const auto language = vorlinth_i18n::current_language();
     const auto path = update_settings_path();
-    if (!path) return std::unexpected(PrefsError::PathUnavailable{});
+    if (!path) return std::unexpected(std::string(vorlinth_i18n::translate(language, "설정 폴더를 찾지 못했습니다.")));
+    if (path->has_parent_path()) {
+        std::error_code failed;
+        std::filesystem::create_directories(path->parent_path(), failed);
+        if (failed)
+            return std::unexpected(
+                vorlinth_i18n::translate_fmt(language, "설정 폴더를 만들지 못했습니다: {0}", failed.message()));
+    }
     auto text = write_update_settings(settings);
-    if (!text) return std::unexpected(PrefsError::Serialize{std::move(text.error())});
+    if (!text)
+        return std::unexpected(vorlinth_i18n::translate_fmt(language, "업데이트 설정을 만들지 못했습니다: {0}",
+                                                            PrefsError(PrefsError::Serialize{text.error()}).message()));
     auto saved = vorlinth_storage::save_settings_with_backup<UpdateSettings>(*path, *text, read_update_settings);
-    if (!saved) return std::unexpected(PrefsError::Storage{std::move(saved.error())});
+    if (!saved)
+        return std::unexpected(
+            vorlinth_i18n::translate_fmt(language, "업데이트 설정을 저장하지 못했습니다: {0}",
+                                         prefs_error_user_text(PrefsError::Storage{std::move(saved.error())})));
     return {};
 }
 

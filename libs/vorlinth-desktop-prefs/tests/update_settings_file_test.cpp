@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
@@ -13,35 +15,155 @@ namespace {
 
 class UpdateSettingsFile : public ::testing::Test {
 protected:
+    std::filesystem::path file() const { return dir_.path() / "update.json"; }
+    std::filesystem::path backup() const { return dir_.path() / "update.json.bak"; }
+    bool has_corrupt_copy() const {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+            if (entry.path().filename().string().starts_with("update.json.corrupt-")) return true;
+        return false;
+    }
+
     test_support::TempDir dir_;
     test_support::ScopedEnv config_dir_{"VORLINTH_CONFIG_DIR", dir_.path().string()};
 };
 
+LoadedUpdateSettings update_settings_lost_state() {
+    LoadedUpdateSettings lost;
+    lost.settings.auto_check = false;
+    lost.settings.announcements = false;
+    lost.failed = true;
+    return lost;
+}
+
 TEST_F(UpdateSettingsFile, LivesBesideTheInterfacePreferencesAndReadsBackWhatWasSaved) {
-    EXPECT_EQ(update_settings_path(), dir_.path() / "update.json");
-    EXPECT_EQ(load_update_settings(), UpdateSettings{}) << "no file: the defaults";
+    EXPECT_EQ(update_settings_path(), file());
+    EXPECT_EQ(load_update_settings(), LoadedUpdateSettings{}) << "no file: the defaults, nothing failed";
 
     UpdateSettings settings;
     settings.auto_check = false;
     settings.read_announcements = {"n-1", "n-2"};
     ASSERT_TRUE(save_update_settings(settings).has_value());
-    EXPECT_EQ(load_update_settings(), settings);
+    EXPECT_EQ(load_update_settings().settings, settings);
 
     settings.announcements = false;
     ASSERT_TRUE(save_update_settings(settings).has_value());
-    EXPECT_EQ(load_update_settings(), settings);
-    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "update.json.bak")) << "the earlier file is the backup";
+    EXPECT_EQ(load_update_settings().settings, settings);
+    EXPECT_TRUE(std::filesystem::exists(backup())) << "the earlier file is the backup";
 }
 
-TEST_F(UpdateSettingsFile, AFolderThatCannotHoldTheFileIsAStorageError) {
+TEST_F(UpdateSettingsFile, FilesReadAsTheirKeysSayAndMissingKeysTakeTheirDefaults) {
+    UpdateSettings announcements_only;
+    announcements_only.auto_check = false;
+    const struct {
+        const char* text;
+        UpdateSettings expected;
+    } cases[] = {
+        {"{}", UpdateSettings{}},
+        {R"({"auto_check": false})", announcements_only},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        test_support::write_file(file(), c.text);
+        EXPECT_EQ(load_update_settings(), (LoadedUpdateSettings{c.expected, false}));
+    }
+}
+
+TEST_F(UpdateSettingsFile, ADamagedFileIsSetAsideAndTheGoodBackupsValuesAreUsed) {
+    UpdateSettings kept;
+    kept.auto_check = false;
+    kept.dismissed_announcements = {"old"};
+    for (const char* damaged : {"null", "5"}) {
+        SCOPED_TRACE(damaged);
+        std::filesystem::remove_all(dir_.path());
+        std::filesystem::create_directories(dir_.path());
+        ASSERT_TRUE(save_update_settings(kept).has_value());
+        std::filesystem::copy_file(file(), backup());
+        test_support::write_file(file(), damaged);
+
+        EXPECT_EQ(load_update_settings(), (LoadedUpdateSettings{kept, false}));
+        EXPECT_TRUE(has_corrupt_copy()) << "the damaged file stays for the user";
+        EXPECT_EQ(load_update_settings().settings, kept) << "and the file was restored";
+    }
+}
+
+TEST_F(UpdateSettingsFile, UnusableSettingsTurnChecksAndAnnouncementsOff) {
+    // Damaged without a backup, and one byte over the 4 MiB a settings file
+    // may have.
+    const std::vector<std::string> unusable = {"null", std::string(4'194'305, ' ')};
+    for (const auto& text : unusable) {
+        SCOPED_TRACE(text.size());
+        std::filesystem::remove(backup());
+        test_support::write_file(file(), text);
+        EXPECT_EQ(load_update_settings(), update_settings_lost_state());
+    }
+}
+
+TEST_F(UpdateSettingsFile, TheDefaultsAreWrittenWithAllFiveKeysInOrder) {
+    ASSERT_TRUE(save_update_settings(UpdateSettings{}).has_value());
+    EXPECT_EQ(test_support::read_file(file()),
+              "{\n"
+              "  \"auto_check\": true,\n"
+              "  \"dismissed_announcements\": [],\n"
+              "  \"announcements\": true,\n"
+              "  \"read_announcements\": [],\n"
+              "  \"snoozed_announcements\": []\n"
+              "}");
+}
+
+TEST_F(UpdateSettingsFile, ASaveCreatesAMissingSettingsFolder) {
+    const auto folder = dir_.path() / "not" / "there";
+    config_dir_.set(folder.string());
+    ASSERT_TRUE(save_update_settings(UpdateSettings{}).has_value());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "update.json"));
+}
+
+TEST_F(UpdateSettingsFile, EachSaveFailureHasItsOwnSentence) {
+    // The settings folder's place is taken by a file.
     const auto blocker = dir_.path() / "plain-file";
     test_support::write_file(blocker, "x");
     config_dir_.set(blocker.string());
-    const auto saved = save_update_settings(UpdateSettings{});
+    auto saved = save_update_settings(UpdateSettings{});
     ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error().kind(), PrefsError::Kind::Storage);
-    EXPECT_FALSE(prefs_error_user_text(saved.error()).empty());
-    EXPECT_EQ(load_update_settings(), UpdateSettings{});
+    EXPECT_TRUE(saved.error().starts_with("설정 폴더를 만들지 못했습니다: ")) << saved.error();
+    EXPECT_GT(saved.error().size(), std::string_view("설정 폴더를 만들지 못했습니다: ").size());
+
+    // A text over 4 MiB is refused by the writer.
+    config_dir_.set(dir_.path().string());
+    UpdateSettings huge;
+    huge.read_announcements.assign(1, std::string(4 * 1024 * 1024, 'a'));
+    saved = save_update_settings(huge);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_TRUE(saved.error().starts_with("업데이트 설정을 저장하지 못했습니다: ")) << saved.error();
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+// The settings writer never lets a damaged file block saves: it keeps it
+// aside, where nothing of it is lost, and writes the new text.
+TEST_F(UpdateSettingsFile, ADamagedCurrentFileIsKeptAsideBySave) {
+    test_support::write_file(file(), "{not json");
+    ASSERT_TRUE(save_update_settings(UpdateSettings{}).has_value());
+    EXPECT_TRUE(has_corrupt_copy());
+    EXPECT_EQ(load_update_settings(), LoadedUpdateSettings{});
+}
+
+TEST(UpdateSettingsPath, TheConfigurationVariableWinsThenTheApplicationFolders) {
+    kestrune_paths::AppDirs dirs;
+    dirs.data_dir = "/home/someone/.local/share/vorlinth";
+    dirs.legacy_plan = {{"/home/someone/.config/kestrune/update.json", "update.json", std::nullopt}};
+
+    EXPECT_EQ(update_settings_path_for(std::string("/elsewhere"), &dirs), std::filesystem::path("/elsewhere/update.json"))
+        << "set, even beside application folders";
+    EXPECT_EQ(update_settings_path_for(std::string(""), nullptr), std::filesystem::path("update.json"))
+        << "set to nothing still counts as set";
+
+    dirs.migration.kind = kestrune_paths::MigrationOutcome::Kind::Migrated;
+    EXPECT_EQ(update_settings_path_for(std::nullopt, &dirs),
+              std::filesystem::path("/home/someone/.local/share/vorlinth/update.json"));
+    dirs.migration.kind = kestrune_paths::MigrationOutcome::Kind::KeptLegacy;
+    EXPECT_EQ(update_settings_path_for(std::nullopt, &dirs),
+              std::filesystem::path("/home/someone/.config/kestrune/update.json"))
+        << "the legacy place while the legacy folders stay in use";
+    EXPECT_EQ(update_settings_path_for(std::nullopt, nullptr), std::nullopt);
 }
 
 }  // namespace

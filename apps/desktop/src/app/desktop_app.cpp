@@ -13,6 +13,7 @@
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_view.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 
@@ -78,8 +79,9 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
         // Sessions cannot start without it; the window still shows.
         fmt::print(stderr, "session runtime not started: {}\n", runtime.error().message());
     }
-    // Self-update, announcements, app lock, scenes and cloud sync are not
-    // built: they start inert (no check, no fetch, no notice).
+    // Announcements, app lock, scenes and cloud sync are not built: they
+    // start inert (no fetch, no notice). Self-update starts on the first
+    // frame.
     sync = sync_state(prefs);
     kept = kept_screen_prefs(prefs);
     monitoring.fleet.views = prefs.monitor_views;
@@ -94,7 +96,14 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     theme = prefs.theme;
     lang = prefs.lang;
     sftp_tab_visible = prefs.sftp_tab_visible;
-    update_settings = vorlinth_desktop_prefs::load_update_settings();
+    // Settings that could not be recovered leave checks and announcements
+    // off, and the user is told once.
+    auto loaded_update_settings = vorlinth_desktop_prefs::load_update_settings();
+    update_settings = std::move(loaded_update_settings.settings);
+    if (loaded_update_settings.failed)
+        set_status(std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
+                                                        vorlinth_desktop_prefs::kUpdateSettingsLostNotice)),
+                   true);
     if (const char* palette = std::getenv("KESTRUNE_OPEN_PALETTE")) palette_open = std::string_view(palette) == "1";
     panels = panel_sizes(prefs);
     session_registry.terminal = terminal_settings_state(prefs);

@@ -33,6 +33,7 @@
 #include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "vorlinth_desktop/update/update_entry_points.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -219,6 +220,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::SerialPoll:
             return run_serial_poll(app);
+        case FrameStep::UpdateCheck:
+            run_update_controller(app, ui);
+            return false;
         case FrameStep::PendingClose:
             run_pending_close(app);
             return false;

@@ -53,7 +53,7 @@ void cmd_toggle_auto_update_check(DesktopApp& app) {
     const bool was_on = app.update_settings.auto_check;
     app.update_settings.auto_check = !was_on;
     if (auto saved = vorlinth_desktop_prefs::save_update_settings(app.update_settings); !saved)
-        app.set_status(vorlinth_desktop_prefs::prefs_error_user_text(saved.error()), true);
+        app.set_status(saved.error(), true);
     const auto language = vorlinth_i18n::current_language();
     app.toasts().push(kestrune_ui_kit::ToastLevel::Info,
                       std::string(vorlinth_i18n::translate(
@@ -192,10 +192,11 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
         case AppCommand::ShortcutHelp:
             help_open = true;
             break;
-        // The update service is not built: the page opens, no check starts.
+        // The software-update dialog shows the check's state as it runs.
         case AppCommand::CheckForUpdates:
             cmd_open_settings(*this, kCommandUpdatePage, true);
             open_software_update_dialog(*this);
+            check_updates_now(*this);
             break;
         case AppCommand::AutoUpdateCheck:
             cmd_toggle_auto_update_check(*this);

@@ -33,7 +33,7 @@ void apply_settings_file_import(DesktopApp& app, ui_toolkit::Ui& ui, const Pendi
 
     if (vorlinth_desktop_prefs::apply_update_import(import, app.update_settings)) {
         if (const auto saved = vorlinth_desktop_prefs::save_update_settings(app.update_settings); !saved)
-            app.set_status(vorlinth_i18n::user_error_text(saved.error()), true);
+            app.set_status(saved.error(), true);
     }
     if (const auto reporting = vorlinth_desktop_prefs::imported_telemetry_settings(import)) {
         app.diagnostics.settings = *reporting;

@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
+#include "vorlinth_desktop/update/update_entry_points.hpp"
 #include "vorlinth_desktop_prefs/prefs_error.hpp"
 #include "vorlinth_desktop_prefs/update_settings_file.hpp"
 #include "vorlinth_i18n/catalogue.hpp"
@@ -25,7 +26,7 @@ std::string update_page_text(std::string_view korean) {
 
 void update_page_save(DesktopApp& app) {
     if (auto saved = vorlinth_desktop_prefs::save_update_settings(app.update_settings); !saved)
-        app.set_status(vorlinth_desktop_prefs::prefs_error_user_text(saved.error()), true);
+        app.set_status(saved.error(), true);
 }
 
 }  // namespace
@@ -38,7 +39,9 @@ void update_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
     // The card the software-update dialog shows, without its own daily-check
     // box: the switch below is the page's.
     dialogs::UpdateCardState card{.version = std::string(kVersion), .auto_check_row = false};
-    (void)dialogs::show_update_card(ui, card);
+    feed_update_card(app, card);
+    const auto actions = dialogs::show_update_card(ui, card);
+    apply_update_card_actions(app, actions, card.auto_check);
     ui.add_space(8);
 
     kit::section_title(ui, colors, update_page_text("자동 업데이트"));

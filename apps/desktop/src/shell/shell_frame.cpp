@@ -21,6 +21,7 @@
 #include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/update/update_cell.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -232,8 +233,10 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     ui.scope(Id::from("status").with("contents"), ui_toolkit::inset(status, {14, 14, 0, 0}), status,
              [&](ui_toolkit::Ui& inner) {
                  const StatusLine line = status_line_text(app);
-                 status_bar(inner, inner.max_rect(), palette, status_counts(app),
-                            [&](ui_toolkit::Ui& notes) { status_line_note(notes, palette, line.busy, line.text); });
+                 status_bar(
+                     inner, inner.max_rect(), palette, status_counts(app),
+                     [&](ui_toolkit::Ui& notes) { status_line_note(notes, palette, line.busy, line.text); },
+                     update_status_cell(app, inner));
              });
     shell_separators(ui, palette, toolbar, tabs, status);
 

@@ -43,15 +43,20 @@ struct StatusRightToLeft {
 }  // namespace
 
 ui_toolkit::Rect status_bar(ui_toolkit::Ui& ui, ui_toolkit::Rect area, const kestrune_ui_kit::Palette& palette,
-                            const StatusCounts& counts, const std::function<void(ui_toolkit::Ui&)>& notes) {
+                            const StatusCounts& counts, const std::function<void(ui_toolkit::Ui&)>& notes,
+                            const std::optional<StatusCell>& cell) {
     const auto language = vorlinth_i18n::current_language();
     StatusRightToLeft right{ui, area, area.max.x};
     right.text(vorlinth_i18n::translate_fmt(language, "세션 {0}개 · 연결 {1}개", counts.sessions, counts.connected),
                palette.text_muted);
     right.separator(palette.border);
     right.text(vorlinth_i18n::translate_fmt(language, "호스트 {0}개", counts.hosts), palette.text_muted);
-    // The update cell of an available release joins here, behind another
-    // separator, once the program can look for releases.
+    if (cell) {
+        right.separator(palette.border);
+        right.left -= kStatusGap + cell->width;
+        const ui_toolkit::Rect cell_rect{{right.left, area.min.y}, {right.left + cell->width, area.max.y}};
+        ui.scope(ui.make_id("status-cell"), cell_rect, cell_rect.intersect(ui.clip_rect()), cell->draw);
+    }
     const float b = std::max(right.left, area.min.x);
     const ui_toolkit::Rect used{{b, area.min.y}, area.max};
 

@@ -260,8 +260,10 @@ void open_software_update_dialog(DesktopApp& app) {
 
 bool software_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
     auto& card = app.periphery.update_card;
-    card.version = std::string(kVersion);
-    return dialogs::software_update_modal(ui, card).closed;
+    feed_update_card(app, card);
+    const auto outcome = dialogs::software_update_modal(ui, card);
+    apply_update_card_actions(app, outcome.actions, card.auto_check);
+    return outcome.closed;
 }
 
 bool standalone_about_dialog(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state) {

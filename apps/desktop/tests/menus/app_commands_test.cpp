@@ -198,13 +198,13 @@ TEST(AppCommands, AutoUpdateCheckTogglesSavesAndConfirms) {
     run_queued(w, AppCommand::AutoUpdateCheck);
     EXPECT_FALSE(w.app->update_settings.auto_check);
     EXPECT_EQ(last_toast(w), "자동 업데이트 확인을 껐습니다");
-    EXPECT_FALSE(vorlinth_desktop_prefs::load_update_settings().auto_check);
+    EXPECT_FALSE(vorlinth_desktop_prefs::load_update_settings().settings.auto_check);
     EXPECT_FALSE(w.app->status_is_error);
 
     run_queued(w, AppCommand::AutoUpdateCheck);
     EXPECT_TRUE(w.app->update_settings.auto_check);
     EXPECT_EQ(last_toast(w), "하루 한 번 새 버전을 확인합니다");
-    EXPECT_TRUE(vorlinth_desktop_prefs::load_update_settings().auto_check);
+    EXPECT_TRUE(vorlinth_desktop_prefs::load_update_settings().settings.auto_check);
 }
 
 TEST(AppCommands, AFailedUpdateSettingsWriteShowsTheErrorAndTheToastStillConfirms) {
@@ -222,7 +222,8 @@ TEST(AppCommands, AFailedUpdateSettingsWriteShowsTheErrorAndTheToastStillConfirm
     EXPECT_EQ(toasts[0].level, kestrune_ui_kit::ToastLevel::Info);
     EXPECT_EQ(toasts[0].message, "자동 업데이트 확인을 껐습니다");
     EXPECT_EQ(toasts[1].level, kestrune_ui_kit::ToastLevel::Error);
-    EXPECT_NE(toasts[1].message.find("폴더가 아닙니다"), std::string::npos) << toasts[1].message;
+    // The settings folder's place is taken by a file.
+    EXPECT_TRUE(toasts[1].message.starts_with("설정 폴더를 만들지 못했습니다: ")) << toasts[1].message;
 }
 
 TEST(AppCommands, NoticesOpenOnlyWhileAnnouncementsAreOn) {

@@ -284,7 +284,7 @@ TEST(SettingsImport, AppliesOnlyWhatTheFileCarriesAndFits) {
         EXPECT_EQ(std::filesystem::exists(update_json), c.update.has_value());
         if (c.update) {
             EXPECT_EQ(w.app->update_settings, *c.update);
-            EXPECT_EQ(vdp::load_update_settings(), *c.update);
+            EXPECT_EQ(vdp::load_update_settings().settings, *c.update);
         }
         EXPECT_EQ(w.saved_reporting, c.reporting);
         ASSERT_NE(w.toast("설정을 가져왔습니다."), nullptr);

@@ -41,13 +41,12 @@ struct UpdatePageWindow : testing::SettingsPageWindow {
     UpdatePageKorean korean;
 };
 
-TEST(UpdatePage, TheCardFollowsTheMissingEngine) {
+TEST(UpdatePage, TheCardOffersTheControllersCheck) {
     UpdatePageWindow w;
-    for (std::string_view text : {"현재 버전", "0.3.15", "업데이트를 확인하지 않았습니다", "자동 업데이트"})
-        EXPECT_TRUE(w.painted(text)) << text;
+    for (std::string_view text : {"현재 버전", "0.3.15", "자동 업데이트"}) EXPECT_TRUE(w.painted(text)) << text;
     const auto* check = w.button("업데이트 확인");
     ASSERT_TRUE(check);
-    EXPECT_FALSE(check->enabled) << "nothing can check";
+    EXPECT_TRUE(check->enabled) << "the update controller runs from the first frame";
     EXPECT_FALSE(w.node(AccessRole::CheckBox, "자동 업데이트")) << "the page's own switch replaces the card's box";
     EXPECT_TRUE(w.node(AccessRole::CheckBox, "하루 한 번 자동으로 확인"));
     EXPECT_TRUE(w.node(AccessRole::CheckBox, "앱 안 공지 받기"));

@@ -273,12 +273,13 @@ TEST(SettingsPageDialogs, TheShellOpensAboutAndUpdateAsModals) {
     EXPECT_FALSE(kestrune_ui_kit::help::standalone_about_requested(w.app->context()));
     EXPECT_FALSE(w.desktop->settings_open);
 
+    // The card shows the update controller's last check and its button.
     open_software_update_dialog(*w.desktop);
     w.frames(3);
-    EXPECT_TRUE(w.has("업데이트를 확인하지 않았습니다"));
+    EXPECT_TRUE(w.has("업데이트 확인"));
     w.key(ui_toolkit::Key::Escape);
     w.frames(2);
-    EXPECT_FALSE(w.has("업데이트를 확인하지 않았습니다"));
+    EXPECT_FALSE(w.has("업데이트 확인"));
     EXPECT_FALSE(w.desktop->update_dialog_open);
     EXPECT_FALSE(w.desktop->any_modal_open());
 }

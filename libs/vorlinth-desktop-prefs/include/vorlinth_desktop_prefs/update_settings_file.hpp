@@ -3,22 +3,43 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 
+#include "kestrune_paths/app_dirs.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
-#include "vorlinth_desktop_prefs/prefs_error.hpp"
 
 // "update.json": the update and announcement settings, kept beside "ui.json".
 namespace vorlinth_desktop_prefs {
 
-// "update.json" in the folder of "ui.json"; none when that has no place.
+// VORLINTH_CONFIG_DIR's "update.json" when that is set (whatever its value);
+// else, with the application folders, the legacy place while a migration
+// keeps the legacy folders in use, or the configuration folder's; none
+// without them.
 std::optional<std::filesystem::path> update_settings_path();
+std::optional<std::filesystem::path> update_settings_path_for(const std::optional<std::string>& config_dir,
+                                                              const kestrune_paths::AppDirs* dirs);
 
-// The settings as the program starts with them; never fails. A missing or
-// unreadable file gives the defaults (a damaged one is repaired from its
-// backup first, as "ui.json" is).
-UpdateSettings load_update_settings();
+struct LoadedUpdateSettings {
+    UpdateSettings settings;
+    // Neither the file nor its backup could be used, or there is no place for
+    // it: both switches are off so that nothing is fetched on settings the
+    // user never chose, and the app says so once at start.
+    bool failed = false;
+    friend bool operator==(const LoadedUpdateSettings&, const LoadedUpdateSettings&) = default;
+};
+
+// The settings as the program starts with them; never fails. No file (and no
+// backup): the defaults. A damaged file is repaired from a good backup first,
+// as "ui.json" is.
+LoadedUpdateSettings load_update_settings();
+
+// The notice the app shows at start when the load failed.
+inline constexpr std::string_view kUpdateSettingsLostNotice =
+    "업데이트 설정을 복구하지 못해 자동 확인과 공지를 껐습니다. 설정 › 정보에서 원본과 백업을 보관한 뒤 설정을 "
+    "확인하세요.";
 
 // Writes the whole record, the readable file before it kept as the backup.
-std::expected<void, PrefsError> save_update_settings(const UpdateSettings& settings);
+// A failure is the sentence to show, in the current interface language.
+std::expected<void, std::string> save_update_settings(const UpdateSettings& settings);
 
 }  // namespace vorlinth_desktop_prefs

@@ -37,6 +37,8 @@
 #include "vorlinth_desktop/sftp/sftp_file_dialogs.hpp"
 #include "vorlinth_desktop/sftp/sftp_state.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
+#include "vorlinth_desktop/update/update_controller.hpp"
+#include "vorlinth_desktop/update/update_entry_points.hpp"
 #include "vorlinth_desktop/settings/diagnostics_actions.hpp"
 #include "vorlinth_desktop/settings/settings_cloud.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
@@ -310,6 +312,12 @@ public:
     bool sample_mode = false;
     // Crash consent, self-update and notices, and their services.
     PeripheryState periphery;
+    // Self-update: the controller is made on the first frame, by this maker
+    // (tests put one of their own here); the repaint handle is the frame's.
+    std::optional<UpdateController> update_controller;
+    std::shared_ptr<kestrune_update::RepaintNotifier> update_repaint;
+    std::function<UpdateController(bool, std::shared_ptr<kestrune_update::RepaintNotifier>)> make_update_controller =
+        make_desktop_update_controller;
     // Event triggers: the rules, the engine's memory and the run history,
     // loaded the first time they are needed.
     vorlinth_triggers::TriggerState triggers;

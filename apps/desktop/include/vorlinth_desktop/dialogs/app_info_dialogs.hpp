@@ -12,8 +12,8 @@
 // one "닫기" button.
 namespace vorlinth_desktop::dialogs {
 
-// What the update card shows. Self-update is not built: nothing checks, so
-// the card offers no check and says so.
+// What the update card shows: the update controller's checks, as the app
+// feeds them in each frame.
 struct UpdateCardState {
     std::string version{};
     // The last check's outcome; none: never checked.

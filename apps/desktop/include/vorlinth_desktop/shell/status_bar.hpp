@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "kestrune_ui_kit/palette.hpp"
@@ -15,10 +16,19 @@ struct StatusCounts {
     std::size_t hosts = 0;
 };
 
-// The bottom bar: the counts at the right, notes at the left in what the
-// counts leave, ending 8 points before them. Returns the counts' rectangle.
+// A cell left of the counts, behind a separator: its width and what draws
+// it in a region of that width and the bar's height.
+struct StatusCell {
+    float width = 0;
+    std::function<void(ui_toolkit::Ui&)> draw;
+};
+
+// The bottom bar: the counts at the right (and a cell, when given, left of
+// them), notes at the left in what they leave, ending 8 points before them.
+// Returns the rectangle of the counts and the cell.
 ui_toolkit::Rect status_bar(ui_toolkit::Ui& ui, ui_toolkit::Rect area, const kestrune_ui_kit::Palette& palette,
-                            const StatusCounts& counts, const std::function<void(ui_toolkit::Ui&)>& notes);
+                            const StatusCounts& counts, const std::function<void(ui_toolkit::Ui&)>& notes,
+                            const std::optional<StatusCell>& cell = std::nullopt);
 
 // The status line in the notes' place: its text, muted, after an amber dot
 // while something is under way.

@@ -20,8 +20,8 @@
 
 // The crash-report consent, the self-update dialog and the notices popup at
 // the end of the frame, and the settings pages' about and update dialogs.
-// Self-update and the announcements feed are not built: their services
-// below start inert (nothing offered, nothing fetched) and keep the
+// The new-version dialog and the announcements feed are not built: their
+// services below start inert (nothing drawn, nothing fetched) and keep the
 // contracts the frame relies on.
 namespace vorlinth_desktop {
 

@@ -19,6 +19,7 @@
 #include "vorlinth_desktop/monitoring/fleet/table/fleet_table.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_start.hpp"
 #include "vorlinth_desktop/monitoring/metric_row.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_cells.hpp"
 #include "vorlinth_monitoring/fleet_detail.hpp"

@@ -18,6 +18,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/monitoring/fleet/fleet_cells.hpp"
 #include "vorlinth_desktop/monitoring/fleet/views/view_popup.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/fleet_filters.hpp"
 #include "vorlinth_monitoring/fleet_view.hpp"
