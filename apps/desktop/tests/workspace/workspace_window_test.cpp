@@ -383,6 +383,43 @@ TEST(WorkspaceWindow, TheConfigurationMenuAppliesSavesRenamesAndDeletes) {
     EXPECT_EQ(s.ws().settings.current.arrangement, Arrangement::Columns) << "the layout stays";
 }
 
+// A configuration saved with a desktop brings that desktop back: its space
+// and its tab as a closed session in the area it was in, nothing refilled.
+TEST(WorkspaceWindow, AConfigurationWithADesktopRestoresItsSessions) {
+    WorkspaceScreen s;
+    TerminalSession open = window_test_session("open now", SessionState::Connected);
+    const Uuid open_id = open.session_id;
+    s.w.app->session_registry.sessions.push_back(std::move(open));
+    workspace_records::Space space{.id = Uuid::new_v4(), .name = "ops", .color = 1, .layout = {}, .tabs = {},
+                                   .windows = {}};
+    space.layout.arrangement = Arrangement::Columns;
+    space.layout.panes[1] = {Pane::Kind::Local, {}};
+    const Uuid shell = Uuid::new_v4();
+    space.tabs[1] = shell;
+    workspace_records::Desktop desktop;
+    desktop.spaces = {space};
+    desktop.tabs = {{shell, {workspace_records::TerminalRef::Kind::Local, {}}, {}}};
+    desktop.selected = {workspace_records::Screen::Kind::Workspace, space.id};
+    const Uuid saved_id = Uuid::new_v4();
+    s.ws().settings.saved.push_back({.id = saved_id, .name = "with desktop", .layout = space.layout, .desktop = desktop});
+    reveal_toolbar(s);
+    ASSERT_TRUE(s.w.click("작업 공간 구성 ▾"));
+    ASSERT_TRUE(s.w.click("with desktop"));
+    s.w.frame();
+    EXPECT_EQ(s.ws().settings.active, saved_id);
+    EXPECT_EQ(s.w.app->selected_space, space.id);
+    EXPECT_EQ(s.ws().settings.current.arrangement, Arrangement::Columns);
+    EXPECT_EQ(s.ws().slots[1], shell) << "the area shows the desktop's tab";
+    EXPECT_NE(s.ws().slots[0], open_id) << "a desktop's areas are not refilled from the open sessions";
+    const auto& sessions = s.w.app->session_registry.sessions;
+    const auto restored = std::ranges::find(sessions, shell, &TerminalSession::session_id);
+    ASSERT_NE(restored, sessions.end());
+    EXPECT_EQ(restored->status, SessionState::Closed) << "a restored tab waits to be reconnected";
+    EXPECT_TRUE(restored->is_local);
+    EXPECT_NE(std::ranges::find(sessions, open_id, &TerminalSession::session_id), sessions.end())
+        << "the session open before stays, after the desktop's tabs";
+}
+
 TEST(WorkspaceWindow, TheSettingsWindowChangesPageAndClosesWithEscape) {
     WorkspaceScreen s;
     s.ws().settings_page = 0;
