@@ -101,6 +101,23 @@ private:
     }
 };
 
+// A colour-theme package for "ssh" whose light and dark accents are given.
+inline std::string theme_package(std::string_view name, std::string_view light_accent = "#2563B0",
+                                 std::string_view dark_accent = "#6EA8FF") {
+    const auto mode = [](std::string_view surface, std::string_view text, std::string_view accent) {
+        return nlohmann::json{{"bg_surface", surface}, {"bg_inset", "#F0F0F0"}, {"text", text},
+                              {"text_muted", "#666666"}, {"accent", accent},    {"border", "#CCCCCC"},
+                              {"success", "#2F7A4D"},    {"danger", "#B8372A"}};
+    };
+    return nlohmann::json{{"schemaVersion", 1},
+                          {"format", "kestrune-theme-design"},
+                          {"product", "ssh"},
+                          {"name", name},
+                          {"modes", {{"light", mode("#FFFFFF", "#000000", light_accent)},
+                                     {"dark", mode("#101010", "#FFFFFF", dark_accent)}}}}
+        .dump();
+}
+
 inline std::string account_code(const std::optional<AccountCode>& code) {
     return code ? std::string(*code) : std::string("none");
 }

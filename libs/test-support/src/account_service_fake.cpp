@@ -16,6 +16,7 @@ counter = itertools.count(1)
 issued = {}      # access token -> user
 spent = set()    # refresh tokens given up by a rotation
 devices = set()
+exchanged = set()  # device codes already turned into tokens: single-use
 settings = {"doc": None, "loaded": False}
 
 def control():
@@ -99,9 +100,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if method == "POST" and path == "/api/auth/oauth2/token":
             grant = fields.get("grant_type")
             if grant == "urn:ietf:params:oauth:grant-type:device_code":
-                state = c.get("device_states", {}).get(fields.get("device_code"), "authorization_pending")
+                code = fields.get("device_code")
+                if code in exchanged:
+                    return self.answer(400, {"error": "invalid_grant"})
+                state = c.get("device_states", {}).get(code, "authorization_pending")
                 if state != "approved":
                     return self.answer(400, {"error": state})
+                exchanged.add(code)
                 g = c.get("device_grant", {})
                 return self.answer(*token_answer(g, g.get("refresh_token")))
             if grant == "refresh_token":
@@ -128,7 +133,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if method == "GET" and path == "/api/desktop/library":
             kind = query.get("kind", ["theme"])[0]
             library = c.get("library", {})
-            return self.answer(200, library.get(kind, {"schemaVersion": 1, "items": []}))
+            empty = {"schemaVersion": 1, "product": query.get("product", ["ssh"])[0], "items": []}
+            return self.answer(200, library.get(kind, empty))
         for prefix in ("/api/desktop/themes/", "/api/desktop/scenes/"):
             if method == "GET" and path.startswith(prefix):
                 name = prefix[len("/api/desktop/"):] + path[len(prefix):]

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "kestrune_ui_kit/account/account_answers.hpp"
 #include "kestrune_ui_kit/account/account_records.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
 #include "kestrune_ui_kit/theme_records.hpp"
 #include "vorlinth_domain/unique_fd.hpp"
+#include "vorlinth_secrets/encoding.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -61,7 +63,127 @@ std::expected<std::string, Error> read_record(const fs::path& path) {
     return bytes;
 }
 
+// Held while the installed-theme folder changes; the removal takes it too.
+std::expected<vorlinth_domain::UniqueFd, Error> lock_installed_themes(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return std::unexpected(library_store_error(LibraryStoreCategory::System, ec.message()));
+    vorlinth_domain::UniqueFd lock(::open((dir / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!lock) return std::unexpected(library_store_error(LibraryStoreCategory::System, std::strerror(errno)));
+    while (::flock(lock.get(), LOCK_EX) != 0)
+        if (errno != EINTR) return std::unexpected(library_store_error(LibraryStoreCategory::System, std::strerror(errno)));
+    return lock;
+}
+
+// 64 hexadecimal digits naming the same bytes as the lower-case digest.
+bool digest_matches(std::string_view text, std::string_view lower_digest) {
+    if (text.size() != 64 || lower_digest.size() != 64) return false;
+    for (std::size_t i = 0; i < 64; ++i) {
+        char ch = text[i];
+        if (ch >= 'A' && ch <= 'F') ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch != lower_digest[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::expected<InstalledTheme, Error> read_installed_theme(std::string_view product, std::string_view pack_id,
+                                                          std::string_view version_id) {
+    if (!theme_ids_valid(product, pack_id, version_id))
+        return std::unexpected(library_store_error(LibraryStoreCategory::InvalidInput, "Invalid theme package"));
+    auto dir = installed_theme_dir();
+    if (!dir) return std::unexpected(dir.error());
+    auto bytes = read_record(record_path(*dir, product, pack_id, version_id));
+    if (!bytes) return std::unexpected(bytes.error());
+    auto record = CachedTheme::read(*bytes);
+    if (!record) return std::unexpected(record.error());
+    auto pack = read_theme_package(record->payload, product);
+    if (!pack) return std::unexpected(pack.error());
+    return InstalledTheme{std::move(*pack), record->version};
+}
+
+std::expected<ThemePack, Error> load_installed_theme(std::string_view product, std::string_view pack_id,
+                                                     std::string_view version_id) {
+    auto installed = read_installed_theme(product, pack_id, version_id);
+    if (!installed) return std::unexpected(installed.error());
+    return std::move(installed->pack);
+}
+
+std::expected<CachedTheme, Error> store_cached_theme(std::string_view product, std::string_view pack_id,
+                                                     std::string_view version_id, std::string_view payload,
+                                                     std::string_view sha256, std::uint64_t version) {
+    const auto refused = [] {
+        return std::unexpected(library_store_error(LibraryStoreCategory::InvalidData, "Invalid theme package"));
+    };
+    if (!theme_ids_valid(product, pack_id, version_id)) return refused();
+    CachedTheme record = CachedTheme::for_payload(std::string(payload), version);
+    if (!digest_matches(sha256, record.sha256)) return refused();
+    if (!read_theme_package(payload, product)) return refused();
+    auto bytes = record.write();
+    if (!bytes) return std::unexpected(bytes.error());
+    auto dir = installed_theme_dir();
+    if (!dir) return std::unexpected(dir.error());
+    auto lock = lock_installed_themes(*dir);
+    if (!lock) return std::unexpected(lock.error());
+    const fs::path target = record_path(*dir, product, pack_id, version_id);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return std::unexpected(library_store_error(LibraryStoreCategory::System, ec.message()));
+    if (auto kept = read_record(target)) {
+        // A version is immutable once kept.
+        auto old = CachedTheme::read(*kept);
+        if (!old || old->payload != record.payload || old->version != record.version)
+            return std::unexpected(
+                library_store_error(LibraryStoreCategory::InvalidData, "Conflicting immutable theme version"));
+        return record;
+    }
+    if (auto written = write_file_atomically(target, *bytes); !written) return std::unexpected(written.error());
+    return record;
+}
+
+std::expected<void, Error> store_scene_pack(std::string_view product, std::string_view pack_id,
+                                            std::string_view payload, std::string_view sha256) {
+    const auto refused = [] {
+        return std::unexpected(library_store_error(LibraryStoreCategory::InvalidInput, "Invalid scene pack"));
+    };
+    if (!account::is_library_id(pack_id) || payload.empty() || payload.size() > 16384) return refused();
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+    if (!digest_matches(sha256, vorlinth_secrets::lower_hex(vorlinth_secrets::sha256(bytes)))) return refused();
+    auto doc = account::parse_strict_json(payload);
+    if (!doc || !doc->is_object()) return refused();
+    const auto format = doc->find("format");
+    const auto named = doc->find("product");
+    const auto name = doc->find("name");
+    if (format == doc->end() || *format != "kestrune-scene-design") return refused();
+    if (named == doc->end() || !named->is_string() || named->get_ref<const std::string&>() != product) return refused();
+    if (name == doc->end() || !name->is_string()) return refused();
+    auto dir = scene_pack_dir(product);
+    if (!dir) return std::unexpected(dir.error());
+    std::error_code ec;
+    fs::create_directories(*dir, ec);
+    if (ec) return std::unexpected(library_store_error(LibraryStoreCategory::System, ec.message()));
+    return write_file_atomically(*dir / (std::string(pack_id) + ".json"), payload);
+}
+
+std::expected<std::optional<account::ThemeVersion>, Error> selected_library_theme(const fs::path& store,
+                                                                                   std::string_view product) {
+    auto entries = color_theme_store::parse(store);
+    if (!entries) return std::unexpected(entries.error());
+    const auto it = entries->find("library-theme:" + std::string(product));
+    if (it == entries->end()) return std::optional<account::ThemeVersion>();
+    const auto refused = [] {
+        return std::unexpected(library_store_error(LibraryStoreCategory::InvalidData, "Invalid theme package"));
+    };
+    if (!it->second) return refused();
+    const std::string_view value = *it->second;
+    const auto dot = value.find('.');
+    if (dot == std::string_view::npos) return refused();
+    const std::string_view pack = value.substr(0, dot);
+    const std::string_view version = value.substr(dot + 1);
+    if (!account::is_library_id(pack) || !account::is_library_id(version)) return refused();
+    return std::optional(account::ThemeVersion{std::string(pack), std::string(version)});
+}
 
 std::expected<fs::path, Error> installed_theme_dir() {
     auto folder = store_folder();
@@ -80,13 +202,9 @@ std::expected<fs::path, Error> scene_pack_dir(std::string_view product) {
 
 std::expected<void, Error> select_library_theme(const fs::path& store, std::string_view product,
                                                 std::string_view pack_id, std::string_view version_id) {
-    if (!theme_ids_valid(product, pack_id, version_id))
-        return std::unexpected(library_store_error(LibraryStoreCategory::InvalidInput, "Invalid theme package"));
-    auto dir = installed_theme_dir();
-    if (!dir) return std::unexpected(dir.error());
-    auto bytes = read_record(record_path(*dir, product, pack_id, version_id));
-    if (!bytes) return std::unexpected(bytes.error());
-    if (auto record = CachedTheme::read(*bytes); !record) return std::unexpected(record.error());
+    // Only a version that loads is ever selected.
+    if (auto installed = load_installed_theme(product, pack_id, version_id); !installed)
+        return std::unexpected(installed.error());
     return color_theme_store::write_entry(store, "library-theme:" + std::string(product),
                                           std::string(pack_id) + "." + std::string(version_id));
 }
@@ -97,14 +215,10 @@ std::expected<void, Error> remove_installed_library_theme(std::string_view produ
         return std::unexpected(library_store_error(LibraryStoreCategory::InvalidInput, "Invalid theme package"));
     auto dir = installed_theme_dir();
     if (!dir) return std::unexpected(dir.error());
-    std::error_code ec;
-    fs::create_directories(*dir, ec);
-    if (ec) return std::unexpected(library_store_error(LibraryStoreCategory::System, ec.message()));
     // Held until the record is gone; the downloads take the same lock.
-    const vorlinth_domain::UniqueFd lock(::open((*dir / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!lock) return std::unexpected(library_store_error(LibraryStoreCategory::System, std::strerror(errno)));
-    while (::flock(lock.get(), LOCK_EX) != 0)
-        if (errno != EINTR) return std::unexpected(library_store_error(LibraryStoreCategory::System, std::strerror(errno)));
+    auto lock = lock_installed_themes(*dir);
+    if (!lock) return std::unexpected(lock.error());
+    std::error_code ec;
     const fs::path record = record_path(*dir, product, pack_id, version_id);
     fs::path aside = record;
     aside += ".removing";

@@ -26,7 +26,8 @@ namespace test_support {
 //   "/device", `verification_uri_complete` with the code, 600 s, 5 s).
 // - "device_states": {"<device_code>": "authorization_pending" |
 //   "slow_down" | "expired_token" | "access_denied" | "approved"}; a code
-//   not named is pending.
+//   not named is pending. An approved code is exchanged for tokens once;
+//   asking again is refused with 400 "invalid_grant".
 // - "device_grant": {"user": {...}, "refresh_token": text or absent,
 //   "access_token", "expires_in", "scope"} for an approved code.
 // - "refresh_tokens": {"<token>": {"user": {...}, "rotate_to": text or
@@ -34,7 +35,8 @@ namespace test_support {
 //   "token_type": text}}; a token not named, or one spent by a rotation, is
 //   refused with 400 "invalid_grant".
 // - "revoke_status": the status of POST "/api/auth/oauth2/revoke" (200).
-// - "library": the body of GET "/api/desktop/library" (by its "kind" query:
+// - "library": the body of GET "/api/desktop/library" (default: an empty
+//   list of the queried product), by its "kind" query:
 //   {"theme": ..., "scene": ...}).
 // - "packs": {"themes/<pack>/<version>": {"payload": text, "version": n,
 //   "sha256": text (default: the payload's)}, "scenes/<pack>/<version>": ...}.
