@@ -92,6 +92,30 @@ struct AccountPeer {
         return {{token, entry}};
     }
 
+    // Mina signed in at generation 1 with an access token the fake issued;
+    // `control` is laid over the fake's knowledge of her refresh token.
+    void signed_in(nlohmann::json control = nlohmann::json::object()) {
+        stored_account(1, account_peer_mina, "rt-one");
+        worker().seen_generation = 1;
+        made.service.update([](AccountShared& s) { s.user = account_peer_mina; });
+        this->control(std::move(control));
+        expired_session(1, true);
+        (void)refresh_access_token(worker());
+        fake.forget_requests();
+    }
+    // A control document that keeps the signed-in session's refresh token.
+    void control(nlohmann::json document) const {
+        document["refresh_tokens"] = knows("rt-one");
+        fake.control(document);
+    }
+    // The fake answers the request with a status and raw body text.
+    void answer(std::string_view request, int status, std::string body,
+                nlohmann::json more = nlohmann::json::object()) const {
+        more["status"] = status;
+        more["body"] = std::move(body);
+        control({{"answers", {{std::string(request), more}}}});
+    }
+
 private:
     void forget_entries() const {
         // The private Secret Service lives as long as the test program.

@@ -18,7 +18,8 @@ namespace test_support {
 // Control members, all optional:
 // - "answers": {"<METHOD> <path>": {"status": n, "body": text or JSON,
 //   "headers": {...}}}, answered before any rule below (the path without
-//   its query). A "close": true answer drops the connection unanswered.
+//   its query). A "close": true answer drops the connection unanswered;
+//   a "hold": true answer waits (at most 30 s) until release() was called.
 // - "probe_status": the status of an unauthorised GET "/api/desktop/me"
 //   (default 401).
 // - "device": members laid over the device-code answer (default: a fresh
@@ -63,6 +64,10 @@ public:
     // The requests to one path, in arrival order.
     std::vector<nlohmann::json> requests_to(std::string_view path) const;
     void forget_requests() const;
+    // Lets held answers go; a new control document does not hold them back.
+    void release() const;
+    // Waits (at most 30 s) until that many requests to the path arrived.
+    bool wait_for_requests(std::string_view path, std::size_t count) const;
 
 private:
     HttpsServer server_;
