@@ -32,11 +32,15 @@ double contrast_ratio(Color a, Color b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+bool on_accent_is_white(double against_white, double against_black) {
+    // A comparison with a value that is not a number is false.
+    return against_white >= against_black;
+}
+
 Color on_accent_for(Color accent) {
     const Color white = Color::rgb(255, 255, 255);
     const Color black = Color::rgb(0, 0, 0);
-    // A ratio that is not a number never favours white.
-    return contrast_ratio(accent, white) >= contrast_ratio(accent, black) ? white : black;
+    return on_accent_is_white(contrast_ratio(accent, white), contrast_ratio(accent, black)) ? white : black;
 }
 
 std::expected<WidgetTheme, Error> library_palette(const ThemePack& pack, bool dark) {

@@ -16,8 +16,11 @@ namespace kestrune_ui_kit {
 Color mix_color(Color a, Color b, float t);
 // The WCAG 2.0 contrast ratio of two colours; alpha is ignored.
 double contrast_ratio(Color a, Color b);
-// White when the accent's contrast against white is at least its contrast
-// against black, else black.
+// Whether text on an accent is white, given the accent's contrast ratios
+// against white and against black: a tie goes to white, a ratio that is not
+// a number to black.
+bool on_accent_is_white(double against_white, double against_black);
+// White or black text on the accent by that rule.
 Color on_accent_for(Color accent);
 
 // The light or dark mode's palette; the first colour that does not parse
