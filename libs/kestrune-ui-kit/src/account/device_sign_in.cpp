@@ -41,45 +41,6 @@ std::optional<std::string> sign_in_text(const nlohmann::json& body, std::string_
     return it->get<std::string>();
 }
 
-// The device authorization answer, checked.
-struct SignInDevice {
-    std::string device_code;
-    std::string user_code;
-    std::optional<std::string> verification_uri_complete;
-    std::string verification_uri;
-    std::uint64_t expires_in = 0;
-    std::uint64_t interval = 5;
-};
-
-std::optional<SignInDevice> parse_sign_in_device(const nlohmann::json& body) {
-    if (!body.is_object()) return std::nullopt;
-    SignInDevice device;
-    auto device_code = sign_in_text(body, "device_code");
-    auto user_code = sign_in_text(body, "user_code");
-    auto uri = sign_in_text(body, "verification_uri");
-    if (!device_code || !user_code || !uri) return std::nullopt;
-    if (device_code->size() > sign_in_device_code_max || user_code->size() > sign_in_user_code_max) return std::nullopt;
-    device.device_code = std::move(*device_code);
-    device.user_code = std::move(*user_code);
-    device.verification_uri = std::move(*uri);
-    // Null counts as absent for the one optional text.
-    if (const auto complete = body.find("verification_uri_complete"); complete != body.end() && !complete->is_null()) {
-        if (!complete->is_string()) return std::nullopt;
-        device.verification_uri_complete = complete->get<std::string>();
-    }
-    const auto expires = body.find("expires_in");
-    if (expires == body.end()) return std::nullopt;
-    const auto expires_in = sign_in_seconds(*expires);
-    if (!expires_in || *expires_in < 1 || *expires_in > sign_in_expires_max) return std::nullopt;
-    device.expires_in = *expires_in;
-    if (const auto interval = body.find("interval"); interval != body.end()) {
-        const auto seconds = sign_in_seconds(*interval);
-        if (!seconds) return std::nullopt;
-        device.interval = std::clamp<std::uint64_t>(*seconds, 1, sign_in_interval_max);
-    }
-    return device;
-}
-
 std::optional<AccountCode> sign_in_probe(AccountWorker& worker) {
     auto sent = worker.client->send({.method = "GET", .path = "/api/desktop/me"});
     if (!sent) return "network";
@@ -212,6 +173,35 @@ void sign_in_give_back(AccountWorker& worker, PendingSignIn& pending) {
 
 }  // namespace
 
+std::optional<DeviceAnswer> read_device_answer(const nlohmann::json& body) {
+    if (!body.is_object()) return std::nullopt;
+    DeviceAnswer device;
+    auto device_code = sign_in_text(body, "device_code");
+    auto user_code = sign_in_text(body, "user_code");
+    auto uri = sign_in_text(body, "verification_uri");
+    if (!device_code || !user_code || !uri) return std::nullopt;
+    if (device_code->size() > sign_in_device_code_max || user_code->size() > sign_in_user_code_max) return std::nullopt;
+    device.device_code = std::move(*device_code);
+    device.user_code = std::move(*user_code);
+    device.verification_uri = std::move(*uri);
+    // Null counts as absent for the one optional text.
+    if (const auto complete = body.find("verification_uri_complete"); complete != body.end() && !complete->is_null()) {
+        if (!complete->is_string()) return std::nullopt;
+        device.verification_uri_complete = complete->get<std::string>();
+    }
+    const auto expires = body.find("expires_in");
+    if (expires == body.end()) return std::nullopt;
+    const auto expires_in = sign_in_seconds(*expires);
+    if (!expires_in || *expires_in < 1 || *expires_in > sign_in_expires_max) return std::nullopt;
+    device.expires_in = *expires_in;
+    if (const auto interval = body.find("interval"); interval != body.end()) {
+        const auto seconds = sign_in_seconds(*interval);
+        if (!seconds) return std::nullopt;
+        device.interval = std::clamp<std::uint64_t>(*seconds, 1, sign_in_interval_max);
+    }
+    return device;
+}
+
 bool revoke_refresh_token(AccountWorker& worker, std::string_view token) {
     if (!worker.client) return false;
     vorlinth_secrets::SecretBuffer form;
@@ -251,7 +241,7 @@ std::optional<AccountCode> start_device_sign_in(AccountWorker& worker) {
     }
     if (answer->status < 200 || answer->status > 299)
         return sign_in_error_word(answer->body) == "invalid_scope" ? "client_configuration" : "unavailable";
-    auto device = parse_sign_in_device(answer->body);
+    auto device = read_device_answer(answer->body);
     if (!device) return "invalid_response";
     auto link = verification_link(worker.client->base_address(), device->verification_uri_complete,
                                   device->verification_uri, device->user_code);

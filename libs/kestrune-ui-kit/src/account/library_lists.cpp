@@ -57,24 +57,6 @@ std::optional<LibraryItem> library_list_item(const nlohmann::json& value, bool t
     return item;
 }
 
-std::optional<std::vector<LibraryItem>> library_list_document(const nlohmann::json& body, std::string_view product,
-                                                              bool themes) {
-    if (!body.is_object()) return std::nullopt;
-    const auto* schema = library_list_member(body, "schemaVersion");
-    if (!schema || !schema->is_number_integer() || *schema != 1) return std::nullopt;
-    const auto* named = library_list_member(body, "product");
-    if (!named || !named->is_string() || named->get_ref<const std::string&>() != product) return std::nullopt;
-    const auto* items = library_list_member(body, "items");
-    if (!items || !items->is_array() || items->size() > library_list_item_limit) return std::nullopt;
-    std::vector<LibraryItem> out;
-    for (const auto& value : *items) {
-        auto item = library_list_item(value, themes);
-        if (!item) return std::nullopt;
-        out.push_back(std::move(*item));
-    }
-    return out;
-}
-
 std::optional<AccountCode> library_list_refresh(AccountWorker& worker, bool themes) {
     const std::uint64_t epoch = worker.epoch->load();
     if (auto code = refresh_access_token(worker)) return code;
@@ -94,7 +76,7 @@ std::optional<AccountCode> library_list_refresh(AccountWorker& worker, bool them
     if (answer->status == 401) return "signed_out";
     if (answer->status == 403) return "forbidden";
     if (answer->status < 200 || answer->status > 299) return "unavailable";
-    auto items = library_list_document(answer->body, worker.product, themes);
+    auto items = read_library_document(answer->body, worker.product, themes);
     if (!items) return "invalid_response";
     auto file = read_account_state();
     if (!file) return "storage";
@@ -109,6 +91,24 @@ std::optional<AccountCode> library_list_refresh(AccountWorker& worker, bool them
 }
 
 }  // namespace
+
+std::optional<std::vector<LibraryItem>> read_library_document(const nlohmann::json& body, std::string_view product,
+                                                              bool themes) {
+    if (!body.is_object()) return std::nullopt;
+    const auto* schema = library_list_member(body, "schemaVersion");
+    if (!schema || !schema->is_number_integer() || *schema != 1) return std::nullopt;
+    const auto* named = library_list_member(body, "product");
+    if (!named || !named->is_string() || named->get_ref<const std::string&>() != product) return std::nullopt;
+    const auto* items = library_list_member(body, "items");
+    if (!items || !items->is_array() || items->size() > library_list_item_limit) return std::nullopt;
+    std::vector<LibraryItem> out;
+    for (const auto& value : *items) {
+        auto item = library_list_item(value, themes);
+        if (!item) return std::nullopt;
+        out.push_back(std::move(*item));
+    }
+    return out;
+}
 
 std::optional<AccountCode> refresh_theme_library(AccountWorker& worker) { return library_list_refresh(worker, true); }
 

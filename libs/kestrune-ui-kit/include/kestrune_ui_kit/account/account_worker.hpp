@@ -108,6 +108,25 @@ void check_account_file(AccountWorker& worker);
 std::optional<AccountCode> refresh_access_token(AccountWorker& worker);
 // Gives the account up after the service refused its refresh token.
 std::optional<AccountCode> forget_account(AccountWorker& worker, std::uint64_t generation);
+// A device authorization answer that passed its rules: the two codes
+// within 4096 and 32 bytes, a lifetime of 1 to 1800 s and the poll
+// interval (5 s when missing) taken into 1 to 1800 s.
+struct DeviceAnswer {
+    std::string device_code;
+    std::string user_code;
+    std::optional<std::string> verification_uri_complete;
+    std::string verification_uri;
+    std::uint64_t expires_in = 0;
+    std::uint64_t interval = 5;
+};
+std::optional<DeviceAnswer> read_device_answer(const nlohmann::json& body);
+
+// The items of a library answer for the product: `schemaVersion` 1, the
+// product's name, at most 200 items each passing the item rules (theme
+// swatches "#" and six hexadecimal digits); none when any rule fails.
+std::optional<std::vector<LibraryItem>> read_library_document(const nlohmann::json& body, std::string_view product,
+                                                              bool themes);
+
 // The SignIn command's work: asks for a device code and shows it.
 std::optional<AccountCode> start_device_sign_in(AccountWorker& worker);
 // One pass over the pending sign-in.
