@@ -261,7 +261,9 @@ std::optional<AccountCode> start_device_sign_in(AccountWorker& worker) {
     pending.start_generation = generation;
     pending.start_epoch = epoch;
     worker.pending_sign_in.emplace(std::move(pending));
-    const bool opened = worker.open_link ? worker.open_link(*link) : open_url(*link);
+    // The kit's opener refuses callers off the main thread; this worker
+    // thread is the one that learns the link.
+    const bool opened = worker.open_link ? worker.open_link(*link) : open_url_from_worker(*link);
     if (!opened) worker.update([](AccountShared& s) { s.error = "browser"; });
     return std::nullopt;
 }
