@@ -57,10 +57,8 @@ void library_themes_list(const AccountWorker& worker) {
                                                  pack.dark.accent}});
         ids.push_back({pack_id, version_id});
     }
-    if (ec) {
-        // A listing that broke off counts as no listing: the lists stay.
-        return;
-    }
+    // An entry the listing could not read is passed over with the rest of
+    // the listing: what was read is published.
     worker.update([&](AccountShared& s) {
         s.installed_themes = std::move(items);
         s.installed_theme_ids = std::move(ids);
