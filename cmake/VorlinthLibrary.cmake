@@ -1,4 +1,5 @@
 set(VORLINTH_LAYER_CHECK ${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake)
+set(VORLINTH_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VorlinthTestGroups.cmake)
 
 # The libraries after `name` in VORLINTH_LIBRARIES (the top-level list in
 # dependency order): `name` may neither link them nor include their headers.
@@ -136,10 +137,28 @@ function(vorlinth_tests name)
     # GCC warns about that although nothing is shared across files.
     target_compile_options(${name}-tests PRIVATE -Wno-subobject-linkage)
   endif()
-  gtest_discover_tests(${name}-tests
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${ARG_PROPERTIES})
+  vorlinth_test_groups(${name}-tests PROPERTIES ${ARG_PROPERTIES})
+endfunction()
+
+# Registers the GoogleTest tests of `target` with CTest in groups, one
+# process per group (see VorlinthTestGroups.cmake); `PROPERTIES` are set on
+# every group.
+function(vorlinth_test_groups target)
+  cmake_parse_arguments(ARG "" "GROUP_SIZE" "PROPERTIES" ${ARGN})
+  if(NOT ARG_GROUP_SIZE)
+    set(ARG_GROUP_SIZE ${VORLINTH_TEST_GROUP_SIZE})
+  endif()
+  set(properties "")
+  foreach(property IN LISTS ARG_PROPERTIES)
+    string(APPEND properties " [==[${property}]==]")
+  endforeach()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}-groups-include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"include([==[${VORLINTH_TEST_GROUPS_SCRIPT}]==])
+vorlinth_add_test_groups([==[${CMAKE_COMMAND}]==] [==[$<TARGET_FILE:${target}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+  [==[${CMAKE_CURRENT_BINARY_DIR}/${target}-groups.cmake]==] ${ARG_GROUP_SIZE}${properties})
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Replaces the .cpp files of `target` (a library or a test program) by batch

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/text_case.hpp"
 
 namespace kestrune_ui_kit {

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit {
@@ -34,9 +36,8 @@ constexpr std::array<std::size_t, 16> slot_roles = {2, 3, 4, 5, 6, 8, 9, 10, 11,
 constexpr Color caution_dark = rgb(0xE3BD55);
 constexpr Color caution_light = rgb(0xB98419);
 
-const ui_toolkit::Id theme_id_key = ui_toolkit::Id::from("kestrune_ui_kit::theme::selected");
+const ui_toolkit::Id theme_id_key = ui_toolkit::Id::from("kestrune-color-theme");
 const ui_toolkit::Id frame_dark_key = ui_toolkit::Id::from("kestrune-frame-dark");
-const ui_toolkit::Id library_key = ui_toolkit::Id::from("kestrune_ui_kit::theme::library");
 
 }  // namespace
 
@@ -84,8 +85,11 @@ std::string hex(Color c) {
 }
 
 Color mix(Color a, Color b, float t) {
+    // This exact float form: palettes built elsewhere in the product family
+    // from the same package must come out byte for byte the same.
     auto channel = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+        const float v = std::round(static_cast<float>(y) * t + static_cast<float>(x) * (1.0f - t));
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
     };
     return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
@@ -194,13 +198,15 @@ const Palette& builtin_theme_row(std::uint8_t id) {
     return table[id < builtin_theme_count ? id : 0];
 }
 
-void set_selected_theme_id(ui_toolkit::Context& ctx, std::uint8_t id) {
+bool set_selected_theme_id(ui_toolkit::Context& ctx, std::uint8_t id) {
+    const std::uint8_t before = selected_theme_id(ctx);
     ctx.memory().insert(theme_id_key, id);
+    return before != id;
 }
 
 std::uint8_t selected_theme_id(ui_toolkit::Context& ctx) {
     auto* id = ctx.memory().get<std::uint8_t>(theme_id_key);
-    return id && *id < builtin_theme_count ? *id : 0;
+    return id ? *id : 0;
 }
 
 void set_frame_dark(ui_toolkit::Context& ctx, std::optional<bool> dark) {
@@ -210,27 +216,6 @@ void set_frame_dark(ui_toolkit::Context& ctx, std::optional<bool> dark) {
 std::optional<bool> get_frame_dark(ui_toolkit::Context& ctx) {
     auto* v = ctx.memory().get<std::optional<bool>>(frame_dark_key);
     return v ? *v : std::nullopt;
-}
-
-void set_library_theme(ui_toolkit::Context& ctx, std::optional<LibraryTheme> theme) {
-    ctx.memory().insert(library_key, std::move(theme));
-}
-
-static const LibraryTheme* library_theme(ui_toolkit::Context& ctx) {
-    auto* v = ctx.memory().get<std::optional<LibraryTheme>>(library_key);
-    return v && *v ? &**v : nullptr;
-}
-
-std::optional<KitColors> library_theme_palette(ui_toolkit::Context& ctx, bool dark) {
-    const LibraryTheme* t = library_theme(ctx);
-    if (!t) return std::nullopt;
-    return dark ? t->dark : t->light;
-}
-
-std::pair<Color, Color> library_icon_colors(ui_toolkit::Context& ctx, Color folder, Color file) {
-    const LibraryTheme* t = library_theme(ctx);
-    if (!t) return {folder, file};
-    return {t->folder_icon.value_or(folder), t->file_icon.value_or(file)};
 }
 
 Palette current_palette(ui_toolkit::Context& ctx) {
@@ -245,7 +230,7 @@ Palette current_palette(ui_toolkit::Context& ctx) {
         return p;
     }
     const std::uint8_t id = selected_theme_id(ctx);
-    if (id >= static_cast<std::uint8_t>(ThemeId::ModernLight)) return builtin_theme_row(id);
+    if (id >= static_cast<std::uint8_t>(ThemeId::ModernLight) && id < builtin_theme_count) return builtin_theme_row(id);
     // The frame-dark flag is not consulted here: the style decides.
     return style_dark ? builtin_dark_palette() : builtin_light_palette();
 }

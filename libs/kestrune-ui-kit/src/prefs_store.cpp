@@ -176,10 +176,6 @@ bool is_family_product_key(std::string_view key) {
            std::end(family_product_keys);
 }
 
-std::expected<void, Error> write_file_atomically(const fs::path& target, std::string_view bytes) {
-    return replace_store(target, bytes);
-}
-
 std::expected<fs::path, Error> color_theme_store_path() {
     if (const char* own = std::getenv("KESTRUNE_THEME_STORE")) return fs::path(own);
     if (const char* appdata = std::getenv("APPDATA"))

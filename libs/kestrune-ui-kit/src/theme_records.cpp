@@ -36,23 +36,21 @@ std::expected<std::optional<T>, Error> optional_value(const json& v, std::string
     return v.get<T>();
 }
 
-std::expected<std::optional<BrandText>, Error> read_brand_text(const json& v, std::string_view key) {
-    if (v.is_null()) return std::nullopt;
+std::expected<TextStyle, Error> read_text_style(const json& v, std::string_view key) {
     if (!v.is_object()) return wrong_type(key, "a text style object");
-    BrandText t;
+    TextStyle t;
     for (const auto& [k, value] : v.items()) {
-        std::expected<void, Error> ok;
-        auto assign = [&]<class T>(std::optional<T>& field, std::string_view expected) {
-            auto r = optional_value<T>(value, k, expected);
-            if (!r) return ok = std::unexpected(r.error()), void();
-            field = *r;
-        };
-        if (k == "color") assign(t.color, "a text");
-        if (k == "size") assign(t.size, "a number");
-        if (k == "text") assign(t.text, "a text");
-        if (k == "bold") assign(t.bold, "a bool");
-        if (k == "monospace") assign(t.monospace, "a bool");
-        if (!ok) return std::unexpected(ok.error());
+        if (k == "text" || k == "color") {
+            auto r = optional_value<std::string>(value, k, "a text or null");
+            if (!r) return std::unexpected(r.error());
+            (k == "text" ? t.text : t.color) = *r;
+        } else if (k == "size") {
+            if (!value.is_number()) return wrong_type(k, "a number");
+            t.size = static_cast<float>(value.get<double>());
+        } else if (k == "bold" || k == "monospace") {
+            if (!value.is_boolean()) return wrong_type(k, "a bool");
+            (k == "bold" ? t.bold : t.monospace) = value.get<bool>();
+        }
     }
     return t;
 }
@@ -63,11 +61,11 @@ std::expected<std::optional<Brand>, Error> read_brand(const json& v) {
     Brand b;
     for (const auto& [k, value] : v.items()) {
         if (k == "first" || k == "second") {
-            auto t = read_brand_text(value, k);
+            auto t = read_text_style(value, k);
             if (!t) return std::unexpected(t.error());
             (k == "first" ? b.first : b.second) = *t;
         } else if (k == "iconPngHex" || k == "iconColor") {
-            auto t = optional_value<std::string>(value, k, "a text");
+            auto t = optional_value<std::string>(value, k, "a text or null");
             if (!t) return std::unexpected(t.error());
             (k == "iconPngHex" ? b.icon_png_hex : b.icon_color) = *t;
         }
@@ -98,14 +96,11 @@ std::expected<void, Error> set_field(Colors& c, std::size_t index, const json& v
     return {};
 }
 
-}  // namespace
-
-std::expected<Colors, Error> Colors::deserialize(std::string_view text) {
-    // The parser keeps the last of two equal keys; the callback sees every
-    // key of the top-level object so a repeated one can be named.
+// The parser keeps the last of two equal keys; its callback sees every key
+// of the top-level object so a repeated one can be named.
+json parse_noting_repeats(std::string_view text, std::optional<std::string>& duplicate) {
     std::set<std::string> seen;
-    std::optional<std::string> duplicate;
-    json doc = json::parse(
+    return json::parse(
         text,
         [&](int depth, json::parse_event_t event, json& parsed) {
             if (event == json::parse_event_t::key && depth == 1) {
@@ -115,6 +110,13 @@ std::expected<Colors, Error> Colors::deserialize(std::string_view text) {
             return true;
         },
         false);
+}
+
+}  // namespace
+
+std::expected<Colors, Error> Colors::deserialize(std::string_view text) {
+    std::optional<std::string> duplicate;
+    json doc = parse_noting_repeats(text, duplicate);
     if (doc.is_discarded()) return std::unexpected(Error{Error::Syntax{"not a JSON document"}});
     Colors c;
     if (doc.is_array()) {
@@ -127,6 +129,12 @@ std::expected<Colors, Error> Colors::deserialize(std::string_view text) {
     }
     if (!doc.is_object()) return wrong_type("Colors", "an object or an array");
     if (duplicate) return std::unexpected(Error{Error::DuplicateKey{*duplicate}});
+    return colors_from_object(doc);
+}
+
+std::expected<Colors, Error> colors_from_object(const nlohmann::json& doc) {
+    if (!doc.is_object()) return wrong_type("Colors", "an object");
+    Colors c;
     for (std::size_t i = 0; i < colors_keys.size(); ++i) {
         auto it = doc.find(std::string(colors_keys[i]));
         if (it == doc.end()) {
@@ -158,9 +166,11 @@ std::expected<std::string, Error> CachedTheme::write() const {
 }
 
 std::expected<CachedTheme, Error> CachedTheme::read(std::string_view text) {
-    json doc = json::parse(text, nullptr, false);
+    std::optional<std::string> duplicate;
+    json doc = parse_noting_repeats(text, duplicate);
     if (doc.is_discarded() || !doc.is_object()) return std::unexpected(Error{Error::Syntax{"not a JSON object"}});
-    for (const char* key : {"schemaVersion", "payload", "sha256", "version"}) {
+    if (duplicate) return std::unexpected(Error{Error::DuplicateKey{*duplicate}});
+    for (const char* key : {"schemaVersion", "payload", "sha256"}) {
         if (!doc.contains(key)) return std::unexpected(Error{Error::MissingKey{key}});
     }
     if (!doc["schemaVersion"].is_number_unsigned() ||
@@ -168,14 +178,15 @@ std::expected<CachedTheme, Error> CachedTheme::read(std::string_view text) {
         return wrong_type("schemaVersion", "an unsigned 32-bit number");
     if (!doc["payload"].is_string()) return wrong_type("payload", "a text");
     if (!doc["sha256"].is_string()) return wrong_type("sha256", "a text");
-    if (!doc["version"].is_number_unsigned()) return wrong_type("version", "an unsigned number");
-    CachedTheme t = for_payload(doc["payload"].get<std::string>(), doc["version"].get<std::uint64_t>());
-    t.schema_version = doc["schemaVersion"].get<std::uint32_t>();
-    std::string stored = doc["sha256"].get<std::string>();
-    for (char& c : stored) {
-        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    std::uint64_t version = 0;
+    if (const auto it = doc.find("version"); it != doc.end()) {
+        if (!it->is_number_unsigned()) return wrong_type("version", "an unsigned number");
+        version = it->get<std::uint64_t>();
     }
-    if (stored != t.sha256) return std::unexpected(Error{Error::DigestMismatch{}});
+    CachedTheme t = for_payload(doc["payload"].get<std::string>(), version);
+    t.schema_version = doc["schemaVersion"].get<std::uint32_t>();
+    // Byte for byte: a digest in capitals is not the one this writer makes.
+    if (doc["sha256"].get<std::string>() != t.sha256) return std::unexpected(Error{Error::DigestMismatch{}});
     return t;
 }
 

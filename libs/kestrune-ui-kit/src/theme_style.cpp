@@ -17,7 +17,7 @@ const Palette& style_colors(ui_toolkit::Context& ctx, bool dark) {
     static const Palette light = builtin_light_palette();
     static const Palette dark_set = builtin_dark_palette();
     const std::uint8_t id = selected_theme_id(ctx);
-    if (id >= static_cast<std::uint8_t>(ThemeId::ModernLight)) return builtin_theme_row(id);
+    if (id >= static_cast<std::uint8_t>(ThemeId::ModernLight) && id < builtin_theme_count) return builtin_theme_row(id);
     return dark ? dark_set : light;
 }
 

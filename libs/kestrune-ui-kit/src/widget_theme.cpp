@@ -1,5 +1,7 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 
+#include "kestrune_ui_kit/library_theme.hpp"
+
 namespace kestrune_ui_kit {
 
 ui_toolkit::TextFormat WidgetTheme::font(float size) const {
@@ -48,6 +50,16 @@ WidgetTheme widget_theme(const KitColors& c) {
             .success = c.success(),
             .warning = c.warning(),
             .dark = c.dark};
+}
+
+KitColors kit_colors(const WidgetTheme& w) {
+    KitColors k;
+    k.slots = {w.surface, w.inset,  w.hover,       w.pressed,     w.border,    w.border_strong,
+               w.text,    w.text_muted, w.text_subtle, w.accent,  w.accent_strong, w.accent_soft,
+               w.on_accent, w.danger, w.success,    w.warning};
+    k.dark = w.dark;
+    k.title_font = proportional_font;
+    return k;
 }
 
 }  // namespace kestrune_ui_kit

@@ -4,8 +4,10 @@
 
 #include "account_peer.hpp"
 #include "kestrune_ui_kit/library_store.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
 #include "kestrune_ui_kit/theme_records.hpp"
+#include "theme_package_fixture.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {
@@ -280,7 +282,7 @@ TEST(AccountCommands, LibraryThemesAndScenePacks) {
         << "not installed";
     const auto installed = installed_theme_dir().value() / "ssh" / "pack.v1.json";
     std::filesystem::create_directories(installed.parent_path());
-    test_support::write_file(installed, CachedTheme::for_payload(testing::theme_package("Dusk"), 1).write().value());
+    test_support::write_file(installed, CachedTheme::for_payload(theme_package_fixture::text(theme_package_fixture::package()), 1).write().value());
     w.applied_key = "pack.v1";
     const auto revision = peer.snapshot().applied_revision;
     EXPECT_EQ(account_code(handle_account_command(w, C{C::ApplyLibraryTheme{"pack", "v1"}})), "none");

@@ -8,6 +8,7 @@
 #include "account_peer.hpp"
 #include "kestrune_ui_kit/library_palette.hpp"
 #include "kestrune_ui_kit/library_store.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
 
 namespace kestrune_ui_kit::account {
@@ -130,6 +131,8 @@ TEST(LibraryThemes, AppliedThemeFollowsTheSelection) {
     ASSERT_TRUE(s.applied_light && s.applied_dark);
     EXPECT_EQ(s.applied_light->accent, library_themes_hex("#2563B0"));
     EXPECT_EQ(s.applied_revision, 1U);
+    EXPECT_FALSE(s.applied_reset) << "nothing was cleared yet";
+    EXPECT_EQ(s.applied_reset_count, 0U);
     const auto record = s.applied_record;
     refresh_library_themes(w);
     EXPECT_EQ(peer.snapshot().applied_revision, 1U) << "the same key is not loaded again";
@@ -144,6 +147,7 @@ TEST(LibraryThemes, AppliedThemeFollowsTheSelection) {
     EXPECT_FALSE(s.applied_record);
     EXPECT_EQ(s.applied_light->accent, library_themes_hex("#2563B0")) << "the palettes stay";
     EXPECT_EQ(s.applied_revision, 2U);
+    EXPECT_FALSE(s.applied_reset) << "a failure is no reset";
     refresh_library_themes(w);
     EXPECT_EQ(peer.snapshot().applied_revision, 2U);
     EXPECT_TRUE(peer.snapshot().applied_failed);
@@ -160,15 +164,29 @@ TEST(LibraryThemes, AppliedThemeFollowsTheSelection) {
     s = peer.snapshot();
     EXPECT_FALSE(s.applied_theme || s.applied_record || s.applied_light || s.applied_dark || s.applied_failed);
     EXPECT_EQ(s.applied_revision, 4U);
+    EXPECT_TRUE(s.applied_reset);
+    EXPECT_EQ(s.applied_reset_count, 1U);
     EXPECT_TRUE(w.applied_key.empty());
     refresh_library_themes(w);
     EXPECT_EQ(peer.snapshot().applied_revision, 4U);
+    EXPECT_EQ(peer.snapshot().applied_reset_count, 1U) << "a reset is counted once";
+
+    // Applying again ends the reset; clearing again counts a second one.
+    library_themes_select("dusk.v1");
+    refresh_library_themes(w);
+    EXPECT_FALSE(peer.snapshot().applied_reset);
+    EXPECT_EQ(peer.snapshot().applied_reset_count, 1U);
+    library_themes_select("");
+    refresh_library_themes(w);
+    EXPECT_TRUE(peer.snapshot().applied_reset);
+    EXPECT_EQ(peer.snapshot().applied_reset_count, 2U);
+    EXPECT_EQ(peer.snapshot().applied_revision, 6U);
 
     // A malformed selection is a failure like a missing theme.
     library_themes_select("dusk");
     refresh_library_themes(w);
     EXPECT_TRUE(peer.snapshot().applied_failed);
-    EXPECT_EQ(peer.snapshot().applied_revision, 5U);
+    EXPECT_EQ(peer.snapshot().applied_revision, 7U);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "account_peer.hpp"
 #include "kestrune_ui_kit/library_store.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "vorlinth_secrets/encoding.hpp"
 
 namespace kestrune_ui_kit::account {
@@ -66,7 +67,7 @@ TEST(PackDownloads, IdsAreCheckedBeforeAnyRequest) {
     const std::string payload = testing::theme_package("Dusk");
     peer.control({{"packs", {{"themes/" + longest + "/v1", {{"payload", payload}, {"version", 4}}}}}});
     EXPECT_EQ(account_code(install_theme_pack(peer.worker(), longest, "v1")), "none");
-    EXPECT_EQ(read_installed_theme("ssh", longest, "v1").value().version, 4U);
+    EXPECT_EQ(load_installed_theme_with_version("ssh", longest, "v1").value().second, 4U);
     const auto sent = peer.fake.requests_to("/api/desktop/themes/" + longest + "/v1");
     ASSERT_EQ(sent.size(), 1U);
     EXPECT_EQ(sent[0]["query"], "product=ssh");
@@ -113,7 +114,7 @@ TEST(PackDownloads, TheServicesHeadersMustVouchForTheTheme) {
         pack_download_answer(peer, "GET /api/desktop/themes/dusk/v1", payload, c.headers);
         EXPECT_EQ(account_code(install_theme_pack(peer.worker(), "dusk", "v1")), c.code) << c.what;
         EXPECT_EQ(pack_download_installed("dusk", "v1"), c.code == "none") << c.what;
-        if (c.code == "none") EXPECT_EQ(read_installed_theme("ssh", "dusk", "v1").value().version, c.version);
+        if (c.code == "none") EXPECT_EQ(load_installed_theme_with_version("ssh", "dusk", "v1").value().second, c.version);
     }
 }
 
@@ -177,7 +178,7 @@ TEST(PackDownloads, TheSameVersionTwiceLeavesOneEntry) {
     const std::string other = testing::theme_package("Dawn");
     peer.control({{"packs", {{"themes/dusk/v1", {{"payload", other}, {"version", 3}}}}}});
     EXPECT_EQ(account_code(install_theme_pack(peer.worker(), "dusk", "v1")), "invalid_theme");
-    EXPECT_EQ(read_installed_theme("ssh", "dusk", "v1").value().pack.name, "Dusk");
+    EXPECT_EQ(load_installed_theme("ssh", "dusk", "v1").value().name, "Dusk");
 }
 
 TEST(PackDownloads, ASignOutDuringADownloadStopsAThemeButNotAScene) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "kestrune_ui_kit/account/account_service.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/motion.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "test_support/scoped_env.hpp"
@@ -111,7 +113,7 @@ TEST(KitPalette, CurrentPaletteFollowsLibraryThemeThenThemeIdThenStyle) {
 
     // A library theme: every role but caution from the set chosen by the
     // frame-dark hint; caution by the set's own dark flag.
-    set_library_theme(ctx, LibraryTheme{.light = library_set(false), .dark = library_set(true)});
+    account::publish_applied_library_theme(ctx, AppliedLibraryTheme{.light = library_set(false), .dark = library_set(true)});
     for (bool frame_dark : {false, true}) {
         set_frame_dark(ctx, frame_dark);
         Palette p = current_palette(ctx);

@@ -23,9 +23,13 @@ TEST(KitThemeRecords, ColorsObjectReadsRequiredAndOptionalKeys) {
         R"(,"header_brand":{"first":{"text":"Kes","bold":true,"size":14},"second":{"color":"#FF0000"},"iconColor":"#00FF00"}})");
     ASSERT_TRUE(brand) << brand.error().message();
     ASSERT_TRUE(brand->header_brand);
-    EXPECT_EQ(brand->header_brand->first->text, "Kes");
-    EXPECT_EQ(brand->header_brand->first->bold, true);
-    EXPECT_EQ(brand->header_brand->second->color, "#FF0000");
+    EXPECT_EQ(brand->header_brand->first.text, "Kes");
+    EXPECT_EQ(brand->header_brand->first.size, 14.0f);
+    EXPECT_EQ(brand->header_brand->second.color, "#FF0000");
+    // Missing keys take the defaults: 15 points, bold, not monospace.
+    EXPECT_EQ(brand->header_brand->second.size, 15.0f);
+    EXPECT_TRUE(brand->header_brand->second.bold);
+    EXPECT_FALSE(brand->header_brand->second.monospace);
     EXPECT_EQ(brand->header_brand->icon_color, "#00FF00");
     EXPECT_FALSE(brand->header_brand->icon_png_hex);
 
@@ -102,6 +106,22 @@ TEST(KitThemeRecords, CachedThemeIsWrittenCompactWithItsDigest) {
     big.replace(big.find(":1,"), 3, ":4294967296,");
     EXPECT_EQ(CachedTheme::read(big).error().message(),
               "invalid type of field `schemaVersion`, expected an unsigned 32-bit number");
+
+    // Unknown keys are skipped, a missing version is 0, a repeated key and a
+    // digest in capitals are refused.
+    const std::string digest = t.sha256;
+    auto no_version = CachedTheme::read(R"({"x":[1],"schemaVersion":1,"payload":"{}","sha256":")" + digest + R"("})");
+    ASSERT_TRUE(no_version) << no_version.error().message();
+    EXPECT_EQ(no_version->version, 0u);
+    EXPECT_EQ(CachedTheme::read(R"({"schemaVersion":1,"payload":"{}","payload":"{}","sha256":")" + digest + R"("})")
+                  .error()
+                  .message(),
+              "duplicate field `payload`");
+    std::string upper = digest;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(std::holds_alternative<Error::DigestMismatch>(
+        CachedTheme::read(R"({"schemaVersion":1,"payload":"{}","sha256":")" + upper + R"("})").error().error));
 
     CachedTheme bad = CachedTheme::for_payload("\xff", 1);
     EXPECT_TRUE(std::holds_alternative<Error::Write>(bad.write().error().error));

@@ -91,6 +91,58 @@ TEST(UiToolkitPlatform, PngBytesRoundTripAndJunkIsRefused) {
     EXPECT_FALSE(decode_png({}));
 }
 
+// The PNG with its header's width and height replaced (and the header's
+// checksum made right again), so only the announced size is false.
+std::vector<std::uint8_t> png_announcing(std::vector<std::uint8_t> png, std::uint32_t width, std::uint32_t height) {
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put(16, width);
+    put(20, height);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {  // "IHDR" and its 13 bytes
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put(29, ~crc);
+    return png;
+}
+
+TEST(UiToolkitPlatform, BoundedDecodingReadsTheSizeFirst) {
+    const Image image{4, 3, std::vector<std::uint8_t>(4 * 3 * 4, 0)};
+    const auto png = encode_png(image).value();
+    const ImageBounds bounds{.max_width = 4, .max_height = 3, .max_bytes = 48};
+    auto ok = decode_image_bounded(png, "png", bounds);
+    ASSERT_TRUE(ok) << ok.error().message();
+    EXPECT_EQ(ok->width, 4);
+    EXPECT_EQ(ok->height, 3);
+
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* format;
+        ImageBounds bounds;
+    } refused[] = {
+        {"one column too many", png, "png", {3, 3, 1 << 20}},
+        {"one row too many", png, "png", {4, 2, 1 << 20}},
+        {"more pixel bytes than allowed", png, "png", {4, 3, 47}},
+        // A header announcing a huge picture is refused before any pixel
+        // memory is taken.
+        {"announces 100000 x 100000", png_announcing(png, 100000, 100000), "png", {1 << 30, 1 << 30, 1 << 20}},
+        {"announces 0 x 3", png_announcing(png, 0, 3), "png", bounds},
+        {"announces more than it holds", png_announcing(png, 4, 300), "png", {4, 300, 1 << 20}},
+        {"read as another format", png, "bmp", bounds},
+        {"no bytes", {}, "png", bounds},
+    };
+    for (const auto& c : refused) {
+        auto r = decode_image_bounded(c.bytes, c.format, c.bounds);
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(r.error().kind, Error::Kind::ImageDecode) << c.what;
+    }
+}
+
 TEST(UiToolkitPlatform, ATranslucentClearColourGivesATranslucentScreenshot) {
     auto app = testing::make_app();
     ASSERT_TRUE(app);

@@ -227,4 +227,18 @@ void library_list_body(Ui& ui, bool keychain, std::span<const ListRow> rows, con
     ui.add_space(16);
 }
 
+float library_list_body_height(bool keychain, std::span<const ListRow> rows, float card_height) {
+    const auto frame = [&](std::size_t count) { return 8 + card_height * static_cast<float>(count); };
+    float height = 16;
+    if (!keychain) return height + frame(rows.size());
+    const auto groups = split_keychain_rows(rows);
+    bool first = true;
+    for (const auto* group : {&groups.keys, &groups.credentials}) {
+        if (group->empty()) continue;
+        height += (first ? 0 : 12) + 18 + 8 + frame(group->size());
+        first = false;
+    }
+    return height;
+}
+
 }  // namespace vorlinth_app_widgets

@@ -31,6 +31,29 @@ TEST(LogFind, FallsBackToExactWhenLowerCasingChangesTheLength) {
     EXPECT_EQ(find_log_matches("ISTANBUL istanbul", "\xC4\xB0stanbul").size(), 0u);
 }
 
+TEST(LogFind, RangesForTheEdgesOfTextAndQuery) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string query;
+        std::vector<LogMatch> ranges;
+    };
+    const std::string dotted = "\xC4\xB0 ERROR error";
+    const Case cases[] = {
+        {"overlapping candidates count once", "aaa", "aa", {{0, 2}}},
+        {"ASCII ignores case", "error Error ERROR", "ERROR", {{0, 5}, {6, 11}, {12, 17}}},
+        {"a word between spaces is the word alone", "an error here", "  error  ", {{3, 8}}},
+        {"a query longer than the text", "err", "error", {}},
+        {"a query that is the whole text", "error", "error", {{0, 5}}},
+        // U+0130 anywhere in the text makes the whole search exact.
+        {"a length-changing character elsewhere", dotted, "error", {{9, 14}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(find_log_matches(c.text, c.query), c.ranges);
+    }
+}
+
 TEST(LogFileName, ReplacesWhatIsNeitherLetterDigitNorDash) {
     EXPECT_EQ(log_file_name_part("db primary/eu-1"), "db_primary_eu-1");
     EXPECT_EQ(log_file_name_part("서버-1.예"), "서버-1_예") << "letters of any script stay";

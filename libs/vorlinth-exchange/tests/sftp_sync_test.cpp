@@ -2,7 +2,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "connect_support.hpp"
 #include "test_support/sshd.hpp"
@@ -141,6 +144,38 @@ TEST_F(SftpSync, LeftOverLockAndNewFile) {
     test_support::write_file(on_host("sync.json.new"), "left over");
     ASSERT_TRUE(push_sync_sftp(context(first_, remote()), kPassphrase, false));
     EXPECT_TRUE(EncryptedEnvelope::deserialize(test_support::read_file(on_host())));
+    EXPECT_FALSE(fs::exists(on_host("sync.json.new")));
+}
+
+TEST_F(SftpSync, TheEnvelopeIsNeverAbsentWhileAPushReplacesIt) {
+    ASSERT_TRUE(first_.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
+    ASSERT_TRUE(push_sync_sftp(context(first_, remote()), kPassphrase, false));
+    const std::string before = test_support::read_file(on_host());
+
+    // A reader on the host looks for the envelope the whole time the next
+    // push runs; it must find the old one or the new one, never none.
+    std::atomic<bool> pushing{true};
+    std::atomic<int> looks{0};
+    std::atomic<int> missing{0};
+    std::thread reader([&] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (pushing.load() && std::chrono::steady_clock::now() < give_up) {
+            std::error_code error;
+            if (!fs::is_regular_file(on_host(), error)) ++missing;
+            ++looks;
+        }
+    });
+    ASSERT_TRUE(first_.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
+    const auto pushed = push_sync_sftp(context(first_, remote()), kPassphrase, false);
+    pushing = false;
+    reader.join();
+    ASSERT_TRUE(pushed) << pushed.error().message();
+    EXPECT_GT(looks.load(), 0);
+    EXPECT_EQ(missing.load(), 0) << "of " << looks.load() << " looks";
+    const auto envelope = EncryptedEnvelope::deserialize(test_support::read_file(on_host()));
+    ASSERT_TRUE(envelope);
+    EXPECT_EQ(envelope->revision, pushed->remote_revision);
+    EXPECT_NE(test_support::read_file(on_host()), before);
     EXPECT_FALSE(fs::exists(on_host("sync.json.new")));
 }
 

@@ -101,6 +101,11 @@ TEST(SyncEnvelope, TheReaderIsStrict) {
     EXPECT_EQ(decrypt_error(with("argon2id-v19", "Argon2id-v19")), SyncError::Kind::InvalidKdfParameters);
     EXPECT_EQ(decrypt_error(with("\"memory_kib\": 19456", "\"memory_kib\": 19455")),
               SyncError::Kind::InvalidKdfParameters);
+    // The ceilings too: refused before a derivation of over 1 GiB or 20 passes starts.
+    EXPECT_EQ(decrypt_error(with("\"memory_kib\": 19456", "\"memory_kib\": 1048577")),
+              SyncError::Kind::InvalidKdfParameters);
+    EXPECT_EQ(decrypt_error(with("\"iterations\": 2", "\"iterations\": 21")), SyncError::Kind::InvalidKdfParameters);
+    EXPECT_EQ(decrypt_error(with("\"parallelism\": 1", "\"parallelism\": 0")), SyncError::Kind::InvalidKdfParameters);
     EXPECT_EQ(decrypt_error(with(envelope.kdf.salt, "AAAAAAAAAAAAAAAAAAAA")), SyncError::Kind::MalformedEnvelope);
     EXPECT_EQ(decrypt_error(with(envelope.kdf.salt, "AAAAAAAAAAAAAAAAAAAAAB==")), SyncError::Kind::MalformedEnvelope);
     EXPECT_EQ(decrypt_error(with(envelope.nonce, std::string(31, 'A') + "=")), SyncError::Kind::MalformedEnvelope);
@@ -113,6 +118,7 @@ TEST(SyncEnvelope, TheReaderIsStrict) {
               SyncError::Kind::AuthenticationFailed);
     EXPECT_EQ(decrypt_error(with(envelope.revision.hyphenated(), Uuid::new_v4().hyphenated())),
               SyncError::Kind::AuthenticationFailed);
+    EXPECT_EQ(decrypt_error(with(envelope.nonce, std::string(32, 'A'))), SyncError::Kind::AuthenticationFailed);
     std::string compact = text;
     std::erase(compact, '\n');
     EXPECT_EQ(decrypt_error(compact), SyncError::Kind::Io);

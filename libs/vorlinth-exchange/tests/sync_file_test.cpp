@@ -2,11 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "sync_sample.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_exchange/sync_merge.hpp"
+#include "vorlinth_domain/unique_fd.hpp"
+#include "vorlinth_storage/companion_paths.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
 using namespace vorlinth_exchange;
@@ -78,6 +89,11 @@ TEST_F(FileSync, TwoComputersTakeTurnsAndEveryConflictIsRefused) {
     EXPECT_EQ(pushed->remote_revision, envelope->revision);
     EXPECT_EQ(load_sync_state(dir / "first" / "sync-state.json").value(), *pushed);
     EXPECT_EQ(*sync_file_status(context(first)), (SyncStatus{true, true, envelope->revision, false, false}));
+
+    // The second computer's first push meets the first one's envelope: refused,
+    // with the binding made and nothing recorded.
+    EXPECT_EQ(failure(push_sync_file(context(second), kPassphrase, false)), SyncError::Kind::RemoteConflict);
+    EXPECT_EQ(load_sync_state(dir / "second" / "sync-state.json").value(), (SyncState{remote.string(), {}, {}}));
 
     // The second computer holds no records yet, so its first pull needs no force.
     const auto pulled = pull_sync_file(context(second), kPassphrase, false);
@@ -151,6 +167,135 @@ TEST_F(FileSync, RemoteSizeLimit) {
     fs::resize_file(remote, kEnvelopeSizeLimit + 1);
     EXPECT_EQ(read_remote_file(remote).error().kind(), SyncError::Kind::RemoteTooLarge);
     EXPECT_EQ(sync_file_status(context(first)).error().kind(), SyncError::Kind::RemoteTooLarge);
+}
+
+// A forked helper of this test: runs `body` in a child that leaves with
+// _exit, and reaps it when it goes away.
+class SyncFileChild {
+public:
+    template <class Body>
+    explicit SyncFileChild(Body body) {
+        pid_ = ::fork();
+        if (pid_ == 0) ::_exit(body());
+    }
+    ~SyncFileChild() { (void)wait(); }
+    SyncFileChild(const SyncFileChild&) = delete;
+    SyncFileChild& operator=(const SyncFileChild&) = delete;
+    // The child's exit code, -1 when it did not exit normally.
+    int wait() {
+        if (pid_ <= 0) return -1;
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int code_ = -1;
+};
+
+// Both ends of a pipe; one byte on it is the go-ahead between test and child.
+struct SyncFilePipe {
+    UniqueFd read_end;
+    UniqueFd write_end;
+    SyncFilePipe() {
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) == 0) {
+            read_end = UniqueFd(ends[0]);
+            write_end = UniqueFd(ends[1]);
+        }
+    }
+    bool signal() const { return ::write(write_end.get(), "x", 1) == 1; }
+    // A byte within a minute.
+    bool wait() const {
+        pollfd ready{read_end.get(), POLLIN, 0};
+        char byte = 0;
+        return ::poll(&ready, 1, 60'000) == 1 && ::read(read_end.get(), &byte, 1) == 1;
+    }
+};
+
+int sync_file_flock(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return -1;
+    return fd;
+}
+
+TEST_F(FileSync, APushGivesUpOnALockAnotherProgramKeeps) {
+    ASSERT_TRUE(first.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
+    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, false));
+    ASSERT_TRUE(first.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
+    const std::string remote_bytes = test_support::read_file(remote);
+    const std::string state_bytes = test_support::read_file(dir / "first" / "sync-state.json");
+
+    SyncFilePipe held;
+    SyncFilePipe done;
+    const fs::path lock_file = context(first).lock_path;
+    SyncFileChild keeper([&] {
+        if (sync_file_flock(lock_file) < 0 || !held.signal()) return 1;
+        return done.wait() ? 0 : 2;
+    });
+    ASSERT_TRUE(held.wait());
+    const auto started = std::chrono::steady_clock::now();
+    const auto refused = push_sync_file(context(first), kPassphrase, false);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(done.signal());
+    EXPECT_EQ(keeper.wait(), 0);
+
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), SyncError::Kind::Io);
+    EXPECT_NE(refused.error().message().find("another program is syncing"), std::string::npos)
+        << refused.error().message();
+    EXPECT_GE(waited, std::chrono::seconds(5)) << "tried until the time limit";
+    EXPECT_LT(waited, std::chrono::seconds(60)) << "and not for ever";
+    EXPECT_EQ(test_support::read_file(remote), remote_bytes);
+    EXPECT_EQ(test_support::read_file(dir / "first" / "sync-state.json"), state_bytes);
+
+    // Free again, the same push goes through.
+    EXPECT_TRUE(push_sync_file(context(first), kPassphrase, false));
+}
+
+TEST_F(FileSync, APullRereadsTheDataFileUnderItsLockBeforeSaving) {
+    ASSERT_TRUE(first.create_host_in_default_vault("web", "192.0.2.1", 22, "ops", std::nullopt));
+    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, false));
+    ASSERT_TRUE(pull_sync_file(context(second), kPassphrase, false));
+    ASSERT_TRUE(first.create_host_in_default_vault("db", "192.0.2.2", 22, "ops", std::nullopt));
+    ASSERT_TRUE(push_sync_file(context(first), kPassphrase, false));
+    const std::string state_bytes = test_support::read_file(dir / "second" / "sync-state.json");
+
+    // The writer takes the data file's lock before the pull starts, and saves
+    // its change once the pull has read the local data and then the remote
+    // file (the remote is read only after the local data): the change lands
+    // between the pull's first look and its save.
+    const UniqueFd watch(::inotify_init1(IN_CLOEXEC));
+    ASSERT_GE(watch.get(), 0);
+    ASSERT_GE(::inotify_add_watch(watch.get(), remote.c_str(), IN_CLOSE_NOWRITE), 0);
+    SyncFilePipe held;
+    const fs::path vault_lock = vorlinth_storage::lock_path(second.vault_path());
+    const VaultService& writer_vault = second;
+    SyncFileChild writer([&] {
+        if (sync_file_flock(vault_lock) < 0 || !held.signal()) return 1;
+        pollfd read_done{watch.get(), POLLIN, 0};
+        if (::poll(&read_done, 1, 60'000) != 1) return 2;
+        auto data = vorlinth_storage::load_vault(writer_vault.handle());
+        if (!data) return 3;
+        auto host = Host::create(data->vaults.front().id, "written meanwhile", "192.0.2.9", 22, "ops");
+        if (!host) return 4;
+        data->hosts.push_back(*host);
+        return vorlinth_storage::save_vault(writer_vault.handle(), *data) ? 0 : 5;
+    });
+    ASSERT_TRUE(held.wait());
+    const auto pulled = pull_sync_file(context(second), kPassphrase, false);
+    EXPECT_EQ(writer.wait(), 0);
+
+    EXPECT_EQ(failure(pulled), SyncError::Kind::LocalConflict);
+    const AppData kept = load(second);
+    EXPECT_TRUE(std::any_of(kept.hosts.begin(), kept.hosts.end(),
+                            [](const Host& host) { return host.name == "written meanwhile"; }))
+        << "the change saved meanwhile is still there";
+    EXPECT_EQ(test_support::read_file(dir / "second" / "sync-state.json"), state_bytes);
 }
 
 TEST(SyncMerge, ThisComputersOwnDataSurvivesAPull) {

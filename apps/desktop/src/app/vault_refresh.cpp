@@ -47,6 +47,9 @@ vorlinth_vault_service::VaultResult<void> reload_vault_view(const vorlinth_vault
     auto snippets = store.list_snippets();
     if (!snippets) return std::unexpected(snippets.error());
     view.snippets = std::move(*snippets);
+    auto rules = store.forward_rules_for_host(std::nullopt);
+    if (!rules) return std::unexpected(rules.error());
+    view.forward_rules = std::move(*rules);
     // An unreadable known-hosts file is shown as an empty list, not an error.
     auto known = vorlinth_ssh::load_known_hosts(known_hosts);
     view.known_hosts = known ? std::move(known->records) : std::vector<vorlinth_ssh::KnownHostRecord>{};

@@ -20,6 +20,7 @@
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_app_widgets/card_text.hpp"
 #include "vorlinth_app_widgets/log_text.hpp"
+#include "vorlinth_app_widgets/log_time.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_i18n/error_text.hpp"
@@ -32,19 +33,6 @@ using kestrune_ui_kit::ButtonKind;
 using kestrune_ui_kit::dialog::ButtonRole;
 using ui_toolkit::Rect;
 using ui_toolkit::Ui;
-
-std::tm log_local_time(std::uint64_t ms) {
-    const auto seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm out{};
-    ::localtime_r(&seconds, &out);
-    return out;
-}
-
-std::string log_strftime(const std::tm& t, const char* format) {
-    char buffer[32] = {};
-    std::strftime(buffer, sizeof buffer, format, &t);
-    return buffer;
-}
 
 // The download folder named in the user's XDG user-dirs file, when it exists.
 std::optional<std::filesystem::path> xdg_download_folder(const std::filesystem::path& home) {
@@ -144,6 +132,11 @@ void log_footer_hover_texts(Ui& ui, bool bookmarked, const kestrune_ui_kit::Widg
 
 }  // namespace
 
+std::string log_viewer_subtitle(const vorlinth_domain::SessionLog& log) {
+    const std::string when = log_time_range(log.started_at_ms, log.ended_at_ms);
+    return when.empty() ? log_reason_text(log.reason) : when + " · " + log_reason_text(log.reason);
+}
+
 std::string log_reason_text(std::string_view reason) {
     if (reason == "connection error") return dialog_text("연결 오류");
     if (reason == "session closed") return dialog_text("세션 종료");
@@ -151,17 +144,9 @@ std::string log_reason_text(std::string_view reason) {
 }
 
 std::string log_time_range(std::uint64_t started_at_ms, std::uint64_t ended_at_ms) {
-    const std::tm start = log_local_time(started_at_ms);
-    const std::tm end = log_local_time(ended_at_ms);
-    std::string text = fmt::format("{} {} - {}", log_strftime(start, "%Y-%m-%d"), log_strftime(start, "%H:%M"),
-                                   log_strftime(end, "%H:%M"));
-    const auto local_day = [](const std::tm& t) {
-        return std::chrono::sys_days(std::chrono::year(t.tm_year + 1900) / (t.tm_mon + 1) / t.tm_mday);
-    };
-    const auto days = (local_day(end) - local_day(start)).count();
-    if (days > 0)
-        text += vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), " (+{0}일)", std::to_string(days));
-    return text;
+    const auto range = vorlinth_app_widgets::format_log_time_range(started_at_ms, ended_at_ms);
+    if (range.date.empty()) return {};
+    return range.date + " " + range.time;
 }
 
 std::filesystem::path log_save_folder() {
@@ -232,7 +217,7 @@ void session_log_viewer_step(Ui& ui, std::optional<LogViewerState>& state, const
     kestrune_ui_kit::dialog::DialogOptions o;
     o.id = log_viewer_id("log-viewer-modal");
     o.head = {.title = log.host_name,
-              .subtitle = log_time_range(log.started_at_ms, log.ended_at_ms) + " · " + log_reason_text(log.reason),
+              .subtitle = log_viewer_subtitle(log),
               .close_label = dialog_text("닫기 (Esc)")};
     o.size_mode = kestrune_ui_kit::dialog::SizeMode::UserSized;
     o.width = 760;

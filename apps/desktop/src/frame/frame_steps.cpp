@@ -24,6 +24,7 @@
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
+#include "vorlinth_desktop/settings/sync_actions.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_desktop/shell/shell_frame.hpp"
@@ -106,8 +107,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             hide_workspace_windows(app, ui);
             return false;
         case FrameStep::DeferredSync:
-            // Sync is not built: the check the lock deferred has nothing to run.
-            settle_after_unlock(app);
+            // The start-up sync check that the lock screen held back runs on
+            // the first unlocked frame, and only then.
+            if (settle_after_unlock(app)) poll_auto_sync(app);
             return false;
         case FrameStep::Overlays:
             run_scene_overlays(app, ui);

@@ -61,10 +61,14 @@ void show_known_hosts_import(ui_toolkit::Ui& ui, DesktopApp& app) {
         auto result = dialogs::import_known_hosts_file(path, app.known_hosts_path);
         app.set_status(std::move(result.message), result.is_error);
         if (result.imported) {
+            // Done with: the next import proposes the user's own file again.
+            app.known_hosts_import_path.clear();
             app.known_hosts_import.reset();
             app.refresh_vault_view();
         }
     } else if (response.chosen == 1u || response.dismissed) {
+        // The form keeps what was typed for the next time it opens.
+        app.known_hosts_import_path = state.path;
         app.known_hosts_import.reset();
     }
 }

@@ -17,6 +17,10 @@ std::shared_ptr<WindowsHelloKeyStore> platform_windows_hello_key_store() {
     return std::make_shared<NoWindowsHelloKeyStore>();
 }
 
+std::expected<void, vorlinth_ssh::WindowsHelloError> delete_windows_hello_key(std::string_view) {
+    return std::unexpected(vorlinth_ssh::WindowsHelloError{vorlinth_ssh::WindowsHelloError::Kind::NotSetUp, {}});
+}
+
 std::string windows_hello_error_text(const vorlinth_ssh::WindowsHelloError& error) {
     using Kind = vorlinth_ssh::WindowsHelloError::Kind;
     switch (error.kind) {

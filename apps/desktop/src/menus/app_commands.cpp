@@ -171,7 +171,7 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
             // A value beyond the sections comes from no entry: ignored.
             if (const auto section = cmd_vault_section_of(value)) {
                 cmd_show_vault_section(*this, *section);
-                if (command == AppCommand::GoToSectionImportKnownHosts) open_import_known_hosts(*this);
+                if (command == AppCommand::GoToSectionImportKnownHosts) start_new_library_item(*this);
             }
             break;
         case AppCommand::NewGroup:

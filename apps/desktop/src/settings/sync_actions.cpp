@@ -1,12 +1,16 @@
 #include "vorlinth_desktop/settings/sync_actions.hpp"
 
+#include <memory>
 #include <system_error>
 
+#include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_domain/io_error.hpp"
+#include "vorlinth_domain/text.hpp"
 #include "vorlinth_exchange/sync_file.hpp"
 #include "vorlinth_exchange/sync_sftp.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_buffer.hpp"
 
@@ -74,6 +78,13 @@ bool run_sync_exchange(SyncSettingsState& sync, const vorlinth_sessions::SyncTar
 
 }  // namespace
 
+std::optional<std::filesystem::path> sync_passphrase_folder(
+    const std::optional<vorlinth_vault_service::VaultService>& store) {
+    if (!store) return std::nullopt;
+    const std::filesystem::path folder = store->vault_path().parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 ex::SyncResult<ex::SyncStatus> sync_target_status(const vorlinth_sessions::SyncTarget& target) {
     if (const auto* file = std::get_if<targets::File>(&target))
         return ex::sync_file_status(vorlinth_sessions::file_sync_context(*file));
@@ -130,6 +141,57 @@ void reset_sync_state(SyncSettingsState& sync, const std::filesystem::path& stat
     } else {
         line.set(sync_action_text("초기화할 상태가 없습니다."), false);
     }
+}
+
+bool check_remote_sync(const SyncSettingsState& settings,
+                       const std::optional<vorlinth_vault_service::VaultService>& store,
+                       vorlinth_secrets::SecretStore* secrets, SyncStatusLine line) {
+    if (!settings.auto_check || settings.use_sftp || !settings.remember_passphrase || !store || !secrets)
+        return false;
+    const auto folder = sync_passphrase_folder(store);
+    if (!folder) return false;
+    auto stored = secrets->read_secret(vorlinth_secrets::sync_passphrase_account(*folder));
+    if (!stored || !*stored) return false;
+    const vorlinth_secrets::SecretBuffer passphrase = std::move(**stored);
+
+    const std::string_view remote = vorlinth_domain::trim_ws(settings.file_path);
+    if (remote.empty()) return false;
+    const auto context = vorlinth_exchange::sync_context(*store, std::filesystem::path(std::string(remote)));
+    const auto status = vorlinth_exchange::sync_file_status(context);
+    if (!status || !status->remote_changed) return false;
+    if (status->local_changed) {
+        line.set(vorlinth_i18n::translate_current(
+                     "동기화: 원격에 새 변경이 있습니다. 설정 › 동기화에서 내려받으세요."),
+                 false);
+        return false;
+    }
+    const auto pulled = vorlinth_exchange::pull_sync_file(context, passphrase.view(), false);
+    if (pulled) return true;
+    line.set(vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "자동 동기화 실패: {0}",
+                                          vorlinth_i18n::user_error_chain_text(pulled.error())),
+             true);
+    return false;
+}
+
+void poll_auto_sync(DesktopApp& app) {
+    const SyncSettingsState& settings = app.sync;
+    // The credential store is only opened when the check would read it.
+    if (!settings.auto_check || settings.use_sftp || !settings.remember_passphrase || !app.store) return;
+    auto& registry = app.session_registry;
+    if (!registry.secrets) registry.secrets = std::make_shared<vorlinth_secrets::OsSecretStore>();
+    if (!check_remote_sync(settings, app.store, registry.secrets.get(),
+                           SyncStatusLine{app.status_message, app.status_is_error}))
+        return;
+    app.refresh_vault_view();
+    app.set_status(vorlinth_i18n::translate_current("동기화: 원격 변경을 내려받았습니다."), false);
+}
+
+void start_auto_sync(DesktopApp& app) {
+    if (app.locked) {
+        app.app_lock.sync_deferred = true;
+        return;
+    }
+    poll_auto_sync(app);
 }
 
 }  // namespace vorlinth_desktop

@@ -34,17 +34,10 @@ std::string sync_page_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
 }
 
-// The folder of the open data file; none without one.
-std::optional<std::filesystem::path> sync_data_folder(const DesktopApp& app) {
-    if (!app.store) return std::nullopt;
-    const std::filesystem::path folder = app.store->vault_path().parent_path();
-    return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
 SyncActionServices sync_page_services(DesktopApp& app) {
     auto& registry = app.session_registry;
     if (!registry.secrets) registry.secrets = std::make_shared<vorlinth_secrets::OsSecretStore>();
-    return {.data_folder = sync_data_folder(app), .secrets = registry.secrets.get()};
+    return {.data_folder = sync_passphrase_folder(app.store), .secrets = registry.secrets.get()};
 }
 
 bool sync_target_configured(const SyncSettingsState& sync, bool has_data_folder) {

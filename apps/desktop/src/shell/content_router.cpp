@@ -10,6 +10,8 @@
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/hosts_frame.hpp"
+#include "vorlinth_desktop/library/session_logs_page.hpp"
+#include "vorlinth_desktop/library/vault_library_page.hpp"
 #include "vorlinth_desktop/monitoring/fleet/fleet_page.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_page.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
@@ -207,6 +209,15 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     }
     if (page == ContentPage::WorkspaceSettings) {
         workspace_page(ui, app, area);
+        return;
+    }
+    if (page == ContentPage::SessionLogs) {
+        session_logs_page(app, ui);
+        return;
+    }
+    if (page == ContentPage::VaultLibrary) {
+        // Only the four library sections route here; any other draws nothing.
+        vault_library_page(app, ui);
         return;
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());

@@ -13,6 +13,7 @@
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/settings/sync_actions.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 
 namespace vorlinth_desktop {
@@ -98,6 +99,7 @@ void TopLevelApp::create_desktop_app(ui_toolkit::Ui& ui) {
     if (app_->store)
         start_app_lock(*app_, std::make_shared<vorlinth_secrets::OsSecretStore>(),
                        vorlinth_secrets::app_lock_account(app_->store->vault_path()));
+    start_auto_sync(*app_);
     held_prefs_.reset();
     location_.reset();
     app_created_frame_ = ui.frame();

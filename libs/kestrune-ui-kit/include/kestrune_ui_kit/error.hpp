@@ -41,11 +41,12 @@ struct Error {
     struct Write {
         std::string detail{};
     };
-    // The shared preferences store and its callers: the text is shown as it
-    // stands (an operating-system or JSON reader's message, or the store's
-    // own sentence).
+    // The shared preferences store, the theme package reader, the header
+    // brand and the installed library themes: a category and a text shown as
+    // it stands (an operating-system or JSON reader's message, or one of the
+    // fixed sentences such as "Invalid theme package").
     struct Preferences {
-        enum class Category : std::uint8_t { NotFound, InvalidInput, InvalidData, WouldBlock, System };
+        enum class Category : std::uint8_t { NotFound, InvalidInput, InvalidData, AlreadyExists, WouldBlock, System };
         Category category = Category::System;
         std::string text{};
     };

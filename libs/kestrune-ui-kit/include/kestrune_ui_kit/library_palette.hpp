@@ -4,7 +4,7 @@
 
 #include "kestrune_ui_kit/error.hpp"
 #include "kestrune_ui_kit/palette.hpp"
-#include "kestrune_ui_kit/theme_pack.hpp"
+#include "kestrune_ui_kit/theme_records.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 
 // The kit's widget colours of an applied library theme, derived from the

@@ -19,7 +19,8 @@ using ui_toolkit::Color;
 std::expected<Color, Error> parse_hex_color(std::string_view text);
 // "#RRGGBB" in upper case (alpha is not written).
 std::string hex(Color c);
-// `a` moved a fraction `t` of the way towards `b`, per channel, rounded.
+// `a` moved a fraction `t` of the way towards `b`, per channel, as
+// round(b·t + a·(1 − t)) in 32-bit floats, clamped.
 Color mix(Color a, Color b, float t);
 
 // The twenty named UI colours every screen paints with.
@@ -83,22 +84,13 @@ KitColors builtin_theme_palette(std::uint8_t id, bool dark);
 // The palette of built-in theme `id` (0 to 6), built once per process.
 const Palette& builtin_theme_row(std::uint8_t id);
 
-// Theme state kept in the GUI context's memory by the theme upkeep.
-struct LibraryTheme {
-    KitColors light{};
-    KitColors dark{};
-    std::optional<Color> folder_icon{};
-    std::optional<Color> file_icon{};
-};
-void set_selected_theme_id(ui_toolkit::Context& ctx, std::uint8_t id);
+// The selected built-in theme id ("kestrune-color-theme", 0 when absent);
+// storing returns whether it changed.
+bool set_selected_theme_id(ui_toolkit::Context& ctx, std::uint8_t id);
 std::uint8_t selected_theme_id(ui_toolkit::Context& ctx);
 // The frame-dark flag ("kestrune-frame-dark"); none until the upkeep set it.
 void set_frame_dark(ui_toolkit::Context& ctx, std::optional<bool> dark);
 std::optional<bool> get_frame_dark(ui_toolkit::Context& ctx);
-void set_library_theme(ui_toolkit::Context& ctx, std::optional<LibraryTheme> theme);
-std::optional<KitColors> library_theme_palette(ui_toolkit::Context& ctx, bool dark);
-// Folder and file icon colours of list cells: the library theme's or the defaults.
-std::pair<Color, Color> library_icon_colors(ui_toolkit::Context& ctx, Color folder, Color file);
 
 // The palette of this frame: the library theme's, else the selected built-in one.
 Palette current_palette(ui_toolkit::Context& ctx);

@@ -21,9 +21,11 @@ bool is_family_product_key(std::string_view key);
 // $XDG_CONFIG_HOME (an absolute path) or ~/.config.
 std::expected<std::filesystem::path, Error> color_theme_store_path();
 
-// Writes the bytes to a uniquely named temporary file beside the target,
-// flushed, and renames it over the target, so a reader sees either the old or
-// the new content; the temporary file is removed when anything fails.
+// Writes the bytes to a new temporary file ".tmp" + 6 random letters and
+// digits beside the target (created only if no such file exists), flushes
+// it, renames it over the target and flushes the folder, so a reader sees
+// either the old or the new content and a stored file survives a crash; the
+// temporary file is removed when anything fails.
 std::expected<void, Error> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 namespace color_theme_store {

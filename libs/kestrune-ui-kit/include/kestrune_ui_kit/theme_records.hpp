@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,20 +11,22 @@
 
 namespace kestrune_ui_kit {
 
-// One text segment of the header brand.
-struct BrandText {
-    std::optional<std::string> color{};
-    std::optional<double> size{};
+// One styled text part of a header brand; a missing key keeps its default.
+struct TextStyle {
     std::optional<std::string> text{};
-    std::optional<bool> bold{};
-    std::optional<bool> monospace{};
-    friend bool operator==(const BrandText&, const BrandText&) = default;
+    std::optional<std::string> color{};
+    float size = 15.0f;
+    bool bold = true;
+    bool monospace = false;
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
-// The header brand of a theme: two text segments and an icon.
+// The header brand of one mode of a theme: two text parts, an icon given as
+// a PNG picture in hexadecimal, and the icon's colour. The picture is only
+// decoded to check it (`validate_header_brand`).
 struct Brand {
-    std::optional<BrandText> first{};
-    std::optional<BrandText> second{};
+    TextStyle first{};
+    TextStyle second{};
     std::optional<std::string> icon_png_hex{};  // "iconPngHex"
     std::optional<std::string> icon_color{};    // "iconColor"
     friend bool operator==(const Brand&, const Brand&) = default;
@@ -52,6 +55,30 @@ struct Colors {
     friend bool operator==(const Colors&, const Colors&) = default;
 };
 
+// A colour-theme package as read by `read_theme_package`: strings as
+// written, colours still as their text, `source` kept untouched.
+struct ThemePack {
+    std::uint32_t schema_version = 1;
+    std::string format{};
+    std::string product{};
+    std::string name{};
+    Colors light{};
+    Colors dark{};
+    std::optional<nlohmann::json> source{};
+    friend bool operator==(const ThemePack&, const ThemePack&) = default;
+};
+
+inline constexpr std::size_t theme_package_max_bytes = 65536;
+
+// Parses and checks a whole theme package for `product` (one of the
+// family's keys). Every fault is "Invalid theme package", a bad header
+// brand "Invalid header brand" (category invalid data).
+std::expected<ThemePack, Error> read_theme_package(std::string_view text, std::string_view product);
+
+// The colours of one mode from a parsed JSON object (repeated keys are the
+// caller's to refuse).
+std::expected<Colors, Error> colors_from_object(const nlohmann::json& object);
+
 // An installed library theme as written to disk.
 struct CachedTheme {
     std::uint32_t schema_version = 1;
@@ -63,7 +90,9 @@ struct CachedTheme {
     static CachedTheme for_payload(std::string payload, std::uint64_t version);
     // Compact JSON, keys "schemaVersion", "payload", "sha256", "version" in that order.
     std::expected<std::string, Error> write() const;
-    // Reads a written record and checks the payload against its digest.
+    // Reads a written record: unknown keys ignored, a repeated key refused,
+    // a missing "version" read as 0. The schema and digest are checked by
+    // the installed-theme reader (`read_cached_theme`).
     static std::expected<CachedTheme, Error> read(std::string_view json);
 };
 

@@ -35,5 +35,7 @@ struct WidgetTheme {
 WidgetTheme widget_theme(const Palette& palette, bool bold_interface = false);
 // The same roles from the kit's sixteen slots.
 WidgetTheme widget_theme(const KitColors& colors);
+// The sixteen slots back from the roles, with the proportional font.
+KitColors kit_colors(const WidgetTheme& theme);
 
 }  // namespace kestrune_ui_kit

@@ -3,6 +3,7 @@
 
 #include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/library_store.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
 
 namespace kestrune_ui_kit::account {
@@ -47,16 +48,14 @@ std::optional<AccountCode> sign_out(AccountWorker& worker) {
 }
 
 std::optional<AccountCode> apply_library_theme(AccountWorker& worker, const AccountCommand::ApplyLibraryTheme& c) {
-    auto store = color_theme_store_path();
-    if (!store) return "storage";
-    if (!select_library_theme(*store, worker.product, c.pack_id, c.version_id)) return "storage";
+    if (!apply_installed_theme(worker.product, c.pack_id, c.version_id)) return "storage";
     worker.applied_key.clear();
     refresh_library_themes(worker);
     return std::nullopt;
 }
 
 std::optional<AccountCode> remove_library_theme(AccountWorker& worker, const AccountCommand::RemoveLibraryTheme& c) {
-    if (!remove_installed_library_theme(worker.product, c.pack_id, c.version_id)) return "storage";
+    if (!remove_installed_theme(worker.product, c.pack_id, c.version_id)) return "storage";
     refresh_library_themes(worker);
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 // rebuilt from disk on every worker tick.
 #include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/library_palette.hpp"
-#include "kestrune_ui_kit/library_store.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
 
 namespace kestrune_ui_kit::account {
@@ -43,12 +43,12 @@ void library_themes_list(const AccountWorker& worker) {
         const std::string pack_id = stem.substr(0, dot);
         const std::string version_id = stem.substr(dot + 1);
         // The library ids are ASCII: a name that is not valid UTF-8 fails here.
-        auto installed = read_installed_theme(worker.product, pack_id, version_id);
+        auto installed = load_installed_theme_with_version(worker.product, pack_id, version_id);
         if (!installed) continue;
-        const ThemePack& pack = installed->pack;
+        const ThemePack& pack = installed->first;
         items.push_back(LibraryItem{.pack_id = pack_id,
                                     .version_id = version_id,
-                                    .version = installed->version,
+                                    .version = installed->second,
                                     .name = pack.name,
                                     .state = "installed",
                                     .active = false,
@@ -81,6 +81,7 @@ void publish_applied_theme(const AccountWorker& worker, const ThemeVersion& them
         s.applied_light = light;
         s.applied_dark = dark;
         s.applied_failed = false;
+        s.applied_reset = false;
         ++s.applied_revision;
     });
 }
@@ -89,13 +90,20 @@ void refresh_library_themes(AccountWorker& worker) {
     library_themes_list(worker);
     auto store = color_theme_store_path();
     if (!store) return library_themes_failed(worker);
-    auto selected = selected_library_theme(*store, worker.product);
-    if (!selected) return library_themes_failed(worker);
+    auto choice = read_theme_choice(*store, worker.product);
+    if (!choice) return library_themes_failed(worker);
+    const auto* selected = std::get_if<ThemeChoice::Library>(&choice->choice);
     const bool failing = library_themes_failing(worker);
-    if (!*selected) {
+    if (!selected) {
         if (worker.applied_key.empty() && !failing) return;
         worker.applied_key.clear();
         worker.update([](AccountShared& s) {
+            // Clearing a theme that was painted with is a reset; the screens
+            // go back to the default sets.
+            if ((s.applied_theme || s.applied_light) && !s.applied_reset) {
+                s.applied_reset = true;
+                ++s.applied_reset_count;
+            }
             s.applied_theme.reset();
             s.applied_record.reset();
             s.applied_light.reset();
@@ -105,7 +113,7 @@ void refresh_library_themes(AccountWorker& worker) {
         });
         return;
     }
-    const ThemeVersion& theme = **selected;
+    const ThemeVersion theme{selected->theme_id, selected->version_id};
     const std::string key = theme.pack_id + "." + theme.version_id;
     if (key == worker.applied_key && !failing) return;
     worker.applied_key = key;

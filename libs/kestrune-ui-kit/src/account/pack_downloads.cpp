@@ -5,6 +5,7 @@
 #include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/account/verification_link.hpp"
 #include "kestrune_ui_kit/library_store.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 
 namespace kestrune_ui_kit::account {
 namespace {
@@ -21,6 +22,17 @@ std::optional<std::string_view> pack_download_header(const HttpAnswer& answer, s
         if (b != '\t' && (b < 0x20 || b > 0x7E)) return std::nullopt;
     }
     return value;
+}
+
+// The digest header in the lower case the stores compare with: the service
+// may send its hexadecimal digits in either case.
+std::optional<std::string> pack_download_lower_digest(const HttpAnswer& answer) {
+    const auto value = pack_download_header(answer, "x-kestrune-payload-sha256");
+    if (!value) return std::nullopt;
+    std::string digest(*value);
+    for (char& ch : digest)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return digest;
 }
 
 // Sends the download of a version with the session's token; a status other
@@ -66,7 +78,7 @@ std::optional<AccountCode> install_theme_pack(AccountWorker& worker, std::string
     const std::uint64_t generation = worker.session->generation;
     auto sent = pack_download_send(worker, "themes", pack_id, version_id, pack_download_theme_cap);
     if (!sent) return sent.error();
-    const auto digest = pack_download_header(*sent, "x-kestrune-payload-sha256");
+    const auto digest = pack_download_lower_digest(*sent);
     if (!digest) return "invalid_response";
     const auto version_text = pack_download_header(*sent, "x-kestrune-pack-version");
     const auto version = version_text ? parse_pack_version(*version_text) : std::nullopt;
@@ -92,7 +104,7 @@ std::optional<AccountCode> install_scene_pack(AccountWorker& worker, std::string
     if (!worker.client) return "network";
     auto sent = pack_download_send(worker, "scenes", pack_id, version_id, pack_download_scene_cap);
     if (!sent) return sent.error();
-    const auto digest = pack_download_header(*sent, "x-kestrune-payload-sha256");
+    const auto digest = pack_download_lower_digest(*sent);
     if (!digest) return "invalid_response";
     if (sent->body_failed) return "network";
     // A scene arriving after a sign-out is still installed: it belongs to

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -106,5 +107,18 @@ std::expected<void, Error> save_png(const Image& image, const std::filesystem::p
 // A PNG file's bytes, and back; needs no application.
 std::expected<std::vector<std::uint8_t>, Error> encode_png(const Image& image);
 std::expected<Image, Error> decode_png(std::span<const std::uint8_t> bytes);
+
+// Limits for pictures that come from outside: the size the file announces is
+// checked before any pixel is decoded, and the decoder may not allocate more.
+struct ImageBounds {
+    int max_width = 0;
+    int max_height = 0;
+    std::size_t max_bytes = 0;  // of decoded pixels and the decoder's buffers
+};
+// Decodes a picture of the given format ("png", "jpeg", "bmp", "webp") into
+// 8-bit RGBA, alpha not premultiplied; refuses a picture larger than the
+// bounds, an empty one, or one whose decoded size differs from its header's.
+std::expected<Image, Error> decode_image_bounded(std::span<const std::uint8_t> bytes, std::string_view format,
+                                                 const ImageBounds& bounds);
 
 }  // namespace ui_toolkit

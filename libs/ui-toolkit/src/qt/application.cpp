@@ -5,8 +5,10 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -238,6 +240,34 @@ std::expected<Image, Error> decode_png(std::span<const std::uint8_t> bytes) {
     if (!q.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG") || q.isNull()) {
         return std::unexpected(Error{Error::Kind::ImageDecode, "not a PNG image"});
     }
+    return to_image(q);
+}
+
+std::expected<Image, Error> decode_image_bounded(std::span<const std::uint8_t> bytes, std::string_view format,
+                                                 const ImageBounds& bounds) {
+    auto refuse = [](const char* why) { return std::unexpected(Error{Error::Kind::ImageDecode, why}); };
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return refuse("too large");
+    if (bounds.max_width <= 0 || bounds.max_height <= 0) return refuse("no room for pixels");
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return refuse("unreadable");
+    QImageReader reader(&buffer, QByteArray(format.data(), static_cast<qsizetype>(format.size())));
+    reader.setDecideFormatFromContent(false);
+    // Qt counts its limit in whole megabytes; the exact byte count is
+    // checked against the announced size below.
+    const auto mib = static_cast<int>((bounds.max_bytes + (1u << 20) - 1) >> 20);
+    reader.setAllocationLimit(std::max(mib, 1));
+    const QSize announced = reader.size();
+    if (!announced.isValid() || announced.width() < 1 || announced.height() < 1) return refuse("no picture size");
+    if (announced.width() > bounds.max_width || announced.height() > bounds.max_height)
+        return refuse("picture larger than allowed");
+    const std::size_t pixels_bytes = static_cast<std::size_t>(announced.width()) * announced.height() * 4;
+    if (pixels_bytes > bounds.max_bytes) return refuse("picture needs more memory than allowed");
+    QImage q;
+    if (!reader.read(&q) || q.isNull()) return refuse("not a picture of its format");
+    if (q.size() != announced) return refuse("picture size differs from its header");
     return to_image(q);
 }
 

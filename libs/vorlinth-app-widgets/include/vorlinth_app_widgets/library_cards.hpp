@@ -55,4 +55,8 @@ void library_card(ui_toolkit::Ui& ui, const ListRow& row, const std::optional<st
 void library_list_body(ui_toolkit::Ui& ui, bool keychain, std::span<const ListRow> rows,
                        const std::optional<std::string>& armed, bool can_send, LibraryListOutcome& outcome);
 
+// How tall `library_list_body` lays those rows out with cards `card_height`
+// high, for the scroll area around it.
+float library_list_body_height(bool keychain, std::span<const ListRow> rows, float card_height);
+
 }  // namespace vorlinth_app_widgets

@@ -14,7 +14,8 @@ struct SyncContext {
     vorlinth_vault_service::VaultService vault;
     std::filesystem::path remote;  // the envelope file as configured
     std::filesystem::path state_path;
-    // Taken by a push, so that two pushes of this computer run one after the other.
+    // Taken by a push, so that two pushes of this computer run one after the
+    // other; a push gives up after waiting 5 s for it.
     std::filesystem::path lock_path;
 };
 

@@ -239,14 +239,24 @@ SyncResult<void> write_remote_file_sftp(const SftpSyncConnection& connection, co
                 local.path(), fresh, vorlinth_sftp::ConflictPolicy::Overwrite, std::nullopt, {});
             if (!uploaded) co_return std::unexpected(io_error(uploaded.error().message()));
         }
-        // A missing envelope file is the usual first push; every failure here is ignored.
-        co_await on_destination(connected, connection.remote_path,
-                                [](auto& client, const std::string& path) { return client.remove(path); });
         auto from = co_await connected.sftp.resolve_destination(fresh);
         if (!from) co_return std::unexpected(io_error(from.error().message()));
         auto to = co_await connected.sftp.resolve_destination(connection.remote_path);
         if (!to) co_return std::unexpected(io_error(to.error().message()));
-        auto renamed = co_await connected.sftp.client().rename(*from, *to);
+        auto& client = connected.sftp.client();
+        // Where the server can replace a file in one step, the envelope is
+        // never absent: a reader sees the old one or the new one, and a failed
+        // rename leaves the old one in place.
+        if (client.extensions().posix_rename) {
+            auto replaced = co_await client.posix_rename(*from, *to);
+            if (!replaced)
+                co_return std::unexpected(io_error(vorlinth_sftp::sftp_protocol_error(replaced.error()).message()));
+            co_return SyncResult<void>{};
+        }
+        // The plain rename refuses an existing target. A missing envelope
+        // file is the usual first push; every failure here is ignored.
+        (void)co_await client.remove(*to);
+        auto renamed = co_await client.rename(*from, *to);
         if (!renamed)
             co_return std::unexpected(io_error(vorlinth_sftp::sftp_protocol_error(renamed.error()).message()));
         co_return SyncResult<void>{};

@@ -160,6 +160,8 @@ struct VaultView {
     std::vector<vorlinth_vault_service::Host> hosts;
     std::vector<vorlinth_vault_service::Identity> identities;
     std::vector<vorlinth_vault_service::Snippet> snippets;
+    // Every host's rules, in the data file's order.
+    std::vector<vorlinth_domain::ForwardRule> forward_rules;
     std::vector<vorlinth_ssh::KnownHostRecord> known_hosts;
     std::vector<vorlinth_vault_service::SessionLog> session_logs;
     vorlinth_vault_service::SessionLogSettings log_settings;
@@ -171,6 +173,16 @@ struct VaultView {
     std::uint64_t revision = 0;
 
     bool recording_enabled() const { return log_settings.enabled; }
+};
+
+// What the library pages and the session logs page keep for the run: the
+// one armed row of the whole app (a card or a log row whose delete waits for
+// its confirmation), and the logs page's sort and filters.
+struct LibraryPagesState {
+    std::optional<std::string> armed_row;
+    bool logs_newest_first = true;
+    std::optional<Uuid> logs_host_filter;
+    bool logs_bookmarked_only = false;
 };
 
 // Whether the data file's modification time was read, and that time.

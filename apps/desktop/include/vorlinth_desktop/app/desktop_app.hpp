@@ -223,8 +223,12 @@ public:
     VaultView vault_view;
     // The session log viewer's log while it is open.
     std::optional<dialogs::LogViewerState> log_viewer;
-    // The known_hosts import dialog while it is open.
+    // The known_hosts import dialog while it is open, and the path its form
+    // held when it last closed.
     std::optional<KnownHostsImportState> known_hosts_import;
+    std::string known_hosts_import_path;
+    // The library pages' armed row and the logs page's sort and filters.
+    LibraryPagesState library_pages;
     // The SFTP screen: panes, session, dialogs and transfers.
     SftpState sftp;
     // The host import and export dialog.

@@ -36,8 +36,12 @@ struct LogViewerState {
 // "연결 오류", "세션 종료", or the reason as stored.
 std::string log_reason_text(std::string_view reason);
 // "YYYY-MM-DD HH:MM - HH:MM" in local time, with " (+N일)" when the
-// session ended N days later.
+// session ended N days later: the two texts of the log rows' time column
+// joined; empty when either instant cannot be shown.
 std::string log_time_range(std::uint64_t started_at_ms, std::uint64_t ended_at_ms);
+// The viewer's subtitle: that range, " · " and the reason; the reason alone
+// when the range is empty.
+std::string log_viewer_subtitle(const vorlinth_domain::SessionLog& log);
 
 // Where "파일로 저장" writes: the user's download folder, else the home
 // folder, else ".".

@@ -27,6 +27,10 @@ public:
 // This platform's store. Windows Hello exists only on Windows: here every
 // creation fails at once as not set up.
 std::shared_ptr<WindowsHelloKeyStore> platform_windows_hello_key_store();
+// Removes the key named `key_name` from the platform's key store, after its
+// credential was deleted. Without Windows Hello there is no key to remove:
+// this reports not set up, and callers ignore the result.
+std::expected<void, vorlinth_ssh::WindowsHelloError> delete_windows_hello_key(std::string_view key_name);
 
 // The failure's text in the current language: not set up, cancelled, or
 // "couldn't use" with the error's own description.

@@ -16,6 +16,8 @@
 // the calling thread waits while the engine works on the SSH runtime.
 namespace vorlinth_desktop {
 
+class DesktopApp;
+
 // The app's status line, which each write replaces.
 struct SyncStatusLine {
     std::optional<std::string>& message;
@@ -32,6 +34,11 @@ struct SyncActionServices {
     std::optional<std::filesystem::path> data_folder;
     vorlinth_secrets::SecretStore* secrets = nullptr;
 };
+
+// The folder whose remembered sync passphrase the page stores and the
+// start-up check reads (`sync_passphrase_account`); none without a data file.
+std::optional<std::filesystem::path> sync_passphrase_folder(
+    const std::optional<vorlinth_vault_service::VaultService>& store);
 
 vorlinth_exchange::SyncResult<vorlinth_exchange::SyncStatus> sync_target_status(
     const vorlinth_sessions::SyncTarget& target);
@@ -59,5 +66,28 @@ void forget_sync_passphrase(const SyncActionServices& services);
 // Removes `state_file`, the one the engine keeps for this data file. Neither
 // the remote nor the credential store is touched.
 void reset_sync_state(SyncSettingsState& sync, const std::filesystem::path& state_file, SyncStatusLine line);
+
+// The start-up look at the sync file: once per run of the program, and only
+// when the user asked for it, the remembered passphrase is there and the
+// target is a file. Only a remote that changed while this data file did not
+// is pulled; it never pushes, forces or asks. It runs on the GUI thread, so
+// the frame that runs it waits for the status and, when it pulls, for the
+// key derivation and the save.
+//
+// True when remote data was pulled into the data file. A missing or
+// unreadable passphrase, a blank remote path and a status that cannot be
+// read end the check without a word; both sides changed is said on `line`
+// as information; a failed pull is said on `line` as an error.
+bool check_remote_sync(const SyncSettingsState& settings,
+                       const std::optional<vorlinth_vault_service::VaultService>& store,
+                       vorlinth_secrets::SecretStore* secrets, SyncStatusLine line);
+
+// The check with the app's settings, data file and credential store; after a
+// pull the views are read again and the status line says so.
+void poll_auto_sync(DesktopApp& app);
+
+// The end of start-up: the check runs now, unless the app starts behind its
+// lock screen, where it waits for the first unlocked frame.
+void start_auto_sync(DesktopApp& app);
 
 }  // namespace vorlinth_desktop

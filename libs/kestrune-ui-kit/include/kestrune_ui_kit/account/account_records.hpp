@@ -122,6 +122,10 @@ struct AccountSnapshot {
     std::uint64_t applied_revision = 0;
     // The applied library theme could not be loaded.
     bool applied_failed = false;
+    // The applied library theme was cleared (on until another is applied),
+    // and how often that began.
+    bool applied_reset = false;
+    std::uint64_t applied_reset_count = 0;
     std::optional<nlohmann::json> settings_document{};
     // The code of the last failed step ("network", "storage", ...).
     std::optional<std::string> error{};
@@ -137,15 +141,5 @@ struct AccountSnapshot {
 
 // The worker's side of the same record.
 using AccountShared = AccountSnapshot;
-
-// What the per-frame step publishes for the colour-theme code.
-struct AppliedLibraryTheme {
-    std::optional<ThemeVersion> applied_theme{};
-    std::optional<WidgetTheme> applied_light{};
-    std::optional<WidgetTheme> applied_dark{};
-    std::shared_ptr<const ThemePack> applied_record{};
-    std::uint64_t applied_revision = 0;
-    bool applied_failed = false;
-};
 
 }  // namespace kestrune_ui_kit::account

@@ -1,0 +1,399 @@
+// The vault's library pages in the main window over a real data file: the
+// header and its count, the empty states, the one armed card, deletions
+// with their clean-up, and the "new" and edit buttons' forms.
+#include "vorlinth_desktop/library/vault_library_page.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "frame_window.hpp"
+#include "test_support/scoped_env.hpp"
+#include "test_support/secret_service.hpp"
+#include "test_support/temp_dir.hpp"
+#include "ui_toolkit/label_check.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/library/library_add.hpp"
+#include "vorlinth_secrets/accounts.hpp"
+#include "vorlinth_secrets/secret_store.hpp"
+#include "vorlinth_ssh/known_hosts.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using vorlinth_vault_service::VaultService;
+
+constexpr std::string_view kVaultLibraryHostKeyA =
+    "AAAAC3NzaC1lZDI1NTE5AAAAIAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+constexpr std::string_view kVaultLibraryHostKeyB =
+    "AAAAC3NzaC1lZDI1NTE5AAAAIBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB";
+
+// A data folder of its own holding the data file and the known_hosts file.
+struct VaultLibraryData {
+    test_support::TempDir dir{"vorlinth-vault-library"};
+    VaultService service() const { return VaultService::open(dir / "vault.json"); }
+    std::filesystem::path known_hosts() const { return dir / "known_hosts"; }
+    void write_known_hosts(const std::string& text) const {
+        std::ofstream(known_hosts(), std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string read_known_hosts() const {
+        std::ifstream in(known_hosts(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+};
+
+struct VaultLibraryWindow : VaultLibraryData, testing::FrameWindow {
+    explicit VaultLibraryWindow(vorlinth_desktop_prefs::ThemeMode theme = vorlinth_desktop_prefs::ThemeMode::Light)
+        : FrameWindow(VaultLibraryData::service(), 1180) {
+        app->theme = theme;
+        app->known_hosts_path = known_hosts();
+    }
+    void show(VaultSection section) {
+        app->current_tab = {DesktopTab::Vaults{}};
+        app->vault_section = section;
+        reload();
+    }
+    void reload() {
+        app->refresh_vault_view();
+        frames(3);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    bool painted(std::string_view text) {
+        for (const auto& label : ui_toolkit::testing::painted_labels(last_output()))
+            if (label.text == text) return true;
+        return false;
+    }
+    // The widget labelled `label` inside the card titled `card`.
+    const ui_toolkit::AccessNode* in_card(std::string_view card, std::string_view label) {
+        const auto* row = node(ui_toolkit::AccessRole::ListItem, card);
+        if (!row) return nullptr;
+        for (const auto& n : last_output().access)
+            if (n.label == label && n.role == ui_toolkit::AccessRole::Button && row->rect.contains(n.rect.center()))
+                return &n;
+        return nullptr;
+    }
+    // The first click arms, the second (on the pair's "삭제") deletes.
+    void delete_card(std::string_view card) {
+        ASSERT_TRUE(click(in_card(card, "삭제"))) << card;
+        ASSERT_EQ(app->library_pages.armed_row.has_value(), true);
+        ASSERT_TRUE(in_card(card, "취소")) << "the pair shows on the armed card";
+        ASSERT_TRUE(click(in_card(card, "삭제")));
+        frames(2);
+    }
+    std::pair<std::string, bool> toast() { return testing::last_toast(*app); }
+};
+
+std::string vault_library_theme_name(vorlinth_desktop_prefs::ThemeMode theme) {
+    return theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light";
+}
+
+// One credential of each group, a rule, a snippet and two known hosts.
+void vault_library_fill(VaultLibraryWindow& w) {
+    const auto service = w.service();
+    const auto host = service.create_host_in_default_vault("web", "10.0.0.5", 22, "deploy", std::nullopt);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(service.create_password_identity("deploy password", "deploy"));
+    const auto key = testing::ed25519_test_key('k');
+    auto metadata = vorlinth_domain::SshKeyMetadata::create(std::string(key.algorithm()), key.fingerprint(),
+                                                            key.to_openssh(), true, false);
+    ASSERT_TRUE(metadata);
+    ASSERT_TRUE(service.create_private_key_identity("laptop key", std::nullopt, (w.dir / "id_ed25519").string(),
+                                                    *metadata));
+    ASSERT_TRUE(service.create_forward_rule(host->id, "db tunnel", vorlinth_domain::ForwardRuleKind::Local,
+                                            "127.0.0.1", 15432, "db.internal", 5432, false, false));
+    ASSERT_TRUE(service.create_snippet("disk usage", "free space", "df -h", std::nullopt));
+    w.write_known_hosts("a.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyA) + "\n" +
+                        "b.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyB) + "\n");
+}
+
+TEST(VaultLibraryPage, EachPageShowsItsHeaderCountAndCards) {
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        SCOPED_TRACE(vault_library_theme_name(theme));
+        VaultLibraryWindow w(theme);
+        vault_library_fill(w);
+        struct Case {
+            VaultSection section;
+            const char* title;
+            const char* button;
+            const char* count;
+            std::vector<const char*> cards;
+            const char* shot;
+        };
+        const Case cases[] = {
+            {VaultSection::Keychain, "키체인", "새 자격 증명", "항목 2개", {"laptop key", "deploy password"}, "keychain"},
+            {VaultSection::PortForwarding, "포트 포워딩", "새 규칙", "항목 1개", {"db tunnel"}, "port-forwarding"},
+            {VaultSection::KnownHosts, "알려진 호스트", "가져오기", "항목 2개", {"a.example", "b.example"},
+             "known-hosts"},
+            // The built-in catalogue is the first source: its 103 entries.
+            {VaultSection::Snippets, "스니펫", "새 스니펫", "항목 103개", {}, "snippets-catalogue"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.title);
+            w.show(c.section);
+            EXPECT_TRUE(w.painted(c.title));
+            EXPECT_TRUE(w.button(c.button));
+            EXPECT_TRUE(w.painted(c.count));
+            for (const char* card : c.cards)
+                EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, card)) << card;
+            w.shoot("vault-library-" + std::string(c.shot) + "-" + vault_library_theme_name(theme));
+        }
+        // Both keychain groups, keys first.
+        w.show(VaultSection::Keychain);
+        const auto* keys = w.node("키");
+        const auto* others = w.node("자격 증명");
+        ASSERT_TRUE(keys && others);
+        EXPECT_LT(keys->rect.min.y, others->rect.min.y);
+        EXPECT_TRUE(w.painted("형식 ed25519 · 패스프레이즈"));
+        // The user's own snippets: the one card, and the count follows.
+        w.show(VaultSection::Snippets);
+        ASSERT_TRUE(w.click("내 스니펫"));
+        w.frames(2);
+        EXPECT_TRUE(w.painted("항목 1개"));
+        EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, "disk usage"));
+        w.shoot("vault-library-my-snippets-" + vault_library_theme_name(theme));
+    }
+}
+
+TEST(VaultLibraryPage, EmptyPagesAndSearchesThatMatchNothing) {
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        VaultLibraryWindow w(theme);
+        w.show(VaultSection::PortForwarding);
+        EXPECT_TRUE(w.node("이 볼트에는 아직 항목이 없습니다."));
+        EXPECT_TRUE(w.painted("항목 0개"));
+        // No host: no rule can be made, and the hover says why.
+        const auto* add = w.button("새 규칙");
+        ASSERT_TRUE(add);
+        EXPECT_FALSE(add->enabled);
+        w.platform().input(w.window())->push(ui_toolkit::PointerMoved{add->rect.center()});
+        for (int i = 0; i < 40 && !w.painted("포워딩 규칙을 붙일 호스트를 먼저 만드세요."); ++i)
+            w.frame(0.1);
+        EXPECT_TRUE(w.painted("포워딩 규칙을 붙일 호스트를 먼저 만드세요."));
+        w.shoot("vault-library-empty-" + vault_library_theme_name(theme));
+        ASSERT_TRUE(w.click(w.button("새 규칙")));
+        EXPECT_FALSE(w.app->editors.forward.open);
+    }
+    VaultLibraryWindow w;
+    ASSERT_TRUE(w.service().create_snippet("disk usage", "free space", "df -h", std::nullopt));
+    ASSERT_TRUE(w.service().create_password_identity("deploy password", "deploy"));
+    w.show(VaultSection::Keychain);
+    for (const char* blank : {"", "   \t"}) {
+        w.app->vault_view.search = blank;
+        w.frames(2);
+        EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, "deploy password")) << "blank search keeps every row";
+    }
+    w.app->vault_view.search = "  DEPLOY ";
+    w.frames(2);
+    EXPECT_TRUE(w.node(ui_toolkit::AccessRole::ListItem, "deploy password")) << "trimmed and lower-cased";
+    w.app->vault_view.search = "nothing like it";
+    w.frames(2);
+    EXPECT_TRUE(w.node("검색과 일치하는 항목이 없습니다."));
+    EXPECT_FALSE(w.node("이 볼트에는 아직 항목이 없습니다."));
+    EXPECT_TRUE(w.painted("항목 1개")) << "the count is of the rows before the search";
+    w.shoot("vault-library-no-match");
+}
+
+TEST(VaultLibraryPage, OneArmedCardThatEscapeAndHidingSearchesDisarm) {
+    VaultLibraryWindow w;
+    ASSERT_TRUE(w.service().create_snippet("disk usage", "free space", "df -h", std::nullopt));
+    ASSERT_TRUE(w.service().create_snippet("uptime", "load", "uptime", std::nullopt));
+    w.show(VaultSection::Snippets);
+    ASSERT_TRUE(w.click("내 스니펫"));
+    w.frames(2);
+    ASSERT_TRUE(w.click(w.in_card("disk usage", "삭제")));
+    const auto first = w.app->library_pages.armed_row;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(w.in_card("disk usage", "취소"));
+    EXPECT_FALSE(w.in_card("uptime", "취소")) << "only the armed card shows the pair";
+    w.shoot("vault-library-armed");
+    ASSERT_TRUE(w.click(w.in_card("uptime", "삭제")));
+    EXPECT_NE(w.app->library_pages.armed_row, first) << "arming another card replaces the armed one";
+    EXPECT_FALSE(w.in_card("disk usage", "취소"));
+
+    w.press(ui_toolkit::Key::Escape);
+    w.frames(1);
+    EXPECT_FALSE(w.app->library_pages.armed_row);
+
+    // A modal dialog open: Escape belongs to it.
+    ASSERT_TRUE(w.click(w.in_card("uptime", "삭제")));
+    ASSERT_TRUE(w.app->library_pages.armed_row);
+    w.app->help_open = true;
+    w.frames(1);
+    w.press(ui_toolkit::Key::Escape);
+    w.app->help_open = false;
+    w.frames(1);
+    EXPECT_TRUE(w.app->library_pages.armed_row) << "Escape under a modal does not disarm";
+
+    w.app->vault_view.search = "disk";
+    w.frames(1);
+    EXPECT_FALSE(w.app->library_pages.armed_row) << "hidden by the search";
+    w.app->vault_view.search.clear();
+    w.frames(2);
+    EXPECT_FALSE(w.app->library_pages.armed_row) << "clearing the search does not re-arm";
+    EXPECT_FALSE(w.in_card("uptime", "취소"));
+}
+
+TEST(VaultLibraryPage, DeletionsChangeTheDataFileAndReload) {
+    VaultLibraryWindow w;
+    vault_library_fill(w);
+    const auto service = w.service();
+
+    w.show(VaultSection::PortForwarding);
+    w.delete_card("db tunnel");
+    EXPECT_EQ(w.toast(), std::make_pair(std::string("삭제했습니다"), false));
+    EXPECT_TRUE(service.forward_rules_for_host(std::nullopt)->empty());
+    EXPECT_FALSE(w.app->library_pages.armed_row);
+    EXPECT_FALSE(w.node(ui_toolkit::AccessRole::ListItem, "db tunnel")) << "reloaded";
+
+    w.show(VaultSection::Snippets);
+    ASSERT_TRUE(w.click("내 스니펫"));
+    w.frames(2);
+    w.delete_card("disk usage");
+    EXPECT_EQ(w.toast(), std::make_pair(std::string("삭제했습니다"), false));
+    EXPECT_TRUE(service.list_snippets()->empty());
+
+    w.show(VaultSection::Keychain);
+    w.delete_card("deploy password");
+    EXPECT_EQ(w.toast(), std::make_pair(std::string("삭제했습니다"), false));
+    ASSERT_EQ(service.list_identities()->size(), 1u);
+
+    // known_hosts: another writer adds a line above the entry after the
+    // list was read; the entry's id no longer matches and nothing changes.
+    w.show(VaultSection::KnownHosts);
+    const std::string before = w.read_known_hosts();
+    w.write_known_hosts("new.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyA) + "\n" + before);
+    const std::string changed = w.read_known_hosts();
+    w.delete_card("b.example");
+    EXPECT_EQ(w.toast().second, true);
+    EXPECT_EQ(w.read_known_hosts(), changed) << "the file is unchanged";
+    EXPECT_FALSE(w.app->library_pages.armed_row);
+    w.reload();
+    w.delete_card("b.example");
+    EXPECT_EQ(w.toast(), std::make_pair(std::string("삭제했습니다"), false));
+    EXPECT_EQ(w.read_known_hosts(), "new.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyA) + "\n" +
+                                         "a.example ssh-ed25519 " + std::string(kVaultLibraryHostKeyA) + "\n");
+}
+
+TEST(VaultLibraryPage, AVaultCertificateTakesItsTokenAndCertificateWithIt) {
+    auto& keyring = test_support::SecretServiceSession::shared();
+    ASSERT_TRUE(keyring.ok()) << keyring.error();
+    VaultLibraryWindow w;
+    const auto service = w.service();
+    const auto key = testing::ed25519_test_key('c');
+    auto metadata = vorlinth_domain::SshKeyMetadata::create(std::string(key.algorithm()), key.fingerprint(),
+                                                            key.to_openssh(), false, false);
+    ASSERT_TRUE(metadata);
+    auto signer =
+        service.create_private_key_identity("signer", std::nullopt, (w.dir / "id_ed25519").string(), *metadata);
+    ASSERT_TRUE(signer);
+    const auto make = [&](std::string name) {
+        return *service.create_vault_certificate_identity(
+            std::move(name), std::nullopt,
+            {.key_identity_id = signer->id, .address = "https://vault.example", .mount = "ssh", .role = "ops"});
+    };
+    kestrune_paths::AppDirs dirs;
+    dirs.data_dir = w.dir / "data";
+    std::filesystem::create_directories(dirs.file_path("certificates"));
+    vorlinth_secrets::OsSecretStore secrets;
+
+    // Token and certificate present: both go.
+    const auto full = make("with token");
+    const auto cert = dirs.file_path("certificates") / (full.id.hyphenated() + "-cert.pub");
+    std::ofstream(cert) << "ssh-ed25519-cert-v01@openssh.com AAAA\n";
+    const auto account = vorlinth_secrets::identity_vault_token_account(full.id);
+    ASSERT_TRUE(secrets.write_secret(account, "hvs.token"));
+    w.reload();
+    delete_library_item(*w.app, VaultSection::Keychain, full.id.hyphenated(), &dirs);
+    EXPECT_EQ(w.app->status_message, "삭제했습니다");
+    EXPECT_FALSE(std::filesystem::exists(cert));
+    const auto token = secrets.read_secret(account);
+    ASSERT_TRUE(token);
+    EXPECT_FALSE(*token) << "the token left the credential store";
+
+    // Neither a token nor a file: the credential goes all the same.
+    const auto bare = make("without token");
+    w.reload();
+    delete_library_item(*w.app, VaultSection::Keychain, bare.id.hyphenated(), &dirs);
+    EXPECT_EQ(w.app->status_message, "삭제했습니다");
+    EXPECT_EQ(w.app->status_is_error, false);
+    ASSERT_EQ(service.list_identities()->size(), 1u);
+    EXPECT_EQ(w.app->vault_view.identities.size(), 1u) << "reloaded";
+}
+
+TEST(VaultLibraryPage, WithoutADataFileAConfirmedDeleteOnlyDisarms) {
+    VaultLibraryWindow w;
+    w.show(VaultSection::Snippets);
+    w.app->store.reset();
+    vorlinth_domain::Snippet snippet;
+    snippet.id = vorlinth_domain::Uuid::new_v4();
+    snippet.name = "cached only";
+    w.app->vault_view.snippets = {snippet};
+    w.app->library_pages.armed_row = snippet.id.hyphenated();
+    w.frame();
+    ASSERT_TRUE(w.click("내 스니펫"));
+    w.frame();
+    // Armed on a cached list: the pair shows, and its "삭제" changes nothing.
+    const auto* card = w.node(ui_toolkit::AccessRole::ListItem, "cached only");
+    ASSERT_TRUE(card);
+    const ui_toolkit::AccessNode* confirm = nullptr;
+    for (const auto& n : w.last_output().access)
+        if (n.label == "삭제" && n.role == ui_toolkit::AccessRole::Button && card->rect.contains(n.rect.center()))
+            confirm = &n;
+    ASSERT_TRUE(w.node("취소"));
+    ASSERT_TRUE(w.click(confirm));
+    EXPECT_EQ(w.app->vault_view.snippets.size(), 1u);
+    EXPECT_TRUE(w.app->toasts().items().empty()) << "no data file: nothing to report";
+}
+
+TEST(VaultLibraryPage, NewAndEditFillTheirForms) {
+    VaultLibraryWindow w;
+    const auto service = w.service();
+    const auto first = service.create_host_in_default_vault("alpha", "10.0.0.1", 22, "a", std::nullopt);
+    const auto second = service.create_host_in_default_vault("beta", "10.0.0.2", 22, "b", std::nullopt);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(service.create_forward_rule(first->id, "socks", vorlinth_domain::ForwardRuleKind::Dynamic,
+                                            "127.0.0.2", 1080, std::nullopt, std::nullopt, false, false));
+    w.show(VaultSection::PortForwarding);
+    ASSERT_TRUE(w.click(w.button("새 규칙")));
+    EXPECT_TRUE(w.app->editors.forward.open);
+    EXPECT_FALSE(w.app->editors.forward.editing);
+    EXPECT_EQ(w.app->editors.forward.form.forward_host, w.app->vault_view.hosts.front().id) << "the first host";
+    w.app->editors.forward.open = false;
+    w.app->selected_host = second->id;
+    w.frames(1);
+    ASSERT_TRUE(w.click(w.button("새 규칙")));
+    EXPECT_EQ(w.app->editors.forward.form.forward_host, second->id) << "the host selected on the hosts screen";
+    w.app->editors.forward.open = false;
+    w.frames(1);
+    ASSERT_TRUE(w.click(w.in_card("socks", "편집")));
+    EXPECT_TRUE(w.app->editors.forward.editing);
+    EXPECT_EQ(w.app->editors.forward.form.target_host, "127.0.0.1") << "a rule without target";
+    EXPECT_EQ(w.app->editors.forward.form.bind_port, "1080");
+    w.app->editors.forward.open = false;
+    w.frames(1);
+
+    // "가져오기": a blank path becomes the home folder's known_hosts, a
+    // typed one stays; the palette's entry opens the same dialog.
+    test_support::TempDir home("vorlinth-library-home");
+    test_support::ScopedEnv home_env("HOME", home.path().string());
+    w.show(VaultSection::KnownHosts);
+    w.app->known_hosts_import_path = "  ";
+    ASSERT_TRUE(w.click(w.button("가져오기")));
+    ASSERT_TRUE(w.app->known_hosts_import);
+    EXPECT_EQ(w.app->known_hosts_import->path, (home.path() / ".ssh" / "known_hosts").string());
+    w.app->known_hosts_import.reset();
+    w.app->known_hosts_import_path = "/tmp/typed_known_hosts";
+    w.app->current_tab = {DesktopTab::Workspace{}};
+    w.app->queued_app_commands.push_back(
+        {AppCommand::GoToSectionImportKnownHosts, static_cast<std::uint8_t>(VaultSection::KnownHosts)});
+    w.frames(2);
+    EXPECT_EQ(w.app->vault_section, VaultSection::KnownHosts);
+    ASSERT_TRUE(w.app->known_hosts_import) << "the palette's import opens the dialog on its page";
+    EXPECT_EQ(w.app->known_hosts_import->path, "/tmp/typed_known_hosts") << "a typed path stays";
+    EXPECT_TRUE(w.painted("알려진 호스트 가져오기"));
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
