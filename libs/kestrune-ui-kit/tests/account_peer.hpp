@@ -92,6 +92,30 @@ struct AccountPeer {
         return {{token, entry}};
     }
 
+    // Mina signed in at generation 1 with an access token the fake issued;
+    // `control` is laid over the fake's knowledge of her refresh token.
+    void signed_in(nlohmann::json control = nlohmann::json::object()) {
+        stored_account(1, account_peer_mina, "rt-one");
+        worker().seen_generation = 1;
+        made.service.update([](AccountShared& s) { s.user = account_peer_mina; });
+        this->control(std::move(control));
+        expired_session(1, true);
+        (void)refresh_access_token(worker());
+        fake.forget_requests();
+    }
+    // A control document that keeps the signed-in session's refresh token.
+    void control(nlohmann::json document) const {
+        document["refresh_tokens"] = knows("rt-one");
+        fake.control(document);
+    }
+    // The fake answers the request with a status and raw body text.
+    void answer(std::string_view request, int status, std::string body,
+                nlohmann::json more = nlohmann::json::object()) const {
+        more["status"] = status;
+        more["body"] = std::move(body);
+        control({{"answers", {{std::string(request), more}}}});
+    }
+
 private:
     void forget_entries() const {
         // The private Secret Service lives as long as the test program.
@@ -100,6 +124,23 @@ private:
         (void)store->delete_secret("refresh-" + std::to_string(std::numeric_limits<std::uint64_t>::max()));
     }
 };
+
+// A colour-theme package for "ssh" whose light and dark accents are given.
+inline std::string theme_package(std::string_view name, std::string_view light_accent = "#2563B0",
+                                 std::string_view dark_accent = "#6EA8FF") {
+    const auto mode = [](std::string_view surface, std::string_view text, std::string_view accent) {
+        return nlohmann::json{{"bg_surface", surface}, {"bg_inset", "#F0F0F0"}, {"text", text},
+                              {"text_muted", "#666666"}, {"accent", accent},    {"border", "#CCCCCC"},
+                              {"success", "#2F7A4D"},    {"danger", "#B8372A"}};
+    };
+    return nlohmann::json{{"schemaVersion", 1},
+                          {"format", "kestrune-theme-design"},
+                          {"product", "ssh"},
+                          {"name", name},
+                          {"modes", {{"light", mode("#FFFFFF", "#000000", light_accent)},
+                                     {"dark", mode("#101010", "#FFFFFF", dark_accent)}}}}
+        .dump();
+}
 
 inline std::string account_code(const std::optional<AccountCode>& code) {
     return code ? std::string(*code) : std::string("none");

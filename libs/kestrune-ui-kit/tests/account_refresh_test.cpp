@@ -245,12 +245,11 @@ TEST(AccountSignOut, WithoutNetworkOrClientTheLocalSignOutStands) {
     EXPECT_EQ(peer.stored_token(4), std::nullopt);
 }
 
-TEST(AccountCommands, DispatchesNotBuiltYetAnswerUnavailable) {
+TEST(AccountCommands, AccountWorkWithoutASessionAnswersSignedOutUnsent) {
     ASSERT_TRUE(test_support::SecretServiceSession::shared().ok());
     AccountPeer peer;
     using C = AccountCommand;
-    const C unavailable[] = {
-        C{C::SignIn{}},
+    const C account_work[] = {
         C{C::RefreshThemeLibrary{}},
         C{C::PullSettings{"u-1"}},
         C{C::PushSettings{"u-1", 3, nlohmann::json::object()}},
@@ -258,8 +257,8 @@ TEST(AccountCommands, DispatchesNotBuiltYetAnswerUnavailable) {
         C{C::RefreshSceneLibrary{}},
         C{C::InstallScenePack{"p", "v"}},
     };
-    for (const auto& command : unavailable)
-        EXPECT_EQ(account_code(handle_account_command(peer.worker(), command)), "unavailable") << command.name();
+    for (const auto& command : account_work)
+        EXPECT_EQ(account_code(handle_account_command(peer.worker(), command)), "signed_out") << command.name();
     EXPECT_TRUE(peer.fake.requests().empty());
     for (const auto& command : {C{C::ReloadLibraryTheme{}}, C{C::Shutdown{}}})
         EXPECT_EQ(account_code(handle_account_command(peer.worker(), command)), "none") << command.name();
@@ -285,8 +284,12 @@ TEST(AccountCommands, LibraryThemesAndScenePacks) {
     std::filesystem::create_directories(installed.parent_path());
     test_support::write_file(installed, CachedTheme::for_payload(theme_package_fixture::text(theme_package_fixture::package()), 1).write().value());
     w.applied_key = "pack.v1";
+    const auto revision = peer.snapshot().applied_revision;
     EXPECT_EQ(account_code(handle_account_command(w, C{C::ApplyLibraryTheme{"pack", "v1"}})), "none");
-    EXPECT_TRUE(w.applied_key.empty()) << "the next refresh loads the theme again";
+    // The key was that theme's already: applying loads it again all the same.
+    EXPECT_EQ(peer.snapshot().applied_revision, revision + 1);
+    EXPECT_EQ(peer.snapshot().applied_theme, (ThemeVersion{"pack", "v1"}));
+    EXPECT_EQ(w.applied_key, "pack.v1");
     const auto store = color_theme_store_path().value();
     EXPECT_EQ(color_theme_store::parse(store).value().at("library-theme:ssh"), "pack.v1");
     EXPECT_EQ(account_code(handle_account_command(w, C{C::ApplyLibraryTheme{"../x", "v1"}})), "storage");

@@ -46,6 +46,8 @@ TEST(AccountServiceEpoch, StaleCommandsAreDroppedUnrun) {
     }
     {
         AccountPeer peer;
+        // The reachability probe fails: each sign-in that runs asks once.
+        peer.fake.control({{"probe_status", 500}});
         const auto shared = peer.made.service.inner()->shared;
         peer.made.service.send(C{C::SignIn{}});
         peer.made.service.send(C{C::SignIn{}});
@@ -54,6 +56,7 @@ TEST(AccountServiceEpoch, StaleCommandsAreDroppedUnrun) {
         // Only the second ran: one failure, announced once.
         EXPECT_EQ(shared->state.error, "unavailable");
         EXPECT_EQ(shared->state.error_serial, 1U);
+        EXPECT_EQ(peer.fake.requests_to("/api/desktop/me").size(), 1U);
     }
 }
 

@@ -201,6 +201,24 @@ TEST_F(BrowserOpenerTest, LogFileIsPrivateRefusesLinksAndStartsOverWhenLarge) {
     EXPECT_EQ(kestrune_ui_kit::testing::descriptors_open_in(runtime_.path()), 0);
 }
 
+TEST_F(BrowserOpenerTest, AWorkerThreadMayOpenWhereTheMainThreadRuleHoldsOthers) {
+    fake("xdg-open", "exit 0");
+    std::optional<OpenOutcome> outcome;
+    std::thread([&] { outcome = open_on("https://e.org/device", OpenThread::any); }).join();
+    ASSERT_TRUE(std::holds_alternative<Launched>(*outcome));
+    auto& launched = std::get<Launched>(*outcome);
+    ASSERT_EQ(launched.outcome.wait_for(60s), std::future_status::ready);
+    EXPECT_TRUE(launched.outcome.get());
+    EXPECT_EQ(recorded("xdg-open"), "https://e.org/device\n");
+    {
+        test_support::ScopedEnv capture{"KESTRUNE_CAPTURE", "1"};
+        bool opened = true;
+        std::thread([&] { opened = open_url_from_worker("https://e.org/device"); }).join();
+        EXPECT_FALSE(opened) << "capture mode opens nothing";
+    }
+    EXPECT_TRUE(std::holds_alternative<Rejected>(open_on("ftp://e.org", OpenThread::any)));
+}
+
 TEST_F(BrowserOpenerTest, LogFolderFallsBackToTheUserCache) {
     test_support::ScopedEnv no_runtime{"XDG_RUNTIME_DIR", std::nullopt};
     test_support::ScopedEnv cache{"XDG_CACHE_HOME", "/c"};

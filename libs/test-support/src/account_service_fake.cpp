@@ -1,6 +1,8 @@
 #include "test_support/account_service_fake.hpp"
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "test_support/temp_dir.hpp"
 
@@ -8,7 +10,7 @@ namespace test_support {
 namespace {
 
 constexpr const char* kAccountServiceScript = R"PY(
-import hashlib, http.server, itertools, json, os, ssl, sys, threading, urllib.parse
+import hashlib, http.server, itertools, json, os, ssl, sys, threading, time, urllib.parse
 port, key, cert, folder = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 base = "https://127.0.0.1:%d" % port
 lock = threading.Lock()
@@ -16,6 +18,7 @@ counter = itertools.count(1)
 issued = {}      # access token -> user
 spent = set()    # refresh tokens given up by a rotation
 devices = set()
+exchanged = set()  # device codes already turned into tokens: single-use
 settings = {"doc": None, "loaded": False}
 
 def control():
@@ -78,6 +81,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         fields = dict(form) if form else {}
         override = c.get("answers", {}).get(method + " " + path)
         if override is not None:
+            if override.get("hold"):
+                # Held until the test drops "release" into the folder, so it
+                # can act while the request is in flight.
+                release = os.path.join(folder, "release")
+                for _ in range(600):
+                    if os.path.exists(release):
+                        break
+                    time.sleep(0.05)
             if override.get("close"):
                 self.close_connection = True
                 self.connection.shutdown(2)
@@ -99,9 +110,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if method == "POST" and path == "/api/auth/oauth2/token":
             grant = fields.get("grant_type")
             if grant == "urn:ietf:params:oauth:grant-type:device_code":
-                state = c.get("device_states", {}).get(fields.get("device_code"), "authorization_pending")
+                code = fields.get("device_code")
+                if code in exchanged:
+                    return self.answer(400, {"error": "invalid_grant"})
+                state = c.get("device_states", {}).get(code, "authorization_pending")
                 if state != "approved":
                     return self.answer(400, {"error": state})
+                exchanged.add(code)
                 g = c.get("device_grant", {})
                 return self.answer(*token_answer(g, g.get("refresh_token")))
             if grant == "refresh_token":
@@ -128,7 +143,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if method == "GET" and path == "/api/desktop/library":
             kind = query.get("kind", ["theme"])[0]
             library = c.get("library", {})
-            return self.answer(200, library.get(kind, {"schemaVersion": 1, "items": []}))
+            empty = {"schemaVersion": 1, "product": query.get("product", ["ssh"])[0], "items": []}
+            return self.answer(200, library.get(kind, empty))
         for prefix in ("/api/desktop/themes/", "/api/desktop/scenes/"):
             if method == "GET" and path.startswith(prefix):
                 name = prefix[len("/api/desktop/"):] + path[len(prefix):]
@@ -198,6 +214,17 @@ std::vector<nlohmann::json> AccountServiceFake::requests_to(std::string_view pat
     for (auto& request : requests())
         if (request.value("path", "") == path) out.push_back(std::move(request));
     return out;
+}
+
+void AccountServiceFake::release() const { write_file(server_.folder() / "release", ""); }
+
+bool AccountServiceFake::wait_for_requests(std::string_view path, std::size_t count) const {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (requests_to(path).size() < count) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 void AccountServiceFake::forget_requests() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -16,6 +17,9 @@ namespace kestrune_ui_kit {
 // Opens the address; true only when an opener thread was started (a rejected
 // address, a call off the main thread or in capture mode open nothing).
 bool open_url(std::string_view address);
+// The same from a background worker that owns no window (the account
+// worker's approval link): any thread may start the opener.
+bool open_url_from_worker(std::string_view address);
 
 namespace browser {
 
@@ -52,6 +56,9 @@ struct Rejected {};
 using OpenOutcome = std::variant<Launched, Skipped, Rejected>;
 
 OpenOutcome open(std::string_view address);
+// Which threads may start an opener: `open` allows the main thread only.
+enum class OpenThread : std::uint8_t { main_only, any };
+OpenOutcome open_on(std::string_view address, OpenThread thread);
 
 // The address trimmed of Unicode white space when it is an http(s) address
 // with a host part and no control characters.

@@ -87,6 +87,12 @@ HttpAnswer::~HttpAnswer() {
     vorlinth_secrets::wipe(body.data(), body.size());
 }
 
+std::optional<std::string_view> HttpAnswer::header(std::string_view lower_name) const {
+    for (const auto& [name, value] : headers)
+        if (name == lower_name) return std::string_view(value);
+    return std::nullopt;
+}
+
 std::expected<JsonAnswer, std::string_view> read_json_response(const HttpAnswer& answer, std::size_t limit) {
     if (answer.body_failed) return std::unexpected(std::string_view("network"));
     if (answer.body_over_cap || answer.body.size() > limit) return std::unexpected(std::string_view("invalid_response"));

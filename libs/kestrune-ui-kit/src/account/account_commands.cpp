@@ -11,7 +11,7 @@ namespace {
 
 // Cancelling is local: the service is not told.
 void cancel_sign_in(AccountWorker& worker) {
-    worker.pending_sign_in.reset();
+    drop_pending_sign_in(worker);
     worker.update([](AccountShared& s) {
         s.user_code.reset();
         s.verification_url.reset();
@@ -21,7 +21,7 @@ void cancel_sign_in(AccountWorker& worker) {
 // The local sign-out is complete before any traffic; the revocation is
 // tried once and never kept for later.
 std::optional<AccountCode> sign_out(AccountWorker& worker) {
-    worker.pending_sign_in.reset();
+    drop_pending_sign_in(worker);
     std::optional<vorlinth_secrets::SecretBuffer> revoke;
     {
         auto lock = lock_account_file();
@@ -43,12 +43,7 @@ std::optional<AccountCode> sign_out(AccountWorker& worker) {
     }
     if (!revoke) return std::nullopt;
     if (!worker.client) return "network";
-    vorlinth_secrets::SecretBuffer form;
-    append_form_pair(form, "client_id", "kestrune-desktop");
-    append_form_pair(form, "token", revoke->view());
-    append_form_pair(form, "token_type_hint", "refresh_token");
-    auto sent = worker.client->send({.method = "POST", .path = "/api/auth/oauth2/revoke", .form = &form, .body_cap = 0});
-    if (!sent || sent->status < 200 || sent->status > 299) return "revocation_pending";
+    if (!revoke_refresh_token(worker, revoke->view())) return "revocation_pending";
     return std::nullopt;
 }
 
@@ -78,7 +73,9 @@ std::optional<AccountCode> handle_account_command(AccountWorker& worker, const A
     return std::visit(
         [&](const auto& c) -> std::optional<AccountCode> {
             using K = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<K, C::CancelSignIn>) {
+            if constexpr (std::is_same_v<K, C::SignIn>) {
+                return start_device_sign_in(worker);
+            } else if constexpr (std::is_same_v<K, C::CancelSignIn>) {
                 cancel_sign_in(worker);
                 return std::nullopt;
             } else if constexpr (std::is_same_v<K, C::SignOut>) {
@@ -92,12 +89,21 @@ std::optional<AccountCode> handle_account_command(AccountWorker& worker, const A
             } else if constexpr (std::is_same_v<K, C::ReloadLibraryTheme>) {
                 refresh_library_themes(worker);
                 return std::nullopt;
-            } else if constexpr (std::is_same_v<K, C::Shutdown>) {
-                return std::nullopt;
+            } else if constexpr (std::is_same_v<K, C::RefreshThemeLibrary>) {
+                return refresh_theme_library(worker);
+            } else if constexpr (std::is_same_v<K, C::RefreshSceneLibrary>) {
+                return refresh_scene_library(worker);
+            } else if constexpr (std::is_same_v<K, C::InstallLibraryTheme>) {
+                return install_theme_pack(worker, c.pack_id, c.version_id);
+            } else if constexpr (std::is_same_v<K, C::InstallScenePack>) {
+                return install_scene_pack(worker, c.pack_id, c.version_id);
+            } else if constexpr (std::is_same_v<K, C::PullSettings>) {
+                return run_settings_sync(worker, c.user_id, std::nullopt);
+            } else if constexpr (std::is_same_v<K, C::PushSettings>) {
+                return run_settings_sync(worker, c.user_id, SettingsPush{c.revision, &c.document});
             } else {
-                // Device-code sign-in, the library lists, the pack downloads
-                // and the settings step are not part of this build yet.
-                return "unavailable";
+                static_assert(std::is_same_v<K, C::Shutdown>);
+                return std::nullopt;
             }
         },
         command.kind);

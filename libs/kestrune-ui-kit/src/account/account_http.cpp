@@ -38,8 +38,25 @@ std::size_t account_on_body(char* data, std::size_t size, std::size_t count, voi
 std::size_t account_on_header(char* data, std::size_t size, std::size_t count, void* user) {
     auto& exchange = *static_cast<AccountExchange*>(user);
     // A new answer after an interim 1xx one starts its body afresh.
-    if (std::string_view(data, size * count).starts_with("HTTP/")) exchange.answer.body.clear();
-    return size * count;
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        exchange.answer.body.clear();
+        exchange.answer.headers.clear();
+        return line.size();
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return line.size();
+    std::string name(line.substr(0, colon));
+    for (char& ch : name)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    std::string_view value = line.substr(colon + 1);
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+    while (!value.empty() && blank(value.front()))
+        value.remove_prefix(1);
+    while (!value.empty() && blank(value.back()))
+        value.remove_suffix(1);
+    exchange.answer.headers.emplace_back(std::move(name), std::string(value));
+    return line.size();
 }
 
 // A header line holding a token lives in a wiping buffer and in curl's list.
@@ -72,14 +89,23 @@ std::optional<AccountHttpClient> AccountHttpClient::build(std::string base_addre
 std::expected<HttpAnswer, std::string> AccountHttpClient::send(const Request& request) {
     CURL* c = handle_->easy.get();
     curl_easy_reset(c);
-    const std::string url = base_ + std::string(request.path);
+    std::string url = base_ + std::string(request.path);
+    if (!request.query.empty()) url += "?" + std::string(request.query);
     std::unique_ptr<curl_slist, Handle::ListFree> headers;
     if (request.bearer) headers.reset(account_bearer_header(headers.release(), *request.bearer));
     if (request.form) {
         curl_slist* more = curl_slist_append(headers.get(), "Content-Type: application/x-www-form-urlencoded");
         if (more) headers.release(), headers.reset(more);
     }
-    if ((request.bearer || request.form) && !headers) return std::unexpected(std::string("out of memory"));
+    if (request.json) {
+        curl_slist* more = curl_slist_append(headers.get(), "Content-Type: application/json");
+        if (more) headers.release(), headers.reset(more);
+        // A settings document goes out whole; no round trip waits for a
+        // go-ahead first.
+        if (more) more = curl_slist_append(headers.get(), "Expect:");
+        if (more) headers.release(), headers.reset(more);
+    }
+    if ((request.bearer || request.form || request.json) && !headers) return std::unexpected(std::string("out of memory"));
     AccountExchange exchange;
     exchange.cap = request.body_cap;
     char error[CURL_ERROR_SIZE] = {};
@@ -98,6 +124,9 @@ std::expected<HttpAnswer, std::string> AccountHttpClient::send(const Request& re
         // curl reads the body where it lies: no copy of the token is made.
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.form->size()));
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(request.form->data()));
+    } else if (request.json) {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.json->size()));
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.json->data());
     }
     if (request.method != "GET" && request.method != "POST")
         curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, std::string(request.method).c_str());

@@ -257,12 +257,14 @@ void start_account_service(ui_toolkit::Context& ctx, std::string_view product, c
     {
         const std::lock_guard lock(service.inner()->shared->mutex);
         const auto& state = service.inner()->shared->state;
-        // The record is the colour-theme code's; the reset flag and its
-        // count are kept by the library theme refresh.
+        // The library theme refresh keeps the record, the reset flag and
+        // its count.
         applied.applied = state.applied_theme;
         if (state.applied_light) applied.light = kit_colors(*state.applied_light);
         if (state.applied_dark) applied.dark = kit_colors(*state.applied_dark);
         applied.pack = state.applied_record;
+        applied.reset = state.applied_reset;
+        applied.reset_count = state.applied_reset_count;
     }
     publish_applied_library_theme(ctx, std::move(applied));
 }

@@ -1,5 +1,6 @@
 #include "kestrune_ui_kit/account/account_worker.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace kestrune_ui_kit::account {
@@ -26,7 +27,7 @@ void restore_session(AccountWorker& worker, const User& user, std::uint64_t gene
     if (!entry) return;
     auto token = read_refresh_token(*entry);
     if (!token) return;
-    worker.session = AccountSession{{}, std::move(*token), AccountClock::now(), generation, true};
+    worker.session = AccountSession{{}, std::move(*token), worker.now(), generation, true};
     const auto code = refresh_access_token(worker);
     if (!code) {
         // The refresh may have had to give the stored token up (a store
@@ -82,6 +83,26 @@ void publish_installed_scene_ids(const AccountWorker& worker, std::vector<std::s
     worker.update([&](AccountShared& s) { s.installed_scene_ids = std::move(ids); });
 }
 
+void publish_theme_library(const AccountWorker& worker, std::vector<LibraryItem> items) {
+    worker.update([&](AccountShared& s) { s.theme_library = std::move(items); });
+}
+
+void publish_scene_library(const AccountWorker& worker, std::vector<LibraryItem> items,
+                           std::vector<std::string> installed) {
+    worker.update([&](AccountShared& s) {
+        s.scene_library = std::move(items);
+        s.installed_scene_ids = std::move(installed);
+    });
+}
+
+void add_installed_theme_version(const AccountWorker& worker, std::string_view pack_id, std::string_view version_id) {
+    worker.update([&](AccountShared& s) {
+        const ThemeVersion pair{std::string(pack_id), std::string(version_id)};
+        if (std::ranges::find(s.installed_theme_ids, pair) == s.installed_theme_ids.end())
+            s.installed_theme_ids.push_back(pair);
+    });
+}
+
 void set_persisted(const AccountWorker& worker, bool persisted) {
     worker.update([&](AccountShared& s) { s.persisted = persisted; });
 }
@@ -94,7 +115,7 @@ void check_account_file(AccountWorker& worker) {
     }
     if (worker.seen_generation == file->generation) return;
     if (worker.pending_sign_in && worker.pending_sign_in->start_generation != file->generation) {
-        worker.pending_sign_in.reset();
+        drop_pending_sign_in(worker);
         worker.update([](AccountShared& s) {
             s.user_code.reset();
             s.verification_url.reset();
@@ -139,7 +160,7 @@ std::optional<AccountCode> refresh_access_token(AccountWorker& worker) {
         worker.session.reset();
         return "signed_out";
     }
-    if (session.access_expires_at - AccountClock::now() > account_refresh_margin) return std::nullopt;
+    if (session.access_expires_at - worker.now() > account_refresh_margin) return std::nullopt;
     vorlinth_secrets::SecretBuffer token;
     if (session.refresh_stored) {
         auto entry = account_credential(worker.credentials, file->generation);
@@ -181,40 +202,16 @@ std::optional<AccountCode> refresh_access_token(AccountWorker& worker) {
         generation = file->generation + 1;
         worker.seen_generation = generation;
     }
-    const auto now = AccountClock::now();
+    const auto now = worker.now();
     worker.session = AccountSession{std::move(tokens->access_token), std::move(keep),
                                     now + std::chrono::seconds(tokens->expires_in), generation, stored};
     set_persisted(worker, stored);
     return std::nullopt;
 }
 
-void poll_device_sign_in(AccountWorker& worker) {
-    if (!worker.pending_sign_in) return;
-    PendingSignIn pending = *worker.pending_sign_in;
-    worker.pending_sign_in.reset();
-    const auto end_sign_in = [&](std::optional<std::string> error) {
-        worker.update([&](AccountShared& s) {
-            s.user_code.reset();
-            s.verification_url.reset();
-            s.busy = false;
-            if (error) s.error = std::move(error);
-        });
-    };
-    if (!worker.epoch_is(pending.start_epoch)) return end_sign_in(std::nullopt);
-    if (AccountClock::now() >= pending.expires_at) return end_sign_in("expired");
-    // The token request of an approved code comes with the device-code
-    // sign-in; until then a sign-in waits for its expiry or cancellation.
-    worker.pending_sign_in = pending;
-}
-
-void refresh_library_themes(AccountWorker&) {
-    // The installed and applied library themes are read once the library
-    // theme refresh exists; until then nothing is applied.
-}
-
 void run_account_worker(AccountWorker& worker) {
     worker.client = AccountHttpClient::build(worker.base_address, worker.ca_file);
-    auto next_tick = AccountClock::now();
+    auto next_tick = worker.now();
     while (true) {
         auto received = worker.receiver->receive(account_receive_wait);
         using Kind = CommandQueue::Receiver::Received::Kind;
@@ -225,10 +222,10 @@ void run_account_worker(AccountWorker& worker) {
             if (!worker.epoch_is(message.epoch)) continue;
             command_step(worker, message.command);
         }
-        if (AccountClock::now() >= next_tick) {
+        if (worker.now() >= next_tick) {
             check_account_file(worker);
             refresh_library_themes(worker);
-            next_tick = AccountClock::now() + worker.tick_interval;
+            next_tick = worker.now() + worker.tick_interval;
         }
         poll_device_sign_in(worker);
     }

@@ -150,10 +150,13 @@ void opener_thread(std::vector<Opener> list, std::promise<bool> sender, std::chr
     sender.set_value(worked);
 }
 
-OpenOutcome open(std::string_view address) {
+OpenOutcome open(std::string_view address) { return open_on(address, OpenThread::main_only); }
+
+OpenOutcome open_on(std::string_view address, OpenThread thread) {
     auto checked = check_url(address);
     if (!checked) return Rejected{};
-    if (!on_main_thread() || capture_mode_enabled()) return Skipped{std::move(*checked)};
+    if ((thread == OpenThread::main_only && !on_main_thread()) || capture_mode_enabled())
+        return Skipped{std::move(*checked)};
     const char* variable = std::getenv("BROWSER");
     auto list = openers(Platform::other, *checked,
                         variable != nullptr ? std::optional<std::string_view>(variable) : std::nullopt);
@@ -173,6 +176,10 @@ OpenOutcome open(std::string_view address) {
 }  // namespace kestrune_ui_kit::browser
 
 namespace kestrune_ui_kit {
+
+bool open_url_from_worker(std::string_view address) {
+    return std::holds_alternative<browser::Launched>(browser::open_on(address, browser::OpenThread::any));
+}
 
 bool open_url(std::string_view address) {
     return std::holds_alternative<browser::Launched>(browser::open(address));

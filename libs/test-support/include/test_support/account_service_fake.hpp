@@ -18,7 +18,8 @@ namespace test_support {
 // Control members, all optional:
 // - "answers": {"<METHOD> <path>": {"status": n, "body": text or JSON,
 //   "headers": {...}}}, answered before any rule below (the path without
-//   its query). A "close": true answer drops the connection unanswered.
+//   its query). A "close": true answer drops the connection unanswered;
+//   a "hold": true answer waits (at most 30 s) until release() was called.
 // - "probe_status": the status of an unauthorised GET "/api/desktop/me"
 //   (default 401).
 // - "device": members laid over the device-code answer (default: a fresh
@@ -26,7 +27,8 @@ namespace test_support {
 //   "/device", `verification_uri_complete` with the code, 600 s, 5 s).
 // - "device_states": {"<device_code>": "authorization_pending" |
 //   "slow_down" | "expired_token" | "access_denied" | "approved"}; a code
-//   not named is pending.
+//   not named is pending. An approved code is exchanged for tokens once;
+//   asking again is refused with 400 "invalid_grant".
 // - "device_grant": {"user": {...}, "refresh_token": text or absent,
 //   "access_token", "expires_in", "scope"} for an approved code.
 // - "refresh_tokens": {"<token>": {"user": {...}, "rotate_to": text or
@@ -34,7 +36,8 @@ namespace test_support {
 //   "token_type": text}}; a token not named, or one spent by a rotation, is
 //   refused with 400 "invalid_grant".
 // - "revoke_status": the status of POST "/api/auth/oauth2/revoke" (200).
-// - "library": the body of GET "/api/desktop/library" (by its "kind" query:
+// - "library": the body of GET "/api/desktop/library" (default: an empty
+//   list of the queried product), by its "kind" query:
 //   {"theme": ..., "scene": ...}).
 // - "packs": {"themes/<pack>/<version>": {"payload": text, "version": n,
 //   "sha256": text (default: the payload's)}, "scenes/<pack>/<version>": ...}.
@@ -61,6 +64,10 @@ public:
     // The requests to one path, in arrival order.
     std::vector<nlohmann::json> requests_to(std::string_view path) const;
     void forget_requests() const;
+    // Lets held answers go; a new control document does not hold them back.
+    void release() const;
+    // Waits (at most 30 s) until that many requests to the path arrived.
+    bool wait_for_requests(std::string_view path, std::size_t count) const;
 
 private:
     HttpsServer server_;

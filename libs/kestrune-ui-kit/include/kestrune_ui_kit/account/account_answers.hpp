@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "vorlinth_secrets/secret_buffer.hpp"
 
@@ -39,6 +41,11 @@ struct HttpAnswer {
     // reading cap (then `body` holds the first cap bytes).
     bool body_failed = false;
     bool body_over_cap = false;
+    // The final answer's header lines, names in lower case, values with the
+    // surrounding blanks removed but otherwise as received.
+    std::vector<std::pair<std::string, std::string>> headers{};
+    // The first header of that name (given in lower case), none when absent.
+    std::optional<std::string_view> header(std::string_view lower_name) const;
     ~HttpAnswer();
     HttpAnswer() = default;
     HttpAnswer(HttpAnswer&&) noexcept = default;

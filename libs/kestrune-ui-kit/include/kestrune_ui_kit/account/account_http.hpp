@@ -34,10 +34,14 @@ public:
     struct Request {
         std::string_view method;  // "GET", "POST", "PUT"
         std::string_view path;    // appended to the base address
+        // A form-encoded query appended after "?" when not empty.
+        std::string_view query{};
         // Sent as "Authorization: Bearer <token>".
         const vorlinth_secrets::SecretBuffer* bearer = nullptr;
         // An "application/x-www-form-urlencoded" body.
         const vorlinth_secrets::SecretBuffer* form = nullptr;
+        // An "application/json" body.
+        const std::string* json = nullptr;
         // Reading stops after this many bytes (the caller's limit plus one).
         std::size_t body_cap = account_answer_limit + 1;
     };

@@ -122,6 +122,10 @@ struct AccountSnapshot {
     std::uint64_t applied_revision = 0;
     // The applied library theme could not be loaded.
     bool applied_failed = false;
+    // The applied library theme was cleared (on until another is applied),
+    // and how often that began.
+    bool applied_reset = false;
+    std::uint64_t applied_reset_count = 0;
     std::optional<nlohmann::json> settings_document{};
     // The code of the last failed step ("network", "storage", ...).
     std::optional<std::string> error{};
