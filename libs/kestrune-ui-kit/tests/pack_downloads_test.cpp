@@ -114,7 +114,9 @@ TEST(PackDownloads, TheServicesHeadersMustVouchForTheTheme) {
         pack_download_answer(peer, "GET /api/desktop/themes/dusk/v1", payload, c.headers);
         EXPECT_EQ(account_code(install_theme_pack(peer.worker(), "dusk", "v1")), c.code) << c.what;
         EXPECT_EQ(pack_download_installed("dusk", "v1"), c.code == "none") << c.what;
-        if (c.code == "none") EXPECT_EQ(load_installed_theme_with_version("ssh", "dusk", "v1").value().second, c.version);
+        if (c.code == "none") {
+            EXPECT_EQ(load_installed_theme_with_version("ssh", "dusk", "v1").value().second, c.version);
+        }
     }
 }
 
