@@ -35,7 +35,9 @@ TEST(ScopedEnv, PutsBackTheValueOrTheAbsenceFromBefore) {
                 ts::ScopedEnv guard(name, during);
                 const char* now = std::getenv(name);
                 EXPECT_EQ(now != nullptr, during.has_value());
-                if (now) EXPECT_EQ(now, *during);
+                if (now) {
+                    EXPECT_EQ(now, *during);
+                }
                 guard.set("again");
                 EXPECT_STREQ(std::getenv(name), "again");
                 guard.set(std::nullopt);
@@ -43,7 +45,9 @@ TEST(ScopedEnv, PutsBackTheValueOrTheAbsenceFromBefore) {
             }
             const char* after = std::getenv(name);
             ASSERT_EQ(after != nullptr, before.has_value());
-            if (after) EXPECT_EQ(after, *before);
+            if (after) {
+                EXPECT_EQ(after, *before);
+            }
         }
     }
     EXPECT_EQ(std::getenv(name), nullptr);

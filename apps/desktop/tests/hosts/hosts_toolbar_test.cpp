@@ -376,7 +376,9 @@ TEST(HostsToolbar, InANarrowWindowTheButtonsGiveWayBeforeTheTitle) {
         EXPECT_LE(g.subtitle.max.x, toolbar_left) << "the second line ends before the toolbar";
         // The buttons kept are the ones nearest the edge: the split button
         // goes last.
-        if (!g.toolbar.empty()) EXPECT_NE(s.split_main(), nullptr);
+        if (!g.toolbar.empty()) {
+            EXPECT_NE(s.split_main(), nullptr);
+        }
         // In the picture: none of the split button's accent fill inside the
         // title block.
         const auto shot = s.window.app->screenshot(s.window.window, 1);

@@ -70,7 +70,9 @@ TEST(DashboardLayout, ChartPlotsPresentFiniteNonNegativeValuesWithinTheWindow) {
     for (const auto& c : cases) {
         const auto plotted = chart_plotted_value(c.value, c.age, 600);
         EXPECT_EQ(plotted, c.plotted) << c.value.value_or(-99) << " at " << c.age;
-        if (plotted) EXPECT_FALSE(std::signbit(*plotted));
+        if (plotted) {
+            EXPECT_FALSE(std::signbit(*plotted));
+        }
     }
 }
 

@@ -461,7 +461,9 @@ TEST(SftpPageSshd, AFailedRemoteActionIsRetriedInItsFirstFolderAndOnlyOnItsOwnHo
     // The worker may be done within the click's own frames; while it runs,
     // the action holds the first submission's folder, and the path the
     // worker names at the end shows it was the one used.
-    if (sftp.pending) EXPECT_EQ(sftp.pending->folder, root) << "the first submission's folder";
+    if (sftp.pending) {
+        EXPECT_EQ(sftp.pending->folder, root) << "the first submission's folder";
+    }
     ASSERT_TRUE(w.frames_until([&] { return !sftp.remove; })) << w.describe();
     EXPECT_FALSE(std::filesystem::exists(w.files.path() / "logs"));
     EXPECT_EQ(testing::last_toast(*w.app).first, "삭제했습니다: " + root + "/logs");
