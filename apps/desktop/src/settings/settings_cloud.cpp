@@ -24,18 +24,38 @@ SettingsCloudServices default_settings_cloud_services() {
     };
 }
 
-std::optional<std::string> save_cloud_merge(const vorlinth_storage::VaultHandle& handle,
-                                            const vorlinth_domain::AppData& previous,
-                                            const vorlinth_domain::AppData& merged,
-                                            const vorlinth_desktop_prefs::UiPrefs& prefs) {
+std::optional<std::string> commit_imported_settings(const SettingsCommitWriters& writers,
+                                                    const vorlinth_domain::AppData& previous,
+                                                    const vorlinth_domain::AppData& imported,
+                                                    const vorlinth_desktop_prefs::UiPrefs& prefs) {
+    if (auto saved = writers.save_data(imported); !saved) return saved.error();
+    auto prefs_saved = writers.save_prefs(prefs);
+    if (prefs_saved) return std::nullopt;
+    // The rollback's own failure is dropped: this sentence is the one report
+    // of a data file that kept the import.
+    if (!writers.save_data(previous)) return std::string("Settings save and catalog rollback failed");
+    return prefs_saved.error();
+}
+
+std::optional<std::string> commit_imported_settings(const vorlinth_storage::VaultHandle& handle,
+                                                    const vorlinth_domain::AppData& previous,
+                                                    const vorlinth_domain::AppData& imported,
+                                                    const vorlinth_desktop_prefs::UiPrefs& prefs) {
     auto lock = vorlinth_storage::lock_vault_file(handle.path());
     if (!lock) return lock.error().message();
-    if (auto saved = vorlinth_storage::save_vault(handle, merged); !saved) return saved.error().message();
-    auto prefs_saved = vorlinth_desktop_prefs::save_ui_prefs(prefs);
-    if (prefs_saved) return std::nullopt;
-    // The data file must not keep a merge whose preferences did not stick.
-    if (!vorlinth_storage::save_vault(handle, previous)) return std::string("Settings save and catalog rollback failed");
-    return vorlinth_desktop_prefs::prefs_error_user_text(prefs_saved.error());
+    const SettingsCommitWriters writers{
+        .save_data = [&handle](const vorlinth_domain::AppData& data) -> std::expected<void, std::string> {
+            if (auto saved = vorlinth_storage::save_vault(handle, data); !saved)
+                return std::unexpected(saved.error().message());
+            return {};
+        },
+        .save_prefs = [](const vorlinth_desktop_prefs::UiPrefs& next) -> std::expected<void, std::string> {
+            if (auto saved = vorlinth_desktop_prefs::save_ui_prefs(next); !saved)
+                return std::unexpected(vorlinth_desktop_prefs::prefs_error_user_text(saved.error()));
+            return {};
+        },
+    };
+    return commit_imported_settings(writers, previous, imported, prefs);
 }
 
 namespace {
@@ -56,7 +76,7 @@ bool apply_cloud_configuration(DesktopApp& app, ui_toolkit::Ui& ui, const ApplyF
     if (!loaded) return false;
     auto merged = app.settings_cloud.import_configuration(*loaded, app.prefs_snapshot(), request.payload);
     if (!merged) return false;
-    if (save_cloud_merge(app.store->handle(), *loaded, merged->data, merged->prefs)) return false;
+    if (commit_imported_settings(app.store->handle(), *loaded, merged->data, merged->prefs)) return false;
     app.refresh_vault_view();
     app.apply_prefs(ui, merged->prefs);
     return true;

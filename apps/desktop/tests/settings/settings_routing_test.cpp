@@ -13,6 +13,7 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
+#include "flock_holder.hpp"
 #include "kestrune_ui_kit/settings_page_column.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
@@ -281,13 +282,87 @@ TEST(SettingsCloud, AFailedPreferencesWritePutsThePreviousDataSetBack) {
     const std::filesystem::path blocked = r.prefs.path() / "blocked";
     std::ofstream(blocked) << "not a folder";
     r.prefs.point_at(blocked);
-    const auto error = save_cloud_merge(handle, previous, merged, vdp::UiPrefs{});
+    const auto error = commit_imported_settings(handle, previous, merged, vdp::UiPrefs{});
     ASSERT_TRUE(error);
     EXPECT_NE(*error, "Settings save and catalog rollback failed");
     const auto stored = vorlinth_storage::load_vault(handle);
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->vaults.size(), 1u);
     EXPECT_EQ(stored->vaults[0].name, "Before");
+}
+
+// The commit's three outcomes of failure, by which store fails: the data
+// file first (nothing written), the preferences (the data set of before
+// goes back), or the preferences and then the rollback too.
+TEST(SettingsCloud, ACommitReportsWhichWriteFailedAndWhatWasPutBack) {
+    vorlinth_domain::AppData previous;
+    previous.vaults.push_back(*vorlinth_domain::Vault::create("Before"));
+    vorlinth_domain::AppData imported = previous;
+    imported.vaults.push_back(*vorlinth_domain::Vault::create("After"));
+    struct Case {
+        const char* what;
+        int data_failures_from;  // the save that fails first, 0 for none
+        bool prefs_fail;
+        std::optional<std::string> error;
+        std::vector<std::size_t> saved_sizes;  // the vault counts saved, in order
+        bool prefs_written;
+    };
+    const std::vector<Case> cases = {
+        {"both written", 0, false, std::nullopt, {2}, true},
+        {"the data file refused", 1, false, "data refused", {}, false},
+        {"the preferences refused", 0, true, "prefs refused", {2, 1}, false},
+        {"the rollback refused too", 2, true, "Settings save and catalog rollback failed", {2}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::size_t> saved;
+        bool prefs_written = false;
+        int data_calls = 0;
+        const SettingsCommitWriters writers{
+            .save_data = [&](const vorlinth_domain::AppData& data) -> std::expected<void, std::string> {
+                ++data_calls;
+                if (c.data_failures_from != 0 && data_calls >= c.data_failures_from)
+                    return std::unexpected(std::string("data refused"));
+                saved.push_back(data.vaults.size());
+                return {};
+            },
+            .save_prefs = [&](const vdp::UiPrefs&) -> std::expected<void, std::string> {
+                if (c.prefs_fail) return std::unexpected(std::string("prefs refused"));
+                prefs_written = true;
+                return {};
+            },
+        };
+        EXPECT_EQ(commit_imported_settings(writers, previous, imported, vdp::UiPrefs{}), c.error) << c.what;
+        EXPECT_EQ(saved, c.saved_sizes) << c.what;
+        EXPECT_EQ(prefs_written, c.prefs_written) << c.what;
+    }
+}
+
+// Another program holding the data file's lock: the commit gives up with
+// the storage error's text and neither store changes.
+TEST(SettingsCloud, ACommitWhileAnotherProgramHoldsTheDataFileChangesNothing) {
+    SettingsRouting r;
+    const auto handle = r.app->store->handle();
+    const auto before = vorlinth_storage::load_vault(handle);
+    ASSERT_TRUE(before);
+    vorlinth_domain::AppData imported = *before;
+    imported.vaults.push_back(*vorlinth_domain::Vault::create("After"));
+    test_support::TempDir marker{"vorlinth-settings-commit-lock"};
+    const auto holder = flock_holder::hold_flock(handle.path().string() + ".lock", marker.path() / "held");
+    ASSERT_TRUE(std::filesystem::exists(marker.path() / "held"));
+    const std::filesystem::path ui_json = r.prefs.path() / "ui.json";
+    const bool prefs_before = std::filesystem::exists(ui_json);
+    const std::string prefs_text = prefs_before ? test_support::read_file(ui_json) : "";
+    vdp::UiPrefs prefs;
+    prefs.zoom = 2.0f;
+    EXPECT_EQ(commit_imported_settings(handle, *before, imported, prefs),
+              std::optional<std::string>("the vault is being changed by another program; try again"));
+    const auto after = vorlinth_storage::load_vault(handle);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->vaults.size(), before->vaults.size());
+    EXPECT_EQ(std::filesystem::exists(ui_json), prefs_before);
+    if (prefs_before) {
+        EXPECT_EQ(test_support::read_file(ui_json), prefs_text);
+    }
 }
 
 TEST(SettingsApplyPrefs, ARecordEntersWithinTheLimitsAndSwitchesOnlyWhatChanged) {

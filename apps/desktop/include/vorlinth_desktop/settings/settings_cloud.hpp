@@ -44,11 +44,26 @@ struct SettingsCloudServices {
 // The stand-ins above.
 SettingsCloudServices default_settings_cloud_services();
 
-// Writes the merged data set, then the preferences; when the preferences
-// fail, the previous data set goes back. The error's text, or none.
-std::optional<std::string> save_cloud_merge(const vorlinth_storage::VaultHandle& handle,
-                                            const vorlinth_domain::AppData& previous,
-                                            const vorlinth_domain::AppData& merged,
-                                            const vorlinth_desktop_prefs::UiPrefs& prefs);
+// The two stores an imported settings payload changes: the data file and
+// the preferences. Each answers with its failure's text.
+struct SettingsCommitWriters {
+    std::function<std::expected<void, std::string>(const vorlinth_domain::AppData&)> save_data;
+    std::function<std::expected<void, std::string>(const vorlinth_desktop_prefs::UiPrefs&)> save_prefs;
+};
+
+// Writes the imported data set, then the preferences; when the preferences
+// fail, the data set of before goes back, so that the data file never keeps
+// an import whose preferences did not stick. The error's text, or none.
+std::optional<std::string> commit_imported_settings(const SettingsCommitWriters& writers,
+                                                    const vorlinth_domain::AppData& previous,
+                                                    const vorlinth_domain::AppData& imported,
+                                                    const vorlinth_desktop_prefs::UiPrefs& prefs);
+
+// The same on the data file of `handle` and "ui.json", holding the data
+// file's lock from the first write to the last.
+std::optional<std::string> commit_imported_settings(const vorlinth_storage::VaultHandle& handle,
+                                                    const vorlinth_domain::AppData& previous,
+                                                    const vorlinth_domain::AppData& imported,
+                                                    const vorlinth_desktop_prefs::UiPrefs& prefs);
 
 }  // namespace vorlinth_desktop
