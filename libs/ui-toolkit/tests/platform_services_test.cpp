@@ -2,12 +2,15 @@
 // light or dark wish; PNG bytes; textures drawn tinted and filtered.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QWindow>
 
 #include "headless_app.hpp"
 #include "ui_toolkit/application.hpp"
+#include "ui_toolkit/image_format.hpp"
 #include "ui_toolkit/system_theme.hpp"
 
 namespace ui_toolkit {
@@ -140,6 +143,49 @@ TEST(UiToolkitPlatform, BoundedDecodingReadsTheSizeFirst) {
         auto r = decode_image_bounded(c.bytes, c.format, c.bounds);
         ASSERT_FALSE(r) << c.what;
         EXPECT_EQ(r.error().kind, Error::Kind::ImageDecode) << c.what;
+    }
+}
+
+TEST(UiToolkitPlatform, APicturesFormatIsReadFromItsFirstBytes) {
+    using namespace std::string_view_literals;
+    const auto bytes = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        std::string_view format;
+    } cases[] = {
+        {encode_png(Image{1, 1, std::vector<std::uint8_t>(4, 0)}).value(), "png"},
+        {{0xff, 0xd8, 0xff, 0xe0}, "jpeg"},
+        {{0xff, 0xd8, 0xff}, ""},  // three bytes hold no marker after the start
+        {bytes(std::string("BM") + std::string(12, '\0')), "bmp"},
+        {bytes("BM"), ""},
+        {bytes("RIFF\x10\0\0\0WEBPVP8 "sv), "webp"},
+        {bytes("RIFF\x10\0\0\0WAVEfmt "sv), ""},
+        {bytes("GIF89a"), "gif"},
+        {bytes("\x89PNG"), ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(image_format_of(c.bytes), c.format) << c.bytes.size();
+}
+
+// Pictures from the network may be WebP or JPEG: each is read through the
+// same bounded decoder once its bytes name the format.
+TEST(UiToolkitPlatform, WebpAndJpegPicturesDecodeWithinTheirBounds) {
+    QImage source(5, 2, QImage::Format_RGBA8888);
+    source.fill(QColor(200, 40, 10));
+    for (const char* format : {"WEBP", "JPEG"}) {
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(source.save(&buffer, format, 100)) << format << " writer missing";
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(encoded.constData()),
+                                                  static_cast<std::size_t>(encoded.size()));
+        const std::string_view kind = image_format_of(bytes);
+        ASSERT_FALSE(kind.empty()) << format;
+        auto ok = decode_image_bounded(bytes, kind, {.max_width = 5, .max_height = 2, .max_bytes = 40});
+        ASSERT_TRUE(ok) << format << ": " << ok.error().message();
+        EXPECT_EQ(ok->width, 5);
+        EXPECT_EQ(ok->height, 2);
+        EXPECT_FALSE(decode_image_bounded(bytes, kind, {.max_width = 4, .max_height = 2, .max_bytes = 40})) << format;
     }
 }
 
