@@ -107,6 +107,7 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     if (const char* palette = std::getenv("KESTRUNE_OPEN_PALETTE")) palette_open = std::string_view(palette) == "1";
     panels = panel_sizes(prefs);
     session_registry.terminal = terminal_settings_state(prefs);
+    reload_market_scenes(installed_scene_themes);
     serial_port_lister =
         services.list_serial_ports ? std::move(services.list_serial_ports) : SerialPortLister(available_serial_ports);
     serial = serial_view_state(prefs, serial_port_lister);

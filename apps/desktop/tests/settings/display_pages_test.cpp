@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -251,15 +252,21 @@ TEST(SaverChoices, TheInTurnEntryStoresNoIdAndASceneItsId) {
     std::uint32_t minutes = 10;
     std::string clicked;
     std::vector<std::string> labels;
-    const auto window = app->open_window({.title = "saver", .size = {300, 400}}, [&](ui_toolkit::Ui& ui) {
-        saver_scene_choices(scene, "수학 · 우주 장면 차례로", ui);
+    // The minutes first: the 43 scene entries reach below the window.
+    const auto window = app->open_window({.title = "saver", .size = {300, 800}}, [&](ui_toolkit::Ui& ui) {
         saver_minutes_choices(minutes, ui);
+        saver_scene_choices(scene, "수학 · 우주 장면 차례로", ui);
     });
     app->step(true);
     for (const auto& n : app->last_output(window)->access)
         if (n.role == AccessRole::MenuItem) labels.push_back(n.label);
-    EXPECT_EQ(labels, (std::vector<std::string>{"수학 · 우주 장면 차례로", "해커 관제", "1분", "3분", "5분", "10분", "15분",
-                                                "30분"}));
+    ASSERT_EQ(labels.size(), 6u + 43u);
+    EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 6),
+              (std::vector<std::string>{"1분", "3분", "5분", "10분", "15분", "30분"}));
+    EXPECT_EQ(labels[6], "수학 · 우주 장면 차례로");
+    EXPECT_EQ(labels[7], "연결망");
+    EXPECT_EQ(labels.back(), "별자리 신화");
+    EXPECT_EQ(std::ranges::count(labels, "해커 관제"), 0);
     const auto click = [&](std::string_view label) {
         for (const auto& n : app->last_output(window)->access) {
             if (n.role != AccessRole::MenuItem || n.label != label) continue;
@@ -275,8 +282,11 @@ TEST(SaverChoices, TheInTurnEntryStoresNoIdAndASceneItsId) {
     };
     ASSERT_TRUE(click("수학 · 우주 장면 차례로"));
     EXPECT_EQ(scene, "");
-    ASSERT_TRUE(click("해커 관제"));
-    EXPECT_EQ(scene, "deck");
+    ASSERT_TRUE(click("글자 비"));
+    EXPECT_EQ(scene, "rain");
+    EXPECT_EQ(saver_scene_text(scene), "글자 비");
+    EXPECT_EQ(saver_scene_text(""), "수학 · 우주 장면 차례로");
+    EXPECT_EQ(saver_scene_text("not-a-scene"), "해커 관제");
     ASSERT_TRUE(click("15분"));
     EXPECT_EQ(minutes, 15u);
 }

@@ -43,6 +43,7 @@
 #include "vorlinth_desktop/settings/settings_cloud.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
+#include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/sessions/session_view_state.hpp"
 #include "vorlinth_desktop/app/state_builders.hpp"
 #include "vorlinth_desktop/app/window_state.hpp"
@@ -281,6 +282,9 @@ public:
     bool saver_running = false;
     // The lock preview, the operation mode and the saver's idle timer.
     SceneOverlayState scene_overlays;
+    // The scene packs installed from the library, read at start and again
+    // when the scene market's list changes (`reload_market_scenes`).
+    std::vector<kestrune_ui_kit::SceneTheme> installed_scene_themes;
     std::string new_tab_query;
     NewTabHostResults new_tab_results;
     PrefsSaveSchedule prefs_save;

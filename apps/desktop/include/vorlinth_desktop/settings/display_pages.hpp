@@ -28,13 +28,15 @@ void show_window_page(DesktopApp& app, ui_toolkit::Ui& ui);
 void show_shortcuts_page(DesktopApp& app, ui_toolkit::Ui& ui);
 
 // The screen saver's scenes a choice list offers, after its in-turn entry
-// (the empty id). Scenes are not built beyond the placeholder scene, which
-// is the only one listed.
+// (the empty id): every scene but the hacker console, in picker order.
 struct SaverSceneChoice {
     std::string_view id;
     std::string_view label;  // Korean
 };
 std::span<const SaverSceneChoice> saver_scene_list();
+// The Korean text shown for a stored scene value: the in-turn label for the
+// empty value, else the scene's name ("해커 관제" for an id naming none).
+std::string_view saver_scene_text(std::string_view scene);
 // Popup bodies: each entry equal to the edited value is selected, a click
 // writes the entry's value.
 void saver_scene_choices(std::string& scene, std::string_view in_turn_label, ui_toolkit::Ui& ui);

@@ -63,6 +63,47 @@ inline constexpr std::size_t kSceneKindCount = 43;
 // first, for any other text.
 SceneKind parse_scene_id(std::string_view id);
 
+// The scene's id, as stored ("deck" .. "space-myth").
+std::string_view scene_id(SceneKind kind);
+// The scene's name in Korean, the key its shown name is translated from.
+std::string_view scene_display_name(SceneKind kind);
+
+// Every kind in the order pickers offer them: the classic scenes grouped by
+// what they show, then the math and space scenes by number.
+inline constexpr std::array<SceneKind, kSceneKindCount> SCENE_KINDS = [] {
+    std::array<SceneKind, kSceneKindCount> kinds{};
+    constexpr std::array<std::uint8_t, 15> classic{0, 2, 3, 4, 8, 9, 10, 5, 6, 7, 1, 11, 12, 13, 14};
+    for (std::size_t i = 0; i < classic.size(); ++i)
+        kinds[i] = static_cast<SceneKind>(classic[i]);
+    for (std::size_t k = 15; k < kSceneKindCount; ++k)
+        kinds[k] = static_cast<SceneKind>(k);
+    return kinds;
+}();
+
+// The math and space scenes the screen saver shows in turn when no single
+// scene is chosen.
+inline constexpr std::array<SceneKind, 28> SAVER_ROTATION = [] {
+    std::array<SceneKind, 28> kinds{};
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        kinds[i] = static_cast<SceneKind>(15 + i);
+    return kinds;
+}();
+
+// One entry of the screen saver's scene choice: the stored value and its
+// Korean label.
+struct SaverSceneOption {
+    std::string_view value;
+    std::string_view label;
+    friend bool operator==(const SaverSceneOption&, const SaverSceneOption&) = default;
+};
+inline constexpr std::string_view kSaverRotationLabel = "수학 · 우주 장면 차례로";
+// The rotation (the empty value) first, then every scene but "deck" in
+// picker order.
+std::array<SaverSceneOption, kSceneKindCount> saver_scene_options();
+// The label of a stored value: the rotation's for the empty text, else the
+// name of the scene it parses to (an unknown id reads as "deck").
+std::string_view saver_scene_label(std::string_view value);
+
 }  // namespace vorlinth_desktop_prefs::workspace
 
 namespace vorlinth_domain {

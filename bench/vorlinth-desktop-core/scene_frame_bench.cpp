@@ -1,0 +1,98 @@
+// Paints every scene kind full screen (1920 x 1080) headless, at times
+// spread over a minute of scene time, and reports per kind the median and
+// p90 of a frame (shapes built and tessellated) and of painting it into an
+// image. Budget: frame p90 at most 8 ms at scale 1 and 12 ms at scale 2
+// (hosts repaint every 33 ms and the window shares that time).
+//
+//   vorlinth-desktop-scene-frame-bench              both scales, each in a process of its own
+//   vorlinth-desktop-scene-frame-bench --scale 2    one scale
+//
+// Kinds without a painter yet show their backdrop; the figures of a kind
+// change as its scene is built.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kestrune_ui_kit/scene_packs.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/scenes/scene_painter.hpp"
+#include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
+
+namespace {
+
+using SceneBenchClock = std::chrono::steady_clock;
+
+double scene_bench_ms_since(SceneBenchClock::time_point t) {
+    return std::chrono::duration<double, std::milli>(SceneBenchClock::now() - t).count();
+}
+
+struct SceneBenchFigures {
+    double median = 0;
+    double p90 = 0;
+};
+
+SceneBenchFigures scene_bench_figures(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[times.size() * 9 / 10]};
+}
+
+int run(const char* scale, int frames_per_kind) {
+    setenv("QT_SCALE_FACTOR", scale, 1);
+    auto app = ui_toolkit::Application::create({.headless = true});
+    if (!app) {
+        std::fprintf(stderr, "%s\n", app.error().message().c_str());
+        return 1;
+    }
+    const kestrune_ui_kit::SceneTheme theme = kestrune_ui_kit::builtin_terminal_scene_themes().front();
+    const vorlinth_desktop::SceneFeed feed{};
+    std::uint8_t kind = 0;
+    double t = 0;
+    auto window = (*app)->open_window({.title = "scene bench", .size = {1920, 1080}}, [&](ui_toolkit::Ui& ui) {
+        vorlinth_desktop::SceneCanvas canvas{ui.painter(), &ui.ctx().text()};
+        paint_scene(canvas, {{0, 0}, {1920, 1080}}, kind, t, theme, feed);
+    });
+    (*app)->step(true);
+
+    bool over = false;
+    const double budget = std::strtof(scale, nullptr) > 1.5F ? 12.0 : 8.0;
+    for (std::size_t k = 0; k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
+        kind = static_cast<std::uint8_t>(k);
+        std::vector<double> frame_times, paint_times;
+        for (int i = 0; i < frames_per_kind; ++i) {
+            // Spread over a minute of scene time, which holds every cycle's
+            // busiest moment of the scenes built so far.
+            t = 60.0 * i / frames_per_kind + 0.01;
+            const auto started = SceneBenchClock::now();
+            (*app)->step(true);
+            frame_times.push_back(scene_bench_ms_since(started));
+            const auto painting = SceneBenchClock::now();
+            (void)(*app)->screenshot(window, std::strtof(scale, nullptr));
+            paint_times.push_back(scene_bench_ms_since(painting));
+        }
+        const auto frame = scene_bench_figures(frame_times);
+        const auto painted = scene_bench_figures(paint_times);
+        over |= frame.p90 > budget;
+        std::printf("scale %s kind %2zu %-18s frame median %6.2f ms p90 %6.2f ms, painted median %6.2f ms p90 %6.2f ms%s\n",
+                    scale, k, std::string(vorlinth_desktop_prefs::workspace::scene_id(
+                                  static_cast<vorlinth_desktop_prefs::workspace::SceneKind>(k)))
+                                  .c_str(),
+                    frame.median, frame.p90, painted.median, painted.p90, frame.p90 > budget ? "  OVER BUDGET" : "");
+    }
+    std::printf("scale %s: %d frames per kind, budget frame p90 %.0f ms: %s\n", scale, frames_per_kind, budget,
+                over ? "some kinds over" : "all kinds within");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames_per_kind = 40;
+    if (argc == 3 && std::string(argv[1]) == "--scale") return run(argv[2], frames_per_kind);
+    int rc = 0;
+    for (const char* args : {" --scale 1", " --scale 2"})
+        rc |= std::system((std::string(argv[0]) + args).c_str());
+    return rc == 0 ? 0 : 1;
+}
