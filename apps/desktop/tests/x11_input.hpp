@@ -131,6 +131,16 @@ public:
         xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
         xcb_flush(c_);
     }
+    // Moves and sizes the window, as a window manager does with a full-screen request.
+    void place(std::uint32_t window, const test_support::X11Probe::Geometry& g) {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(g.x), static_cast<std::uint32_t>(g.y),
+                                        static_cast<std::uint32_t>(g.width), static_cast<std::uint32_t>(g.height)};
+        xcb_configure_window(c_, window,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+        xcb_flush(c_);
+    }
     ui_toolkit::Image capture(const test_support::X11Probe::Geometry& g) {
         auto* reply =
             xcb_get_image_reply(c_,

@@ -7,6 +7,7 @@
 
 #include "kestrune_ui_kit/focus.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/window_state.hpp"
 #include "ui_toolkit/panels.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/menus/command_palette_entries.hpp"
@@ -155,7 +156,7 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             run_app_shortcuts(app, ui);
             return false;
         case FrameStep::AutoPlacement:
-            auto_place_session(app);
+            auto_place_session(app, kestrune_ui_kit::list_monitors(ui.viewport().monitors));
             return false;
         case FrameStep::CommandPalette:
             show_command_palette(app, ui);
@@ -163,6 +164,10 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
         case FrameStep::WindowOutput:
             apply_zoom(app, ui);
             if (app.window_.track(ui) && app.window_.maximized_known) app.last_seen_maximized_ = app.window_.maximized;
+            if (app.workspace_focus_request && app.workspace_focus_request->is_nil()) {
+                app.workspace_focus_request.reset();
+                ui.send(ui_toolkit::command::Focus{});
+            }
             clamp_session_tab(app);
             return false;
         case FrameStep::FullscreenWorkspace: {

@@ -8,6 +8,7 @@
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_workspace/placement_rules.hpp"
@@ -220,14 +221,98 @@ void clear_pane_elsewhere(const PaneNotice& notice, TerminalWorkspace& workspace
     }
 }
 
-void apply_window_active_toggles(DesktopApp& app) { app.workspace.shared->active_toggles.clear(); }
-void open_requested_monitor_windows(DesktopApp& app) { app.workspace.shared->monitor_open_requests.clear(); }
-void keep_one_active_window_per_monitor(DesktopApp&) {}
-void rebuild_workspace_window_list(DesktopApp&) {}
-void open_requested_new_windows(DesktopApp& app) { app.workspace.shared->new_window_requests = 0; }
-void publish_open_window_ids(DesktopApp&) {}
+void apply_window_active_toggles(DesktopApp& app) {
+    TerminalWorkspace& current = app.workspace;
+    for (const ActiveToggle& toggle : std::exchange(current.shared->active_toggles, {})) {
+        if (toggle.workspace == current.id) {
+            current.settings.current.enabled = toggle.active;
+        } else if (WorkspaceWindow* w = current.find_window(toggle.workspace)) {
+            w->workspace.settings.current.enabled = toggle.active;
+        }
+    }
+}
 
-void auto_place_session(DesktopApp& app) {
+std::array<std::int32_t, 2> monitor_centre(const ui_toolkit::PixelRect& monitor) {
+    // Integer halves round toward zero, as the stored points always did.
+    return {static_cast<std::int32_t>(monitor.x + monitor.width / 2),
+            static_cast<std::int32_t>(monitor.y + monitor.height / 2)};
+}
+
+bool monitor_holds(const ui_toolkit::PixelRect& monitor, const std::array<std::int32_t, 2>& point) {
+    const auto x = static_cast<std::int64_t>(point[0]);
+    const auto y = static_cast<std::int64_t>(point[1]);
+    return monitor.x <= x && x < static_cast<std::int64_t>(monitor.x) + monitor.width && monitor.y <= y &&
+           y < static_cast<std::int64_t>(monitor.y) + monitor.height;
+}
+
+void open_requested_monitor_windows(DesktopApp& app) {
+    const std::vector<ui_toolkit::PixelRect> requests = std::exchange(app.workspace.shared->monitor_open_requests, {});
+    for (const ui_toolkit::PixelRect& monitor : requests) {
+        // The list of the previous pass: two requests for one monitor in
+        // one frame both open, and the next step keeps one of them active.
+        const auto& listed = app.workspace.shared->window_list;
+        if (std::ranges::any_of(listed, [&](const WorkspaceWindowEntry& entry) {
+                return entry.monitor && monitor_holds(monitor, *entry.monitor);
+            }))
+            continue;
+        const std::array<std::int32_t, 2> centre = monitor_centre(monitor);
+        kestrune_ui_kit::WindowPlacement placement;
+        placement.centre = kestrune_ui_kit::PixelPoint{centre[0], centre[1]};
+        workspace_records::Window request;
+        request.id = Uuid::new_v4();
+        request.layout.monitor = centre;
+        request.place = placement.to_text();
+        open_workspace_window(app, std::move(request));
+    }
+}
+
+void keep_one_active_window_per_monitor(DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors) {
+    TerminalWorkspace& current = app.workspace;
+    std::vector<std::array<std::int32_t, 2>> occupied;
+    // The main window's workspace is never the one switched off.
+    if (current.settings.current.enabled && current.settings.current.monitor)
+        occupied.push_back(*current.settings.current.monitor);
+    for (WorkspaceWindow& w : current.windows) {
+        workspace_records::WorkspaceLayout& layout = w.workspace.settings.current;
+        if (!layout.enabled || !layout.monitor) continue;
+        const std::array<std::int32_t, 2> point = *layout.monitor;
+        const bool taken = std::ranges::any_of(occupied, [&](const std::array<std::int32_t, 2>& earlier) {
+            if (earlier == point) return true;
+            return std::ranges::any_of(monitors, [&](const ui_toolkit::PixelRect& m) {
+                return monitor_holds(m, point) && monitor_holds(m, earlier);
+            });
+        });
+        if (taken) {
+            layout.enabled = false;
+        } else {
+            occupied.push_back(point);
+        }
+    }
+}
+
+void rebuild_workspace_window_list(DesktopApp& app) {
+    const TerminalWorkspace& current = app.workspace;
+    std::vector<WorkspaceWindowEntry> list;
+    list.reserve(current.windows.size() + 1);
+    list.push_back({.monitor = current.settings.current.monitor, .workspace = current.id,
+                    .active = current.settings.current.enabled});
+    for (const WorkspaceWindow& w : current.windows)
+        list.push_back({.monitor = w.workspace.settings.current.monitor, .workspace = w.id,
+                        .active = w.workspace.settings.current.enabled});
+    current.shared->window_list = std::move(list);
+}
+
+void open_requested_new_windows(DesktopApp& app) {
+    const std::uint32_t count = std::exchange(app.workspace.shared->new_window_requests, 0);
+    for (std::uint32_t n = 0; n < count; ++n)
+        open_workspace_window(app);
+}
+
+void publish_open_window_ids(DesktopApp& app) { app.workspace.shared->open_window_ids = app.workspace.window_ids(); }
+
+void auto_place_session(DesktopApp& app) { auto_place_session(app, {}); }
+
+void auto_place_session(DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors) {
     TerminalWorkspace& current = app.workspace;
     std::vector<PlacementEvent> frame = current.shared->placement_events;
     std::unordered_set<Uuid> connected;
@@ -243,7 +328,7 @@ void auto_place_session(DesktopApp& app) {
     current.seen_connected = connected;
     apply_window_active_toggles(app);
     open_requested_monitor_windows(app);
-    keep_one_active_window_per_monitor(app);
+    keep_one_active_window_per_monitor(app, monitors);
     rebuild_workspace_window_list(app);
     const std::vector<PlacementEvent> pending = std::exchange(app.workspace.shared->placement_events, {});
     if (!app.workspace.paused())

@@ -100,6 +100,9 @@ void switch_space(DesktopApp& app, const Uuid& space) {
     // The workspace-wide parts go with the user from space to space.
     incoming.settings.saved = app.workspace.settings.saved;
     incoming.settings.bindings = app.workspace.settings.bindings;
+    // The live list too: the stored copy is refreshed from it whenever the
+    // window state is stored, which would bring the space's old one back.
+    incoming.shared->bindings = app.workspace.shared->bindings;
     incoming.seen_connected = app.workspace.seen_connected;
     incoming.shared->sessions_drawn.clear();
     incoming.tool_panel_open = app.workspace.tool_panel_open;

@@ -10,8 +10,9 @@
 #include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/panels.hpp"
-#include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
+#include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -21,12 +22,13 @@ namespace {
 using vorlinth_domain::Uuid;
 namespace command = ui_toolkit::command;
 
-ui_toolkit::ViewportOptions workspace_window_options(const TerminalWorkspace& workspace, ui_toolkit::Color background) {
-    ui_toolkit::ViewportOptions options{
-        .title = std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간")),
-        .size = kWorkspaceWindowSize,
-        .clear_color = background,
-        .visible = workspace_window_active(workspace)};
+ui_toolkit::ViewportOptions workspace_window_options(const TerminalWorkspace& workspace, std::size_t number,
+                                                     ui_toolkit::Color background) {
+    ui_toolkit::ViewportOptions options{.title = workspace_window_title(number),
+                                        .size = kWorkspaceWindowSize,
+                                        .clear_color = background,
+                                        .visible = workspace_window_active(workspace),
+                                        .min_size = kWorkspaceWindowMinSize};
     if (kestrune_ui_kit::capture_mode_enabled()) options = kestrune_ui_kit::place_viewport_offscreen(options);
     return options;
 }
@@ -46,20 +48,22 @@ std::optional<ui_toolkit::PixelRect> fallback_monitor(std::span<const ui_toolkit
 
 // The window is placed again from its remembered state on the monitors it
 // sees now; a full-screen request survives only when the window was full
-// screen.
+// screen and a monitor took it.
 void place_workspace_window(WorkspaceWindow& w, ui_toolkit::Ui& window) {
     const ui_toolkit::ViewportInfo& v = window.viewport();
     const std::vector<ui_toolkit::PixelRect> monitors = kestrune_ui_kit::list_monitors(v.monitors);
     const ui_toolkit::Vec2 size = w.window.normal_size
                                       ? ui_toolkit::Vec2{(*w.window.normal_size)[0], (*w.window.normal_size)[1]}
                                       : kWorkspaceWindowSize;
-    kestrune_ui_kit::RestorePlan plan =
-        kestrune_ui_kit::placement_on_monitors(w.window.placement, size, false, monitors);
+    // Where a minimized window sits says nothing of where it belongs.
+    kestrune_ui_kit::WindowPlacement placement = w.window.placement;
+    if (placement.minimized) placement.position.reset();
+    kestrune_ui_kit::RestorePlan plan = kestrune_ui_kit::placement_on_monitors(placement, size, false, monitors);
     if (!plan.target) plan.target = fallback_monitor(v.monitors);
     for (ui_toolkit::ViewportCommand& c :
          kestrune_ui_kit::restore_commands(plan, size, kWorkspaceWindowMinSize, false, v, window.pixels_per_point()))
         window.send(std::move(c));
-    if (w.window.fullscreen && w.workspace.fullscreen) {
+    if (plan.target && w.window.fullscreen && w.workspace.fullscreen) {
         window.send(command::Fullscreen{true});
     } else {
         w.workspace.fullscreen = false;
@@ -67,37 +71,31 @@ void place_workspace_window(WorkspaceWindow& w, ui_toolkit::Ui& window) {
     w.restore_pending = false;
 }
 
-// The window's remembered position went off every monitor (one was
-// unplugged): it leaves full screen and is placed again next frame.
+// The window's centre went off every monitor (its monitor was unplugged):
+// it leaves full screen and is placed again next frame.
 void check_workspace_window_monitor(WorkspaceWindow& w, ui_toolkit::Ui& window) {
-    const auto& position = w.window.placement.position;
+    const auto& centre = w.window.placement.centre;
     const ui_toolkit::ViewportInfo& v = window.viewport();
     // With no monitor reported there is nowhere better to go.
-    if (!position || v.monitors.empty()) return;
-    if (point_on_monitors(*position, monitor_bounds(v.monitors, v.zoom))) return;
+    if (!centre || v.monitors.empty()) return;
+    if (point_on_monitors(*centre, monitor_bounds(v.monitors, v.zoom))) return;
     w.workspace.fullscreen = false;
     w.restore_pending = true;
     window.send(command::Fullscreen{false});
 }
 
-void draw_workspace_window(DesktopApp& app, ui_toolkit::Ui& window, const Uuid& id, WorkspaceWindow& w) {
-    // The window's place in the list numbers it: the order it was opened in.
-    const auto ids = app.workspace.window_ids();
-    const auto number = static_cast<std::size_t>(std::ranges::find(ids, id) - ids.begin()) + 1;
+void draw_workspace_window(DesktopApp& app, ui_toolkit::Ui& window, WorkspaceWindow& w, std::size_t number) {
     const std::string title =
         fmt::format("{} {}", vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"), number);
-    // The state is moved out of the window's record (which the current
-    // state owns) before the two trade places; the drawing works on the
-    // window's state as the current one and may open or close windows,
-    // which moves the records.
-    TerminalWorkspace own = std::move(w.workspace);
-    std::swap(app.workspace, own);
+    // The window's record is out of the owner's list while it draws, so the
+    // two states trade places cleanly: the drawing works on the window's
+    // state as the current one.
+    std::swap(app.workspace, w.workspace);
     const ui_toolkit::Color fill = kestrune_ui_kit::current_palette(window.ctx()).bg_app;
     ui_toolkit::PanelLayout(window.screen_rect())
         .central(window, window.make_id("workspace-window-central"), {}, fill,
                  [&](ui_toolkit::Ui& inner) { workspace_settings_window(app, inner, inner.max_rect(), title); });
-    std::swap(app.workspace, own);
-    if (WorkspaceWindow* again = app.workspace.find_window(id)) again->workspace = std::move(own);
+    std::swap(app.workspace, w.workspace);
 }
 
 // An extra window's settings: its layout and nothing else (its bindings
@@ -132,14 +130,35 @@ std::optional<Uuid> only_host_session(const DesktopApp& app, const workspace_rec
     return only;
 }
 
+// The debounced save: a change of the stored window list (re)starts the
+// wait; once it is over the preferences are written, and until then the
+// frame comes back in time.
+void save_after_window_change(DesktopApp& app, ui_toolkit::Ui& ui, const std::vector<workspace_records::Window>& before) {
+    TerminalWorkspace& workspace = app.workspace;
+    const double now = ui.time();
+    if (workspace.settings.current.windows != before) workspace.save_deadline = now + kWorkspaceWindowSaveDelaySeconds;
+    if (!workspace.save_deadline) return;
+    if (now >= *workspace.save_deadline) {
+        workspace.save_deadline.reset();
+        (void)app.save_prefs();
+        return;
+    }
+    ui.request_repaint_after(*workspace.save_deadline - now);
+}
+
 }  // namespace
 
 ui_toolkit::Id workspace_window_viewport_id(const Uuid& window_id) {
     return ui_toolkit::Id::from("workspace-window").with(window_id.simple());
 }
 
-Uuid open_workspace_window(DesktopApp& app, std::optional<workspace_records::Window> request) {
-    workspace_records::Window record = request ? std::move(*request) : workspace_records::Window{};
+std::string workspace_window_title(std::size_t number) {
+    return fmt::format("VORLINTH - {} {}", vorlinth_i18n::translate(vorlinth_i18n::current_language(), "작업 공간"),
+                       number);
+}
+
+Uuid open_workspace_window(DesktopApp& app, std::optional<WorkspaceWindowRequest> request) {
+    WorkspaceWindowRequest record = request ? std::move(*request) : WorkspaceWindowRequest{};
     if (!request) record.id = Uuid::new_v4();
     WorkspaceWindow w{.id = record.id,
                       .workspace = TerminalWorkspace(window_settings(std::move(record.layout))),
@@ -182,6 +201,24 @@ void bind_window_host_sessions(DesktopApp& app) {
     }
 }
 
+void store_workspace_window_state(DesktopApp& app) {
+    TerminalWorkspace& workspace = app.workspace;
+    workspace_records::WorkspaceLayout& layout = workspace.settings.current;
+    workspace.settings.bindings = workspace.shared->bindings;
+    layout.fullscreen = workspace.fullscreen;
+    if (workspace.id.is_nil()) {
+        kestrune_ui_kit::WindowPlacement placement = app.window_state().placement;
+        if (placement.minimized) placement.position.reset();
+        layout.place = placement.to_text();
+        // The size it has when neither full screen nor maximized: the one
+        // it goes back to.
+        if (const auto& size = app.window_state().normal_size) layout.size = *size;
+    }
+    // Until a window was opened or restored a loaded list stays as loaded;
+    // from then on it is the open windows, so closed ones drop out.
+    if (workspace.windows_changed) layout.windows = open_window_records(workspace.windows);
+}
+
 bool point_on_monitors(kestrune_ui_kit::PixelPoint p, std::span<const ui_toolkit::PixelRect> monitors) {
     return std::any_of(monitors.begin(), monitors.end(), [&](const ui_toolkit::PixelRect& r) {
         return r.x <= p.x && static_cast<std::int64_t>(p.x) < static_cast<std::int64_t>(r.x) + r.width && r.y <= p.y &&
@@ -203,48 +240,79 @@ std::vector<ui_toolkit::PixelRect> monitor_bounds(std::span<const ui_toolkit::Mo
     return out;
 }
 
-void workspace_window_frame(DesktopApp& app, ui_toolkit::Ui& window, const Uuid& window_id) {
-    WorkspaceWindow* w = app.workspace.find_window(window_id);
-    if (!w) return;
-    window.send(command::Visible{workspace_window_active(w->workspace)});
+void workspace_window_frame(DesktopApp& app, ui_toolkit::Ui& window, WorkspaceWindow& w, std::size_t number,
+                            std::unordered_set<Uuid>& closed) {
+    window.send(command::Visible{workspace_window_active(w.workspace)});
     if (window.viewport().close_requested) {
-        app.workspace.close_window(window_id);
+        closed.insert(w.id);
         return;
     }
-    const bool placing = w->restore_pending;
-    if (placing) place_workspace_window(*w, window);
-    if (std::exchange(w->focus_requested, false)) window.send(command::Focus{});
-    w->window.track(window);
-    if (!w->workspace.fullscreen) {
-        if (const auto& at = window.viewport().outer_position) w->last_outer_position = *at;
+    const bool placing = w.restore_pending;
+    if (placing) place_workspace_window(w, window);
+    if (std::exchange(w.focus_requested, false)) window.send(command::Focus{});
+    // The frame that places the window still sees its old geometry (a full
+    // screen's, say): the size it is being given stays the one it keeps.
+    const std::optional<std::array<float, 2>> placed_size = w.window.normal_size;
+    w.window.track(window);
+    if (placing) w.window.normal_size = placed_size;
+    const ui_toolkit::ViewportInfo& v = window.viewport();
+    if (!w.workspace.fullscreen) {
+        if (v.outer_position) w.last_outer_position = *v.outer_position;
+        // The size the user gives the window is the one it keeps.
+        if (!placing && v.inner_size.x > 0 && v.inner_size.y > 0 && !v.maximized && !v.minimized && !v.fullscreen) {
+            w.window.normal_size = std::array<float, 2>{v.inner_size.x, v.inner_size.y};
+            w.workspace.settings.current.size = {v.inner_size.x, v.inner_size.y};
+        }
     }
     // The moves just sent act after this frame: the geometry it sees is
     // still the old one, and judging it would undo a full screen restored
     // a moment ago.
-    if (!placing) check_workspace_window_monitor(*w, window);
-    draw_workspace_window(app, window, window_id, *w);
+    if (!placing) check_workspace_window_monitor(w, window);
+    draw_workspace_window(app, window, w, number);
 }
 
 void show_workspace_windows(DesktopApp& app, ui_toolkit::Ui& ui) {
+    const std::vector<workspace_records::Window> before = app.workspace.settings.current.windows;
+    if (!app.workspace.windows.empty()) ui.request_repaint_after(kWorkspaceWindowRepaintSeconds);
     const ui_toolkit::Color background = kestrune_ui_kit::current_palette(ui.ctx()).bg_app;
-    for (const Uuid& id : app.workspace.window_ids()) {
-        const WorkspaceWindow* w = app.workspace.find_window(id);
-        if (!w) continue;
-        const bool open =
-            ui.show_viewport(workspace_window_viewport_id(id), workspace_window_options(w->workspace, background),
-                             [&](ui_toolkit::Ui& window) { workspace_window_frame(app, window, id); });
-        if (!open) app.workspace.close_window(id);
+    // The list is out of the state while the windows draw: each window's
+    // drawing makes its own state the current one.
+    std::vector<WorkspaceWindow> windows = std::exchange(app.workspace.windows, {});
+    std::unordered_set<Uuid> closed;
+    for (std::size_t n = 0; n < windows.size(); ++n) {
+        WorkspaceWindow& w = windows[n];
+        if (app.workspace_focus_request == w.id) {
+            app.workspace_focus_request.reset();
+            w.focus_requested = true;
+        }
+        const bool open = ui.show_viewport(workspace_window_viewport_id(w.id),
+                                           workspace_window_options(w.workspace, n + 1, background),
+                                           [&](ui_toolkit::Ui& window) {
+                                               workspace_window_frame(app, window, w, n + 1, closed);
+                                           });
+        if (!open) closed.insert(w.id);
     }
+    std::erase_if(windows, [&](const WorkspaceWindow& w) { return closed.contains(w.id); });
+    // A request for a window that is not open is dropped; one for a window
+    // drawn before it was made waits for that window's next frame.
+    if (const auto& wanted = app.workspace_focus_request;
+        wanted && !wanted->is_nil() && std::ranges::none_of(windows, [&](const WorkspaceWindow& w) {
+            return w.id == *wanted;
+        }))
+        app.workspace_focus_request.reset();
+    // What the drawing added to the list is dropped with it.
+    app.workspace.windows = std::move(windows);
+    store_workspace_window_state(app);
+    save_after_window_change(app, ui, before);
 }
 
 void hide_workspace_windows(DesktopApp& app, ui_toolkit::Ui& ui) {
     const ui_toolkit::Color background = kestrune_ui_kit::current_palette(ui.ctx()).bg_app;
-    for (const Uuid& id : app.workspace.window_ids()) {
-        const WorkspaceWindow* w = app.workspace.find_window(id);
-        if (!w) continue;
-        ui_toolkit::ViewportOptions options = workspace_window_options(w->workspace, background);
+    for (std::size_t n = 0; n < app.workspace.windows.size(); ++n) {
+        const WorkspaceWindow& w = app.workspace.windows[n];
+        ui_toolkit::ViewportOptions options = workspace_window_options(w.workspace, n + 1, background);
         options.visible = false;
-        ui.show_viewport(workspace_window_viewport_id(id), options,
+        ui.show_viewport(workspace_window_viewport_id(w.id), options,
                          [](ui_toolkit::Ui& window) { window.send(command::Visible{false}); });
     }
 }

@@ -7,10 +7,16 @@
 
 #include <QWindow>
 
+#include <fstream>
+#include <iterator>
+#include <unordered_set>
+#include <utility>
+
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "running_app_window.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -36,9 +42,10 @@ ui_toolkit::MonitorInfo workspace_test_monitor(PixelRect whole, bool primary, st
 // An extra window without a platform: the test says which monitors exist
 // and where the window is, and the window follows the moves its frame sends.
 struct ScriptedWorkspaceWindow {
-    explicit ScriptedWorkspaceWindow(std::vector<ui_toolkit::MonitorInfo> monitors)
+    explicit ScriptedWorkspaceWindow(std::vector<ui_toolkit::MonitorInfo> monitors,
+                                     std::optional<WorkspaceWindowRequest> request = {})
         : app(testing::make_desktop_app(std::string("no data file"))) {
-        id = open_workspace_window(*app);
+        id = open_workspace_window(*app, std::move(request));
         viewport.id = workspace_window_viewport_id(id);
         viewport.title = "작업 공간";
         viewport.inner_size = kWorkspaceWindowSize;
@@ -52,9 +59,14 @@ struct ScriptedWorkspaceWindow {
         viewport.outer_rect = Rect::from_min_size(at, kWorkspaceWindowSize + Vec2{0, 30});
     }
     void frame() {
+        // As the app draws it: out of the list while it draws.
+        std::vector<WorkspaceWindow> windows = std::exchange(app->workspace.windows, {});
+        std::unordered_set<Uuid> closed;
         sent = ui_toolkit::run_frame(platform->context(), state, {}, viewport, [&](ui_toolkit::Ui& ui) {
-                   workspace_window_frame(*app, ui, id);
+                   workspace_window_frame(*app, ui, windows.front(), 1, closed);
                }).commands;
+        app->workspace.windows = std::move(windows);
+        closed_now = closed.contains(id);
         for (const auto& c : sent) {
             if (const auto* move = std::get_if<command::OuterPosition>(&c)) move_to(move->pos);
             if (const auto* full = std::get_if<command::Fullscreen>(&c)) viewport.fullscreen = full->on;
@@ -75,6 +87,7 @@ struct ScriptedWorkspaceWindow {
     ui_toolkit::WindowState state{};
     ui_toolkit::ViewportInfo viewport{};
     std::vector<ui_toolkit::ViewportCommand> sent{};
+    bool closed_now = false;
 };
 
 // The first space, named, shown on the workspace tab.
@@ -119,7 +132,7 @@ TEST(WorkspaceWindows, AWindowWhoseMonitorWentAwayMovesOntoOneThereIsNextFrame) 
     EXPECT_EQ(w.window().last_outer_position, (Vec2{460, 190}));
 }
 
-TEST(WorkspaceWindows, AMonitorHoldsItsLeftAndTopEdgeButNotItsRightAndBottomEdge) {
+TEST(WorkspaceWindows, AMonitorHoldsItsLeftAndTopEdgeButNotItsRightAndBottomEdgeUnderTheWindowsCentre) {
     struct Case {
         Vec2 at;
         bool on_monitor;
@@ -138,7 +151,8 @@ TEST(WorkspaceWindows, AMonitorHoldsItsLeftAndTopEdgeButNotItsRightAndBottomEdge
         // A dock takes the left 64 pixels of the work area.
         ScriptedWorkspaceWindow w({workspace_test_monitor(kLeftScreen, true, PixelRect{64, 0, 1856, 1080})});
         w.frame();
-        w.move_to(c.at);
+        // The window's centre is the point judged (its frame is 30 points tall).
+        w.move_to(c.at - Vec2{500, 365});
         w.frame();
         EXPECT_EQ(w.window().restore_pending, !c.on_monitor) << c.what;
         EXPECT_EQ(w.sent_command<command::Fullscreen>().has_value(), !c.on_monitor) << c.what;
@@ -292,6 +306,176 @@ TEST(WorkspaceWindows, AFullScreenWorkspaceDrawsOnlyTheWorkspaceAndKeepsItsWindo
     EXPECT_FALSE(w.node("연결", ui_toolkit::AccessRole::Button)) << "no shell around it";
     EXPECT_TRUE(w.platform().window_of(workspace_window_viewport_id(id))) << "the extra window stays open";
     EXPECT_TRUE(app.workspace.find_window(id));
+}
+
+TEST(WorkspaceWindows, AWindowStoredOnTheSecondMonitorReopensThereAndFallsBackWhenThatMonitorIsGone) {
+    kestrune_ui_kit::WindowPlacement stored;
+    stored.position = kestrune_ui_kit::PixelPoint{2300, 200};
+    stored.centre = kestrune_ui_kit::PixelPoint{2750, 515};
+    stored.scale = 1;
+    WorkspaceWindowRequest request;
+    request.id = Uuid::new_v4();
+    request.place = stored.to_text();
+    request.size = {900, 600};
+    {
+        ScriptedWorkspaceWindow w({workspace_test_monitor(kLeftScreen, true), workspace_test_monitor(kRightScreen, false)},
+                                  request);
+        EXPECT_EQ(w.id, request.id);
+        EXPECT_EQ(w.window().workspace.settings.current.monitor, (std::array<std::int32_t, 2>{2750, 515}))
+            << "a layout without a monitor takes the placement's centre";
+        w.frame();
+        EXPECT_EQ(w.viewport.outer_position, (Vec2{2300, 200}));
+        EXPECT_EQ(w.sent_command<command::InnerSize>()->size, (Vec2{900, 600}));
+    }
+    // Monitor 2 is gone: neither the stored corner nor the centre lies on a
+    // monitor there is, so the kit finds no place and the window is
+    // centred on the primary monitor's work area, at its stored size.
+    const std::vector<ui_toolkit::MonitorInfo> left_only = {workspace_test_monitor(kLeftScreen, true)};
+    const kestrune_ui_kit::RestorePlan plan = kestrune_ui_kit::placement_on_monitors(
+        stored, {900, 600}, false, kestrune_ui_kit::list_monitors(left_only));
+    EXPECT_FALSE(plan.target);
+    ScriptedWorkspaceWindow w(left_only, request);
+    const auto expected = kestrune_ui_kit::restored_outer_position({.monitor = {}, .target = kLeftScreen, .position = {}},
+                                                                   {900, 600}, w.viewport, 1);
+    w.frame();
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(w.viewport.outer_position, *expected);
+    EXPECT_LT(w.viewport.outer_position->x + 900, 1920.0f) << "on the monitor that is left";
+    EXPECT_EQ(w.sent_command<command::InnerSize>()->size, (Vec2{900, 600}));
+}
+
+TEST(WorkspaceWindows, ClosingTheFirstOfThreeRenumbersTheOthersAndPauseAllHidesThemWhereTheyAre) {
+    testing::RunningAppWindow w(testing::make_desktop_app(std::string("no data file")));
+    DesktopApp& app = *w.app;
+    const std::vector<Uuid> ids = {open_workspace_window(app), open_workspace_window(app), open_workspace_window(app)};
+    auto native = [&](const Uuid& id) -> QWindow* {
+        const auto window = w.platform().window_of(workspace_window_viewport_id(id));
+        return window ? static_cast<QWindow*>(w.platform().native_window(*window)) : nullptr;
+    };
+    w.frames(2);
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        ASSERT_TRUE(native(ids[n]));
+        EXPECT_EQ(native(ids[n])->title().toStdString(), "VORLINTH - 작업 공간 " + std::to_string(n + 1));
+        EXPECT_EQ(native(ids[n])->minimumSize(), QSize(320, 240));
+    }
+    native(ids[0])->close();
+    w.frames(2);
+    EXPECT_FALSE(native(ids[0]));
+    ASSERT_EQ(app.workspace.window_ids(), (std::vector<Uuid>{ids[1], ids[2]}));
+    EXPECT_EQ(native(ids[1])->title().toStdString(), "VORLINTH - 작업 공간 1");
+    EXPECT_EQ(native(ids[2])->title().toStdString(), "VORLINTH - 작업 공간 2");
+    ASSERT_EQ(app.workspace.settings.current.windows.size(), 2u) << "the closed window's record is gone";
+    EXPECT_EQ(app.workspace.settings.current.windows[0].id, ids[1]);
+
+    // Put somewhere of their own, then paused and resumed.
+    native(ids[1])->setFramePosition({40, 50});
+    native(ids[2])->setFramePosition({700, 60});
+    w.frames(2);
+    const QPoint first_at = native(ids[1])->framePosition(), second_at = native(ids[2])->framePosition();
+    *app.workspace.pause_all = true;
+    w.frames(2);
+    for (const Uuid& id : {ids[1], ids[2]}) {
+        ASSERT_TRUE(native(id)) << "paused windows stay open";
+        EXPECT_FALSE(native(id)->isVisible());
+    }
+    *app.workspace.pause_all = false;
+    w.frames(2);
+    EXPECT_TRUE(native(ids[1])->isVisible());
+    EXPECT_TRUE(native(ids[2])->isVisible());
+    EXPECT_EQ(native(ids[1])->framePosition(), first_at);
+    EXPECT_EQ(native(ids[2])->framePosition(), second_at);
+}
+
+TEST(WorkspaceWindows, TwoRequestsForOneMonitorOpenTwoWindowsAndTheSecondHides) {
+    testing::RunningAppWindow w(testing::make_desktop_app(std::string("no data file")));
+    DesktopApp& app = *w.app;
+    const std::vector<ui_toolkit::PixelRect> monitors = kestrune_ui_kit::list_monitors(w.platform().monitors());
+    ASSERT_FALSE(monitors.empty());
+    app.workspace.shared->monitor_open_requests = {monitors.front(), monitors.front()};
+    w.frames(2);
+    ASSERT_EQ(app.workspace.windows.size(), 2u);
+    auto native = [&](std::size_t n) {
+        const auto window = w.platform().window_of(workspace_window_viewport_id(app.workspace.windows[n].id));
+        return window ? static_cast<QWindow*>(w.platform().native_window(*window)) : nullptr;
+    };
+    ASSERT_TRUE(native(0) && native(1));
+    EXPECT_TRUE(native(0)->isVisible());
+    EXPECT_FALSE(native(1)->isVisible()) << "switched off: the monitor has its workspace";
+}
+
+// The preferences file as it is now; empty while there is none.
+std::string workspace_prefs_bytes(const testing::PrefsFolder& prefs) {
+    std::ifstream in(prefs.path() / "ui.json", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WorkspaceWindows, AWindowResizedForTwoSecondsIsWrittenOnceAShortQuietAfterItsLastChange) {
+    testing::RunningAppWindow w(testing::make_desktop_app(std::string("no data file")));
+    DesktopApp& app = *w.app;
+    double now = 100;
+    w.platform().context().set_clock([&] { return now; });
+    const Uuid id = open_workspace_window(app);
+    const auto frame_at = [&](double step) {
+        now += step;
+        w.frames(1);
+    };
+    // Opened and settled: its first frames are written and nothing is left.
+    std::string bytes = workspace_prefs_bytes(w.prefs);
+    for (int quiet = 0; quiet < 20;) {
+        frame_at(0.1);
+        const std::string again = workspace_prefs_bytes(w.prefs);
+        quiet = again == bytes ? quiet + 1 : 0;
+        bytes = again;
+    }
+    ASSERT_FALSE(bytes.empty());
+    const auto window = w.platform().window_of(workspace_window_viewport_id(id));
+    ASSERT_TRUE(window);
+    auto* native = static_cast<QWindow*>(w.platform().native_window(*window));
+
+    // Two seconds of a resize at 60 frames a second.
+    int writes = 0;
+    double last_change = 0;
+    int width = native->width();
+    for (int frame = 0; frame < 120; ++frame) {
+        native->resize(++width, 600);
+        frame_at(1.0 / 60);
+        if (app.workspace.find_window(id)->window.normal_size == std::array<float, 2>{static_cast<float>(width), 600})
+            last_change = now;
+        const std::string again = workspace_prefs_bytes(w.prefs);
+        if (again != bytes) ++writes;
+        bytes = again;
+    }
+    EXPECT_EQ(writes, 0) << "nothing is written while the size keeps changing";
+    ASSERT_GT(last_change, 101.0);
+    std::optional<double> written_at;
+    while (now < last_change + 2) {
+        frame_at(0.05);
+        const std::string again = workspace_prefs_bytes(w.prefs);
+        if (again != bytes) {
+            ++writes;
+            if (!written_at) written_at = now;
+        }
+        bytes = again;
+    }
+    EXPECT_EQ(writes, 1);
+    ASSERT_TRUE(written_at);
+    EXPECT_GE(*written_at, last_change + kWorkspaceWindowSaveDelaySeconds - 1e-9);
+    EXPECT_LT(*written_at, last_change + kWorkspaceWindowSaveDelaySeconds + 0.05 + 1e-9);
+
+    // The list written holds the open window as it is.
+    const auto stored = vorlinth_desktop_prefs::parse_ui_prefs(bytes);
+    ASSERT_TRUE(stored);
+    const auto& windows = stored->terminal_layouts.current.windows;
+    ASSERT_EQ(windows.size(), 1u);
+    const WorkspaceWindow& open = *app.workspace.find_window(id);
+    EXPECT_EQ(windows[0].id, id);
+    EXPECT_EQ(windows[0].size, (std::array<float, 2>{static_cast<float>(width), 600}));
+    EXPECT_EQ(windows[0].place, open.window.placement.to_text());
+    EXPECT_FALSE(windows[0].place.empty());
+    EXPECT_FALSE(windows[0].fullscreen);
+    EXPECT_EQ(windows[0].layout.size, (std::array<float, 2>{static_cast<float>(width), 600})) << "its layout's size too";
+    EXPECT_EQ(windows[0].layout.arrangement, open.workspace.settings.current.arrangement);
+    EXPECT_TRUE(windows[0].layout.windows.empty());
 }
 
 }  // namespace

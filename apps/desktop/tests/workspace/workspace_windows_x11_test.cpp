@@ -94,13 +94,20 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
     }));
     testing::keep_screenshot(screen, "x11-workspace-windows");
 
-    // The window manager's close message closes one of the two windows
-    // (they share their title); the other and the main window's own view stay.
-    const auto closing = probe.find_window("작업 공간");
+    // The window manager's close message closes the first window; the
+    // second and the main window's own view stay, and the second is
+    // number 1 from the next frame on.
+    EXPECT_TRUE(probe.find_window("VORLINTH - 작업 공간 2"));
+    const auto closing = probe.find_window("VORLINTH - 작업 공간 1");
     ASSERT_TRUE(closing);
     probe.send_delete(*closing);
     ASSERT_TRUE(step_workspace_until(platform, [&] { return app->workspace.windows.size() == 1; }));
+    EXPECT_EQ(app->workspace.windows[0].id, places[1].second);
     EXPECT_TRUE(platform.window_of(workspace_window_viewport_id(app->workspace.windows[0].id)));
+    EXPECT_TRUE(step_workspace_until(platform, [&] {
+        const auto renamed = probe.find_window("VORLINTH - 작업 공간 1");
+        return renamed && !probe.find_window("VORLINTH - 작업 공간 2");
+    })) << "renumbered";
     EXPECT_EQ(app->workspace.id, vorlinth_domain::Uuid{});
     EXPECT_EQ(app->desktop.spaces.front().name, "main workspace");
     platform.close_window(main_window);

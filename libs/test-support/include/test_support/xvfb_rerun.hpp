@@ -15,9 +15,10 @@ namespace test_support {
 // fresh X server: Qt's application object ends its process with its X
 // server, so the server must outlive the process. Inside the rerun,
 // in_rerun() is true.
+// `screen` is Xvfb's screen as width x height x depth.
 inline ::testing::AssertionResult rerun_current_test_on_xvfb(
-    std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
-    XvfbServer server;
+    std::chrono::milliseconds timeout = std::chrono::seconds(120), const std::string& screen = "1280x800x24") {
+    XvfbServer server(screen);
     if (!server.ok()) return ::testing::AssertionFailure() << server.error();
     ProcessOptions options;
     options.env = server.env();

@@ -19,9 +19,10 @@
 
 // Qt's font database keeps fontconfig's patterns for the life of the
 // process (the application object is never destroyed), which the leak
-// checker of sanitizer builds would report at exit.
+// checker of sanitizer builds would report at exit. Qt's X11 platform keeps
+// a buffer of libdbus's in the same way once the monitors changed under it.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 
 namespace ui_toolkit {

@@ -303,6 +303,9 @@ public:
     std::optional<Uuid> selected_space;
     TerminalWorkspace workspace;
     std::map<Uuid, TerminalWorkspace> parked_workspaces;
+    // A workspace window to bring to the front at its next frame: the main
+    // window for the nil id, else the extra window with that id.
+    std::optional<Uuid> workspace_focus_request;
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;

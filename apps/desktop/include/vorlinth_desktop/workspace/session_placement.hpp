@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <optional>
 
+#include "ui_toolkit/viewport.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
 #include "vorlinth_domain/uuid.hpp"
 
@@ -37,16 +40,33 @@ void clear_pane_elsewhere(const PaneNotice& notice, TerminalWorkspace& workspace
 // The workspace's pass of each frame: new connections of host sessions and
 // started collections become placement events, placed by the rules of the
 // current space's windows and then of the other spaces'; the queued window
-// requests are carried out and the notices applied.
+// requests are carried out and the notices applied. `monitors` are the
+// monitors as `list_monitors` gives them; without them only equal monitor
+// points count as one monitor.
+void auto_place_session(DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors);
 void auto_place_session(DesktopApp& app);
 
-// The extra windows' steps of the pass, which their own screen fills in:
-// until then each only empties what was queued for it.
+// The extra windows' steps of the pass.
+// The queued active toggles, in order: the current workspace's own id sets
+// its layout's `enabled`, another the first open window's with that id; an
+// unknown id is ignored.
 void apply_window_active_toggles(DesktopApp& app);
+// Each queued monitor opens a window on it unless a workspace of the
+// previous pass's list already has its monitor point there.
 void open_requested_monitor_windows(DesktopApp& app);
-void keep_one_active_window_per_monitor(DesktopApp& app);
+// At most one active workspace per monitor: a later window on a monitor an
+// earlier one (the current workspace first) holds is switched off.
+void keep_one_active_window_per_monitor(DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors);
+// The workspace-window list: the current workspace, then each window.
 void rebuild_workspace_window_list(DesktopApp& app);
+// As many default windows as were asked for since the last pass.
 void open_requested_new_windows(DesktopApp& app);
 void publish_open_window_ids(DesktopApp& app);
+
+// A monitor's centre point, halves rounded toward zero.
+std::array<std::int32_t, 2> monitor_centre(const ui_toolkit::PixelRect& monitor);
+// The point lies on the monitor: its left and top edge count, its right and
+// bottom edge do not.
+bool monitor_holds(const ui_toolkit::PixelRect& monitor, const std::array<std::int32_t, 2>& point);
 
 }  // namespace vorlinth_desktop

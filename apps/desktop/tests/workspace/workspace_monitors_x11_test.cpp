@@ -1,0 +1,152 @@
+// Extra workspace windows and monitors on a real X server whose wide screen
+// is split into two RandR monitors: a full-screen window on the right one
+// leaves full screen when that monitor is unplugged and comes back at its
+// stored size on the one left, and the main window leaves full screen where
+// it was. Qt's application object ends its process with its X server, so
+// the windows live in a rerun of the test.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app_state_fixture.hpp"
+#include "desktop_test_support.hpp"
+#include "test_support/temp_dir.hpp"
+#include "test_support/x11_monitors.hpp"
+#include "test_support/xvfb.hpp"
+#include "test_support/xvfb_rerun.hpp"
+#include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace/workspace_window.hpp"
+#include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "x11_input.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+using MonitorsGeometry = test_support::X11Probe::Geometry;
+constexpr MonitorsGeometry kMonitorsLeft{0, 0, 1280, 800};
+constexpr MonitorsGeometry kMonitorsRight{1280, 0, 1280, 800};
+constexpr MonitorsGeometry kMonitorsExtraPlace{1400, 100, 600, 400};
+constexpr MonitorsGeometry kMonitorsMainPlace{0, 0, 800, 400};
+
+bool step_monitors_until(ui_toolkit::Application& platform, const std::function<bool()>& done,
+                         std::chrono::milliseconds within = std::chrono::seconds(60)) {
+    return testing::wait_until(
+        [&] {
+            platform.step(true);
+            return done();
+        },
+        within);
+}
+
+TEST(WorkspaceMonitorsOnX11, AFullScreenWindowOnAnUnpluggedMonitorComesBackAndTheMainWindowLeavesFullScreenInPlace) {
+    if (!test_support::in_rerun()) {
+        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb(std::chrono::seconds(180), "2560x800x24"));
+        return;
+    }
+    // Two monitors side by side; the left one takes the screen's output.
+    test_support::X11Monitors monitors;
+    ASSERT_TRUE(monitors.ok());
+    ASSERT_TRUE(monitors.set({.name = "LEFT", .x = 0, .y = 0, .width = 1280, .height = 800, .primary = true,
+                              .owns_output = true}));
+    ASSERT_TRUE(monitors.set({.name = "RIGHT", .x = 1280, .y = 0, .width = 1280, .height = 800}));
+    ASSERT_EQ(monitors.count(), 2u);
+
+    testing::PrefsFolder prefs;
+    test_support::TempDir data{"vorlinth-desktop-monitors-x11"};
+    auto created = ui_toolkit::Application::create({});
+    ASSERT_TRUE(created) << created.error().message();
+    ui_toolkit::Application& platform = **created;
+    ASSERT_EQ(platform.monitors().size(), 2u) << "the toolkit sees both monitors";
+    test_support::X11Probe probe;
+    testing::XTestInput x(std::getenv("DISPLAY"));
+    ASSERT_TRUE(probe.ok() && x.ok());
+
+    auto app = testing::make_desktop_app(open_named_data_file(data / "vault.json"));
+    ensure_workspace(*app);
+    app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+    kestrune_ui_kit::WindowPlacement on_right;
+    on_right.position = kestrune_ui_kit::PixelPoint{kMonitorsExtraPlace.x, kMonitorsExtraPlace.y};
+    on_right.centre = kestrune_ui_kit::PixelPoint{1700, 300};
+    on_right.scale = 1;
+    WorkspaceWindowRequest request;
+    request.id = vorlinth_domain::Uuid::new_v4();
+    request.place = on_right.to_text();
+    request.size = {static_cast<float>(kMonitorsExtraPlace.width), static_cast<float>(kMonitorsExtraPlace.height)};
+    open_workspace_window(*app, request);
+    // What the main window's full-screen switch does, asked for by the test.
+    std::optional<bool> main_fullscreen;
+    const auto main_window = platform.open_window(
+        {.title = "VORLINTH - monitors", .size = {800, 400}, .position = ui_toolkit::Vec2{0, 0}},
+        [&](ui_toolkit::Ui& ui) {
+            if (const auto wanted = std::exchange(main_fullscreen, std::nullopt))
+                *wanted ? enter_workspace_fullscreen(*app, ui) : leave_workspace_fullscreen(*app, ui);
+            (void)app->update(ui);
+        });
+
+    std::optional<std::uint32_t> extra, main;
+    ASSERT_TRUE(step_monitors_until(platform, [&] {
+        extra = probe.find_window("VORLINTH - 작업 공간 1");
+        main = probe.find_window("VORLINTH - monitors");
+        return extra && main && probe.geometry(*extra) == kMonitorsExtraPlace && probe.geometry(*main) == kMonitorsMainPlace;
+    })) << "the window goes where it was stored, on the right monitor";
+    WorkspaceWindow* w = app->workspace.find_window(request.id);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->workspace.settings.current.monitor, (std::array<std::int32_t, 2>{1700, 300}));
+
+    // Full screen, as a window restored full screen asks for it.
+    w->window.fullscreen = true;
+    w->workspace.fullscreen = true;
+    w->restore_pending = true;
+    ASSERT_TRUE(step_monitors_until(platform, [&] { return app->workspace.find_window(request.id)->window.fullscreen; }))
+        << "the window is full screen";
+    // What a window manager does with the request: the window covers its monitor.
+    x.place(*extra, kMonitorsRight);
+    ASSERT_TRUE(step_monitors_until(platform, [&] { return probe.geometry(*extra) == kMonitorsRight; }));
+    platform.step(true);
+    testing::keep_screenshot(x.capture({0, 0, 2560, 800}), "x11-workspace-monitors-fullscreen");
+
+    // The right monitor is unplugged.
+    ASSERT_TRUE(monitors.remove("RIGHT"));
+    ASSERT_EQ(monitors.count(), 1u);
+    ASSERT_TRUE(step_monitors_until(platform, [&] { return platform.monitors().size() == 1; }))
+        << "the toolkit saw the monitor go";
+    const MonitorsGeometry back{(1280 - kMonitorsExtraPlace.width) / 2, (800 - kMonitorsExtraPlace.height) / 2, kMonitorsExtraPlace.width,
+                                kMonitorsExtraPlace.height};
+    EXPECT_TRUE(step_monitors_until(platform, [&] {
+        const WorkspaceWindow* now = app->workspace.find_window(request.id);
+        return now && !now->workspace.fullscreen && probe.geometry(*extra) == back;
+    })) << "out of full screen, at its stored size on the monitor that is left";
+    {
+        EXPECT_FALSE(app->workspace.find_window(request.id)->window.fullscreen) << "the window left full screen";
+        if (const auto g = probe.geometry(*extra)) {
+            EXPECT_EQ(*g, back) << g->x << "," << g->y << " " << g->width << "x" << g->height;
+        }
+    }
+    testing::keep_screenshot(x.capture({0, 0, 2560, 800}), "x11-workspace-monitors-unplugged");
+
+    // The main window: full screen, covered by the window manager, and back
+    // where it was when it leaves full screen.
+    main_fullscreen = true;
+    ASSERT_TRUE(step_monitors_until(platform, [&] { return app->workspace.fullscreen; }));
+    x.place(*main, kMonitorsLeft);
+    ASSERT_TRUE(step_monitors_until(platform, [&] { return probe.geometry(*main) == kMonitorsLeft; }));
+    platform.step(true);
+    main_fullscreen = false;
+    EXPECT_TRUE(step_monitors_until(platform, [&] {
+        return !app->workspace.fullscreen && probe.geometry(*main) == kMonitorsMainPlace;
+    })) << "the main window is back where it was";
+    if (const auto g = probe.geometry(*main)) {
+        EXPECT_EQ(*g, kMonitorsMainPlace) << g->x << "," << g->y << " " << g->width << "x" << g->height;
+    }
+    platform.close_window(main_window);
+    app->shutdown();
+}
+
+}  // namespace
+}  // namespace vorlinth_desktop
