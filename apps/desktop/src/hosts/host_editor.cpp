@@ -339,8 +339,8 @@ void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id) {
 
 void quick_connect_generate_key(DesktopApp& app, Ui& ui) {
     forms::NewHostForm& form = app.host_editor.form;
-    std::string_view base = trim_ws(form.display_name);
-    if (base.empty()) base = trim_ws(form.address);
+    std::string_view base = vorlinth_domain::trim_ws(form.display_name);
+    if (base.empty()) base = vorlinth_domain::trim_ws(form.address);
     if (base.empty()) base = "SSH";
     const std::string name =
         vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} ({1})", std::string(base),
@@ -348,7 +348,7 @@ void quick_connect_generate_key(DesktopApp& app, Ui& ui) {
     const bool keep = form.keep_passphrase;
     // A passphrase that is not kept is put back for the first connection.
     std::string set_aside = keep ? std::string() : form.key_passphrase;
-    const auto user = trim_ws(form.username);
+    const auto user = vorlinth_domain::trim_ws(form.username);
     auto made = create_managed_key_identity(managed_key_context(app), {.name = name, .passphrase = form.key_passphrase},
                                             user.empty() ? std::nullopt : std::optional(std::string(user)), keep);
     if (!made) {

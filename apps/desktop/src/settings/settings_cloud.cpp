@@ -1,28 +1,15 @@
 #include "vorlinth_desktop/settings/settings_cloud.hpp"
 
+#include "kestrune_ui_kit/account/account_service.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/cloud_settings/cloud_configuration.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
-#include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_storage/vault_lock.hpp"
 #include "vorlinth_storage/vault_store.hpp"
 
 namespace vorlinth_desktop {
-
-SettingsCloudServices default_settings_cloud_services() {
-    return {
-        .panel = [](ui_toolkit::Ui&, bool) { return std::optional<CloudSyncRequest>{}; },
-        .build_configuration = [](const vorlinth_domain::AppData&, const vorlinth_desktop_prefs::UiPrefs&)
-            -> std::expected<std::string, std::string> {
-            return std::unexpected(std::string("cloud configuration is not available"));
-        },
-        .import_configuration = [](vorlinth_domain::AppData, vorlinth_desktop_prefs::UiPrefs,
-                                   std::string_view) -> std::expected<CloudMerge, std::string> {
-            return std::unexpected(std::string("cloud configuration is not available"));
-        },
-        .send_upload = [](CloudUpload) {},
-    };
-}
 
 std::optional<std::string> commit_imported_settings(const SettingsCommitWriters& writers,
                                                     const vorlinth_domain::AppData& previous,
@@ -58,62 +45,75 @@ std::optional<std::string> commit_imported_settings(const vorlinth_storage::Vaul
     return commit_imported_settings(writers, previous, imported, prefs);
 }
 
-namespace {
-
-ui_toolkit::Id cloud_status_memory_id(ui_toolkit::Id status_id) {
-    return status_id.with("vorlinth-cloud-status");
+std::expected<vorlinth_desktop_prefs::UiPrefs, std::string> merge_cloud_configuration(
+    const vorlinth_storage::VaultHandle& handle, const vorlinth_desktop_prefs::UiPrefs& current,
+    const nlohmann::json& payload) {
+    // Held from the load to the end of the save or its rollback, so that a
+    // change the console program makes meanwhile is neither lost under the
+    // merge nor overwritten by the rollback.
+    auto lock = vorlinth_storage::acquire_vault_lock(handle);
+    if (!lock) return std::unexpected(lock.error().message());
+    auto loaded = vorlinth_storage::load_vault(handle);
+    if (!loaded) return std::unexpected(loaded.error().message());
+    auto imported = import_cloud_configuration(*loaded, current, payload);
+    if (!imported) return std::unexpected(imported.error());
+    if (auto failed = commit_imported_settings(handle, *loaded, imported->data, imported->prefs))
+        return std::unexpected(*failed);
+    return std::move(imported->prefs);
 }
 
-void store_cloud_status(ui_toolkit::Context& ctx, ui_toolkit::Id status_id, std::string_view key) {
-    ctx.memory().insert(cloud_status_memory_id(status_id), vorlinth_i18n::translate_current(key));
+namespace {
+
+namespace cloud_account = kestrune_ui_kit::account;
+
+void store_cloud_outcome(ui_toolkit::Context& ctx, ui_toolkit::Id status_id, std::string_view key) {
+    store_cloud_sync_status(ctx, status_id, vorlinth_i18n::translate_current(key));
 }
 
 // Every reason gives the one failure text: the panel tells the user the
 // local state is kept, not why.
-bool apply_cloud_configuration(DesktopApp& app, ui_toolkit::Ui& ui, const ApplyFromCloud& request) {
+bool apply_cloud_configuration(DesktopApp& app, ui_toolkit::Ui& ui, const CloudSyncAction::Apply& apply) {
     if (!app.session_registry.sessions.empty() || !app.store) return false;
-    auto loaded = vorlinth_storage::load_vault(app.store->handle());
-    if (!loaded) return false;
-    auto merged = app.settings_cloud.import_configuration(*loaded, app.prefs_snapshot(), request.payload);
-    if (!merged) return false;
-    if (commit_imported_settings(app.store->handle(), *loaded, merged->data, merged->prefs)) return false;
+    auto merged = merge_cloud_configuration(app.store->handle(), app.prefs_snapshot(), apply.payload);
+    // Read again whether or not the merge held: a rollback rewrote the file.
     app.refresh_vault_view();
-    app.apply_prefs(ui, merged->prefs);
+    if (!merged) return false;
+    app.apply_prefs(ui, *merged);
     return true;
+}
+
+void save_cloud_configuration(DesktopApp& app, ui_toolkit::Ui& ui, CloudSyncAction::Save save) {
+    std::optional<nlohmann::json> configuration;
+    if (app.store) {
+        if (auto loaded = vorlinth_storage::load_vault(app.store->handle())) {
+            if (auto built = build_cloud_configuration(*loaded, app.prefs_snapshot()))
+                configuration = std::move(*built);
+        }
+    }
+    if (!configuration) {
+        store_cloud_outcome(ui.ctx(), save.status_id, kCloudFailedText);
+        return;
+    }
+    // The account service reports how the upload went, through its snapshot.
+    cloud_account::AccountService::send(
+        ui.ctx(), cloud_account::AccountCommand{cloud_account::AccountCommand::PushSettings{
+                      std::move(save.user_id), save.base_revision, std::move(*configuration)}});
 }
 
 }  // namespace
 
-std::optional<std::string> cloud_status_text(ui_toolkit::Context& ctx, ui_toolkit::Id status_id) {
-    if (const auto* text = ctx.memory().get<std::string>(cloud_status_memory_id(status_id))) return *text;
-    return std::nullopt;
+void cloud_sync_panel_callback(CloudPanelEnv& env, ui_toolkit::Ui& ui) {
+    if (auto asked = show_cloud_sync_panel(ui, env.terminals_open); !asked.is_none()) env.action = std::move(asked);
 }
 
-void cloud_sync_panel_callback(DesktopApp& app, CloudPanelEnv& env, ui_toolkit::Ui& ui) {
-    if (!app.settings_cloud.panel) return;
-    if (auto asked = app.settings_cloud.panel(ui, env.terminals_open)) env.request = std::move(*asked);
-}
-
-void run_cloud_sync_request(DesktopApp& app, ui_toolkit::Ui& ui, CloudSyncRequest request) {
-    if (const auto* apply = std::get_if<ApplyFromCloud>(&request)) {
+void run_cloud_sync_action(DesktopApp& app, ui_toolkit::Ui& ui, CloudSyncAction action) {
+    if (auto* apply = std::get_if<CloudSyncAction::Apply>(&action.kind)) {
         const bool merged = apply_cloud_configuration(app, ui, *apply);
-        store_cloud_status(ui.ctx(), apply->status_id, merged ? kCloudMergedText : kCloudFailedText);
+        store_cloud_outcome(ui.ctx(), apply->status_id, merged ? kCloudMergedText : kCloudFailedText);
         return;
     }
-    auto& save = std::get<SaveToCloud>(request);
-    std::optional<std::string> payload;
-    if (app.store) {
-        if (auto loaded = vorlinth_storage::load_vault(app.store->handle())) {
-            if (auto built = app.settings_cloud.build_configuration(*loaded, app.prefs_snapshot()))
-                payload = std::move(*built);
-        }
-    }
-    if (!payload) {
-        store_cloud_status(ui.ctx(), save.status_id, kCloudFailedText);
-        return;
-    }
-    // The account service reports how the upload went.
-    app.settings_cloud.send_upload({std::move(save.text), std::move(*payload), save.status_id});
+    if (auto* save = std::get_if<CloudSyncAction::Save>(&action.kind))
+        save_cloud_configuration(app, ui, std::move(*save));
 }
 
 }  // namespace vorlinth_desktop

@@ -9,6 +9,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/settings_open.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_desktop/settings/app_lock_page.hpp"
@@ -171,6 +172,11 @@ void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
     d.page_memory_id = ui_toolkit::Id::from("settings-content");
     d.grip_label = settings_window_text("창 크기 조절");
     d.centred = true;
+    // The cloud panel's sign-in button asks for the account page through
+    // the GUI memory.
+    d.account.take_open_request = [](ui_toolkit::Ui& asking) {
+        return vorlinth_app_widgets::take_open_account_request(asking.ctx()).value_or(false);
+    };
 
     kit_settings::SettingsSearchTexts search{settings_window_text("설정 검색"), settings_window_text("검색어 지우기"),
                                              settings_window_text("검색 결과"),
@@ -195,16 +201,16 @@ void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (row.restore) body.footer.restore_label = settings_window_text("이 페이지 기본값 복원");
     body.footer.restore_texts = &restore;
 
-    std::optional<CloudSyncRequest> cloud;
+    CloudSyncAction cloud;
     CloudPanelEnv cloud_env{cloud, !app.session_registry.sessions.empty()};
-    body.account_extra = [&](ui_toolkit::Ui& panel) { cloud_sync_panel_callback(app, cloud_env, panel); };
+    body.account_extra = [&](ui_toolkit::Ui& panel) { cloud_sync_panel_callback(cloud_env, panel); };
     SettingsPageEnv env{app, state, ctx};
     body.page_content = [&](ui_toolkit::Ui& content, std::size_t) { settings_page_body(env, content); };
 
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ctx));
     const kit_settings::OpenOutcome outcome = kit_settings::open(ui, d, body, theme);
 
-    if (cloud) run_cloud_sync_request(app, ui, std::move(*cloud));
+    if (!cloud.is_none()) run_cloud_sync_action(app, ui, std::move(cloud));
     if (outcome.page_request) {
         if (const auto chosen = settings_page_at(*outcome.page_request))
             app.settings_page = static_cast<std::uint8_t>(*chosen);

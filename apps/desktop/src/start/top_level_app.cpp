@@ -77,7 +77,7 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
     if (!app_) return;
     // The account service lives from the desktop's first frame on, where
     // the colour themes are kept up each frame; capture mode starts none.
-    kestrune_ui_kit::account::start_account_service(ui.ctx(), "ssh");
+    kestrune_ui_kit::account::start_account_service(ui.ctx(), kAccountProduct);
     if (auto frame = app_->update(ui); !frame) {
         // Only a frame after the shutdown gets here: nothing can be drawn
         // or saved any more.

@@ -14,10 +14,13 @@
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
 #include "flock_holder.hpp"
+#include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/settings_page_column.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/app/product.hpp"
+#include "vorlinth_desktop/cloud_settings/cloud_configuration.hpp"
 #include "vorlinth_desktop/settings/workspace_settings_pages.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
@@ -182,40 +185,50 @@ std::string settings_routing_bytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A cloud side that merges by renaming the data set's first vault and
-// taking the payload as the new theme.
-struct SettingsCloudFake {
-    int imports = 0;
-    std::vector<CloudUpload> uploads;
-    void install(DesktopApp& app) {
-        app.settings_cloud.import_configuration = [this](vorlinth_domain::AppData data, vdp::UiPrefs prefs,
-                                                         std::string_view payload)
-            -> std::expected<CloudMerge, std::string> {
-            ++imports;
-            if (payload == "broken") return std::unexpected(std::string("bad payload"));
-            prefs.theme = vdp::ThemeMode::Midnight;
-            prefs.term_font_size = 40;
-            data.vaults.push_back(*vorlinth_domain::Vault::create("Merged"));
-            return CloudMerge{std::move(data), std::move(prefs)};
-        };
-        app.settings_cloud.build_configuration = [](const vorlinth_domain::AppData& data, const vdp::UiPrefs&)
-            -> std::expected<std::string, std::string> { return "vaults:" + std::to_string(data.vaults.size()); };
-        app.settings_cloud.send_upload = [this](CloudUpload upload) { uploads.push_back(std::move(upload)); };
+// A configuration with one more vault than the data set of `handle` and the
+// given theme and font size; built the way the panel's Save builds it.
+nlohmann::json settings_routing_payload(const vorlinth_storage::VaultHandle& handle, vdp::ThemeMode theme,
+                                        float font_size) {
+    auto data = vorlinth_storage::load_vault(handle);
+    EXPECT_TRUE(data);
+    data->vaults.push_back(*vorlinth_domain::Vault::create("Merged"));
+    vdp::UiPrefs prefs;
+    prefs.theme = theme;
+    prefs.term_font_size = font_size;
+    auto built = build_cloud_configuration(*data, prefs);
+    EXPECT_TRUE(built);
+    return *built;
+}
+
+// An account service whose worker never runs: the test reads what the
+// settings window posted to it.
+struct SettingsRoutingAccount {
+    kestrune_ui_kit::account::AccountService::Made made =
+        kestrune_ui_kit::account::AccountService::make(nullptr, std::string(kAccountProduct), {});
+    explicit SettingsRoutingAccount(ui_toolkit::Context& ctx) {
+        kestrune_ui_kit::account::install_account_service(ctx, made.service);
+    }
+    std::vector<kestrune_ui_kit::account::AccountCommand> sent() {
+        std::vector<kestrune_ui_kit::account::AccountCommand> out;
+        while (auto got = made.worker->receiver->receive(std::chrono::milliseconds(0)).message)
+            out.push_back(got->command);
+        return out;
     }
 };
 
+CloudSyncAction settings_routing_apply(ui_toolkit::Id status, nlohmann::json payload) {
+    return {CloudSyncAction::Apply{status, std::move(payload)}};
+}
+
 TEST(SettingsCloud, AMergeWithATerminalOpenFailsAndChangesNeitherFile) {
     SettingsRouting r;
-    SettingsCloudFake cloud;
-    cloud.install(*r.app);
+    const auto payload = settings_routing_payload(r.app->store->handle(), vdp::ThemeMode::Midnight, 14);
     r.app->session_registry.sessions.push_back(testing::open_session(std::nullopt));
     const auto data_file = r.data.path() / "data.json";
     const auto before = settings_routing_bytes(data_file);
     const auto status = ui_toolkit::Id::from("cloud-status");
-    r.in_frame([&](ui_toolkit::Ui& ui) { run_cloud_sync_request(*r.app, ui, ApplyFromCloud{status, "payload"}); });
-    EXPECT_EQ(cloud_status_text(r.window.app->context(), status),
-              std::string(kCloudFailedText));
-    EXPECT_EQ(cloud.imports, 0);
+    r.in_frame([&](ui_toolkit::Ui& ui) { run_cloud_sync_action(*r.app, ui, settings_routing_apply(status, payload)); });
+    EXPECT_EQ(cloud_sync_status(r.window.app->context(), status), std::string(kCloudFailedText));
     EXPECT_EQ(settings_routing_bytes(data_file), before);
     EXPECT_FALSE(std::filesystem::exists(r.ui_json()));
     EXPECT_EQ(r.app->theme, vdp::ThemeMode::Auto);
@@ -223,13 +236,12 @@ TEST(SettingsCloud, AMergeWithATerminalOpenFailsAndChangesNeitherFile) {
 
 TEST(SettingsCloud, AMergeSavesBothReloadsAndAppliesThePreferences) {
     SettingsRouting r;
-    SettingsCloudFake cloud;
-    cloud.install(*r.app);
+    const auto payload = settings_routing_payload(r.app->store->handle(), vdp::ThemeMode::Midnight, 21);
     const auto status = ui_toolkit::Id::from("cloud-status");
-    r.in_frame([&](ui_toolkit::Ui& ui) { run_cloud_sync_request(*r.app, ui, ApplyFromCloud{status, "payload"}); });
-    EXPECT_EQ(cloud_status_text(r.window.app->context(), status), std::string(kCloudMergedText));
+    r.in_frame([&](ui_toolkit::Ui& ui) { run_cloud_sync_action(*r.app, ui, settings_routing_apply(status, payload)); });
+    EXPECT_EQ(cloud_sync_status(r.window.app->context(), status), std::string(kCloudMergedText));
     EXPECT_EQ(r.app->theme, vdp::ThemeMode::Midnight) << "applied";
-    EXPECT_EQ(r.app->session_registry.terminal.font_size, 22) << "within the limits";
+    EXPECT_EQ(r.app->session_registry.terminal.font_size, 21);
     EXPECT_EQ(vdp::load_ui_prefs().theme, vdp::ThemeMode::Midnight) << "saved";
     const auto stored = vorlinth_storage::load_vault(r.app->store->handle());
     ASSERT_TRUE(stored);
@@ -238,38 +250,92 @@ TEST(SettingsCloud, AMergeSavesBothReloadsAndAppliesThePreferences) {
     EXPECT_TRUE(std::ranges::any_of(r.app->vault_view.vaults, [](const auto& v) { return v.name == "Merged"; }))
         << "the lists were read again";
 
-    // A payload the merge refuses keeps everything.
-    r.in_frame([&](ui_toolkit::Ui& ui) { run_cloud_sync_request(*r.app, ui, ApplyFromCloud{status, "broken"}); });
-    EXPECT_EQ(cloud_status_text(r.window.app->context(), status), std::string(kCloudFailedText));
+    // A payload the merge refuses (here a duplicate id) keeps everything.
+    auto duplicate = payload;
+    duplicate["vaults"].push_back(duplicate["vaults"][0]);
+    const auto before = settings_routing_bytes(r.data.path() / "data.json");
+    const auto prefs_before = settings_routing_bytes(r.ui_json());
+    r.in_frame([&](ui_toolkit::Ui& ui) { run_cloud_sync_action(*r.app, ui, settings_routing_apply(status, duplicate)); });
+    EXPECT_EQ(cloud_sync_status(r.window.app->context(), status), std::string(kCloudFailedText));
+    EXPECT_EQ(settings_routing_bytes(r.data.path() / "data.json"), before);
+    EXPECT_EQ(settings_routing_bytes(r.ui_json()), prefs_before);
 }
 
-TEST(SettingsCloud, OnlyTheLaterOfTwoRequestsInOneFrameRuns) {
+TEST(SettingsCloud, ASavePostsTheConfigurationOfTheDataFileWithItsBaseRevision) {
     SettingsRouting r;
-    SettingsCloudFake cloud;
-    cloud.install(*r.app);
-    int asked = 0;
-    r.app->settings_cloud.panel = [&](ui_toolkit::Ui&, bool) -> std::optional<CloudSyncRequest> {
-        ++asked;
-        if (asked == 1) return ApplyFromCloud{ui_toolkit::Id::from("first"), "payload"};
-        return SaveToCloud{ui_toolkit::Id::from("second"), "note"};
-    };
-    std::optional<CloudSyncRequest> cell;
+    SettingsRoutingAccount account(r.window.app->context());
+    r.app->theme = vdp::ThemeMode::Dark;
+    const auto status = ui_toolkit::Id::from("cloud-status");
+    CloudSyncAction cell{CloudSyncAction::Save{7, status, "u-1"}};
     CloudPanelEnv env{cell, false};
     r.in_frame([&](ui_toolkit::Ui& ui) {
-        cloud_sync_panel_callback(*r.app, env, ui);
-        cloud_sync_panel_callback(*r.app, env, ui);
-        ASSERT_TRUE(cell);
-        run_cloud_sync_request(*r.app, ui, std::move(*cell));
+        // Nobody is signed in: the panel asks for nothing and the frame's
+        // action stays.
+        cloud_sync_panel_callback(env, ui);
+        run_cloud_sync_action(*r.app, ui, std::move(cell));
     });
-    EXPECT_EQ(cloud.imports, 0) << "the earlier request was dropped";
-    ASSERT_EQ(cloud.uploads.size(), 1u);
-    EXPECT_EQ(cloud.uploads[0].text, "note");
-    EXPECT_EQ(cloud.uploads[0].status_id, ui_toolkit::Id::from("second"));
+    const auto sent = account.sent();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto* push = std::get_if<kestrune_ui_kit::account::AccountCommand::PushSettings>(&sent[0].kind);
+    ASSERT_TRUE(push);
+    EXPECT_EQ(push->user_id, "u-1");
+    EXPECT_EQ(push->revision, 7u);
     const auto loaded = vorlinth_storage::load_vault(r.app->store->handle());
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(cloud.uploads[0].payload, "vaults:" + std::to_string(loaded->vaults.size())) << "built from the file";
-    EXPECT_FALSE(cloud_status_text(r.window.app->context(), ui_toolkit::Id::from("second")))
-        << "the account service reports the upload";
+    EXPECT_EQ(push->document, *build_cloud_configuration(*loaded, r.app->prefs_snapshot())) << "built from the file";
+    EXPECT_EQ(push->document.at("settings").at("theme"), "dark");
+    EXPECT_FALSE(cloud_sync_status(r.window.app->context(), status)) << "the account service reports the upload";
+
+    // Without a data store the save fails at once and posts nothing.
+    r.app->store.reset();
+    r.in_frame([&](ui_toolkit::Ui& ui) {
+        run_cloud_sync_action(*r.app, ui, CloudSyncAction{CloudSyncAction::Save{7, status, "u-1"}});
+    });
+    EXPECT_TRUE(account.sent().empty());
+    EXPECT_EQ(cloud_sync_status(r.window.app->context(), status), std::string(kCloudFailedText));
+}
+
+// The console program (here a process of its own) holding the data file's
+// lock: the merge waits for it, gives up with the lock's text and changes
+// neither store; the panel shows the one failure text.
+TEST(SettingsCloud, AMergeWhileAnotherProgramHoldsTheDataFileChangesNothing) {
+    SettingsRouting r;
+    const auto handle = r.app->store->handle();
+    const auto payload = settings_routing_payload(handle, vdp::ThemeMode::Midnight, 14);
+    const auto data_file = r.data.path() / "data.json";
+    const auto before = settings_routing_bytes(data_file);
+    test_support::TempDir marker{"vorlinth-settings-cloud-lock"};
+    const auto holder = flock_holder::hold_flock(handle.path().string() + ".lock", marker.path() / "held");
+    ASSERT_TRUE(std::filesystem::exists(marker.path() / "held"));
+    EXPECT_EQ(merge_cloud_configuration(handle, vdp::UiPrefs{}, payload).error(),
+              "the vault is being changed by another program; try again");
+    EXPECT_EQ(settings_routing_bytes(data_file), before);
+    EXPECT_FALSE(std::filesystem::exists(r.ui_json()));
+    const auto status = ui_toolkit::Id::from("cloud-status");
+    r.in_frame([&](ui_toolkit::Ui& ui) { run_cloud_sync_action(*r.app, ui, settings_routing_apply(status, payload)); });
+    EXPECT_EQ(cloud_sync_status(r.window.app->context(), status), std::string(kCloudFailedText));
+    EXPECT_EQ(settings_routing_bytes(data_file), before);
+    EXPECT_FALSE(std::filesystem::exists(r.ui_json()));
+    EXPECT_EQ(r.app->theme, vdp::ThemeMode::Auto);
+}
+
+// A failing preference write after the data file was saved: the data file
+// of before goes back, and the panel shows the failure.
+TEST(SettingsCloud, AMergeWhosePreferencesCannotBeWrittenPutsTheDataFileBack) {
+    SettingsRouting r;
+    const auto payload = settings_routing_payload(r.app->store->handle(), vdp::ThemeMode::Midnight, 14);
+    const auto before = vorlinth_storage::load_vault(r.app->store->handle());
+    ASSERT_TRUE(before);
+    const std::filesystem::path blocked = r.prefs.path() / "blocked";
+    std::ofstream(blocked) << "not a folder";
+    r.prefs.point_at(blocked);
+    const auto status = ui_toolkit::Id::from("cloud-status");
+    r.in_frame([&](ui_toolkit::Ui& ui) { run_cloud_sync_action(*r.app, ui, settings_routing_apply(status, payload)); });
+    EXPECT_EQ(cloud_sync_status(r.window.app->context(), status), std::string(kCloudFailedText));
+    const auto after = vorlinth_storage::load_vault(r.app->store->handle());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->vaults, before->vaults);
+    EXPECT_EQ(r.app->theme, vdp::ThemeMode::Auto);
 }
 
 TEST(SettingsCloud, AFailedPreferencesWritePutsThePreviousDataSetBack) {

@@ -168,8 +168,6 @@ public:
     bool update_dialog_open = false;
     // The settings window's page; kept while it is closed, for the run only.
     std::uint8_t settings_page = 0;
-    // The settings window's cloud panel and what it works with.
-    SettingsCloudServices settings_cloud = default_settings_cloud_services();
     // The error-report page's manual send and preview.
     ErrorReportState error_report;
     // The display page's settings export and import dialogs while open.

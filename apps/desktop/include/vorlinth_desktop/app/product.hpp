@@ -17,5 +17,7 @@ inline constexpr std::string_view kScreenSaverApplicationName = "VORLINTH screen
 // The maker's web site: an https address without a trailing slash. Only pages
 // under it are opened through the site-page path.
 inline constexpr std::string_view kSiteBase = "https://kestrune.com";
+// This program's product identifier in the maker's account service.
+inline constexpr std::string_view kAccountProduct = "ssh";
 
 }  // namespace vorlinth_desktop

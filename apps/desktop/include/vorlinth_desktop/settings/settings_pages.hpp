@@ -14,8 +14,7 @@
 #include "vorlinth_desktop_prefs/settings_export.hpp"
 
 // The settings window's pages and the state it keeps between frames: what a
-// page posted for the window to serve after drawing, and what the cloud
-// panel asked for.
+// page posted for the window to serve after drawing.
 namespace vorlinth_desktop {
 
 // The pages in navigation order; the value is the navigation index (and
@@ -81,17 +80,5 @@ ui_toolkit::Id settings_ui_state_id();
 // A copy of the stored state; the default when none is stored.
 SettingsUiState get_settings_ui_state(ui_toolkit::Context& ctx);
 void set_settings_ui_state(ui_toolkit::Context& ctx, SettingsUiState state);
-
-// What the cloud sync panel asks for in a frame. `status_id` is where the
-// outcome text goes that the panel shows.
-struct SaveToCloud {
-    ui_toolkit::Id status_id{};
-    std::string text;
-};
-struct ApplyFromCloud {
-    ui_toolkit::Id status_id{};
-    std::string payload;
-};
-using CloudSyncRequest = std::variant<SaveToCloud, ApplyFromCloud>;
 
 }  // namespace vorlinth_desktop

@@ -6,6 +6,7 @@
 
 #include "kestrune_ui_kit/settings_blocks.hpp"
 #include "ui_toolkit/ui.hpp"
+#include "vorlinth_desktop/cloud_settings/cloud_sync_panel.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 
 // The settings surface: the kit's settings window with the program's nine
@@ -20,7 +21,7 @@ class DesktopApp;
 // window; after the window it carries out what the window and its pages
 // asked for: a page change, a confirmed reset of the page, closing (which
 // saves the preferences and resets the window's state) or a confirmation a
-// page posted, and the cloud panel's request.
+// page posted, and the cloud panel's action.
 void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui);
 
 // The window's colours from the palette's roles, for the window and the
@@ -46,21 +47,18 @@ void restore_settings_page_defaults(DesktopApp& app, ui_toolkit::Ui& ui, Setting
 // message, the rest its detail; an error when the notice says so.
 void take_manual_report_notice(DesktopApp& app);
 
-// The cloud panel's content callback: what the panel asks for replaces
-// whatever it asked for earlier in the frame.
+// The cloud panel's content callback: an action the panel returns replaces
+// whatever it asked for earlier in the frame; `None` replaces nothing.
 struct CloudPanelEnv {
-    std::optional<CloudSyncRequest>& request;
+    CloudSyncAction& action;
     bool terminals_open = false;
 };
-void cloud_sync_panel_callback(DesktopApp& app, CloudPanelEnv& env, ui_toolkit::Ui& ui);
+void cloud_sync_panel_callback(CloudPanelEnv& env, ui_toolkit::Ui& ui);
 
-// Carries out one request of the cloud panel.
-void run_cloud_sync_request(DesktopApp& app, ui_toolkit::Ui& ui, CloudSyncRequest request);
-
-// The panel's outcome texts, stored under the request's `status_id`.
-inline constexpr std::string_view kCloudMergedText = "클라우드 구성을 병합했습니다.";
-inline constexpr std::string_view kCloudFailedText = "클라우드 동기화를 완료하지 못했습니다. 로컬 설정은 유지됩니다.";
-// The text the panel shows under `status_id`, if any.
-std::optional<std::string> cloud_status_text(ui_toolkit::Context& ctx, ui_toolkit::Id status_id);
+// Carries out the panel's action after the window is drawn. Save builds the
+// configuration from the data file and posts it to the account service;
+// Apply merges the payload into the data file and the preferences under the
+// data file's lock and stores the outcome text under the status id.
+void run_cloud_sync_action(DesktopApp& app, ui_toolkit::Ui& ui, CloudSyncAction action);
 
 }  // namespace vorlinth_desktop
