@@ -47,7 +47,12 @@ inline std::unique_ptr<DesktopApp> make_desktop_app(DataLocation location, vorli
             [] { return std::optional<kestrune_crash_report::CrashPaths>(); }),
         // The triggers in memory only: no user's rules, nothing written.
         .trigger_files = vorlinth_triggers::TriggerFiles{}};
-    return std::make_unique<DesktopApp>(std::move(location), std::move(prefs), std::move(services));
+    auto app = std::make_unique<DesktopApp>(std::move(location), std::move(prefs), std::move(services));
+    // The feed in memory: an empty list, nothing asked of the network.
+    app->periphery.services.fetch_announcements = [](const std::string&) {
+        return kestrune_ui_kit::FetchedAnnouncements{.list = std::vector<kestrune_ui_kit::Announcement>{}};
+    };
+    return app;
 }
 
 // An app whose triggers live in `files`: they are read at the first use.

@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/serial/serial_ports.hpp"
 #include "vorlinth_desktop/workspace/desktop_restore.hpp"
+#include "vorlinth_desktop/update/notices_frame.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -79,9 +80,8 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
         // Sessions cannot start without it; the window still shows.
         fmt::print(stderr, "session runtime not started: {}\n", runtime.error().message());
     }
-    // Announcements, app lock, scenes and cloud sync are not built: they
-    // start inert (no fetch, no notice). Self-update starts on the first
-    // frame.
+    // App lock, scenes and cloud sync are not built: they start inert.
+    // Self-update and the announcements feed start on the first frame.
     sync = sync_state(prefs);
     kept = kept_screen_prefs(prefs);
     monitoring.fleet.views = prefs.monitor_views;
@@ -100,6 +100,7 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     // off, and the user is told once.
     auto loaded_update_settings = vorlinth_desktop_prefs::load_update_settings();
     update_settings = std::move(loaded_update_settings.settings);
+    restore_announcement_marks(*this);
     if (loaded_update_settings.failed)
         set_status(std::string(vorlinth_i18n::translate(vorlinth_i18n::current_language(),
                                                         vorlinth_desktop_prefs::kUpdateSettingsLostNotice)),

@@ -16,6 +16,7 @@
 #include "vorlinth_desktop/frame/end_of_frame.hpp"
 #include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_desktop/frame/frame_intake.hpp"
+#include "vorlinth_desktop/update/notices_frame.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/monitoring/monitor_pump.hpp"
@@ -227,6 +228,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return run_serial_poll(app);
         case FrameStep::UpdateCheck:
             run_update_controller(app, ui);
+            return false;
+        case FrameStep::Announcements:
+            run_announcement_feed(app, ui);
             return false;
         case FrameStep::PendingClose:
             run_pending_close(app);

@@ -1,5 +1,6 @@
 // The application commands that the command palette, the top menu and the
 // keyboard shortcuts share.
+#include "vorlinth_desktop/update/notices_frame.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
 
 #include <algorithm>
@@ -61,11 +62,8 @@ void cmd_toggle_auto_update_check(DesktopApp& app) {
                       "");
 }
 
-// Nothing loads announcements yet, so there are none to mark as seen and
-// nothing to save; the popup opens as it will with them.
 void cmd_open_notices(DesktopApp& app) {
-    if (!app.update_settings.announcements) return;
-    app.periphery.notices_open = true;
+    open_announcements_window(app);
 }
 
 // The workspace has no area model yet: the workspace tab shows and the

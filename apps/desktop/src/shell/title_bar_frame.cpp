@@ -6,6 +6,7 @@
 #include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/menu_position.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_desktop/update/notices_frame.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
@@ -32,7 +33,7 @@ void carry_out_title_requests(DesktopApp& app, const TitleBarRequests& requests)
         app.settings_page = 0;
     }
     // Notices open only while announcements are on.
-    if (requests.open_notices && app.update_settings.announcements) app.periphery.notices_open = true;
+    if (requests.open_notices) open_announcements_window(app);
     if (requests.refresh_vault) app.refresh_vault_view();
 }
 
@@ -48,7 +49,10 @@ void show_title_bar(DesktopApp& app, ui_toolkit::Ui& ui) {
     kestrune_ui_kit::remember_header_menu_center(ui, drag);
 
     // The bell shows while announcements are on (the setting of update.json).
-    TitleBarRequests requests{.announcements_enabled = app.update_settings.announcements};
+    const kestrune_ui_kit::UnreadNotices unread = title_bar_unread(app);
+    TitleBarRequests requests{.announcements_enabled = app.update_settings.announcements,
+                              .unread_notices = unread.count,
+                              .any_unread = unread.urgent};
     if (!app.logo_texture) app.logo_texture = load_logo_texture(ui.ctx(), assets::app_logo);
     float left =
         title_bar_brand(ui, kestrune_ui_kit::widget_theme(palette), row, *app.logo_texture, ui.screen_rect().width());

@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/triggers/trigger_page_open.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop/update/notices_frame.hpp"
 #include "vorlinth_domain/text.hpp"
 
 namespace vorlinth_desktop {
@@ -143,7 +144,7 @@ void open_record_view(DesktopApp& app, std::string_view value) {
     } else if (value == "drawer") {
         if (!view.hosts.empty()) app.selected_host = view.hosts.front().id;
     } else if (value == "announcements") {
-        if (app.update_settings.announcements) app.periphery.notices_open = true;
+        open_announcements_window(app);
     } else if (value == "local-term:info") {
         app.rail_page = RailPage::SessionInfo;
     } else if (value == "local-term:display") {

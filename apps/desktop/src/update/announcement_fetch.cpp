@@ -6,25 +6,28 @@
 namespace vorlinth_desktop {
 
 void start_announcement_fetch(AnnouncementFetchSlot& slot, std::shared_ptr<vorlinth_sessions::GuiContext> gui,
-                              JsonFetcher fetch, const BackgroundSubmit& submit) {
+                              AnnouncementFetcher fetch, const BackgroundSubmit& submit) {
     if (slot.running) return;
-    auto [sender, receiver] = vorlinth_sessions::oneshot<JsonFetchResult>();
+    auto [sender, receiver] = vorlinth_sessions::oneshot<kestrune_ui_kit::FetchedAnnouncements>();
     // The sender travels in a shared cell, so that a refused job leaves it
     // here to answer with the empty result.
-    auto job = std::make_shared<FetchJsonJob>(
-        FetchJsonJob{std::move(sender), std::string(vorlinth_i18n::current_language_code()), std::move(gui)});
-    auto submitted = submit([job, fetch = std::move(fetch)] { fetch_json_job(std::move(*job), fetch); });
-    if (!submitted) (void)job->result.send(JsonFetchResult(std::string()));
+    auto cell = std::make_shared<vorlinth_sessions::OneShotSender<kestrune_ui_kit::FetchedAnnouncements>>(
+        std::move(sender));
+    auto submitted = submit([cell, gui, fetch = std::move(fetch),
+                             language = std::string(vorlinth_i18n::current_language_code())] {
+        (void)cell->send(fetch(language));
+        if (gui) gui->request_repaint();
+    });
+    if (!submitted) (void)cell->send(kestrune_ui_kit::FetchedAnnouncements{});
     slot.running.emplace(std::move(receiver));
 }
 
-std::optional<JsonFetchResult> take_announcement_result(AnnouncementFetchSlot& slot) {
+std::optional<kestrune_ui_kit::FetchedAnnouncements> take_announcement_result(AnnouncementFetchSlot& slot) {
     if (!slot.running) return std::nullopt;
     auto received = slot.running->try_receive();
     if (!received && received.error() == vorlinth_sessions::ReplyMissing::NotYet) return std::nullopt;
     slot.running.reset();
-    if (!received)
-        return JsonFetchResult(std::unexpected(std::string("the announcement request ended without a result")));
+    if (!received) return kestrune_ui_kit::FetchedAnnouncements{};
     return std::move(*received);
 }
 

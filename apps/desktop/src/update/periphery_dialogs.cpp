@@ -91,59 +91,7 @@ void send_crash_report(DesktopApp& app, CrashReports& reports, const kestrune_cr
     if (failure) app.set_status(vorlinth_i18n::user_error_text(*failure), true);
 }
 
-struct NoticesPopupResult {
-    bool close = false;
-    bool retry = false;
-    bool banner_visible = false;
-    float banner_height = 0;
-};
-
-// The popup's frame until the feed is built: its title, the feed's state
-// and "다시 받기" after a failed fetch. The feed never holds notices, so
-// there is no banner.
-NoticesPopupResult notices_popup(ui_toolkit::Ui& ui, std::uint8_t feed_state, float span_top) {
-    NoticesPopupResult result;
-    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const auto theme = kestrune_ui_kit::widget_theme(palette);
-    constexpr float kWidth = 380;
-    kestrune_ui_kit::dialog::DialogOptions o;
-    o.id = ui_toolkit::Id::from("vorlinth-notices");
-    o.head = {.title = vorlinth_i18n::translate_current("공지사항"),
-              .close_label = vorlinth_i18n::translate_current("닫기")};
-    o.width = kWidth;
-    o.style = kestrune_ui_kit::dialog::DialogStyle{};
-    o.position = ui_toolkit::Vec2{std::max(ui.screen_rect().max.x - kWidth - 16, 0.0f), span_top + 8};
-    o.movable = false;
-    o.buttons = {{.label = vorlinth_i18n::translate_current("닫기"),
-                  .kind = kestrune_ui_kit::ButtonKind::Secondary,
-                  .role = kestrune_ui_kit::dialog::ButtonRole::Trailing}};
-    const auto r = kestrune_ui_kit::dialog::open(ui, o, theme, [&](ui_toolkit::Ui& body) {
-        const std::string text = vorlinth_i18n::translate_current(feed_state == 1 ? "공지를 받아 오는 중…"
-                                                                  : feed_state == 2 ? "공지를 받아 오지 못했습니다"
-                                                                                    : "게시 중인 공지가 없습니다");
-        auto g = body.layout(ui_toolkit::TextJob::simple(text, {.size = 13, .color = palette.text_muted}));
-        const ui_toolkit::Rect line = body.allocate({body.available().width(), std::max(g->size.y, 28.0f)});
-        body.painter().text({line.min.x, line.center().y - g->size.y / 2}, g);
-        body.describe(body.make_id("notices-state"), ui_toolkit::AccessRole::Label, text, line);
-        if (feed_state == 2) {
-            body.add_space(8);
-            result.retry = kestrune_ui_kit::button(body, theme, kestrune_ui_kit::ButtonKind::Primary, {},
-                                                   vorlinth_i18n::translate_current("다시 받기"), true, 32)
-                               .clicked;
-        }
-    });
-    result.close = r.chosen.has_value() || r.close_requested;
-    return result;
-}
-
 }  // namespace
-
-std::uint8_t notices_feed_state(const AnnouncementFeedState& feed) {
-    if (!feed.enabled) return 0;
-    if (feed.loaded) return 3;
-    if (feed.failed && !feed.fetch_in_flight) return 2;
-    return 1;
-}
 
 std::string notice_level_name(std::string_view translated) {
     const auto cut = translated.rfind(" (");
@@ -213,31 +161,6 @@ void run_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (!app.logo_texture) app.logo_texture = load_logo_texture(ui.ctx(), assets::app_logo);
     app.periphery.update_dialog_shown = true;
     if (flow.update_dialog(ui, *app.logo_texture)) ui.send(ui_toolkit::command::Close{});
-}
-
-void run_notices_popup(DesktopApp& app, ui_toolkit::Ui& ui) {
-    PeripheryState& p = app.periphery;
-    const bool announcements = app.update_settings.announcements;
-    if (p.notices_open && !announcements) p.notices_open = false;
-    p.feed.enabled = announcements;
-    const ui_toolkit::Rect screen = ui.screen_rect();
-    // The title bar's panel ends about here; the popup opens under it.
-    const float span_top = screen.min.y + 50;
-    const bool banner = std::exchange(p.notices_banner_visible, false);
-    // Passed on for the banner; the open popup is itself the modal layer.
-    [[maybe_unused]] const bool interactive = !app.any_modal_open() && !app.palette_open;
-    p.notices_banner_visible = banner;
-    NoticesPopupResult result;
-    if (p.notices_open && !app.help_open) result = notices_popup(ui, notices_feed_state(p.feed), span_top);
-    if (result.close) p.notices_open = false;
-    if (result.retry && p.feed.enabled && !p.feed.fetch_in_flight) {
-        p.feed.fetch_in_flight = true;
-        p.feed.last_fetch = ui.time();
-        if (p.feed.fetch_count < std::numeric_limits<std::uint32_t>::max()) ++p.feed.fetch_count;
-        p.services.start_announcement_fetch(p.feed);
-    }
-    p.notices_banner_visible = result.banner_visible;
-    p.notices_banner_height = result.banner_height;
 }
 
 void run_crash_update_notices(DesktopApp& app, ui_toolkit::Ui& ui) {

@@ -106,9 +106,9 @@ TEST(BackgroundJobs, TwoStartsInOneFrameFetchOnceInTheLanguagesCode) {
         return {};
     };
     std::vector<std::string> asked;
-    const JsonFetcher fetch = [&](const std::string& language) {
+    const AnnouncementFetcher fetch = [&](const std::string& language) {
         asked.push_back(language);
-        return JsonFetchResult(std::string("{\"items\": []}"));
+        return kestrune_ui_kit::FetchedAnnouncements{.list = std::vector<kestrune_ui_kit::Announcement>(1)};
     };
     auto gui = std::make_shared<CountingRepaint>();
     AnnouncementFetchSlot slot;
@@ -121,12 +121,12 @@ TEST(BackgroundJobs, TwoStartsInOneFrameFetchOnceInTheLanguagesCode) {
     EXPECT_EQ(asked, std::vector<std::string>{"zh-hant"});
     EXPECT_EQ(gui->requests, 1);
     const auto result = take_announcement_result(slot);
-    ASSERT_TRUE(result && *result);
-    EXPECT_EQ(**result, "{\"items\": []}");
+    ASSERT_TRUE(result && result->list);
+    EXPECT_EQ(result->list->size(), 1u);
     EXPECT_FALSE(slot.running);
 }
 
-TEST(BackgroundJobs, AStoppedPoolGivesAnEmptyResultAndADroppedReceiverEndsTheFetchQuietly) {
+TEST(BackgroundJobs, AStoppedPoolGivesAResultWithoutAListAndADroppedReceiverEndsTheFetchQuietly) {
     const BackgroundSubmit stopped =
         [](vorlinth_sessions::BackgroundJob) -> std::expected<void, vorlinth_domain::IoError> {
         return std::unexpected(vorlinth_domain::IoError::custom(std::errc::broken_pipe, "background workers stopped"));
@@ -137,12 +137,12 @@ TEST(BackgroundJobs, AStoppedPoolGivesAnEmptyResultAndADroppedReceiverEndsTheFet
         slot, nullptr,
         [&](const std::string&) {
             fetched = true;
-            return JsonFetchResult(std::string("x"));
+            return kestrune_ui_kit::FetchedAnnouncements{.list = std::vector<kestrune_ui_kit::Announcement>{}};
         },
         stopped);
     const auto result = take_announcement_result(slot);
-    ASSERT_TRUE(result && *result);
-    EXPECT_EQ(**result, "");
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->list) << "counts as a failed fetch, retried later";
     EXPECT_FALSE(fetched);
 
     auto [sender, receiver] = vorlinth_sessions::oneshot<JsonFetchResult>();
@@ -159,13 +159,15 @@ TEST(BackgroundJobs, TheRealIoPoolRunsTheFetchOnItsThread) {
     std::promise<void> ran;
     start_announcement_fetch(slot, gui, [&](const std::string& language) {
         ran.set_value();
-        return JsonFetchResult(language);
+        kestrune_ui_kit::Announcement a;
+        a.id = language;
+        return kestrune_ui_kit::FetchedAnnouncements{.list = std::vector{a}};
     });
     ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
-    std::optional<JsonFetchResult> result;
+    std::optional<kestrune_ui_kit::FetchedAnnouncements> result;
     ASSERT_TRUE(testing::wait_until([&] { return (result = take_announcement_result(slot)).has_value(); }));
-    ASSERT_TRUE(*result);
-    EXPECT_EQ(**result, "ko");
+    ASSERT_TRUE(result->list && result->list->size() == 1);
+    EXPECT_EQ(result->list->front().id, "ko");
 }
 
 }  // namespace

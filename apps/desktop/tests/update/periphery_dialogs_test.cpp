@@ -214,8 +214,10 @@ TEST(NoticesPopup, ClosesAtOnceWhenAnnouncementsAreTurnedOff) {
     w.desktop->periphery.notices_open = true;
     w.frames(3);
     EXPECT_TRUE(w.has("공지사항"));
-    EXPECT_TRUE(w.has("게시 중인 공지가 없습니다")) << "the stand-in feed is empty";
-    w.desktop->periphery.feed.loaded = false;
+    EXPECT_TRUE(w.has("게시 중인 공지가 없습니다")) << "the test feed is empty";
+    auto& feed = w.desktop->periphery.feed;
+    feed.succeeded = false;
+    feed.in_flight = true;
     w.frames(2);
     EXPECT_TRUE(w.has("공지를 받아 오는 중…"));
     EXPECT_TRUE(w.desktop->any_modal_open());
@@ -224,36 +226,41 @@ TEST(NoticesPopup, ClosesAtOnceWhenAnnouncementsAreTurnedOff) {
     w.frames(2);
     EXPECT_FALSE(w.desktop->periphery.notices_open);
     EXPECT_FALSE(w.has("공지를 받아 오는 중…"));
+    EXPECT_EQ(feed.status(), kestrune_ui_kit::FeedStatus::Off);
 }
 
 TEST(NoticesPopup, RetryAfterAFailedFetchStartsOneFetch) {
     AppFrameWindow w;
-    int fetches = 0;
     auto& p = w.desktop->periphery;
-    p.services.start_announcement_fetch = [&](AnnouncementFeedState&) { ++fetches; };
-    p.feed = {.failed = true};
+    std::vector<vorlinth_sessions::BackgroundJob> held;
+    p.services.submit_io = [&](vorlinth_sessions::BackgroundJob job) -> std::expected<void, vorlinth_domain::IoError> {
+        held.push_back(std::move(job));
+        return {};
+    };
+    int fetches = 0;
+    p.services.fetch_announcements = [&](const std::string&) {
+        ++fetches;
+        return kestrune_ui_kit::FetchedAnnouncements{};
+    };
     p.notices_open = true;
-    w.frames(3);
+    w.frames(2);
+    ASSERT_EQ(held.size(), 1u) << "switched on: fetched at once";
+    EXPECT_TRUE(w.has("공지를 받아 오는 중…"));
+    held[0]();
+    w.frames(2);
     EXPECT_TRUE(w.has("공지를 받아 오지 못했습니다"));
     EXPECT_TRUE(w.click("다시 받기"));
-    EXPECT_EQ(fetches, 1);
-    EXPECT_TRUE(p.feed.fetch_in_flight);
-    EXPECT_EQ(p.feed.fetch_count, 1u);
-    EXPECT_TRUE(p.feed.last_fetch.has_value());
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_TRUE(p.feed.in_flight);
     EXPECT_TRUE(w.has("공지를 받아 오는 중…"));
+    EXPECT_TRUE(p.notices_open) << "the retry keeps the window open";
     EXPECT_TRUE(w.click_last("닫기"));
     EXPECT_FALSE(p.notices_open);
+    held[1]();
+    EXPECT_EQ(fetches, 2);
 }
 
-TEST(NoticesPopup, FeedStateAndLevelName) {
-    struct FeedCase {
-        AnnouncementFeedState feed;
-        std::uint8_t state;
-    };
-    for (const FeedCase& c :
-         {FeedCase{{.enabled = false, .loaded = true}, 0}, FeedCase{{.loaded = true}, 3}, FeedCase{{.failed = true}, 2},
-          FeedCase{{.failed = true, .fetch_in_flight = true}, 1}, FeedCase{{}, 1}})
-        EXPECT_EQ(notices_feed_state(c.feed), c.state);
+TEST(NoticesPopup, LevelName) {
     EXPECT_EQ(notice_level_name("업데이트 (공지 등급)"), "업데이트");
     EXPECT_EQ(notice_level_name("Updates (notice level)"), "Updates");
     EXPECT_EQ(notice_level_name("Mise à jour (niveau) (note)"), "Mise à jour (niveau)");

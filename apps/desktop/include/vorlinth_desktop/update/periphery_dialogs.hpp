@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,7 +11,11 @@
 
 #include "ui_toolkit/ui.hpp"
 #include "kestrune_crash_report/crash_paths.hpp"
+#include "kestrune_ui_kit/announcements/announcement.hpp"
+#include "kestrune_ui_kit/notices/notices_state.hpp"
+#include "vorlinth_desktop/update/announcement_fetch.hpp"
 #include "vorlinth_desktop/update/crash_prompt.hpp"
+#include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
 #include "vorlinth_desktop/app/system_ops.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
@@ -20,9 +25,8 @@
 
 // The crash-report consent, the self-update dialog and the notices popup at
 // the end of the frame, and the settings pages' about and update dialogs.
-// The new-version dialog and the announcements feed are not built: their
-// services below start inert (nothing drawn, nothing fetched) and keep the
-// contracts the frame relies on.
+// The new-version dialog is not built: its service below starts inert
+// (nothing drawn) and keeps the contract the frame relies on.
 namespace vorlinth_desktop {
 
 class DesktopApp;
@@ -64,20 +68,6 @@ public:
     bool update_dialog(ui_toolkit::Ui&, ui_toolkit::TextureId) override { return false; }
 };
 
-// What the frame keeps of the announcements feed.
-struct AnnouncementFeedState {
-    bool enabled = true;
-    // The feed has loaded its list (which may be empty).
-    bool loaded = false;
-    bool failed = false;
-    bool fetch_in_flight = false;
-    std::optional<double> last_fetch{};
-    std::uint32_t fetch_count = 0;
-};
-
-// 0 disabled, 3 loaded, 2 failed with no fetch in flight, else 1.
-std::uint8_t notices_feed_state(const AnnouncementFeedState& feed);
-
 // The notice level name of a translation of "업데이트 (공지 등급)": the part
 // before its last " (", or the whole text without one.
 std::string notice_level_name(std::string_view translated);
@@ -88,13 +78,15 @@ std::shared_ptr<CrashReports> make_diagnostics_crash_reports();
 struct PeripheryServices {
     std::shared_ptr<CrashReports> crash_reports = make_diagnostics_crash_reports();
     std::shared_ptr<SelfUpdateFlow> self_update = std::make_shared<InertSelfUpdate>();
-    // Starts a fetch of the feed. The feed is not built: the stand-in
-    // finishes at once with an empty list.
-    std::function<void(AnnouncementFeedState&)> start_announcement_fetch = [](AnnouncementFeedState& feed) {
-        feed.fetch_in_flight = false;
-        feed.failed = false;
-        feed.loaded = true;
-    };
+    // The announcements feed's fetch, run on `submit_io`; the clock of its
+    // schedule; the writer of "update.json" for the announcement marks
+    // (none: the real one).
+    AnnouncementFetcher fetch_announcements = [](const std::string& language) { return fetch_update_json(language); };
+    BackgroundSubmit submit_io = vorlinth_sessions::submit_io_job;
+    std::function<kestrune_ui_kit::AnnouncementFeedState::Clock::time_point()> monotonic_now =
+        kestrune_ui_kit::AnnouncementFeedState::Clock::now;
+    std::function<std::expected<void, std::string>(const vorlinth_desktop_prefs::UpdateSettings&)>
+        save_update_settings{};
     // Writes the error-report settings; none: the diagnostics settings folder.
     std::function<vorlinth_diagnostics::DiagnosticsResult<void>(const vorlinth_diagnostics::TelemetrySettings&)>
         save_error_report_settings{};
@@ -105,9 +97,14 @@ struct PeripheryServices {
 
 struct PeripheryState {
     CrashPromptState crash_prompt{};
+    // The announcements window is open.
     bool notices_open = false;
-    // The feed is not built: it holds an empty list from the start.
-    AnnouncementFeedState feed{.loaded = true};
+    kestrune_ui_kit::AnnouncementFeedState feed{};
+    kestrune_ui_kit::NoticesState notices{};
+    kestrune_ui_kit::AnnouncementMarks marks{};
+    AnnouncementFetchSlot fetch{};
+    // Why the marks could not be saved last time; they stay in memory.
+    std::optional<std::string> marks_error{};
     bool notices_banner_visible = false;
     float notices_banner_height = 0;
     // The self-update dialog was drawn this frame.
