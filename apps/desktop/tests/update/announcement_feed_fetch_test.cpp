@@ -239,6 +239,7 @@ TEST_F(FakeFeedSuite, TheScheduleRetriesEveryFiveMinutesThenDailyAndSwitchingOff
     p.notices_open = true;
     w.frames(2);
     EXPECT_TRUE(w.has("T a"));
+    w.shoot("notices-window-list");
     w.desktop->update_settings.announcements = false;
     w.frames(1);
     EXPECT_TRUE(p.notices.announcements.empty());

@@ -249,6 +249,7 @@ TEST(NoticesPopup, RetryAfterAFailedFetchStartsOneFetch) {
     held[0]();
     w.frames(2);
     EXPECT_TRUE(w.has("공지를 받아 오지 못했습니다"));
+    w.shoot("notices-window-failed");
     EXPECT_TRUE(w.click("다시 받기"));
     EXPECT_EQ(held.size(), 2u);
     EXPECT_TRUE(p.feed.in_flight);
