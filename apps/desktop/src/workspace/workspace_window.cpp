@@ -329,7 +329,8 @@ void workspace_window(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect draw
             over || toolbar_popup || !ui.open_popups().empty() || workspace->naming_dialog_open;
     }
 
-    // The tab strip's state is the live one every frame.
+    // The window state and the tab strip's are the live ones every frame.
+    store_workspace_window_state(app);
     workspace->settings.desktop = desktop_snapshot(app);
     const workspace_records::WorkspaceLayout before = workspace->settings.current;
 
@@ -361,6 +362,7 @@ void workspace_window(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect draw
         if (body.layout_changed) return;
         workspace->layout_dragging = body.dragged && !body.drag_ended;
     }
+    store_workspace_window_state(app);
     const std::string shown = title.empty() ? selected_space_name(app) : std::string(title);
     ui.describe(ui.make_id("workspace-page"), ui_toolkit::AccessRole::Label, shown, drawing);
 

@@ -206,14 +206,10 @@ void store_workspace_window_state(DesktopApp& app) {
     workspace_records::WorkspaceLayout& layout = workspace.settings.current;
     workspace.settings.bindings = workspace.shared->bindings;
     layout.fullscreen = workspace.fullscreen;
-    if (workspace.id.is_nil()) {
-        kestrune_ui_kit::WindowPlacement placement = app.window_state().placement;
-        if (placement.minimized) placement.position.reset();
-        layout.place = placement.to_text();
-        // The size it has when neither full screen nor maximized: the one
-        // it goes back to.
-        if (const auto& size = app.window_state().normal_size) layout.size = *size;
-    }
+    // The main window's own place and size are the preferences' window
+    // fields, kept by its tracker: copied into the layout every frame they
+    // would make each layout comparison (the save schedule's, an import's,
+    // a restore's) see a change whenever the window moved.
     // Until a window was opened or restored a loaded list stays as loaded;
     // from then on it is the open windows, so closed ones drop out.
     if (workspace.windows_changed) layout.windows = open_window_records(workspace.windows);

@@ -53,9 +53,8 @@ vorlinth_domain::Uuid open_workspace_window(DesktopApp& app, std::optional<Works
 void bind_window_host_sessions(DesktopApp& app);
 
 // The live state written into the current layout: the bindings from the
-// shared list, full screen, for the main window its placement and its size
-// out of full screen and maximized, and from the first window opened or
-// restored on the window list from the open windows.
+// shared list, full screen, and from the first window opened or restored on
+// the window list from the open windows.
 void store_workspace_window_state(DesktopApp& app);
 
 // Whether the physical point lies on one of the rectangles: each holds its
