@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,51 +60,73 @@ std::expected<vdp::UiPrefs, std::string> cloud_import_settings(const vdp::UiPref
     return std::move(*read);
 }
 
-// The first candidate with the cloud record's id, else the only candidate.
-std::optional<std::size_t> cloud_match(const CloudCollection& collection, const nlohmann::json& local,
-                                       const nlohmann::json& cloud) {
-    std::vector<std::size_t> candidates;
-    for (std::size_t i = 0; i < local.size(); ++i) {
-        bool same = true;
-        for (const auto key : collection.match_keys)
-            if (!cloud_json_same(cloud_member_or_null(local[i], key), cloud_member_or_null(cloud, key))) {
-                same = false;
-                break;
-            }
-        if (same) candidates.push_back(i);
+// The record's match-key values as one text: equal texts are equal values
+// of the same kinds (1 and 1.0 write differently), so the candidates of a
+// cloud record are found without comparing it to every local record.
+std::string cloud_match_text(const CloudCollection& collection, const nlohmann::json& record) {
+    nlohmann::json values = nlohmann::json::array();
+    for (const auto key : collection.match_keys)
+        values.push_back(cloud_member_or_null(record, key));
+    return values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string cloud_id_text(const nlohmann::json& record) {
+    const auto& id = cloud_member_or_null(record, "id");
+    return id.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The local records of one collection, by match keys and by id, kept up to
+// date as the merge adds records.
+struct CloudLocalIndex {
+    std::unordered_map<std::string, std::vector<std::size_t>> by_keys;
+    std::unordered_set<std::string> ids;
+
+    CloudLocalIndex(const CloudCollection& collection, const nlohmann::json& local) {
+        for (std::size_t i = 0; i < local.size(); ++i)
+            add(collection, local[i], i);
     }
+    void add(const CloudCollection& collection, const nlohmann::json& record, std::size_t position) {
+        by_keys[cloud_match_text(collection, record)].push_back(position);
+        ids.insert(cloud_id_text(record));
+    }
+};
+
+// The first candidate with the cloud record's id, else the only candidate.
+std::optional<std::size_t> cloud_match(const CloudCollection& collection, const CloudLocalIndex& index,
+                                       const nlohmann::json& local, const nlohmann::json& cloud) {
+    const auto found = index.by_keys.find(cloud_match_text(collection, cloud));
+    if (found == index.by_keys.end()) return std::nullopt;
+    const auto& candidates = found->second;
     for (const auto i : candidates)
         if (cloud_json_same(cloud_member_or_null(local[i], "id"), cloud.at("id"))) return i;
     if (candidates.size() == 1) return candidates.front();
     return std::nullopt;
 }
 
-bool cloud_id_taken(const nlohmann::json& local, const nlohmann::json& id) {
-    for (const auto& record : local)
-        if (cloud_json_same(cloud_member_or_null(record, "id"), id)) return true;
-    return false;
-}
-
 // One record whose references all resolved: merged into `local`.
 std::expected<void, std::string> cloud_merge_record(const CloudCollection& collection, nlohmann::json& local,
-                                                    const nlohmann::json& cloud, CloudIdMap& ids) {
+                                                    CloudLocalIndex& index, const nlohmann::json& cloud,
+                                                    CloudIdMap& ids) {
     auto rebuilt = rebuild_cloud_record(collection.name, cloud);
     if (!rebuilt) return std::unexpected(rebuilt.error());
-    const auto match = cloud_match(collection, local, cloud);
+    const auto match = cloud_match(collection, index, local, cloud);
     nlohmann::json merged = match ? local[*match] : std::move(*rebuilt);
     for (const auto field : collection.fields)
         merged[std::string(field)] = cloud_member_or_null(cloud, field);
     if (match)
         merged["id"] = local[*match].at("id");
-    else if (cloud_id_taken(local, cloud.at("id")))
+    else if (index.ids.contains(cloud_id_text(cloud)))
         merged["id"] = vorlinth_domain::Uuid::new_v4().hyphenated();
     else
         merged["id"] = cloud.at("id");
     ids[{std::string(collection.name), cloud.at("id").get<std::string>()}] = merged.at("id").get<std::string>();
-    if (match)
+    if (match) {
+        // Its match keys and id are the ones it was found under.
         local[*match] = std::move(merged);
-    else
+    } else {
         local.push_back(std::move(merged));
+        index.add(collection, local.back(), local.size() - 1);
+    }
     return {};
 }
 
@@ -138,21 +162,22 @@ std::expected<void, std::string> cloud_merge_collection(const CloudCollection& c
     }
     auto& local = file[std::string(collection.name)];
     if (!local.is_array()) local = nlohmann::json::array();
+    CloudLocalIndex local_index(collection, local);
 
     std::vector<std::size_t> pending(records.size());
     for (std::size_t i = 0; i < pending.size(); ++i)
         pending[i] = i;
     while (!pending.empty()) {
         std::vector<std::size_t> deferred;
-        for (const auto index : pending) {
-            nlohmann::json record = records[index];
+        for (const auto at : pending) {
+            nlohmann::json record = records[at];
             auto resolved = cloud_resolve_references(collection, record, ids);
             if (!resolved) return std::unexpected(resolved.error());
             if (!*resolved) {
-                deferred.push_back(index);
+                deferred.push_back(at);
                 continue;
             }
-            if (auto merged = cloud_merge_record(collection, local, record, ids); !merged)
+            if (auto merged = cloud_merge_record(collection, local, local_index, record, ids); !merged)
                 return std::unexpected(merged.error());
         }
         if (deferred.size() == pending.size()) return cloud_import_failure("Invalid cloud references or group cycle");

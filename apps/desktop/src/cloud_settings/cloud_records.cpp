@@ -101,9 +101,10 @@ std::expected<CloudJson, std::string> rebuild_cloud_group(const CloudJson& recor
     auto name = cloud_text(record, "name");
     if (!name) return std::unexpected(name.error());
     auto group = domain::Group::create(*vault, std::move(*name));
+    if (!group) return std::unexpected(group.error().message());
     auto parent = cloud_optional_id(record, "parentId");
     if (!parent) return std::unexpected(parent.error());
-    if (group) group->parent_id = *parent;
+    group->parent_id = *parent;
     const auto port = record.find("port");
     if (port != record.end() && port->is_number_integer() && *port == 0) return cloud_failure("Invalid port");
     return cloud_record_value("groups", std::move(group));
@@ -111,8 +112,7 @@ std::expected<CloudJson, std::string> rebuild_cloud_group(const CloudJson& recor
 
 std::expected<CloudJson, std::string> rebuild_cloud_host(const CloudJson& record) {
     const auto port = record.find("port");
-    if (port == record.end() || !port->is_number_integer() || (port->is_number_integer() && *port < 0) ||
-        *port > 65535)
+    if (port == record.end() || !port->is_number_integer() || *port < 0 || *port > 65535)
         return cloud_failure("Invalid port");
     auto vault = cloud_required_id(record, "vaultId");
     if (!vault) return std::unexpected(vault.error());
