@@ -6,9 +6,20 @@
 //
 //   vorlinth-desktop-scene-frame-bench              both scales, each in a process of its own
 //   vorlinth-desktop-scene-frame-bench --scale 2    one scale
+//   vorlinth-desktop-scene-frame-bench --scale 2 --frames 10   fewer frames per kind
 //
 // Kinds without a painter yet show their backdrop; the figures of a kind
-// change as its scene is built.
+// change as its scene is built, and each scene's figures are noted here.
+//
+// Notes (Debug -Og with the sanitizers, a shared machine at load 10 to 18,
+// 8 frames per kind, so the p90 of a kind is mostly the machine's noise):
+// - backdrop only (kinds 0, 2 to 42): frame median 0.5 to 2 ms at 1x, 0.6
+//   to 4 ms at 2x; painted 40 to 60 ms at 1x, 165 to 200 ms at 2x, the cost
+//   of any full-screen image in that build. Before the toolkit painted a
+//   rectangular gradient mesh as a gradient fill the math backdrop alone
+//   took 2.1 to 3.2 s to paint at 1x.
+// - rain (kind 1, 96 columns): frame median 16 ms at 1x, 38 ms at 2x in
+//   that build; its first frames lay out every column's trail.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -89,7 +100,10 @@ int run(const char* scale, int frames_per_kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames_per_kind = 40;
+    // A line per kind as it is measured, also into a file or pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int frames_per_kind = argc == 5 && std::string(argv[3]) == "--frames" ? std::atoi(argv[4]) : 40;
+    if (argc == 5 && std::string(argv[1]) == "--scale") return run(argv[2], std::max(frames_per_kind, 2));
     if (argc == 3 && std::string(argv[1]) == "--scale") return run(argv[2], frames_per_kind);
     int rc = 0;
     for (const char* args : {" --scale 1", " --scale 2"})

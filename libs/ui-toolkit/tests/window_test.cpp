@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdlib>
 
 #include "fake_text.hpp"
 #include "headless_app.hpp"
@@ -73,6 +76,48 @@ TEST(UiToolkitFrames, OnlyWhatChangedIsPaintedAndTheWindowMatchesAFullPaint) {
     native(*app, w)->resize(420, 300);  // a resize paints everything
     app->step();
     EXPECT_EQ(app->paint_stats(w).painted_pixels, static_cast<std::uint64_t>(420 * 300));
+}
+
+// A rectangle whose colour runs from one side to the other is painted as a
+// gradient fill; the same triangles listed otherwise take the per-pixel
+// rasteriser. Both must give one picture.
+TEST(UiToolkitFrames, ARectangularGradientMeshPaintsLikeTheRasteriser) {
+    auto app = make_app();
+    const Color top{13, 18, 36, 255}, bottom{4, 6, 12, 255}, left{200, 40, 90, 255}, right{20, 180, 60, 255};
+    const auto mesh = [](Vec2 at, std::array<Color, 4> colors, std::vector<std::uint32_t> indices) {
+        return MeshShape{{at, {at.x + 150, at.y}, {at.x + 150, at.y + 120}, {at.x, at.y + 120}},
+                         {colors.begin(), colors.end()},
+                         {},
+                         std::move(indices)};
+    };
+    const std::vector<std::uint32_t> fast{0, 1, 2, 0, 2, 3}, slow{1, 2, 3, 0, 1, 3};
+    WindowHandle w = app->open_window({.title = "gradient", .size = {340, 280}}, [&](Ui& ui) {
+        Painter p = ui.painter();
+        p.rect(ui.screen_rect(), 0, Color::rgb(255, 255, 255));
+        p.mesh(mesh({10, 10}, {top, top, bottom, bottom}, fast));
+        p.mesh(mesh({180, 10}, {top, top, bottom, bottom}, slow));
+        p.mesh(mesh({10, 150}, {left, right, right, left}, fast));
+        p.mesh(mesh({180, 150}, {left, right, right, left}, slow));
+    });
+    for (const float scale : {1.0F, 2.0F}) {
+        auto shot = app->screenshot(w, scale);
+        ASSERT_TRUE(shot);
+        int worst = 0;
+        for (int y = 0; y < static_cast<int>(120 * scale); ++y) {
+            for (int x = 0; x < static_cast<int>(150 * scale); ++x) {
+                for (const int row : {10, 150}) {
+                    const Color a = shot->pixel(static_cast<int>(10 * scale) + x, static_cast<int>(row * scale) + y);
+                    const Color b = shot->pixel(static_cast<int>(180 * scale) + x, static_cast<int>(row * scale) + y);
+                    worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                }
+            }
+        }
+        EXPECT_LE(worst, 2) << scale;
+        EXPECT_EQ(shot->pixel(static_cast<int>(85 * scale), static_cast<int>(11 * scale)).b, 36) << scale;
+        EXPECT_NEAR(shot->pixel(static_cast<int>(11 * scale), static_cast<int>(200 * scale)).r, 200, 3) << scale;
+        // Nothing past the rectangle.
+        EXPECT_EQ(shot->pixel(static_cast<int>(165 * scale), static_cast<int>(60 * scale)), Color::rgb(255, 255, 255));
+    }
 }
 
 TEST(UiToolkitFrames, RepaintRequestsArePacedToTheRefreshButInputIsNot) {

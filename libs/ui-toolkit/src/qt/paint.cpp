@@ -1,5 +1,6 @@
 #include "qt/paint.hpp"
 
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
@@ -122,6 +123,7 @@ public:
         }
     }
     void operator()(const MeshShape& s) {
+        if (gradient_rect(s)) return;
         const QRect area = grid_.to_device(shape_bounds(s).intersect(clip_)).toAlignedRect();
         if (area.isEmpty()) return;
         QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -161,6 +163,38 @@ public:
     void operator()(const Other&) {}
 
 private:
+    // A mesh that is one axis-aligned rectangle of two triangles, its colour
+    // changing from one side to the opposite one only, is Qt's linear
+    // gradient: full-area gradient backdrops then cost what a fill costs
+    // instead of a walk over every pixel's samples.
+    bool gradient_rect(const MeshShape& s) {
+        if (s.texture.value != 0 || s.positions.size() != 4 || s.colors.size() != 4 ||
+            s.indices != std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3})
+            return false;
+        const Vec2 tl = s.positions[0], tr = s.positions[1], br = s.positions[2], bl = s.positions[3];
+        if (tl.y != tr.y || bl.y != br.y || tl.x != bl.x || tr.x != br.x || !(tr.x > tl.x) || !(bl.y > tl.y))
+            return false;
+        const auto& c = s.colors;
+        QLinearGradient gradient;
+        if (c[0] == c[1] && c[3] == c[2]) {
+            gradient = QLinearGradient(to_q(tl), to_q(bl));
+            gradient.setColorAt(0, to_qcolor(c[0]));
+            gradient.setColorAt(1, to_qcolor(c[3]));
+        } else if (c[0] == c[3] && c[1] == c[2]) {
+            gradient = QLinearGradient(to_q(tl), to_q(tr));
+            gradient.setColorAt(0, to_qcolor(c[0]));
+            gradient.setColorAt(1, to_qcolor(c[1]));
+        } else {
+            return false;
+        }
+        // The rasteriser blends premultiplied components; so does this.
+        gradient.setInterpolationMode(QGradient::ComponentInterpolation);
+        const Rect area = Rect{tl, br}.intersect(clip_);
+        if (!area.is_positive()) return true;
+        p_.fillRect(to_q(area), QBrush(gradient));
+        return true;
+    }
+
     void image(const RectShape& s, Rect r) {
         const QImage* img = caches_.textures.get(ctx_, s.texture);
         if (!img || s.fill.a == 0) return;
