@@ -7,11 +7,10 @@
 #include "kestrune_ui_kit/settings_page_mode.hpp"
 
 namespace kestrune_ui_kit::settings {
-namespace {
 
-void note_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color) {
+void wrapped_label(ui_toolkit::Ui& ui, std::string_view text, float size, ui_toolkit::Color color) {
     ui_toolkit::TextFormat font;
-    font.size = 12;
+    font.size = size;
     font.color = color;
     auto job = ui_toolkit::TextJob::simple(std::string(text), font);
     job.wrap_width = std::max(ui.available().width(), 1.0F);
@@ -20,8 +19,6 @@ void note_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color col
     ui.painter().text(area.min, galley);
     ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::string(text), area);
 }
-
-}  // namespace
 
 WidgetTheme widget_theme_of(const SettingsColors& colors) {
     WidgetTheme theme;
@@ -47,7 +44,7 @@ WidgetTheme widget_theme_of(const SettingsColors& colors) {
 
 void note_line(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color) {
     ui.add_space(8);
-    note_label(ui, text, color);
+    wrapped_label(ui, text, 12, color);
 }
 
 void note(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view text) {
@@ -55,7 +52,7 @@ void note(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view tex
         note_line(ui, text, colors.text_muted);
         return;
     }
-    note_label(ui, text, colors.text_faint);
+    wrapped_label(ui, text, 12, colors.text_faint);
     ui.add_space(6);
 }
 

@@ -28,17 +28,9 @@ std::string cloud_panel_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
 }
 
-// A wrapped 13-point line in the colour, described for tests and readers.
+// A wrapped 13-point line in the colour.
 void cloud_panel_label(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color) {
-    ui_toolkit::TextFormat font;
-    font.size = 13;
-    font.color = color;
-    auto job = ui_toolkit::TextJob::simple(std::string(text), font);
-    job.wrap_width = std::max(ui.available().width(), 1.0F);
-    auto galley = ui.layout(job);
-    const auto area = ui.allocate(galley->size);
-    ui.painter().text(area.min, galley);
-    ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::string(text), area);
+    kit_page::wrapped_label(ui, text, 13, color);
 }
 
 void cloud_panel_spinner(ui_toolkit::Ui& ui, const kit_page::SettingsColors& colors) {

@@ -10,6 +10,9 @@ namespace kestrune_ui_kit::settings {
 // The kit widgets' colours from the settings colour set.
 WidgetTheme widget_theme_of(const SettingsColors& colors);
 
+// The text wrapped to the width left, at `size` points in the colour, and
+// described as a label for readers and tests.
+void wrapped_label(ui_toolkit::Ui& ui, std::string_view text, float size, ui_toolkit::Color color);
 // 8 points of space, then the text at 12 points in the colour.
 void note_line(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color);
 // Inside a page body a muted note line; elsewhere a fainter note with 6
