@@ -9,6 +9,9 @@ namespace kestrune_ui_kit::settings {
 
 // The kit widgets' colours from the settings colour set.
 WidgetTheme widget_theme_of(const SettingsColors& colors);
+// The settings colour set of the kit widgets' colours, for the rows and
+// lists a view shares with the settings window.
+SettingsColors settings_colors_of(const WidgetTheme& theme);
 
 // 8 points of space, then the text at 12 points in the colour.
 void note_line(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color);
