@@ -40,7 +40,9 @@ TEST(AccountTexts, EveryLanguageHasEveryTextAndTheTypographicMarks) {
               l.check_configuration, l.invalid_response, l.sign_in_for_themes, v.list_view, v.grid_view})
             EXPECT_FALSE(text.empty()) << code;
         // A language of its own, not Korean's row.
-        if (code != "ko") EXPECT_NE(a.sign_in, account_text("ko").sign_in) << code;
+        if (code != "ko") {
+            EXPECT_NE(a.sign_in, account_text("ko").sign_in) << code;
+        }
         EXPECT_TRUE(a.waiting_for_approval.ends_with("…")) << code;
         EXPECT_EQ(a.waiting_for_approval.find("..."), std::string_view::npos) << code;
     }
