@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "kestrune_ui_kit/account/account_service.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
 #include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/handoff_frame.hpp"
 #include "kestrune_ui_kit/handoff_trace.hpp"
@@ -79,9 +78,6 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
     // The account service lives from the desktop's first frame on, where
     // the colour themes are kept up each frame; capture mode starts none.
     kestrune_ui_kit::account::start_account_service(ui.ctx(), "ssh");
-    // Escape for the account overlays and the account error toast, before
-    // any dialog of the frame can take the key.
-    kestrune_ui_kit::account::account_views_frame(ui);
     if (auto frame = app_->update(ui); !frame) {
         // Only a frame after the shutdown gets here: nothing can be drawn
         // or saved any more.
