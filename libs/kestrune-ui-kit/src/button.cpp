@@ -105,6 +105,11 @@ Response button(Ui& ui, const WidgetTheme& theme, ButtonKind kind, const IconCal
     return r;
 }
 
+Response button_in_rect_auto(Ui& ui, Rect rect, const WidgetTheme& theme, ButtonKind kind, std::string_view label,
+                             bool enabled) {
+    return button_in_rect(ui, rect, std::nullopt, theme, kind, label, enabled);
+}
+
 Response button_in_rect(Ui& ui, Rect rect, std::optional<ui_toolkit::Id> id, const WidgetTheme& theme, ButtonKind kind,
                         std::string_view label, bool enabled) {
     Response r = interact_button(ui, rect, placed(ui, rect, id, label), enabled, label);

@@ -64,8 +64,8 @@ RectButtonColors secondary_rect_button_colors(const Palette& palette) {
     return {.fill = palette.bg_inset,
             .hover_fill = palette.bg_hover,
             .pressed_fill = palette.bg_hover,
-            .outline = palette.border_strong,
-            .hover_outline = palette.border_emphasis,
+            .outline = palette.border,
+            .hover_outline = palette.border_strong,
             .label = palette.text};
 }
 

@@ -101,13 +101,16 @@ void view_toggles(ui_toolkit::Ui& ui, const settings::SettingsColors& colors, co
         const auto at = [&](float x, float width) {
             return Rect{{row.min.x + x, row.min.y}, {row.min.x + x + width, row.max.y}};
         };
-        bar.child(at(0, toggle_size), bar.make_id("grid"), [&](ui_toolkit::Ui& cell) {
-            if (view_toggle(cell, colors, Icon::GridView, texts.grid_view, grid)) grid = true;
-        });
-        bar.child(at(toggle_size + gap, toggle_size), bar.make_id("list"), [&](ui_toolkit::Ui& cell) {
+        // From the right edge inwards: grid, list, then the count.
+        const float count_width = count->size.x;
+        bar.child(at(count_width + 2 * gap + toggle_size, toggle_size), bar.make_id("grid"),
+                  [&](ui_toolkit::Ui& cell) {
+                      if (view_toggle(cell, colors, Icon::GridView, texts.grid_view, grid)) grid = true;
+                  });
+        bar.child(at(count_width + gap, toggle_size), bar.make_id("list"), [&](ui_toolkit::Ui& cell) {
             if (view_toggle(cell, colors, Icon::ListView, texts.list_view, !grid)) grid = false;
         });
-        const Rect label = at(2 * (toggle_size + gap), count->size.x);
+        const Rect label = at(0, count_width);
         bar.painter().text({label.min.x, label.center().y - count->size.y / 2}, count);
         bar.describe(bar.next_auto_id(), ui_toolkit::AccessRole::Label, count->shown_text(), label);
     });

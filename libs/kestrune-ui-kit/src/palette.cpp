@@ -181,8 +181,11 @@ KitColors builtin_theme_palette(std::uint8_t id, bool dark) {
             return midnight;
         case ThemeId::HighContrastDark:
             return high_contrast;
-        default:
+        case ThemeId::System:
             return dark ? dark_base : light_base;
+        default:
+            // An id of a newer program is shown dark, as the dark themes are the many.
+            return dark_base;
     }
 }
 

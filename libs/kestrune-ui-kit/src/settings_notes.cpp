@@ -42,6 +42,33 @@ WidgetTheme widget_theme_of(const SettingsColors& colors) {
     return theme;
 }
 
+SettingsColors settings_colors_of(const WidgetTheme& theme) {
+    SettingsColors colors;
+    colors.strong_font = [bold = theme.bold](float size) {
+        ui_toolkit::TextFormat format{.size = size};
+        if (bold) format.weight = ui_toolkit::FontWeight::Bold;
+        return format;
+    };
+    colors.surface = theme.surface;
+    colors.base = theme.inset;
+    colors.hover = theme.hover;
+    colors.surface_alt = theme.pressed;
+    colors.border = theme.border;
+    colors.divider = theme.border_strong;
+    colors.text = theme.text;
+    colors.text_muted = theme.text_muted;
+    colors.text_faint = theme.text_subtle;
+    colors.accent = theme.accent;
+    colors.accent_strong = theme.accent_strong;
+    colors.accent_tint = theme.accent_soft;
+    colors.on_accent = theme.on_accent;
+    colors.danger = theme.danger;
+    colors.success = theme.success;
+    colors.warning = theme.warning;
+    colors.dark = theme.dark;
+    return colors;
+}
+
 void note_line(ui_toolkit::Ui& ui, std::string_view text, ui_toolkit::Color color) {
     ui.add_space(8);
     wrapped_label(ui, text, 12, color);

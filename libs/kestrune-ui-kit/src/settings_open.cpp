@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kestrune_ui_kit/account_page.hpp"
+#include "kestrune_ui_kit/account_views.hpp"
 #include "kestrune_ui_kit/dialog.hpp"
 #include "kestrune_ui_kit/field.hpp"
 #include "kestrune_ui_kit/focus.hpp"
@@ -52,7 +53,10 @@ OpenOutcome open(ui_toolkit::Ui& ui, const WindowDescription& d, BodyState& body
     const auto flag_id = account_page_flag_id(w);
     if (focus::was_shown(ui, w.with("kestrune_ui_kit::settings::open"))) open_forget_search(ui, w);
     const auto& account = d.account;
-    if (account.take_open_request && account.take_open_request(ui)) {
+    // Without a hook of the caller's, the kit's own request of the account views.
+    const bool open_asked =
+        account.take_open_request ? account.take_open_request(ui) : account::take_open_account_request(ui.ctx());
+    if (open_asked) {
         ui.memory().insert(flag_id, true);
         remove_query(ui.ctx(), w);
     }
@@ -60,10 +64,13 @@ OpenOutcome open(ui_toolkit::Ui& ui, const WindowDescription& d, BodyState& body
     const bool has_account = d.language.has_value();
     body.pages = d.pages;
     if (has_account) {
-        if (account.set_language) account.set_language(*d.language);
+        if (account.set_language)
+            account.set_language(*d.language);
+        else
+            account::set_account_language(ui.ctx(), *d.language);
         // Without a title of the caller's, the account texts' own word.
         body.pages.push_back({account.title ? account.title(*d.language)
-                                            : std::string(account::account_text(ui.ctx(), *d.language).account),
+                                            : std::string(account::account_text(*d.language).account),
                               icon_callback(ui.ctx(), Icon::User)});
     }
     const std::size_t caller_pages = d.pages.size();

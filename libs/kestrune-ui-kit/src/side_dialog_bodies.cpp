@@ -88,7 +88,10 @@ void login_approval_body(ui_toolkit::Ui& ui, const LoginApprovalContent& record)
     const Rect row = ui.allocate({ui.available().width(), std::max(status->size.y, spinner_side)});
     ui.painter().spinner({row.min.x + spinner_side / 2, row.center().y}, spinner_side / 2 - 1, ui.time(),
                          {2, theme.accent});
-    ui.painter().text({row.min.x + spinner_side + spinner_gap, row.center().y - status->size.y / 2}, status);
+    const Rect status_rect = Rect::from_min_size(
+        {row.min.x + spinner_side + spinner_gap, row.center().y - status->size.y / 2}, status->size);
+    ui.painter().text(status_rect.min, status);
+    ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, record.texts.status, status_rect);
     ui.request_repaint();
     ui.add_space(8);
     side_label(ui, record.user_code, {.family = ui_toolkit::monospace_family, .size = 17}, theme.text);

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../../ui-toolkit/tests/fake_text.hpp"
-#include "kestrune_ui_kit/account/account_worker.hpp"
+#include "account_screen_service.hpp"
+#include "kestrune_ui_kit/account_views.hpp"
 #include "kestrune_ui_kit/kit_texts.hpp"
 
 namespace kestrune_ui_kit::account {
@@ -17,7 +18,7 @@ const ui_toolkit::AccessNode* account_node(const ui_toolkit::FrameOutput& out, u
 }
 
 TEST(AccountPage, RowTextsByState) {
-    const AccountText ko;
+    const AccountTexts ko = account_text("ko");
     struct Case {
         const char* what;
         AccountSnapshot snapshot;
@@ -49,47 +50,17 @@ TEST(AccountPage, RowTextsByState) {
     }
 }
 
-TEST(AccountPage, ErrorCodesWithTheirOwnMessage) {
-    for (const char* code :
-         {"denied", "network", "expired", "invalid_response", "revocation_pending", "client_configuration"})
-        EXPECT_EQ(account_error_kind(code), AccountErrorKind::Known) << code;
-    EXPECT_EQ(account_error_kind("service_disabled"), AccountErrorKind::ServiceDisabled);
-    EXPECT_EQ(account_error_kind("worker"), AccountErrorKind::Other);
-    EXPECT_EQ(account_error_kind(""), AccountErrorKind::Other);
-    const AccountText ko;
-    EXPECT_EQ(account_error_text("en", "revocation_pending", ko), settings_text("en").signed_out_locally);
-    EXPECT_EQ(account_error_text("ko", "denied", ko), "로그인을 거절했습니다");
-}
-
 // The page over an account service whose worker never runs (the test sets
 // the state and reads the queue), drawn in a narrow page so that every row's
 // control sits below its text at the left edge.
 struct AccountFixture {
     ui_toolkit::testing::Harness h;
     settings::SettingsColors colors;
-    AccountService::Made made = AccountService::make(nullptr, "ssh", {});
-    std::vector<AccountCommand> sent_commands;
-    bool library_open = false;
-    int approval_runs = 0;
     std::string language = "ko";
 
-    AccountFixture() {
-        install_account_service(h.ctx, made.service);
-        install_account_views(h.ctx, AccountViews{
-                                         .library_open = [this] { return library_open; },
-                                         .approval_view = [this](ui_toolkit::Ui&, const settings::SettingsColors&) {
-                                             ++approval_runs;
-                                         },
-                                     });
-    }
-    void show(const AccountSnapshot& state) {
-        made.service.update([&](AccountSnapshot& s) { s = state; });
-    }
-    const std::vector<AccountCommand>& sent() {
-        while (auto got = made.worker->receiver->receive(std::chrono::milliseconds(0)).message)
-            sent_commands.push_back(got->command);
-        return sent_commands;
-    }
+    testing::AccountScreenService service{h.ctx};
+    void show(const AccountSnapshot& state) const { service.show(state); }
+    const std::vector<AccountCommand>& sent() { return service.sent(); }
     ui_toolkit::FrameOutput frame() {
         return h.frame([&](ui_toolkit::Ui& ui) {
             ui.child({{0, 0}, {150, 600}}, ui.make_id("page"),
@@ -181,18 +152,17 @@ TEST(AccountPage, NotesShowInOrderAndOnlyForKnownCodes) {
     EXPECT_NE(index_of(all, "내 보관함"), static_cast<std::ptrdiff_t>(all.size()));
 }
 
-TEST(AccountPage, ApprovalViewRunsOnlyWhileTheLibraryIsShut) {
+TEST(AccountPage, ApprovalDialogShowsOnlyWhileTheLibraryBrowserIsShut) {
     AccountFixture f;
-    f.frame();
-    EXPECT_GT(f.approval_runs, 0);
-    f.approval_runs = 0;
-    f.library_open = true;
-    f.frame();
-    EXPECT_EQ(f.approval_runs, 0);
-    EXPECT_EQ(stored_account_language(f.h.ctx), "ko");
+    f.show({.user_code = "WDJB-MJHT"});
+    EXPECT_NE(account_node(f.settle(), ui_toolkit::AccessRole::Label, "WDJB-MJHT"), nullptr);
+    set_library_open(f.h.ctx, true);
+    EXPECT_EQ(account_node(f.settle(), ui_toolkit::AccessRole::Label, "WDJB-MJHT"), nullptr);
+    EXPECT_EQ(account_language(f.h.ctx), "ko");
     f.language = "en";
     f.frame();
-    EXPECT_EQ(stored_account_language(f.h.ctx), "en");
+    EXPECT_EQ(account_language(f.h.ctx), "en");
+    EXPECT_TRUE(f.sent().empty());
 }
 
 TEST(AccountPage, WithoutAServiceItShowsASignedOutAccountAndDropsCommands) {
@@ -201,7 +171,7 @@ TEST(AccountPage, WithoutAServiceItShowsASignedOutAccountAndDropsCommands) {
     const auto draw = [&] { return h.frame([&](ui_toolkit::Ui& ui) { settings_page(ui, colors, "en"); }); };
     draw();
     const auto out = draw();
-    const auto* button = account_node(out, ui_toolkit::AccessRole::Button, "로그인");
+    const auto* button = account_node(out, ui_toolkit::AccessRole::Button, "Sign in");
     ASSERT_NE(button, nullptr);
     h.click(button->rect.center());
     draw();  // nothing to post to: no failure

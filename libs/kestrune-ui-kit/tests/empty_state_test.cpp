@@ -108,6 +108,39 @@ TEST(KitEmptyState, CentredUnlessTheRectangleIsTooShortAndIconAndButtonsPlaced) 
     EXPECT_EQ(f.frame(full, {{0, 100}, {400, 120}}), std::nullopt);
 }
 
+TEST(KitEmptyState, TheSecondaryActionIsOutlinedInTheBorderAndItsHoverColours) {
+    const Palette palette = builtin_light_palette();
+    const RectButtonColors secondary = secondary_rect_button_colors(palette);
+    EXPECT_EQ(secondary.fill, palette.bg_inset);
+    EXPECT_EQ(secondary.hover_fill, palette.bg_hover);
+    EXPECT_EQ(secondary.outline, palette.border);
+    EXPECT_EQ(secondary.hover_outline, palette.border_strong);
+    EXPECT_EQ(secondary.label, palette.text);
+    const RectButtonColors primary = primary_rect_button_colors(palette);
+    EXPECT_EQ(primary.hover_fill, mix(palette.accent_strong, palette.accent, 0.4f));
+    EXPECT_EQ(primary.outline.a, 0);
+
+    // Drawn: the outline of the resting button, then the hover one.
+    EmptyStateFixture f;
+    EmptyState panel{.title = "T"};
+    panel.action("Later", false);
+    const Rect area{{0, 0}, {400, 300}};
+    f.frame(panel, area);
+    const Rect button = f.node("Later")->rect;
+    const auto outline_of = [&] {
+        for (const auto& shape : f.out.layers.at(0).shapes)
+            if (const auto* r = std::get_if<ui_toolkit::RectShape>(&shape.shape); r && r->rect == button)
+                return r->stroke.color;
+        return Color::transparent();
+    };
+    f.frame(panel, area);
+    EXPECT_EQ(outline_of(), palette.border);
+    f.h.move(button.center());
+    f.frame(panel, area);
+    f.frame(panel, area);
+    EXPECT_EQ(outline_of(), palette.border_strong);
+}
+
 TEST(KitEmptyState, AFocusedRectButtonTakesEnterAndAnUnfocusableOneNoFocus) {
     ui_toolkit::testing::Harness h;
     h.ctx.set_text_engine(std::make_shared<ui_toolkit::testing::FakeTextEngine>());

@@ -53,7 +53,7 @@ TEST(KitRowsRender, AccountPageStates) {
     using account::AccountSnapshot;
     using account::User;
     kit_rows_shot("account-rows", {640, 560}, false, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
-        const account::AccountText ko;
+        const account::AccountTexts ko = account::account_text("ko");
         const std::array<AccountSnapshot, 6> states{{
             {},
             {.busy = true},

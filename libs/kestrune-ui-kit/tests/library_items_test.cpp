@@ -81,11 +81,23 @@ TEST(LibraryToggles, OtherToggleFlipsInTheSameFrame) {
     const auto draw = [&] {
         return h.frame([&](ui_toolkit::Ui& ui) { view_toggles(ui, colors, texts, grid, 3, 7); });
     };
-    draw();
-    h.click({17, 17});  // the grid toggle, already selected
+    const auto first = draw();
+    const auto node = [](const ui_toolkit::FrameOutput& out, std::string_view label) {
+        for (const auto& n : out.access)
+            if (n.label == label) return n.rect;
+        return ui_toolkit::Rect{};
+    };
+    // From the right inwards: grid, list, then the count.
+    const ui_toolkit::Rect grid_rect = node(first, "Grid");
+    const ui_toolkit::Rect list_rect = node(first, "List");
+    const ui_toolkit::Rect count_rect = node(first, "3 / 7");
+    EXPECT_FLOAT_EQ(grid_rect.min.x - list_rect.max.x, 4);
+    EXPECT_FLOAT_EQ(list_rect.min.x - count_rect.max.x, 4);
+    EXPECT_FLOAT_EQ(count_rect.min.x, 0);
+    h.click(grid_rect.center());  // already selected
     draw();
     EXPECT_TRUE(grid);
-    h.click({17 + 38, 17});  // the list toggle
+    h.click(list_rect.center());
     const auto out = draw();
     EXPECT_FALSE(grid);
     // The list toggle is drawn selected in the frame of the click.
@@ -95,7 +107,7 @@ TEST(LibraryToggles, OtherToggleFlipsInTheSameFrame) {
             if (const auto* r = std::get_if<ui_toolkit::RectShape>(&s.shape); r && r->fill == colors.accent_tint)
                 fills.push_back(r->rect);
     ASSERT_FALSE(fills.empty());
-    EXPECT_FLOAT_EQ(fills.back().min.x, 38);
+    EXPECT_FLOAT_EQ(fills.back().min.x, list_rect.min.x);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(LibraryToolbarRender, SearchGlyphFieldAndButtons) {
     ASSERT_TRUE(created) << created.error().message();
     ui_toolkit::Application& app = **created;
     const WidgetTheme theme = widget_theme(builtin_light_palette());
-    const LibraryTexts texts{"테마 검색", "새로 고침", "마켓플레이스", "내 라이브러리"};
+    const LibraryToolbarTexts texts{"테마 검색", "새로 고침", "마켓플레이스", "내 라이브러리"};
     std::string search;
     const auto w = app.open_window({.title = "library", .size = {420, 120}}, [&](ui_toolkit::Ui& ui) {
         ui.painter().rect(ui.screen_rect(), 0, theme.surface);

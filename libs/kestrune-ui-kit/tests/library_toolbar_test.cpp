@@ -11,7 +11,7 @@ namespace {
 struct LibraryToolbarFixture {
     ui_toolkit::testing::Harness h;
     WidgetTheme theme = widget_theme(builtin_light_palette());
-    LibraryTexts texts{"찾기", "새로 고침", "마켓", "라이브러리"};
+    LibraryToolbarTexts texts{"찾기", "새로 고침", "마켓", "라이브러리"};
     std::string search;
     bool has_state = true;
     bool busy = false;

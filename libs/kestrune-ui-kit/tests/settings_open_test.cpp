@@ -70,9 +70,11 @@ TEST(SettingsOpen, AccountRequestKeepsTheAccountPageUntilAnotherIsChosen) {
     EXPECT_EQ(f.body.selected, 3u);
     // The kit's account page, in the window's language.
     EXPECT_TRUE(f.node("Not signed in"));
+    // Without a title of the caller's, the account texts name the page in
+    // the window's language.
     f.d.account.title = {};
     f.frame();
-    EXPECT_EQ(f.body.pages.back().title, "계정");
+    EXPECT_EQ(f.body.pages.back().title, "Account");
     const auto sounds = f.node("Sounds");
     ASSERT_TRUE(sounds);
     f.h.click(sounds->center());

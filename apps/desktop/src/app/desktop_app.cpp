@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kestrune_ui_kit/account_views.hpp"
 #include "vorlinth_desktop/menus/app_commands.hpp"
 #include "vorlinth_desktop/serial/serial_ports.hpp"
 #include "vorlinth_desktop/workspace/desktop_restore.hpp"
@@ -155,6 +156,9 @@ std::expected<void, DesktopError> DesktopApp::update(ui_toolkit::Ui& ui) {
         ui.request_repaint_after(kLockedRepaintSeconds);
         return {};
     }
+    // Escape for the account overlays and the account error toast, before
+    // any dialog of the frame can take the key.
+    kestrune_ui_kit::account::account_views_frame(ui);
     steps_->run(FrameStep::DeferredSync, *this, ui);
     steps_->run(FrameStep::Overlays, *this, ui);
     if (run_background_polls(ui)) ui.request_repaint();

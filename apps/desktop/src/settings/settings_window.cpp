@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrune_ui_kit/account_page.hpp"
 #include "kestrune_ui_kit/help.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
@@ -19,6 +20,7 @@
 #include "vorlinth_desktop/settings/settings_search.hpp"
 #include "vorlinth_desktop/settings/sync_page.hpp"
 #include "vorlinth_desktop/settings/terminal_page.hpp"
+#include "vorlinth_desktop/settings/theme_picker.hpp"
 #include "vorlinth_desktop/settings/update_page.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -156,6 +158,11 @@ void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     poll_manual_report(app.error_report);
     take_manual_report_notice(app);
+
+    // The account page's library row opens the same library browser as the
+    // theme row.
+    kestrune_ui_kit::account::install_account_views(
+        ctx, kestrune_ui_kit::account::AccountViews{.library_section = theme_library_section});
 
     kit_settings::WindowDescription d;
     d.id = ui_toolkit::Id::from("settings-window");

@@ -37,6 +37,10 @@ ui_toolkit::Response button(ui_toolkit::Ui& ui, const WidgetTheme& theme, Button
 // the label, or, with an id, placed under it.
 ui_toolkit::Response button_in_rect(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, std::optional<ui_toolkit::Id> id,
                                     const WidgetTheme& theme, ButtonKind kind, std::string_view label, bool enabled);
+// `button_in_rect` without an id of its own: the rectangle is allocated in
+// the region and takes that allocation's automatic id.
+ui_toolkit::Response button_in_rect_auto(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, const WidgetTheme& theme,
+                                         ButtonKind kind, std::string_view label, bool enabled);
 // An icon-only button filling `rect`: a hover fill, the icon 16 points (18
 // in a rectangle taller than 28) in the middle, the tooltip on hover.
 ui_toolkit::Response icon_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, std::optional<ui_toolkit::Id> id,

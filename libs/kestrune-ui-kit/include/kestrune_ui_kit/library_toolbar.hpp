@@ -10,7 +10,7 @@
 // The toolbar and the list frame of the account's theme and scene library.
 namespace kestrune_ui_kit::account {
 
-struct LibraryTexts {
+struct LibraryToolbarTexts {
     std::string search_hint{};
     std::string refresh_tooltip{};
     std::string marketplace_tooltip{};
@@ -19,7 +19,7 @@ struct LibraryTexts {
 
 // What the library view lends both pieces for one frame.
 struct LibraryView {
-    const LibraryTexts& texts;
+    const LibraryToolbarTexts& texts;
     std::string& search;
     ui_toolkit::Id search_id{};
     bool has_account_state = false;

@@ -79,7 +79,8 @@ Palette expand(const KitColors& k);
 // Built-in theme ids.
 enum class ThemeId : std::uint8_t { System, Light, Dark, ModernLight, ModernDark, Midnight, HighContrastDark };
 inline constexpr std::uint8_t builtin_theme_count = 7;
-// The colour set of a built-in theme; id 0 follows `dark`, unknown ids count as 0.
+// The colour set of a built-in theme; id 0 follows `dark`, an unknown id
+// takes the dark base.
 KitColors builtin_theme_palette(std::uint8_t id, bool dark);
 // The palette of built-in theme `id` (0 to 6), built once per process.
 const Palette& builtin_theme_row(std::uint8_t id);

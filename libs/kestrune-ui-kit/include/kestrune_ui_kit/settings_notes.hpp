@@ -9,6 +9,9 @@ namespace kestrune_ui_kit::settings {
 
 // The kit widgets' colours from the settings colour set.
 WidgetTheme widget_theme_of(const SettingsColors& colors);
+// The settings colour set of the kit widgets' colours, for the rows and
+// lists a view shares with the settings window.
+SettingsColors settings_colors_of(const WidgetTheme& theme);
 
 // The text wrapped to the width left, at `size` points in the colour, and
 // described as a label for readers and tests.

@@ -23,8 +23,9 @@ std::string builtin_theme_name(vorlinth_desktop_prefs::ThemeMode theme);
 ui_toolkit::Response show_theme_picker(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
                                        vorlinth_desktop_prefs::ThemeMode& theme);
 
-// The theme library's section under the picker. The account's theme
-// library is not built: it draws nothing.
+// The theme library's section beside the picker: the button that opens the
+// library browser, the browser's dialog while it is open, and the sign-in
+// approval over it. The account page's library row shows it too.
 void theme_library_section(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors);
 
 }  // namespace vorlinth_desktop
