@@ -77,8 +77,8 @@ LayoutItemResponse settings_item_icon_package(ui_toolkit::Ui& ui, const Settings
 // Four icons of the active package, 16 points, 24 apart, in the room the
 // sample line leaves at the start of the row's description; the rectangle
 // of the four squares (none when the row has no description).
-std::optional<ui_toolkit::Rect> paint_icon_package_sample(ui_toolkit::Ui& ui, const LayoutItemResponse& row, std::span<const Icon, 4> icons,
-                               ui_toolkit::Color color);
+std::optional<ui_toolkit::Rect> paint_icon_package_sample(ui_toolkit::Ui& ui, const LayoutItemResponse& row,
+                                                         std::span<const Icon, 4> icons, ui_toolkit::Color color);
 
 // What the icon package section hands its file-load row.
 struct IconPackageLoadInput {
