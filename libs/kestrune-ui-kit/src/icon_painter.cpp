@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "icon_drawings.hpp"
@@ -20,11 +21,30 @@ bool is_caption(Icon icon) {
     return icon >= Icon::WinMinimize && icon <= Icon::WinClose;
 }
 
+// Packages hold their pictures premultiplied; the toolkit's textures take
+// straight alpha.
+ui_toolkit::Image straight_alpha_picture(const ui_toolkit::Image& picture) {
+    ui_toolkit::Image out = picture;
+    for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+        const unsigned a = out.rgba[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (std::size_t c = 0; c < 3; ++c)
+            out.rgba[i + c] = static_cast<std::uint8_t>(std::min(255u, (out.rgba[i + c] * 255u + a / 2) / a));
+    }
+    return out;
+}
+
 TextureId picture_texture(ui_toolkit::Context& ctx, Icon icon, const ui_toolkit::Image& picture) {
     TextureCache& cache = ctx.memory().get_or_default<TextureCache>(textures_key);
     auto it = cache.find(icon);
-    if (it == cache.end()) it = cache.emplace(icon, ctx.load_texture(picture)).first;
+    if (it == cache.end())
+        it = cache.emplace(icon, ctx.load_texture(straight_alpha_picture(picture), ui_toolkit::TextureFilter::Linear))
+                 .first;
     return it->second;
+}
+
+Rect chevron_square(Rect rect) {
+    return Rect::from_min_size(rect.center() - ui_toolkit::Vec2{8, 8}, {16, 16});
 }
 
 }  // namespace
@@ -91,6 +111,29 @@ void paint_unread_badge(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, 
     const ui_toolkit::Vec2 p{rect.max.x - 7.5f, rect.min.y + 7.5f};
     painter.circle(p, 5, outer);
     paint_icon(ctx, painter, Rect::from_min_size(p - ui_toolkit::Vec2{6, 6}, {12, 12}), Icon::BellDot, dot);
+}
+
+void paint_expander_chevron(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, Rect rect, bool expanded,
+                            Color color) {
+    paint_icon(ctx, painter, chevron_square(rect), expanded ? Icon::ChevronDown : Icon::ChevronRight, color);
+}
+
+void paint_direction_chevron(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, Rect rect,
+                             std::uint8_t direction, Color color) {
+    if (direction > 3) return;
+    paint_icon(ctx, painter, chevron_square(rect), static_cast<Icon>(direction + 3), color);
+}
+
+IconCallback expander_chevron_callback(ui_toolkit::Context& ctx, bool expanded) {
+    return [&ctx, expanded](ui_toolkit::Painter& painter, Rect rect, Color color) {
+        paint_expander_chevron(ctx, painter, rect, expanded, color);
+    };
+}
+
+IconCallback direction_chevron_callback(ui_toolkit::Context& ctx, std::uint8_t direction) {
+    return [&ctx, direction](ui_toolkit::Painter& painter, Rect rect, Color color) {
+        paint_direction_chevron(ctx, painter, rect, direction, color);
+    };
 }
 
 IconCallback icon_callback(ui_toolkit::Context& ctx, Icon icon) {

@@ -24,7 +24,10 @@ MenuPosition stored_position(std::string_view product, MenuPosition fallback) {
     if (!path) return fallback;
     auto entries = color_theme_store::parse(*path);
     if (!entries) return fallback;
-    const auto it = entries->find(menu_position_entry(product));
+    // Earlier builds wrote the entry without its "@"; their choice holds
+    // until the new entry is written.
+    auto it = entries->find(menu_position_entry(product));
+    if (it == entries->end()) it = entries->find(menu_position_entry(product).substr(1));
     if (it == entries->end() || !it->second) return fallback;
     if (*it->second == "separate") return false;
     if (*it->second == "header") return true;
@@ -66,7 +69,7 @@ constexpr std::array<PositionTextRow, 25> position_text_rows{{
 }  // namespace
 
 std::string menu_position_entry(std::string_view product) {
-    return "menu-position:" + std::string(product);
+    return "@menu-position:" + std::string(product);
 }
 
 MenuPosition menu_position(ui_toolkit::Context& ctx, std::string_view product, MenuPosition fallback) {

@@ -40,17 +40,17 @@ ui_toolkit::TextFormat kit_row_font(float size, ui_toolkit::Color color) {
     return font;
 }
 
-bool package_entry(ui_toolkit::Ui& ui, const SettingsColors& colors, const std::string& name, bool selected,
+bool package_entry(ui_toolkit::Ui& ui, const SettingsColors& colors, const IconPackageChoice& package, bool selected,
                    const PackageIconPainter& icon) {
     const Rect rect = ui.allocate({std::max(ui.available().width(), 1.0F), package_entry_height});
-    auto response = ui.interact(rect, ui.make_id(name), ui_toolkit::Sense::clickable());
+    auto response = ui.interact(rect, ui.make_id(package.id), ui_toolkit::Sense::clickable());
     auto painter = ui.painter();
     if (selected || response.hovered) painter.rect(rect, 6, selected ? colors.accent_tint : colors.hover);
     const float x = rect.min.x + package_entry_pad;
-    if (icon) icon(painter, Rect::from_min_size({x, rect.center().y - 8}, {16, 16}), name, colors.text_muted);
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(name, kit_row_font(13, colors.text)));
+    if (icon) icon(painter, Rect::from_min_size({x, rect.center().y - 8}, {16, 16}), package.id, colors.text_muted);
+    auto galley = ui.layout(ui_toolkit::TextJob::simple(package.name, kit_row_font(13, colors.text)));
     painter.text({x + package_icon_lead, rect.center().y - galley->size.y / 2}, galley);
-    ui.describe_selectable(response.id, ui_toolkit::AccessRole::ListItem, name, selected, rect);
+    ui.describe_selectable(response.id, ui_toolkit::AccessRole::ListItem, package.name, selected, rect);
     return response.clicked && !selected;
 }
 
@@ -94,13 +94,13 @@ ItemResponse menu_position_row(ui_toolkit::Ui& ui, const SettingsColors& colors,
     });
 }
 
-bool icon_package_list(ui_toolkit::Ui& ui, const SettingsColors& colors, std::span<const std::string> packages,
+bool icon_package_list(ui_toolkit::Ui& ui, const SettingsColors& colors, std::span<const IconPackageChoice> packages,
                        std::string& current, const PackageIconPainter& icon) {
     ui.set_spacing(0);
     bool chosen = false;
-    for (const auto& name : packages) {
-        if (package_entry(ui, colors, name, name == current, icon)) {
-            current = name;
+    for (const auto& package : packages) {
+        if (package_entry(ui, colors, package, package.id == current, icon)) {
+            current = package.id;
             chosen = true;
         }
     }
@@ -108,13 +108,15 @@ bool icon_package_list(ui_toolkit::Ui& ui, const SettingsColors& colors, std::sp
 }
 
 ui_toolkit::Response icon_package_picker(ui_toolkit::Ui& ui, const SettingsColors& colors, ui_toolkit::Id salt,
-                                         std::string& current, std::span<const std::string> packages,
+                                         std::string& current, std::span<const IconPackageChoice> packages,
                                          const PackageIconPainter& icon) {
+    const auto shown = std::find_if(packages.begin(), packages.end(),
+                                    [&](const IconPackageChoice& package) { return package.id == current; });
     choice::ComboSpec spec;
     spec.id = ui.id().with(salt.value());
     spec.width = kit_combo_width;
     spec.height = kit_combo_height;
-    spec.selected = kit_row_text(ui, current, colors.text);
+    spec.selected = kit_row_text(ui, shown != packages.end() ? std::string_view(shown->name) : current, colors.text);
     spec.lead = package_icon_lead;
     spec.list_content_height = package_entry_height * static_cast<float>(packages.size());
     auto response = choice::combo_box(ui, widget_theme_of(colors), spec, [&](ui_toolkit::Ui& list) {
@@ -147,7 +149,10 @@ LayoutItemResponse settings_item_icon_package(ui_toolkit::Ui& ui, const Settings
     const DescriptionLayout layout = [&](float) {
         return icon_package_sample_layout(colors, input.sample, input.message);
     };
-    return item_with_layout(ui, colors, input.title, input.sample, layout, [&](ui_toolkit::Ui& area) {
+    // The message is read out with the row, as it is shown.
+    const std::string plain = input.message ? std::string(input.sample) + "\n" + std::string(*input.message)
+                                            : std::string(input.sample);
+    return item_with_layout(ui, colors, input.title, plain, layout, [&](ui_toolkit::Ui& area) {
         ui_toolkit::Response response;
         const Rect scope = area.available();
         const Rect used = area.child(scope, area.make_id("icon-package-scope"), [&](ui_toolkit::Ui& nested) {
@@ -162,9 +167,9 @@ LayoutItemResponse settings_item_icon_package(ui_toolkit::Ui& ui, const Settings
     });
 }
 
-void paint_icon_package_sample(ui_toolkit::Ui& ui, const LayoutItemResponse& row, std::span<const Icon, 4> icons,
-                               ui_toolkit::Color color) {
-    if (!row.description || row.description->paragraphs.empty()) return;
+std::optional<Rect> paint_icon_package_sample(ui_toolkit::Ui& ui, const LayoutItemResponse& row,
+                                             std::span<const Icon, 4> icons, ui_toolkit::Color color) {
+    if (!row.description || row.description->paragraphs.empty()) return std::nullopt;
     const auto& first = row.description->paragraphs.front();
     // Centred on the first line, whatever follows it.
     const float line = first.galley->rows > 0 ? first.galley->size.y / static_cast<float>(first.galley->rows) : 18;
@@ -175,6 +180,7 @@ void paint_icon_package_sample(ui_toolkit::Ui& ui, const LayoutItemResponse& row
             Rect::from_min_size({row.description_at.x + 24 * static_cast<float>(i), centre - 8}, {16, 16});
         paint_icon(ui.ctx(), painter, square, icons[i], color);
     }
+    return Rect::from_min_size({row.description_at.x, centre - 8}, {88, 16});
 }
 
 std::vector<DescriptionParagraph> icon_package_load_layout(const SettingsColors& colors, std::string_view description,
@@ -192,7 +198,9 @@ IconPackageLoadResult settings_item_icon_package_load(ui_toolkit::Ui& ui, const 
     const DescriptionLayout layout = [&](float) {
         return icon_package_load_layout(colors, input.description, input.message);
     };
-    out.row = item_with_layout(ui, colors, input.title, input.description, layout, [&](ui_toolkit::Ui& area) {
+    const std::string plain = input.message ? std::string(input.description) + "\n" + std::string(*input.message)
+                                            : std::string(input.description);
+    out.row = item_with_layout(ui, colors, input.title, plain, layout, [&](ui_toolkit::Ui& area) {
         const IconCallback icon = input.loading ? busy_spinner(area) : IconCallback{};
         if (input.loading) area.request_repaint();
         auto response = button(area, widget_theme_of(colors), ButtonKind::Secondary, icon,

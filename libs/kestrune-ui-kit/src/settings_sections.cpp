@@ -1,5 +1,7 @@
 #include "kestrune_ui_kit/settings_sections.hpp"
 
+#include "kestrune_ui_kit/icon_package_section.hpp"
+
 #include <array>
 #include <utility>
 
@@ -43,43 +45,6 @@ SettingsSectionNames section_row(std::string_view key) {
     return section_row("en");
 }
 
-using NamedIconPackages = std::pair<std::string_view, IconPackageNames>;
-
-constexpr std::array<NamedIconPackages, 25> icon_package_table{{
-    {"ko", {"아이콘 패키지", "사용자 아이콘 패키지"}},
-    {"en", {"Icon package", "Custom icon package"}},
-    {"ja", {"アイコンパッケージ", "カスタムアイコンパッケージ"}},
-    {"zh", {"图标包", "自定义图标包"}},
-    {"zh-hant", {"圖示套件", "自訂圖示套件"}},
-    {"de", {"Symbolpaket", "Eigenes Symbolpaket"}},
-    {"es", {"Paquete de iconos", "Paquete de iconos personalizado"}},
-    {"fr", {"Pack d'icônes", "Pack d'icônes personnalisé"}},
-    {"it", {"Pacchetto di icone", "Pacchetto di icone personalizzato"}},
-    {"pt", {"Pacote de ícones", "Pacote de ícones personalizado"}},
-    {"ru", {"Набор значков", "Свой набор значков"}},
-    {"nl", {"Pictogrampakket", "Eigen pictogrampakket"}},
-    {"pl", {"Pakiet ikon", "Własny pakiet ikon"}},
-    {"uk", {"Набір значків", "Власний набір значків"}},
-    {"tr", {"Simge paketi", "Özel simge paketi"}},
-    {"cs", {"Balíček ikon", "Vlastní balíček ikon"}},
-    {"sv", {"Ikonpaket", "Eget ikonpaket"}},
-    {"da", {"Ikonpakke", "Egen ikonpakke"}},
-    {"nb", {"Ikonpakke", "Egen ikonpakke"}},
-    {"fi", {"Kuvakepaketti", "Oma kuvakepaketti"}},
-    {"hu", {"Ikoncsomag", "Egyéni ikoncsomag"}},
-    {"ro", {"Pachet de pictograme", "Pachet de pictograme personalizat"}},
-    {"el", {"Πακέτο εικονιδίων", "Προσαρμοσμένο πακέτο εικονιδίων"}},
-    {"vi", {"Gói biểu tượng", "Gói biểu tượng tùy chỉnh"}},
-    {"id", {"Paket ikon", "Paket ikon kustom"}},
-}};
-
-IconPackageNames icon_package_row(std::string_view key) {
-    for (const auto& [code, names] : icon_package_table) {
-        if (code == key) return names;
-    }
-    return icon_package_row("en");
-}
-
 // Only the listed spellings of the Chinese variants are accepted; other
 // regional codes fall back to English rather than to their base language.
 std::string_view chinese_variant(std::string_view code) {
@@ -99,9 +64,8 @@ SettingsSectionNames settings_section_name(std::string_view code) {
 }
 
 IconPackageNames icon_package_names(std::string_view code) {
-    if (code.size() == 2) return icon_package_row(code);
-    if (code.size() == 5 || code.size() == 7) return icon_package_row(chinese_variant(code));
-    return icon_package_row("en");
+    const auto [package, custom_package] = icon_package_search_labels(code);
+    return {package, custom_package};
 }
 
 }  // namespace kestrune_ui_kit

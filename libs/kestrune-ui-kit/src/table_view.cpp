@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/motion.hpp"
 #include "rename_editor.hpp"
 
@@ -336,7 +337,13 @@ void show_row(Frame& f, std::size_t row, Rect rect) {
         const float openness = f.style.animated_chevron
                                    ? motion::animate_bool(f.ui, id.with("open"), open, MotionSpeed::Normal)
                                    : (open ? 1.0f : 0.0f);
-        paint_chevron(p, exp_box.center(), openness, f.style.header_text_weak);
+        // At rest the kit's chevron, through the icon package; turning
+        // between the two, the table's own.
+        if (openness == 0.0f || openness == 1.0f) {
+            paint_expander_chevron(f.ui.ctx(), p, exp_box, openness == 1.0f, f.style.header_text_weak);
+        } else {
+            paint_chevron(p, exp_box.center(), openness, f.style.header_text_weak);
+        }
     }
     for (std::size_t c = 0; c < f.slots.size(); ++c) {
         if (f.slots[c].width <= 0) continue;

@@ -86,13 +86,14 @@ TEST(KitRowsRender, AccountPageWithBothNotes) {
 TEST(KitRowsRender, IconPackageRows) {
     kit_rows_shot(
         "icon-package-rows", {640, 500}, false, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
-            static const std::vector<std::string> packages{"Lucide", "Mono line"};
+            static const std::vector<settings::IconPackageChoice> packages{{"lucide", "Lucide"},
+                                                                           {"file:/p/mono.json", "Mono line"}};
             const settings::PackageIconPainter icon = [&ui](ui_toolkit::Painter& p, ui_toolkit::Rect r,
-                                                            std::string_view name, ui_toolkit::Color c) {
-                paint_icon(ui.ctx(), p, r, name == "Lucide" ? Icon::Palette : Icon::Shapes, c);
+                                                            std::string_view id, ui_toolkit::Color c) {
+                paint_icon(ui.ctx(), p, r, id == "lucide" ? Icon::Palette : Icon::Shapes, c);
             };
             constexpr std::array<Icon, 4> sample{Icon::Terminal, Icon::Folder, Icon::Settings, Icon::Key};
-            std::string current = "Lucide";
+            std::string current = "lucide";
             settings::IconPackageRowInput row{.title = "아이콘 패키지",
                                               .sample = "견본",
                                               .section_key = ui_toolkit::Id::from("display"),
@@ -121,8 +122,9 @@ TEST(KitRowsRender, IconPackageRows) {
             ui.add_space(12);
             const auto at = ui.allocate({220, 22 * 3});
             ui.child(at, ui.make_id("list"), [&](ui_toolkit::Ui& list) {
-                static const std::vector<std::string> three{"Lucide", "Mono line", "Retro pixels"};
-                std::string chosen = "Mono line";
+                static const std::vector<settings::IconPackageChoice> three{
+                    {"lucide", "Lucide"}, {"file:/p/mono.json", "Mono line"}, {"file:/p/retro.json", "Retro pixels"}};
+                std::string chosen = "file:/p/mono.json";
                 settings::icon_package_list(list, colors, three, chosen, icon);
             });
         });

@@ -29,7 +29,7 @@ TEST(MenuPosition, DefaultsAndCachesThenSavesTheSeparateBar) {
     PositionStore s;
     ui_toolkit::testing::Harness h;
     EXPECT_TRUE(menu_position(h.ctx, "ssh", true)) << "no store: the default";
-    s.put(R"({"schemaVersion":1,"products":{"menu-position:ssh":"separate"}})");
+    s.put(R"({"schemaVersion":1,"products":{"@menu-position:ssh":"separate"}})");
     EXPECT_TRUE(menu_position(h.ctx, "ssh", true)) << "read once per run";
 
     ui_toolkit::testing::Harness fresh;
@@ -37,7 +37,8 @@ TEST(MenuPosition, DefaultsAndCachesThenSavesTheSeparateBar) {
     ASSERT_TRUE(save_menu_position(fresh.ctx, "ssh", false));
     EXPECT_FALSE(menu_position(fresh.ctx, "ssh", true));
     const auto entries = color_theme_store::parse(empty.file).value();
-    EXPECT_EQ(entries.at("menu-position:ssh"), "separate");
+    EXPECT_EQ(entries.at("@menu-position:ssh"), "separate");
+    EXPECT_FALSE(entries.contains("menu-position:ssh"));
     EXPECT_NE(test_support::read_file(empty.file).find("\"schemaVersion\": 1"), std::string::npos);
 
     auto refused = save_menu_position(fresh.ctx, "other", true);
@@ -52,7 +53,7 @@ TEST(MenuPosition, OnlyTheExactWordsCount) {
     };
     for (const auto& [value, expected] : cases) {
         PositionStore s;
-        s.put(R"({"schemaVersion":1,"products":{"menu-position:ssh":)" + value + "}}");
+        s.put(R"({"schemaVersion":1,"products":{"@menu-position:ssh":)" + value + "}}");
         ui_toolkit::testing::Harness h;
         EXPECT_EQ(menu_position(h.ctx, "ssh", true), expected) << value;
     }
@@ -60,6 +61,37 @@ TEST(MenuPosition, OnlyTheExactWordsCount) {
     damaged.put("[]");
     ui_toolkit::testing::Harness h;
     EXPECT_FALSE(menu_position(h.ctx, "ssh", false)) << "a foreign store reads as the default";
+}
+
+// A store written by an earlier build holds the entry without its "@": its
+// choice is read until the new entry exists, which then wins.
+TEST(MenuPosition, TheOldEntryIsReadAndTheNewOneWritten) {
+    struct Case {
+        const char* products;
+        bool expected;
+    };
+    const Case cases[] = {
+        {R"({"menu-position:ssh":"separate"})", false},
+        {R"({"menu-position:ssh":"separate","@menu-position:ssh":"header"})", true},
+        {R"({"menu-position:ssh":"header","@menu-position:ssh":"separate"})", false},
+        {R"({"menu-position:ssh":"separate","@menu-position:ssh":null})", true},
+        {R"({"menu-position:ftp":"separate"})", true},
+    };
+    for (const auto& c : cases) {
+        PositionStore s;
+        s.put(std::string(R"({"schemaVersion":1,"products":)") + c.products + "}");
+        ui_toolkit::testing::Harness h;
+        EXPECT_EQ(menu_position(h.ctx, "ssh", true), c.expected) << c.products;
+    }
+    PositionStore s;
+    s.put(R"({"schemaVersion":1,"products":{"menu-position:ssh":"separate"}})");
+    ui_toolkit::testing::Harness h;
+    ASSERT_TRUE(save_menu_position(h.ctx, "ssh", true));
+    const auto entries = color_theme_store::parse(s.file).value();
+    EXPECT_EQ(entries.at("@menu-position:ssh"), "header");
+    EXPECT_EQ(entries.at("menu-position:ssh"), "separate") << "the old entry is left for older builds";
+    ui_toolkit::testing::Harness fresh;
+    EXPECT_TRUE(menu_position(fresh.ctx, "ssh", false)) << "the new entry wins over the old";
 }
 
 TEST(MenuPosition, TextsByLanguage) {
@@ -124,7 +156,24 @@ TEST(MenuPosition, SettingRowReportsAFailedSaveUntilOneSucceeds) {
     row.choose("Separate menu bar");
     EXPECT_EQ(row.changed, false);
     EXPECT_FALSE(menu_position_save_error(row.h.ctx, "ssh"));
-    EXPECT_EQ(color_theme_store::parse(s.file).value().at("menu-position:ssh"), "separate");
+    EXPECT_EQ(color_theme_store::parse(s.file).value().at("@menu-position:ssh"), "separate");
+}
+
+TEST(MenuPosition, PickingThePlacementAlreadyChosenWritesNothing) {
+    PositionStore s;
+    PositionRow row;
+    row.frame();
+    row.choose("Menus in header");
+    EXPECT_FALSE(row.changed);
+    EXPECT_FALSE(std::filesystem::exists(s.file)) << "no store was written";
+    row.choose("Separate menu bar");
+    EXPECT_EQ(row.changed, false);
+    const auto written = std::filesystem::last_write_time(s.file);
+    const std::string before = test_support::read_file(s.file);
+    row.choose("Separate menu bar");
+    EXPECT_FALSE(row.changed);
+    EXPECT_EQ(test_support::read_file(s.file), before);
+    EXPECT_EQ(std::filesystem::last_write_time(s.file), written);
 }
 
 TEST(MenuPosition, ReadOnlyFolderFailsTheSave) {

@@ -194,6 +194,57 @@ TEST(MenuBar, OverflowCollapsesIntoEllipsisMenu) {
     EXPECT_FALSE(menu::highlighted_title(none.h.ctx, none.bar_id));
 }
 
+// The main window's eight titles at 8 points a byte: 50, 50, 50, 90, 98, 58,
+// 74 and 50 points with 2 between (534 in all); "…" takes 42.
+TEST(MenuBar, TheMainTitlesFitTheLimitOfTheirPlacement) {
+    const std::vector<std::string> titles = {"File", "Edit", "View", "Workspace", "Monitoring", "Tools", "Effects",
+                                             "Help"};
+    struct Case {
+        menu::Placement placement;
+        float width;
+        std::size_t kept;  // titles before "…"; 8: no "…"
+        float limit;
+    };
+    const Case cases[] = {
+        {menu::Placement::Header, 600, 0, 72},     // 600 - 560 is raised to 72: only "…"
+        {menu::Placement::Header, 1000, 5, 440},   // 346 + 2 + 42 fit, 406 + 2 + 42 do not
+        {menu::Placement::Separate, 300, 3, 284},  // 154 + 2 + 42 fit, 246 + 2 + 42 do not
+        {menu::Placement::Separate, 550, 8, 534},  // all eight, just
+        {menu::Placement::Separate, 549, 7, 533},
+        {menu::Placement::Header, 1094, 8, 534},
+    };
+    for (const auto& c : cases) {
+        ui_toolkit::testing::Harness h;
+        h.ctx.memory().insert(ui_toolkit::Id::from("kestrune-header-menu-center"), 30.0f);
+        menu::BarResult result;
+        const auto out = h.frame([&](ui_toolkit::Ui& ui) {
+            ui.child(Rect{{0, 0}, {c.width, 600}}, ui_toolkit::Id::from("window"), [&](ui_toolkit::Ui& ui) {
+                result = menu::bar(ui, ui_toolkit::Id::from("ssh-menu-bar"), titles,
+                                   to_kit_colors(builtin_light_palette()), true, c.placement,
+                                   [](ui_toolkit::Ui&, std::size_t) {});
+            });
+        });
+        std::vector<std::string> expected(titles.begin(), titles.begin() + static_cast<std::ptrdiff_t>(c.kept));
+        if (c.kept < titles.size()) expected.emplace_back("\u2026");
+        std::vector<std::string> shown;
+        for (const auto& a : out.access)
+            if (a.role == ui_toolkit::AccessRole::Menu) shown.push_back(a.label);
+        const std::string what = std::to_string(static_cast<int>(c.width)) +
+                                 (c.placement == menu::Placement::Header ? " in the header" : " separate");
+        EXPECT_EQ(shown, expected) << what;
+        ASSERT_FALSE(result.titles.empty()) << what;
+        const float left = result.titles.front().rect.min.x;
+        const float right = result.titles.back().rect.max.x;
+        EXPECT_LE(right - left, c.limit) << what;
+        for (const auto& t : result.titles) {
+            EXPECT_FLOAT_EQ(t.rect.height(), 28) << what;
+            // In the header on the recorded centre; in its own 30-point bar, on the bar's.
+            EXPECT_FLOAT_EQ(t.rect.center().y, c.placement == menu::Placement::Header ? 30 : 15) << what;
+        }
+        EXPECT_FLOAT_EQ(left, c.placement == menu::Placement::Header ? 0 : 8) << what;
+    }
+}
+
 TEST(MenuBar, PointerSwitchesOpenMenusOnlyWhenMoving) {
     BarFixture f;
     f.frame();

@@ -91,9 +91,9 @@ TEST(SettingsKitRows, MenuPositionRowOffersTwoEntriesAndReplacesAnUnofferedValue
 
 struct IconRowFixture {
     KitRowsPage p;
-    std::vector<std::string> packages{"Lucide", "Mono"};
+    std::vector<IconPackageChoice> packages{{"lucide", "Lucide"}, {"file:/packs/mono.json", "Mono"}};
     std::string current = "Gone";
-    std::vector<std::string> painted;  // the packages whose icon was painted
+    std::vector<std::string> painted;  // the ids whose icon was painted
     IconPackageRowInput input;
     LayoutItemResponse last;
 
@@ -125,21 +125,23 @@ TEST(SettingsKitRows, PickerWithAnUnknownCurrentNameSelectsNoEntry) {
     EXPECT_EQ(f.painted, std::vector<std::string>{"Gone"});  // the current package's icon, in the box
 
     out = f.click(*combo);
-    for (const auto& name : f.packages) {
-        const auto* entry = kit_rows_node(out, ui_toolkit::AccessRole::ListItem, name);
-        ASSERT_NE(entry, nullptr) << name;
-        EXPECT_FALSE(*entry->selected) << name;
+    for (const auto& package : f.packages) {
+        const auto* entry = kit_rows_node(out, ui_toolkit::AccessRole::ListItem, package.name);
+        ASSERT_NE(entry, nullptr) << package.name;
+        EXPECT_FALSE(*entry->selected) << package.name;
         EXPECT_FLOAT_EQ(entry->rect.height(), 22);
     }
     f.p.h.click(kit_rows_node(out, ui_toolkit::AccessRole::ListItem, "Mono")->rect.center());
     f.frame();
-    EXPECT_EQ(f.current, "Mono");
+    EXPECT_EQ(f.current, "file:/packs/mono.json") << "the rows hand back ids, not names";
     EXPECT_TRUE(f.last.item.control.changed);
+    out = f.frame();
+    EXPECT_NE(kit_rows_node(out, ui_toolkit::AccessRole::ComboBox, "Mono"), nullptr) << "the box shows the name";
 }
 
 TEST(SettingsKitRows, PickerIsFadedAndShutWhileAPackageLoads) {
     IconRowFixture f;
-    f.current = "Lucide";
+    f.current = "lucide";
     f.input.loading = true;
     f.frame();
     auto out = f.frame();

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/icon_package.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
@@ -76,6 +77,9 @@ void run_frame_intake(DesktopApp& app, ui_toolkit::Ui& ui) {
     take_terminal_font(app, ui);
     kestrune_ui_kit::focus::update_keyboard_mode(ui);
     // The account service is not built: its poll has nothing to take in.
+    // The icon package chosen last loads in the background from the first
+    // frame on; its result is taken in a later one.
+    kestrune_ui_kit::poll_icon_worker(ui.ctx(), "ssh");
     install_style(app, ui);
     if (terminal_font_outdated(app.intake, vorlinth_i18n::current_language()) && app.intake.terminal_fonts)
         app.intake.terminal_fonts->install_terminal_font(ui, app.session_registry.terminal.font_family);

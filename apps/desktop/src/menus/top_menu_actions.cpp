@@ -18,7 +18,7 @@ namespace vorlinth_desktop {
 namespace {
 
 const ui_toolkit::Id kMenuSoundHookId = ui_toolkit::Id::from("vorlinth-menu-sound-hook");
-const ui_toolkit::Id kTopMenuBarId = ui_toolkit::Id::from("vorlinth-top-menu");
+const ui_toolkit::Id kTopMenuBarId = ui_toolkit::Id::from("ssh-menu-bar");
 
 void menu_sound(ui_toolkit::Context& ctx, std::uint8_t number) {
     if (const auto* hook = ctx.memory().get<MenuSoundHook>(kMenuSoundHookId); hook && *hook) {

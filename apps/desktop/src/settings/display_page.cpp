@@ -1,4 +1,5 @@
 // The display page: language, appearance and layout, and the settings file.
+#include "kestrune_ui_kit/icon_package_section.hpp"
 #include "kestrune_ui_kit/menu_position.hpp"
 #include "kestrune_ui_kit/settings_item.hpp"
 #include "kestrune_ui_kit/settings_notes.hpp"
@@ -6,6 +7,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/display_pages.hpp"
 #include "vorlinth_desktop/settings/display_rows.hpp"
+#include "vorlinth_desktop/settings/icon_package_picker.hpp"
 #include "vorlinth_desktop/settings/settings_file.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -24,6 +26,9 @@ void show_display_page(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& sta
     settings_item_language(ui, colors, text("언어"), "", app);
     kit::section_title(ui, colors, names.appearance);
     settings_item_theme(ui, colors, text("테마"), "", app);
+    IconPackageDialogPicker icon_picker(app.settings_file_dialogs, ui.ctx());
+    if (auto notice = kestrune_ui_kit::icon_package_section(ui, colors, "ssh", code, icon_picker))
+        app.toasts().push(kestrune_ui_kit::ToastLevel::Success, std::move(*notice), {});
     kit::section_title(ui, colors, names.layout);
     kestrune_ui_kit::menu_position_setting(ui, kit::widget_theme_of(colors), "ssh", code, true);
     settings_item_density(ui, colors, text("화면 밀도"), "", app);

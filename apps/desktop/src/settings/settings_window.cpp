@@ -46,6 +46,7 @@ void close_settings_window(DesktopApp& app, SettingsUiState& state) {
     app.settings_open = false;
     app.settings_file_dialogs.export_dialog.reset();
     app.settings_file_dialogs.import_dialog.reset();
+    app.settings_file_dialogs.icon_package_dialog.reset();
     state = SettingsUiState{};
     app.save_prefs();
 }

@@ -6,7 +6,9 @@
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
+#include "kestrune_ui_kit/menu_position.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 
@@ -56,6 +58,13 @@ public:
     }
     ui_toolkit::Image image() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
     kestrune_ui_kit::Palette palette() { return kestrune_ui_kit::current_palette(platform_->context()); }
+    ui_toolkit::Context& ctx() { return platform_->context(); }
+    std::vector<ui_toolkit::AccessNode> menus() const {
+        std::vector<ui_toolkit::AccessNode> found;
+        for (const auto& n : platform_->last_output(window_)->access)
+            if (n.role == ui_toolkit::AccessRole::Menu) found.push_back(n);
+        return found;
+    }
 
     testing::PrefsFolder prefs;
     std::unique_ptr<DesktopApp> app;
@@ -109,6 +118,37 @@ TEST(TopMenuRender, AnOpenMenuWithItsSubmenuAndTheHeaderAtTwoWidths) {
             const auto px = shot.pixel(static_cast<int>(zoom->max.x - 6), static_cast<int>(zoom->center().y));
             const auto surface = w.palette().bg_surface;
             EXPECT_TRUE(px.r == surface.r && px.g == surface.g && px.b == surface.b) << name;
+        }
+    }
+}
+
+// The bar of its own under the header, at three widths: 30 points high,
+// its titles from 8 points in, folding behind "…" when narrow.
+TEST(TopMenuRender, TheSeparateBarAtThreeWidths) {
+    test_support::TempDir store{"vorlinth-menu-store"};
+    const test_support::ScopedEnv variable{"KESTRUNE_THEME_STORE", (store.path() / "color-themes.json").string()};
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        const std::string tone = theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light";
+        for (const float width : {1500.0f, 900.0f, 420.0f}) {
+            MenuRenderWindow w(width, theme);
+            ASSERT_TRUE(kestrune_ui_kit::save_menu_position(w.ctx(), "ssh", false));
+            w.frame();
+            w.frame();
+            const std::string name = "top-menu-separate-" + std::to_string(static_cast<int>(width)) + "-" + tone;
+            testing::keep_screenshot(w.image(), name);
+            const auto titles = w.menus();
+            ASSERT_FALSE(titles.empty()) << name;
+            const bool folded = titles.back().label == "\u2026";
+            if (width > 1000) EXPECT_FALSE(folded) << name;
+            if (width < 500) EXPECT_TRUE(folded) << name;
+            if (!folded) EXPECT_EQ(titles.size(), 8u) << name;
+            const auto header = w.rect_of(ui_toolkit::AccessRole::Button, "연결");
+            for (const auto& t : titles) {
+                EXPECT_FLOAT_EQ(t.rect.height(), 28) << name;
+                EXPECT_LE(t.rect.max.x, width - 8) << name;
+                if (header) EXPECT_GE(t.rect.min.y, header->max.y) << name << ": below the header";
+            }
+            EXPECT_FLOAT_EQ(titles.front().rect.min.x, 8) << name;
         }
     }
 }

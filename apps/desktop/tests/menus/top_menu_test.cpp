@@ -15,6 +15,8 @@
 #include "vorlinth_terminal/selection.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+#include "kestrune_ui_kit/menu.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -131,6 +133,24 @@ TEST(TopMenu, NoMenuOpensWhileADialogOrThePaletteIsOpen) {
     b.frame();
     b.frame();
     EXPECT_TRUE(b.entries().empty()) << "and stays closed once the palette is gone";
+}
+
+// The eight titles in the interface's language, under the bar's id.
+TEST(TopMenu, TitlesInTheInterfaceLanguageUnderTheBarsId) {
+    struct TopMenuLanguage {
+        explicit TopMenuLanguage(vorlinth_i18n::UiLanguage language) { vorlinth_i18n::set_ui_language(language); }
+        ~TopMenuLanguage() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }
+    };
+    {
+        const TopMenuLanguage english(vorlinth_i18n::UiLanguage::En);
+        EXPECT_EQ(top_menu_titles(), (std::vector<std::string>{"File", "Edit", "View", "Workspace", "Monitoring",
+                                                               "Tools", "Effects", "Help"}));
+    }
+    EXPECT_EQ(top_menu_titles(),
+              (std::vector<std::string>{"파일", "편집", "보기", "작업 공간", "모니터링", "도구", "연출", "도움말"}));
+    TopMenuBench b;
+    ASSERT_TRUE(b.open("파일"));
+    EXPECT_EQ(kestrune_ui_kit::menu::highlighted_title(b.h.ctx, ui_toolkit::Id::from("ssh-menu-bar")), 0u);
 }
 
 TEST(TopMenu, FileMenuRowsSeparatorsAndQuit) {

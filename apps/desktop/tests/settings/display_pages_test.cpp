@@ -181,6 +181,10 @@ TEST(DisplayRows, TheBuiltInThemeNamesAndTheListSwitchFollowTheirRules) {
 
     DisplayPagesWindow w(SettingsPage::Display);
     w.forget_saved();
+    // The row sits under the icon package section: the page is scrolled to it.
+    const auto* language = w.node(AccessRole::ComboBox, language_choice_label(w.app->lang));
+    ASSERT_NE(language, nullptr);
+    w.wheel(language->rect.center(), {0, -2000});
     ASSERT_TRUE(w.click(w.node(AccessRole::CheckBox, "호스트를 목록으로 보기")));
     EXPECT_TRUE(w.app->vault_view.hosts_page.list_view);
     ASSERT_TRUE(w.saved());

@@ -13,6 +13,9 @@
 
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "frame_window.hpp"
+#include "kestrune_ui_kit/icon_package.hpp"
+#include "kestrune_ui_kit/prefs_store.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/file_reveal.hpp"
@@ -484,6 +487,42 @@ TEST(SettingsFileScreens, ThePagesAndTheConfirmationInKoreanAndEnglishLightAndDa
             w.frame();
         EXPECT_NE(w.node(AccessRole::Label, "reports.elsewhere.example"), nullptr);
         w.shoot(std::string("settings-import-confirm-") + c.name);
+    }
+}
+
+// The display page's icon package section loads a user's package through
+// the open dialog: the dialog runs out of process, the load on its thread,
+// and the page shows its notice as a success toast once.
+TEST(SettingsFileFlow, AnIconPackageLoadsThroughTheOpenDialog) {
+    for (const bool dark : {false, true}) {
+        test_support::TempDir store{"vorlinth-icon-store"};
+        const test_support::ScopedEnv variable{"KESTRUNE_THEME_STORE", (store.path() / "color-themes.json").string()};
+        vdp::UiPrefs prefs;
+        prefs.theme = dark ? vdp::ThemeMode::Dark : vdp::ThemeMode::Light;
+        SettingsFileWindow w(prefs);
+        const auto package = w.dir / "pack.json";
+        test_support::write_file(
+            package, R"({"schemaVersion":1,"name":"Mono line","icons":{"Folder":{"glyph":"FolderFilled"}}})");
+        w.zenity.script(package.string(), 0);
+        ASSERT_TRUE(w.click(w.button("파일에서 불러오기…")));
+        const std::string notice = "아이콘 패키지를 불러왔습니다: Mono line";
+        ASSERT_TRUE(testing::wait_until([&] {
+            w.frame();
+            return w.toast(notice) != nullptr;
+        }));
+        EXPECT_EQ(w.zenity_argument("--title="), "사용자 아이콘 패키지");
+        EXPECT_EQ(w.toast(notice)->level, kestrune_ui_kit::ToastLevel::Success);
+        const auto active = kestrune_ui_kit::active_icon_package(w.platform().context());
+        ASSERT_TRUE(active);
+        EXPECT_EQ(active->name, "Mono line");
+        EXPECT_EQ(kestrune_ui_kit::color_theme_store::parse(store.path() / "color-themes.json").value().at("ssh.icons"),
+                  "file:" + std::filesystem::canonical(package).string());
+        for (int i = 0; i < 3; ++i) w.frame();
+        std::size_t shown = 0;
+        for (const auto& t : w.app->toasts().items()) shown += t.message == notice ? 1 : 0;
+        EXPECT_EQ(shown, 1u) << "the notice comes once";
+        EXPECT_NE(w.node(AccessRole::ComboBox, "Mono line"), nullptr);
+        w.shoot(std::string("settings-display-icon-package-") + (dark ? "dark" : "light"));
     }
 }
 

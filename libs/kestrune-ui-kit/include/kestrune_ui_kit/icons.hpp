@@ -69,8 +69,8 @@ ui_toolkit::Rect snap_icon_square(ui_toolkit::Rect rect, float pixels_per_point)
 ui_toolkit::Rect snapped_icon_rect(const ui_toolkit::Painter& painter, ui_toolkit::Rect rect);
 
 // A loaded icon package: a stroke width, icons drawn as other icons' glyphs,
-// and pictures (straight alpha, as textures take them). Never changed once
-// loaded; shared.
+// and pictures (8-bit RGBA, alpha premultiplied). Never changed once loaded;
+// shared.
 struct IconPackage {
     std::string id;
     std::string name;
@@ -104,10 +104,24 @@ void paint_spinner(ui_toolkit::Painter& painter, ui_toolkit::Rect rect, Color co
 void paint_unread_badge(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, ui_toolkit::Rect rect, Color dot,
                         Color outer);
 
+// A tree row's expander at rest: `ChevronDown` open, `ChevronRight` shut, in
+// the 16-point square centred in the rectangle, through the active package.
+void paint_expander_chevron(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, ui_toolkit::Rect rect,
+                            bool expanded, Color color);
+// A direction's chevron: 0 down, 1 up, 2 left, 3 right (`ChevronDown` to
+// `ChevronRight`), in the 16-point square centred in the rectangle; any
+// other direction paints nothing.
+void paint_direction_chevron(ui_toolkit::Context& ctx, ui_toolkit::Painter& painter, ui_toolkit::Rect rect,
+                             std::uint8_t direction, Color color);
+
 // What kit widgets take to paint an icon: a painter, the icon's rectangle and
 // the colour the widget chose.
 using IconCallback = std::function<void(ui_toolkit::Painter&, ui_toolkit::Rect, Color)>;
 // The callback that paints `icon` with `paint_icon`.
 IconCallback icon_callback(ui_toolkit::Context& ctx, Icon icon);
+// The callbacks of the two chevrons above, for the list and tree rows and
+// the file lists.
+IconCallback expander_chevron_callback(ui_toolkit::Context& ctx, bool expanded);
+IconCallback direction_chevron_callback(ui_toolkit::Context& ctx, std::uint8_t direction);
 
 }  // namespace kestrune_ui_kit

@@ -15,7 +15,9 @@ namespace kestrune_ui_kit {
 // menu bar of its own.
 using MenuPosition = bool;
 
-// The store entry of a product's menu position.
+// The store entry of a product's menu position: "@menu-position:" and the
+// product key. Reading falls back to the entry without the "@" that earlier
+// builds wrote.
 std::string menu_position_entry(std::string_view product);
 
 // The placement cached for the run; read once from the preferences store, a

@@ -28,21 +28,29 @@ std::string_view menu_position_label(std::uint8_t value, const MenuPositionLabel
 ItemResponse menu_position_row(ui_toolkit::Ui& ui, const SettingsColors& colors, std::string_view title,
                                std::uint8_t& value, const MenuPositionLabels& labels);
 
-// Paints an installed icon package's own icon (by its name) into a square.
+// An icon package the drop-down offers: its id ("lucide", "file:/…") and
+// the name shown for it.
+struct IconPackageChoice {
+    std::string id;
+    std::string name;
+    friend bool operator==(const IconPackageChoice&, const IconPackageChoice&) = default;
+};
+
+// Paints a package's icon (by its id) into a square.
 using PackageIconPainter =
     std::function<void(ui_toolkit::Painter&, ui_toolkit::Rect, std::string_view package, ui_toolkit::Color)>;
 
 // The icon packages' list: one 22-point entry per package with its icon and
-// name, the current one selected. A click on another writes its name to
+// name, the current one selected. A click on another writes its id to
 // `current`; true in that frame.
-bool icon_package_list(ui_toolkit::Ui& ui, const SettingsColors& colors, std::span<const std::string> packages,
+bool icon_package_list(ui_toolkit::Ui& ui, const SettingsColors& colors, std::span<const IconPackageChoice> packages,
                        std::string& current, const PackageIconPainter& icon);
 
 // The icon package drop-down, 220 points wide, the current package's icon
-// and name in it. A current name that no installed package has is shown as
+// and name in it. A current id that no package of the list has is shown as
 // it is, with no entry selected.
 ui_toolkit::Response icon_package_picker(ui_toolkit::Ui& ui, const SettingsColors& colors, ui_toolkit::Id salt,
-                                         std::string& current, std::span<const std::string> packages,
+                                         std::string& current, std::span<const IconPackageChoice> packages,
                                          const PackageIconPainter& icon);
 
 // What the icon package section hands its first row.
@@ -54,7 +62,7 @@ struct IconPackageRowInput {
     // A package file is being loaded: the picker is faded and shut.
     bool loading = false;
     ui_toolkit::Id section_key{};
-    std::span<const std::string> packages{};
+    std::span<const IconPackageChoice> packages{};
     PackageIconPainter icon{};
 };
 
@@ -62,14 +70,15 @@ struct IconPackageRowInput {
 // then the message, if any, on its own line.
 std::vector<DescriptionParagraph> icon_package_sample_layout(const SettingsColors& colors, std::string_view sample,
                                                              std::optional<std::string_view> message);
-// The icon package row; a package chosen in the picker is written to
-// `current` (the control's response is then changed).
+// The icon package row; the id of a package chosen in the picker is
+// written to `current` (the control's response is then changed).
 LayoutItemResponse settings_item_icon_package(ui_toolkit::Ui& ui, const SettingsColors& colors,
                                               const IconPackageRowInput& input, std::string& current);
 // Four icons of the active package, 16 points, 24 apart, in the room the
-// sample line leaves at the start of the row's description.
-void paint_icon_package_sample(ui_toolkit::Ui& ui, const LayoutItemResponse& row, std::span<const Icon, 4> icons,
-                               ui_toolkit::Color color);
+// sample line leaves at the start of the row's description; the rectangle
+// of the four squares (none when the row has no description).
+std::optional<ui_toolkit::Rect> paint_icon_package_sample(ui_toolkit::Ui& ui, const LayoutItemResponse& row,
+                                                         std::span<const Icon, 4> icons, ui_toolkit::Color color);
 
 // What the icon package section hands its file-load row.
 struct IconPackageLoadInput {

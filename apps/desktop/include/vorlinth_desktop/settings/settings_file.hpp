@@ -25,6 +25,9 @@ class DesktopApp;
 struct SettingsFileDialogs {
     std::optional<vorlinth_app_widgets::FileDialog> export_dialog;
     std::optional<vorlinth_app_widgets::FileDialog> import_dialog;
+    // The icon package section's open dialog; its own, as the section
+    // waits only for it.
+    std::optional<vorlinth_app_widgets::FileDialog> icon_package_dialog;
     // Tests: how the dialogs are shown (none: the system's, waking the window).
     std::optional<vorlinth_app_widgets::FileDialogOptions> options;
     bool open() const { return export_dialog || import_dialog; }
