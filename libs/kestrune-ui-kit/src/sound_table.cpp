@@ -1,5 +1,6 @@
 #include <array>
 #include <mutex>
+#include <utility>
 
 #include "kestrune_ui_kit/sounds.hpp"
 
@@ -26,9 +27,40 @@ void SoundTable::play(std::uint8_t number) {
     player_.play(image(number));
 }
 
+namespace {
+
+std::mutex& sound_listener_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void(std::uint8_t)>& sound_listener() {
+    static std::function<void(std::uint8_t)> listener;
+    return listener;
+}
+
+}  // namespace
+
 void play_sound(std::uint8_t number) {
+    {
+        const std::lock_guard guard(sound_listener_lock());
+        if (const auto& heard = sound_listener()) {
+            heard(number);
+            return;
+        }
+    }
     static SoundTable table(system_sound_player());
     table.play(number);
+}
+
+ScopedSoundListener::ScopedSoundListener(std::function<void(std::uint8_t)> heard) {
+    const std::lock_guard guard(sound_listener_lock());
+    previous_ = std::exchange(sound_listener(), std::move(heard));
+}
+
+ScopedSoundListener::~ScopedSoundListener() {
+    const std::lock_guard guard(sound_listener_lock());
+    sound_listener() = std::move(previous_);
 }
 
 }  // namespace kestrune_ui_kit

@@ -11,48 +11,15 @@
 #include "kestrune_ui_kit/settings_kit_rows.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
-#include "settings_colors_fixture.hpp"
-#include "ui_toolkit/application.hpp"
+#include "settings_shot_fixture.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
 
-bool kit_rows_missing_glyphs(const ui_toolkit::FrameOutput& out) {
-    bool missing = false;
-    for (const auto& layer : out.layers)
-        for (const auto& shape : layer.shapes)
-            if (const auto* text = std::get_if<ui_toolkit::TextShape>(&shape.shape))
-                missing |= text->galley->has_missing_glyphs();
-    return missing;
-}
-
-// Renders `draw` twice (rows settle their size in the first frame) and
-// saves the picture under `name`.
-void kit_rows_shot(const char* name, ui_toolkit::Vec2 size, bool dark,
-                   const std::function<void(ui_toolkit::Ui&, const settings::SettingsColors&)>& draw) {
-    auto app = std::move(*ui_toolkit::Application::create({.headless = true}));
-    const auto colors =
-        testing::settings_colors_from(widget_theme(dark ? builtin_dark_palette() : builtin_light_palette()));
-    auto w = app->open_window({.title = name, .size = size}, [&](ui_toolkit::Ui& ui) {
-        apply_theme_style(ui, dark);
-        ui.painter().rect(ui.screen_rect(), 0, colors.surface);
-        ui.child({{24, 12}, {size.x - 24, size.y - 12}}, ui.make_id("gallery"),
-                 [&](ui_toolkit::Ui& g) { draw(g, colors); });
-    });
-    app->step(true);
-    app->step(true);
-    ASSERT_TRUE(app->last_output(w));
-    EXPECT_FALSE(kit_rows_missing_glyphs(*app->last_output(w))) << name;
-    auto shot = app->screenshot(w, 1);
-    ASSERT_TRUE(shot);
-    if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
-        (void)ui_toolkit::save_png(*shot, std::string(dir) + "/" + name + ".png");
-}
-
 TEST(KitRowsRender, AccountPageStates) {
     using account::AccountSnapshot;
     using account::User;
-    kit_rows_shot("account-rows", {640, 560}, false, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
+    testing::kit_rows_shot("account-rows", {640, 560}, false, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
         const account::AccountTexts ko = account::account_text("ko");
         const std::array<AccountSnapshot, 6> states{{
             {},
@@ -71,20 +38,21 @@ TEST(KitRowsRender, AccountPageStates) {
 TEST(KitRowsRender, AccountPageWithBothNotes) {
     // A service whose worker never runs, showing one state.
     const auto made = account::AccountService::make(nullptr, "ssh", {});
-    kit_rows_shot("account-page", {640, 360}, true, [&made](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
-        made.service.update([](account::AccountSnapshot& s) {
-            s = {.user = account::User{"u1", "mina@example.com"},
-                 .applied_failed = true,
-                 .error = "revocation_pending",
-                 .persisted = true};
-        });
-        account::install_account_service(ui.ctx(), made.service);
-        account::settings_page(ui, colors, "ko");
-    });
+    testing::kit_rows_shot("account-page", {640, 360}, true,
+                           [&made](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
+                               made.service.update([](account::AccountSnapshot& s) {
+                                   s = {.user = account::User{"u1", "mina@example.com"},
+                                        .applied_failed = true,
+                                        .error = "revocation_pending",
+                                        .persisted = true};
+                               });
+                               account::install_account_service(ui.ctx(), made.service);
+                               account::settings_page(ui, colors, "ko");
+                           });
 }
 
 TEST(KitRowsRender, IconPackageRows) {
-    kit_rows_shot(
+    testing::kit_rows_shot(
         "icon-package-rows", {640, 500}, false, [](ui_toolkit::Ui& ui, const settings::SettingsColors& colors) {
             static const std::vector<settings::IconPackageChoice> packages{{"lucide", "Lucide"},
                                                                            {"file:/p/mono.json", "Mono line"}};

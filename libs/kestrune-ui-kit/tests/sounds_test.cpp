@@ -113,3 +113,28 @@ TEST(UiSoundTable, SystemPlayerReturnsWithoutADevice) {
 
 }  // namespace
 }  // namespace kestrune_ui_kit
+
+namespace kestrune_ui_kit {
+namespace {
+
+TEST(UiSoundListener, HearsWhileItLivesAndNestsBack) {
+    std::vector<int> outer_heard;
+    std::vector<int> inner_heard;
+    {
+        ScopedSoundListener outer([&](std::uint8_t n) { outer_heard.push_back(n); });
+        play_sound(5);
+        {
+            ScopedSoundListener inner([&](std::uint8_t n) { inner_heard.push_back(n); });
+            play_sound(2);
+        }
+        play_sound(7);
+    }
+    EXPECT_EQ(outer_heard, (std::vector<int>{5, 7}));
+    EXPECT_EQ(inner_heard, (std::vector<int>{2}));
+    // Gone: the system player again, which returns without a device.
+    play_sound(1);
+    EXPECT_EQ(outer_heard.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrune_ui_kit

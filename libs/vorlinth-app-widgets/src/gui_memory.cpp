@@ -101,14 +101,6 @@ bool get_rail_tabs_icon_only(ui_toolkit::Context& ctx, ui_toolkit::Id region) {
     return memory_copy<bool>(ctx, region.with("rail-tabs-icon-only")).value_or(false);
 }
 
-void set_card_buttons_width(ui_toolkit::Context& ctx, ui_toolkit::Id row, float width) {
-    ctx.memory().insert(row.with("kestrune_ui_kit::settings::card_btns"), width);
-}
-
-float get_card_buttons_width(ui_toolkit::Context& ctx, ui_toolkit::Id row) {
-    return memory_copy<float>(ctx, row.with("kestrune_ui_kit::settings::card_btns")).value_or(0.0f);
-}
-
 void request_open_account(ui_toolkit::Context& ctx) {
     ctx.memory().insert(Id::from("kestrune-open-account"), true);
 }

@@ -66,6 +66,20 @@ UiLanguage detect_system_language() {
     return detected;
 }
 
+std::span<const std::optional<UiLanguage>> language_menu_choices() {
+    static constexpr auto choices = [] {
+        std::array<std::optional<UiLanguage>, kLanguageCount + 1> all{};
+        for (std::size_t i = 0; i < kLanguageCount; ++i)
+            all[i + 1] = kMenuOrder[i];
+        return all;
+    }();
+    return choices;
+}
+
+std::uint8_t language_menu_value(std::optional<UiLanguage> choice) {
+    return choice ? static_cast<std::uint8_t>(*choice) : kAutomaticLanguageValue;
+}
+
 std::vector<std::string> language_menu_entries(std::span<const std::optional<UiLanguage>> choices) {
     std::vector<std::string> labels;
     labels.reserve(choices.size());

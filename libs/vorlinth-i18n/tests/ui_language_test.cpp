@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support/rerun.hpp"
+#include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_i18n {
 namespace {
@@ -87,6 +88,28 @@ TEST(LanguageMenu, NativeNamesInMenuOrderAndTheAutomaticChoice) {
               (std::vector<std::string>{"Auto (system language)", "한국어", "繁體中文", "Português (Brasil)"}));
     set_ui_language(Lang::Ko);
     EXPECT_EQ(language_menu_entries(choices).front(), "자동(시스템 언어)");
+}
+
+TEST(LanguageMenu, TwentySixChoicesNamedTheSameInEveryLanguage) {
+    const auto choices = language_menu_choices();
+    ASSERT_EQ(choices.size(), 26u);
+    EXPECT_EQ(choices.front(), std::nullopt);
+    const std::vector<std::string> natives{
+        "한국어",   "English", "日本語",     "中文",      "繁體中文",  "Deutsch",   "Español", "Français", "Italiano",
+        "Português (Brasil)", "Русский", "Nederlands", "Polski", "Українська", "Türkçe", "Čeština", "Svenska",
+        "Dansk",   "Norsk bokmål", "Suomi", "Magyar", "Română", "Ελληνικά", "Tiếng Việt", "Bahasa Indonesia"};
+    const std::vector<int> values{0, 1, 2, 3, 10, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    for (const auto& facts : kLanguages) {
+        set_ui_language(facts.language);
+        const auto labels = language_menu_entries(choices);
+        ASSERT_EQ(labels.size(), 26u);
+        EXPECT_EQ(labels.front(), translate(facts.language, "자동(시스템 언어)")) << facts.code;
+        EXPECT_EQ(std::vector<std::string>(labels.begin() + 1, labels.end()), natives) << facts.code;
+    }
+    set_ui_language(Lang::Ko);
+    EXPECT_EQ(language_menu_value(std::nullopt), 255);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(language_menu_value(choices[i + 1]), values[i]) << natives[i];
 }
 
 // Detection reads the process's environment once, so each case runs in a

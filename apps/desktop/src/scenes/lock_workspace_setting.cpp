@@ -5,6 +5,7 @@
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/app_lock_page.hpp"
+#include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_desktop {
@@ -26,9 +27,12 @@ void show_lock_workspace_setting(DesktopApp& app, ui_toolkit::Ui& ui,
     const std::string no_workspace = vorlinth_i18n::translate_current(kLockNoWorkspaceLabel);
     std::vector<LockWorkspaceChoice> choices;
     std::string shown = no_workspace;
+    // A value with blanks around still names its configuration; one that
+    // names none shows as none and stays stored until the user chooses.
+    const std::string_view stored = vorlinth_domain::trim_ws(prefs.lock_workspace);
     for (const auto& saved : app.workspace.settings.saved) {
         std::string value = saved.id.hyphenated();
-        if (value == prefs.lock_workspace) shown = saved.name;
+        if (!stored.empty() && value == stored) shown = saved.name;
         choices.emplace_back(std::move(value), saved.name);
     }
     const std::string before = prefs.lock_workspace;

@@ -133,15 +133,7 @@ void show_about_page(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state
         ui, colors, about_icon_texture(ui.ctx()), product.substr(std::min(product.size(), kestrune_ui_kit::brand_wordmark_start.size())),
         about_page_text("안전한 원격 작업을 위한 네이티브 SSH 클라이언트. SSH · SFTP · 포트 포워딩 · 시리얼을 한 창에서 다룹니다."));
 
-    kit_about::item(ui, colors, about_page_text("버전"), "", std::nullopt, kit_about::TextClick::HoverOnly,
-                    [&](ui_toolkit::Ui& area) {
-                        auto job = ui_toolkit::TextJob::simple(std::string(kVersion), {.size = 12, .color = colors.text_muted});
-                        auto galley = area.layout(job);
-                        const ui_toolkit::Rect at = area.allocate(galley->size);
-                        area.painter().text(at.min, galley);
-                        area.describe(area.make_id("about-version"), ui_toolkit::AccessRole::Label, std::string(kVersion), at);
-                        return ui_toolkit::Response{.id = area.make_id("about-version")};
-                    });
+    settings_item_version(ui, colors, about_page_text("버전"), kVersion, colors.text_muted);
 
     std::string commit;
     if (const auto build = vorlinth_diagnostics::report_build_info(0, 1)) commit = build->build_commit;

@@ -9,6 +9,20 @@ namespace vorlinth_desktop {
 
 namespace kit_about_rows = kestrune_ui_kit::settings;
 
+void settings_item_version(ui_toolkit::Ui& ui, const kit_about_rows::SettingsColors& colors, std::string_view title,
+                           std::string_view value, ui_toolkit::Color color) {
+    (void)kit_about_rows::item(ui, colors, title, "", std::nullopt, kit_about_rows::TextClick::HoverOnly,
+                               [&](ui_toolkit::Ui& area) {
+                                   auto galley = area.layout(
+                                       ui_toolkit::TextJob::simple(std::string(value), {.size = 12, .color = color}));
+                                   const ui_toolkit::Rect at = area.allocate(galley->size);
+                                   area.painter().text(at.min, galley);
+                                   const auto id = area.make_id("about-version");
+                                   area.describe(id, ui_toolkit::AccessRole::Label, std::string(value), at);
+                                   return ui_toolkit::Response{.id = id, .rect = at};
+                               });
+}
+
 bool settings_item_about_build(ui_toolkit::Ui& ui, const kit_about_rows::SettingsColors& colors,
                                std::string_view title, std::string_view description, const bool& copied,
                                std::string_view text) {

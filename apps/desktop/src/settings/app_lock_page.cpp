@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
+#include "vorlinth_desktop/settings/os_saver_row.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -169,13 +170,14 @@ void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app) {
                                       "가려집니다."),
                        colors.warning);
     show_lock_workspace_setting(app, ui, colors);
-    // The system screen-saver registration has no counterpart on this
-    // platform: its section is left out.
     if (lock_workspace_has_no_scene(app))
         lock_page_line(ui,
                        lock_page_text("고른 작업 공간이 비어 있습니다. 연출 장면을 넣은 영역이 없어 잠금 화면이 글자 "
                                       "비로만 나옵니다. 작업 공간 영역에 연출 › 장면을 넣으세요."),
                        colors.warning);
+    // The lists feed the program's own saver mode; registering it with the
+    // system has no counterpart on this platform.
+    show_os_screen_saver_section(app, ui, colors);
     ui.add_space(kLockFooterGap);
     bool save = false;
     bool lock_now_clicked = false;

@@ -2,7 +2,9 @@
 #include "vorlinth_desktop/settings/display_rows.hpp"
 
 #include <array>
+#include <span>
 
+#include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/choice.hpp"
 #include "kestrune_ui_kit/combo_box.hpp"
 #include "kestrune_ui_kit/icons.hpp"
@@ -25,25 +27,24 @@ constexpr float kDisplayRowEntryHeight = 22;
 }  // namespace
 
 std::string language_choice_label(std::optional<vorlinth_i18n::UiLanguage> choice) {
-    if (!choice) return vorlinth_i18n::translate_current("자동(시스템 언어)");
-    return std::string(vorlinth_i18n::facts(*choice).native_name);
+    return vorlinth_i18n::language_menu_entries(std::span(&choice, 1)).front();
 }
 
 bool language_choice_list(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                           std::optional<vorlinth_i18n::UiLanguage>& choice) {
+    kestrune_ui_kit::apply_form_style(ui);
     const auto theme = kit_rows::widget_theme_of(colors);
+    // One list names the entries and the closed box alike.
+    const auto choices = vorlinth_i18n::language_menu_choices();
+    const auto labels = vorlinth_i18n::language_menu_entries(choices);
     bool chosen = false;
-    const auto entry = [&](std::optional<vorlinth_i18n::UiLanguage> offered) {
-        const bool selected = offered == choice;
-        if (kestrune_ui_kit::menu::choice_item(ui, theme, language_choice_label(offered), nullptr, selected).clicked &&
-            !selected) {
-            choice = offered;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const bool selected = choices[i] == choice;
+        if (kestrune_ui_kit::menu::choice_item(ui, theme, labels[i], nullptr, selected).clicked && !selected) {
+            choice = choices[i];
             chosen = true;
         }
-    };
-    entry(std::nullopt);
-    for (const vorlinth_i18n::UiLanguage language : vorlinth_i18n::menu_order())
-        entry(language);
+    }
     return chosen;
 }
 

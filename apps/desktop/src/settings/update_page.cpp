@@ -8,7 +8,7 @@
 #include "kestrune_ui_kit/settings_notes.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
-#include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
+#include "vorlinth_desktop/settings/update_card.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop/update/update_entry_points.hpp"
 #include "vorlinth_desktop_prefs/prefs_error.hpp"
@@ -36,12 +36,7 @@ void update_settings_page(DesktopApp& app, ui_toolkit::Ui& ui) {
     const kit::SettingsColors colors = settings_window_colors(ui.ctx());
 
     kit::section_title(ui, colors, update_page_text("현재 버전"));
-    // The card the software-update dialog shows, without its own daily-check
-    // box: the switch below is the page's.
-    dialogs::UpdateCardState card{.version = std::string(kVersion), .auto_check_row = false};
-    feed_update_card(app, card);
-    const auto actions = dialogs::show_update_card(ui, card);
-    apply_update_card_actions(app, actions, card.auto_check);
+    show_update_card(app, ui);
     ui.add_space(8);
 
     kit::section_title(ui, colors, update_page_text("자동 업데이트"));

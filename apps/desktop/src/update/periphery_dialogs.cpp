@@ -15,6 +15,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/settings/about_page.hpp"
+#include "vorlinth_desktop/settings/update_card.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 #include "vorlinth_diagnostics/report_queue.hpp"
@@ -182,11 +183,7 @@ void open_software_update_dialog(DesktopApp& app) {
 
 
 bool software_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
-    auto& card = app.periphery.update_card;
-    feed_update_card(app, card);
-    const auto outcome = dialogs::software_update_modal(ui, card);
-    apply_update_card_actions(app, outcome.actions, card.auto_check);
-    return outcome.closed;
+    return dialogs::software_update_modal(ui, [&](ui_toolkit::Ui& body) { show_update_card(app, body); });
 }
 
 bool standalone_about_dialog(DesktopApp& app, ui_toolkit::Ui& ui, SettingsUiState& state) {

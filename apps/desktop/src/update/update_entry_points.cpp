@@ -157,43 +157,6 @@ std::expected<void, std::string> open_release_page(DesktopApp& app, std::string_
                                                         opened.error().message()));
 }
 
-void feed_update_card(const DesktopApp& app, dialogs::UpdateCardState& card) {
-    const auto language = vorlinth_i18n::current_language();
-    card.version = std::string(kVersion);
-    card.auto_check = app.update_settings.auto_check;
-    card.check_available = app.update_controller.has_value();
-    card.checking = false;
-    card.status.reset();
-    if (!app.update_controller) return;
-    const UpdateStatus status = app.update_controller->update_status();
-    switch (status.kind) {
-        case UpdateStatus::Kind::NoResult:
-            break;
-        case UpdateStatus::Kind::Checking:
-            card.checking = true;
-            break;
-        case UpdateStatus::Kind::UpToDate:
-            card.status = std::string(vorlinth_i18n::translate(language, "최신 버전입니다"));
-            break;
-        case UpdateStatus::Kind::Available:
-            card.status =
-                vorlinth_i18n::translate_fmt(language, "새 버전 {0} 이 있습니다", status.release->version.to_string());
-            break;
-        case UpdateStatus::Kind::Failed:
-            card.status = vorlinth_i18n::translate_fmt(language, "확인하지 못했습니다: {0}",
-                                                       ku::update_error_detail(*status.error));
-            break;
-    }
-}
-
-void apply_update_card_actions(DesktopApp& app, const dialogs::UpdateCardActions& actions, bool auto_check_value) {
-    if (actions.check_requested) check_updates_now(app);
-    if (!actions.auto_check_changed) return;
-    app.update_settings.auto_check = auto_check_value;
-    if (auto saved = vorlinth_desktop_prefs::save_update_settings(app.update_settings); !saved)
-        app.set_status(saved.error(), true);
-}
-
 void run_update_controller(DesktopApp& app, ui_toolkit::Ui& ui) {
     auto repaint = std::make_shared<ToolkitRepaintNotifier>(ui.ctx().repaint());
     app.update_repaint = repaint;

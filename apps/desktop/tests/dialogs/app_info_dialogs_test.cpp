@@ -27,60 +27,36 @@ TEST(UpdateDialog, ScrollAreaKeepsEightyPointsInAShortWindow) {
         EXPECT_EQ(update_dialog_scroll_height(c.available), c.height) << c.available;
 
     testing::DialogWindow short_window({700, 240});
-    UpdateCardState card{.version = "0.3.15"};
     float area_height = 0;
     short_window.draw = [&](Ui& ui) {
         const float top = ui.available().min.y;
-        update_dialog_body(ui, card);
+        update_dialog_body(ui, [](Ui& card) { (void)card.allocate({300, 400}); });
         area_height = ui.available().min.y - top;
     };
     short_window.frames();
     EXPECT_GE(area_height, 80.0f);
 }
 
-TEST(UpdateDialog, ShowsTheVersionNeverCheckedAndClosesWithItsOneButton) {
+TEST(UpdateDialog, DrawsTheCardItIsGivenAndClosesWithItsOneButton) {
     for (const auto language : {UiLanguage::Ko, UiLanguage::En}) {
         InfoLanguage scoped(language);
         const bool ko = language == UiLanguage::Ko;
         testing::DialogWindow w({900, 640});
-        UpdateCardState card{.version = "0.3.15"};
-        SoftwareUpdateOutcome outcome;
+        int card_frames = 0;
+        bool closed = false;
         w.draw = [&](Ui& ui) {
-            if (!outcome.closed) outcome = software_update_modal(ui, card);
+            if (closed) return;
+            closed = software_update_modal(ui, [&](Ui& card) {
+                ++card_frames;
+                (void)card.allocate({200, 60});
+            });
         };
         w.frames(6);
-        EXPECT_TRUE(w.has(ko ? "현재 버전" : "Current version"));
-        EXPECT_TRUE(w.has("0.3.15"));
-        EXPECT_TRUE(w.has(ko ? "업데이트를 확인하지 않았습니다" : "Updates haven't been checked"));
-        const auto* check = w.node(ko ? "업데이트 확인" : "Check for updates");
-        ASSERT_NE(check, nullptr);
-        w.shoot(ko ? "software-update-ko" : "software-update-en");
-        EXPECT_TRUE(w.click(ko ? "자동 업데이트" : "Automatic updates"));
-        EXPECT_TRUE(card.auto_check);
-        EXPECT_FALSE(outcome.closed);
+        EXPECT_GT(card_frames, 0);
+        EXPECT_FALSE(closed);
         EXPECT_TRUE(w.click(ko ? "닫기" : "Close"));
-        EXPECT_TRUE(outcome.closed);
+        EXPECT_TRUE(closed);
     }
-}
-
-TEST(UpdateDialog, TheCheckButtonWorksOnlyWhenACheckCanRun) {
-    testing::DialogWindow w({900, 640});
-    UpdateCardState card{.version = "0.3.15", .status = std::string("최신 버전입니다"), .check_available = true};
-    UpdateCardActions actions;
-    w.draw = [&](Ui& ui) {
-        const auto a = update_dialog_body(ui, card);
-        actions.check_requested |= a.check_requested;
-    };
-    w.frames();
-    EXPECT_TRUE(w.has("최신 버전입니다"));
-    EXPECT_TRUE(w.click("업데이트 확인"));
-    EXPECT_TRUE(actions.check_requested);
-    actions = {};
-    card.checking = true;
-    w.frames();
-    EXPECT_TRUE(w.has("확인 중…"));
-    EXPECT_TRUE(w.click("업데이트 확인"));
-    EXPECT_FALSE(actions.check_requested) << "no second check while one runs";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_diagnostics/report_builder.hpp"
+#include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
@@ -112,6 +113,20 @@ TEST(AboutPage, ShowsVersionAndCopiesTheBuildOnceAndForAll) {
     w.app->settings_page = static_cast<std::uint8_t>(SettingsPage::About);
     w.frames(3);
     EXPECT_TRUE(w.button("복사됨"));
+}
+
+TEST(AboutPage, TheVersionIsTheSameInEveryLanguageAndOnlyItsLabelIsTranslated) {
+    AboutPageWindow w;
+    for (const auto& facts : vorlinth_i18n::kLanguages) {
+        vorlinth_i18n::set_ui_language(facts.language);
+        w.frames(2);
+        EXPECT_TRUE(w.painted(vorlinth_i18n::translate(facts.language, "버전"))) << facts.code;
+        EXPECT_TRUE(w.painted("0.3.15")) << facts.code;
+    }
+    vorlinth_i18n::set_ui_language(UiLanguage::En);
+    w.frames(2);
+    EXPECT_TRUE(w.painted("Version"));
+    EXPECT_FALSE(w.painted("버전"));
 }
 
 TEST(AboutPage, TheFolderButtonCreatesTheFolderBeforeOpeningIt) {

@@ -11,14 +11,18 @@
 #include <memory>
 #include <string>
 
+#include "dialog_harness.hpp"
 #include "frame_window.hpp"
+#include "kestrune_ui_kit/sounds.hpp"
 #include "test_support/secret_service.hpp"
 #include "ui_toolkit/label_check.hpp"
 #include "vorlinth_app_widgets/shortcut_capture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
+#include "vorlinth_desktop/settings/os_saver_row.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
+#include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
@@ -505,6 +509,125 @@ TEST(AppLockPage, ChoosingALockScreenWorkspaceTurnsTheSaverOnAndSavesAtOnce) {
     EXPECT_EQ(prefs.lock_workspace, "");
     EXPECT_TRUE(prefs.lock_saver);
     EXPECT_FALSE(lock_workspace_has_no_scene(*w.app)) << "no scenes yet, so no empty workspace to warn of";
+}
+
+TEST(AppLockPage, AWorkspaceValueThatNamesNoConfigurationShowsAsNoneAndStaysStored) {
+    LockPageWindow w;
+    auto& prefs = w.app->session_registry.terminal;
+    const Uuid night = Uuid::new_v4();
+    w.app->workspace.settings.saved.push_back({.id = night, .name = "야간 관제", .layout = {}, .desktop = {}});
+    struct Case {
+        std::string stored;
+        std::string_view shown;
+    };
+    const Case cases[] = {{Uuid::new_v4().hyphenated(), "글자 비(작업 공간 없음)"},
+                          {"not an id", "글자 비(작업 공간 없음)"},
+                          {"  " + night.hyphenated() + "\t", "야간 관제"}};
+    for (const auto& c : cases) {
+        prefs.lock_workspace = c.stored;
+        std::filesystem::remove(w.prefs.path() / "ui.json");
+        w.frames(2);
+        EXPECT_NE(w.node(AccessRole::ComboBox, c.shown), nullptr) << c.stored;
+        EXPECT_EQ(prefs.lock_workspace, c.stored) << "drawing changes nothing";
+        EXPECT_FALSE(std::filesystem::exists(w.prefs.path() / "ui.json")) << "nor saves";
+    }
+}
+
+TEST(AppLockPage, PreviewStartsOnlyUnlockedAndSoundsOnlyWithEffectSounds) {
+    struct Case {
+        bool locked;
+        bool effect_sound;
+        bool preview;
+        std::vector<std::uint8_t> heard;
+    };
+    const Case cases[] = {{false, true, true, {5}}, {false, false, true, {}}, {true, true, false, {}},
+                          {true, false, false, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "locked " << c.locked << " sound " << c.effect_sound);
+        // The app of a window that is not stepped: locked, the window would
+        // show the lock screen instead of the page.
+        LockPageWindow owner;
+        DesktopApp& app = *owner.app;
+        app.locked = c.locked;
+        app.session_registry.terminal.effect_sound = c.effect_sound;
+        std::vector<std::uint8_t> heard;
+        kestrune_ui_kit::ScopedSoundListener ear([&](std::uint8_t n) { heard.push_back(n); });
+        testing::DialogWindow row({800, 120});
+        row.draw = [&](ui_toolkit::Ui& ui) {
+            lock_scene_preview_row(ui, settings_window_colors(ui.ctx()), "글자 비(작업 공간 없음)", {}, app,
+                                   "글자 비(작업 공간 없음)");
+        };
+        row.frames(2);
+        ASSERT_TRUE(row.click("미리 보기"));
+        EXPECT_EQ(app.scene_overlays.lock_preview_open, c.preview);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+TEST(OsSaverRow, TheButtonFollowsTheRegistrationAndAsksForTheMatchingRequest) {
+    struct Case {
+        OsSaverRegistration registration;
+        std::string_view label;
+        OsSaverRequest request;
+    };
+    const Case cases[] = {{OsSaverRegistration::None, "등록", OsSaverRequest::Register},
+                          {OsSaverRegistration::OtherSaver, "등록", OsSaverRequest::Register},
+                          {OsSaverRegistration::Registered, "삭제", OsSaverRequest::Remove}};
+    LockPageWindow owner;
+    for (const auto& c : cases) {
+        OsSaverRequest request = OsSaverRequest::None;
+        testing::DialogWindow row({900, 160});
+        row.draw = [&](ui_toolkit::Ui& ui) {
+            settings_item_os_saver(ui, settings_window_colors(ui.ctx()), "OS 화면 보호기", "", *owner.app,
+                                   c.registration, request);
+        };
+        row.frames(2);
+        EXPECT_FALSE(row.has(c.label == "등록" ? "삭제" : "등록"));
+        ASSERT_TRUE(row.click(c.label));
+        EXPECT_EQ(request, c.request) << c.label;
+    }
+}
+
+TEST(OsSaverRow, ListsShowTheInTurnSceneAndExactlyTheSixIdleTimes) {
+    LockPageWindow owner;
+    auto& prefs = owner.app->session_registry.terminal;
+    prefs.os_saver_scene = "";
+    prefs.os_saver_minutes = 10;
+    OsSaverRequest request = OsSaverRequest::None;
+    bool changed = false;
+    testing::DialogWindow row({900, 420});
+    row.draw = [&](ui_toolkit::Ui& ui) {
+        changed |= settings_item_os_saver(ui, settings_window_colors(ui.ctx()), "OS 화면 보호기", "", *owner.app,
+                                          OsSaverRegistration::None, request);
+    };
+    row.frames(2);
+    EXPECT_TRUE(row.has("수학 · 우주 장면 차례로"));
+    EXPECT_EQ(os_saver_scene_label("no such scene"), "수학 · 우주 장면 차례로");
+    ASSERT_TRUE(row.click("10분"));
+    std::vector<std::string> offered;
+    for (const auto& n : row.app->last_output(row.window)->access)
+        if (n.role == AccessRole::ListItem) offered.push_back(n.label);
+    EXPECT_EQ(offered, (std::vector<std::string>{"1분", "3분", "5분", "10분", "15분", "30분"}));
+    ASSERT_TRUE(row.click("30분"));
+    EXPECT_EQ(prefs.os_saver_minutes, 30u);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(request, OsSaverRequest::None);
+
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::En);
+    EXPECT_EQ(os_saver_minutes_label(5), "5 min");
+    vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
+}
+
+TEST(OsSaverRow, OnThisPlatformARequestLeavesItUnregisteredAndSaves) {
+    LockPageWindow w;
+    ASSERT_NE(w.reveal([&] { return w.button("등록"); }), nullptr);
+    EXPECT_TRUE(w.painted("등록 안 됨"));
+    std::filesystem::remove(w.prefs.path() / "ui.json");
+    ASSERT_TRUE(w.tap([&] { return w.button("등록"); }));
+    EXPECT_TRUE(std::filesystem::exists(w.prefs.path() / "ui.json")) << "a carried-out request saves";
+    EXPECT_TRUE(w.painted("등록 안 됨"));
+    EXPECT_NE(w.button("등록"), nullptr);
+    EXPECT_EQ(w.button("삭제"), nullptr);
 }
 
 // Screenshots of the page's three states in both languages and palettes.

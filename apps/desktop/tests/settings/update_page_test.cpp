@@ -43,8 +43,12 @@ struct UpdatePageWindow : testing::SettingsPageWindow {
 
 TEST(UpdatePage, TheCardOffersTheControllersCheck) {
     UpdatePageWindow w;
+    // Without the automatic check at start nothing has been checked yet.
+    w.app->update_settings.auto_check = false;
+    w.app->update_controller.reset();
+    w.frames(2);
     for (std::string_view text : {"현재 버전", "0.3.15", "자동 업데이트"}) EXPECT_TRUE(w.painted(text)) << text;
-    const auto* check = w.button("업데이트 확인");
+    const auto* check = w.button("지금 확인");
     ASSERT_TRUE(check);
     EXPECT_TRUE(check->enabled) << "the update controller runs from the first frame";
     EXPECT_FALSE(w.node(AccessRole::CheckBox, "자동 업데이트")) << "the page's own switch replaces the card's box";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -49,5 +50,18 @@ private:
 
 // The process's table over the system player.
 void play_sound(std::uint8_t number);
+
+// While one lives, play_sound hands its numbers to `heard` instead of the
+// system player (a test's ear); the one before comes back when it ends.
+class ScopedSoundListener {
+public:
+    explicit ScopedSoundListener(std::function<void(std::uint8_t)> heard);
+    ~ScopedSoundListener();
+    ScopedSoundListener(const ScopedSoundListener&) = delete;
+    ScopedSoundListener& operator=(const ScopedSoundListener&) = delete;
+
+private:
+    std::function<void(std::uint8_t)> previous_;
+};
 
 }  // namespace kestrune_ui_kit

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "kestrune_ui_kit/settings_card.hpp"
 #include "ui_toolkit/context.hpp"
 #include "ui_toolkit/geometry.hpp"
 #include "ui_toolkit/id.hpp"
@@ -59,10 +60,10 @@ void clear_catalog_drag_outline(ui_toolkit::Context& ctx);
 void set_rail_tabs_icon_only(ui_toolkit::Context& ctx, ui_toolkit::Id region, bool icon_only);
 bool get_rail_tabs_icon_only(ui_toolkit::Context& ctx, ui_toolkit::Id region);
 
-// "kestrune_ui_kit::settings::card_btns", under a settings row: the width
-// of its button group as last laid out (0 when never).
-void set_card_buttons_width(ui_toolkit::Context& ctx, ui_toolkit::Id row, float width);
-float get_card_buttons_width(ui_toolkit::Context& ctx, ui_toolkit::Id row);
+// "kestrune_ui_kit::settings::card_btns": the kit's settings card keeps
+// it; screens here read and write the same entry through the kit.
+using kestrune_ui_kit::settings::get_card_buttons_width;
+using kestrune_ui_kit::settings::set_card_buttons_width;
 
 // "kestrune-open-account": the settings window shows its account page on
 // the next frame.

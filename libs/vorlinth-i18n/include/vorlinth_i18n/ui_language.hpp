@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,14 @@ std::optional<UiLanguage> parse_locale_name(std::string_view text);
 // matters), anything else (including "auto") none, which means automatic.
 std::optional<UiLanguage> parse_language_code(std::string_view text);
 std::string_view write_ui_language(std::optional<UiLanguage> choice);
+
+// Every choice a language menu offers, 26: automatic (none) first, then the
+// languages in menu order. Labelled by language_menu_entries.
+std::span<const std::optional<UiLanguage>> language_menu_choices();
+// A choice as the menu's value: 255 for automatic, else the language's
+// number (0 to 24).
+inline constexpr std::uint8_t kAutomaticLanguageValue = 255;
+std::uint8_t language_menu_value(std::optional<UiLanguage> choice);
 
 // The menu label of each choice: a language's native name, or the automatic
 // choice's text in the current language.

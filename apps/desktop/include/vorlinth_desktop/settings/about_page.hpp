@@ -25,6 +25,11 @@ inline constexpr std::string_view kAboutPrivacyPath = "/policies/privacy";
 // not a calendar date in that form.
 std::string about_build_text(std::string_view commit, std::string_view date);
 
+// The version row: the value at 12 points in the colour the page gives; the
+// same text in every language, where only the label is translated.
+void settings_item_version(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
+                           std::string_view title, std::string_view value, ui_toolkit::Color color);
+
 // The build row: a 28-point secondary "복사" button ("복사됨" once `copied`),
 // then the text in the muted colour. Whether the button was pressed; the
 // row neither copies nor changes the flag.

@@ -110,7 +110,6 @@ struct PeripheryState {
     // The self-update dialog was drawn this frame.
     bool update_dialog_shown = false;
     // The software-update dialog's card.
-    dialogs::UpdateCardState update_card{};
     PeripheryServices services{};
 };
 

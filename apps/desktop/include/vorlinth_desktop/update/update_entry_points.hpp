@@ -15,7 +15,6 @@
 #include "kestrune_update/update_session.hpp"
 #include "ui_toolkit/repaint.hpp"
 #include "ui_toolkit/ui.hpp"
-#include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
 #include "vorlinth_desktop/update/update_controller.hpp"
 
 // Where the desktop program's own screens meet the update library: the
@@ -102,14 +101,6 @@ void check_updates_now(DesktopApp& app);
 // Opens a web page of the About page: "릴리스 페이지를 열지 못했습니다: {0}"
 // when it cannot be started.
 std::expected<void, std::string> open_release_page(DesktopApp& app, std::string_view address);
-
-// The update card's view of the controller: the version, whether a check
-// runs, the last check's outcome as a sentence, and whether a check can be
-// asked for (the controller exists).
-void feed_update_card(const DesktopApp& app, dialogs::UpdateCardState& card);
-// What the card's buttons asked for: a check, or the daily check switched
-// (saved at once, a failed save's text going to the notice).
-void apply_update_card_actions(DesktopApp& app, const dialogs::UpdateCardActions& actions, bool auto_check_value);
 
 // The first frame makes the controller; every frame then runs
 // show_update_result and shows what it returned.

@@ -1,0 +1,110 @@
+// The system screen-saver row and its section on this platform.
+#include "vorlinth_desktop/settings/os_saver_row.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "kestrune_ui_kit/button.hpp"
+#include "kestrune_ui_kit/combo_box.hpp"
+#include "kestrune_ui_kit/settings_notes.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/settings/display_pages.hpp"
+#include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
+
+namespace vorlinth_desktop {
+namespace {
+
+constexpr float kOsSaverSceneWidth = 160;
+constexpr float kOsSaverMinutesWidth = 90;
+constexpr float kOsSaverControlHeight = 32;
+constexpr float kOsSaverChoiceHeight = 22;
+constexpr std::string_view kOsSaverInTurn = "수학 · 우주 장면 차례로";
+
+ui_toolkit::Response os_saver_combo(ui_toolkit::Ui& area, const kestrune_ui_kit::settings::SettingsColors& colors,
+                                    std::string_view salt, float width, const std::string& shown, std::size_t entries,
+                                    const std::function<bool(ui_toolkit::Ui&)>& list) {
+    kestrune_ui_kit::choice::ComboSpec spec;
+    spec.id = area.make_id(salt);
+    auto job = ui_toolkit::TextJob::simple(shown, {.size = 12, .color = colors.text});
+    job.wrap = false;
+    job.max_rows = 1;
+    // A closed text longer than the box (the in-turn entry in several
+    // languages) widens the box rather than being cut.
+    const float needed = area.layout(job)->size.x + 40;
+    spec.width = std::max(width, std::ceil(needed));
+    spec.height = kOsSaverControlHeight;
+    job.wrap_width = spec.width - 40;
+    spec.selected = area.layout(job);
+    spec.list_content_height = kOsSaverChoiceHeight * static_cast<float>(entries);
+    return kestrune_ui_kit::choice::combo_box(area, kestrune_ui_kit::settings::widget_theme_of(colors), spec, list);
+}
+
+}  // namespace
+
+std::string os_saver_scene_label(std::string_view scene) {
+    for (const SaverSceneChoice& choice : saver_scene_list())
+        if (!scene.empty() && choice.id == scene) return vorlinth_i18n::translate_current(choice.label);
+    return vorlinth_i18n::translate_current(kOsSaverInTurn);
+}
+
+std::string os_saver_minutes_label(std::uint32_t minutes) {
+    return vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0}분", std::to_string(minutes));
+}
+
+bool show_os_saver_scene_settings(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
+                                  std::string& scene, std::uint32_t& minutes) {
+    const std::string scene_before = scene;
+    const std::uint32_t minutes_before = minutes;
+    const std::string in_turn = vorlinth_i18n::translate_current(kOsSaverInTurn);
+    os_saver_combo(ui, colors, "os-saver-scene", kOsSaverSceneWidth, os_saver_scene_label(scene),
+                   saver_scene_list().size() + 1, [&](ui_toolkit::Ui& list) {
+                       const std::string before = scene;
+                       saver_scene_choices(scene, in_turn, list);
+                       return scene != before;
+                   });
+    os_saver_combo(ui, colors, "os-saver-minutes", kOsSaverMinutesWidth, os_saver_minutes_label(minutes),
+                   kSaverMinuteChoices.size(), [&](ui_toolkit::Ui& list) {
+                       const std::uint32_t before = minutes;
+                       saver_minutes_choices(minutes, list);
+                       return minutes != before;
+                   });
+    return scene != scene_before || minutes != minutes_before;
+}
+
+bool settings_item_os_saver(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
+                            std::string_view title, std::string_view description, DesktopApp& app,
+                            OsSaverRegistration registration, OsSaverRequest& request) {
+    bool changed = false;
+    auto& prefs = app.session_registry.terminal;
+    (void)kestrune_ui_kit::settings::item(
+        ui, colors, title, description, std::nullopt, kestrune_ui_kit::settings::TextClick::HoverOnly,
+        [&](ui_toolkit::Ui& area) {
+            area.set_spacing(8);
+            changed = show_os_saver_scene_settings(area, colors, prefs.os_saver_scene, prefs.os_saver_minutes);
+            const bool registered = registration == OsSaverRegistration::Registered;
+            const auto pressed = kestrune_ui_kit::button(
+                area, kestrune_ui_kit::settings::widget_theme_of(colors), kestrune_ui_kit::ButtonKind::Secondary, {},
+                vorlinth_i18n::translate_current(registered ? "삭제" : "등록"), area.enabled(), kOsSaverControlHeight);
+            if (pressed.clicked) request = registered ? OsSaverRequest::Remove : OsSaverRequest::Register;
+            return pressed;
+        });
+    return changed;
+}
+
+void show_os_screen_saver_section(DesktopApp& app, ui_toolkit::Ui& ui,
+                                  const kestrune_ui_kit::settings::SettingsColors& colors) {
+    OsSaverRequest request = OsSaverRequest::None;
+    const bool changed = settings_item_os_saver(
+        ui, colors, vorlinth_i18n::translate_current("OS 화면 보호기"),
+        vorlinth_i18n::translate_current(
+            "VORLINTH 연출 장면을 Windows 화면 보호기로 등록합니다. 등록하면 Windows 화면 보호기 설정에도 VORLINTH 가 "
+            "보이고, 삭제하면 원래 쓰던 화면 보호기로 되돌립니다."),
+        app, OsSaverRegistration::None, request);
+    kestrune_ui_kit::settings::note(ui, colors, vorlinth_i18n::translate_current("등록 안 됨"));
+    // No system saver here takes a program: a request leaves it unregistered.
+    if (changed || request != OsSaverRequest::None) app.save_prefs();
+}
+
+}  // namespace vorlinth_desktop
