@@ -157,8 +157,48 @@ std::expected<void, std::string> open_release_page(DesktopApp& app, std::string_
                                                         opened.error().message()));
 }
 
+void ToolkitRepaintNotifier::wake() {
+    const std::lock_guard lock(mutex_);
+    if (signal_) signal_->request();
+}
+
+void ToolkitRepaintNotifier::detach() {
+    const std::lock_guard lock(mutex_);
+    signal_ = nullptr;
+}
+
+namespace {
+
+// Held in the context's memory, which goes before the context's repaint
+// signal: it detaches the notifier then.
+class UpdateRepaintDetach {
+public:
+    explicit UpdateRepaintDetach(std::shared_ptr<ToolkitRepaintNotifier> notifier) : notifier_(std::move(notifier)) {}
+    ~UpdateRepaintDetach() { notifier_->detach(); }
+    UpdateRepaintDetach(const UpdateRepaintDetach&) = delete;
+    UpdateRepaintDetach& operator=(const UpdateRepaintDetach&) = delete;
+    const std::shared_ptr<ToolkitRepaintNotifier>& notifier() const { return notifier_; }
+
+private:
+    std::shared_ptr<ToolkitRepaintNotifier> notifier_;
+};
+
+struct UpdateRepaintLink {
+    std::shared_ptr<UpdateRepaintDetach> detach;
+};
+
+}  // namespace
+
+std::shared_ptr<ToolkitRepaintNotifier> context_repaint_notifier(ui_toolkit::Context& ctx) {
+    const ui_toolkit::Id id = ui_toolkit::Id::from("vorlinth-update-repaint");
+    if (const auto* link = ctx.memory().get<UpdateRepaintLink>(id)) return link->detach->notifier();
+    auto notifier = std::make_shared<ToolkitRepaintNotifier>(ctx.repaint());
+    ctx.memory().insert(id, UpdateRepaintLink{std::make_shared<UpdateRepaintDetach>(notifier)});
+    return notifier;
+}
+
 void run_update_controller(DesktopApp& app, ui_toolkit::Ui& ui) {
-    auto repaint = std::make_shared<ToolkitRepaintNotifier>(ui.ctx().repaint());
+    std::shared_ptr<kestrune_update::RepaintNotifier> repaint = context_repaint_notifier(ui.ctx());
     app.update_repaint = repaint;
     // Sample data is for looking at: no check runs on it.
     const bool automatic = app.update_settings.auto_check && !app.sample_mode;

@@ -16,6 +16,24 @@ namespace {
 
 namespace ku = kestrune_update;
 
+// An update job's thread may end after the window and its context are gone:
+// its last wake must do nothing then (AddressSanitizer sees any use of the
+// gone signal), and while the context lives every frame gets the same
+// notifier, whose wake reaches the context.
+TEST(UpdateRepaintNotifier, OutlivesItsContextAndWakesNothingThen) {
+    std::shared_ptr<ToolkitRepaintNotifier> kept;
+    {
+        ui_toolkit::Context ctx;
+        kept = context_repaint_notifier(ctx);
+        EXPECT_EQ(context_repaint_notifier(ctx), kept);
+        EXPECT_FALSE(ctx.repaint().deadline());
+        kept->wake();
+        EXPECT_TRUE(ctx.repaint().deadline());
+    }
+    std::thread late([kept] { kept->wake(); });
+    late.join();
+}
+
 TEST(UpdatesFolder, TheConfigurationVariableThenTheApplicationFoldersThenAFolderOfTheUsersOwn) {
     kestrune_paths::AppDirs dirs;
     dirs.data_dir = "/home/someone/.local/share/vorlinth";

@@ -109,9 +109,13 @@ public:
     ViewportHost* viewport_host() const { return viewport_host_; }
 
 private:
+    // Declared first so that it goes last: what the memory holds may stand
+    // between the signal and a worker thread that still wants to wake it
+    // (see the desktop's update notifier), and must let go of it before the
+    // signal goes.
+    RepaintSignal repaint_;
     Memory memory_;
     Animations animations_;
-    RepaintSignal repaint_;
     std::function<double()> clock_{};
     bool reduced_motion_ = false;
     float zoom_ = 1;

@@ -5,6 +5,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "kestrune_update/install_result.hpp"
 #include "kestrune_update/repaint_notifier.hpp"
 #include "kestrune_update/update_session.hpp"
+#include "ui_toolkit/context.hpp"
 #include "ui_toolkit/repaint.hpp"
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/update/update_controller.hpp"
@@ -53,15 +55,24 @@ kestrune_update::UpdateSession make_update_session(bool local_only);
 UpdateController make_desktop_update_controller(bool auto_check,
                                                 std::shared_ptr<kestrune_update::RepaintNotifier> repaint);
 
-// Wakes the GUI toolkit's window; safe from any thread.
+// Wakes the GUI toolkit's window; safe from any thread. The update jobs run
+// on threads of their own that may end after the window and its context are
+// gone, so the context lets go of its notifier when it goes
+// (`context_repaint_notifier`) and a later wake does nothing.
 class ToolkitRepaintNotifier final : public kestrune_update::RepaintNotifier {
 public:
-    explicit ToolkitRepaintNotifier(ui_toolkit::RepaintSignal& signal) : signal_(signal) {}
-    void wake() override { signal_.request(); }
+    explicit ToolkitRepaintNotifier(ui_toolkit::RepaintSignal& signal) : signal_(&signal) {}
+    void wake() override;
+    // No wake reaches the signal after this.
+    void detach();
 
 private:
-    ui_toolkit::RepaintSignal& signal_;
+    std::mutex mutex_;
+    ui_toolkit::RepaintSignal* signal_;
 };
+
+// The context's one notifier, detached when the context goes.
+std::shared_ptr<ToolkitRepaintNotifier> context_repaint_notifier(ui_toolkit::Context& ctx);
 
 struct UpdateResultNotices {
     std::optional<std::string> success{};
