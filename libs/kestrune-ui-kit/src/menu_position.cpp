@@ -140,15 +140,24 @@ std::optional<MenuPosition> menu_position_setting(ui_toolkit::Ui& ui, const Widg
     ui.describe(drop, ui_toolkit::AccessRole::Button, std::string(texts.title), button);
 
     ui.popup(list, {button.min.x, button.max.y + 4}, [&](ui_toolkit::Ui& ui) {
-        ui.allocate({220, 0});
+        // The list stands on a framed panel of its own, like every drop-down's
+        // list: without it the choices were drawn straight over the rows below.
+        constexpr float pad = 4;
         const std::pair<std::string_view, MenuPosition> options[] = {{texts.header, true}, {texts.separate, false}};
-        for (const auto& [text, place] : options) {
-            const menu::MenuItem entry{.label = std::string(text), .height = 22, .check_state = place == current};
-            if (menu::item(ui, theme, entry).clicked) {
-                chosen = place;
-                ui.close_popup(list);
+        const ui_toolkit::Rect panel =
+            ui_toolkit::Rect::from_min_size(ui.available().min, {220, 22 * std::size(options) + 2 * pad});
+        ui.painter().rect(panel, 6, theme.surface, {1, theme.border});
+        ui.mark_used(panel);
+        ui.child(panel.expand(-pad), list.with("entries"), [&](ui_toolkit::Ui& entries) {
+            entries.set_spacing(0);
+            for (const auto& [text, place] : options) {
+                const menu::MenuItem entry{.label = std::string(text), .height = 22, .check_state = place == current};
+                if (menu::item(entries, theme, entry).clicked) {
+                    chosen = place;
+                    ui.close_popup(list);
+                }
             }
-        }
+        });
     });
 
     std::optional<MenuPosition> saved;

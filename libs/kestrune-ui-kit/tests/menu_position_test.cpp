@@ -176,6 +176,27 @@ TEST(MenuPosition, PickingThePlacementAlreadyChosenWritesNothing) {
     EXPECT_EQ(std::filesystem::last_write_time(s.file), written);
 }
 
+// The open list stands on an opaque panel in its own layer, so the rows
+// below never show through its choices.
+TEST(MenuPosition, TheOpenListStandsOnAPanel) {
+    PositionStore s;
+    PositionRow row;
+    row.frame();
+    row.h.click(row.node("Menu position").center());
+    row.frame();
+    row.frame();
+    const Rect header = row.node("Menus in header");
+    const Rect separate = row.node("Separate menu bar");
+    const auto surface = widget_theme(builtin_light_palette()).surface;
+    ASSERT_GE(row.out.layers.size(), 2u);
+    bool panel = false;
+    for (const auto& shape : row.out.layers.back().shapes)
+        if (const auto* r = std::get_if<ui_toolkit::RectShape>(&shape.shape))
+            panel = panel || (r->fill == surface && r->rect.contains(header.center()) &&
+                              r->rect.contains(separate.center()));
+    EXPECT_TRUE(panel);
+}
+
 TEST(MenuPosition, ReadOnlyFolderFailsTheSave) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     PositionStore s;
