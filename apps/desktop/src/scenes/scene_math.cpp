@@ -13,7 +13,36 @@ using MathScenePainter = void (*)(SceneCanvas&, ui_toolkit::Rect, double);
 
 // Kinds 15 to 42 by number; the scenes join as they are built, and a kind
 // without one shows the backdrop alone.
-constexpr std::array<MathScenePainter, 28> kMathScenePainters{};
+constexpr std::array<MathScenePainter, 28> kMathScenePainters{
+    nullptr,  // 15 math-star
+    nullptr,  // 16 math-orbits
+    nullptr,  // 17 math-galton
+    nullptr,  // 18 math-collatz
+    nullptr,  // 19 math-sunflower
+    nullptr,  // 20 math-tesseract
+    nullptr,  // 21 math-tusi
+    nullptr,  // 22 math-koch
+    nullptr,  // 23 math-slit
+    nullptr,  // 24 math-spiro
+    nullptr,  // 25 math-chaos
+    nullptr,  // 26 math-square-wheel
+    nullptr,  // 27 math-corner
+    nullptr,  // 28 math-ellipse
+    nullptr,  // 29 math-pursuit
+    nullptr,  // 30 math-parabola
+    nullptr,  // 31 math-tautochrone
+    nullptr,  // 32 math-honeycomb
+    nullptr,  // 33 math-caustic
+    nullptr,  // 34 math-pi
+    nullptr,  // 35 math-mobius
+    nullptr,  // 36 math-klein
+    nullptr,  // 37 math-ising
+    nullptr,  // 38 space-black-hole
+    nullptr,  // 39 space-solar
+    nullptr,  // 40 space-rosette
+    nullptr,  // 41 space-alignment
+    nullptr,  // 42 space-myth
+};
 
 std::uint8_t lerp_color_byte(std::uint8_t a, std::uint8_t b, float s) {
     const float v = (1.0F - s) * static_cast<float>(a) + s * static_cast<float>(b) + 0.5F;
