@@ -81,9 +81,17 @@ function(_vorlinth_write_test_groups program workdir cache group_size)
       # A group may take as long as its tests together; the hang it guards
       # against is one test's, so it gets ten minutes for each three tests.
       math(EXPR timeout "600 * ((${size} + 2) / 3)")
+      # Each group keeps the family's shared preferences store (and the
+      # account file and packs beside it) in a folder of its own, emptied
+      # before every run, so a test never reads or locks the user's real
+      # store nor what another group or an earlier run left there.
+      string(MAKE_C_IDENTIFIER "${name}" store)
       string(APPEND content
         "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
-        "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] TIMEOUT ${timeout} \${_vorlinth_group_properties})\n")
+        "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] TIMEOUT ${timeout} "
+        "FIXTURES_REQUIRED [==[${program}_stores]==] "
+        "ENVIRONMENT_MODIFICATION [==[KESTRUNE_THEME_STORE=set:${workdir}/test-stores/${store}/color-themes.json]==] "
+        "\${_vorlinth_group_properties})\n")
     endforeach()
   endforeach()
   file(WRITE "${cache}.new" "${content}")
@@ -100,6 +108,9 @@ macro(vorlinth_add_test_groups cmake program workdir cache group_size)
       _vorlinth_write_test_groups("${program}" "${workdir}" "${cache}" ${group_size})
     endif()
     if(EXISTS "${cache}")
+      get_filename_component(_vorlinth_program_name "${program}" NAME)
+      add_test("${_vorlinth_program_name}_STORES_EMPTIED" "${cmake}" -E rm -rf "${workdir}/test-stores")
+      set_tests_properties("${_vorlinth_program_name}_STORES_EMPTIED" PROPERTIES FIXTURES_SETUP "${program}_stores")
       include("${cache}")
     endif()
   endif()
