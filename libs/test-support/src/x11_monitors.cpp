@@ -73,13 +73,8 @@ T x11_monitors_read(const std::uint8_t* bytes, std::size_t offset) {
 }  // namespace
 
 X11Monitors::X11Monitors() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c) xcb_disconnect(c);
-        return;
-    }
-    connection_ = c;
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (!connection_) return;
+    xcb_connection_t* c = connection_.get();
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &x11_monitors_randr);
     if (!extension || !extension->present) return;
     // Monitors came with 1.5; the server answers in the version asked for.
@@ -90,18 +85,16 @@ X11Monitors::X11Monitors() {
     if (major > 1 || (major == 1 && minor >= 5)) randr_ = extension->major_opcode;
 }
 
-X11Monitors::~X11Monitors() {
-    if (connection_) xcb_disconnect(connection_);
-}
-
 std::uint32_t X11Monitors::atom(const std::string& name) {
     std::unique_ptr<xcb_intern_atom_reply_t, X11MonitorsFree> r(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+        connection_.get(), xcb_intern_atom(connection_.get(), 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
     return r ? r->atom : std::uint32_t{XCB_ATOM_NONE};
 }
 
 std::optional<std::uint32_t> X11Monitors::first_output() {
-    const auto reply = x11_monitors_request(connection_, kRandrGetScreenResourcesCurrent, {root_}, true);
+    const auto reply =
+        x11_monitors_request(connection_.get(), kRandrGetScreenResourcesCurrent, {connection_.root()}, true);
     if (!reply || !*reply) return std::nullopt;
     const auto crtcs = x11_monitors_read<std::uint16_t>(reply->get(), 16);
     const auto outputs = x11_monitors_read<std::uint16_t>(reply->get(), 18);
@@ -124,7 +117,7 @@ bool X11Monitors::set(const Monitor& m) {
     // output count; x and y; width and height; its size in millimetres;
     // its outputs.
     std::vector<std::uint32_t> body = {
-        root_,
+        connection_.root(),
         atom(m.name),
         pack16(static_cast<std::uint16_t>(m.primary ? 1 : 0), static_cast<std::uint16_t>(outputs.size())),
         pack16(static_cast<std::uint16_t>(m.x), static_cast<std::uint16_t>(m.y)),
@@ -134,17 +127,18 @@ bool X11Monitors::set(const Monitor& m) {
         static_cast<std::uint32_t>(m.height) * 254 / 960,
     };
     body.insert(body.end(), outputs.begin(), outputs.end());
-    return x11_monitors_request(connection_, kRandrSetMonitor, std::move(body), false).has_value();
+    return x11_monitors_request(connection_.get(), kRandrSetMonitor, std::move(body), false).has_value();
 }
 
 bool X11Monitors::remove(const std::string& name) {
     if (!ok()) return false;
-    return x11_monitors_request(connection_, kRandrDeleteMonitor, {root_, atom(name)}, false).has_value();
+    return x11_monitors_request(connection_.get(), kRandrDeleteMonitor, {connection_.root(), atom(name)}, false)
+        .has_value();
 }
 
 std::optional<std::uint32_t> X11Monitors::count() {
     if (!ok()) return std::nullopt;
-    const auto reply = x11_monitors_request(connection_, kRandrGetMonitors, {root_, 1}, true);
+    const auto reply = x11_monitors_request(connection_.get(), kRandrGetMonitors, {connection_.root(), 1}, true);
     if (!reply || !*reply) return std::nullopt;
     return x11_monitors_read<std::uint32_t>(reply->get(), 12);
 }

@@ -20,35 +20,24 @@ constexpr std::uint32_t motif_decorations_flag = 2;
 
 }  // namespace
 
-X11Probe::X11Probe() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c) xcb_disconnect(c);
-        return;
-    }
-    connection_ = c;
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
-X11Probe::~X11Probe() {
-    if (connection_) xcb_disconnect(connection_);
-}
-
 std::uint32_t X11Probe::atom(const char* name) {
     Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+        connection_.get(), xcb_intern_atom(connection_.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
     return r ? r->atom : std::uint32_t{XCB_ATOM_NONE};
 }
 
 std::string X11Probe::atom_name(std::uint32_t a) {
-    Reply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, a), nullptr));
+    Reply<xcb_get_atom_name_reply_t> r(
+        xcb_get_atom_name_reply(connection_.get(), xcb_get_atom_name(connection_.get(), a), nullptr));
     if (!r) return {};
-    return std::string(xcb_get_atom_name_name(r.get()), static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get())));
+    return std::string(xcb_get_atom_name_name(r.get()),
+                       static_cast<std::size_t>(xcb_get_atom_name_name_length(r.get())));
 }
 
 std::vector<std::uint32_t> X11Probe::atoms_of(std::uint32_t window, const char* property, std::uint32_t type) {
     Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom(property), type, 0, 1024), nullptr));
+        connection_.get(), xcb_get_property(connection_.get(), 0, window, atom(property), type, 0, 1024), nullptr));
     if (!r || r->format != 32) return {};
     const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
     return {data, data + xcb_get_property_value_length(r.get()) / 4};
@@ -56,16 +45,17 @@ std::vector<std::uint32_t> X11Probe::atoms_of(std::uint32_t window, const char* 
 
 std::string X11Probe::text_property(std::uint32_t window, const char* property) {
     Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-        nullptr));
+        connection_.get(),
+        xcb_get_property(connection_.get(), 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
     if (!r || r->format != 8) return {};
     return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
                        static_cast<std::size_t>(xcb_get_property_value_length(r.get())));
 }
 
 std::optional<std::uint32_t> X11Probe::find_window(const std::string& title) {
-    if (!connection_) return std::nullopt;
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (!connection_.get()) return std::nullopt;
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_.get(), xcb_query_tree(connection_.get(), connection_.root()), nullptr));
     if (!tree) return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
@@ -77,17 +67,17 @@ std::optional<std::uint32_t> X11Probe::find_window(const std::string& title) {
 
 std::optional<X11Probe::Geometry> X11Probe::geometry(std::uint32_t window) {
     Reply<xcb_get_geometry_reply_t> g(
-        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        xcb_get_geometry_reply(connection_.get(), xcb_get_geometry(connection_.get(), window), nullptr));
     if (!g) return std::nullopt;
     Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
-        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+        connection_.get(), xcb_translate_coordinates(connection_.get(), window, connection_.root(), 0, 0), nullptr));
     if (!t) return std::nullopt;
     return Geometry{t->dst_x, t->dst_y, g->width, g->height};
 }
 
 bool X11Probe::viewable(std::uint32_t window) {
-    Reply<xcb_get_window_attributes_reply_t> a(
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(
+        connection_.get(), xcb_get_window_attributes(connection_.get(), window), nullptr));
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -134,8 +124,8 @@ void X11Probe::send_delete(std::uint32_t window) {
     e.type = atom("WM_PROTOCOLS");
     e.data.data32[0] = atom("WM_DELETE_WINDOW");
     e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-    xcb_flush(connection_);
+    xcb_send_event(connection_.get(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(connection_.get());
 }
 
 }  // namespace test_support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_support/x11_connection.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,12 +18,11 @@ namespace test_support {
 class X11Monitors {
 public:
     X11Monitors();
-    ~X11Monitors();
     X11Monitors(const X11Monitors&) = delete;
     X11Monitors& operator=(const X11Monitors&) = delete;
 
     // False without a server, or when it has no RandR 1.5.
-    bool ok() const { return connection_ != nullptr && randr_ != 0; }
+    bool ok() const { return static_cast<bool>(connection_) && randr_ != 0; }
 
     struct Monitor {
         std::string name;
@@ -44,8 +45,7 @@ private:
     std::uint32_t atom(const std::string& name);
     std::optional<std::uint32_t> first_output();
 
-    ::xcb_connection_t* connection_ = nullptr;
-    std::uint32_t root_ = 0;
+    X11Connection connection_;
     std::uint8_t randr_ = 0;  // the extension's major opcode
 };
 

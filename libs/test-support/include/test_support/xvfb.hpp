@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_support/x11_connection.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -54,12 +56,11 @@ private:
 // connects as any client does: to DISPLAY with the cookie in XAUTHORITY.
 class X11Probe {
 public:
-    X11Probe();
-    ~X11Probe();
+    X11Probe() = default;
     X11Probe(const X11Probe&) = delete;
     X11Probe& operator=(const X11Probe&) = delete;
 
-    bool ok() const { return connection_ != nullptr; }
+    bool ok() const { return static_cast<bool>(connection_); }
 
     struct Geometry {
         int x = 0;  // of the window's top left on the screen
@@ -92,8 +93,7 @@ private:
     std::string atom_name(std::uint32_t atom);
     std::string text_property(std::uint32_t window, const char* property);
 
-    ::xcb_connection_t* connection_ = nullptr;
-    std::uint32_t root_ = 0;
+    X11Connection connection_;
 };
 
 }  // namespace test_support
