@@ -20,6 +20,11 @@
 //   took 2.1 to 3.2 s to paint at 1x.
 // - rain (kind 1, 96 columns): frame median 16 ms at 1x, 38 ms at 2x in
 //   that build; its first frames lay out every column's trail.
+// - rain in the RelWithDebInfo build on a quiet machine (load 3.6, 40
+//   frames): frame median 12.9 ms, p90 14.7 ms at 1x, over the budget. Its
+//   layouts are cached from frame to frame; the time goes to drawing about
+//   1,700 glyph runs (one per row of a column, and the heads) through the
+//   raster engine: without the heads 7.2 ms, without the trails 5.4 ms.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
