@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vorlinth_desktop/scenes/math/number_pattern_scenes.hpp"
+
 namespace vorlinth_desktop {
 namespace {
 
@@ -17,14 +19,14 @@ constexpr std::array<MathScenePainter, 28> kMathScenePainters{
     nullptr,  // 15 math-star
     nullptr,  // 16 math-orbits
     nullptr,  // 17 math-galton
-    nullptr,  // 18 math-collatz
-    nullptr,  // 19 math-sunflower
+    paint_collatz,  // 18 math-collatz
+    paint_sunflower,  // 19 math-sunflower
     nullptr,  // 20 math-tesseract
     nullptr,  // 21 math-tusi
     nullptr,  // 22 math-koch
     nullptr,  // 23 math-slit
     nullptr,  // 24 math-spiro
-    nullptr,  // 25 math-chaos
+    paint_chaos_game,  // 25 math-chaos
     nullptr,  // 26 math-square-wheel
     nullptr,  // 27 math-corner
     nullptr,  // 28 math-ellipse
