@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vorlinth_desktop/scenes/math/geometry_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/number_pattern_scenes.hpp"
 
 namespace vorlinth_desktop {
@@ -21,9 +22,9 @@ constexpr std::array<MathScenePainter, 28> kMathScenePainters{
     nullptr,  // 17 math-galton
     paint_collatz,  // 18 math-collatz
     paint_sunflower,  // 19 math-sunflower
-    nullptr,  // 20 math-tesseract
+    paint_tesseract,  // 20 math-tesseract
     nullptr,  // 21 math-tusi
-    nullptr,  // 22 math-koch
+    paint_koch_snowflake,  // 22 math-koch
     nullptr,  // 23 math-slit
     nullptr,  // 24 math-spiro
     paint_chaos_game,  // 25 math-chaos
