@@ -5,6 +5,7 @@
 
 #include "vorlinth_desktop/scenes/math/geometry_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/number_pattern_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/rolling_scenes.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -18,17 +19,17 @@ using MathScenePainter = void (*)(SceneCanvas&, ui_toolkit::Rect, double);
 // without one shows the backdrop alone.
 constexpr std::array<MathScenePainter, 28> kMathScenePainters{
     nullptr,  // 15 math-star
-    nullptr,  // 16 math-orbits
+    paint_orbits,  // 16 math-orbits
     nullptr,  // 17 math-galton
     paint_collatz,  // 18 math-collatz
     paint_sunflower,  // 19 math-sunflower
     paint_tesseract,  // 20 math-tesseract
-    nullptr,  // 21 math-tusi
+    paint_tusi_couple,  // 21 math-tusi
     paint_koch_snowflake,  // 22 math-koch
     nullptr,  // 23 math-slit
-    nullptr,  // 24 math-spiro
+    paint_spirograph,  // 24 math-spiro
     paint_chaos_game,  // 25 math-chaos
-    nullptr,  // 26 math-square-wheel
+    paint_square_wheel,  // 26 math-square-wheel
     nullptr,  // 27 math-corner
     nullptr,  // 28 math-ellipse
     nullptr,  // 29 math-pursuit
