@@ -5,6 +5,7 @@
 
 #include "vorlinth_desktop/scenes/math/geometry_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/number_pattern_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/probability_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/rolling_scenes.hpp"
 
 namespace vorlinth_desktop {
@@ -20,13 +21,13 @@ using MathScenePainter = void (*)(SceneCanvas&, ui_toolkit::Rect, double);
 constexpr std::array<MathScenePainter, 28> kMathScenePainters{
     nullptr,  // 15 math-star
     paint_orbits,  // 16 math-orbits
-    nullptr,  // 17 math-galton
+    paint_galton_board,  // 17 math-galton
     paint_collatz,  // 18 math-collatz
     paint_sunflower,  // 19 math-sunflower
     paint_tesseract,  // 20 math-tesseract
     paint_tusi_couple,  // 21 math-tusi
     paint_koch_snowflake,  // 22 math-koch
-    nullptr,  // 23 math-slit
+    paint_double_slit,  // 23 math-slit
     paint_spirograph,  // 24 math-spiro
     paint_chaos_game,  // 25 math-chaos
     paint_square_wheel,  // 26 math-square-wheel
