@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vorlinth_desktop/scenes/math/collision_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/geometry_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/number_pattern_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/probability_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/rolling_scenes.hpp"
+
 namespace vorlinth_desktop {
 namespace {
 
@@ -14,21 +20,21 @@ using MathScenePainter = void (*)(SceneCanvas&, ui_toolkit::Rect, double);
 // Kinds 15 to 42 by number; the scenes join as they are built, and a kind
 // without one shows the backdrop alone.
 constexpr std::array<MathScenePainter, 28> kMathScenePainters{
-    nullptr,  // 15 math-star
-    nullptr,  // 16 math-orbits
-    nullptr,  // 17 math-galton
-    nullptr,  // 18 math-collatz
-    nullptr,  // 19 math-sunflower
-    nullptr,  // 20 math-tesseract
-    nullptr,  // 21 math-tusi
-    nullptr,  // 22 math-koch
-    nullptr,  // 23 math-slit
-    nullptr,  // 24 math-spiro
-    nullptr,  // 25 math-chaos
-    nullptr,  // 26 math-square-wheel
-    nullptr,  // 27 math-corner
-    nullptr,  // 28 math-ellipse
-    nullptr,  // 29 math-pursuit
+    paint_collision_star,  // 15 math-star
+    paint_orbits,  // 16 math-orbits
+    paint_galton_board,  // 17 math-galton
+    paint_collatz,  // 18 math-collatz
+    paint_sunflower,  // 19 math-sunflower
+    paint_tesseract,  // 20 math-tesseract
+    paint_tusi_couple,  // 21 math-tusi
+    paint_koch_snowflake,  // 22 math-koch
+    paint_double_slit,  // 23 math-slit
+    paint_spirograph,  // 24 math-spiro
+    paint_chaos_game,  // 25 math-chaos
+    paint_square_wheel,  // 26 math-square-wheel
+    paint_corner_bounce,  // 27 math-corner
+    paint_gardener_ellipse,  // 28 math-ellipse
+    paint_pursuit,  // 29 math-pursuit
     nullptr,  // 30 math-parabola
     nullptr,  // 31 math-tautochrone
     nullptr,  // 32 math-honeycomb

@@ -36,11 +36,13 @@ TEST(ScenePainter, MathKindsGetTheBackgroundThenTheirSceneAndNoBand) {
     const Rect rect{{0, 0}, {300, 200}};
     SceneTestCanvas canvas;
     paint_scene(canvas.canvas, rect, 15, 3.5, theme, {});
-    ASSERT_EQ(canvas.list.size(), 2u);
+    ASSERT_GT(canvas.list.size(), 2u);
     const auto& fill = std::get<ui_toolkit::RectShape>(canvas.list[0].shape);
     EXPECT_EQ(fill.rect, rect);
     EXPECT_EQ(fill.fill, theme.colors[0]);
     EXPECT_TRUE(std::holds_alternative<ui_toolkit::MeshShape>(canvas.list[1].shape));
+    // The collision star paints no rectangle: the background is the only one, no band.
+    EXPECT_EQ(painted_rects(canvas.list), std::vector<Rect>{rect});
 }
 
 TEST(ScenePainter, TheConsoleKindIsBackgroundAndTheBandThatCrossesEverySevenSeconds) {
