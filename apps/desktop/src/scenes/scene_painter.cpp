@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "vorlinth_desktop/scenes/console_scenes.hpp"
 #include "vorlinth_desktop/scenes/glyph_rain.hpp"
 #include "vorlinth_desktop/scenes/scene_math.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -36,12 +37,12 @@ constexpr std::array<ClassicScene, 15> kClassicScenes{{
     {"NETWORK TOPOLOGY", nullptr},
     {"RADAR", nullptr},
     {"GLOBAL LINK", nullptr},
-    {"MEMORY DUMP", nullptr},
-    {"SOURCE STREAM", nullptr},
-    {"DECRYPT", nullptr},
+    {"MEMORY DUMP", paint_hex_scene},
+    {"SOURCE STREAM", paint_code_scene},
+    {"DECRYPT", paint_crack_scene},
     {"OSCILLOSCOPE", nullptr},
     {"SYSTEM LOAD", nullptr},
-    {"SELF TEST", nullptr},
+    {"SELF TEST", paint_boot_scene},
     {"", nullptr},
     {"DRAGON FOLD", nullptr},
     {"PENDULUM WAVE", nullptr},
