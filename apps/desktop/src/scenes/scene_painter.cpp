@@ -6,6 +6,7 @@
 #include "vorlinth_desktop/scenes/console_scenes.hpp"
 #include "vorlinth_desktop/scenes/glyph_rain.hpp"
 #include "vorlinth_desktop/scenes/scene_math.hpp"
+#include "vorlinth_desktop/scenes/session_map_scenes.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -34,9 +35,9 @@ struct ClassicScene {
 constexpr std::array<ClassicScene, 15> kClassicScenes{{
     {"", nullptr},
     {"", paint_rain_scene},
-    {"NETWORK TOPOLOGY", nullptr},
-    {"RADAR", nullptr},
-    {"GLOBAL LINK", nullptr},
+    {"NETWORK TOPOLOGY", paint_network_scene},
+    {"RADAR", paint_radar_scene},
+    {"GLOBAL LINK", paint_globe_scene},
     {"MEMORY DUMP", paint_hex_scene},
     {"SOURCE STREAM", paint_code_scene},
     {"DECRYPT", paint_crack_scene},
