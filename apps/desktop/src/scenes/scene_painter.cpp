@@ -5,6 +5,7 @@
 
 #include "vorlinth_desktop/scenes/console_scenes.hpp"
 #include "vorlinth_desktop/scenes/glyph_rain.hpp"
+#include "vorlinth_desktop/scenes/instrument_scenes.hpp"
 #include "vorlinth_desktop/scenes/scene_math.hpp"
 #include "vorlinth_desktop/scenes/session_map_scenes.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -41,8 +42,8 @@ constexpr std::array<ClassicScene, 15> kClassicScenes{{
     {"MEMORY DUMP", paint_hex_scene},
     {"SOURCE STREAM", paint_code_scene},
     {"DECRYPT", paint_crack_scene},
-    {"OSCILLOSCOPE", nullptr},
-    {"SYSTEM LOAD", nullptr},
+    {"OSCILLOSCOPE", paint_scope_scene},
+    {"SYSTEM LOAD", paint_gauges_scene},
     {"SELF TEST", paint_boot_scene},
     {"", nullptr},
     {"DRAGON FOLD", nullptr},
