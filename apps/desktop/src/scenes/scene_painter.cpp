@@ -6,6 +6,7 @@
 #include "vorlinth_desktop/scenes/console_scenes.hpp"
 #include "vorlinth_desktop/scenes/glyph_rain.hpp"
 #include "vorlinth_desktop/scenes/instrument_scenes.hpp"
+#include "vorlinth_desktop/scenes/motion_scenes.hpp"
 #include "vorlinth_desktop/scenes/scene_math.hpp"
 #include "vorlinth_desktop/scenes/session_map_scenes.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -45,9 +46,9 @@ constexpr std::array<ClassicScene, 15> kClassicScenes{{
     {"OSCILLOSCOPE", paint_scope_scene},
     {"SYSTEM LOAD", paint_gauges_scene},
     {"SELF TEST", paint_boot_scene},
-    {"", nullptr},
+    {"", paint_tunnel_scene},
     {"DRAGON FOLD", nullptr},
-    {"PENDULUM WAVE", nullptr},
+    {"PENDULUM WAVE", paint_pendulum_scene},
     {"SIERPINSKI", nullptr},
 }};
 
