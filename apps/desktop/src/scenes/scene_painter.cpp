@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vorlinth_desktop/scenes/console_scenes.hpp"
+#include "vorlinth_desktop/scenes/fractal_scenes.hpp"
 #include "vorlinth_desktop/scenes/glyph_rain.hpp"
 #include "vorlinth_desktop/scenes/instrument_scenes.hpp"
 #include "vorlinth_desktop/scenes/motion_scenes.hpp"
@@ -47,9 +48,9 @@ constexpr std::array<ClassicScene, 15> kClassicScenes{{
     {"SYSTEM LOAD", paint_gauges_scene},
     {"SELF TEST", paint_boot_scene},
     {"", paint_tunnel_scene},
-    {"DRAGON FOLD", nullptr},
+    {"DRAGON FOLD", paint_dragon_scene},
     {"PENDULUM WAVE", paint_pendulum_scene},
-    {"SIERPINSKI", nullptr},
+    {"SIERPINSKI", paint_sierpinski_scene},
 }};
 
 }  // namespace
