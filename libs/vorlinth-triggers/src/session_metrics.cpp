@@ -97,6 +97,7 @@ std::vector<SessionMetricsRow> collect_session_metrics(std::span<const EngineSes
         SessionMetricsRow& row = rows.emplace_back();
         if (session.host_id) {
             const std::optional<MonitorSnapshot> snapshot = monitors.read_monitor_snapshot(*session.host_id);
+            row.has_snapshot = snapshot.has_value();
             if (snapshot && usable_snapshot(*snapshot, now)) fill_metrics(row, *snapshot);
         }
         row.title = std::string(session.title);

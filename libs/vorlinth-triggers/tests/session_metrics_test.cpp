@@ -118,6 +118,11 @@ TEST(CollectSessionMetrics, NoMonitorOrOneNotCollectingGivesNothing) {
         EXPECT_TRUE(row.receive_history.empty());
     }
     EXPECT_EQ(monitors.reads, 2) << "a local terminal reads no monitor";
+    // The monitor that answered counts as a snapshot although it is not
+    // collecting; the host without one and the local terminal have none.
+    EXPECT_TRUE(rows[0].has_snapshot);
+    EXPECT_FALSE(rows[1].has_snapshot);
+    EXPECT_FALSE(rows[2].has_snapshot);
 }
 
 TEST(CollectSessionMetrics, StateLabelsColoursAndTheLiveFlag) {

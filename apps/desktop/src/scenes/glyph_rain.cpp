@@ -50,6 +50,10 @@ std::uint64_t rain_column_count(float width) {
     return scene_whole<std::uint64_t>(std::ceil(static_cast<double>(width) / kRainColumnPitch));
 }
 
+std::vector<std::string_view> glyph_text_chars(std::string_view text) {
+    return rain_glyph_chars(text);
+}
+
 std::string pick_glyph(std::string_view glyphs, std::uint64_t seed) {
     return std::string(rain_pick(rain_glyph_chars(glyphs), seed));
 }

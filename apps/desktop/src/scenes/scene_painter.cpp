@@ -3,8 +3,13 @@
 #include <array>
 #include <cmath>
 
+#include "vorlinth_desktop/scenes/console_scenes.hpp"
+#include "vorlinth_desktop/scenes/fractal_scenes.hpp"
 #include "vorlinth_desktop/scenes/glyph_rain.hpp"
+#include "vorlinth_desktop/scenes/instrument_scenes.hpp"
+#include "vorlinth_desktop/scenes/motion_scenes.hpp"
 #include "vorlinth_desktop/scenes/scene_math.hpp"
+#include "vorlinth_desktop/scenes/session_map_scenes.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -33,19 +38,19 @@ struct ClassicScene {
 constexpr std::array<ClassicScene, 15> kClassicScenes{{
     {"", nullptr},
     {"", paint_rain_scene},
-    {"NETWORK TOPOLOGY", nullptr},
-    {"RADAR", nullptr},
-    {"GLOBAL LINK", nullptr},
-    {"MEMORY DUMP", nullptr},
-    {"SOURCE STREAM", nullptr},
-    {"DECRYPT", nullptr},
-    {"OSCILLOSCOPE", nullptr},
-    {"SYSTEM LOAD", nullptr},
-    {"SELF TEST", nullptr},
-    {"", nullptr},
-    {"DRAGON FOLD", nullptr},
-    {"PENDULUM WAVE", nullptr},
-    {"SIERPINSKI", nullptr},
+    {"NETWORK TOPOLOGY", paint_network_scene},
+    {"RADAR", paint_radar_scene},
+    {"GLOBAL LINK", paint_globe_scene},
+    {"MEMORY DUMP", paint_hex_scene},
+    {"SOURCE STREAM", paint_code_scene},
+    {"DECRYPT", paint_crack_scene},
+    {"OSCILLOSCOPE", paint_scope_scene},
+    {"SYSTEM LOAD", paint_gauges_scene},
+    {"SELF TEST", paint_boot_scene},
+    {"", paint_tunnel_scene},
+    {"DRAGON FOLD", paint_dragon_scene},
+    {"PENDULUM WAVE", paint_pendulum_scene},
+    {"SIERPINSKI", paint_sierpinski_scene},
 }};
 
 }  // namespace

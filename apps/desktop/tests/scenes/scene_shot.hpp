@@ -20,10 +20,12 @@ struct SceneShotSpec {
     const kestrune_ui_kit::SceneTheme* theme = nullptr;
     float scale = 1;
     ui_toolkit::Vec2 size{480, 270};
+    const SceneFeed* feed = nullptr;  // none: the empty feed
 };
 
 inline ui_toolkit::Image scene_shot(ui_toolkit::Application& app, const SceneShotSpec& spec) {
-    const SceneFeed feed{};
+    const SceneFeed empty{};
+    const SceneFeed& feed = spec.feed ? *spec.feed : empty;
     const auto window = app.open_window({.title = "scene shot", .size = spec.size}, [&](ui_toolkit::Ui& ui) {
         SceneCanvas canvas{ui.painter(), &ui.ctx().text()};
         paint_scene(canvas, {{0, 0}, spec.size}, spec.kind, spec.time, *spec.theme, feed);

@@ -80,6 +80,7 @@ struct SessionMetricsRow {
     std::string state_label;  // translated
     StateColor state_color;
     bool live = false;  // connecting or connected
+    bool has_snapshot = false;  // the host's monitor answered, fresh or not
 };
 
 // A sample of 16 whole seconds or more is stale.

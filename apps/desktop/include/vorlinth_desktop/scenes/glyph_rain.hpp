@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kestrune_ui_kit/scene_packs.hpp"
 #include "vorlinth_desktop/scenes/scene_canvas.hpp"
@@ -25,6 +26,10 @@ struct RainColumn {
 RainColumn rain_column(std::uint64_t c);
 // How many columns cover a width (one for any positive width).
 std::uint64_t rain_column_count(float width);
+
+// The characters of UTF-8 text, each as its bytes (a stray byte counts as
+// one character).
+std::vector<std::string_view> glyph_text_chars(std::string_view text);
 
 // The glyph text's character at hash(seed) mod its length; "0" for an empty
 // text. Returned as UTF-8.
