@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vorlinth_desktop/scenes/math/curve_tiling_scenes.hpp"
+
 namespace vorlinth_desktop {
 namespace {
 
@@ -29,10 +31,10 @@ constexpr std::array<MathScenePainter, 28> kMathScenePainters{
     nullptr,  // 27 math-corner
     nullptr,  // 28 math-ellipse
     nullptr,  // 29 math-pursuit
-    nullptr,  // 30 math-parabola
-    nullptr,  // 31 math-tautochrone
-    nullptr,  // 32 math-honeycomb
-    nullptr,  // 33 math-caustic
+    paint_parabolic_mirror,  // 30 math-parabola
+    paint_tautochrone,  // 31 math-tautochrone
+    paint_honeycomb,  // 32 math-honeycomb
+    paint_caustic,  // 33 math-caustic
     nullptr,  // 34 math-pi
     nullptr,  // 35 math-mobius
     nullptr,  // 36 math-klein
