@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vorlinth_desktop/scenes/math/curve_tiling_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/surface_statistics_scenes.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -35,10 +36,10 @@ constexpr std::array<MathScenePainter, 28> kMathScenePainters{
     paint_tautochrone,  // 31 math-tautochrone
     paint_honeycomb,  // 32 math-honeycomb
     paint_caustic,  // 33 math-caustic
-    nullptr,  // 34 math-pi
-    nullptr,  // 35 math-mobius
-    nullptr,  // 36 math-klein
-    nullptr,  // 37 math-ising
+    paint_archimedes_pi,  // 34 math-pi
+    paint_mobius_strip,  // 35 math-mobius
+    paint_klein_bottle,  // 36 math-klein
+    paint_ising,  // 37 math-ising
     nullptr,  // 38 space-black-hole
     nullptr,  // 39 space-solar
     nullptr,  // 40 space-rosette
