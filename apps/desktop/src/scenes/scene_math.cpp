@@ -5,6 +5,7 @@
 
 #include "vorlinth_desktop/scenes/math/curve_tiling_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/surface_statistics_scenes.hpp"
+#include "vorlinth_desktop/scenes/space/space_scenes.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -40,10 +41,10 @@ constexpr std::array<MathScenePainter, 28> kMathScenePainters{
     paint_mobius_strip,  // 35 math-mobius
     paint_klein_bottle,  // 36 math-klein
     paint_ising,  // 37 math-ising
-    nullptr,  // 38 space-black-hole
-    nullptr,  // 39 space-solar
-    nullptr,  // 40 space-rosette
-    nullptr,  // 41 space-alignment
+    paint_black_hole,  // 38 space-black-hole
+    paint_solar_system,  // 39 space-solar
+    paint_rosette_orbit,  // 40 space-rosette
+    paint_planet_alignment,  // 41 space-alignment
     nullptr,  // 42 space-myth
 };
 
