@@ -5,6 +5,7 @@
 
 #include "vorlinth_desktop/scenes/math/curve_tiling_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/surface_statistics_scenes.hpp"
+#include "vorlinth_desktop/scenes/space/constellation_myths.hpp"
 #include "vorlinth_desktop/scenes/space/space_scenes.hpp"
 
 namespace vorlinth_desktop {
@@ -45,7 +46,7 @@ constexpr std::array<MathScenePainter, 28> kMathScenePainters{
     paint_solar_system,  // 39 space-solar
     paint_rosette_orbit,  // 40 space-rosette
     paint_planet_alignment,  // 41 space-alignment
-    nullptr,  // 42 space-myth
+    paint_myth_scene,  // 42 space-myth
 };
 
 std::uint8_t lerp_color_byte(std::uint8_t a, std::uint8_t b, float s) {
