@@ -215,37 +215,34 @@ TEST(SurfaceScenes, TheIsingGridIsKeptPerSizeAndAResizeStartsAFreshOne) {
     frame(wide, 3.0);
     EXPECT_EQ(memory.get<IsingState>(surface_scenes::ising_state_id(60, 30))->spins, expected.spins);
 
-    // The cells are one mesh of octagons; the small content's 32 × 32 grid
-    // reaches 6 points past it on every side.
+    // A rounded square per cell with a point of gap; the small content's
+    // 32 × 32 grid reaches 6 points past it on every side.
     const Rect content = content_of(small, "Ising model", subtitle);
-    const ui_toolkit::MeshShape* mesh = nullptr;
+    std::vector<ui_toolkit::RectShape> cells;
     for (const auto& clipped : small_frame)
-        if (const auto* m = std::get_if<ui_toolkit::MeshShape>(&clipped.shape)) mesh = m;
-    ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->positions.size(), 64u * 8);
-    EXPECT_EQ(mesh->indices.size(), 64u * 18);
-    float left = 1e9F, right = -1e9F;
-    for (const Vec2 p : mesh->positions) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-    }
-    EXPECT_NEAR(left, content.min.x - 6, 1e-3);
-    EXPECT_NEAR(right, content.max.x + 6 - 1, 1e-3);  // one point of gap after the last cell
-    EXPECT_EQ(mesh->colors[0], fresh.spins[0] > 0 ? (ui_toolkit::Color{67, 190, 197, 217})
-                                                  : (ui_toolkit::Color{140, 61, 100, 140}));
-    EXPECT_EQ(mesh->colors[8 * 9], fresh.spins[9] > 0 ? (ui_toolkit::Color{67, 190, 197, 217})
-                                                      : (ui_toolkit::Color{140, 61, 100, 140}));
+        if (const auto* r = std::get_if<ui_toolkit::RectShape>(&clipped.shape)) cells.push_back(*r);
+    ASSERT_EQ(cells.size(), 64u);
+    EXPECT_NEAR(cells.front().rect.min.x, content.min.x - 6, 1e-3);
+    EXPECT_NEAR(cells.front().rect.min.y, content.center().y - 16, 1e-3);
+    EXPECT_NEAR(cells.back().rect.max.x, content.max.x + 6 - 1, 1e-3);
+    EXPECT_NEAR(cells.front().rect.width(), 3, 1e-4);
+    EXPECT_EQ(cells.front().radius, 1);
+    EXPECT_EQ(cells.front().stroke.width, 0);
+    for (const std::size_t i : {0U, 9U, 63U})
+        EXPECT_EQ(cells[i].fill, fresh.spins[i] > 0 ? (ui_toolkit::Color{67, 190, 197, 217})
+                                                    : (ui_toolkit::Color{140, 61, 100, 140}))
+            << i;
 
     // Without a memory every frame starts afresh.
     SceneTestCanvas bare;
     paint_ising(bare.canvas, small, 2.0);
-    const auto mesh_colors = [](const ui_toolkit::DrawList& list) {
+    const auto cell_colors = [](const ui_toolkit::DrawList& list) {
         std::vector<ui_toolkit::Color> colors;
         for (const auto& clipped : list)
-            if (const auto* m = std::get_if<ui_toolkit::MeshShape>(&clipped.shape)) colors = m->colors;
+            if (const auto* r = std::get_if<ui_toolkit::RectShape>(&clipped.shape)) colors.push_back(r->fill);
         return colors;
     };
-    EXPECT_EQ(mesh_colors(bare.list), mesh_colors(small_frame));
+    EXPECT_EQ(cell_colors(bare.list), cell_colors(small_frame));
 }
 
 TEST(SurfaceScenes, PaintingTwentyIsingSizesKeepsOnlyTheNineLatestGrids) {

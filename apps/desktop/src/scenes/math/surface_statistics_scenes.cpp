@@ -65,39 +65,19 @@ void ising_note_painted(ui_toolkit::Memory& memory, ui_toolkit::Id id) {
     }
 }
 
-// The cells as one mesh: each an octagon, its corners cut as much as a
-// rounding of one point would take, so a full grid stays one shape.
+// One rounded square per cell with a point of gap between cells. (The
+// toolkit paints rectangles with the platform painter; a mesh of the cells
+// would go through its sample-by-sample rasteriser, many times slower for
+// a full grid.)
 void ising_draw(SceneCanvas& canvas, const IsingState& state, ui_toolkit::Vec2 origin, float cell) {
-    constexpr float cut = 0.65F;
-    const float side = cell - 1;
-    ui_toolkit::MeshShape mesh;
-    const std::size_t count = state.spins.size();
-    mesh.positions.reserve(count * 8);
-    mesh.colors.reserve(count * 8);
-    mesh.indices.reserve(count * 18);
     for (std::int64_t y = 0; y < state.rows; ++y) {
         for (std::int64_t x = 0; x < state.cols; ++x) {
-            const float left = origin.x + static_cast<float>(x) * cell;
-            const float top = origin.y + static_cast<float>(y) * cell;
-            const float right = left + side;
-            const float bottom = top + side;
-            const auto first = static_cast<std::uint32_t>(mesh.positions.size());
-            mesh.positions.insert(mesh.positions.end(), {{left + cut, top},
-                                                         {right - cut, top},
-                                                         {right, top + cut},
-                                                         {right, bottom - cut},
-                                                         {right - cut, bottom},
-                                                         {left + cut, bottom},
-                                                         {left, bottom - cut},
-                                                         {left, top + cut}});
+            const ui_toolkit::Vec2 at{origin.x + static_cast<float>(x) * cell, origin.y + static_cast<float>(y) * cell};
             const ui_toolkit::Color color =
                 state.spins[static_cast<std::size_t>(x + state.cols * y)] > 0 ? kIsingUp : kIsingDown;
-            mesh.colors.insert(mesh.colors.end(), 8, color);
-            for (std::uint32_t k = 1; k + 1 < 8; ++k)
-                mesh.indices.insert(mesh.indices.end(), {first, first + k, first + k + 1});
+            canvas.painter.rect({at, {at.x + cell - 1, at.y + cell - 1}}, 1, color);
         }
     }
-    canvas.painter.mesh(std::move(mesh));
 }
 
 }  // namespace
