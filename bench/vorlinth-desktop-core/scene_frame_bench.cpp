@@ -67,7 +67,7 @@ int run(const char* scale, int frames_per_kind) {
     std::uint8_t kind = 0;
     double t = 0;
     auto window = (*app)->open_window({.title = "scene bench", .size = {1920, 1080}}, [&](ui_toolkit::Ui& ui) {
-        vorlinth_desktop::SceneCanvas canvas{ui.painter(), &ui.ctx().text()};
+        vorlinth_desktop::SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
         paint_scene(canvas, {{0, 0}, {1920, 1080}}, kind, t, theme, feed);
     });
     (*app)->step(true);

@@ -4,10 +4,14 @@
 #include <cmath>
 
 #include "vorlinth_desktop/scenes/math/collision_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/curve_tiling_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/geometry_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/number_pattern_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/probability_scenes.hpp"
 #include "vorlinth_desktop/scenes/math/rolling_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/surface_statistics_scenes.hpp"
+#include "vorlinth_desktop/scenes/space/constellation_myths.hpp"
+#include "vorlinth_desktop/scenes/space/space_scenes.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -20,34 +24,34 @@ using MathScenePainter = void (*)(SceneCanvas&, ui_toolkit::Rect, double);
 // Kinds 15 to 42 by number; the scenes join as they are built, and a kind
 // without one shows the backdrop alone.
 constexpr std::array<MathScenePainter, 28> kMathScenePainters{
-    paint_collision_star,  // 15 math-star
-    paint_orbits,  // 16 math-orbits
-    paint_galton_board,  // 17 math-galton
-    paint_collatz,  // 18 math-collatz
-    paint_sunflower,  // 19 math-sunflower
-    paint_tesseract,  // 20 math-tesseract
-    paint_tusi_couple,  // 21 math-tusi
-    paint_koch_snowflake,  // 22 math-koch
-    paint_double_slit,  // 23 math-slit
-    paint_spirograph,  // 24 math-spiro
-    paint_chaos_game,  // 25 math-chaos
-    paint_square_wheel,  // 26 math-square-wheel
-    paint_corner_bounce,  // 27 math-corner
+    paint_collision_star,    // 15 math-star
+    paint_orbits,            // 16 math-orbits
+    paint_galton_board,      // 17 math-galton
+    paint_collatz,           // 18 math-collatz
+    paint_sunflower,         // 19 math-sunflower
+    paint_tesseract,         // 20 math-tesseract
+    paint_tusi_couple,       // 21 math-tusi
+    paint_koch_snowflake,    // 22 math-koch
+    paint_double_slit,       // 23 math-slit
+    paint_spirograph,        // 24 math-spiro
+    paint_chaos_game,        // 25 math-chaos
+    paint_square_wheel,      // 26 math-square-wheel
+    paint_corner_bounce,     // 27 math-corner
     paint_gardener_ellipse,  // 28 math-ellipse
-    paint_pursuit,  // 29 math-pursuit
-    nullptr,  // 30 math-parabola
-    nullptr,  // 31 math-tautochrone
-    nullptr,  // 32 math-honeycomb
-    nullptr,  // 33 math-caustic
-    nullptr,  // 34 math-pi
-    nullptr,  // 35 math-mobius
-    nullptr,  // 36 math-klein
-    nullptr,  // 37 math-ising
-    nullptr,  // 38 space-black-hole
-    nullptr,  // 39 space-solar
-    nullptr,  // 40 space-rosette
-    nullptr,  // 41 space-alignment
-    nullptr,  // 42 space-myth
+    paint_pursuit,           // 29 math-pursuit
+    paint_parabolic_mirror,  // 30 math-parabola
+    paint_tautochrone,       // 31 math-tautochrone
+    paint_honeycomb,         // 32 math-honeycomb
+    paint_caustic,           // 33 math-caustic
+    paint_archimedes_pi,     // 34 math-pi
+    paint_mobius_strip,      // 35 math-mobius
+    paint_klein_bottle,      // 36 math-klein
+    paint_ising,             // 37 math-ising
+    paint_black_hole,        // 38 space-black-hole
+    paint_solar_system,      // 39 space-solar
+    paint_rosette_orbit,     // 40 space-rosette
+    paint_planet_alignment,  // 41 space-alignment
+    paint_myth_scene,        // 42 space-myth
 };
 
 std::uint8_t lerp_color_byte(std::uint8_t a, std::uint8_t b, float s) {

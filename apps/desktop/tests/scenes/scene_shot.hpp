@@ -27,7 +27,7 @@ inline ui_toolkit::Image scene_shot(ui_toolkit::Application& app, const SceneSho
     const SceneFeed empty{};
     const SceneFeed& feed = spec.feed ? *spec.feed : empty;
     const auto window = app.open_window({.title = "scene shot", .size = spec.size}, [&](ui_toolkit::Ui& ui) {
-        SceneCanvas canvas{ui.painter(), &ui.ctx().text()};
+        SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
         paint_scene(canvas, {{0, 0}, spec.size}, spec.kind, spec.time, *spec.theme, feed);
     });
     app.step(true);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ui_toolkit/memory.hpp"
 #include "ui_toolkit/shapes.hpp"
 #include "ui_toolkit/text.hpp"
 
@@ -29,6 +30,10 @@ enum class SceneFont : std::uint8_t { Monospace, Proportional };
 struct SceneCanvas {
     ui_toolkit::Painter painter;
     ui_toolkit::TextEngine* text = nullptr;
+    // The GUI context's temporary memory, for the one scene that keeps
+    // state between frames (the Ising grid); without it that scene starts
+    // afresh every frame.
+    ui_toolkit::Memory* memory = nullptr;
 
     // The same canvas painting only inside `rect` as well.
     SceneCanvas clipped(ui_toolkit::Rect rect) const;
