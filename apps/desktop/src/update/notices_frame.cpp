@@ -121,7 +121,9 @@ void run_notices_popup(DesktopApp& app, ui_toolkit::Ui& ui) {
         .utc_offset_minutes = local_utc_offset_minutes(),
         // The title bar's panel ends about here; notices open under it.
         .top_inset = screen.min.y + 50,
-        .bottom_edge = screen.max.y,
+        // The shell's status bar (34 points) stays readable under the
+        // bottom banner.
+        .bottom_edge = screen.max.y - 34,
         .popup_allowed = allowed,
         .feed_status = p.feed.status(),
         .window_open = p.notices_open && !app.help_open};

@@ -37,10 +37,9 @@ TEST(AppOnX11, ABannerNoticeIsASmallWindowThatTakesNoFocus) {
     std::optional<test_support::X11Probe::Geometry> place;
     ASSERT_TRUE(testing::wait_until([&] {
         place = probe.geometry(*banner);
-        return place && place->width == 560;
-    }));
+        return place && place->width == 560 && place->y == 12;
+    })) << "slid into place 12 below the top of the work area";
     EXPECT_EQ(place->x, (1280 - 560) / 2) << "centred on the screen";
-    EXPECT_EQ(place->y, 12) << "12 below the top of the work area";
     EXPECT_TRUE(probe.accepts_focus(*main_window));
     testing::keep_screenshot(x.capture({0, 0, 1280, 800}), "x11-notice-banner");
     // Its close mark closes it, for this run.

@@ -89,7 +89,7 @@ TEST(NoticesPopupInTheApp, HideForTodayIsSavedAndHoldsAfterARestart) {
     restarted.frames(6);
     EXPECT_FALSE(restarted.desktop->periphery.notices_popup.popup_shown) << "hidden for the rest of the day";
     EXPECT_FALSE(restarted.has("봄맞이 업데이트"));
-    EXPECT_TRUE(restarted.has("사용자 설문에 참여해 주세요")) << "the bottom banner still shows";
+    EXPECT_TRUE(restarted.has("안내: 사용자 설문에 참여해 주세요")) << "the bottom banner still shows";
 }
 
 TEST(NoticesPopupInTheApp, TheToastStackStandsAboveTheBottomBanner) {
