@@ -1,7 +1,6 @@
 // The side features' dialog bodies drawn from their records: the update
-// message and notes area, the notice card, theme removal and sign-in
-// approval; then all four painted for real (saved where
-// UI_TOOLKIT_SCREENSHOTS points).
+// message and notes area, theme removal and sign-in approval; then all
+// painted for real (saved where UI_TOOLKIT_SCREENSHOTS points).
 #include "kestrune_ui_kit/side_dialogs.hpp"
 
 #include <gtest/gtest.h>
@@ -69,75 +68,6 @@ TEST(UpdateDialogBody, NotesGrowToTheirLimitThenScroll) {
     }
 }
 
-notices::NoticeCard side_notice(std::optional<std::string> link, bool opens) {
-    notices::NoticeCard card;
-    card.width = 320;
-    card.height = 200;
-    card.image_rect = Rect::from_min_size({12, 12}, {296, 120});
-    card.theme = kSideTheme;
-    card.texts.level_names = {"Info", "Done", "Warning"};
-    card.notice = {.title = "Maintenance", .body = "Tonight at 2", .link = std::move(link), .image_opens_link = opens};
-    card.popup_id = ui_toolkit::Id::from("popup");
-    return card;
-}
-
-TEST(NoticeCardBody, LevelColours) {
-    const notices::LevelColors info = notices::level_colors(kSideTheme, 0);
-    EXPECT_EQ(info.level, kSideTheme.accent);
-    EXPECT_EQ(info.tint, mix(kSideTheme.surface, kSideTheme.accent, 0.12f));
-    EXPECT_EQ(info.edge, kSideTheme.pressed);
-    EXPECT_EQ(notices::level_colors(kSideTheme, 1).level, kSideTheme.success);
-    const notices::LevelColors seven = notices::level_colors(kSideTheme, 7);
-    EXPECT_EQ(seven.level, kSideTheme.danger);
-    EXPECT_EQ(seven.edge, mix(kSideTheme.pressed, kSideTheme.danger, 0.55f));
-}
-
-TEST(NoticeCardBody, ImageWithoutTextureShowsThePlaceholderAndTheLabel) {
-    Harness h;
-    auto card = side_notice(std::nullopt, false);
-    ui_toolkit::FrameOutput out;
-    side_body_frame(
-        h, [&](Ui& ui) { notices::popup_card(ui, card); }, &out);
-    EXPECT_NE(side_access(out, "Info: Maintenance. Tonight at 2"), nullptr);
-    // The inset area, then the image icon's strokes in the subtle colour.
-    bool area = false;
-    int icon_strokes = 0;
-    for (const auto& layer : out.layers)
-        for (const auto& s : layer.shapes) {
-            if (const auto* r = std::get_if<ui_toolkit::RectShape>(&s.shape))
-                area |= r->rect == Rect::from_min_size({32, 32}, {296, 120}) && r->fill == kSideTheme.inset &&
-                        r->radius == 6;
-            if (const auto* p = std::get_if<ui_toolkit::PathShape>(&s.shape))
-                icon_strokes += p->stroke.color == kSideTheme.text_subtle;
-        }
-    EXPECT_TRUE(area);
-    EXPECT_GT(icon_strokes, 0);
-}
-
-TEST(NoticeCardBody, ImageClicksFollowTheLinkFlag) {
-    const struct {
-        std::optional<std::string> link;
-        bool opens;
-        bool expected;
-    } cases[] = {{"https://example.com/n/1", true, true},
-                 {"https://example.com/n/1", false, false},
-                 {std::nullopt, true, false}};
-    for (const auto& c : cases) {
-        Harness h;
-        auto card = side_notice(c.link, c.opens);
-        const auto draw = [&](Ui& ui) { notices::popup_card(ui, card); };
-        h.move({100, 80});
-        ui_toolkit::FrameOutput out;
-        side_body_frame(h, draw, &out);
-        EXPECT_EQ(out.cursor == ui_toolkit::CursorShape::PointingHand, c.expected);
-        for (int i = 0; i < 2; ++i) {
-            h.click({100, 80});
-            side_body_frame(h, draw);
-        }
-        EXPECT_EQ(card.clicked_link, c.expected ? c.link : std::nullopt);
-    }
-}
-
 TEST(ThemeRemoveBody, NameAndVersionThenMessage) {
     Harness h;
     ui_toolkit::FrameOutput out;
@@ -182,15 +112,10 @@ TEST(LoginApprovalBody, ButtonOpensTheAddressOncePerClick) {
     }
 }
 
-TEST(SideDialogRender, FourBodiesInTheirDialogs) {
+TEST(SideDialogRender, BodiesInTheirDialogs) {
     auto created = ui_toolkit::Application::create({.headless = true});
     ASSERT_TRUE(created) << created.error().message();
     ui_toolkit::Application& app = **created;
-    auto& ctx = app.context();
-    ui_toolkit::Image photo{.width = 4, .height = 2, .rgba = {}};
-    for (int i = 0; i < 8; ++i)
-        photo.rgba.insert(photo.rgba.end(), {static_cast<std::uint8_t>(40 * i), 120, 200, 255});
-    const ui_toolkit::TextureId texture = ctx.load_texture(photo, ui_toolkit::TextureFilter::Linear);
 
     const auto styled = [&](std::string_view title) {
         dialog::DialogOptions o;
@@ -223,26 +148,6 @@ TEST(SideDialogRender, FourBodiesInTheirDialogs) {
                               }
                           });
                       }});
-         }},
-        {"side_notice",
-         [&](Ui& ui) {
-             notices::NoticeCard card = side_notice("https://example.com/n/1", true);
-             card.texture = texture;
-             card.height = 230;
-             card.level = 2;
-             card.badge = notices::BadgeLayout{.rect = Rect::from_min_size({12, 142}, {92, 22}),
-                                               .icon = Rect::from_min_size({18, 145}, {16, 16}),
-                                               .label = {{38, 145}, placed(ui, "Warning", {.size = 12}, 200)}};
-             card.title = {{12, 172}, placed(ui, "Maintenance tonight", {.size = 14}, 296)};
-             card.body = {{12, 194}, placed(ui, "The service is down from 2 to 3 o'clock.", {.size = 12.5f}, 296)};
-             notices::popup_card(ui, card);
-         }},
-        {"side_notice_placeholder",
-         [&](Ui& ui) {
-             notices::NoticeCard card = side_notice(std::nullopt, false);
-             card.height = 170;
-             card.title = {{12, 142}, placed(ui, "No picture yet", {.size = 14}, 296)};
-             notices::popup_card(ui, card);
          }},
         {"side_theme_remove",
          [&](Ui& ui) {

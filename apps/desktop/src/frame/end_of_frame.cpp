@@ -35,11 +35,10 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     run_crash_update_notices(app, ui);
     status_message_to_toast(app);
-    // The notices banner is not built: the stack sits at the window's foot.
-    // Action 0 is a session failure's "로그 보기": the logs page; action 2
+    // The stack stands above the notices' bottom banner. Action 0 is a session failure's "로그 보기": the logs page; action 2
     // the settings export's "파일 위치 열기", which reveals the file most
     // recently exported or imported.
-    const std::uint8_t action = app.toasts().show(ui, 0);
+    const std::uint8_t action = app.toasts().show(ui, app.periphery.notices_popup.bottom_reserve);
     if (action == kToastOpenLogs) {
         app.current_tab = DesktopTab{};
         app.vault_section = VaultSection::Logs;

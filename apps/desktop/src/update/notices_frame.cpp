@@ -109,10 +109,10 @@ void run_notices_popup(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (p.notices_open && !app.update_settings.announcements) p.notices_open = false;
     const ui_toolkit::Rect screen = ui.screen_rect();
     // The popup's permission counts the other layers, not the notices' own.
-    const bool banner = std::exchange(p.notices_banner_visible, false);
+    const bool popup = std::exchange(p.notices_popup.popup_shown, false);
     const bool window = std::exchange(p.notices_open, false);
     const bool allowed = !app.any_modal_open() && !app.palette_open;
-    p.notices_banner_visible = banner;
+    p.notices_popup.popup_shown = popup;
     p.notices_open = window;
     const kestrune_ui_kit::notices::NoticesFrameParams params{
         .language = std::string(vorlinth_i18n::current_language_code()),
@@ -121,13 +121,14 @@ void run_notices_popup(DesktopApp& app, ui_toolkit::Ui& ui) {
         .utc_offset_minutes = local_utc_offset_minutes(),
         // The title bar's panel ends about here; notices open under it.
         .top_inset = screen.min.y + 50,
-        .bottom_edge = screen.max.y,
+        // The shell's status bar (34 points) stays readable under the
+        // bottom banner.
+        .bottom_edge = screen.max.y - 34,
         .popup_allowed = allowed,
         .feed_status = p.feed.status(),
         .window_open = p.notices_open && !app.help_open};
-    const auto out = kestrune_ui_kit::notices::run_frame(p.notices, ui, p.marks, params);
-    p.notices_banner_visible = out.popup.banner_visible;
-    p.notices_banner_height = out.popup.banner_height;
+    auto out = kestrune_ui_kit::notices::run_frame(p.notices, ui, p.marks, params);
+    p.notices_popup = std::move(out.popup);
     if (out.window && out.window->close_requested) p.notices_open = false;
     if (out.window && out.window->refetch_requested) start_feed_fetch(app, ui);
     if (out.marks_changed) persist_announcement_marks(app);

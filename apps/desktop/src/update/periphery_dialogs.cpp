@@ -100,7 +100,8 @@ std::string notice_level_name(std::string_view translated) {
 }
 
 bool periphery_modal_open(const PeripheryState& state) {
-    return state.crash_prompt.log.has_value() || state.notices_open || state.update_dialog_shown;
+    return state.crash_prompt.log.has_value() || state.notices_open || state.notices_popup.popup_shown ||
+           state.update_dialog_shown;
 }
 
 void apply_crash_decision(DesktopApp& app, CrashDecision decision, const std::string& record) {

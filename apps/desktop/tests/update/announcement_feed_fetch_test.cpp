@@ -238,14 +238,14 @@ TEST_F(FakeFeedSuite, TheScheduleRetriesEveryFiveMinutesThenDailyAndSwitchingOff
 
     p.notices_open = true;
     w.frames(2);
-    EXPECT_TRUE(w.has("T a"));
+    EXPECT_TRUE(w.has("안내: T a")) << "a card of the window";
     w.shoot("notices-window-list");
     w.desktop->update_settings.announcements = false;
     w.frames(1);
     EXPECT_TRUE(p.notices.announcements.empty());
     EXPECT_TRUE(p.notices.images.empty());
     EXPECT_FALSE(p.notices_open);
-    EXPECT_FALSE(w.has("T a"));
+    EXPECT_FALSE(w.has("안내: T a"));
     EXPECT_EQ(title_bar_unread(*w.desktop).count, 0u);
     w.desktop->update_settings.announcements = true;
     w.frames(1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "app_state_fixture.hpp"
@@ -142,6 +143,13 @@ struct AppFrameWindow : testing::DialogWindow {
         draw = [this](ui_toolkit::Ui& ui) { (void)desktop->update(ui); };
     }
     ~AppFrameWindow() { desktop->shutdown(); }
+    // Frames until a widget with the label shows (a loading indicator waits
+    // a moment before it does); false when it never comes.
+    bool frames_until(std::string_view label) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!has(label) && std::chrono::steady_clock::now() < limit) frames(1);
+        return has(label);
+    }
 };
 
 TEST(CrashConsent, LaterByEscKeepsTheFilesAndEndsThePromptForThisRun) {
@@ -218,8 +226,7 @@ TEST(NoticesPopup, ClosesAtOnceWhenAnnouncementsAreTurnedOff) {
     auto& feed = w.desktop->periphery.feed;
     feed.succeeded = false;
     feed.in_flight = true;
-    w.frames(2);
-    EXPECT_TRUE(w.has("공지를 받아 오는 중…"));
+    EXPECT_TRUE(w.frames_until("공지를 받아 오는 중…"));
     EXPECT_TRUE(w.desktop->any_modal_open());
     w.shoot("notices-popup");
     w.desktop->update_settings.announcements = false;
@@ -245,7 +252,7 @@ TEST(NoticesPopup, RetryAfterAFailedFetchStartsOneFetch) {
     p.notices_open = true;
     w.frames(2);
     ASSERT_EQ(held.size(), 1u) << "switched on: fetched at once";
-    EXPECT_TRUE(w.has("공지를 받아 오는 중…"));
+    EXPECT_TRUE(w.frames_until("공지를 받아 오는 중…"));
     held[0]();
     w.frames(2);
     EXPECT_TRUE(w.has("공지를 받아 오지 못했습니다"));
@@ -253,7 +260,7 @@ TEST(NoticesPopup, RetryAfterAFailedFetchStartsOneFetch) {
     EXPECT_TRUE(w.click("다시 받기"));
     EXPECT_EQ(held.size(), 2u);
     EXPECT_TRUE(p.feed.in_flight);
-    EXPECT_TRUE(w.has("공지를 받아 오는 중…"));
+    EXPECT_TRUE(w.frames_until("공지를 받아 오는 중…"));
     EXPECT_TRUE(p.notices_open) << "the retry keeps the window open";
     EXPECT_TRUE(w.click_last("닫기"));
     EXPECT_FALSE(p.notices_open);

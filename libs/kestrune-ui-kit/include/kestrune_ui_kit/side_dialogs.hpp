@@ -11,8 +11,8 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/ui.hpp"
 
-// The bodies of the side features' dialogs (the update offer, a pop-up
-// notice, removing a theme taken from the library, the sign-in approval).
+// The bodies of the side features' dialogs (the update offer, removing a
+// theme taken from the library, the sign-in approval).
 // Each draws from a plain record that its feature fills every frame; none
 // keeps state of its own. The features own the data and what happens after
 // the dialog closes.
@@ -34,69 +34,6 @@ void content(ui_toolkit::Ui& ui, const UpdateDialogContent& record);
 void notes_area(ui_toolkit::Ui& ui, float height, const std::function<void(ui_toolkit::Ui&)>& notes);
 
 }  // namespace kestrune_ui_kit::update_dialog
-
-namespace kestrune_ui_kit::notices {
-
-// Laid-out texts of the card are laid out in `ui_toolkit::style_text_color`:
-// the card paints them in its own colours.
-struct PlacedText {
-    ui_toolkit::Vec2 offset{};  // from the card's top-left corner
-    std::shared_ptr<const ui_toolkit::Galley> galley{};
-};
-
-// The level badge, placed by the notices feature.
-struct BadgeLayout {
-    ui_toolkit::Rect rect{};  // relative to the card's top-left corner
-    ui_toolkit::Rect icon{};  // relative to the card's top-left corner
-    PlacedText label{};
-};
-
-struct Notice {
-    std::string title{};
-    std::optional<std::string> body{};
-    std::optional<std::string> link{};
-    bool image_opens_link = false;
-    std::uint8_t level = 0;
-};
-
-struct NoticeTexts {
-    std::vector<std::string> level_names{};  // by the notice's level number
-};
-
-struct NoticeCard {
-    float width = 0;
-    float height = 0;
-    std::optional<ui_toolkit::Rect> image_rect{};  // relative to the card's top-left corner
-    ui_toolkit::Rect image_uv{{0, 0}, {1, 1}};
-    std::optional<BadgeLayout> badge{};
-    PlacedText title{};
-    PlacedText body{};
-    WidgetTheme theme{};
-    std::uint8_t level = 0;  // 0 information, 1 success, any other a warning
-    NoticeTexts texts{};
-    Notice notice{};
-    ui_toolkit::Id popup_id{};
-    std::optional<ui_toolkit::TextureId> texture{};
-    // Set to the notice's link when its image was clicked.
-    std::optional<std::string> clicked_link{};
-};
-
-struct LevelColors {
-    Color level{};
-    Color tint{};
-    Color edge{};
-};
-LevelColors level_colors(const WidgetTheme& theme, std::uint8_t level);
-
-// A pill in the tint with the level's status icon and the label in the
-// level colour, at the card's top-left corner.
-void paint_badge(ui_toolkit::Ui& ui, const BadgeLayout& badge, ui_toolkit::Vec2 card, std::uint8_t level,
-                 const LevelColors& colors);
-
-// The card, exactly `width` by `height`; writes `clicked_link`.
-void popup_card(ui_toolkit::Ui& ui, NoticeCard& card);
-
-}  // namespace kestrune_ui_kit::notices
 
 namespace kestrune_ui_kit::theme_library {
 

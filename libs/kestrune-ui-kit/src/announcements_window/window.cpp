@@ -1,54 +1,98 @@
-// The announcements window's frame: its title, the current announcements'
-// titles or the feed's state, "retry" after a failed fetch, and "close".
+// The announcements window's frame and body: the list, or the feed's state
+// (loading, failed with a retry, nothing to show).
 #include "kestrune_ui_kit/announcements_window/window.hpp"
 
 #include <algorithm>
+#include <cmath>
 
-#include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/dialog.hpp"
+#include "kestrune_ui_kit/empty_state.hpp"
+#include "kestrune_ui_kit/states.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 
 namespace kestrune_ui_kit::announcements_window {
 
-namespace {
+using ui_toolkit::Rect;
+using ui_toolkit::Vec2;
 
-void window_line(ui_toolkit::Ui& body, const std::string& text, ui_toolkit::Color color, std::string_view id) {
-    auto g = body.layout(ui_toolkit::TextJob::simple(text, {.size = 13, .color = color}));
-    const ui_toolkit::Rect line = body.allocate({body.available().width(), std::max(g->size.y, 28.0f)});
-    body.painter().text({line.min.x, line.center().y - g->size.y / 2}, g);
-    body.describe(body.make_id(id), ui_toolkit::AccessRole::Label, text, line);
+std::optional<WindowAction> body(ui_toolkit::Ui& ui, const WindowArgs& args, bool& refetch) {
+    const float width = ui.available().width();
+    const Palette palette = expand(args.palette);
+    if (args.feed_status == FeedStatus::Loaded && !args.list.empty()) {
+        const ItemsLayout items =
+            layout_items(ui.ctx(), args.palette, width, args.list, args.marks.dismissed, args.texts, args.language,
+                         args.utc_offset_minutes, args.textures);
+        const float room = ui.available().height();
+        if (std::isfinite(room) && room > 0 && items.height > room) {
+            // A long list scrolls inside the window, its cards clear of the
+            // scroll bar.
+            const float inner = std::max(width - 12, 1.0f);
+            const ItemsLayout narrowed =
+                layout_items(ui.ctx(), args.palette, inner, args.list, args.marks.dismissed, args.texts,
+                             args.language, args.utc_offset_minutes, args.textures);
+            std::optional<WindowAction> action;
+            const Rect view = ui.allocate({width, room});
+            ui.scroll_area(ui.make_id("kestrune_ui_kit::announcements_window::list"), view, {width, narrowed.height},
+                           24, [&](ui_toolkit::Ui& content) {
+                               const Rect list = content.allocate({inner, narrowed.height});
+                               action = paint_items(content, list.min, args.palette, args.texts, narrowed.items,
+                                                    args.textures);
+                           });
+            return action;
+        }
+        const Rect list = ui.allocate({width, items.height});
+        return paint_items(ui, list.min, args.palette, args.texts, items.items, args.textures);
+    }
+    const Rect rect = ui.allocate({width, 180});
+    const WidgetTheme theme = widget_theme(args.palette);
+    switch (args.feed_status) {
+        case FeedStatus::Loading:
+            loading_indicator({.id = ui_toolkit::Id::from("kestrune_loading")
+                                         .with("kestrune_ui_kit::announcements_window::loading"),
+                               .text = args.texts.loading},
+                              ui, rect, theme);
+            break;
+        case FeedStatus::FetchFailed: {
+            ui_toolkit::Context& ctx = ui.ctx();
+            const Color danger = args.palette.danger();
+            EmptyState panel{.title = args.texts.failed_title,
+                             .icon = [&ctx, danger](ui_toolkit::Painter& p, Rect r, Color) {
+                                 paint_icon(ctx, p, r, Icon::Warning, danger);
+                             }};
+            panel.action(args.texts.retry, true);
+            if (empty_state(panel, ui, rect, palette)) refetch = true;
+            break;
+        }
+        case FeedStatus::Off:
+        case FeedStatus::Loaded: {
+            EmptyState panel{.title = args.texts.empty_title,
+                             .icon = args.title_icon ? args.title_icon : icon_callback(ui.ctx(), Icon::Bell)};
+            empty_state(panel, ui, rect, palette);
+            break;
+        }
+    }
+    return std::nullopt;
 }
-
-}  // namespace
 
 AnnouncementsWindowResult show(ui_toolkit::Ui& ui, const WindowArgs& args) {
     AnnouncementsWindowResult result;
-    const Palette palette = expand(args.palette);
-    const auto theme = widget_theme(args.palette);
-    constexpr float width = 380;
     dialog::DialogOptions o;
     o.id = args.id;
-    o.head = {.title = args.texts.window_title, .close_label = args.texts.window_close};
-    o.width = width;
+    o.head = {.title = args.texts.window_title,
+              .close_label = args.texts.window_close,
+              .close_icon = args.close_icon,
+              .title_icon = args.title_icon ? args.title_icon : icon_callback(ui.ctx(), Icon::Bell)};
+    o.width = 560;
     o.style = dialog::DialogStyle{};
-    o.position = ui_toolkit::Vec2{std::max(ui.screen_rect().max.x - width - 16, 0.0f), args.top_inset + 8};
-    o.movable = false;
-    o.buttons = {{.label = args.texts.close, .kind = ButtonKind::Secondary, .role = dialog::ButtonRole::Trailing}};
-    const auto r = dialog::open(ui, o, theme, [&](ui_toolkit::Ui& body) {
-        if (args.feed_status == FeedStatus::Loaded && !args.list.empty()) {
-            for (const Announcement& a : args.list) window_line(body, a.title, palette.text, "notice-" + a.id);
-            return;
-        }
-        const std::string& text = args.feed_status == FeedStatus::Loading       ? args.texts.loading
-                                  : args.feed_status == FeedStatus::FetchFailed ? args.texts.failed_title
-                                                                                : args.texts.empty_title;
-        window_line(body, text, palette.text_muted, "notices-state");
-        if (args.feed_status == FeedStatus::FetchFailed) {
-            body.add_space(8);
-            result.refetch_requested = button(body, theme, ButtonKind::Primary, {}, args.texts.retry, true, 32).clicked;
-        }
+    std::optional<WindowAction> action;
+    const dialog::DialogResponse r = dialog::open(ui, o, widget_theme(args.palette), [&](ui_toolkit::Ui& content) {
+        action = body(content, args, result.refetch_requested);
     });
-    result.close_requested = r.chosen.has_value() || r.close_requested;
+    result.close_requested = r.close_requested;
+    if (action) {
+        if (const auto* open = std::get_if<window_action::Open>(&*action)) result.link = open->url;
+        if (const auto* restore = std::get_if<window_action::Restore>(&*action)) result.restore = restore->id;
+    }
     return result;
 }
 

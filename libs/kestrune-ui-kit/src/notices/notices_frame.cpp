@@ -9,12 +9,6 @@
 
 namespace kestrune_ui_kit::notices {
 
-NoticesPopupResult popup_window(NoticesState&, ui_toolkit::Ui&, const KitColors&, const NoticeTexts&,
-                                AnnouncementMarks&, float, float, bool) {
-    // The cards are drawn by the notices popup; without it nothing shows.
-    return {};
-}
-
 std::optional<announcements_window::WindowTexture> notice_image_texture(NoticesState& state,
                                                                         ui_toolkit::Context& ctx,
                                                                         const std::string& address) {
@@ -56,8 +50,13 @@ NoticesFrameOutput run_frame(NoticesState& state, ui_toolkit::Ui& ui, Announceme
                              const NoticesFrameParams& params) {
     NoticesFrameOutput out;
     state.utc_offset_minutes = params.utc_offset_minutes;
-    out.popup = popup_window(state, ui, params.palette, params.texts, marks, params.top_inset, params.bottom_edge,
-                             params.popup_allowed && !params.window_open);
+    out.popup = popup_window(state, ui,
+                             {.palette = params.palette,
+                              .texts = params.texts,
+                              .marks = marks,
+                              .top_inset = params.top_inset,
+                              .bottom_edge = params.bottom_edge,
+                              .popup_allowed = params.popup_allowed && !params.window_open});
     out.marks_changed = out.popup.marks_changed;
     if (params.window_open) {
         // What the window lists counts as read in every frame it is open.
@@ -75,10 +74,9 @@ NoticesFrameOutput run_frame(NoticesState& state, ui_toolkit::Ui& ui, Announceme
                  .language = params.language,
                  .utc_offset_minutes = params.utc_offset_minutes,
                  .feed_status = params.feed_status,
-                 .top_inset = params.top_inset,
                  .id = ui_toolkit::Id::from("kestrune-announcements-window")});
         if (window.link && state.open_links) {
-            if (auto opened = browser::open(*window.link); auto* launched = std::get_if<browser::Launched>(&opened))
+            if (auto opened = state.open_link(*window.link); auto* launched = std::get_if<browser::Launched>(&opened))
                 state.window_link_opens.push_back(std::move(*launched));
             window.link.reset();
         }

@@ -9,9 +9,15 @@ namespace kestrune_ui_kit {
 
 void NoticesState::clear() {
     announcements.clear();
+    banner_slots.clear();
+    pending_opens.clear();
     window_link_opens.clear();
     images.clear();
     first_seen.clear();
+}
+
+browser::OpenOutcome NoticesState::open_link(std::string_view url) const {
+    return link_opener ? link_opener(url) : browser::open(url);
 }
 
 void prune_notice_images(std::unordered_map<std::string, NoticeImage>& images,

@@ -57,21 +57,23 @@ TEST(NoticesFrame, TheOpenWindowMarksItsListReadOnce) {
     EXPECT_EQ(f.marks.read, (std::deque<std::string>{"d", "b", "a", "c", "e"}));
     EXPECT_EQ(f.state.utc_offset_minutes, 540);
     ASSERT_TRUE(first.window);
-    EXPECT_TRUE(f.node("Title c"));
     EXPECT_FALSE(f.frame().marks_changed) << "saved once: the next frame changes nothing";
+    EXPECT_TRUE(f.node("안내: Title e")) << "each entry as a card with its level";
 
     f.params.window_open = false;
     f.marks.read.clear();
     const auto closed = f.frame();
     EXPECT_FALSE(closed.window);
     EXPECT_FALSE(closed.marks_changed) << "a closed window reads nothing";
-    EXPECT_FALSE(f.node("Title c"));
+    // The banners show the first three; the fifth only the window lists.
+    EXPECT_FALSE(f.node("안내: Title e"));
 }
 
 TEST(NoticesFrame, TheWindowShowsTheFeedStateAndAsksForARetry) {
     NoticesFrameFixture f;
     f.params.feed_status = FeedStatus::FetchFailed;
     f.frame();
+    f.frame();  // placed once its height is known
     EXPECT_TRUE(f.node("공지사항"));
     EXPECT_TRUE(f.node("공지를 받아 오지 못했습니다"));
     const auto* retry = f.node("다시 받기");
@@ -83,6 +85,8 @@ TEST(NoticesFrame, TheWindowShowsTheFeedStateAndAsksForARetry) {
     EXPECT_FALSE(clicked.window->close_requested);
 
     f.params.feed_status = FeedStatus::Loading;
+    f.frame();
+    f.h.now += 0.5;  // a quick load never flashes the indicator
     f.frame();
     EXPECT_TRUE(f.node("공지를 받아 오는 중…"));
     EXPECT_FALSE(f.node("다시 받기"));
@@ -105,6 +109,28 @@ TEST(NoticesFrame, WindowTexturesUploadDecodedImagesOnce) {
     const auto* ready = std::get_if<NoticeImageReady>(&f.state.images.at("https://h/1.png"));
     ASSERT_TRUE(ready);
     EXPECT_EQ(notice_textures(f.state, f.h.ctx).at("https://h/1.png").texture, ready->texture) << "not uploaded again";
+}
+
+TEST(NoticesFrame, RestoringADismissedEntryBringsItBackAndSavesTheMarks) {
+    NoticesFrameFixture f;
+    f.state.set_announcements({notices_frame_entry("a"), notices_frame_entry("b")});
+    f.marks.dismissed = {"a"};
+    f.state.handled_ids = {"a", "b"};
+    f.frame();
+    f.frame();
+    const auto* restore = f.node("배너에 다시 표시");
+    ASSERT_TRUE(restore) << "only the dismissed entry has the button";
+    f.h.click(restore->rect.center());
+    const auto restored = f.frame();
+    ASSERT_TRUE(restored.window);
+    EXPECT_EQ(restored.window->restore, "a");
+    EXPECT_TRUE(restored.marks_changed);
+    EXPECT_TRUE(f.marks.dismissed.empty());
+    EXPECT_FALSE(f.state.handled_ids.contains("a"));
+    EXPECT_TRUE(f.state.handled_ids.contains("b"));
+    EXPECT_TRUE(f.out.repaint);
+    f.frame();
+    EXPECT_FALSE(f.node("배너에 다시 표시"));
 }
 
 }  // namespace

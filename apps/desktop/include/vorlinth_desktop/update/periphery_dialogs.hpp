@@ -13,6 +13,7 @@
 #include "kestrune_crash_report/crash_paths.hpp"
 #include "kestrune_ui_kit/announcements/announcement.hpp"
 #include "kestrune_ui_kit/notices/notices_state.hpp"
+#include "kestrune_ui_kit/notices/popup.hpp"
 #include "vorlinth_desktop/update/announcement_fetch.hpp"
 #include "vorlinth_desktop/update/crash_prompt.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
@@ -105,8 +106,9 @@ struct PeripheryState {
     AnnouncementFetchSlot fetch{};
     // Why the marks could not be saved last time; they stay in memory.
     std::optional<std::string> marks_error{};
-    bool notices_banner_visible = false;
-    float notices_banner_height = 0;
+    // What the notices popup showed in the last frame: the toast stack keeps
+    // its bottom reserve free, and its modal popup counts as a modal layer.
+    kestrune_ui_kit::notices::NoticesPopupResult notices_popup{};
     // The self-update dialog was drawn this frame.
     bool update_dialog_shown = false;
     // The software-update dialog's card.

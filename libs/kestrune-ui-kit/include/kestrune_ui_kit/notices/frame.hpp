@@ -9,19 +9,13 @@
 #include "kestrune_ui_kit/announcements_window/window.hpp"
 #include "kestrune_ui_kit/notices/notice_texts.hpp"
 #include "kestrune_ui_kit/notices/notices_state.hpp"
+#include "kestrune_ui_kit/notices/popup.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/ui.hpp"
 
 // The notices' once-per-frame driver: the popup's cards and the
 // announcements window over `NoticesState`.
 namespace kestrune_ui_kit::notices {
-
-struct NoticesPopupResult {
-    bool marks_changed = false;
-    bool banner_visible = false;
-    float banner_height = 0;
-    std::optional<std::string> link{};
-};
 
 struct NoticesFrameParams {
     std::string language;
@@ -40,11 +34,6 @@ struct NoticesFrameOutput {
     std::optional<announcements_window::AnnouncementsWindowResult> window{};
     bool marks_changed = false;
 };
-
-// The banner, toast, bottom and popup cards of one frame.
-NoticesPopupResult popup_window(NoticesState& state, ui_toolkit::Ui& ui, const KitColors& palette,
-                                const NoticeTexts& texts, AnnouncementMarks& marks, float top_inset,
-                                float bottom_edge, bool allowed);
 
 NoticesFrameOutput run_frame(NoticesState& state, ui_toolkit::Ui& ui, AnnouncementMarks& marks,
                              const NoticesFrameParams& params);

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,8 +42,35 @@ struct FetchedAnnouncements {
     std::vector<std::pair<std::string, std::shared_ptr<const ui_toolkit::Image>>> images{};
 };
 
+// One banner card on screen or on its way out.
+struct NoticeSlot {
+    std::optional<double> entered_at{};  // the GUI clock's seconds
+    std::optional<double> ticked_at{};
+    bool leaving = false;
+    double left_at = 0;
+    Announcement announcement{};
+    // Seconds before it expires; infinite for urgent notices.
+    double remaining = 12;
+    float y = 0;
+    bool hovered = false;  // the pointer was on it in the previous frame
+};
+
+// A link opened from a card whose opener has not reported yet; the action
+// is recorded only when it reports success.
+struct PendingLinkOpen {
+    Announcement announcement{};
+    std::string url{};
+    AnnouncementStyle presentation = AnnouncementStyle::Banner;
+    std::future<bool> opener{};
+};
+
+// What starts the opener of a link; tests put a recording one here.
+using NoticeLinkOpener = std::function<browser::OpenOutcome(std::string_view)>;
+
 struct NoticesState {
     std::vector<Announcement> announcements{};
+    std::vector<NoticeSlot> banner_slots{};
+    std::vector<PendingLinkOpen> pending_opens{};
     std::vector<browser::Launched> window_link_opens{};
     std::optional<std::string> fixed_day{};
     std::uint64_t id_salt = 0x6b65'7374'6e6f'7469;
@@ -50,6 +80,11 @@ struct NoticesState {
     std::int32_t utc_offset_minutes = 0;
     bool open_links = true;
     std::uint8_t placement_override = 255;
+    // None: the kit's browser opener.
+    NoticeLinkOpener link_opener{};
+
+    // Starts the opener of a link through `link_opener`.
+    browser::OpenOutcome open_link(std::string_view url) const;
 
     // Forgets the list, the images and what was shown; keeps the handled ids
     // and the settings of the run.
