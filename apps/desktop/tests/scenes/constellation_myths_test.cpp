@@ -5,7 +5,9 @@
 #include "math_space_probe.hpp"
 
 namespace vorlinth_desktop {
-namespace {
+// Named, not anonymous: the using-declarations below would clash with
+// another file's in a batch of the test program.
+namespace constellation_myths_test {
 
 using math_space_probe::content_of;
 using math_space_probe::near;
@@ -27,13 +29,14 @@ ui_toolkit::DrawList myth_frame(Rect rect, double t) {
 std::vector<std::pair<Vec2, float>> myth_starfield(const ui_toolkit::DrawList& list) {
     std::vector<std::pair<Vec2, float>> stars;
     for (std::size_t i = 0; i < myth_scene::kStarfieldStars && i < list.size(); ++i)
-        if (const auto* c = std::get_if<ui_toolkit::CircleShape>(&list[i].shape)) stars.emplace_back(c->center, c->radius);
+        if (const auto* c = std::get_if<ui_toolkit::CircleShape>(&list[i].shape))
+            stars.emplace_back(c->center, c->radius);
     return stars;
 }
 
 TEST(MythScene, TheSixConstellationsAsListed) {
-    const char* titles[] = {"Orion · the Hunter",     "Ursa Major · the Great Bear", "Cassiopeia · the Queen",
-                            "Cygnus · the Swan",      "Scorpius · the Scorpion",     "Leo · the Lion"};
+    const char* titles[] = {"Orion · the Hunter", "Ursa Major · the Great Bear", "Cassiopeia · the Queen",
+                            "Cygnus · the Swan",  "Scorpius · the Scorpion",     "Leo · the Lion"};
     const std::size_t counts[][3] = {{12, 12, 6}, {10, 10, 4}, {5, 4, 3}, {6, 5, 5}, {11, 10, 3}, {8, 8, 4}};
     for (std::size_t c = 0; c < 6; ++c) {
         const Constellation& shown = CONSTELLATIONS[c];
@@ -54,7 +57,8 @@ TEST(MythScene, TheSixConstellationsAsListed) {
         EXPECT_EQ(myth_scene::constellation_at(14.0 * static_cast<double>(c) + 3), c);
         EXPECT_EQ(myth_scene::constellation_at(84 + 14.0 * static_cast<double>(c)), c);
     }
-    EXPECT_EQ(CONSTELLATIONS[4].story, "Sent to stop Orion. The two were set on opposite sides of the sky, never to meet.");
+    EXPECT_EQ(CONSTELLATIONS[4].story,
+              "Sent to stop Orion. The two were set on opposite sides of the sky, never to meet.");
 }
 
 TEST(MythScene, AtTheStartOfAConstellationOnlyTheStarfieldAndTheTitleShow) {
@@ -168,5 +172,5 @@ TEST(MythScene, TheStoryFontGrowsWithTheSceneWidthFromTenToSixteen) {
     }
 }
 
-}  // namespace
+}  // namespace constellation_myths_test
 }  // namespace vorlinth_desktop

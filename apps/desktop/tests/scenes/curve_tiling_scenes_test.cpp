@@ -8,7 +8,9 @@
 #include "math_space_probe.hpp"
 
 namespace vorlinth_desktop {
-namespace {
+// Named, not anonymous: the using-declarations below would clash with
+// another file's in a batch of the test program.
+namespace curve_tiling_scenes_test {
 
 using math_space_probe::circles_of_radius;
 using math_space_probe::content_of;
@@ -118,7 +120,8 @@ TEST(CurveScenes, TautochroneBeadsStartHighOnTheRightAndMeetAtTheBottomWithAFlas
 }
 
 TEST(CurveScenes, HoneycombGrowthAndTheGridOfANinetySquareContent) {
-    const std::pair<double, float> growth[] = {{0, 0}, {1.99, 0}, {2, 0}, {4, 0.5F}, {6, 1}, {7.9, 1}, {8, 0}, {12, 0.5F}};
+    const std::pair<double, float> growth[] = {{0, 0}, {1.99, 0}, {2, 0}, {4, 0.5F},
+                                               {6, 1}, {7.9, 1},  {8, 0}, {12, 0.5F}};
     for (const auto& [t, g] : growth)
         EXPECT_NEAR(curve_scenes::honeycomb_growth(t), g, 1e-5) << t;
 
@@ -168,8 +171,8 @@ TEST(CurveScenes, HoneycombCirclesFirstThenClosedHexagonsThatShareEdges) {
         paint_honeycomb(hexagons.canvas, rect, t);
         const auto cells = paths(hexagons.list, 37);
         ASSERT_GE(cells.size(), 2u);
-        const auto& a = cells[0].points;  // row 0, column 0
-        const auto& b = cells[1].points;  // row 0, column 1
+        const auto& a = cells[0].points;                                              // row 0, column 0
+        const auto& b = cells[1].points;                                              // row 0, column 1
         EXPECT_NEAR(std::hypot(a[0].x - first.x, a[0].y - first.y), inradius, 1e-3);  // the flat right side
         EXPECT_NEAR(std::hypot(a[3].x - first.x, a[3].y - first.y), s, 1e-3);         // a corner at 30°
         // The right side of one cell is the left side of its neighbour.
@@ -180,8 +183,8 @@ TEST(CurveScenes, HoneycombCirclesFirstThenClosedHexagonsThatShareEdges) {
 }
 
 TEST(CurveScenes, TheCausticStartsWithTheRingAloneAndChangesItsMultiplierEveryNineSeconds) {
-    const std::pair<double, std::uint32_t> multipliers[] = {
-        {0, 2}, {8.99, 2}, {9, 3}, {18, 4}, {27, 5}, {36, 6}, {45, 2}, {-1, 2}};
+    const std::pair<double, std::uint32_t> multipliers[] = {{0, 2},  {8.99, 2}, {9, 3},  {18, 4},
+                                                            {27, 5}, {36, 6},   {45, 2}, {-1, 2}};
     for (const auto& [t, m] : multipliers)
         EXPECT_EQ(curve_scenes::caustic_multiplier(t), m) << t;
     const std::pair<double, std::uint32_t> chords[] = {{0, 0}, {3.15, 100}, {6.3, 200}, {8.9, 200}, {9, 0}};
@@ -194,8 +197,8 @@ TEST(CurveScenes, TheCausticStartsWithTheRingAloneAndChangesItsMultiplierEveryNi
         EXPECT_TRUE(paths(scene.list).empty()) << t;
         const auto rings = math_space_probe::stroked_circles(scene.list);
         ASSERT_EQ(rings.size(), 3u);
-        EXPECT_EQ(rings[0].stroke, (ui_toolkit::Stroke{9.0F, curve_scenes::kCyanRingHalo}));
-        EXPECT_EQ(rings[1].stroke, (ui_toolkit::Stroke{5.0F, curve_scenes::kCyanRingGlow}));
+        EXPECT_EQ(rings[0].stroke, (ui_toolkit::Stroke{9.0F, ui_toolkit::Color{8, 14, 15, 15}}));
+        EXPECT_EQ(rings[1].stroke, (ui_toolkit::Stroke{5.0F, ui_toolkit::Color{19, 35, 38, 38}}));
         EXPECT_EQ(rings[2].stroke, (ui_toolkit::Stroke{2.5F, kRingCyan}));
         const auto shown = texts(scene.list);
         ASSERT_EQ(shown.size(), 2u);
@@ -230,5 +233,5 @@ TEST(CurveScenes, ATinySceneDrawsOnlyItsCaption) {
     }
 }
 
-}  // namespace
+}  // namespace curve_tiling_scenes_test
 }  // namespace vorlinth_desktop

@@ -8,7 +8,9 @@
 #include "math_space_probe.hpp"
 
 namespace vorlinth_desktop {
-namespace {
+// Named, not anonymous: the using-declarations below would clash with
+// another file's in a batch of the test program.
+namespace space_scenes_test {
 
 using math_space_probe::circles_of_radius;
 using math_space_probe::content_of;
@@ -100,7 +102,8 @@ TEST(SpaceScenes, TheSolarViewBreathesFromOnePointEightToThirtyFourAstronomicalU
             EXPECT_NEAR(orbits[7].radius, 0.424F * side, 1e-3F * side);  // Neptune
         }
         for (std::size_t i = 0; i < orbits.size(); ++i)
-            EXPECT_EQ(orbits[i].stroke, (ui_toolkit::Stroke{1.0F, scale_color(rainbow(static_cast<float>(i) / 8), 0.3F)}));
+            EXPECT_EQ(orbits[i].stroke,
+                      (ui_toolkit::Stroke{1.0F, scale_color(rainbow(static_cast<float>(i) / 8), 0.3F)}));
         EXPECT_EQ(circles_of_radius(scene.list, 3.5F).size(), sc.planets);
     }
 }
@@ -127,7 +130,7 @@ TEST(SpaceScenes, SolarLabelsShowOnlyForOrbitsWiderThanEighteenPoints) {
 
 TEST(SpaceScenes, RosettePrecessionsAndTheStartOfACycle) {
     const std::pair<double, const char*> subtitles[] = {
-        {0, "precession: 59° per orbit"},  {20, "precession: 90° per orbit"}, {40, "precession: 40° per orbit"},
+        {0, "precession: 59° per orbit"},   {20, "precession: 90° per orbit"}, {40, "precession: 40° per orbit"},
         {60, "precession: 120° per orbit"}, {80, "precession: 59° per orbit"}, {19.9, "precession: 59° per orbit"},
     };
     for (const auto& [t, subtitle] : subtitles) {
@@ -166,8 +169,7 @@ TEST(SpaceScenes, RosettePrecessionsAndTheStartOfACycle) {
 }
 
 TEST(SpaceScenes, PlanetsLineUpEveryTwelveYearsAndHalfOfThemAtYearSix) {
-    const Rect content =
-        content_of(kSpaceSceneRect, "Will they ever line up again?", "year 0.0 — line up every 12");
+    const Rect content = content_of(kSpaceSceneRect, "Will they ever line up again?", "year 0.0 — line up every 12");
     const float reach = 0.46F * std::min(content.width(), content.height());
     const Vec2 c = content.center();
     const auto radius = [&](std::size_t i) { return (static_cast<float>(i + 1) * 0.78F / 5 + 0.22F) * reach; };
@@ -207,5 +209,5 @@ TEST(SpaceScenes, PlanetsLineUpEveryTwelveYearsAndHalfOfThemAtYearSix) {
     }
 }
 
-}  // namespace
+}  // namespace space_scenes_test
 }  // namespace vorlinth_desktop

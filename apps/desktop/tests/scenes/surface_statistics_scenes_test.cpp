@@ -11,7 +11,9 @@
 #include "vorlinth_desktop/scenes/math/curve_tiling_scenes.hpp"
 
 namespace vorlinth_desktop {
-namespace {
+// Named, not anonymous: the using-declarations below would clash with
+// another file's in a batch of the test program.
+namespace surface_statistics_scenes_test {
 
 using math_space_probe::circles_of_radius;
 using math_space_probe::content_of;
@@ -26,11 +28,11 @@ constexpr Rect kSurfaceSceneRect{{0, 0}, {640, 480}};
 
 TEST(SurfaceScenes, ThePiSubtitlesDoubleTheSidesEveryTwoPointTwoSecondsAndWrap) {
     const std::pair<double, const char*> steps[] = {
-        {0.0, "6 sides: 3.00000 < π < 3.46410"},    {2.2, "12 sides: 3.10583 < π < 3.21539"},
-        {4.4, "24 sides: 3.13263 < π < 3.15966"},   {6.6, "48 sides: 3.13935 < π < 3.14609"},
-        {8.8, "96 sides: 3.14103 < π < 3.14271"},   {11.0, "192 sides: 3.14145 < π < 3.14187"},
+        {0.0, "6 sides: 3.00000 < π < 3.46410"},     {2.2, "12 sides: 3.10583 < π < 3.21539"},
+        {4.4, "24 sides: 3.13263 < π < 3.15966"},    {6.6, "48 sides: 3.13935 < π < 3.14609"},
+        {8.8, "96 sides: 3.14103 < π < 3.14271"},    {11.0, "192 sides: 3.14145 < π < 3.14187"},
         {13.19, "192 sides: 3.14145 < π < 3.14187"}, {13.2, "6 sides: 3.00000 < π < 3.46410"},
-        {2.19, "6 sides: 3.00000 < π < 3.46410"},   {-5.0, "6 sides: 3.00000 < π < 3.46410"},
+        {2.19, "6 sides: 3.00000 < π < 3.46410"},    {-5.0, "6 sides: 3.00000 < π < 3.46410"},
     };
     for (const auto& [t, subtitle] : steps) {
         SceneTestCanvas scene;
@@ -121,7 +123,7 @@ TEST(SurfaceScenes, IsingGridSizesTemperatureAndTheFlipRule) {
         std::int64_t cols, rows;
     };
     const GridCase grids[] = {
-        {{{0, 0}, {240, 120}}, 4, 60, 30},   {{{0, 0}, {20, 20}}, 4, 8, 8},        {{{0, 0}, {960, 960}}, 20, 48, 48},
+        {{{0, 0}, {240, 120}}, 4, 60, 30},    {{{0, 0}, {20, 20}}, 4, 8, 8},        {{{0, 0}, {960, 960}}, 20, 48, 48},
         {{{0, 0}, {10000, 100}}, 4, 160, 25}, {{{0, 0}, {100, 10000}}, 4, 25, 120}, {{{0, 0}, {-5, -5}}, 4, 8, 8},
     };
     for (const auto& g : grids) {
@@ -143,9 +145,9 @@ TEST(SurfaceScenes, IsingGridSizesTemperatureAndTheFlipRule) {
         bool flips;
     };
     const FlipCase flips[] = {
-        {8, 1.4F, 0.0032F, true},  {8, 1.4F, 0.0034F, false}, {8, 3.6F, 0.108F, true}, {8, 3.6F, 0.109F, false},
-        {4, 1.4F, 0.057F, true},   {4, 1.4F, 0.058F, false},  {0, 1.4F, 0.9999F, true}, {-8, 1.4F, 0.9999F, true},
-        {-4, 3.6F, 0.5F, true},
+        {8, 1.4F, 0.0032F, true}, {8, 1.4F, 0.0034F, false}, {8, 3.6F, 0.108F, true},
+        {8, 3.6F, 0.109F, false}, {4, 1.4F, 0.057F, true},   {4, 1.4F, 0.058F, false},
+        {0, 1.4F, 0.9999F, true}, {-8, 1.4F, 0.9999F, true}, {-4, 3.6F, 0.5F, true},
     };
     for (const auto& f : flips)
         EXPECT_EQ(surface_scenes::ising_flips(f.delta_e, f.temperature, f.u), f.flips)
@@ -229,8 +231,8 @@ TEST(SurfaceScenes, TheIsingGridIsKeptPerSizeAndAResizeStartsAFreshOne) {
     EXPECT_EQ(cells.front().radius, 1);
     EXPECT_EQ(cells.front().stroke.width, 0);
     for (const std::size_t i : {0U, 9U, 63U})
-        EXPECT_EQ(cells[i].fill, fresh.spins[i] > 0 ? (ui_toolkit::Color{67, 190, 197, 217})
-                                                    : (ui_toolkit::Color{140, 61, 100, 140}))
+        EXPECT_EQ(cells[i].fill,
+                  fresh.spins[i] > 0 ? (ui_toolkit::Color{67, 190, 197, 217}) : (ui_toolkit::Color{140, 61, 100, 140}))
             << i;
 
     // Without a memory every frame starts afresh.
@@ -275,5 +277,5 @@ TEST(SurfaceScenes, PaintingTwentyIsingSizesKeepsOnlyTheNineLatestGrids) {
     EXPECT_EQ(memory.size(), surface_scenes::kIsingKeptGrids + 1);  // and the order they were painted in
 }
 
-}  // namespace
+}  // namespace surface_statistics_scenes_test
 }  // namespace vorlinth_desktop

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vorlinth_desktop/scenes/math/cyan_ring.hpp"
 #include "vorlinth_desktop/scenes/scene_math.hpp"
 
 namespace vorlinth_desktop {
@@ -27,12 +28,6 @@ bool curve_content_usable(ui_toolkit::Rect content) {
 }
 
 }  // namespace
-
-void draw_cyan_ring(SceneCanvas& canvas, ui_toolkit::Vec2 center, float radius) {
-    canvas.painter.circle(center, radius, {}, {9.0F, kCyanRingHalo});
-    canvas.painter.circle(center, radius, {}, {5.0F, kCyanRingGlow});
-    canvas.painter.circle(center, radius, {}, {2.5F, kRingCyan});
-}
 
 void draw_glow_path(SceneCanvas& canvas, std::span<const ui_toolkit::Vec2> points) {
     const std::vector<ui_toolkit::Vec2> copy(points.begin(), points.end());
@@ -207,7 +202,7 @@ void paint_caustic(SceneCanvas& canvas, ui_toolkit::Rect rect, double t) {
     if (!curve_scenes::curve_content_usable(content)) return;
     const ui_toolkit::Vec2 center = content.center();
     const float radius = 0.45F * std::min(content.width(), content.height());
-    curve_scenes::draw_cyan_ring(canvas, center, radius);
+    draw_cyan_ring(canvas, center, radius);
     const auto on_circle = [&](float angle) {
         return ui_toolkit::Vec2{center.x + radius * std::cos(angle), center.y + radius * std::sin(angle)};
     };

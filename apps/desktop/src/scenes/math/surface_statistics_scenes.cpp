@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vorlinth_desktop/scenes/math/curve_tiling_scenes.hpp"
+#include "vorlinth_desktop/scenes/math/cyan_ring.hpp"
 #include "vorlinth_desktop/scenes/scene_math.hpp"
 
 namespace vorlinth_desktop {
@@ -164,7 +165,7 @@ void paint_archimedes_pi(SceneCanvas& canvas, ui_toolkit::Rect rect, double t) {
     if (!surface_scenes::surface_content_usable(content)) return;
     const ui_toolkit::Vec2 center = content.center();
     const float radius = 0.42F * std::min(content.width(), content.height());
-    curve_scenes::draw_cyan_ring(canvas, center, radius);
+    draw_cyan_ring(canvas, center, radius);
     const float n = static_cast<float>(sides);
     const auto polygon = [&](float r) {
         std::vector<ui_toolkit::Vec2> points;

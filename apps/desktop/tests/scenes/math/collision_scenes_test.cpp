@@ -8,7 +8,9 @@
 #include "math_scene_probe.hpp"
 
 namespace vorlinth_desktop {
-namespace {
+// Named, not anonymous: the using-declarations below would clash with
+// another file's in a batch of the test program.
+namespace collision_scenes_test {
 
 using math_scene_probe::circles;
 using math_scene_probe::circles_of_radius;
@@ -48,7 +50,8 @@ TEST(CollisionScenes, TheStarFiguresChangeEverySixteenSeconds) {
         const auto heads = circles_of_radius(start.list, ball);
         ASSERT_EQ(heads.size(), c.balls) << c.t;
         for (std::size_t i = 0; i < c.balls; ++i) {
-            const float angle = 2 * kCollisionPi * static_cast<float>(i) / static_cast<float>(c.balls) - kCollisionPi / 2;
+            const float angle =
+                2 * kCollisionPi * static_cast<float>(i) / static_cast<float>(c.balls) - kCollisionPi / 2;
             EXPECT_TRUE(near(heads[i].center, content.center() + Vec2{std::cos(angle), std::sin(angle)} * (radius - 4)))
                 << c.t << " ball " << i;
             EXPECT_EQ(heads[i].fill, rainbow(static_cast<float>(i) / static_cast<float>(c.balls)));
@@ -59,7 +62,8 @@ TEST(CollisionScenes, TheStarFiguresChangeEverySixteenSeconds) {
         paint_collision_star(round.canvas, kCollisionRect, c.t + 0.6 * c.p + 0.3);
         const auto chords = paths_of_width(round.list, 1.0F);
         ASSERT_EQ(chords.size(), c.balls * static_cast<std::size_t>(c.p)) << c.t;
-        const float chord = 2 * (radius - 4) * std::sin(kCollisionPi * static_cast<float>(c.q) / static_cast<float>(c.p));
+        const float chord =
+            2 * (radius - 4) * std::sin(kCollisionPi * static_cast<float>(c.q) / static_cast<float>(c.p));
         for (const auto& line : chords)
             EXPECT_NEAR(collision_length(line.points[0], line.points[1]), chord, 1e-2) << c.t;
     }
@@ -164,7 +168,8 @@ TEST(CollisionScenes, TheCornerBallStopsInItsCornerAndTheNextBoxStartsAtTheBotto
 TEST(CollisionScenes, TheEllipseIsTheSumOfTwoDistancesAndClosesBeforeItsPause) {
     const Rect content = content_of(kCollisionRect, "How to construct an ellipse", "x");
     const float a = 0.4F * std::min(1.5F * content.height(), content.width());
-    const std::pair<double, float> eccentricities[] = {{6.5, 0.6F}, {13.5, 0.8F}, {20.5, 0.4F}, {27.5, 0.9F}, {34.5, 0.6F}};
+    const std::pair<double, float> eccentricities[] = {
+        {6.5, 0.6F}, {13.5, 0.8F}, {20.5, 0.4F}, {27.5, 0.9F}, {34.5, 0.6F}};
     for (const auto& [t, e] : eccentricities) {
         SceneTestCanvas canvas;
         paint_gardener_ellipse(canvas.canvas, kCollisionRect, t);
@@ -209,7 +214,7 @@ TEST(CollisionScenes, PursuitBugsReplayTheirStepsAndLeaveAWebOfChaseLines) {
         std::size_t bugs;
         std::size_t steps;
     };
-    const Case cases[] = {{0.0, 3, 0}, {9.0, 3, 360}, {14.25, 4, 180}, {29.0, 5, 360},
+    const Case cases[] = {{0.0, 3, 0},    {9.0, 3, 360},  {14.25, 4, 180}, {29.0, 5, 360},
                           {39.0, 6, 360}, {49.0, 7, 360}, {50.0, 3, 0}};
     for (const auto& c : cases) {
         const Rect content = content_of(kCollisionRect, "Where will they all meet?", "x");
@@ -253,5 +258,5 @@ TEST(CollisionScenes, PursuitBugsReplayTheirStepsAndLeaveAWebOfChaseLines) {
     }
 }
 
-}  // namespace
+}  // namespace collision_scenes_test
 }  // namespace vorlinth_desktop

@@ -8,7 +8,9 @@
 #include "math_scene_probe.hpp"
 
 namespace vorlinth_desktop {
-namespace {
+// Named, not anonymous: the using-declarations below would clash with
+// another file's in a batch of the test program.
+namespace geometry_scenes_test {
 
 using math_scene_probe::circles;
 using math_scene_probe::circles_of_radius;
@@ -29,7 +31,8 @@ TEST(GeometryScenes, TheTesseractAtRestIsACubeInsideACube) {
     const float size = 0.66F * std::min(content.width(), content.height());
     SceneTestCanvas canvas;
     paint_tesseract(canvas.canvas, kGeometryRect, 0.0);
-    EXPECT_EQ(texts(canvas.list), (std::vector<std::string>{"What does a 4D cube look like?", "16 vertices · 32 edges"}));
+    EXPECT_EQ(texts(canvas.list),
+              (std::vector<std::string>{"What does a 4D cube look like?", "16 vertices · 32 edges"}));
 
     // Vertex cores: the eight of w = +1 at radius 4.9, the eight of w = -1 at 2.5.
     const auto outer = circles_of_radius(canvas.list, 4.9F);
@@ -53,10 +56,10 @@ TEST(GeometryScenes, TheTesseractAtRestIsACubeInsideACube) {
     ASSERT_EQ(wide.size(), 32u);
     ASSERT_EQ(narrow.size(), 32u);
     const std::pair<Color, Color> axis_colors[] = {
-        {{31, 13, 22, 31}, {217, 94, 154, 217}},  // x, pink
-        {{31, 25, 8, 31}, {217, 179, 54, 217}},   // y, gold
-        {{9, 27, 28, 31}, {67, 190, 197, 217}},   // z, cyan
-        {{22, 17, 31, 31}, {157, 119, 217, 217}}, // w, lavender
+        {{31, 13, 22, 31}, {217, 94, 154, 217}},   // x, pink
+        {{31, 25, 8, 31}, {217, 179, 54, 217}},    // y, gold
+        {{9, 27, 28, 31}, {67, 190, 197, 217}},    // z, cyan
+        {{22, 17, 31, 31}, {157, 119, 217, 217}},  // w, lavender
     };
     for (const auto& [faint, bright] : axis_colors) {
         EXPECT_EQ(std::ranges::count_if(wide, [&](const auto& p) { return p.stroke.color == faint; }), 8);
@@ -96,8 +99,8 @@ TEST(GeometryScenes, TheSnowflakeGainsAStepEveryTwoAndAHalfSeconds) {
         std::size_t points;  // with the closing point
     };
     const Case cases[] = {
-        {0.0, "step 0: edge × 1.00", 4},     {2.5, "step 1: edge × 1.33", 13},  {5.1, "step 2: edge × 1.78", 49},
-        {7.6, "step 3: edge × 2.37", 193},   {10.0, "step 4: edge × 3.16", 769}, {14.9, "step 5: edge × 4.21", 3073},
+        {0.0, "step 0: edge × 1.00", 4},   {2.5, "step 1: edge × 1.33", 13},   {5.1, "step 2: edge × 1.78", 49},
+        {7.6, "step 3: edge × 2.37", 193}, {10.0, "step 4: edge × 3.16", 769}, {14.9, "step 5: edge × 4.21", 3073},
         {15.0, "step 0: edge × 1.00", 4},
     };
     for (const auto& c : cases) {
@@ -154,5 +157,5 @@ TEST(GeometryScenes, TheSnowflakeShiftsFromCyanTowardsLavenderWithinAStep) {
     EXPECT_EQ(lerp_color(RAINBOW[4], RAINBOW[6], 0.5F), (Color{132, 182, 244, 255}));
 }
 
-}  // namespace
+}  // namespace geometry_scenes_test
 }  // namespace vorlinth_desktop

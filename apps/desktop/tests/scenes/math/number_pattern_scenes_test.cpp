@@ -8,7 +8,9 @@
 #include "math_scene_probe.hpp"
 
 namespace vorlinth_desktop {
-namespace {
+// Named, not anonymous: the using-declarations below would clash with
+// another file's in a batch of the test program.
+namespace number_pattern_scenes_test {
 
 using math_scene_probe::circles_of_radius;
 using math_scene_probe::content_of;
@@ -101,8 +103,11 @@ TEST(NumberPatternScenes, TheSunflowerGrowsToSevenHundredSeedsFromTheCentreUnder
         EXPECT_EQ(circles_of_radius(canvas.list, r).size(), seeds) << t;
         EXPECT_EQ(circles_of_radius(canvas.list, 1.8F * r).size(), seeds) << t;
     }
-    const std::pair<double, const char*> angles[] = {
-        {1, "angle: 137.5°"}, {13, "angle: 90.0°"}, {25, "angle: 137.0°"}, {37, "angle: 120.5°"}, {49, "angle: 137.5°"}};
+    const std::pair<double, const char*> angles[] = {{1, "angle: 137.5°"},
+                                                     {13, "angle: 90.0°"},
+                                                     {25, "angle: 137.0°"},
+                                                     {37, "angle: 120.5°"},
+                                                     {49, "angle: 137.5°"}};
     for (const auto& [t, status] : angles) {
         SceneTestCanvas canvas;
         paint_sunflower(canvas.canvas, kNumberPatternRect, t);
@@ -167,7 +172,8 @@ TEST(NumberPatternScenes, TheChaosGameDrawsItsJumpsAsOneMeshAfterTheFirstNine) {
 }
 
 TEST(NumberPatternScenes, AChaosGameWithoutHeightKeepsEveryJumpOnTheCentre) {
-    const Rect flat = math_scene_probe::rect_with_content_height(kNumberPatternRect, "What do random jumps draw?", true, 0);
+    const Rect flat =
+        math_scene_probe::rect_with_content_height(kNumberPatternRect, "What do random jumps draw?", true, 0);
     const Rect content = content_of(flat, "What do random jumps draw?", "x");
     ASSERT_EQ(content.height(), 0);
     SceneTestCanvas canvas;
@@ -184,8 +190,9 @@ TEST(NumberPatternScenes, AChaosGameWithoutHeightKeepsEveryJumpOnTheCentre) {
 }
 
 TEST(NumberPatternScenes, TheMathSceneDispatchReachesTheNumberPatterns) {
-    const std::pair<std::uint8_t, const char*> kinds[] = {
-        {18, "Will they all reach 1? (Collatz)"}, {19, "Why do sunflowers use 137.5°?"}, {25, "What do random jumps draw?"}};
+    const std::pair<std::uint8_t, const char*> kinds[] = {{18, "Will they all reach 1? (Collatz)"},
+                                                          {19, "Why do sunflowers use 137.5°?"},
+                                                          {25, "What do random jumps draw?"}};
     for (const auto& [kind, title] : kinds) {
         SceneTestCanvas canvas;
         paint_math_scene(canvas.canvas, kNumberPatternRect, kind, 3.0);
@@ -194,5 +201,5 @@ TEST(NumberPatternScenes, TheMathSceneDispatchReachesTheNumberPatterns) {
     }
 }
 
-}  // namespace
+}  // namespace number_pattern_scenes_test
 }  // namespace vorlinth_desktop

@@ -8,7 +8,9 @@
 #include "math_scene_probe.hpp"
 
 namespace vorlinth_desktop {
-namespace {
+// Named, not anonymous: the using-declarations below would clash with
+// another file's in a batch of the test program.
+namespace probability_scenes_test {
 
 using math_scene_probe::circles;
 using math_scene_probe::circles_of_radius;
@@ -51,7 +53,8 @@ TEST(ProbabilityScenes, TheGaltonBoardBeforeItsFirstBallShowsTheBoardAndNoBalls)
         EXPECT_EQ(texts(canvas.list), (std::vector<std::string>{"Galton Board", "with momentum",
                                                                 "every peg: 9 in 10 keep direction", "0 balls"}))
             << t;
-        const auto* subtitle = dynamic_cast<const SceneTestGalley*>(text_shape(canvas.list, "with momentum")->galley.get());
+        const auto* subtitle =
+            dynamic_cast<const SceneTestGalley*>(text_shape(canvas.list, "with momentum")->galley.get());
         EXPECT_EQ(subtitle->format.color, (Color{255, 140, 58, 255}));
         const auto* rule = text_shape(canvas.list, "every peg: 9 in 10 keep direction");
         const auto* rule_galley = dynamic_cast<const SceneTestGalley*>(rule->galley.get());
@@ -147,8 +150,8 @@ TEST(ProbabilityScenes, AGaltonBallHopsBetweenRowsThenDropsIntoItsBin) {
     const auto stacked = circles_of_radius(landed.list, 0.9F * fig.b);
     ASSERT_EQ(stacked.size(), 1u);
     const int bin = galton_bin(first);
-    EXPECT_TRUE(near(stacked[0].center, {cx + static_cast<float>(bin - 6) * fig.u - 0.5F * fig.u + 1.2F * fig.b,
-                                         fig.y_floor - fig.b}));
+    EXPECT_TRUE(near(stacked[0].center,
+                     {cx + static_cast<float>(bin - 6) * fig.u - 0.5F * fig.u + 1.2F * fig.b, fig.y_floor - fig.b}));
 }
 
 TEST(ProbabilityScenes, AFullGaltonBinStopsDrawingButKeepsCounting) {
@@ -175,7 +178,11 @@ struct SlitFigure {
 
 SlitFigure slit_figure(Rect rect) {
     const Rect c = content_of(rect, "What comes through two tiny holes?");
-    return {c, c.center().y, c.min.x + 0.42F * c.width(), 0.42F * c.height(), 0.08F * c.height(),
+    return {c,
+            c.center().y,
+            c.min.x + 0.42F * c.width(),
+            0.42F * c.height(),
+            0.08F * c.height(),
             c.max.x - 0.06F * c.width()};
 }
 
@@ -198,9 +205,11 @@ TEST(ProbabilityScenes, TheDoubleSlitsBarrierScreenAndSourceAndItsLandedCount) {
     EXPECT_TRUE(near(source[0].center, {fig.content.min.x + 0.08F * fig.content.width(), cy}));
 
     // 25 particles a second, each landing 0.8 s after it leaves.
-    const std::pair<double, const char*> counts[] = {
-        {0.79, "particles: 0"}, {0.85, "particles: 2"}, {2.01, "particles: 31"}, {39.99, "particles: 980"},
-        {40.5, "particles: 0"}};
+    const std::pair<double, const char*> counts[] = {{0.79, "particles: 0"},
+                                                     {0.85, "particles: 2"},
+                                                     {2.01, "particles: 31"},
+                                                     {39.99, "particles: 980"},
+                                                     {40.5, "particles: 0"}};
     for (const auto& [t, text] : counts) {
         SceneTestCanvas at;
         paint_double_slit(at.canvas, kProbabilityRect, t);
@@ -267,5 +276,5 @@ TEST(ProbabilityScenes, WithoutHeightTheSlitsCloseAndEveryParticleFliesToTheMidd
         EXPECT_EQ(dot.center.y, fig.cy);
 }
 
-}  // namespace
+}  // namespace probability_scenes_test
 }  // namespace vorlinth_desktop

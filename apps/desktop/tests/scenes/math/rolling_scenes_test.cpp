@@ -8,7 +8,9 @@
 #include "math_scene_probe.hpp"
 
 namespace vorlinth_desktop {
-namespace {
+// Named, not anonymous: the using-declarations below would clash with
+// another file's in a batch of the test program.
+namespace rolling_scenes_test {
 
 using math_scene_probe::circles;
 using math_scene_probe::circles_of_radius;
@@ -90,9 +92,14 @@ TEST(RollingScenes, TheTusiDotsRunOnDiametersAndAlwaysLieOnTheRevealedCircle) {
         Color rim;
     };
     const Case cases[] = {
-        {0.0, 2, false, {}},  {3.99, 2, false, {}}, {4.0, 2, false, {}},
-        {6.0, 2, true, scale_color(kCaptionWhite, 0.3F)},  {7.99, 2, true, scale_color(kCaptionWhite, 0.5985F)},
-        {8.0, 3, false, {}},  {30.0, 5, true, scale_color(kCaptionWhite, 0.3F)},  {64.5, 10, false, {}},
+        {0.0, 2, false, {}},
+        {3.99, 2, false, {}},
+        {4.0, 2, false, {}},
+        {6.0, 2, true, scale_color(kCaptionWhite, 0.3F)},
+        {7.99, 2, true, scale_color(kCaptionWhite, 0.5985F)},
+        {8.0, 3, false, {}},
+        {30.0, 5, true, scale_color(kCaptionWhite, 0.3F)},
+        {64.5, 10, false, {}},
         {72.0, 2, false, {}},
     };
     for (const auto& c : cases) {
@@ -201,10 +208,10 @@ TEST(RollingScenes, TheSquareWheelStandsFlatOnAnArcTopAndTiltsFortyFiveDegreesAt
         float tilt_degrees;  // of the square's first side on screen
     };
     const Case cases[] = {
-        {e / 0.55, 0},                 // u = 0, the top of the first arc
-        {0.0, 45},                      // u = -e, the joint where the road starts
-        {(2 * e - 0.0001) / 0.55, -45}, // just before the next joint
-        {3 * e / 0.55, 0},             // the top of the second arc
+        {e / 0.55, 0},                   // u = 0, the top of the first arc
+        {0.0, 45},                       // u = -e, the joint where the road starts
+        {(2 * e - 0.0001) / 0.55, -45},  // just before the next joint
+        {3 * e / 0.55, 0},               // the top of the second arc
     };
     for (const auto& c : cases) {
         SceneTestCanvas canvas;
@@ -282,7 +289,8 @@ TEST(RollingScenes, TheRoadReachesPastTheRightEdgeAndStaysBoundedForDegenerateRe
     for (const Vec2 p : dot)
         EXPECT_EQ(p, dot[0]);
     // No height but a width: still one arc, not a road without end.
-    const Rect flat = math_scene_probe::rect_with_content_height(kRollingRect, "Can a square wheel roll smoothly?", true, 0);
+    const Rect flat =
+        math_scene_probe::rect_with_content_height(kRollingRect, "Can a square wheel roll smoothly?", true, 0);
     SceneTestCanvas none;
     paint_square_wheel(none.canvas, flat, 3.0);
     EXPECT_EQ(paths_of_width(none.list, 2.0F)[0].points.size(), 25u);
@@ -294,5 +302,5 @@ TEST(RollingScenes, TheRoadReachesPastTheRightEdgeAndStaysBoundedForDegenerateRe
     EXPECT_EQ(paths_of_width(thin.list, 2.0F)[0].points.size(), (kSquareWheelMaxArcs + 1) * 25);
 }
 
-}  // namespace
+}  // namespace rolling_scenes_test
 }  // namespace vorlinth_desktop

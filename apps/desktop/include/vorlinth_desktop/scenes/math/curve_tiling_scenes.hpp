@@ -21,11 +21,6 @@ void paint_caustic(SceneCanvas& canvas, ui_toolkit::Rect rect, double t);
 
 namespace curve_scenes {
 
-inline constexpr ui_toolkit::Color kCyanRingHalo{8, 14, 15, 15};
-inline constexpr ui_toolkit::Color kCyanRingGlow{19, 35, 38, 38};
-
-// Three stroked circles of one radius: halo, glow, ring cyan.
-void draw_cyan_ring(SceneCanvas& canvas, ui_toolkit::Vec2 center, float radius);
 // One open polyline painted wide and faint, then narrow in ring cyan.
 void draw_glow_path(SceneCanvas& canvas, std::span<const ui_toolkit::Vec2> points);
 
