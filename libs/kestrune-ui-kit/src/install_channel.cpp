@@ -9,14 +9,14 @@ std::optional<std::string> read_install_channel(std::string_view) {
     return std::nullopt;
 }
 
-bool is_store_channel(const std::optional<std::string>& channel) {
+bool is_store_install_channel(const std::optional<std::string>& channel) {
     if (!channel) return false;
     const auto trimmed = trim_unicode(*channel);
     return trimmed && *trimmed == "msstore";
 }
 
 bool installed_from_store() {
-    static const bool from_store = is_store_channel(read_install_channel("VORLINTH"));
+    static const bool from_store = is_store_install_channel(read_install_channel("VORLINTH"));
     return from_store;
 }
 

@@ -5,6 +5,7 @@
 #include "kestrune_ui_kit/browser.hpp"
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/side_dialogs.hpp"
+#include "ui_toolkit/style.hpp"
 
 namespace kestrune_ui_kit {
 namespace {
@@ -49,10 +50,14 @@ void notes_area(ui_toolkit::Ui& ui, float height, const std::function<void(ui_to
     const Rect view =
         Rect::from_min_size(ui.available().min, {ui.available().width(), std::min(content_height, limit)});
     float drawn = 0;
+    // Notes that scroll leave room for the bar beside them, so that it never
+    // covers the ends of their lines.
+    const float bar_room = content_height > limit ? ui_toolkit::style(ui.ctx()).spacing.scroll_bar_width + 4 : 0;
+    const float width = std::max(view.width() - bar_room, 1.0f);
     ui.scroll_area(id, view, {view.width(), content_height}, 16, [&](ui_toolkit::Ui& inner) {
         const ui_toolkit::Vec2 origin = inner.max_rect().min;
         const Rect used =
-            inner.child({origin, {origin.x + view.width(), origin.y + 1e6f}}, inner.id().with("content"), notes);
+            inner.child({origin, {origin.x + width, origin.y + 1e6f}}, inner.id().with("content"), notes);
         drawn = std::max(used.max.y - origin.y, 0.0f);
     });
     if (!measured || *measured != drawn) ui.request_repaint();

@@ -82,9 +82,10 @@ TEST(KitServices, StoreChannel) {
         std::optional<std::string> channel;
         bool store;
     } cases[] = {{std::nullopt, false}, {"msstore", true},   {" msstore ", true}, {"MSSTORE", false},
-                 {"", false},           {"ms store", false}, {"msstore2", false}};
+                 {"", false},           {"ms store", false}, {"msstore2", false}, {"MSStore", false},
+                 {"store", false},      {"\tmsstore\n", true}};
     for (const auto& c : cases)
-        EXPECT_EQ(is_store_channel(c.channel), c.store) << c.channel.value_or("(none)");
+        EXPECT_EQ(is_store_install_channel(c.channel), c.store) << c.channel.value_or("(none)");
 }
 
 }  // namespace

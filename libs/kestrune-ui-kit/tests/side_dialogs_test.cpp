@@ -68,6 +68,20 @@ TEST(UpdateDialogBody, NotesGrowToTheirLimitThenScroll) {
     }
 }
 
+TEST(UpdateDialogBody, ScrollingNotesLeaveRoomForTheBar) {
+    for (const float tall : {60.0f, 200.0f}) {
+        Harness h;
+        float width = 0;
+        const auto notes = [&](Ui& ui) {
+            width = ui.available().width();
+            ui.allocate({10, tall});
+        };
+        for (int i = 0; i < 3; ++i) side_body_frame(h, [&](Ui& ui) { update_dialog::notes_area(ui, 100, notes); });
+        // The region is 400 wide; the bar is 10 with 2 on either side.
+        EXPECT_FLOAT_EQ(width, tall > 82 ? 400 - 14 : 400) << tall;
+    }
+}
+
 TEST(ThemeRemoveBody, NameAndVersionThenMessage) {
     Harness h;
     ui_toolkit::FrameOutput out;

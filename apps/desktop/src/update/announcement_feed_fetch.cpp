@@ -47,6 +47,10 @@ std::optional<std::vector<std::uint8_t>> announcement_get(const std::string& add
     if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
     const CURLcode done = curl_easy_perform(c);
     curl_slist_free_all(headers);
+    // An error page is no feed and no picture, whatever its body holds.
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) return std::nullopt;
     if (body.bytes.size() >= limit) return std::move(body.bytes);
     if (done != CURLE_OK) return std::nullopt;
     return std::move(body.bytes);

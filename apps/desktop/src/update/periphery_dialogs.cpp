@@ -154,15 +154,29 @@ bool update_dialog_blocked(DesktopApp& app) {
     return other_modal;
 }
 
+bool ControllerSelfUpdate::has_dialog(const DesktopApp& app) const {
+    return app.update_controller && !std::holds_alternative<UpdateIdle>(app.update_controller->state());
+}
+
+bool ControllerSelfUpdate::update_dialog(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::TextureId logo) {
+    if (!app.update_controller) {
+        session_.model.reset();
+        return false;
+    }
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    return vorlinth_desktop::update_dialog(*app.update_controller, session_, ui, theme, logo, app.update_repaint,
+                                           vorlinth_i18n::current_language());
+}
+
 void run_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
     SelfUpdateFlow& flow = *app.periphery.services.self_update;
-    if (update_dialog_blocked(app) || !flow.has_dialog()) {
+    if (update_dialog_blocked(app) || !flow.has_dialog(app)) {
         app.periphery.update_dialog_shown = false;
         return;
     }
     if (!app.logo_texture) app.logo_texture = load_logo_texture(ui.ctx(), assets::app_logo);
     app.periphery.update_dialog_shown = true;
-    if (flow.update_dialog(ui, *app.logo_texture)) ui.send(ui_toolkit::command::Close{});
+    if (flow.update_dialog(app, ui, *app.logo_texture)) ui.send(ui_toolkit::command::Close{});
 }
 
 void run_crash_update_notices(DesktopApp& app, ui_toolkit::Ui& ui) {

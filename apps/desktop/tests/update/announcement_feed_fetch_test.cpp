@@ -20,7 +20,8 @@
 namespace vorlinth_desktop {
 namespace {
 
-// Serves the files below "www" of its folder (the query ignored) and logs
+// Serves the files below "www" of its folder (the query ignored; a file
+// named like the path with ".404" after it is served with status 404) and logs
 // every request's path and query, one a line.
 constexpr const char* kFakeFeedScript = R"PY(
 import http.server, os, ssl, sys, threading, urllib.parse
@@ -33,6 +34,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with lock, open(os.path.join(folder, "requests.log"), "a") as f:
             f.write(self.path + " " + (self.headers.get("Accept") or "-") + "\n")
         path = os.path.join(folder, "www", parts.path.lstrip("/"))
+        status = 200
+        if not os.path.isfile(path) and os.path.isfile(path + ".404"):
+            path, status = path + ".404", 404
         if not os.path.isfile(path):
             self.send_response(404)
             self.send_header("Content-Length", "0")
@@ -40,7 +44,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         with open(path, "rb") as f:
             body = f.read()
-        self.send_response(200)
+        self.send_response(status)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
@@ -137,6 +141,15 @@ TEST_F(FakeFeedSuite, AMissingOrOversizedFeedIsNoFeedAndCaptureModeAsksNothing) 
     EXPECT_FALSE(missing.list);
     EXPECT_TRUE(missing.images.empty());
     EXPECT_EQ(feed.requests().size(), 1u);
+
+    // An error status is no feed even when its body is one.
+    feed.put("api/announcements.404", R"({"announcements": [)" + fake_feed_entry("z", "/img/z.png") + "]}");
+    feed.put("img/z.png", fake_feed_png(2, 2));
+    const auto error_page = fetch_update_json("en", feed.options());
+    EXPECT_FALSE(error_page.list);
+    EXPECT_TRUE(error_page.images.empty());
+    EXPECT_EQ(feed.requests_of("/img/z.png"), 0u);
+    feed.remove("api/announcements.404");
 
     // Valid JSON with a long pad: over the ceiling it is not read as a feed.
     const std::string head = R"({"announcements": [], "pad": ")";

@@ -171,8 +171,8 @@ TEST(CrashConsent, LaterByEscKeepsTheFilesAndEndsThePromptForThisRun) {
 
 class FakeSelfUpdate final : public SelfUpdateFlow {
 public:
-    bool has_dialog() const override { return offer; }
-    bool update_dialog(ui_toolkit::Ui& ui, ui_toolkit::TextureId) override {
+    bool has_dialog(const DesktopApp&) const override { return offer; }
+    bool update_dialog(DesktopApp&, ui_toolkit::Ui& ui, ui_toolkit::TextureId) override {
         ++drawn;
         ui.describe(ui.make_id("fake-update"), ui_toolkit::AccessRole::Label, "새 버전 0.4.0 이 있습니다",
                     ui_toolkit::Rect::from_min_size({10, 10}, {100, 20}));

@@ -13,7 +13,7 @@ std::optional<std::string> read_install_channel(std::string_view product_word);
 
 // A recorded channel marks a store install when, trimmed of white space at
 // both ends, it is exactly "msstore".
-bool is_store_channel(const std::optional<std::string>& channel);
+bool is_store_install_channel(const std::optional<std::string>& channel);
 
 // Asked once per process and kept: was this copy installed from the
 // Microsoft Store? Always false on Linux.

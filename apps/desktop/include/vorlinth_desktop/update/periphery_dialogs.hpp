@@ -16,6 +16,7 @@
 #include "kestrune_ui_kit/notices/popup.hpp"
 #include "vorlinth_desktop/update/announcement_fetch.hpp"
 #include "vorlinth_desktop/update/crash_prompt.hpp"
+#include "vorlinth_desktop/update/update_dialog_flow.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
 #include "vorlinth_desktop/dialogs/app_info_dialogs.hpp"
 #include "vorlinth_desktop/app/system_ops.hpp"
@@ -26,8 +27,6 @@
 
 // The crash-report consent, the self-update dialog and the notices popup at
 // the end of the frame, and the settings pages' about and update dialogs.
-// The new-version dialog is not built: its service below starts inert
-// (nothing drawn) and keeps the contract the frame relies on.
 namespace vorlinth_desktop {
 
 class DesktopApp;
@@ -52,21 +51,25 @@ public:
     virtual void spawn_crash_outbox_upload(const vorlinth_diagnostics::TelemetrySettings& settings) = 0;
 };
 
-// The self-update flow's new-version dialog.
+// The self-update flow's new-version dialog; tests put a fake here.
 class SelfUpdateFlow {
 public:
     virtual ~SelfUpdateFlow() = default;
-    virtual bool has_dialog() const = 0;
+    virtual bool has_dialog(const DesktopApp& app) const = 0;
     // Draws the dialog; true when the program must close now (an installer
     // is about to replace it).
-    virtual bool update_dialog(ui_toolkit::Ui& ui, ui_toolkit::TextureId logo) = 0;
+    virtual bool update_dialog(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::TextureId logo) = 0;
 };
 
-// Never has anything to offer.
-class InertSelfUpdate final : public SelfUpdateFlow {
+// The dialog over the app's update controller while it is not idle.
+class ControllerSelfUpdate final : public SelfUpdateFlow {
 public:
-    bool has_dialog() const override { return false; }
-    bool update_dialog(ui_toolkit::Ui&, ui_toolkit::TextureId) override { return false; }
+    bool has_dialog(const DesktopApp& app) const override;
+    bool update_dialog(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::TextureId logo) override;
+    const UpdateDialogSession& session() const { return session_; }
+
+private:
+    UpdateDialogSession session_{};
 };
 
 // The notice level name of a translation of "업데이트 (공지 등급)": the part
@@ -78,7 +81,7 @@ std::shared_ptr<CrashReports> make_diagnostics_crash_reports();
 
 struct PeripheryServices {
     std::shared_ptr<CrashReports> crash_reports = make_diagnostics_crash_reports();
-    std::shared_ptr<SelfUpdateFlow> self_update = std::make_shared<InertSelfUpdate>();
+    std::shared_ptr<SelfUpdateFlow> self_update = std::make_shared<ControllerSelfUpdate>();
     // The announcements feed's fetch, run on `submit_io`; the clock of its
     // schedule; the writer of "update.json" for the announcement marks
     // (none: the real one).
