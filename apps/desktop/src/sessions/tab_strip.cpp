@@ -428,7 +428,8 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
         });
         const ui_toolkit::Response& r = result.response;
         const ui_toolkit::Rect rect = r.rect;
-        const bool on_close = strip_on_close(rect, pointer);
+        // No hover text on the close button, nor on a tab being dragged.
+        const bool on_close = strip_on_close(rect, pointer) || r.dragged;
         auto painter = ui.painter();
         if (e.group) {
             const auto& chip = chips.at(*e.group);

@@ -394,7 +394,7 @@ TEST(TabBar, PicturesOfTheStripInBothPalettes) {
             return n.role == ui_toolkit::AccessRole::MenuItem && n.label == "more-13";
         });
         EXPECT_TRUE(listed) << "the list holds every tab";
-        w.frames(1);
+        w.frames(2);
         testing::keep_screenshot(w.shot(), "tab-bar-overflow-" + name);
         w.key(ui_toolkit::Key::Escape);
 

@@ -224,7 +224,6 @@ TEST(TabStripOnX11, ATabDroppedOnTheRightEdgeOfASingleWorkspaceMakesColumnsWithI
         return held.width == kPlace.width && held.pixel(900, 300) != held.pixel(300, 300);
     })) << run.log();
     testing::keep_screenshot(held, "x11-strip-drop-right-edge");
-    const ui_toolkit::Color previewed = held.pixel(900, 300);
     x.release();
     ASSERT_TRUE(testing::wait_until([&] {
         const auto saved = run.saved();
@@ -232,14 +231,16 @@ TEST(TabStripOnX11, ATabDroppedOnTheRightEdgeOfASingleWorkspaceMakesColumnsWithI
         const records::Space& kept = saved->desktop_tabs.spaces[0];
         return kept.layout.arrangement == records::Arrangement::Columns && kept.tabs[1] == shell;
     })) << run.log();
+    // The right column's header names the session; the left one is empty.
     ui_toolkit::Image after;
-    ASSERT_TRUE(testing::wait_until([&] {
+    const bool columns_shown = testing::wait_until([&] {
         x.move(600, 600);
         x.move(601, 600);
         after = run.shot();
-        return after.width == kPlace.width && after.pixel(900, 300) != previewed;
-    })) << run.log();
+        return after.width == kPlace.width && dark_pixels(after, 600, 89, 700, 106) > 20;
+    });
     testing::keep_screenshot(after, "x11-strip-drop-columns");
+    ASSERT_TRUE(columns_shown) << run.log();
     const records::Space kept = run.saved()->desktop_tabs.spaces[0];
     EXPECT_FALSE(kept.tabs[0]) << "the left area stays empty";
     ASSERT_TRUE(run.close()) << run.log();
