@@ -100,6 +100,23 @@ public:
         platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
         frames(1);
     }
+    // The pointer moves to `at`, or the primary button goes down or up
+    // there, then a frame runs: the steps of a drag.
+    void pointer_to(ui_toolkit::Vec2 at) {
+        platform_->input(window_)->push(ui_toolkit::PointerMoved{at});
+        frames(1);
+    }
+    void primary(ui_toolkit::Vec2 at, bool pressed) {
+        platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = pressed});
+        frames(1);
+    }
+    void secondary_click(ui_toolkit::Vec2 at) {
+        pointer_to(at);
+        for (const bool pressed : {true, false})
+            platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{
+                .pos = at, .button = ui_toolkit::PointerButton::Secondary, .pressed = pressed});
+        frames(2);
+    }
     // The last frame's widgets.
     const std::vector<ui_toolkit::AccessNode>& access() const { return platform_->last_output(window_)->access; }
     void key(ui_toolkit::Key key) {

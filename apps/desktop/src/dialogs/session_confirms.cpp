@@ -69,6 +69,9 @@ SessionActionRequest session_action_request(const vorlinth_desktop::PendingSessi
         SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Quit& q) const {
             return {.kind = SessionActionKind::Quit, .sessions = q.sessions};
         }
+        SessionActionRequest operator()(const vorlinth_desktop::PendingSessionAction::Broadcast& b) const {
+            return {.kind = SessionActionKind::Broadcast, .sessions = b.sessions};
+        }
     };
     return std::visit(Visitor{}, pending.action);
 }

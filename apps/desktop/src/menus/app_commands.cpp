@@ -10,6 +10,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/library/entity_editors.hpp"
 #include "vorlinth_desktop/library/known_hosts_import.hpp"
@@ -93,9 +94,7 @@ void cmd_start_new_group(DesktopApp& app) {
 }
 
 void cmd_open_new_tab(DesktopApp& app) {
-    app.new_tab_open = true;
-    app.new_tab_query.clear();
-    app.current_tab = {DesktopTab::NewTab{}};
+    open_new_tab_page(app);
 }
 
 void cmd_open_sftp_tab(DesktopApp& app) {

@@ -8,6 +8,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_sessions/session_opening.hpp"
@@ -149,6 +150,8 @@ void close_session_by_user(DesktopApp& app, std::size_t index) {
     auto& registry = app.session_registry;
     auto& sessions = registry.sessions;
     if (index >= sessions.size()) return;
+    // The session leaves every area of every space with its tab.
+    detach_session_everywhere(app, sessions[index].session_id);
     auto& session = sessions[index];
     // A password typed for this host's connection must not outlive it.
     if (session.host_id) registry.one_use_passwords.erase(*session.host_id);

@@ -19,6 +19,14 @@ void carry_out_session_action(ui_toolkit::Ui& ui, DesktopApp& app, const dialogs
         ui.send(ui_toolkit::command::Close{});
         return;
     }
+    if (action.kind == dialogs::SessionActionKind::Broadcast) {
+        // The confirmed list: sessions that connect later are never added.
+        app.session_registry.selection_mode = true;
+        app.session_registry.selected_sessions.clear();
+        for (std::size_t index : dialogs::listed_session_indices(action, sessions))
+            app.session_registry.selected_sessions.push_back(sessions[index].session_id);
+        return;
+    }
     if (action.kind == dialogs::SessionActionKind::DisconnectSeveral) {
         for (std::size_t index : dialogs::disconnect_order(action, sessions))
             close_session_by_user(app, index);

@@ -16,6 +16,7 @@
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/shell/shell_layout.hpp"
 #include "vorlinth_desktop/shell/side_panel_slot.hpp"
+#include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/shell/status_bar.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
@@ -156,7 +157,7 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
                                    .exact_size = 33,
                                    .margin = {4, 4, 0, 0},
                                    .fill = shell_fill(palette, 0)},
-                                  [&](ui_toolkit::Ui& inner) { session_tab_strip(inner, app, inner.max_rect()); });
+                                  [&](ui_toolkit::Ui& inner) { desktop_tab_bar(app, inner); });
     const Rect status = layout.side(ui,
                                     {.id = Id::from("status"),
                                      .side = PanelSide::Bottom,

@@ -10,6 +10,7 @@
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_app_widgets/form_modal.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
 #include "vorlinth_desktop/workspace/monitor_placement_menu.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
@@ -212,12 +213,26 @@ void run_workspace_drop(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect bo
     const std::optional<DropPlan> plan = allowed_drop(app.workspace, body, cell->slot, zone, item);
     paint_drop_preview(ui, drop_preview_layer(workspace_key(app)), drop_preview_rect(area, zone), plan.has_value());
     if (!plan || !vorlinth_app_widgets::primary_released(ui)) return;
-    if (carry_out_drop(app, *plan, item)) app.workspace_drag = {};
+    if (carry_out_drop(app, *plan, item)) {
+        // The drop is where the drag went: the strip does not take it back.
+        app.workspace_drag = {};
+        forget_tab_drag(app);
+    }
 }
 
 void end_workspace_drag(DesktopApp& app, ui_toolkit::Ui& ui) {
-    if (!app.workspace_drag.session && !app.workspace_drag.host) return;
-    if (vorlinth_app_widgets::primary_released(ui) || drop_escape_pressed(ui)) app.workspace_drag = {};
+    const bool released = vorlinth_app_widgets::primary_released(ui);
+    const bool escape = drop_escape_pressed(ui);
+    if (!released && !escape) return;
+    const bool tab_drag = app.tab_bar.drag.active();
+    app.workspace_drag = {};
+    if (tab_drag) end_tab_drag(app);
+    // Escape ends a tab drag for good: the held tab starts none again
+    // before the button is let go.
+    if (released)
+        app.tab_bar.drag.cancelled = false;
+    else if (tab_drag)
+        app.tab_bar.drag.cancelled = true;
 }
 
 }  // namespace vorlinth_desktop

@@ -127,13 +127,21 @@ TEST(TabGroups, AGroupStandsTogetherWhereItsFirstTabStands) {
     group_tab(*app, {Screen::Kind::NewTab, {}}, second);
     EXPECT_EQ(strip_names(*app), (std::vector<std::string>{"vaults", "sftp", "s2", "serial", "s0", "s3", "new", "s1"}));
 
-    EXPECT_EQ(group_tab_sessions(*app, first), (std::optional<std::vector<Uuid>>{{sessions[2].session_id}}));
-    EXPECT_EQ(group_tab_sessions(*app, second),
-              (std::optional<std::vector<Uuid>>{{sessions[0].session_id, sessions[3].session_id}}));
-    EXPECT_EQ(group_tab_sessions(*app, Uuid::new_v4()), std::nullopt);
+    // The group's shown session tabs, in strip order.
+    const auto group_sessions = [&](const Uuid& group) {
+        std::vector<DesktopTab> tabs = visible_tabs(*app);
+        retain_tabs_in_group(tabs, group, app->desktop, sessions);
+        std::vector<Uuid> ids;
+        for (const auto& tab : tabs)
+            if (const auto* s = std::get_if<DesktopTab::Session>(&tab.value)) ids.push_back(sessions[s->index].session_id);
+        return ids;
+    };
+    EXPECT_EQ(group_sessions(first), (std::vector<Uuid>{sessions[2].session_id}));
+    EXPECT_EQ(group_sessions(second), (std::vector<Uuid>{sessions[0].session_id, sessions[3].session_id}));
+    EXPECT_TRUE(group_sessions(Uuid::new_v4()).empty());
     // A group of tabs that are not sessions has no sessions to give.
     app->desktop.tabs.clear();
-    EXPECT_EQ(group_tab_sessions(*app, first), std::nullopt);
+    EXPECT_TRUE(group_sessions(first).empty());
 }
 
 TEST(TabGroups, TheTabWalkFollowsTheGroupedOrder) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop_test_support.hpp"
 #include "program_on_x.hpp"
@@ -89,12 +90,21 @@ struct LocalShellOnX11 {
     }
     // The x of the session tab's close button: the strip's last dark pixel
     // on the tab row of a window `width` wide.
+    // The right end of the tab's close mark: the last dark mark on the
+    // tabs' centre line before the "새 탭" button that ends the strip.
     int tab_close_x(int width, int height) {
         const auto strip = x->capture({0, 0, width, height});
-        int close_x = 0;
-        for (int px = 80; px < 600; ++px)
-            if (strip.width == width && strip.pixel(px, 66).r < 120) close_x = px;
-        return close_x;
+        std::vector<int> marks;
+        int last_dark = -100;
+        for (int px = 80; px < 600; ++px) {
+            if (strip.width != width || strip.pixel(px, 66).r >= 120) continue;
+            if (px - last_dark > 6)
+                marks.push_back(px);
+            else
+                marks.back() = px;
+            last_dark = px;
+        }
+        return marks.size() >= 2 ? marks[marks.size() - 2] : 0;
     }
 };
 
@@ -150,7 +160,7 @@ TEST(SessionOnX11, ALocalShellTabTakesKeysFollowsTheWindowSizeAndCloses) {
     // The confirmation's red "연결 끊기" button.
     ui_toolkit::Image asked;
     int red_left = 800, red_right = 0, red_top = 560, red_bottom = 0;
-    ASSERT_TRUE(x.click_until(close_x - 4, 66, [&] {
+    const bool asked_shown = x.click_until(close_x - 4, 66, [&] {
         asked = x.capture({0, 0, 800, 560});
         if (asked.width != 800) return false;
         for (int py = 100; py < 520; ++py) {
@@ -165,8 +175,9 @@ TEST(SessionOnX11, ALocalShellTabTakesKeysFollowsTheWindowSizeAndCloses) {
             }
         }
         return red_left + 20 < red_right;
-    })) << log();
+    });
     testing::keep_screenshot(asked, "x11-session-close-confirm");
+    ASSERT_TRUE(asked_shown) << log();
     EXPECT_TRUE(x.click_until((red_left + red_right) / 2, (red_top + red_bottom) / 2,
                               [&] { return ::kill(shell, 0) != 0; }))
         << "the shell ends with its tab";

@@ -10,6 +10,8 @@
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/assets.hpp"
+#include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/start/top_level_app.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
@@ -173,6 +175,56 @@ TEST(DesktopRestoreProgram, RememberedTabsShowAsClosedSessionsAndAreWrittenBackA
     layouts.desktop = before.terminal_layouts.desktop;
     EXPECT_EQ(layouts, before.terminal_layouts);
     EXPECT_EQ(after.workspace_tool_panel_closed, before.workspace_tool_panel_closed);
+}
+
+
+TEST(DesktopRestoreProgram, TabGroupsTheirCollapseAndTheTabOrderSurviveARestart) {
+    RestoredProgramRun run;
+    vorlinth_desktop_prefs::UiPrefs before;
+    const vorlinth_domain::Uuid a = vorlinth_domain::Uuid::new_v4(), b = vorlinth_domain::Uuid::new_v4(),
+                                c = vorlinth_domain::Uuid::new_v4();
+    for (const auto& id : {a, b, c})
+        before.desktop_tabs.tabs.push_back({id, {records::TerminalRef::Kind::Local, {}}, {}});
+    ASSERT_TRUE(vorlinth_desktop_prefs::save_ui_prefs(before));
+    run.start();
+    ASSERT_NE(run.top().app(), nullptr);
+    {
+        DesktopApp& app = *run.top().app();
+        ASSERT_EQ(app.session_registry.sessions.size(), 3u);
+        const auto group = add_tab_group(app);
+        ASSERT_TRUE(group);
+        set_tab_group(app, a, group);
+        set_tab_group(app, c, group);
+        toggle_group_collapsed(app, *group);
+        // c to the front.
+        move_session(app.session_registry.sessions, app.current_tab, app.terminal_split, 2, 0);
+        run.frames(3);
+        // Remembered tabs come back closed: the chip tells of it.
+        EXPECT_TRUE(run.shown("그룹 1 그룹, 탭 2개 · 끊긴 세션이 있습니다")) << "the collapsed chip stands in the strip";
+    }
+    run.quit();
+    const records::Desktop written = run.written().desktop_tabs;
+    ASSERT_EQ(written.tabs.size(), 3u);
+    EXPECT_EQ(written.tabs[0].id, c);
+    EXPECT_EQ(written.tabs[1].id, a);
+    EXPECT_EQ(written.tabs[2].id, b);
+    ASSERT_EQ(written.groups.size(), 1u);
+    EXPECT_TRUE(written.groups[0].collapsed);
+    EXPECT_EQ(written.tabs[0].group, written.groups[0].id);
+    EXPECT_EQ(written.tabs[1].group, written.groups[0].id);
+    EXPECT_FALSE(written.tabs[2].group);
+
+    run.start();
+    ASSERT_NE(run.top().app(), nullptr);
+    DesktopApp& again = *run.top().app();
+    ASSERT_EQ(again.session_registry.sessions.size(), 3u);
+    EXPECT_EQ(again.session_registry.sessions[0].session_id, c);
+    EXPECT_EQ(again.session_registry.sessions[2].session_id, b);
+    EXPECT_TRUE(tab_in_collapsed_group(again, {DesktopTab::Session{0}}));
+    EXPECT_TRUE(tab_in_collapsed_group(again, {DesktopTab::Session{1}}));
+    EXPECT_FALSE(tab_group_of(again, {DesktopTab::Session{2}}));
+    EXPECT_TRUE(run.shown("그룹 1 그룹, 탭 2개 · 끊긴 세션이 있습니다"));
+    run.quit();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "desktop_test_support.hpp"
+#include "frame_window.hpp"
+#include "test_support/scoped_env.hpp"
 #include "program_on_x.hpp"
 #include "test_support/process.hpp"
 #include "test_support/temp_dir.hpp"
@@ -156,6 +158,92 @@ TEST(DesktopRestoreOnX11, TabsOpenedBeforeAQuitComeBackClosedAndAreWrittenBackAs
     EXPECT_EQ(written->desktop_tabs, left.desktop_tabs);
     EXPECT_EQ(written->terminal_layouts, left.terminal_layouts);
     EXPECT_EQ(written->workspace_tool_panel_closed, left.workspace_tool_panel_closed);
+}
+
+
+// The placement's drop driven from the real strip: a person presses on a
+// session tab, drags it over the space's chip (the workspace shows), then
+// onto the right edge of its one area, and lets go.
+TEST(TabStripOnX11, ATabDroppedOnTheRightEdgeOfASingleWorkspaceMakesColumnsWithItOnTheRight) {
+    test_support::XvfbServer server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    test_support::TempDir home{"vorlinth-desktop-strip-drop-x11"};
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.lang = vorlinth_i18n::UiLanguage::Ko;
+    prefs.theme = vorlinth_desktop_prefs::ThemeMode::Light;
+    prefs.window = std::array<float, 2>{1180, 760};
+    prefs.window_place = "0,0;1180,760;1";
+    prefs.workspace_tool_panel_closed = true;
+    const vorlinth_domain::Uuid shell = vorlinth_domain::Uuid::new_v4();
+    records::Space space{.id = vorlinth_domain::Uuid::new_v4(), .name = "운영", .color = 1, .layout = {}, .tabs = {},
+                         .windows = {}};
+    prefs.desktop_tabs.spaces = {space};
+    prefs.desktop_tabs.tabs = {{shell, {records::TerminalRef::Kind::Local, {}}, {}}};
+    prefs.desktop_tabs.selected = {records::Screen::Kind::Terminal, shell};
+    {
+        const test_support::ScopedEnv config("VORLINTH_CONFIG_DIR", home.path().string());
+        ASSERT_TRUE(vorlinth_desktop_prefs::save_ui_prefs(prefs));
+    }
+    // Where the tab and the chip stand: the same window drawn headless.
+    std::optional<ui_toolkit::Rect> tab, chip;
+    {
+        testing::FrameWindow w(std::string("no data file"), 1180, prefs);
+        for (int i = 0; i < 4; ++i)
+            w.frame(0.5);
+        if (const auto* n = w.node("로컬 · 실행 대기")) tab = n->rect;
+        if (const auto* n = w.node("운영")) chip = n->rect;
+    }
+    ASSERT_TRUE(tab && chip);
+
+    ProgramRun run(server, home.path(), "log.txt");
+    ASSERT_TRUE(testing::wait_until([&] { return run.handed_off(); })) << run.log();
+    auto& x = *run.x;
+    const int tx = static_cast<int>(tab->center().x), ty = static_cast<int>(tab->center().y);
+    x.move(tx, ty);
+    x.press();
+    for (int step = 1; step <= 6; ++step)
+        x.move(tx + step * 4, ty + step);
+    const int cx = static_cast<int>(chip->center().x), cy = static_cast<int>(chip->center().y);
+    const ui_toolkit::Color session_page = run.shot().pixel(100, 300);
+    x.move(cx, cy);
+    x.move(cx + 2, cy);
+    // The workspace shows under the held tab in place of the session page.
+    ASSERT_TRUE(testing::wait_until([&] {
+        x.move(cx + 1, cy);
+        x.move(cx + 2, cy);
+        return run.shot().pixel(100, 300) != session_page;
+    })) << run.log();
+    for (int step = 1; step <= 8; ++step)
+        x.move(cx + (1100 - cx) * step / 8, cy + (420 - cy) * step / 8);
+    // The right half is previewed as the drop's place.
+    ui_toolkit::Image held;
+    ASSERT_TRUE(testing::wait_until([&] {
+        x.move(1100, 420);
+        x.move(1101, 421);
+        held = run.shot();
+        return held.width == kPlace.width && held.pixel(900, 300) != held.pixel(300, 300);
+    })) << run.log();
+    testing::keep_screenshot(held, "x11-strip-drop-right-edge");
+    x.release();
+    ASSERT_TRUE(testing::wait_until([&] {
+        const auto saved = run.saved();
+        if (!saved || saved->desktop_tabs.spaces.empty()) return false;
+        const records::Space& kept = saved->desktop_tabs.spaces[0];
+        return kept.layout.arrangement == records::Arrangement::Columns && kept.tabs[1] == shell;
+    })) << run.log();
+    // The right column's header names the session; the left one is empty.
+    ui_toolkit::Image after;
+    const bool columns_shown = testing::wait_until([&] {
+        x.move(600, 600);
+        x.move(601, 600);
+        after = run.shot();
+        return after.width == kPlace.width && dark_pixels(after, 600, 89, 700, 106) > 20;
+    });
+    testing::keep_screenshot(after, "x11-strip-drop-columns");
+    ASSERT_TRUE(columns_shown) << run.log();
+    const records::Space kept = run.saved()->desktop_tabs.spaces[0];
+    EXPECT_FALSE(kept.tabs[0]) << "the left area stays empty";
+    ASSERT_TRUE(run.close()) << run.log();
 }
 
 }  // namespace

@@ -79,7 +79,11 @@ struct PendingSessionAction {
     struct Quit {
         std::vector<Uuid> sessions;
     };
-    std::variant<Close, Disconnect, Reconnect, Quit> action;
+    // Typing goes to every one of these connected sessions.
+    struct Broadcast {
+        std::vector<Uuid> sessions;
+    };
+    std::variant<Close, Disconnect, Reconnect, Quit, Broadcast> action;
 };
 
 // The terminal, screen-saver, scene and lock preferences that sessions use,

@@ -45,6 +45,7 @@
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
 #include "vorlinth_desktop/scenes/scene_themes.hpp"
 #include "vorlinth_desktop/sessions/session_view_state.hpp"
+#include "vorlinth_desktop/sessions/tab_items.hpp"
 #include "vorlinth_desktop/app/state_builders.hpp"
 #include "vorlinth_desktop/app/window_state.hpp"
 #include "vorlinth_desktop_prefs/nested_records.hpp"
@@ -193,8 +194,10 @@ public:
     // Which tabs besides the sessions the strip shows.
     bool serial_open = false;
     bool new_tab_open = false;
-    // The tab the strip last scrolled into view.
-    std::optional<DesktopTab> revealed_tab;
+    // The tab bar's memory: the page it last scrolled to, the groups seen
+    // holding tabs, the pending "new tab in this group", the group being
+    // named and the tab being dragged.
+    TabBarState tab_bar;
     // Navigation.
     DesktopTab current_tab;
     VaultSection vault_section = VaultSection::Hosts;
