@@ -12,6 +12,7 @@
 #include "kestrune_ui_kit/account_views.hpp"
 #include "kestrune_ui_kit/theme_library_section.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
+#include "settings_shot_fixture.hpp"
 #include "ui_toolkit/application.hpp"
 
 namespace kestrune_ui_kit {
@@ -44,15 +45,6 @@ AccountSnapshot section_shot_state() {
     return s;
 }
 
-bool section_shot_missing_glyphs(const ui_toolkit::FrameOutput& out) {
-    bool missing = false;
-    for (const auto& layer : out.layers)
-        for (const auto& shape : layer.shapes)
-            if (const auto* text = std::get_if<ui_toolkit::TextShape>(&shape.shape))
-                missing |= text->galley->has_missing_glyphs();
-    return missing;
-}
-
 bool section_shot_has(const ui_toolkit::FrameOutput& out, std::string_view label) {
     for (const auto& n : out.access)
         if (n.label == label) return true;
@@ -83,7 +75,7 @@ void section_shot(const SectionShotCase& c) {
         app->step(true);
     const auto* out = app->last_output(w);
     ASSERT_TRUE(out);
-    EXPECT_FALSE(section_shot_missing_glyphs(*out)) << c.name;
+    EXPECT_FALSE(testing::kit_rows_missing_glyphs(*out)) << c.name;
     const bool english = c.language == "en";
     EXPECT_TRUE(section_shot_has(*out, english ? "Applied" : "적용 중")) << c.name;
     EXPECT_TRUE(section_shot_has(*out, english ? "Installed" : "설치됨")) << c.name;
