@@ -1,8 +1,11 @@
 // Every frame of the app saves or restores the colour-theme choice in the
 // product family's shared preferences store. This program's tests keep that
-// store in a folder of their own for the whole run, so that no test reads a
-// developer's choice or writes into ~/.config/kestrune; tests that need a
-// store of their own still set the variable around themselves.
+// store in a folder of their own, so that no test reads a developer's
+// choice or writes into ~/.config/kestrune, and each test starts with the
+// folder empty, so that no test's choice reaches the next one. The variable
+// is set once before any test (and any thread) runs; between tests only the
+// folder's content goes. Tests that need a store of their own still set the
+// variable around themselves.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -13,28 +16,36 @@
 namespace vorlinth_desktop {
 namespace {
 
-class DesktopThemeStoreGuard : public ::testing::Environment {
+class DesktopThemeStoreGuard : public ::testing::EmptyTestEventListener {
 public:
-    void SetUp() override {
+    DesktopThemeStoreGuard() {
         if (::getenv("KESTRUNE_THEME_STORE")) return;
         std::string pattern = (std::filesystem::temp_directory_path() / "vorlinth-desktop-store-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) return;
         folder_ = pattern;
         ::setenv("KESTRUNE_THEME_STORE", (folder_ / "color-themes.json").c_str(), 1);
     }
-    void TearDown() override {
+    void OnTestStart(const ::testing::TestInfo&) override { empty_folder(); }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override {
         if (folder_.empty()) return;
-        ::unsetenv("KESTRUNE_THEME_STORE");
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
 
 private:
+    void empty_folder() const {
+        if (folder_.empty()) return;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
     std::filesystem::path folder_;
 };
 
-::testing::Environment* const desktop_theme_store_guard =
-    ::testing::AddGlobalTestEnvironment(new DesktopThemeStoreGuard);
+[[maybe_unused]] const bool desktop_theme_store_guarded = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DesktopThemeStoreGuard);
+    return true;
+}();
 
 }  // namespace
 }  // namespace vorlinth_desktop
