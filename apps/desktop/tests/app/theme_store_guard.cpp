@@ -2,7 +2,8 @@
 // product family's shared preferences store. This program's tests keep that
 // store in a folder of their own, so that no test reads a developer's
 // choice or writes into ~/.config/kestrune, and each test starts with the
-// folder empty, so that no test's choice reaches the next one. The variable
+// folder empty, so that no test's choice reaches the next one (nor one
+// window's the next window of the same test: see FrameWindow). The variable
 // is set once before any test (and any thread) runs; between tests only the
 // folder's content goes. Tests that need a store of their own still set the
 // variable around themselves.
@@ -18,6 +19,8 @@ namespace {
 
 class DesktopThemeStoreGuard : public ::testing::EmptyTestEventListener {
 public:
+    static DesktopThemeStoreGuard* installed;
+
     DesktopThemeStoreGuard() {
         if (::getenv("KESTRUNE_THEME_STORE")) return;
         std::string pattern = (std::filesystem::temp_directory_path() / "vorlinth-desktop-store-XXXXXX").string();
@@ -26,6 +29,12 @@ public:
         ::setenv("KESTRUNE_THEME_STORE", (folder_ / "color-themes.json").c_str(), 1);
     }
     void OnTestStart(const ::testing::TestInfo&) override { empty_folder(); }
+    // Only while the variable still names this folder (a test may have set
+    // its own store around itself).
+    void empty_if_current() const {
+        const char* current = ::getenv("KESTRUNE_THEME_STORE");
+        if (!folder_.empty() && current && folder_ / "color-themes.json" == current) empty_folder();
+    }
     void OnTestProgramEnd(const ::testing::UnitTest&) override {
         if (folder_.empty()) return;
         std::error_code ignored;
@@ -42,10 +51,21 @@ private:
     std::filesystem::path folder_;
 };
 
+DesktopThemeStoreGuard* DesktopThemeStoreGuard::installed = nullptr;
+
 [[maybe_unused]] const bool desktop_theme_store_guarded = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DesktopThemeStoreGuard);
+    DesktopThemeStoreGuard::installed = new DesktopThemeStoreGuard;
+    ::testing::UnitTest::GetInstance()->listeners().Append(DesktopThemeStoreGuard::installed);
     return true;
 }();
 
 }  // namespace
+
+namespace testing {
+
+void empty_guarded_theme_store() {
+    if (DesktopThemeStoreGuard::installed) DesktopThemeStoreGuard::installed->empty_if_current();
+}
+
+}  // namespace testing
 }  // namespace vorlinth_desktop
