@@ -197,17 +197,17 @@ void clear_login_dismissed_code(ui_toolkit::Context& ctx) {
     ctx.memory().remove<std::string>(account_views_dismissed_id());
 }
 
-std::optional<ThemeVersion> theme_remove_pending(ui_toolkit::Context& ctx) {
-    const ThemeVersion* pending = ctx.memory().get<ThemeVersion>(account_views_theme_remove_id());
-    return pending ? std::optional<ThemeVersion>(*pending) : std::nullopt;
+std::optional<LibraryItem> theme_remove_pending(ui_toolkit::Context& ctx) {
+    const LibraryItem* pending = ctx.memory().get<LibraryItem>(account_views_theme_remove_id());
+    return pending ? std::optional<LibraryItem>(*pending) : std::nullopt;
 }
 
-void set_theme_remove_pending(ui_toolkit::Context& ctx, ThemeVersion version) {
-    ctx.memory().insert(account_views_theme_remove_id(), std::move(version));
+void set_theme_remove_pending(ui_toolkit::Context& ctx, LibraryItem entry) {
+    ctx.memory().insert(account_views_theme_remove_id(), std::move(entry));
 }
 
 void clear_theme_remove_pending(ui_toolkit::Context& ctx) {
-    ctx.memory().remove<ThemeVersion>(account_views_theme_remove_id());
+    ctx.memory().remove<LibraryItem>(account_views_theme_remove_id());
 }
 
 WidgetTheme account_toast_palette(ui_toolkit::Context& ctx, bool dark) {

@@ -17,6 +17,7 @@
 #include "kestrune_ui_kit/settings_blocks.hpp"
 #include "kestrune_ui_kit/settings_notes.hpp"
 #include "kestrune_ui_kit/text_case.hpp"
+#include "kestrune_ui_kit/theme_library_section.hpp"
 #include "ascii.hpp"
 
 namespace kestrune_ui_kit::account {
@@ -114,35 +115,6 @@ void library_view_heading(Ui& ui, const WidgetTheme& theme, std::string_view lan
              [&](Ui& right) { library::view_toggles(right, settings::settings_colors_of(theme), layout, grid, matched, shown); });
 }
 
-// The badges under an item's name.
-void library_view_badges(Ui& ui, const WidgetTheme& theme, const AccountSnapshot& snapshot, const LibraryItem& item,
-                         std::string_view language) {
-    std::vector<std::pair<std::string, Color>> badges;
-    if (item.version != 0) badges.emplace_back("v" + std::to_string(item.version), theme.text_muted);
-    const bool applied = library_item_applied(snapshot, item);
-    if (applied)
-        badges.emplace_back(std::string(library_applied_text(language)), theme.accent);
-    else if (library_item_installed(snapshot, item))
-        badges.emplace_back(std::string(settings_text(language).installed), theme.success);
-    if (item.update_available) badges.emplace_back(std::string(settings_text(language).new_version), theme.text_muted);
-    if (badges.empty()) return;
-    const Rect row = ui.allocate({ui.available().width(), 16});
-    float x = row.min.x;
-    auto painter = ui.painter();
-    for (std::size_t i = 0; i < badges.size(); ++i) {
-        const auto& [text, color] = badges[i];
-        if (applied && color == theme.accent && i == (item.version != 0 ? 1u : 0u)) {
-            paint_icon(ui.ctx(), painter, Rect::from_min_size({x, row.center().y - 6}, {12, 12}), Icon::Check, color);
-            x += 15;
-        }
-        const auto galley = ui.layout(TextJob::simple(text, TextFormat{.size = 11, .color = color}));
-        const Rect at = Rect::from_min_size({x, row.center().y - galley->size.y / 2}, galley->size);
-        painter.text(at.min, galley);
-        ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, text, at);
-        x = at.max.x + 10;
-    }
-}
-
 void library_view_swatches(Ui& ui, const WidgetTheme& theme, const LibraryItem& item) {
     const auto swatches = library_swatches(item);
     if (swatches.empty()) return;
@@ -176,8 +148,9 @@ void library_view_actions(Ui& ui, Rect row, const WidgetTheme& theme, const Acco
                           const LibraryItem& item, const AccountTexts& texts, const LibraryViewButtons& widths) {
     const Id item_id = ui.make_id(item.pack_id).with(item.version_id);
     const Rect remove{{row.max.x - 34, row.min.y}, {row.max.x, row.min.y + kLibraryViewHeight}};
-    // The colour-theme library section draws its removal control here.
-    ui.child(remove, item_id.with("remove-theme"), [](Ui&) {});
+    ui.child(remove, item_id.with("remove-theme"), [&](Ui& cell) {
+        library_item_remove_button(cell, theme, library_item_installed(snapshot, item), snapshot, item);
+    });
     const Rect apply = Rect::from_min_size({remove.min.x - 8 - widths.apply, row.min.y}, {widths.apply, 34});
     const Rect get = Rect::from_min_size({apply.min.x - 8 - widths.get, row.min.y}, {widths.get, 34});
     const bool can_apply = library_apply_enabled(snapshot, item);
@@ -214,7 +187,8 @@ void library_view_card(Ui& ui, const WidgetTheme& theme, const AccountSnapshot& 
     library_view_line(ui, Rect::from_min_size(title_row.min, {title_width, title_row.height()}),
                       ui.make_id("kestrune-library-item-name"), item.name, 13, theme.text, theme);
     if (!narrow) library_view_actions(ui, title_row, theme, snapshot, item, texts, widths);
-    library_view_badges(ui, theme, snapshot, item, language);
+    library_item_status(ui, item, theme, snapshot, language, settings_text(language).installed,
+                        settings_text(language).new_version);
     library_view_swatches(ui, theme, item);
     if (narrow) {
         const Rect row = ui.allocate({width, kLibraryViewHeight});
@@ -334,23 +308,6 @@ LibraryEmptyText library_empty_text(const AccountSnapshot& snapshot, std::string
     if (!snapshot.busy && !snapshot.user)
         return {std::string(texts.no_themes), std::string(library_text(language).sign_in_for_themes)};
     return {std::string(texts.no_themes), typed};
-}
-
-std::string_view library_applied_text(std::string_view language) {
-    // clang-format off
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 25> applied{{
-        {"ko", "적용됨"}, {"en", "Applied"}, {"ja", "適用中"}, {"zh", "已应用"}, {"de", "Angewendet"},
-        {"es", "Aplicado"}, {"fr", "Appliqué"}, {"it", "Applicato"}, {"pt", "Aplicado"}, {"ru", "Применено"},
-        {"zh_hant", "已套用"}, {"nl", "Toegepast"}, {"pl", "Zastosowano"}, {"uk", "Застосовано"},
-        {"tr", "Uygulandı"}, {"cs", "Použito"}, {"sv", "Tillämpat"}, {"da", "Anvendt"}, {"nb", "Brukt"},
-        {"fi", "Käytössä"}, {"hu", "Alkalmazva"}, {"ro", "Aplicat"}, {"el", "Εφαρμόστηκε"},
-        {"vi", "Đã áp dụng"}, {"id", "Diterapkan"},
-    }};
-    // clang-format on
-    const std::string_view code = kit_language(language);
-    for (const auto& [known, text] : applied)
-        if (known == code) return text;
-    return applied.front().second;
 }
 
 std::string library_web_page() {

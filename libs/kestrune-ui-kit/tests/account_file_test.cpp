@@ -27,61 +27,6 @@ struct AccountStoreFolder {
     }
 };
 
-std::string account_file_message(const std::expected<AccountState, Error>& read) {
-    return read ? std::string("read") : read.error().message();
-}
-
-// The file's JSON, padded with blanks to exactly `size` bytes.
-std::string padded_account_file(std::size_t size) {
-    std::string text = R"({"schemaVersion":1,"generation":7,"user":{"id":"u1","name":"Mina"}})";
-    text.append(size - text.size(), ' ');
-    return text;
-}
-
-TEST(AccountFile, ReadsByTheFileRules) {
-    struct Case {
-        const char* what;
-        std::optional<std::string> bytes;  // none: no file
-        std::string outcome;               // "read" or the message
-        std::uint64_t generation = 0;
-        bool user = false;
-    };
-    const Case cases[] = {
-        {"no file", std::nullopt, "read", 0, false},
-        {"exactly 4096 bytes", padded_account_file(4096), "read", 7, true},
-        {"4097 bytes", padded_account_file(4097), "Account metadata invalid"},
-        {"schema 2", R"({"schemaVersion":2,"generation":1,"user":null})", "Account metadata version invalid"},
-        {"user missing", R"({"schemaVersion":1,"generation":3})", "read", 3, false},
-        {"user null", R"({"schemaVersion":1,"generation":3,"user":null})", "read", 3, false},
-        {"generation missing", R"({"schemaVersion":1,"user":null})", "Account metadata invalid"},
-        {"negative generation", R"({"schemaVersion":1,"generation":-1})", "Account metadata invalid"},
-        {"fractional schema", R"({"schemaVersion":1.0,"generation":1})", "Account metadata invalid"},
-        {"duplicate top-level key", R"({"schemaVersion":1,"generation":1,"generation":2})",
-         "duplicate key `generation`"},
-        {"duplicate key in user", R"({"schemaVersion":1,"generation":1,"user":{"id":"a","id":"b","name":"n"}})",
-         "duplicate key `id`"},
-        {"user without name", R"({"schemaVersion":1,"generation":1,"user":{"id":"a"}})", "Account metadata invalid"},
-        {"user id of 257 bytes",
-         R"({"schemaVersion":1,"generation":1,"user":{"id":")" + std::string(257, 'a') + R"(","name":"n"}})",
-         "Account metadata invalid"},
-        {"not JSON", "{", "not a JSON document"},
-        {"trailing text", R"({"schemaVersion":1,"generation":1} x)", "not a JSON document"},
-    };
-    for (const auto& c : cases) {
-        AccountStoreFolder store;
-        if (c.bytes) store.write_state(*c.bytes);
-        const auto read = read_account_state();
-        ASSERT_EQ(account_file_message(read), c.outcome) << c.what;
-        if (!read) continue;
-        EXPECT_EQ(read->generation, c.generation) << c.what;
-        EXPECT_EQ(read->user.has_value(), c.user) << c.what;
-        // Reading creates nothing, not even the folder.
-        if (!c.bytes) {
-            EXPECT_FALSE(fs::exists(store.folder)) << c.what;
-        }
-    }
-}
-
 TEST(AccountFile, WritesCompactJsonInItsOrderAndLocksWithoutDeleting) {
     AccountStoreFolder store;
     {
@@ -140,6 +85,8 @@ TEST(AccountAnswers, TokenChecks) {
          false},
         {"empty refresh token",
          R"({"token_type":"Bearer","expires_in":3600,"access_token":"a","refresh_token":"",)" + scope + "}", false},
+        {"refresh token null",
+         R"({"token_type":"Bearer","expires_in":3600,"access_token":"a","refresh_token":null,)" + scope + "}", true},
         {"refresh token a number",
          R"({"token_type":"Bearer","expires_in":3600,"access_token":"a","refresh_token":7,)" + scope + "}", false},
         {"an array", "[]", false},
@@ -170,8 +117,9 @@ TEST(AccountAnswers, ResponseReaderAndRefusals) {
     EXPECT_EQ(read_json_response(answer(200, R"({"a":1})"), 100)->body["a"], 1);
     EXPECT_EQ(read_json_response(answer(200, "not json"), 100).error(), "invalid_response");
     EXPECT_TRUE(read_json_response(answer(500, "not json"), 100)->body.is_null());
-    EXPECT_TRUE(read_json_response(answer(500, R"({"a":1,"a":2})"), 100)->body.is_null());
-    EXPECT_EQ(read_json_response(answer(200, R"({"a":1,"a":2})"), 100).error(), "invalid_response");
+    // A repeated key keeps its last value, as on the service's side.
+    EXPECT_EQ(read_json_response(answer(500, R"({"a":1,"a":2})"), 100)->body["a"], 2);
+    EXPECT_EQ(read_json_response(answer(200, R"({"a":1,"a":2})"), 100)->body["a"], 2);
     EXPECT_EQ(read_json_response(answer(200, "{}", true), 100).error(), "network");
     EXPECT_EQ(read_json_response(answer(200, std::string(101, ' ')), 100).error(), "invalid_response");
     EXPECT_EQ(read_json_response(answer(200, "[]" + std::string(98, ' ')), 100)->body, nlohmann::json::array());

@@ -115,7 +115,7 @@ TEST(AccountEscape, RemovalFirstThenTheSignInThenTheBrowser) {
     AccountViewsFixture f;
     f.show({.user_code = "WDJB-MJHT"});
     set_library_open(f.h.ctx, true);
-    set_theme_remove_pending(f.h.ctx, {"ocean", "v2"});
+    set_theme_remove_pending(f.h.ctx, {.pack_id = "ocean", .version_id = "v2", .version = 2, .name = "Ocean"});
     const auto escape = [&] {
         f.h.key(ui_toolkit::Key::Escape);
         f.h.frame([&](ui_toolkit::Ui& ui) { handle_account_escape(ui); });

@@ -97,7 +97,8 @@ TEST(LibraryLists, DocumentAndItemRules) {
         {"items missing", R"({"schemaVersion":1,"product":"ssh"})", false, false},
         {"items null", R"({"schemaVersion":1,"product":"ssh","items":null})", false, false},
         {"items an object", R"({"schemaVersion":1,"product":"ssh","items":{}})", false, false},
-        {"a key twice", R"({"schemaVersion":1,"product":"ssh","items":[],"items":[]})", false, false},
+        // A repeated key keeps its last value, as on the service's side.
+        {"a key twice", R"({"schemaVersion":1,"product":"ftp","items":{},"product":"ssh","items":[]})", true, true},
         {"items empty", R"({"schemaVersion":1,"product":"ssh","items":[]})", true, true},
         {"a three-digit swatch", with("swatches", {"#abc"}), false, true},
         {"five swatches", with("swatches", {"#000000", "#000000", "#000000", "#000000", "#000000"}), false, false},

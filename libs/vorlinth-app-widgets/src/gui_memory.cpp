@@ -137,8 +137,4 @@ void set_builtin_theme_picked(ui_toolkit::Context& ctx, std::uint8_t theme) {
     ctx.memory().insert(Id::from("kestrune-builtin-theme-picked"), theme);
 }
 
-std::optional<std::uint8_t> take_builtin_theme_picked(ui_toolkit::Context& ctx) {
-    return ctx.memory().take<std::uint8_t>(Id::from("kestrune-builtin-theme-picked"));
-}
-
 }  // namespace vorlinth_app_widgets

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
 
 namespace vorlinth_app_widgets {
@@ -98,8 +99,8 @@ TEST(GuiMemory, OneShotRequestsAreTakenOnceAndWidgetMemoryHasItsDefaults) {
     EXPECT_FALSE(take_vault_armed_focus_cancel(ctx));
 
     set_builtin_theme_picked(ctx, 4);
-    EXPECT_EQ(take_builtin_theme_picked(ctx), 4);
-    EXPECT_FALSE(take_builtin_theme_picked(ctx)) << "a second persist stores the selection again";
+    EXPECT_EQ(kestrune_ui_kit::take_builtin_theme_picked(ctx), 4);
+    EXPECT_FALSE(kestrune_ui_kit::take_builtin_theme_picked(ctx)) << "a second persist stores the selection again";
 
     const Id rail = Id::from("rail-region");
     EXPECT_FALSE(get_rail_tabs_icon_only(ctx, rail));

@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/serial/serial_ports.hpp"
 #include "vorlinth_desktop/workspace/desktop_restore.hpp"
 #include "vorlinth_desktop/update/notices_frame.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "vorlinth_diagnostics/settings_store.hpp"
 #include "vorlinth_i18n/error_text.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -21,21 +22,8 @@
 
 namespace vorlinth_desktop {
 
-// Theme ids: 0 system, 1 light, 2 dark, 3 modern light, 4 modern dark,
-// 5 midnight, 6 high-contrast dark.
 bool theme_is_dark(std::uint8_t theme, ui_toolkit::SystemTheme system) {
-    switch (theme) {
-        case 1:
-        case 3:
-            return false;
-        case 2:
-        case 4:
-        case 5:
-        case 6:
-            return true;
-        default:
-            return system == ui_toolkit::SystemTheme::Dark;
-    }
+    return kestrune_ui_kit::builtin_theme_dark(theme, system);
 }
 
 DataLocation open_named_data_file(const std::filesystem::path& file) {

@@ -6,12 +6,13 @@
 #include <array>
 
 #include "kestrune_ui_kit/focus.hpp"
-#include "kestrune_ui_kit/icon_package.hpp"
+#include "kestrune_ui_kit/library_theme.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "vorlinth_app_widgets/form_style.hpp"
 #include "vorlinth_app_widgets/ui_density.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
 #include "vorlinth_desktop/shell/shell_lists.hpp"
@@ -28,19 +29,17 @@ constexpr std::array<std::string_view, 13> kHostOsFamilies{"windows", "macos",  
                                                            "freebsd", "linux",  "network"};
 constexpr std::uint8_t kGenericLinux = 11;
 
+// The kit's theme upkeep decides the theme, dark and whether to restyle;
+// the app keeps the id it hands back as its theme.
 void install_style(DesktopApp& app, ui_toolkit::Ui& ui) {
     FrameIntakeState& state = app.intake;
-    const ui_toolkit::SystemTheme system = ui.viewport().system_theme;
-    const bool dark = theme_is_dark(static_cast<std::uint8_t>(app.theme), system);
-    const bool theme_changed = state.seen_theme && *state.seen_theme != app.theme;
-    state.seen_theme = app.theme;
-    // The frame colour follows the decision every frame, as the palette
-    // reads it.
-    kestrune_ui_kit::set_frame_dark(ui.ctx(), dark);
-    if (!style_outdated(state, dark, system, theme_changed)) return;
-    kestrune_ui_kit::apply_theme_style(ui, dark);
-    state.applied_dark = dark;
-    state.applied_system_theme = system;
+    const auto upkeep = kestrune_ui_kit::ThemeUpkeep::unpack(kestrune_ui_kit::sync_theme_state(
+        ui.ctx(), kAccountProduct, static_cast<std::uint8_t>(app.theme), ui.viewport().system_theme));
+    if (upkeep.theme < kestrune_ui_kit::builtin_theme_count)
+        app.theme = static_cast<vorlinth_desktop_prefs::ThemeMode>(upkeep.theme);
+    if (!upkeep.changed && state.applied_dark == upkeep.dark) return;
+    kestrune_ui_kit::apply_theme_style(ui, upkeep.dark);
+    state.applied_dark = upkeep.dark;
 }
 
 void take_terminal_font(DesktopApp& app, ui_toolkit::Ui& ui) {
@@ -58,11 +57,6 @@ void request_terminal_font(FrameIntakeState& state, ui_toolkit::Ui& ui, const st
     if (state.terminal_fonts) state.terminal_fonts->install_terminal_font(ui, family);
 }
 
-bool style_outdated(const FrameIntakeState& state, bool dark, ui_toolkit::SystemTheme system, bool theme_changed) {
-    if (theme_changed || !state.applied_dark || *state.applied_dark != dark) return true;
-    return state.applied_system_theme != system && system != ui_toolkit::SystemTheme::Unknown;
-}
-
 bool terminal_font_outdated(FrameIntakeState& state, vorlinth_i18n::UiLanguage language) {
     if (!state.font_language) {
         state.font_language = language;
@@ -76,10 +70,8 @@ bool terminal_font_outdated(FrameIntakeState& state, vorlinth_i18n::UiLanguage l
 void run_frame_intake(DesktopApp& app, ui_toolkit::Ui& ui) {
     take_terminal_font(app, ui);
     kestrune_ui_kit::focus::update_keyboard_mode(ui);
-    // The account service is not built: its poll has nothing to take in.
-    // The icon package chosen last loads in the background from the first
-    // frame on; its result is taken in a later one.
-    kestrune_ui_kit::poll_icon_worker(ui.ctx(), "ssh");
+    // Starts the account service and takes in finished icon-package loads
+    // on the way.
     install_style(app, ui);
     if (terminal_font_outdated(app.intake, vorlinth_i18n::current_language()) && app.intake.terminal_fonts)
         app.intake.terminal_fonts->install_terminal_font(ui, app.session_registry.terminal.font_family);

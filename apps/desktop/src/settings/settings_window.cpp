@@ -21,6 +21,7 @@
 #include "vorlinth_desktop/settings/sync_page.hpp"
 #include "vorlinth_desktop/settings/terminal_page.hpp"
 #include "vorlinth_desktop/settings/theme_picker.hpp"
+#include "kestrune_ui_kit/theme_library_section.hpp"
 #include "vorlinth_desktop/settings/update_page.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -163,7 +164,10 @@ void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
     // The account page's library row opens the same library browser as the
     // theme row.
     kestrune_ui_kit::account::install_account_views(
-        ctx, kestrune_ui_kit::account::AccountViews{.library_section = theme_library_section});
+        ctx, kestrune_ui_kit::account::AccountViews{
+                 .library_section = [](ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors) {
+                     kestrune_ui_kit::theme_library_section(ui, kestrune_ui_kit::settings::widget_theme_of(colors));
+                 }});
 
     kit_settings::WindowDescription d;
     d.id = ui_toolkit::Id::from("settings-window");

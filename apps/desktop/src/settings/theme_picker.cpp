@@ -1,22 +1,19 @@
 // The app theme picker: the seven built-in themes in one combo box, and the
-// button that opens the account's theme library in its dialog. Library
-// themes are not listed in the picker yet, so every built-in entry can be
-// the selected one.
+// kit's theme library section (the button that opens the account's theme
+// library in its dialog). Library themes are not listed in the picker yet,
+// so every built-in entry can be the selected one.
 #include "vorlinth_desktop/settings/theme_picker.hpp"
 
 #include <array>
 
-#include "kestrune_ui_kit/account_texts.hpp"
-#include "kestrune_ui_kit/account_views.hpp"
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/combo_box.hpp"
-#include "kestrune_ui_kit/dialog.hpp"
-#include "kestrune_ui_kit/library_view.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/menu_choices.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/settings_notes.hpp"
+#include "kestrune_ui_kit/theme_library_section.hpp"
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -107,42 +104,8 @@ ui_toolkit::Response show_theme_picker(ui_toolkit::Ui& ui, const kestrune_ui_kit
         colors.text_muted);
     response.changed = theme != start;
     if (response.changed) vorlinth_app_widgets::set_builtin_theme_picked(ui.ctx(), static_cast<std::uint8_t>(theme));
-    theme_library_section(ui, colors);
+    kestrune_ui_kit::theme_library_section(ui, widget_theme);
     return response;
-}
-
-// The library browser's dialog frame: opened and closed through the account
-// views' flag, so Escape and the browser's own sign-in button close it too.
-void theme_library_section(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors) {
-    namespace account = kestrune_ui_kit::account;
-    auto& ctx = ui.ctx();
-    const std::string language(vorlinth_i18n::current_language_code());
-    const account::AccountTexts texts = account::account_text(language);
-    const auto theme = kestrune_ui_kit::settings::widget_theme_of(colors);
-    if (kestrune_ui_kit::square_icon_button(ui, theme, Icon::Palette, texts.my_library, true))
-        account::set_library_open(ctx, true);
-    if (!account::library_open_flag(ctx)) return;
-
-    const ui_toolkit::Id id = ui_toolkit::Id::from("kestrune-library-dialog");
-    const ui_toolkit::Vec2 size = kestrune_ui_kit::dialog::fit_size(ui, id, {720, 600}, {420, 360});
-    const kestrune_ui_kit::dialog::DialogOptions options{
-        .id = id,
-        .head = {.title = std::string(texts.my_library),
-                 .close_label = vorlinth_i18n::translate_current("닫기"),
-                 .title_icon = kestrune_ui_kit::icon_callback(ctx, Icon::Palette)},
-        .size_mode = kestrune_ui_kit::dialog::SizeMode::UserSized,
-        .width = size.x,
-        .height = size.y,
-        .min_width = 420,
-        .min_height = 360,
-        .style = kestrune_ui_kit::dialog::DialogStyle{},
-    };
-    const auto response = kestrune_ui_kit::dialog::open(ui, options, theme, [&](ui_toolkit::Ui& body) {
-        account::library_dialog_body(body, body.available().width(), theme, language);
-    });
-    if (response.close_requested) account::set_library_open(ctx, false);
-    // A sign-in started elsewhere still shows its code over the browser.
-    account::login_approval_view(ui, theme);
 }
 
 }  // namespace vorlinth_desktop

@@ -30,7 +30,6 @@ TopLevelApp::TopLevelApp(ui_toolkit::Context& ctx, StartState start, SplashTimin
     splash_.min_show = timing.hold;
     splash_.theme_mode = kestrune_ui_kit::splash_theme_mode(theme_);
     if (pending_placement_) kestrune_ui_kit::splash::take_restore(splash_, *pending_placement_);
-    kestrune_ui_kit::set_selected_theme_id(ctx, theme_);
 }
 
 bool TopLevelApp::dark(const ui_toolkit::Ui& ui) const {
@@ -75,9 +74,8 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
 
     create_desktop_app(ui);
     if (!app_) return;
-    // The account service lives from the desktop's first frame on, where
-    // the colour themes are kept up each frame; capture mode starts none.
-    kestrune_ui_kit::account::start_account_service(ui.ctx(), kAccountProduct);
+    // The app's frame intake starts the account service (none in capture
+    // mode) with the colour themes' upkeep.
     if (auto frame = app_->update(ui); !frame) {
         // Only a frame after the shutdown gets here: nothing can be drawn
         // or saved any more.

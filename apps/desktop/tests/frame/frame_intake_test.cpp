@@ -1,5 +1,5 @@
-// The frame's intake: when the style and the terminal font are installed
-// again, the remembered remote systems, and reconnects held back by a
+// The frame's intake: the theme from the shared store and its style, when
+// the terminal font is installed again, the remembered remote systems, and reconnects held back by a
 // waiting confirmation.
 #include "vorlinth_desktop/frame/frame_intake.hpp"
 
@@ -11,36 +11,39 @@
 #include <cstdlib>
 
 #include "frame_window.hpp"
+#include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/prefs_store.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_app_widgets/gui_memory.hpp"
 #include "test_support/scoped_env.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
-using ui_toolkit::SystemTheme;
+// The app takes its theme from the kit's upkeep: the store's choice on the
+// first frame, then a pick in the settings, saved back to the store.
+TEST(FrameIntake, TheThemeComesFromTheSharedStoreAndAPickIsSavedThere) {
+    test_support::TempDir folder{"vorlinth-intake-store"};
+    const auto store = folder / "color-themes.json";
+    const test_support::ScopedEnv variable{"KESTRUNE_THEME_STORE", store.string()};
+    test_support::write_file(store, R"({"schemaVersion":1,"products":{"ssh":"midnight","ftp":"light"}})");
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.theme = vorlinth_desktop_prefs::ThemeMode::Light;
+    testing::FrameWindow w(1280, prefs);
+    w.frame();
+    EXPECT_EQ(w.app->theme, vorlinth_desktop_prefs::ThemeMode::Midnight);
+    EXPECT_EQ(w.app->intake.applied_dark, true) << "the style follows the restored theme";
+    EXPECT_EQ(kestrune_ui_kit::get_frame_dark(w.platform().context()), true);
 
-TEST(FrameIntake, TheStyleIsInstalledOnTheFirstFrameAndAfterEachChangeOfThemeOrSystemWish) {
-    FrameIntakeState state;
-    EXPECT_TRUE(style_outdated(state, false, SystemTheme::Unknown, false)) << "first frame";
-    state.applied_dark = false;
-    state.applied_system_theme = SystemTheme::Light;
-    struct Case {
-        bool dark;
-        SystemTheme system;
-        bool theme_changed;
-        bool install;
-        const char* why;
-    };
-    for (const auto& c :
-         {Case{false, SystemTheme::Light, false, false, "nothing changed"},
-          Case{false, SystemTheme::Dark, false, true, "the system turned dark, the theme is fixed light"},
-          Case{true, SystemTheme::Dark, false, true, "the decision turned dark"},
-          Case{false, SystemTheme::Light, true, true, "another theme was picked"},
-          Case{false, SystemTheme::Unknown, false, false, "a wish that is no longer known"}}) {
-        EXPECT_EQ(style_outdated(state, c.dark, c.system, c.theme_changed), c.install) << c.why;
-    }
-    state.applied_system_theme = SystemTheme::Unknown;
-    EXPECT_TRUE(style_outdated(state, false, SystemTheme::Light, false)) << "a wish that became known";
+    vorlinth_app_widgets::set_builtin_theme_picked(w.platform().context(), 3);
+    w.frame();
+    EXPECT_EQ(w.app->theme, vorlinth_desktop_prefs::ThemeMode::ModernLight);
+    EXPECT_EQ(w.app->intake.applied_dark, false);
+    const auto entries = kestrune_ui_kit::color_theme_store::parse(store);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->at("ssh"), "modern-light");
+    EXPECT_EQ(entries->at("ftp"), "light");
 }
 
 TEST(FrameIntake, ALanguageChangeReinstallsTheTerminalFontOnceTheFirstFrameOnlyRecords) {

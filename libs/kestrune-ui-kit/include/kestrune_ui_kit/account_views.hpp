@@ -51,10 +51,11 @@ void store_login_dismissed_code(ui_toolkit::Context& ctx, std::string_view code)
 void store_login_dismissed_code(ui_toolkit::Context& ctx, std::string&& code);
 void clear_login_dismissed_code(ui_toolkit::Context& ctx);
 
-// "kestrune-theme-remove": the library theme whose removal waits for the
-// user's confirmation.
-std::optional<ThemeVersion> theme_remove_pending(ui_toolkit::Context& ctx);
-void set_theme_remove_pending(ui_toolkit::Context& ctx, ThemeVersion version);
+// "kestrune-theme-remove": a copy of the library entry whose removal waits
+// for the user's confirmation (its ids name the version, its name and
+// version number are shown in the question); a new one replaces it.
+std::optional<LibraryItem> theme_remove_pending(ui_toolkit::Context& ctx);
+void set_theme_remove_pending(ui_toolkit::Context& ctx, LibraryItem entry);
 void clear_theme_remove_pending(ui_toolkit::Context& ctx);
 
 // The toast's palette: the applied library theme's for the light or dark

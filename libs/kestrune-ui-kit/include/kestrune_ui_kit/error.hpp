@@ -46,7 +46,18 @@ struct Error {
     // it stands (an operating-system or JSON reader's message, or one of the
     // fixed sentences such as "Invalid theme package").
     struct Preferences {
-        enum class Category : std::uint8_t { NotFound, InvalidInput, InvalidData, AlreadyExists, WouldBlock, System };
+        // UnexpectedEof: the text ended inside a document; Other: a fixed
+        // refusal of the reader's own (a file too large, a version unknown).
+        enum class Category : std::uint8_t {
+            NotFound,
+            InvalidInput,
+            InvalidData,
+            AlreadyExists,
+            WouldBlock,
+            System,
+            UnexpectedEof,
+            Other
+        };
         Category category = Category::System;
         std::string text{};
     };

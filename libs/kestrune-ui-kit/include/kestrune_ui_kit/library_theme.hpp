@@ -17,6 +17,7 @@
 #include "kestrune_ui_kit/theme_records.hpp"
 #include "ui_toolkit/context.hpp"
 #include "ui_toolkit/text.hpp"
+#include "ui_toolkit/viewport.hpp"
 
 // The library colour theme: the record the account service publishes for
 // each frame, the lookups the screens make in it, and the installed theme
@@ -118,5 +119,57 @@ struct ThemeChoice {
     friend bool operator==(const ThemeChoice&, const ThemeChoice&) = default;
 };
 std::expected<ThemeChoice, Error> read_theme_choice(const std::filesystem::path& store, std::string_view product);
+
+// ---- Theme upkeep, once per frame on the GUI thread ----
+
+// "kestrune-color-theme": the selected built-in theme, 0 when absent.
+std::uint8_t color_theme_entry(ui_toolkit::Context& ctx);
+// "kestrune-builtin-theme-picked": takes (reads and removes) the built-in
+// theme the settings picker chose this frame.
+std::optional<std::uint8_t> take_builtin_theme_picked(ui_toolkit::Context& ctx);
+
+// Whether a built-in theme is drawn dark: ids 1 and 3 light, 0 as the
+// system says (light when it says nothing), the others dark.
+bool builtin_theme_dark(std::uint8_t id, ui_toolkit::SystemTheme system);
+
+// The result of `sync_theme_state`, packed: bits 0-7 the dark flag, bits
+// 8-15 the changed flag, bits 16-23 the theme id to use.
+struct ThemeUpkeep {
+    bool dark = false;
+    bool changed = false;
+    std::uint8_t theme = 0;
+    static ThemeUpkeep unpack(std::uint32_t packed);
+    std::uint32_t pack() const;
+};
+
+// The frame's theme step: keeps the account service running (publishing
+// its applied library theme), takes in finished icon-package loads, keeps
+// the built-in choice in step with the shared preferences store
+// (`persist_color_theme`), decides dark (an applied library theme that was
+// reset, and id 0, follow `system`), and sets the changed flag when the
+// dark flag, the id or the library theme's reset count moved since the last
+// frame (and on the first). Selects the id and publishes the frame's dark
+// flag. The caller keeps the id and rebuilds its style when changed or when
+// the dark flag moved.
+std::uint32_t sync_theme_state(ui_toolkit::Context& ctx, std::string_view product, std::uint8_t current,
+                               ui_toolkit::SystemTheme system);
+
+// The built-in theme to use this frame. On the process's first frame it
+// restores the store's choice (or seeds the store with `current`); later it
+// saves a pick or a changed id once, and after a pick asks the account
+// service to reload its library state. Store failures print one line on
+// standard error: a failed save after the first frame returns the id last
+// saved, a failed first frame keeps the picked or current id.
+std::uint8_t persist_color_theme(ui_toolkit::Context& ctx, std::string_view product, std::uint8_t current);
+
+// Writes the theme's key as the product's entry (which also drops the
+// product's library theme entry); "알 수 없는 제품" for a key outside the
+// family.
+std::expected<void, Error> save_builtin_theme_choice(std::string_view product, std::uint8_t id);
+// The stored choice of the product (an unknown key is 0); with none stored
+// and no library theme recorded, records `current` and returns it; with a
+// library theme recorded, returns `current` and writes nothing.
+std::expected<std::uint8_t, Error> restore_builtin_theme_choice(const std::filesystem::path& store,
+                                                                std::string_view product, std::uint8_t current);
 
 }  // namespace kestrune_ui_kit

@@ -42,8 +42,6 @@ struct LibraryEmptyText {
 LibraryEmptyText library_empty_text(const AccountSnapshot& snapshot, std::string_view query,
                                     std::string_view language);
 
-// The "Applied" badge in the language (the kit's language rule).
-std::string_view library_applied_text(std::string_view language);
 // The web library page of the account service.
 std::string library_web_page();
 

@@ -4,12 +4,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <string>
 
 #include "kestrune_ui_kit/account/account_answers.hpp"
+#include "kestrune_ui_kit/account/library_records.hpp"
 #include "kestrune_ui_kit/prefs_store.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 
@@ -30,17 +32,9 @@ Error account_file_errno(int code) {
 
 const char* const account_metadata_invalid = "Account metadata invalid";
 
-// A user as the file or the service names it; limits as the service's.
-std::expected<User, Error> account_file_user(const nlohmann::json& value) {
-    if (!value.is_object()) return std::unexpected(account_file_error(AccountFileCategory::InvalidData, account_metadata_invalid));
-    const auto id = value.find("id");
-    const auto name = value.find("name");
-    if (id == value.end() || name == value.end() || !id->is_string() || !name->is_string())
-        return std::unexpected(account_file_error(AccountFileCategory::InvalidData, account_metadata_invalid));
-    User user{id->get<std::string>(), name->get<std::string>()};
-    if (user.id.size() > 256 || user.name.size() > 512)
-        return std::unexpected(account_file_error(AccountFileCategory::InvalidData, account_metadata_invalid));
-    return user;
+Error account_file_record_error(const RecordError& failure) {
+    return account_file_error(AccountFileCategory::InvalidData,
+                              "invalid `" + failure.key + "` in account metadata: " + failure.reason);
 }
 
 }  // namespace
@@ -68,27 +62,38 @@ std::expected<AccountLock, Error> lock_account_file() {
 
 std::expected<AccountState, Error> parse_account_state(std::string_view bytes) {
     if (bytes.size() > account_file_max_bytes)
-        return std::unexpected(account_file_error(AccountFileCategory::InvalidData, account_metadata_invalid));
-    auto doc = parse_strict_json(bytes);
-    if (!doc) return std::unexpected(account_file_error(AccountFileCategory::InvalidData, doc.error()));
-    if (!doc->is_object())
-        return std::unexpected(account_file_error(AccountFileCategory::InvalidData, account_metadata_invalid));
+        return std::unexpected(account_file_error(AccountFileCategory::Other, account_metadata_invalid));
+    // Read straight from the bytes: a key given twice, here or in `user`, or
+    // anything but blanks after the object fails, unlike the service's answers.
+    auto doc = read_strict_json(bytes);
+    if (!doc)
+        return std::unexpected(account_file_error(
+            doc.error().ended_early ? AccountFileCategory::UnexpectedEof : AccountFileCategory::InvalidData,
+            std::move(doc.error().text)));
+    if (!doc->is_object()) return std::unexpected(account_file_record_error({"", "not an object"}));
     const auto version = doc->find("schemaVersion");
+    if (version == doc->end()) return std::unexpected(account_file_record_error({"schemaVersion", "missing"}));
+    const auto schema = json_unsigned(*version);
+    if (!schema || *schema > std::numeric_limits<std::uint32_t>::max())
+        return std::unexpected(account_file_record_error({"schemaVersion", "not a 32-bit unsigned integer"}));
     const auto generation = doc->find("generation");
-    if (version == doc->end() || generation == doc->end() || !version->is_number_unsigned() ||
-        !generation->is_number_unsigned() ||
-        version->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
-        return std::unexpected(account_file_error(AccountFileCategory::InvalidData, account_metadata_invalid));
+    if (generation == doc->end()) return std::unexpected(account_file_record_error({"generation", "missing"}));
+    const auto counter = json_unsigned(*generation);
+    if (!counter) return std::unexpected(account_file_record_error({"generation", "not an unsigned integer"}));
     AccountState state;
-    state.schema_version = static_cast<std::uint32_t>(version->get<std::uint64_t>());
-    state.generation = generation->get<std::uint64_t>();
+    state.schema_version = static_cast<std::uint32_t>(*schema);
+    state.generation = *counter;
     if (const auto user = doc->find("user"); user != doc->end() && !user->is_null()) {
-        auto read = account_file_user(*user);
-        if (!read) return std::unexpected(read.error());
+        auto read = read_user(*user);
+        if (!read) {
+            RecordError failure = std::move(read.error());
+            failure.key = failure.key.empty() ? "user" : "user." + failure.key;
+            return std::unexpected(account_file_record_error(failure));
+        }
         state.user = std::move(*read);
     }
     if (state.schema_version != 1)
-        return std::unexpected(account_file_error(AccountFileCategory::InvalidData, "Account metadata version invalid"));
+        return std::unexpected(account_file_error(AccountFileCategory::Other, "Account metadata version invalid"));
     return state;
 }
 
@@ -100,10 +105,12 @@ std::expected<AccountState, Error> read_account_state() {
         if (errno == ENOENT) return AccountState{};
         return std::unexpected(account_file_errno(errno));
     }
+    // One byte beyond the limit tells a file too large.
     std::string bytes;
     char buf[1024];
     while (bytes.size() <= account_file_max_bytes) {
-        const ssize_t n = ::read(f.get(), buf, sizeof buf);
+        const std::size_t want = std::min(sizeof buf, account_file_max_bytes + 1 - bytes.size());
+        const ssize_t n = ::read(f.get(), buf, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::unexpected(account_file_errno(errno));
         if (n == 0) break;

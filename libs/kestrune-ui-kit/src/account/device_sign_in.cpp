@@ -28,19 +28,6 @@ std::optional<std::string_view> sign_in_error_word(const nlohmann::json& body) {
     return std::string_view(error->get_ref<const std::string&>());
 }
 
-// A whole number of seconds from a JSON integer; none for anything else.
-std::optional<std::uint64_t> sign_in_seconds(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) return value.get<std::uint64_t>();
-    if (value.is_number_integer() && value.get<std::int64_t>() >= 0) return value.get<std::uint64_t>();
-    return std::nullopt;
-}
-
-std::optional<std::string> sign_in_text(const nlohmann::json& body, std::string_view key) {
-    const auto it = body.find(key);
-    if (it == body.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
 std::optional<AccountCode> sign_in_probe(AccountWorker& worker) {
     auto sent = worker.client->send({.method = "GET", .path = "/api/desktop/me"});
     if (!sent) return "network";
@@ -79,14 +66,13 @@ std::expected<User, AccountCode> sign_in_fetch_user(AccountWorker& worker, const
     const auto& body = answer->body;
     if (!body.is_object()) return std::unexpected("invalid_response");
     const auto schema = body.find("schemaVersion");
-    if (schema == body.end() || !schema->is_number_integer() || sign_in_seconds(*schema) != 1U)
+    if (schema == body.end() || json_unsigned(*schema) != 1U)
         return std::unexpected("invalid_response");
     const auto user = body.find("user");
-    if (user == body.end() || !user->is_object()) return std::unexpected("invalid_response");
-    auto id = sign_in_text(*user, "id");
-    auto name = sign_in_text(*user, "name");
-    if (!id || !name || id->size() > 256 || name->size() > 512) return std::unexpected("invalid_response");
-    return User{std::move(*id), std::move(*name)};
+    if (user == body.end()) return std::unexpected("invalid_response");
+    auto read = read_user(*user);
+    if (!read || read->id.size() > 256 || read->name.size() > 512) return std::unexpected("invalid_response");
+    return std::move(*read);
 }
 
 // Keeps an approved sign-in: account file, credential entry, session.
@@ -173,33 +159,17 @@ void sign_in_give_back(AccountWorker& worker, PendingSignIn& pending) {
 
 }  // namespace
 
-std::optional<DeviceAnswer> read_device_answer(const nlohmann::json& body) {
-    if (!body.is_object()) return std::nullopt;
-    DeviceAnswer device;
-    auto device_code = sign_in_text(body, "device_code");
-    auto user_code = sign_in_text(body, "user_code");
-    auto uri = sign_in_text(body, "verification_uri");
-    if (!device_code || !user_code || !uri) return std::nullopt;
-    if (device_code->size() > sign_in_device_code_max || user_code->size() > sign_in_user_code_max) return std::nullopt;
-    device.device_code = std::move(*device_code);
-    device.user_code = std::move(*user_code);
-    device.verification_uri = std::move(*uri);
-    // Null counts as absent for the one optional text.
-    if (const auto complete = body.find("verification_uri_complete"); complete != body.end() && !complete->is_null()) {
-        if (!complete->is_string()) return std::nullopt;
-        device.verification_uri_complete = complete->get<std::string>();
-    }
-    const auto expires = body.find("expires_in");
-    if (expires == body.end()) return std::nullopt;
-    const auto expires_in = sign_in_seconds(*expires);
-    if (!expires_in || *expires_in < 1 || *expires_in > sign_in_expires_max) return std::nullopt;
-    device.expires_in = *expires_in;
-    if (const auto interval = body.find("interval"); interval != body.end()) {
-        const auto seconds = sign_in_seconds(*interval);
-        if (!seconds) return std::nullopt;
-        device.interval = std::clamp<std::uint64_t>(*seconds, 1, sign_in_interval_max);
-    }
-    return device;
+std::optional<Device> read_device_answer(const nlohmann::json& body) {
+    auto device = read_device(body);
+    if (!device) return std::nullopt;
+    if (device->device_code.size() > sign_in_device_code_max || device->user_code.size() > sign_in_user_code_max)
+        return std::nullopt;
+    if (device->expires_in < 1 || device->expires_in > sign_in_expires_max) return std::nullopt;
+    return std::move(*device);
+}
+
+std::uint64_t device_poll_interval(const Device& device) {
+    return std::clamp<std::uint64_t>(device.interval.value_or(5), 1, sign_in_interval_max);
 }
 
 bool revoke_refresh_token(AccountWorker& worker, std::string_view token) {
@@ -256,8 +226,8 @@ std::optional<AccountCode> start_device_sign_in(AccountWorker& worker) {
     pending.device_code = vorlinth_secrets::SecretBuffer(device->device_code);
     pending.user_code = device->user_code;
     pending.expires_at = now + std::chrono::seconds(device->expires_in);
-    pending.next_poll = now + std::chrono::seconds(device->interval);
-    pending.interval_seconds = device->interval;
+    pending.interval_seconds = device_poll_interval(*device);
+    pending.next_poll = now + std::chrono::seconds(pending.interval_seconds);
     pending.start_generation = generation;
     pending.start_epoch = epoch;
     worker.pending_sign_in.emplace(std::move(pending));

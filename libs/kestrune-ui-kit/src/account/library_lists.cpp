@@ -2,6 +2,8 @@
 #include "kestrune_ui_kit/account/account_worker.hpp"
 #include "kestrune_ui_kit/account/verification_link.hpp"
 
+#include <algorithm>
+
 namespace kestrune_ui_kit::account {
 namespace {
 
@@ -22,39 +24,15 @@ const nlohmann::json* library_list_member(const nlohmann::json& object, std::str
     return it == object.end() ? nullptr : &*it;
 }
 
+// The record, then the service's rules for one entry.
 std::optional<LibraryItem> library_list_item(const nlohmann::json& value, bool themes) {
-    if (!value.is_object()) return std::nullopt;
-    const auto* pack = library_list_member(value, "packId");
-    const auto* version_id = library_list_member(value, "versionId");
-    const auto* version = library_list_member(value, "version");
-    const auto* name = library_list_member(value, "name");
-    const auto* state = library_list_member(value, "state");
-    const auto* active = library_list_member(value, "active");
-    const auto* update = library_list_member(value, "updateAvailable");
-    if (!pack || !pack->is_string() || !version_id || !version_id->is_string()) return std::nullopt;
-    if (!version || !version->is_number_integer() || (!version->is_number_unsigned() && version->get<std::int64_t>() < 0))
-        return std::nullopt;
-    if (!name || !name->is_string() || !state || !state->is_string()) return std::nullopt;
-    if (!active || !active->is_boolean() || !update || !update->is_boolean()) return std::nullopt;
-    LibraryItem item{.pack_id = pack->get<std::string>(),
-                     .version_id = version_id->get<std::string>(),
-                     .version = version->get<std::uint64_t>(),
-                     .name = name->get<std::string>(),
-                     .state = state->get<std::string>(),
-                     .active = active->get<bool>(),
-                     .update_available = update->get<bool>()};
-    if (!is_library_id(item.pack_id) || !is_library_id(item.version_id)) return std::nullopt;
-    if (item.name.size() > library_list_name_limit) return std::nullopt;
-    if (const auto* swatches = library_list_member(value, "swatches")) {
-        if (!swatches->is_array() || swatches->size() > library_list_swatch_limit) return std::nullopt;
-        for (const auto& swatch : *swatches) {
-            if (!swatch.is_string()) return std::nullopt;
-            const auto& text = swatch.get_ref<const std::string&>();
-            if (themes && !library_list_is_colour(text)) return std::nullopt;
-            item.swatches.push_back(text);
-        }
-    }
-    return item;
+    auto item = read_library_item(value);
+    if (!item) return std::nullopt;
+    if (!is_library_id(item->pack_id) || !is_library_id(item->version_id)) return std::nullopt;
+    if (item->name.size() > library_list_name_limit) return std::nullopt;
+    if (item->swatches.size() > library_list_swatch_limit) return std::nullopt;
+    if (themes && !std::ranges::all_of(item->swatches, library_list_is_colour)) return std::nullopt;
+    return std::move(*item);
 }
 
 std::optional<AccountCode> library_list_refresh(AccountWorker& worker, bool themes) {
@@ -96,7 +74,7 @@ std::optional<std::vector<LibraryItem>> read_library_document(const nlohmann::js
                                                               bool themes) {
     if (!body.is_object()) return std::nullopt;
     const auto* schema = library_list_member(body, "schemaVersion");
-    if (!schema || !schema->is_number_integer() || *schema != 1) return std::nullopt;
+    if (!schema || json_unsigned(*schema) != 1U) return std::nullopt;
     const auto* named = library_list_member(body, "product");
     if (!named || !named->is_string() || named->get_ref<const std::string&>() != product) return std::nullopt;
     const auto* items = library_list_member(body, "items");

@@ -82,8 +82,8 @@ void set_sftp_filter_open(ui_toolkit::Context& ctx, std::uint8_t side, bool open
 std::optional<bool> sftp_filter_open(ui_toolkit::Context& ctx, std::uint8_t side);
 
 // "kestrune-builtin-theme-picked": a built-in colour theme picked in the
-// settings, persisted in place of the selection on the next frame.
+// settings, saved in place of the selection by the kit's theme upkeep on
+// the next frame (which takes it with `take_builtin_theme_picked`).
 void set_builtin_theme_picked(ui_toolkit::Context& ctx, std::uint8_t theme);
-std::optional<std::uint8_t> take_builtin_theme_picked(ui_toolkit::Context& ctx);
 
 }  // namespace vorlinth_app_widgets

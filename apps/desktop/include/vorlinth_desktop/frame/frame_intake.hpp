@@ -20,13 +20,11 @@ namespace vorlinth_desktop {
 
 class DesktopApp;
 
-// What the frame's intake remembers between frames: the style it last
-// installed (for which dark decision, under which system wish), the theme
-// preference it saw, and the language the terminal font was installed for.
+// What the frame's intake remembers between frames: the dark flag of the
+// style it last installed, and the language the terminal font was installed
+// for.
 struct FrameIntakeState {
     std::optional<bool> applied_dark{};
-    ui_toolkit::SystemTheme applied_system_theme = ui_toolkit::SystemTheme::Unknown;
-    std::optional<vorlinth_desktop_prefs::ThemeMode> seen_theme{};
     std::optional<vorlinth_i18n::UiLanguage> font_language{};
     // The program's terminal fonts (none in tests that draw no terminal) and
     // where their system scan runs.
@@ -41,11 +39,6 @@ struct FrameIntakeState {
 // A changed terminal-font preference: installs `family` (none: the
 // automatic choice) when the program has its fonts.
 void request_terminal_font(FrameIntakeState& state, ui_toolkit::Ui& ui, const std::optional<std::string>& family);
-
-// Whether the style must be installed again: on the first frame, when the
-// theme or its dark decision changed, and when the system's light or dark
-// wish changed (or became known) since the last installation.
-bool style_outdated(const FrameIntakeState& state, bool dark, ui_toolkit::SystemTheme system, bool theme_changed);
 
 // Whether the terminal font must be installed again for `language`: never
 // on the first frame (which only records it), once after each change.

@@ -9,7 +9,7 @@
 
 // The theme row's control: a combo box of the seven built-in themes (and of
 // the installed library themes, once the account's theme library exists),
-// and the library section under it.
+// and the kit's theme library section under it.
 namespace vorlinth_desktop {
 
 inline constexpr std::size_t kBuiltinThemeCount = 7;
@@ -22,10 +22,5 @@ std::string builtin_theme_name(vorlinth_desktop_prefs::ThemeMode theme);
 // picked a built-in theme that differs from the value at entry.
 ui_toolkit::Response show_theme_picker(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors,
                                        vorlinth_desktop_prefs::ThemeMode& theme);
-
-// The theme library's section beside the picker: the button that opens the
-// library browser, the browser's dialog while it is open, and the sign-in
-// approval over it. The account page's library row shows it too.
-void theme_library_section(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings::SettingsColors& colors);
 
 }  // namespace vorlinth_desktop

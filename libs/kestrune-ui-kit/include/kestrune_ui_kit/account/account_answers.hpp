@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "kestrune_ui_kit/account/library_records.hpp"
 #include "vorlinth_secrets/secret_buffer.hpp"
 
-// The account service's answers: one strict JSON reader for all of them, the
-// checked token answer, and the refusal test of the token endpoint.
+// The account service's answers: the reader of their bodies, the checked
+// token answer, the refusal test of the token endpoint, and the strict JSON
+// reader of the files this machine keeps.
 namespace kestrune_ui_kit::account {
 
 inline constexpr std::size_t account_answer_limit = 65536;
@@ -21,16 +23,18 @@ inline constexpr std::size_t account_answer_limit = 65536;
 // any object is refused, so that no two readers can take different values.
 std::expected<nlohmann::json, std::string> parse_strict_json(std::string_view text);
 
-// A token answer that passed every rule. The tokens stay in wiping buffers.
-struct Tokens {
-    vorlinth_secrets::SecretBuffer access_token;
-    std::uint64_t expires_in = 0;
-    std::optional<vorlinth_secrets::SecretBuffer> refresh_token{};
-    std::string scope;
+// Why a strict read failed: the reader's text (which never quotes a value)
+// and whether the text ended inside the document.
+struct StrictJsonFailure {
+    std::string text;
+    bool ended_early = false;
 };
-// "invalid_response" for anything but an object with `token_type` "Bearer",
+std::expected<nlohmann::json, StrictJsonFailure> read_strict_json(std::string_view text);
+
+// A token answer that reads as `Tokens` and passes every rule of the
+// service: "invalid_response" for anything but `token_type` "Bearer",
 // `expires_in` 1 to 86,400, an `access_token` of 1 to 16,384 bytes, the word
-// "library:read" in `scope` and a `refresh_token` absent or 1 to 16,384 bytes.
+// "library:read" in `scope` and a `refresh_token` none or 1 to 16,384 bytes.
 std::expected<Tokens, std::string_view> parse_tokens(const nlohmann::json& body);
 
 // What the HTTP client brought back of one exchange.
@@ -58,7 +62,9 @@ struct JsonAnswer {
 };
 // The status and the body as JSON: "network" when the body could not be read,
 // "invalid_response" when it is longer than `limit` or a success's body is
-// not JSON; a failure's body that is not JSON reads as null.
+// not JSON; a failure's body that is not JSON reads as null. A key given
+// twice in one object keeps its last value, as any JSON reader of the
+// service's side would.
 std::expected<JsonAnswer, std::string_view> read_json_response(const HttpAnswer& answer, std::size_t limit);
 
 // 401, or 400 whose `error` is "invalid_grant".

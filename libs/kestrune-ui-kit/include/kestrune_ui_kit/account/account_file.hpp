@@ -56,9 +56,12 @@ std::expected<AccountLock, Error> lock_account_file();
 // The file's record; a missing file is generation 0 with nobody signed in,
 // and nothing is created. Takes no lock: the file is only replaced whole.
 std::expected<AccountState, Error> read_account_state();
-// The record of the file's bytes: at most 4096, one JSON object in which no
-// key occurs twice, `schemaVersion` 1 and `generation` present, `user` an
-// object of two strings (`id` up to 256 bytes, `name` up to 512) or null.
+// The record of the file's bytes: more than 4096 is "Account metadata
+// invalid" (category other); then one JSON object in which no key occurs
+// twice and only blanks follow, with `schemaVersion` (32-bit) and
+// `generation` unsigned integers and `user` a `User` or null or absent
+// (invalid data, or unexpected end of file when the bytes stop inside it);
+// a schema other than 1 is "Account metadata version invalid" (other).
 std::expected<AccountState, Error> parse_account_state(std::string_view bytes);
 // Compact JSON: schemaVersion, generation, user, in this order.
 std::expected<std::string, Error> serialize_account_state(const AccountState& state);

@@ -11,6 +11,7 @@
 #include "kestrune_ui_kit/account/account_file.hpp"
 #include "kestrune_ui_kit/account/account_http.hpp"
 #include "kestrune_ui_kit/account/account_service.hpp"
+#include "kestrune_ui_kit/account/library_records.hpp"
 #include "kestrune_ui_kit/theme_records.hpp"
 #include "vorlinth_secrets/secret_buffer.hpp"
 
@@ -108,18 +109,13 @@ void check_account_file(AccountWorker& worker);
 std::optional<AccountCode> refresh_access_token(AccountWorker& worker);
 // Gives the account up after the service refused its refresh token.
 std::optional<AccountCode> forget_account(AccountWorker& worker, std::uint64_t generation);
-// A device authorization answer that passed its rules: the two codes
-// within 4096 and 32 bytes, a lifetime of 1 to 1800 s and the poll
-// interval (5 s when missing) taken into 1 to 1800 s.
-struct DeviceAnswer {
-    std::string device_code;
-    std::string user_code;
-    std::optional<std::string> verification_uri_complete;
-    std::string verification_uri;
-    std::uint64_t expires_in = 0;
-    std::uint64_t interval = 5;
-};
-std::optional<DeviceAnswer> read_device_answer(const nlohmann::json& body);
+// A device authorization answer that reads as `Device` and passes its
+// rules: the two codes within 4096 and 32 bytes and a lifetime of 1 to
+// 1800 s. The origin of its address is checked where it is shown.
+std::optional<Device> read_device_answer(const nlohmann::json& body);
+// The poll interval of an answer: 5 s when it names none, else taken into
+// 1 to 1800 s.
+std::uint64_t device_poll_interval(const Device& device);
 
 // The items of a library answer for the product: `schemaVersion` 1, the
 // product's name, at most 200 items each passing the item rules (theme
