@@ -8,7 +8,9 @@
 #include "kestrune_ui_kit/help.hpp"
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "kestrune_ui_kit/settings_notes.hpp"
 #include "kestrune_ui_kit/settings_open.hpp"
+#include "kestrune_ui_kit/theme_library_section.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -21,7 +23,6 @@
 #include "vorlinth_desktop/settings/sync_page.hpp"
 #include "vorlinth_desktop/settings/terminal_page.hpp"
 #include "vorlinth_desktop/settings/theme_picker.hpp"
-#include "kestrune_ui_kit/theme_library_section.hpp"
 #include "vorlinth_desktop/settings/update_page.hpp"
 #include "vorlinth_desktop/update/periphery_dialogs.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -33,9 +34,9 @@ namespace {
 namespace kit_settings = kestrune_ui_kit::settings;
 using kestrune_ui_kit::Icon;
 
-constexpr std::array<Icon, kSettingsPages.size()> kSettingsIcons{
-    Icon::Eye, Icon::AppWindow, Icon::Lock, Icon::Terminal, Icon::Keyboard,
-    Icon::Sync, Icon::Refresh, Icon::Bug, Icon::Info};
+constexpr std::array<Icon, kSettingsPages.size()> kSettingsIcons{Icon::Eye,      Icon::AppWindow, Icon::Lock,
+                                                                 Icon::Terminal, Icon::Keyboard,  Icon::Sync,
+                                                                 Icon::Refresh,  Icon::Bug,       Icon::Info};
 
 std::string settings_window_text(std::string_view key) {
     return vorlinth_i18n::translate_current(key);
@@ -131,8 +132,9 @@ void take_manual_report_notice(DesktopApp& app) {
     const auto cut = notice.find('\n');
     std::string message = notice.substr(0, cut);
     std::string detail = cut == std::string::npos ? std::string() : notice.substr(cut + 1);
-    app.toasts().push(manual.notice_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Success,
-                      std::move(message), std::move(detail));
+    app.toasts().push(
+        manual.notice_is_error ? kestrune_ui_kit::ToastLevel::Error : kestrune_ui_kit::ToastLevel::Success,
+        std::move(message), std::move(detail));
 }
 
 void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
@@ -177,7 +179,8 @@ void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
     d.texts = {title, subtitle, close};
     d.close_icon = kestrune_ui_kit::icon_callback(ctx, Icon::Close);
     for (std::size_t i = 0; i < kSettingsPages.size(); ++i)
-        d.pages.push_back({settings_window_text(kSettingsPages[i].label), kestrune_ui_kit::icon_callback(ctx, kSettingsIcons[i])});
+        d.pages.push_back(
+            {settings_window_text(kSettingsPages[i].label), kestrune_ui_kit::icon_callback(ctx, kSettingsIcons[i])});
     const std::size_t page = std::min<std::size_t>(app.settings_page, kSettingsPages.size() - 1);
     d.selected = page;
     d.language = std::string(vorlinth_i18n::current_language_code());
@@ -190,9 +193,11 @@ void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
         return vorlinth_app_widgets::take_open_account_request(asking.ctx()).value_or(false);
     };
 
-    kit_settings::SettingsSearchTexts search{settings_window_text("설정 검색"), settings_window_text("검색어 지우기"),
+    kit_settings::SettingsSearchTexts search{settings_window_text("설정 검색"),
+                                             settings_window_text("검색어 지우기"),
                                              settings_window_text("검색 결과"),
-                                             settings_window_text("\"{}\"와 일치하는 설정이 없습니다."), {}};
+                                             settings_window_text("\"{}\"와 일치하는 설정이 없습니다."),
+                                             {}};
     for (std::size_t i = 0; i < kSettingsPages.size(); ++i)
         search.page_keywords.push_back(settings_search_text(static_cast<SettingsPage>(i)));
 
@@ -228,8 +233,7 @@ void show_settings_window(DesktopApp& app, ui_toolkit::Ui& ui) {
             app.settings_page = static_cast<std::uint8_t>(*chosen);
     }
     if (body.result.restore) {
-        if (const auto current = settings_page_at(app.settings_page))
-            restore_settings_page_defaults(app, ui, *current);
+        if (const auto current = settings_page_at(app.settings_page)) restore_settings_page_defaults(app, ui, *current);
     }
     if (outcome.closed) {
         close_settings_window(app, state);

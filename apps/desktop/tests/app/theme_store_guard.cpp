@@ -22,7 +22,8 @@ public:
     static DesktopThemeStoreGuard* installed;
 
     DesktopThemeStoreGuard() {
-        if (::getenv("KESTRUNE_THEME_STORE")) return;
+        // Also when the environment names a store already (CTest gives each
+        // group one): only a folder of this program's own is emptied.
         std::string pattern = (std::filesystem::temp_directory_path() / "vorlinth-desktop-store-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) return;
         folder_ = pattern;
