@@ -103,6 +103,10 @@ TEST(AccountAnswers, TokenChecks) {
     const auto duplicated = parse_strict_json(R"({"access_token":"a","access_token":"b"})");
     ASSERT_FALSE(duplicated);
     EXPECT_EQ(duplicated.error(), "duplicate key `access_token`");
+    // A number no double holds is a refusal, not an escaping exception.
+    const auto overflowing = parse_strict_json(R"({"token_type":"Bearer","expires_in":1e400})");
+    ASSERT_FALSE(overflowing);
+    EXPECT_EQ(overflowing.error(), "a number out of range");
 }
 
 TEST(AccountAnswers, ResponseReaderAndRefusals) {

@@ -51,6 +51,9 @@ std::expected<nlohmann::json, StrictJsonFailure> read_strict_json(std::string_vi
         return std::unexpected(StrictJsonFailure{
             ended ? std::string("unexpected end of file") : "not a JSON document (byte " + std::to_string(e.byte) + ")",
             ended});
+    } catch (const nlohmann::json::exception&) {
+        // A number too large for a double ("1e400") is refused as well.
+        return std::unexpected(StrictJsonFailure{"a number out of range", false});
     }
     if (duplicate) return std::unexpected(StrictJsonFailure{"duplicate key `" + *duplicate + "`", false});
     return doc;
