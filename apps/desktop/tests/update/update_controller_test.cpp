@@ -10,6 +10,7 @@
 #include "flock_holder.hpp"
 #include "kestrune_update/prompt_texts.hpp"
 #include "update_controller_fixture.hpp"
+#include "vorlinth_desktop/update/update_dialog_flow.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -218,6 +219,21 @@ protected:
 
     std::unique_ptr<test_support::ChildProcess> holder_;
 };
+
+// The dialog asks what the other copy's request asks, whatever the release
+// would call itself.
+TEST_F(UpdateControllerCloseRequests, APendingRequestNamesTheDialogsTitleAndInstallButton) {
+    auto c = controller(false);
+    write_request(false);
+    EXPECT_EQ(c.step(wakes_), std::nullopt);
+    const auto* offered = std::get_if<UpdateAvailable>(&c.state());
+    ASSERT_NE(offered, nullptr);
+    const auto english = ku::update_prompt_texts("en");
+    const auto texts = update_dialog_texts(c, offered->release, vorlinth_i18n::UiLanguage::En);
+    EXPECT_EQ(texts.title, english.close_title);
+    EXPECT_EQ(texts.install, english.close_agree);
+    EXPECT_EQ(texts.later, "Later");
+}
 
 TEST_F(UpdateControllerCloseRequests, AgreeingWritesTheAckAndTheCommitAsksToExit) {
     auto c = controller(false);
