@@ -34,9 +34,16 @@ private:
     test_support::ScopedEnv variable_{"VORLINTH_CONFIG_DIR", dir_.path().string()};
 };
 
-// An app without a machine: no serial ports unless given, the default steps.
+// Empties the test program's own shared theme store (unless the running
+// test set a store of its own), so that an app's first frame restores
+// nothing and keeps the theme of its preferences.
+void empty_guarded_theme_store();
+
+// An app without a machine: no serial ports unless given, the default steps;
+// its first frame keeps the theme of `prefs` (the shared store is emptied).
 inline std::unique_ptr<DesktopApp> make_desktop_app(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs = {},
                                                     std::unique_ptr<FrameSteps> steps = nullptr) {
+    empty_guarded_theme_store();
     DesktopAppServices services{
         .steps = std::move(steps),
         .list_serial_ports =

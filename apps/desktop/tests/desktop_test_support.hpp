@@ -50,11 +50,6 @@ inline std::unique_ptr<ui_toolkit::Application> headless_app() {
     return app ? std::move(*app) : nullptr;
 }
 
-// Empties the test program's own shared theme store (unless the running
-// test set a store of its own), so that the next app's first frame restores
-// nothing and keeps the theme of its preferences.
-void empty_guarded_theme_store();
-
 // Polls until `done`, by default for at most a minute (a loaded machine
 // starts a sanitizer build of a Qt program slowly).
 inline bool wait_until(const std::function<bool()>& done,

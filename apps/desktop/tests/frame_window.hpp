@@ -22,8 +22,6 @@ public:
     FrameWindow(DataLocation location, float width, vorlinth_desktop_prefs::UiPrefs start_prefs = {},
                 std::unique_ptr<ui_toolkit::Application> platform = nullptr, float height = 760)
         : platform_(platform ? std::move(platform) : headless_app()) {
-        // Each window of a test starts from its own preferences' theme.
-        empty_guarded_theme_store();
         app = make_desktop_app(std::move(location), std::move(start_prefs));
         platform_->context().set_clock([this] { return clock; });
         window_ = platform_->open_window({.title = "VORLINTH - frames", .size = {width, height}},

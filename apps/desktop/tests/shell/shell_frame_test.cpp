@@ -51,8 +51,6 @@ class ShellWindow {
 public:
     ShellWindow(DataLocation location, Vec2 size, vorlinth_desktop_prefs::UiPrefs prefs = {})
         : platform_(testing::headless_app()) {
-        // Each window starts from its own preferences' theme.
-        testing::empty_guarded_theme_store();
         app = testing::make_desktop_app(std::move(location), std::move(prefs));
         platform_->context().set_clock([this] { return clock; });
         window_ = platform_->open_window({.title = "VORLINTH", .size = size},
