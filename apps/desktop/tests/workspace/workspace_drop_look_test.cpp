@@ -21,7 +21,7 @@ namespace {
 
 using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
-using vorlinth_workspace::DropZone;
+using vorlinth_workspace::SplitSide;
 using workspace_records::Arrangement;
 using workspace_records::Pane;
 
@@ -105,12 +105,12 @@ struct DropLookLanguage {
 TEST(WorkspaceDropLook, ThePreviewIsTheHalfOfTheZoneOrTheWholeArea) {
     const Rect area{{100, 50}, {500, 350}};
     const struct {
-        DropZone zone;
+        SplitSide zone;
         Rect expected;
     } cases[] = {
-        {DropZone::Left, {{100, 50}, {300, 350}}},   {DropZone::Right, {{300, 50}, {500, 350}}},
-        {DropZone::Top, {{100, 50}, {500, 200}}},    {DropZone::Bottom, {{100, 200}, {500, 350}}},
-        {DropZone::Centre, area},
+        {SplitSide::Left, {{100, 50}, {300, 350}}},   {SplitSide::Right, {{300, 50}, {500, 350}}},
+        {SplitSide::Above, {{100, 50}, {500, 200}}},    {SplitSide::Below, {{100, 200}, {500, 350}}},
+        {SplitSide::None, area},
     };
     for (const auto& c : cases)
         EXPECT_EQ(drop_preview_rect(area, c.zone), c.expected) << static_cast<int>(c.zone);
@@ -163,7 +163,7 @@ TEST(WorkspaceDropLook, AnAllowedEdgeSplitIsPaintedInTheAccentAndTheReleaseSplit
     g.drag_session(dragged, right_edge);
     const auto preview = g.drop_preview();
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->rect, drop_preview_rect(area, DropZone::Right));
+    EXPECT_EQ(preview->rect, drop_preview_rect(area, SplitSide::Right));
     EXPECT_EQ(preview->stroke.color, g.palette().role(12)) << "allowed";
     g.button(right_edge, false);
     EXPECT_EQ(g.workspace().settings.current.arrangement, Arrangement::Columns);
