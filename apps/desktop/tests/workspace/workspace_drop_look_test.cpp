@@ -268,5 +268,67 @@ TEST_P(WorkspaceDropLooks, CentreRefusalEdgeSplitAndLabel) {
 INSTANTIATE_TEST_SUITE_P(PalettesAndLanguages, WorkspaceDropLooks,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
+// A host dropped on the right edge of a single area: the areas split, the
+// host's monitor page fills the new right one and the session keeps the
+// left. Then a second space is made and the first shown again: the strip's
+// chips name both. Screenshots in both palettes.
+class WorkspaceSplitLooks : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WorkspaceSplitLooks, AMonitorSplitAndTwoSpacesChips) {
+    const bool dark = GetParam();
+    const std::string suffix = dark ? "dark" : "light";
+    DropGridWindow g(Arrangement::Single, dark);
+    const Uuid shown = g.add_session("build@local");
+    g.app().session_registry.sessions.front().screen.feed("$ make -j4\r\n[100%] Linking\r\n$ ");
+    g.workspace().slots[0] = shown;
+    vorlinth_domain::Host host;
+    host.id = Uuid::new_v4();
+    host.name = "db-01";
+    host.address = "10.0.0.7";
+    g.app().vault_view.hosts.push_back(host);
+    g.w.frame();
+
+    const Rect area = g.area(0);
+    const Vec2 right_edge{area.max.x - area.width() * 0.1f, area.center().y};
+    g.button(right_edge, true);
+    g.app().workspace_drag = {.session = {}, .host = host.id};
+    g.move(right_edge);
+    ASSERT_TRUE(g.drop_preview());
+    EXPECT_EQ(g.drop_preview()->rect, drop_preview_rect(area, SplitSide::Right));
+    g.button(right_edge, false);
+    g.w.frame();
+    ASSERT_EQ(g.workspace().settings.current.arrangement, Arrangement::Columns);
+    EXPECT_EQ(g.workspace().slots[0], shown);
+    EXPECT_EQ(g.workspace().settings.current.panes[1], Pane::monitor(host.id));
+    // The monitor page's toolbar band (raised surface) runs across the top
+    // of the new area, below its header; the old area shows the terminal.
+    const Rect right = g.area(1);
+    const ui_toolkit::Image picture = g.w.presented();
+    const auto pixel = [&](float x, float y) {
+        return picture.pixel(static_cast<int>(x), static_cast<int>(y));
+    };
+    const ui_toolkit::Color band = g.palette().role(1);
+    const auto seen = pixel(right.max.x - 20, right.min.y + 45);
+    EXPECT_NEAR(seen.r, band.r, 3);
+    EXPECT_NEAR(seen.g, band.g, 3);
+    EXPECT_NEAR(seen.b, band.b, 3);
+    g.shoot("workspace-monitor-split-" + suffix);
+
+    const Uuid first = g.app().desktop.spaces.front().id;
+    add_workspace(g.app());
+    ASSERT_EQ(g.app().desktop.spaces.size(), 2u);
+    g.w.frame();
+    switch_space(g.app(), first);
+    g.w.frame();
+    g.w.frame();
+    EXPECT_EQ(g.app().selected_space, first);
+    EXPECT_EQ(g.workspace().settings.current.panes[1], Pane::monitor(host.id)) << "the split came back with its space";
+    EXPECT_TRUE(g.w.node(ui_toolkit::AccessRole::Label, g.app().desktop.spaces[0].name))
+        << "the page is the first space's";
+    g.shoot("workspace-space-chips-" + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, WorkspaceSplitLooks, ::testing::Bool());
+
 }  // namespace
 }  // namespace vorlinth_desktop

@@ -34,7 +34,7 @@ struct DraggedItem {
 };
 
 // A drop on `target` in `zone` of the workspace whose body is `body`: the
-// plan when the drop is allowed, none when it is refused (no plan; an
+// area remap when the drop is allowed, none when it is refused (no remap; an
 // occupied centre; an inactive or paused workspace; an area under 120
 // points either way afterwards; the session already in an area here; the
 // host's dashboard already here; a hidden area still holding something that
@@ -44,8 +44,9 @@ std::optional<vorlinth_workspace::AreaRemap> allowed_drop(const TerminalWorkspac
                                                          const DraggedItem& item);
 
 // Carries an allowed drop out on the current workspace: a session leaves
-// every other space and window first, the plan moves the contents, and the
-// session goes into the target area; a host's dashboard fills the target.
+// every other space and window first, the remap moves the contents, and the
+// session goes into the new area; a host's monitor goes into a new split
+// (`place_monitor_in_new_split`).
 // The zoom ends. False when the plan could no longer be applied.
 bool carry_out_drop(DesktopApp& app, const vorlinth_workspace::AreaRemap& plan, const DraggedItem& item);
 
