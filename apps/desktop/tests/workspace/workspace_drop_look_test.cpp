@@ -219,6 +219,24 @@ TEST(WorkspaceDropLook, AnAreaMovedByItsHeaderIsNamedBesideThePointer) {
     EXPECT_FALSE(g.drag_label()) << "the label goes with the move";
 }
 
+// The session whose terminal takes the keyboard is the app's active one,
+// the one the status line and the title bar's requests speak of.
+TEST(WorkspaceDropLook, TheTerminalThatTakesTheKeyboardIsTheActiveSession) {
+    DropGridWindow g(Arrangement::Columns);
+    const Uuid left = g.add_session("left@local");
+    const Uuid right = g.add_session("right@local");
+    g.workspace().slots[0] = left;
+    g.workspace().slots[1] = right;
+    g.w.frame();
+    for (const auto& [slot, session] : {std::pair{std::uint8_t{1}, right}, std::pair{std::uint8_t{0}, left}}) {
+        const Vec2 inside = g.area(slot).center();
+        g.button(inside, true);
+        g.button(inside, false);
+        g.w.frame();
+        EXPECT_EQ(g.app().active_session, session) << int(slot);
+    }
+}
+
 // Screenshots of the previews, to be looked at: light and dark, Korean and
 // English.
 class WorkspaceDropLooks : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
