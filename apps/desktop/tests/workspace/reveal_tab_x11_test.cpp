@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
@@ -21,13 +20,6 @@ namespace vorlinth_desktop {
 namespace reveal_tab_x11_test {
 
 using workspace_records::Arrangement;
-
-bool step_until(ui_toolkit::Application& platform, const std::function<bool()>& done) {
-    return testing::wait_until([&] {
-        platform.step(true);
-        return done();
-    });
-}
 
 TEST(RevealTabOnX11, AClosedWindowOpensAgainFromItsRecordAndTakesTheKeyboard) {
     if (!test_support::in_rerun()) {
@@ -66,20 +58,21 @@ TEST(RevealTabOnX11, AClosedWindowOpensAgainFromItsRecordAndTakesTheKeyboard) {
         platform.open_window({.title = "VORLINTH - reveal", .size = {800, 380}, .position = ui_toolkit::Vec2{0, 0}},
                              [&](ui_toolkit::Ui& ui) { (void)app->update(ui); });
     const std::string title = workspace_window_title(1);
-    ASSERT_TRUE(step_until(platform, [&] { return probe.find_window(title).has_value(); }));
+    ASSERT_TRUE(testing::step_app_until(platform, [&] { return probe.find_window(title).has_value(); }));
 
     // The user closes it; the session's area is known by the space's record.
     probe.send_delete(*probe.find_window(title));
-    ASSERT_TRUE(step_until(platform, [&] { return app->workspace.windows.empty() && !probe.find_window(title); }));
+    ASSERT_TRUE(testing::step_app_until(
+        platform, [&] { return app->workspace.windows.empty() && !probe.find_window(title); }));
     // Another space is shown meanwhile.
     add_workspace(*app);
     ASSERT_NE(app->selected_space, space);
-    ASSERT_TRUE(step_until(platform, [&] { return app->workspace.windows.empty(); }));
+    ASSERT_TRUE(testing::step_app_until(platform, [&] { return app->workspace.windows.empty(); }));
 
     reveal_tab(*app, logs);
     EXPECT_EQ(app->selected_space, space);
     EXPECT_EQ(app->active_session, logs);
-    ASSERT_TRUE(step_until(platform, [&] {
+    ASSERT_TRUE(testing::step_app_until(platform, [&] {
         const auto shown = probe.find_window(title);
         return shown && probe.viewable(*shown) && probe.input_focus() == shown;
     })) << "the window is back and holds the keyboard";
