@@ -170,7 +170,7 @@ void place_session_in_pane(DesktopApp& app, std::uint8_t slot, std::optional<Uui
         empty_placement_area(current, slot);
         return;
     }
-    detach_session_everywhere(app, *session);
+    clear_session_from_layouts(app, *session);
     for (std::size_t area = 0; area < workspace_records::kAreaSlots; ++area)
         if (area != slot && current.slots[area] == session) empty_placement_area(current, area);
     current.slots[slot] = session;

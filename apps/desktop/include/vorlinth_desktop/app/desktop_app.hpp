@@ -307,6 +307,9 @@ public:
     // A workspace window to bring to the front at its next frame: the main
     // window for the nil id, else the extra window with that id.
     std::optional<Uuid> workspace_focus_request;
+    // The session whose terminal holds the keyboard, or was last brought
+    // into view.
+    std::optional<Uuid> active_session;
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;
