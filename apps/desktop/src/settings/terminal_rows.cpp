@@ -121,7 +121,7 @@ kit_rows::ItemResponse settings_item_term_type(ui_toolkit::Ui& ui, const kit_row
                                                std::string_view title) {
     return terminal_row(ui, colors, title, "", [&](ui_toolkit::Ui& area) {
         auto galley = area.layout(ui_toolkit::TextJob::simple(
-            "xterm-256color", {.family = ui_toolkit::monospace_family, .size = 13, .color = colors.text_muted}));
+            "xterm-256color", {.family = ui_toolkit::monospace_family, .size = 12, .color = colors.text_muted}));
         const ui_toolkit::Rect rect = area.allocate({galley->size.x, 34});
         area.painter().text({rect.min.x, rect.center().y - galley->size.y / 2}, galley);
         area.describe(area.make_id("settings-term-type"), ui_toolkit::AccessRole::Label, "xterm-256color", rect);
