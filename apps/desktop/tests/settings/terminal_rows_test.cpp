@@ -49,11 +49,16 @@ std::string rows_screen_text(const vorlinth_terminal::TerminalScreen& screen) {
     return screen.text_between({screen.first_line(), 0}, {screen.end_line() - 1, screen.cols()}).value_or("");
 }
 
-// The settings window on the terminal page, tall enough to show the page
-// whole without scrolling.
+vorlinth_desktop_prefs::UiPrefs korean_prefs() {
+    vorlinth_desktop_prefs::UiPrefs prefs;
+    prefs.lang = UiLanguage::Ko;
+    return prefs;
+}
+
+// The settings window on the terminal page.
 struct RowsPage : testing::FrameWindow {
-    explicit RowsPage(vorlinth_desktop_prefs::UiPrefs prefs = {})
-        : FrameWindow(std::string("no data file"), 1280, prefs, nullptr, 3000) {
+    explicit RowsPage(vorlinth_desktop_prefs::UiPrefs prefs = korean_prefs(), float height = 900)
+        : FrameWindow(std::string("no data file"), 1280, prefs, nullptr, height) {
         vorlinth_i18n::set_ui_language(prefs.lang);
         app->store_error.reset();
         app->settings_open = true;
@@ -61,8 +66,30 @@ struct RowsPage : testing::FrameWindow {
         for (int i = 0; i < 3; ++i)
             frame();
     }
-    bool choose(std::string_view shown, std::string_view entry) {
-        if (!click(node(AccessRole::ComboBox, shown))) return false;
+    // The footer's "닫기": the page column ends above it.
+    const ui_toolkit::AccessNode* footer_close() {
+        const ui_toolkit::AccessNode* last = nullptr;
+        for (const auto& n : last_output().access)
+            if (n.role == AccessRole::Button && (n.label == "닫기" || n.label == "Close")) last = &n;
+        return last;
+    }
+    // Wheels the page until the node is well inside its column.
+    const ui_toolkit::AccessNode* shown(AccessRole role, std::string_view label) {
+        for (int i = 0; i < 80; ++i) {
+            const auto* close = footer_close();
+            if (!close) return nullptr;
+            const float bottom = close->rect.min.y - 40;
+            const float top = close->rect.min.y - 400;
+            const auto* n = node(role, label);
+            if (n && n->rect.center().y < bottom && n->rect.center().y > top) return n;
+            const float step = !n || n->rect.center().y >= bottom ? -90.0f : 90.0f;
+            const float y = i % 2 == 0 ? close->rect.min.y - 20 : close->rect.min.y - 440;
+            wheel({close->rect.min.x - 200, y}, {0, step});
+        }
+        return nullptr;
+    }
+    bool choose(std::string_view shown_text, std::string_view entry) {
+        if (!click(shown(AccessRole::ComboBox, shown_text))) return false;
         return click(node(AccessRole::MenuItem, entry));
     }
     bool painted(std::string_view text) {
@@ -72,7 +99,11 @@ struct RowsPage : testing::FrameWindow {
     }
     // Types `text` into the scrollback field in place of what it holds.
     void type_scrollback(const std::string& text) {
-        ASSERT_TRUE(click(node(AccessRole::TextField, "스크롤백 줄 수")));
+        const auto* field = shown(AccessRole::TextField, "스크롤백 줄 수");
+        if (!field)
+            for (const auto& n : last_output().access)
+                if (n.role == AccessRole::TextField) ADD_FAILURE() << n.label;
+        ASSERT_TRUE(click(field));
         press(ui_toolkit::Key::A, {.ctrl = true});
         press(ui_toolkit::Key::Backspace);
         if (!text.empty()) type(text);
@@ -113,7 +144,7 @@ TEST(TerminalRows, GlowFromUiJsonIsNamedInEachLanguageAndAChoiceIsLiveWithoutASa
         vorlinth_desktop_prefs::UiPrefs prefs = *read;
         prefs.lang = c.language;
         RowsPage w(prefs);
-        ASSERT_NE(w.node(AccessRole::ComboBox, c.glow), nullptr) << "the closed text";
+        ASSERT_NE(w.shown(AccessRole::ComboBox, c.glow), nullptr) << "the closed text";
         const auto toasts = w.app->toasts().items().size();
         ASSERT_TRUE(w.choose(c.glow, c.glow));
         EXPECT_EQ(w.app->session_registry.terminal.effect, TermEffectPref::Glow);
@@ -148,15 +179,13 @@ TEST(TerminalRows, TypedScrollbackIsStoredOnlyWhenItIsAWholeRangeNumber) {
         } else {
             EXPECT_EQ(w.danger_pixels(), 0);
         }
-        // Focus leaves the field, so the next case starts from the value.
-        w.press(ui_toolkit::Key::Escape);
-        w.click(w.node("세션"));
     }
 }
 
 TEST(TerminalRows, TheTypeAndKeepaliveRowsInEveryLanguage) {
     RowsKorean korean;
-    RowsPage w;
+    // Tall enough for the settings window to paint the page whole.
+    RowsPage w(korean_prefs(), 3000);
     for (std::size_t n = 0; n < vorlinth_i18n::kLanguageCount; ++n) {
         const auto language = static_cast<UiLanguage>(n);
         SCOPED_TRACE(n);
@@ -164,12 +193,13 @@ TEST(TerminalRows, TheTypeAndKeepaliveRowsInEveryLanguage) {
         w.frame();
         w.frame();
         EXPECT_NE(w.node(AccessRole::Label, "xterm-256color"), nullptr);
-        std::string keepalive(vorlinth_i18n::translate(
-            language, "{0}초 간격으로 keepalive 를 보내고 {1}회 무응답이면 연결을 끊습니다. 보안 정책상 고정값입니다."));
-        ASSERT_NE(keepalive.find("{0}"), std::string::npos);
-        keepalive.replace(keepalive.find("{0}"), 3, "30");
-        ASSERT_NE(keepalive.find("{1}"), std::string::npos);
-        keepalive.replace(keepalive.find("{1}"), 3, "3");
+        // The language's own template, its plural choices resolved for 30 and 3.
+        const std::string_view own = vorlinth_i18n::translate(
+            language, "{0}초 간격으로 keepalive 를 보내고 {1}회 무응답이면 연결을 끊습니다. 보안 정책상 고정값입니다.");
+        const std::vector<std::string> numbers{"30", "3"};
+        const std::string keepalive = vorlinth_i18n::fill_template(language, own, numbers);
+        EXPECT_EQ(keepalive.find('{'), std::string::npos) << keepalive;
+        EXPECT_NE(keepalive.find("30"), std::string::npos) << keepalive;
         const std::string title(vorlinth_i18n::translate(language, "연결 유지(Keepalive)"));
         EXPECT_TRUE(w.painted(title + "\n" + keepalive)) << keepalive;
     }

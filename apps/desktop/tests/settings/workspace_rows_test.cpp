@@ -148,7 +148,7 @@ TEST(WorkspaceWindowRows, TheFirstOfTwoWindowsOnAMonitorIsShownAndSwitchingItOnS
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->selected, std::optional(false)) << "the main window's switch, first in the list";
     EXPECT_NE(p.node(AccessRole::Button, "현재 창"), nullptr);
-    ASSERT_TRUE(p.window.click_node(shown));
+    ASSERT_TRUE(p.click(AccessRole::CheckBox, "모니터 1"));
     EXPECT_FALSE(p.layout().enabled) << "nothing changes before the next pass";
     ASSERT_EQ(p.ws().shared->active_toggles.size(), 1u);
     EXPECT_EQ(p.ws().shared->active_toggles[0].workspace, Uuid{});
