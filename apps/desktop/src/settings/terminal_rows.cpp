@@ -103,7 +103,7 @@ kit_rows::ItemResponse settings_item_term_scrollback(ui_toolkit::Ui& ui, const k
         double lines = scrollback;
         ui_toolkit::Response response;
         const ui_toolkit::Rect box = ui_toolkit::Rect::from_min_size(area.available().min, {kTerminalRowFieldWidth, 34});
-        area.child(box, area.make_id("settings_term_scrollback"), [&](ui_toolkit::Ui& field) {
+        const ui_toolkit::Rect used = area.child(box, area.make_id("settings_term_scrollback"), [&](ui_toolkit::Ui& field) {
             auto out = kestrune_ui_kit::field::number_f64(field, kit_rows::widget_theme_of(colors),
                                                           field.make_id("settings_term_scrollback"), lines,
                                                           {0, kTerminalScrollbackFieldMax},
@@ -111,7 +111,8 @@ kit_rows::ItemResponse settings_item_term_scrollback(ui_toolkit::Ui& ui, const k
             response = out.response;
             response.changed = out.changed;
         });
-        area.allocate(box.size());
+        // The field's own width, so that it lines up with the other rows' controls.
+        area.allocate({std::max(used.width(), 1.0f), box.height()});
         if (response.changed) scrollback = scrollback_from_field(lines);
         return response;
     });

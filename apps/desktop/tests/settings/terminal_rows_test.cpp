@@ -176,9 +176,23 @@ TEST(TerminalRows, TypedScrollbackIsStoredOnlyWhenItIsAWholeRangeNumber) {
         EXPECT_EQ(w.app->session_registry.terminal.scrollback, c.stored);
         if (c.error) {
             EXPECT_GT(w.danger_pixels(), 20) << "the field's error state";
+            if (c.typed == "abc") w.shoot("terminal-rows-scrollback-error");
         } else {
             EXPECT_EQ(w.danger_pixels(), 0);
         }
+    }
+}
+
+TEST(TerminalRows, TheFontAndSessionRowsInBothPalettes) {
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        auto prefs = korean_prefs();
+        prefs.theme = theme;
+        RowsPage w(prefs);
+        ASSERT_NE(w.shown(AccessRole::Button, "글자 크게"), nullptr);
+        ASSERT_NE(w.shown(AccessRole::TextField, "스크롤백 줄 수"), nullptr);
+        w.frame();
+        w.shoot(theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "terminal-rows-session-dark"
+                                                                 : "terminal-rows-session-light");
     }
 }
 
