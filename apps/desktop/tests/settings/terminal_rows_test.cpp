@@ -22,6 +22,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/font_controls.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/frame/frame_intake.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
@@ -30,6 +31,7 @@
 #include "vorlinth_i18n/languages.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_terminal_view/terminal_fonts.hpp"
 
 namespace vorlinth_desktop {
 namespace terminal_rows_test {
@@ -155,6 +157,41 @@ TEST(TerminalRows, GlowFromUiJsonIsNamedInEachLanguageAndAChoiceIsLiveWithoutASa
         EXPECT_EQ(w.app->toasts().items().size(), toasts) << "no notice";
         EXPECT_FALSE(std::filesystem::exists(w.prefs.path() / "ui.json")) << "nothing saved while the window is open";
     }
+}
+
+// The system's own monospace fonts, scanned as the program scans them; they
+// outlive the page's app.
+struct FontsPage {
+    vorlinth_terminal_view::TerminalFonts fonts{};
+    RowsPage w;
+    FontsPage() {
+        w.app->intake.terminal_fonts = &fonts;
+        w.frame();
+    }
+    ~FontsPage() { w.app->intake.terminal_fonts = nullptr; }
+};
+
+TEST(TerminalRows, ANewFamilyIsInstalledOnceInTheFrameOfTheChoice) {
+    FontsPage p;
+    RowsPage& w = p.w;
+    ASSERT_TRUE(testing::wait_until([&] {
+        w.frame();
+        const auto choices = vorlinth_app_widgets::mono_font_choices(&p.fonts);
+        return choices.fonts != nullptr;
+    }));
+    const auto choices = vorlinth_app_widgets::mono_font_choices(&p.fonts);
+    const std::vector<std::string> families = vorlinth_app_widgets::mono_font_matches(choices, "");
+    if (families.empty()) GTEST_SKIP() << "no monospace family on this machine";
+    w.frame();
+    const std::uint64_t before = w.app->intake.font_requests;
+    ASSERT_TRUE(w.choose("자동 · " + vorlinth_app_widgets::mono_font_choices(&p.fonts).automatic_name, families[0]));
+    EXPECT_EQ(w.app->session_registry.terminal.font_family, families[0]);
+    EXPECT_EQ(w.app->intake.font_requests, before + 1) << "installed once";
+    EXPECT_EQ(w.app->intake.requested_font, families[0]);
+    for (int i = 0; i < 5; ++i)
+        w.frame();
+    EXPECT_EQ(w.app->intake.font_requests, before + 1) << "and not again in the frames after";
+    EXPECT_NE(w.node(AccessRole::ComboBox, families[0]), nullptr) << "the picker names the family";
 }
 
 TEST(TerminalRows, TypedScrollbackIsStoredOnlyWhenItIsAWholeRangeNumber) {
