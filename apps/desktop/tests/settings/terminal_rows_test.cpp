@@ -14,10 +14,10 @@
 
 #include "app_state_fixture.hpp"
 #include "dialog_harness.hpp"
-#include "frame_window.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "running_app_window.hpp"
+#include "terminal_page_window.hpp"
 #include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/font_controls.hpp"
@@ -57,42 +57,13 @@ vorlinth_desktop_prefs::UiPrefs korean_prefs() {
     return prefs;
 }
 
-// The settings window on the terminal page.
-struct RowsPage : testing::FrameWindow {
+// The settings window on the terminal page, in the language of `prefs`.
+struct RowsPage : testing::TerminalPageWindow {
     explicit RowsPage(vorlinth_desktop_prefs::UiPrefs prefs = korean_prefs(), float height = 900)
-        : FrameWindow(std::string("no data file"), 1280, prefs, nullptr, height) {
+        : TerminalPageWindow(prefs, height) {
         vorlinth_i18n::set_ui_language(prefs.lang);
-        app->store_error.reset();
-        app->settings_open = true;
-        app->settings_page = static_cast<std::uint8_t>(SettingsPage::Terminal);
-        for (int i = 0; i < 3; ++i)
-            frame();
-    }
-    // The footer's "닫기": the page column ends above it.
-    const ui_toolkit::AccessNode* footer_close() {
-        const ui_toolkit::AccessNode* last = nullptr;
-        for (const auto& n : last_output().access)
-            if (n.role == AccessRole::Button && (n.label == "닫기" || n.label == "Close")) last = &n;
-        return last;
-    }
-    // Wheels the page until the node is well inside its column.
-    const ui_toolkit::AccessNode* shown(AccessRole role, std::string_view label) {
-        for (int i = 0; i < 80; ++i) {
-            const auto* close = footer_close();
-            if (!close) return nullptr;
-            const float bottom = close->rect.min.y - 40;
-            const float top = close->rect.min.y - 400;
-            const auto* n = node(role, label);
-            if (n && n->rect.center().y < bottom && n->rect.center().y > top) return n;
-            const float step = !n || n->rect.center().y >= bottom ? -90.0f : 90.0f;
-            const float y = i % 2 == 0 ? close->rect.min.y - 20 : close->rect.min.y - 440;
-            wheel({close->rect.min.x - 200, y}, {0, step});
-        }
-        return nullptr;
-    }
-    bool choose(std::string_view shown_text, std::string_view entry) {
-        if (!click(shown(AccessRole::ComboBox, shown_text))) return false;
-        return click(node(AccessRole::MenuItem, entry));
+        frame();
+        frame();
     }
     bool painted(std::string_view text) {
         for (const auto& n : last_output().access)
@@ -129,7 +100,6 @@ struct RowsPage : testing::FrameWindow {
             }
         return count;
     }
-    RowsKorean korean;
 };
 
 TEST(TerminalRows, GlowFromUiJsonIsNamedInEachLanguageAndAChoiceIsLiveWithoutASave) {

@@ -21,6 +21,7 @@
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "two_monitors_x11.hpp"
 #include "x11_input.hpp"
 
 namespace vorlinth_desktop {
@@ -30,15 +31,6 @@ using Geometry = test_support::X11Probe::Geometry;
 constexpr Geometry kLeft{0, 0, 1280, 800};
 constexpr Geometry kMainPlace{0, 0, 1000, 700};
 constexpr Geometry kExtraPlace{1400, 100, 600, 400};
-
-bool step_rows_until(ui_toolkit::Application& platform, const std::function<bool()>& done) {
-    return testing::wait_until(
-        [&] {
-            platform.step(true);
-            return done();
-        },
-        std::chrono::seconds(60));
-}
 
 // The window that has the keyboard, as the X server says.
 std::optional<std::uint32_t> x_input_focus() {
@@ -56,14 +48,11 @@ std::optional<std::uint32_t> x_input_focus() {
 
 TEST(WorkspaceRowsOnX11, OpenFocusesTheWindowOnItsMonitorAndRestoreFillsTheAssignedMonitor) {
     if (!test_support::in_rerun()) {
-        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb(std::chrono::seconds(180), "2560x800x24"));
+        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb(std::chrono::seconds(180), testing::kTwoMonitorScreen));
         return;
     }
     test_support::X11Monitors monitors;
-    ASSERT_TRUE(monitors.ok());
-    ASSERT_TRUE(monitors.set({.name = "LEFT", .x = 0, .y = 0, .width = 1280, .height = 800, .primary = true,
-                              .owns_output = true}));
-    ASSERT_TRUE(monitors.set({.name = "RIGHT", .x = 1280, .y = 0, .width = 1280, .height = 800}));
+    ASSERT_TRUE(testing::split_into_two_monitors(monitors));
 
     testing::PrefsFolder prefs;
     test_support::TempDir data{"vorlinth-desktop-rows-x11"};
@@ -96,7 +85,7 @@ TEST(WorkspaceRowsOnX11, OpenFocusesTheWindowOnItsMonitorAndRestoreFillsTheAssig
         [&](ui_toolkit::Ui& ui) { (void)app->update(ui); });
 
     std::optional<std::uint32_t> extra, main;
-    ASSERT_TRUE(step_rows_until(platform, [&] {
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] {
         extra = probe.find_window("VORLINTH - 작업 공간 1");
         main = probe.find_window("VORLINTH - rows");
         return extra && main && probe.geometry(*extra) == kExtraPlace && probe.geometry(*main) == kMainPlace;
@@ -110,7 +99,7 @@ TEST(WorkspaceRowsOnX11, OpenFocusesTheWindowOnItsMonitorAndRestoreFillsTheAssig
         return std::nullopt;
     };
     std::optional<ui_toolkit::Vec2> open, restore;
-    ASSERT_TRUE(step_rows_until(platform, [&] {
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] {
         open = first_button("열기");
         restore = first_button("복원");
         return open && restore && first_button("현재 창");
@@ -123,11 +112,11 @@ TEST(WorkspaceRowsOnX11, OpenFocusesTheWindowOnItsMonitorAndRestoreFillsTheAssig
         x.click(kMainPlace.x + static_cast<int>(at.x), kMainPlace.y + static_cast<int>(at.y));
     };
     click_at(*open);
-    EXPECT_TRUE(step_rows_until(platform, [&] { return x_input_focus() == extra; }))
+    EXPECT_TRUE(testing::step_platform_until(platform, [&] { return x_input_focus() == extra; }))
         << "the workspace window on the right monitor has the keyboard";
 
     click_at(*restore);
-    EXPECT_TRUE(step_rows_until(platform, [&] { return probe.geometry(*main) == kLeft; }))
+    EXPECT_TRUE(testing::step_platform_until(platform, [&] { return probe.geometry(*main) == kLeft; }))
         << "the main window covers its assigned monitor";
     if (const auto g = probe.geometry(*main)) {
         EXPECT_EQ(*g, kLeft) << g->x << "," << g->y << " " << g->width << "x" << g->height;
