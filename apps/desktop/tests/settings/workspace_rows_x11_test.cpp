@@ -51,22 +51,12 @@ TEST(WorkspaceRowsOnX11, OpenFocusesTheWindowOnItsMonitorAndRestoreFillsTheAssig
         EXPECT_TRUE(test_support::rerun_current_test_on_xvfb(std::chrono::seconds(180), testing::kTwoMonitorScreen));
         return;
     }
-    test_support::X11Monitors monitors;
-    ASSERT_TRUE(testing::split_into_two_monitors(monitors));
-
-    testing::PrefsFolder prefs;
-    test_support::TempDir data{"vorlinth-desktop-rows-x11"};
-    auto created = ui_toolkit::Application::create({});
-    ASSERT_TRUE(created) << created.error().message();
-    ui_toolkit::Application& platform = **created;
-    ASSERT_EQ(platform.monitors().size(), 2u);
-    test_support::X11Probe probe;
-    testing::XTestInput x(std::getenv("DISPLAY"));
-    ASSERT_TRUE(probe.ok() && x.ok());
-
-    auto app = testing::make_desktop_app(open_named_data_file(data / "vault.json"));
-    ensure_workspace(*app);
-    app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+    testing::TwoMonitorDesktop desktop("vorlinth-desktop-rows-x11");
+    ASSERT_EQ(desktop.problem, "");
+    ui_toolkit::Application& platform = *desktop.platform;
+    test_support::X11Probe& probe = desktop.probe;
+    testing::XTestInput& x = desktop.x;
+    auto& app = desktop.app;
     // The main window belongs to the left monitor; a workspace window sits
     // on the right one.
     app->workspace.settings.current.monitor = std::array<std::int32_t, 2>{640, 400};

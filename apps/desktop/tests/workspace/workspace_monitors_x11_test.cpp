@@ -41,22 +41,13 @@ TEST(WorkspaceMonitorsOnX11, AFullScreenWindowOnAnUnpluggedMonitorComesBackAndTh
         return;
     }
     // Two monitors side by side; the left one takes the screen's output.
-    test_support::X11Monitors monitors;
-    ASSERT_TRUE(testing::split_into_two_monitors(monitors));
-
-    testing::PrefsFolder prefs;
-    test_support::TempDir data{"vorlinth-desktop-monitors-x11"};
-    auto created = ui_toolkit::Application::create({});
-    ASSERT_TRUE(created) << created.error().message();
-    ui_toolkit::Application& platform = **created;
-    ASSERT_EQ(platform.monitors().size(), 2u) << "the toolkit sees both monitors";
-    test_support::X11Probe probe;
-    testing::XTestInput x(std::getenv("DISPLAY"));
-    ASSERT_TRUE(probe.ok() && x.ok());
-
-    auto app = testing::make_desktop_app(open_named_data_file(data / "vault.json"));
-    ensure_workspace(*app);
-    app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+    testing::TwoMonitorDesktop desktop("vorlinth-desktop-monitors-x11");
+    ASSERT_EQ(desktop.problem, "");
+    ui_toolkit::Application& platform = *desktop.platform;
+    test_support::X11Probe& probe = desktop.probe;
+    testing::XTestInput& x = desktop.x;
+    auto& monitors = desktop.monitors;
+    auto& app = desktop.app;
     kestrune_ui_kit::WindowPlacement on_right;
     on_right.position = kestrune_ui_kit::PixelPoint{kMonitorsExtraPlace.x, kMonitorsExtraPlace.y};
     on_right.centre = kestrune_ui_kit::PixelPoint{1700, 300};
