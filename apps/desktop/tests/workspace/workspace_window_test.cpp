@@ -459,7 +459,7 @@ TEST(WorkspaceWindow, TheSettingsWindowChangesPageAndClosesWithEscape) {
     s.ws().settings_page = 0;
     s.w.frame();
     s.w.frame();
-    EXPECT_NE(s.w.node(kWorkspaceSettingsPages[0].section), nullptr);
+    EXPECT_NE(s.w.node("전체 일시 중지"), nullptr);
     ASSERT_TRUE(s.w.click("단축키"));
     EXPECT_EQ(s.ws().settings_page, 4);
     s.w.press(ui_toolkit::Key::Escape);
