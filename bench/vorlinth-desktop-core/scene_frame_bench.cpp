@@ -27,6 +27,7 @@
 //   raster engine: without the heads 7.2 ms, without the trails 5.4 ms.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +35,7 @@
 
 #include "kestrune_ui_kit/scene_packs.hpp"
 #include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/scenes/hacker_console.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 
@@ -53,6 +55,62 @@ struct SceneBenchFigures {
 SceneBenchFigures scene_bench_figures(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times[times.size() * 9 / 10]};
+}
+
+// Eight sessions with figures and history, and a full event log: the
+// console's busiest picture.
+struct ConsoleBenchData {
+    std::vector<vorlinth_triggers::SessionMetricsRow> rows;
+    vorlinth_desktop::SceneEventLog log;
+};
+
+ConsoleBenchData console_bench_data() {
+    ConsoleBenchData data;
+    for (int i = 0; i < 8; ++i) {
+        vorlinth_triggers::SessionMetricsRow row;
+        row.title = "bench-host-" + std::to_string(i);
+        row.state_label = "connected";
+        row.state_color = {57, 255, 136, 255};
+        row.cpu = 10.0 * i;
+        row.memory = 5.0 * i;
+        row.receive = 1e5 * i;
+        row.transmit = 1e4 * i;
+        row.has_snapshot = true;
+        for (int k = 0; k < 64; ++k)
+            row.receive_history.push_back(5e4 + 4e4 * std::sin(0.3 * k + i));
+        data.rows.push_back(std::move(row));
+    }
+    for (std::size_t i = 0; i < vorlinth_desktop::kSceneEventLogLimit; ++i)
+        data.log.push_back({"12:00:00 bench-host-" + std::to_string(i % 8) + " connected", {57, 255, 136, 255}});
+    return data;
+}
+
+// The console as the operation mode paints it, full screen.
+bool run_console(ui_toolkit::Application& app, const char* scale, int frames, double budget) {
+    const ConsoleBenchData data = console_bench_data();
+    double t = 0;
+    auto window = app.open_window({.title = "console bench", .size = {1920, 1080}}, [&](ui_toolkit::Ui& ui) {
+        vorlinth_desktop::SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
+        vorlinth_desktop::paint_hacker_console_frame(canvas, {{0, 0}, {1920, 1080}}, data.rows, data.log, t);
+    });
+    app.step(true);
+    std::vector<double> frame_times, paint_times;
+    for (int i = 0; i < frames; ++i) {
+        t = 60.0 * i / frames + 0.01;
+        const auto started = SceneBenchClock::now();
+        app.step(true);
+        frame_times.push_back(scene_bench_ms_since(started));
+        const auto painting = SceneBenchClock::now();
+        (void)app.screenshot(window, std::strtof(scale, nullptr));
+        paint_times.push_back(scene_bench_ms_since(painting));
+    }
+    app.close_window(window);
+    const auto frame = scene_bench_figures(frame_times);
+    const auto painted = scene_bench_figures(paint_times);
+    std::printf("scale %s console (8 sessions) frame median %6.2f ms p90 %6.2f ms, painted median %6.2f ms p90 %6.2f ms%s\n",
+                scale, frame.median, frame.p90, painted.median, painted.p90,
+                frame.p90 > budget ? "  OVER BUDGET" : "");
+    return frame.p90 > budget;
 }
 
 int run(const char* scale, int frames_per_kind) {
@@ -97,6 +155,8 @@ int run(const char* scale, int frames_per_kind) {
                                   .c_str(),
                     frame.median, frame.p90, painted.median, painted.p90, frame.p90 > budget ? "  OVER BUDGET" : "");
     }
+    (*app)->close_window(window);
+    over |= run_console(**app, scale, frames_per_kind, budget);
     std::printf("scale %s: %d frames per kind, budget frame p90 %.0f ms: %s\n", scale, frames_per_kind, budget,
                 over ? "some kinds over" : "all kinds within");
     return 0;

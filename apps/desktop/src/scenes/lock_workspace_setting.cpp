@@ -1,17 +1,27 @@
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
+#include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_desktop/settings/app_lock_page.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_desktop {
 
-bool lock_workspace_has_no_scene(const DesktopApp&) {
-    return false;
+bool lock_workspace_has_no_scene(const DesktopApp& app) {
+    namespace ws = vorlinth_desktop_prefs::workspace;
+    const ws::WorkspaceLayout* layout = lock_workspace_layout(app);
+    if (!layout) return false;
+    const std::size_t shown = std::min(ws::area_count(layout->arrangement), ws::kAreaSlots);
+    for (std::size_t slot = 0; slot < shown; ++slot)
+        if (layout->panes[slot].kind == ws::Pane::Kind::Hacker && layout->scenes[slot] != ws::SceneKind::Deck)
+            return false;
+    return true;
 }
 
 kestrune_ui_kit::settings::ItemResponse settings_item_lock_workspace(

@@ -16,6 +16,7 @@ namespace vorlinth_desktop {
 namespace {
 
 using ui_toolkit::Key;
+using vorlinth_desktop_prefs::workspace::SceneKind;
 
 // A window whose interface sounds are recorded instead of played.
 struct SaverWindow {
@@ -34,11 +35,11 @@ struct SaverWindow {
 TEST(ScreenSaver, StartsAfter300IdleSecondsWithItsSoundAndIdlesQuietlyUntilThen) {
     SaverWindow s;
     s.w.frame(200);
-    EXPECT_FALSE(s.w.app->saver_running);
+    EXPECT_FALSE(s.w.app->scene_overlays.idle_saver_on);
     EXPECT_FALSE(s.w.last_output().repaint) << "an idle window does not repaint continuously";
     EXPECT_GE(s.w.last_output().repaint_after.value_or(0), 1.0);
     s.w.frame(100.5);
-    EXPECT_TRUE(s.w.app->saver_running);
+    EXPECT_TRUE(s.w.app->scene_overlays.idle_saver_on);
     EXPECT_EQ(s.sounds, std::vector<std::uint8_t>{kSaverStartSound});
     EXPECT_LE(s.w.last_output().repaint_after.value_or(1), 0.04);
     s.w.shoot("screen-saver");
@@ -62,19 +63,19 @@ TEST(ScreenSaver, NoIdleStartUnderADialogThePaletteOrInTheBackgroundButOnTheFirs
         SaverWindow s;
         c.block(s);
         s.w.frame(400);
-        EXPECT_FALSE(s.w.app->saver_running) << c.what;
+        EXPECT_FALSE(s.w.app->scene_overlays.idle_saver_on) << c.what;
         c.unblock(s);
         s.w.frame(1);
-        EXPECT_TRUE(s.w.app->saver_running) << c.what;
+        EXPECT_TRUE(s.w.app->scene_overlays.idle_saver_on) << c.what;
     }
 }
 
 TEST(ScreenSaver, OffOnIdleItStillStartsOnCtrlShiftMWithoutASound) {
     SaverWindow s(false);
     s.w.frame(1000);
-    EXPECT_FALSE(s.w.app->saver_running);
+    EXPECT_FALSE(s.w.app->scene_overlays.idle_saver_on);
     s.w.press(Key::M, {.shift = true, .ctrl = true});
-    EXPECT_TRUE(s.w.app->saver_running);
+    EXPECT_TRUE(s.w.app->scene_overlays.idle_saver_on);
     s.w.frame();
     EXPECT_TRUE(s.sounds.empty() || s.sounds.front() != kSaverStartSound);
 }
@@ -85,17 +86,17 @@ TEST(ScreenSaver, MovingThePointerKeepsItAndAKeyEndsItWithoutReachingTheTerminal
     testing::set_sessions(*s.w.app, std::move(live.session));
     s.w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
     s.w.frame();
-    s.w.app->saver_running = true;
+    s.w.app->scene_overlays.idle_saver_on = true;
     s.w.frame();
     s.push(ui_toolkit::PointerMoved{{100, 100}});
     s.w.frame();
     s.push(ui_toolkit::PointerMoved{{300, 200}});
     s.w.frame();
-    EXPECT_TRUE(s.w.app->saver_running);
+    EXPECT_TRUE(s.w.app->scene_overlays.idle_saver_on);
     s.push(ui_toolkit::KeyEvent{Key::A, {}, true, false});
     s.push(ui_toolkit::TextEvent{"a"});
     s.w.frame();
-    EXPECT_FALSE(s.w.app->saver_running);
+    EXPECT_FALSE(s.w.app->scene_overlays.idle_saver_on);
     s.w.frame();
     EXPECT_EQ(testing::typed_into(live.ends), "");
 }
@@ -103,7 +104,7 @@ TEST(ScreenSaver, MovingThePointerKeepsItAndAKeyEndsItWithoutReachingTheTerminal
 TEST(ScreenSaver, WithEffectSoundOffNoStartOrTickSounds) {
     SaverWindow s(true, false);
     s.w.frame(301);
-    ASSERT_TRUE(s.w.app->saver_running);
+    ASSERT_TRUE(s.w.app->scene_overlays.idle_saver_on);
     for (int i = 0; i < 5; ++i)
         s.w.frame(7);
     EXPECT_TRUE(s.sounds.empty());
@@ -113,29 +114,29 @@ TEST(ScreenSaver, WithEffectSoundOffNoStartOrTickSounds) {
     for (int i = 0; i < 3; ++i)
         ticking.w.frame(7);
     // The first tick after the start only counts; each later one sounds.
-    EXPECT_EQ(std::count(ticking.sounds.begin(), ticking.sounds.end(), kSceneTickSound), 2);
+    EXPECT_EQ(std::count(ticking.sounds.begin(), ticking.sounds.end(), std::uint8_t{4}), 2) << "the rain ticks with sound 4";
 }
 
 TEST(SceneOverlays, EscapeEndsTheOperationModeAndOtherKeysAreSwallowed) {
     SaverWindow s;
-    s.w.app->scene_overlays.full_scene = 0;
+    s.w.app->scene_overlays.ops_scene = SceneKind::Deck;
     s.w.press(Key::K, {.shift = true, .ctrl = true});
     EXPECT_FALSE(s.w.app->palette_open) << "the palette's chord was swallowed";
-    EXPECT_TRUE(s.w.app->scene_overlays.full_scene);
+    EXPECT_TRUE(s.w.app->scene_overlays.ops_scene);
     s.w.shoot("operation-mode");
     s.w.press(Key::Escape);
-    EXPECT_FALSE(s.w.app->scene_overlays.full_scene);
+    EXPECT_FALSE(s.w.app->scene_overlays.ops_scene);
 }
 
 TEST(SceneOverlays, TheLockPreviewEndsOnAKeyOrAClickButNotOnARepeat) {
     SaverWindow s;
-    s.w.app->scene_overlays.lock_preview_open = true;
+    s.w.app->scene_overlays.lock_preview_on = true;
     s.push(ui_toolkit::KeyEvent{Key::A, {}, true, true});
     s.w.frame();
-    EXPECT_TRUE(s.w.app->scene_overlays.lock_preview_open);
+    EXPECT_TRUE(s.w.app->scene_overlays.lock_preview_on);
     s.push(ui_toolkit::PointerButtonEvent{.pos = {50, 50}, .pressed = true});
     s.w.frame();
-    EXPECT_FALSE(s.w.app->scene_overlays.lock_preview_open);
+    EXPECT_FALSE(s.w.app->scene_overlays.lock_preview_on);
 }
 
 }  // namespace
