@@ -121,9 +121,11 @@ bool saver_may_start(DesktopApp& app, ui_toolkit::Ui& ui) {
            ui.open_popups().empty();
 }
 
-void show_idle_saver(DesktopApp& app, ui_toolkit::Ui& ui, double t) {
+// `ticking`: the saver was already showing before this frame; the rain's
+// ticks count from the first frame after its start.
+void show_idle_saver(DesktopApp& app, ui_toolkit::Ui& ui, double t, bool ticking) {
     swallow_overlay_input(ui);
-    play_scene_tick_sound(app, ui.ctx(), kRainKind, t);
+    if (ticking) play_scene_tick_sound(app, ui.ctx(), kRainKind, t);
     overlay_area(ui, "hacker-saver", [&](ui_toolkit::Ui& inner) { paint_idle_saver_overlay(inner, app, t); });
     ask_scene_pace(ui);
 }
@@ -143,7 +145,7 @@ void run_idle_saver(DesktopApp& app, ui_toolkit::Ui& ui) {
         state.last_activity_at = t;
     }
     if (state.idle_saver_on) {
-        show_idle_saver(app, ui, t);
+        show_idle_saver(app, ui, t, true);
         return;
     }
     if (!app.session_registry.terminal.saver_on_idle) return;
@@ -154,7 +156,7 @@ void run_idle_saver(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     state.idle_saver_on = true;
     if (app.session_registry.terminal.effect_sound && !app.locked) play_interface_sound(ui.ctx(), kSaverStartSound);
-    show_idle_saver(app, ui, t);
+    show_idle_saver(app, ui, t, false);
 }
 
 }  // namespace

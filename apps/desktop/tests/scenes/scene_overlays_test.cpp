@@ -10,6 +10,7 @@
 #include "app_state_fixture.hpp"
 #include "frame_window.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 
 namespace vorlinth_desktop {
@@ -137,6 +138,94 @@ TEST(SceneOverlays, TheLockPreviewEndsOnAKeyOrAClickButNotOnARepeat) {
     s.push(ui_toolkit::PointerButtonEvent{.pos = {50, 50}, .pressed = true});
     s.w.frame();
     EXPECT_FALSE(s.w.app->scene_overlays.lock_preview_on);
+}
+
+TEST(ScreenSaver, APointerMoveBeforeTheStartRestartsTheCount) {
+    SaverWindow s;
+    s.w.frame(200);
+    s.push(ui_toolkit::PointerMoved{{120, 80}});
+    s.w.frame();
+    s.w.frame(200);
+    EXPECT_FALSE(s.w.app->scene_overlays.idle_saver_on) << "400 s since the start, 200 since the move";
+    s.w.frame(100.5);
+    EXPECT_TRUE(s.w.app->scene_overlays.idle_saver_on);
+    EXPECT_EQ(std::count(s.sounds.begin(), s.sounds.end(), kSaverStartSound), 1);
+}
+
+TEST(ScreenSaver, LockingClosesEveryOverlay) {
+    SaverWindow s;
+    s.w.app->scene_overlays.idle_saver_on = true;
+    s.w.app->scene_overlays.lock_preview_on = true;
+    s.w.app->scene_overlays.ops_scene = SceneKind::Radar;
+    clear_scene_overlays(s.w.app->scene_overlays);
+    EXPECT_FALSE(s.w.app->scene_overlays.idle_saver_on);
+    EXPECT_FALSE(s.w.app->scene_overlays.lock_preview_on);
+    EXPECT_FALSE(s.w.app->scene_overlays.ops_scene);
+}
+
+// The painted texts of the last frame.
+std::vector<std::string> overlay_texts(testing::FrameWindow& w) {
+    std::vector<std::string> texts;
+    for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+        texts.push_back(label.text);
+    return texts;
+}
+
+bool shows(testing::FrameWindow& w, std::string_view text) {
+    return std::ranges::count(overlay_texts(w), std::string(text)) > 0;
+}
+
+TEST(SceneOverlays, TheOperationModeShowsTheConsoleOrTheSceneUnderItsBadge) {
+    SaverWindow s;
+    s.w.app->scene_overlays.ops_scene = SceneKind::Deck;
+    s.w.frame();
+    s.w.frame();
+    EXPECT_TRUE(shows(s.w, "SESSIONS 0/0"));
+    EXPECT_TRUE(shows(s.w, "작전 모드 — Esc 로 돌아갑니다"));
+    EXPECT_LE(s.w.last_output().repaint_after.value_or(1), 0.034);
+    s.w.shoot("operation-mode-console");
+    s.w.app->scene_overlays.ops_scene = SceneKind::MathKoch;
+    s.w.frame(3);
+    EXPECT_FALSE(shows(s.w, "SESSIONS 0/0"));
+    EXPECT_TRUE(shows(s.w, "작전 모드 — Esc 로 돌아갑니다"));
+    // The badge's box sits 12 points in from the top right.
+    const auto label = [&] {
+        for (const auto& l : ui_toolkit::testing::painted_labels(s.w.last_output()))
+            if (l.text == "작전 모드 — Esc 로 돌아갑니다") return l;
+        return ui_toolkit::testing::PaintedLabel{};
+    }();
+    EXPECT_NEAR(label.rect.max.x, 1280 - 12 - 11, 1.5);
+    EXPECT_NEAR(label.rect.min.y, 12 + 5, 1.5);
+    s.w.shoot("operation-mode-koch");
+}
+
+TEST(SceneOverlays, TheIdleSaverAndThePreviewWithAndWithoutAScene) {
+    SaverWindow s;
+    s.w.app->scene_overlays.idle_saver_on = true;
+    s.w.frame();
+    EXPECT_TRUE(shows(s.w, "아무 키나 누르면 돌아갑니다. 이 키는 터미널로 보내지 않습니다."));
+    s.w.shoot("idle-saver");
+    s.w.app->scene_overlays.idle_saver_on = false;
+
+    namespace ws = vorlinth_desktop_prefs::workspace;
+    ws::SavedLayout saved;
+    saved.id = vorlinth_domain::Uuid::new_v4();
+    saved.name = "night";
+    saved.layout.arrangement = ws::Arrangement::Columns;
+    saved.layout.panes[0] = {ws::Pane::Kind::Hacker, {}};
+    saved.layout.scenes[0] = ws::SceneKind::Deck;
+    saved.layout.panes[1] = {ws::Pane::Kind::Local, {}};
+    s.w.app->workspace.settings.saved.push_back(saved);
+    s.w.app->session_registry.terminal.lock_workspace = saved.id.hyphenated();
+    s.w.app->scene_overlays.lock_preview_on = true;
+    s.w.frame();
+    EXPECT_TRUE(shows(s.w, lock_preview_badge_text(true))) << "only the console: rain and the note";
+    s.w.shoot("lock-preview-no-scene");
+
+    s.w.app->workspace.settings.saved.back().layout.scenes[0] = ws::SceneKind::Dragon;
+    s.w.frame(2);
+    EXPECT_TRUE(shows(s.w, lock_preview_badge_text(false)));
+    s.w.shoot("lock-preview-dragon");
 }
 
 }  // namespace

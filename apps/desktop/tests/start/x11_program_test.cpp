@@ -176,6 +176,44 @@ TEST(DesktopOnX11, ScreenSaverCoversTheScreenWithoutAFrameAndCloses) {
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
 }
 
+TEST(DesktopOnX11, TheScreenSaverPaintsItsSceneAndAKeyAfterTheGraceTimeEndsIt) {
+    DesktopOnX desktop(std::nullopt);
+    desktop.start({"/s"});
+    test_support::X11Probe x;
+    ASSERT_TRUE(x.ok());
+    std::optional<std::uint32_t> window;
+    ASSERT_TRUE(testing::wait_until([&] {
+        return (window = x.find_window("VORLINTH")) && x.viewable(*window) &&
+               x.geometry(*window) == Geometry{0, 0, 1280, 800};
+    })) << desktop.log();
+    // A scene shows over the whole screen: in every quarter some pixel is
+    // not the window's clear colour.
+    testing::XTestInput input(desktop.server.display());
+    ASSERT_TRUE(input.ok());
+    ui_toolkit::Image shot;
+    const auto painted_quarter = [&](int qx, int qy) {
+        for (int px = qx * 640; px < qx * 640 + 640; px += 16)
+            for (int py = qy * 400; py < qy * 400 + 400; py += 16)
+                if (const auto c = shot.pixel(px, py); c.r != 8 || c.g != 7 || c.b != 12) return true;
+        return false;
+    };
+    ASSERT_TRUE(testing::wait_until([&] {
+        shot = input.capture({0, 0, 1280, 800});
+        return shot.width == 1280 && shot.height == 800 && painted_quarter(0, 0) && painted_quarter(1, 0) &&
+               painted_quarter(0, 1) && painted_quarter(1, 1);
+    })) << desktop.log();
+    testing::keep_screenshot(shot, "x11-screen-saver");
+    EXPECT_TRUE(desktop.child->running()) << "open until touched";
+    // A key pressed inside the grace time is ignored: keep pressing until
+    // one lands after it, which ends the saver.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (desktop.child->running() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(input.type("a"));
+        testing::wait_until([&] { return !desktop.child->running(); }, std::chrono::seconds(2));
+    }
+    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+}
+
 // A self-check's window: found by its title, as wide as asked, its light
 // header drawn; closed by its close button, the program ends with 0.
 void expect_self_check_window(DesktopOnX& desktop, const std::string& title, int width, const std::string& shot) {
