@@ -187,14 +187,16 @@ TEST(DesktopOnX11, TheScreenSaverPaintsItsSceneAndAKeyAfterTheGraceTimeEndsIt) {
                x.geometry(*window) == Geometry{0, 0, 1280, 800};
     })) << desktop.log();
     // A scene shows over the whole screen: in every quarter some pixel is
-    // not the window's clear colour.
+    // neither the window's clear colour nor the empty screen's black.
     testing::XTestInput input(desktop.server.display());
     ASSERT_TRUE(input.ok());
     ui_toolkit::Image shot;
     const auto painted_quarter = [&](int qx, int qy) {
         for (int px = qx * 640; px < qx * 640 + 640; px += 16)
             for (int py = qy * 400; py < qy * 400 + 400; py += 16)
-                if (const auto c = shot.pixel(px, py); c.r != 8 || c.g != 7 || c.b != 12) return true;
+                if (const auto c = shot.pixel(px, py);
+                    (c.r != 8 || c.g != 7 || c.b != 12) && (c.r != 0 || c.g != 0 || c.b != 0))
+                    return true;
         return false;
     };
     ASSERT_TRUE(testing::wait_until([&] {
