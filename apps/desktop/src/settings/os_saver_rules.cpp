@@ -58,7 +58,7 @@ bool same_path_ignoring_case(std::string_view text, const std::filesystem::path&
 
 OsSaverState os_saver_state(const std::optional<std::string>& stored, const std::filesystem::path& copy) {
     if (!stored || vorlinth_domain::trim_ws(*stored).empty()) return {};
-    if (same_path_ignoring_case(*stored, copy)) return {.kind = OsSaverStateKind::Registered};
+    if (same_path_ignoring_case(*stored, copy)) return {.kind = OsSaverStateKind::Registered, .value = {}};
     return {.kind = OsSaverStateKind::Other, .value = *stored};
 }
 

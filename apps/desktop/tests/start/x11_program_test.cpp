@@ -161,16 +161,23 @@ TEST(DesktopOnX11, TerminationSignalClosesTheWindowAndSavesThePreferences) {
     EXPECT_TRUE(saved.window_place.starts_with("50,20;")) << saved.window_place;
 }
 
+// The started saver's window, once it covers the screen.
+std::optional<std::uint32_t> saver_window(test_support::X11Probe& x) {
+    std::optional<std::uint32_t> window;
+    if (!x.ok()) return std::nullopt;
+    const bool shown = testing::wait_until([&] {
+        return (window = x.find_window("VORLINTH")) && x.viewable(*window) &&
+               x.geometry(*window) == Geometry{0, 0, 1280, 800};
+    });
+    return shown ? window : std::nullopt;
+}
+
 TEST(DesktopOnX11, ScreenSaverCoversTheScreenWithoutAFrameAndCloses) {
     DesktopOnX desktop(std::nullopt);
     desktop.start({"/s"});
     test_support::X11Probe x;
-    ASSERT_TRUE(x.ok());
-    std::optional<std::uint32_t> window;
-    ASSERT_TRUE(testing::wait_until([&] {
-        return (window = x.find_window("VORLINTH")) && x.viewable(*window) &&
-               x.geometry(*window) == Geometry{0, 0, 1280, 800};
-    })) << desktop.log();
+    const auto window = saver_window(x);
+    ASSERT_TRUE(window) << desktop.log();
     EXPECT_FALSE(x.decorated(*window));
     x.send_delete(*window);
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
@@ -180,12 +187,7 @@ TEST(DesktopOnX11, TheScreenSaverPaintsItsSceneAndAKeyAfterTheGraceTimeEndsIt) {
     DesktopOnX desktop(std::nullopt);
     desktop.start({"/s"});
     test_support::X11Probe x;
-    ASSERT_TRUE(x.ok());
-    std::optional<std::uint32_t> window;
-    ASSERT_TRUE(testing::wait_until([&] {
-        return (window = x.find_window("VORLINTH")) && x.viewable(*window) &&
-               x.geometry(*window) == Geometry{0, 0, 1280, 800};
-    })) << desktop.log();
+    ASSERT_TRUE(saver_window(x)) << desktop.log();
     // A scene shows over the whole screen: in every quarter some pixel is
     // neither the window's clear colour nor the empty screen's black.
     testing::XTestInput input(desktop.server.display());
