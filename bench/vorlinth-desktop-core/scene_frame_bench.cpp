@@ -7,6 +7,7 @@
 //   vorlinth-desktop-scene-frame-bench              both scales, each in a process of its own
 //   vorlinth-desktop-scene-frame-bench --scale 2    one scale
 //   vorlinth-desktop-scene-frame-bench --scale 2 --frames 10   fewer frames per kind
+//   vorlinth-desktop-scene-frame-bench --console    the hacker console alone (eight sessions, a full log)
 //
 // Kinds without a painter yet show their backdrop; the figures of a kind
 // change as its scene is built, and each scene's figures are noted here.
@@ -25,6 +26,13 @@
 //   layouts are cached from frame to frame; the time goes to drawing about
 //   1,700 glyph runs (one per row of a column, and the heads) through the
 //   raster engine: without the heads 7.2 ms, without the trails 5.4 ms.
+// - the hacker console (eight sessions with history, 200 log lines), in the
+//   RelWithDebInfo build on a machine at load 9 to 15 shared with builds:
+//   frame median 5.0 ms, p90 11.7 ms at 1x; median 20.6 to 21.3 ms, p90 24
+//   to 28 ms at 2x, over the budget at 2x. Its layouts come from the text
+//   cache; the time goes to the raster work of a picture that changes over
+//   its whole width every frame (the scan band, the pulsing hub, the dots),
+//   in Qt's threads and the kernel's page faults.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -113,7 +121,7 @@ bool run_console(ui_toolkit::Application& app, const char* scale, int frames, do
     return frame.p90 > budget;
 }
 
-int run(const char* scale, int frames_per_kind) {
+int run(const char* scale, int frames_per_kind, bool console_only) {
     setenv("QT_SCALE_FACTOR", scale, 1);
     auto app = ui_toolkit::Application::create({.headless = true});
     if (!app) {
@@ -132,7 +140,7 @@ int run(const char* scale, int frames_per_kind) {
 
     bool over = false;
     const double budget = std::strtof(scale, nullptr) > 1.5F ? 12.0 : 8.0;
-    for (std::size_t k = 0; k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
+    for (std::size_t k = 0; !console_only && k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
         kind = static_cast<std::uint8_t>(k);
         std::vector<double> frame_times, paint_times;
         for (int i = 0; i < frames_per_kind; ++i) {
@@ -167,11 +175,12 @@ int run(const char* scale, int frames_per_kind) {
 int main(int argc, char** argv) {
     // A line per kind as it is measured, also into a file or pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int frames_per_kind = argc == 5 && std::string(argv[3]) == "--frames" ? std::atoi(argv[4]) : 40;
-    if (argc == 5 && std::string(argv[1]) == "--scale") return run(argv[2], std::max(frames_per_kind, 2));
-    if (argc == 3 && std::string(argv[1]) == "--scale") return run(argv[2], frames_per_kind);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool console_only = std::erase(args, "--console") > 0;
+    const int frames_per_kind = args.size() == 4 && args[2] == "--frames" ? std::atoi(args[3].c_str()) : 40;
+    if (args.size() >= 2 && args[0] == "--scale") return run(args[1].c_str(), std::max(frames_per_kind, 2), console_only);
     int rc = 0;
-    for (const char* args : {" --scale 1", " --scale 2"})
-        rc |= std::system((std::string(argv[0]) + args).c_str());
+    for (const char* scale : {" --scale 1", " --scale 2"})
+        rc |= std::system((std::string(argv[0]) + scale + (console_only ? " --console" : "")).c_str());
     return rc == 0 ? 0 : 1;
 }
