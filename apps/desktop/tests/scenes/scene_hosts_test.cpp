@@ -11,6 +11,9 @@
 
 #include "classic_scene_testing.hpp"
 #include "frame_window.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "ui_toolkit/label_check.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
@@ -242,6 +245,34 @@ TEST(SceneFeed, TheHexSceneGetsTheFirstConnectedSessionsScreen) {
     paint_scene_with_feed(*w.app, c.canvas, {{0, 0}, {400, 300}}, 5, 1.0);
     ASSERT_EQ(w.app->scene_event_log.size(), 2u);
     EXPECT_NE(w.app->scene_event_log.back().text.find("second"), std::string::npos);
+}
+
+// The workspace tab over a data file of its own.
+struct WorkspaceTabWindow {
+    test_support::TempDir data{"vorlinth-desktop-scene-panes"};
+    testing::FrameWindow w{vorlinth_vault_service::VaultService::open(data / "vault.json"), 1280};
+};
+
+TEST(SceneFeed, WorkspaceScenePanesShowTheConsoleAndTheirScene) {
+    WorkspaceTabWindow tab;
+    testing::FrameWindow& w = tab.w;
+    ensure_workspace(*w.app);
+    auto& layout = w.app->workspace.settings.current;
+    layout.arrangement = ws::Arrangement::Columns;
+    layout.panes[0] = {ws::Pane::Kind::Hacker, {}};
+    layout.scenes[0] = ws::SceneKind::Deck;
+    layout.panes[1] = {ws::Pane::Kind::Hacker, {}};
+    layout.scenes[1] = ws::SceneKind::Radar;
+    w.app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+    w.frame();
+    w.frame();
+    std::vector<std::string> texts;
+    for (const auto& label : ui_toolkit::testing::painted_labels(w.last_output()))
+        texts.push_back(label.text);
+    EXPECT_EQ(std::ranges::count(texts, std::string("SESSIONS 0/0")), 1) << "the console in the first area";
+    EXPECT_EQ(std::ranges::count(texts, std::string("RADAR")), 1) << "the radar in the second";
+    EXPECT_LE(w.last_output().repaint_after.value_or(1), 0.034);
+    w.shoot("workspace-scene-panes");
 }
 
 }  // namespace vorlinth_desktop::scene_hosts_test
