@@ -292,6 +292,7 @@ void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (!lock.lock_effects_done) {
         lock.lock_effects_done = true;
         lock.capturing_shortcut = false;
+        clear_scene_overlays(app.scene_overlays);
         if (app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect)
             disconnect_on_lock(app);
     }

@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_page.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
@@ -172,14 +173,7 @@ void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_too
                 return;
             case Pane::Kind::Hacker:
                 inner.child(rect, ui_toolkit::Id::from("workspace-hacker").with(key.value()).with(area),
-                            [&](ui_toolkit::Ui& page) {
-                                paint_placeholder_scene(page, rect, page.time());
-                                const auto palette = kestrune_ui_kit::current_palette(page.ctx());
-                                placeholder_page(page, rect,
-                                                 vorlinth_i18n::translate_current(scene_name(
-                                                     static_cast<std::size_t>(layout.scenes[area]))),
-                                                 "show_hacker_pane", palette.text, palette.text_faint);
-                            });
+                            [&](ui_toolkit::Ui& page) { show_hacker_pane(app, page, layout.scenes[area]); });
                 return;
             default:
                 break;

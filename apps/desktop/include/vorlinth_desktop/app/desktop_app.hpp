@@ -280,9 +280,11 @@ public:
     // Frame intake, shortcuts and the end of the frame.
     FrameIntakeState intake;
     std::optional<float> applied_zoom;
-    bool saver_running = false;
-    // The lock preview, the operation mode and the saver's idle timer.
+    // The lock preview, the operation mode and the idle saver with its timer.
     SceneOverlayState scene_overlays;
+    // The hacker console's event log and what it last saw of each session.
+    SceneEventLog scene_event_log;
+    SessionStatusMap session_status_seen;
     // The scene packs installed from the library, read at start and again
     // when the scene market's list changes (`reload_market_scenes`).
     std::vector<kestrune_ui_kit::SceneTheme> installed_scene_themes;
