@@ -16,6 +16,7 @@
 #include "kestrune_ui_kit/window_state.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
@@ -162,11 +163,12 @@ void workspace_toolbar_right_contents(DesktopApp& app, const ToolbarInputs& inpu
 
 std::optional<Uuid> workspace_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect drawing) {
     TerminalWorkspace& workspace = app.workspace;
+    assign_workspace_monitor(workspace.settings.current, ui.viewport().outer_rect, ui.pixels_per_point(),
+                             kestrune_ui_kit::list_monitors(ui.viewport().monitors));
     if (!workspace.fullscreen) {
-        // Outside full screen this is the tool panel's place, which comes
-        // with the tool panel; nothing of the toolbar is shown.
+        // Outside full screen the tool panel stands in the toolbar's place.
         workspace.toolbar_rect = {{0, 0}, {-1, -1}};
-        return std::nullopt;
+        return show_tool_panel(app, ui, drawing);
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     std::optional<Uuid> chosen;
