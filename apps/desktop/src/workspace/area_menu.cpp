@@ -115,7 +115,11 @@ bool move_session_to_space(DesktopApp& app, const AreaMoveRequest& move) {
 }  // namespace
 
 ui_toolkit::Response empty_area_item(ui_toolkit::Ui& menu, bool enabled) {
-    return area_item(menu, {.label = vorlinth_i18n::translate_current("영역 비우기"), .enabled = enabled});
+    const ui_toolkit::Response r =
+        area_item(menu, {.label = vorlinth_i18n::translate_current("영역 비우기"), .enabled = enabled});
+    // Readers of the window learn it cannot be used now.
+    if (!enabled) menu.mark_access_disabled(r.id);
+    return r;
 }
 
 void move_to_space_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::optional<AreaMoveRequest>& move,

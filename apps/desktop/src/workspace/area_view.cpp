@@ -167,7 +167,7 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
                                                      ui_toolkit::Sense::click_and_drag());
         if (r.drag_started && area_header_draggable(app, area)) app.workspace.area_move = area;
         kestrune_ui_kit::menu::context_menu(pane, r, [&](ui_toolkit::Ui& menu) {
-            area_menu(app, menu, area, app.workspace.slots[area], requests);
+            area_menu_frame(app, menu, r.id.with("context_menu"), area, requests);
         });
         if (overlay && !hovered) return;
 
