@@ -94,20 +94,6 @@ std::optional<std::size_t> assigned_monitor_number(const workspace_records::Work
     return std::nullopt;
 }
 
-std::string_view workspace_toolbar_status(const DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors) {
-    const TerminalWorkspace& workspace = app.workspace;
-    const workspace_records::WorkspaceLayout& layout = workspace.settings.current;
-    if (!workspace_window_active(workspace)) return "비활성";
-    if (layout.monitor && !assigned_monitor_number(layout, monitors)) return "지정 모니터 없음";
-    using Kind = workspace_records::Pane::Kind;
-    const std::size_t count = workspace_records::area_count(layout.arrangement);
-    for (std::size_t slot = 0; slot < count; ++slot) {
-        const Kind kind = layout.panes[slot].kind;
-        if ((kind == Kind::Host || kind == Kind::Local) && !workspace.slots[slot]) return "연결되지 않은 영역";
-    }
-    return "활성";
-}
-
 void workspace_toolbar_contents(DesktopApp& app, const ToolbarInputs& inputs, ui_toolkit::Ui& ui) {
     TerminalWorkspace& workspace = app.workspace;
     ui.set_horizontal(true);
@@ -182,7 +168,7 @@ std::optional<Uuid> workspace_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, ui_to
                          .changed_color = palette.role(17),
                          .muted_color = palette.role(10),
                          .chosen = &chosen};
-    inputs.status = workspace_toolbar_status(app, inputs.monitors);
+    inputs.status = workspace_status_label(app.workspace, inputs.monitors);
     auto& memory = ui.ctx().memory();
     const ui_toolkit::Id width_id = ui.make_id("workspace-toolbar-right").with("width");
     const float right_width = memory.get_or<float>(width_id, 300);

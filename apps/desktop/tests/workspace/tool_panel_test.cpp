@@ -318,6 +318,30 @@ TEST(ToolPanelList, TheFloatingPanelClosesAfterAChoiceAndALocalTerminalGoesIntoT
     EXPECT_TRUE(s.ws().tool_panel_open) << "the docked one's flag is untouched";
 }
 
+TEST(ToolPanelList, AHostIsConnectedThroughTheHostOpenFlowAndItsSessionPlacedWhileTheWorkspaceStays) {
+    PanelScreen s;
+    vorlinth_domain::Host host;
+    host.id = Uuid::new_v4();
+    host.name = "refusing-host";
+    host.address = "127.0.0.1";
+    host.port = 1;  // nothing listens: the connection fails, the placement does not wait for it
+    s.app().vault_view.hosts.push_back(host);
+    s.ws().settings.current.arrangement = Arrangement::Columns;
+    s.ws().focused_area = 1;
+    s.settle();
+    ASSERT_TRUE(s.shows("refusing-host")) << "offered under the new connections";
+    s.double_click("refusing-host");
+    const auto& sessions = s.app().session_registry.sessions;
+    ASSERT_EQ(sessions.size(), 1u) << "one connection was started";
+    EXPECT_EQ(sessions[0].host_id, host.id);
+    EXPECT_EQ(s.ws().slots[1], sessions[0].session_id) << "placed into the focused area at once";
+    EXPECT_TRUE(std::holds_alternative<DesktopTab::Workspace>(s.app().current_tab.value)) << "the workspace stays";
+    ASSERT_TRUE(s.click("열린 세션"));
+    EXPECT_TRUE(s.shows("refusing-host · 영역 2")) << "listed through its session now";
+    ASSERT_TRUE(s.click("새로 연결"));
+    EXPECT_FALSE(s.shows("refusing-host")) << "and no longer as a new connection";
+}
+
 TEST(ToolPanelList, ARowDraggedOntoAnAreaIsPlacedThere) {
     PanelScreen s;
     const Uuid id = s.add_session("dragged");
