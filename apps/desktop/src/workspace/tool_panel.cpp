@@ -87,7 +87,8 @@ void panel_head(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect head,
     const std::string name = panel_space_name(app);
     auto title = head_text(ui, name, 13, palette.role(9), title_width, true);
     painter.text({head.min.x + 12, cy - title->size.y / 2}, title);
-    ui.describe(ui.make_id("title"), ui_toolkit::AccessRole::Label, name,
+    // Not a label: the workspace page reports itself under the same name.
+    ui.describe(ui.make_id("title"), ui_toolkit::AccessRole::Other, name,
                 {{head.min.x + 12, head.min.y}, {head.min.x + 12 + title_width, head.max.y}});
     ui.describe(ui.make_id("status"), ui_toolkit::AccessRole::Label, vorlinth_i18n::translate_current(status),
                 {{status_left, head.min.y}, {head.max.x - 38, head.max.y}});

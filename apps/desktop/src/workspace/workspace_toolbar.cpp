@@ -149,8 +149,6 @@ void workspace_toolbar_right_contents(DesktopApp& app, const ToolbarInputs& inpu
 
 std::optional<Uuid> workspace_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect drawing) {
     TerminalWorkspace& workspace = app.workspace;
-    assign_workspace_monitor(workspace.settings.current, ui.viewport().outer_rect, ui.pixels_per_point(),
-                             kestrune_ui_kit::list_monitors(ui.viewport().monitors));
     if (!workspace.fullscreen) {
         // Outside full screen the tool panel stands in the toolbar's place.
         workspace.toolbar_rect = {{0, 0}, {-1, -1}};
