@@ -46,17 +46,6 @@ std::int32_t to_pixel(float value) {
     return static_cast<std::int32_t>(value);
 }
 
-std::shared_ptr<const ui_toolkit::Galley> head_text(ui_toolkit::Ui& ui, std::string text, float size,
-                                                    ui_toolkit::Color color, float width, bool bold) {
-    ui_toolkit::TextFormat format{.size = size, .color = color};
-    if (bold && ui.ctx().text().fonts().families.contains("bold")) format.family = "bold";
-    auto job = ui_toolkit::TextJob::simple(std::move(text), format);
-    job.wrap_width = std::max(width, 1.0f);
-    job.max_rows = 1;
-    job.wrap = false;
-    return ui.layout(std::move(job));
-}
-
 std::string panel_space_name(const DesktopApp& app) {
     if (app.selected_space) {
         const auto& spaces = app.desktop.spaces;
@@ -78,14 +67,14 @@ void panel_head(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect head,
             toggle_tool_panel(app.workspace);
     });
     const std::string_view status = workspace_status_label(app.workspace, monitors);
-    auto status_text = head_text(ui, vorlinth_i18n::translate_current(status), 12, palette.role(10), head.width(), false);
+    auto status_text = tool_panel_line(ui, vorlinth_i18n::translate_current(status), 12, palette.role(10), head.width(), false);
     const float status_left = head.max.x - 38 - status_text->size.x;
     auto painter = ui.painter();
     painter.text({status_left, cy - status_text->size.y / 2}, status_text);
     painter.circle({status_left - 8, cy}, 3, palette.role(status == "활성" ? 16 : 11));
     const float title_width = std::max(status_left - 16 - (head.min.x + 12), 1.0f);
     const std::string name = panel_space_name(app);
-    auto title = head_text(ui, name, 13, palette.role(9), title_width, true);
+    auto title = tool_panel_line(ui, name, 13, palette.role(9), title_width, true);
     painter.text({head.min.x + 12, cy - title->size.y / 2}, title);
     // Not a label: the workspace page reports itself under the same name.
     ui.describe(ui.make_id("title"), ui_toolkit::AccessRole::Other, name,
@@ -135,7 +124,7 @@ void labelled_row(ui_toolkit::Ui& ui, std::string_view label, const std::functio
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect row = ui.allocate({std::max(ui.available().width(), 1.0f), 28});
     const std::string text = vorlinth_i18n::translate_current(label);
-    auto galley = head_text(ui, text, 13, palette.role(9), row.width() - 80, false);
+    auto galley = tool_panel_line(ui, text, 13, palette.role(9), row.width() - 80, false);
     ui.painter().text({row.min.x, row.center().y - galley->size.y / 2}, galley);
     ui.describe(ui.make_id(label), ui_toolkit::AccessRole::Label, text, row);
     auto& memory = ui.ctx().memory();
@@ -155,7 +144,25 @@ void labelled_row(ui_toolkit::Ui& ui, std::string_view label, const std::functio
     }
 }
 
-// Buttons side by side, each as wide as it asks for; the last fills the rest.
+// The labelled button with the menu `popup` hanging below it.
+void footer_menu(ui_toolkit::Ui& ui, std::string_view label, std::string_view popup_name,
+                 const std::function<void(ui_toolkit::Ui&)>& content) {
+    const ui_toolkit::Response opener = menu_label_button(ui, label);
+    const ui_toolkit::Id popup = ui.make_id(popup_name);
+    if (opener.clicked) {
+        if (ui.is_popup_open(popup))
+            ui.close_popup(popup);
+        else
+            ui.open_popup(popup);
+    }
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
+    ui.popup(popup, {opener.rect.min.x, opener.rect.max.y + 2}, [&](ui_toolkit::Ui& menu) {
+        if (auto last = menu.last_area_rect(popup)) menu.painter().rect(*last, 8, theme.surface, {1, theme.border});
+        kestrune_ui_kit::menu::popup_body(menu, popup, content);
+    });
+}
+
+// The save button and the configurations' menu.
 void footer_configuration_row(DesktopApp& app, ui_toolkit::Ui& ui, std::optional<Uuid>& chosen) {
     TerminalWorkspace& workspace = app.workspace;
     const workspace_records::Settings& settings = workspace.settings;
@@ -180,22 +187,10 @@ void footer_configuration_row(DesktopApp& app, ui_toolkit::Ui& ui, std::optional
                 save_active_configuration(app);
             }
         }
-        const ui_toolkit::Response opener = menu_label_button(inner, label);
-        const ui_toolkit::Id popup = inner.make_id("workspace-view-menu");
-        if (opener.clicked) {
-            if (inner.is_popup_open(popup))
-                inner.close_popup(popup);
-            else
-                inner.open_popup(popup);
-        }
-        const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(inner.ctx()));
-        inner.popup(popup, {opener.rect.min.x, opener.rect.max.y + 2}, [&](ui_toolkit::Ui& menu) {
-            if (auto last = menu.last_area_rect(popup)) menu.painter().rect(*last, 8, theme.surface, {1, theme.border});
-            kestrune_ui_kit::menu::popup_body(menu, popup, [&](ui_toolkit::Ui& body) {
-                std::optional<Uuid> picked;
-                configuration_menu(app, body, picked);
-                if (picked) chosen = picked;
-            });
+        footer_menu(inner, label, "workspace-view-menu", [&](ui_toolkit::Ui& body) {
+            std::optional<Uuid> picked;
+            configuration_menu(app, body, picked);
+            if (picked) chosen = picked;
         });
     });
 }
@@ -214,21 +209,10 @@ void footer_monitor_row(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const ui_
         std::string label = vorlinth_i18n::translate_current("모니터");
         if (const auto number = assigned_monitor_number(app.workspace.settings.current, monitors))
             label = fmt::format("{} {}", label, *number);
-        const ui_toolkit::Response opener = menu_label_button(inner, label);
-        const ui_toolkit::Id popup = inner.make_id("workspace-monitor-menu");
-        if (opener.clicked) {
-            if (inner.is_popup_open(popup))
-                inner.close_popup(popup);
-            else
-                inner.open_popup(popup);
-        }
-        inner.popup(popup, {opener.rect.min.x, opener.rect.max.y + 2}, [&](ui_toolkit::Ui& menu) {
-            if (auto last = menu.last_area_rect(popup)) menu.painter().rect(*last, 8, theme.surface, {1, theme.border});
-            kestrune_ui_kit::menu::popup_body(menu, popup, [&](ui_toolkit::Ui& body) {
-                body.set_spacing(0);
-                kestrune_ui_kit::menu::record_fit(body.ctx(), body.layer(), body.allocate({232, 0}));
-                window_monitor_menu(app, body, monitors);
-            });
+        footer_menu(inner, label, "workspace-monitor-menu", [&](ui_toolkit::Ui& body) {
+            body.set_spacing(0);
+            kestrune_ui_kit::menu::record_fit(body.ctx(), body.layer(), body.allocate({232, 0}));
+            window_monitor_menu(app, body, monitors);
         });
     });
 }

@@ -24,17 +24,6 @@ ui_toolkit::Rect centred_rect(ui_toolkit::Vec2 centre, ui_toolkit::Vec2 size) {
     return ui_toolkit::Rect::from_min_size(centre - size * 0.5f, size);
 }
 
-std::shared_ptr<const ui_toolkit::Galley> panel_line(ui_toolkit::Ui& ui, std::string text, float size,
-                                                     ui_toolkit::Color color, float width, bool bold = false) {
-    ui_toolkit::TextFormat format{.size = size, .color = color};
-    if (bold && ui.ctx().text().fonts().families.contains("bold")) format.family = "bold";
-    auto job = ui_toolkit::TextJob::simple(std::move(text), format);
-    job.wrap_width = std::max(width, 1.0f);
-    job.max_rows = 1;
-    job.wrap = false;
-    return ui.layout(std::move(job));
-}
-
 ui_toolkit::Rect full_row(ui_toolkit::Ui& ui, float height) {
     return ui.allocate({std::max(ui.available().width(), 1.0f), height});
 }
@@ -57,10 +46,21 @@ void row_icon(ui_toolkit::Ui& ui, const vorlinth_workspace::RowIcon& icon, ui_to
 
 }  // namespace
 
+std::shared_ptr<const ui_toolkit::Galley> tool_panel_line(ui_toolkit::Ui& ui, std::string text, float size,
+                                                          ui_toolkit::Color color, float width, bool bold) {
+    ui_toolkit::TextFormat format{.size = size, .color = color};
+    if (bold && ui.ctx().text().fonts().families.contains("bold")) format.family = "bold";
+    auto job = ui_toolkit::TextJob::simple(std::move(text), format);
+    job.wrap_width = std::max(width, 1.0f);
+    job.max_rows = 1;
+    job.wrap = false;
+    return ui.layout(std::move(job));
+}
+
 void tool_panel_heading(ui_toolkit::Ui& ui, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect row = full_row(ui, 22);
-    auto galley = panel_line(ui, std::string(text), 11, palette.role(11), row.width() - 30);
+    auto galley = tool_panel_line(ui, std::string(text), 11, palette.role(11), row.width() - 30);
     const ui_toolkit::Vec2 at{row.min.x + 22, row.max.y - 4 - galley->size.y};
     auto painter = ui.painter();
     painter.text(at, galley);
@@ -81,9 +81,9 @@ ui_toolkit::Response tool_panel_section_header(ui_toolkit::Ui& ui, std::string_v
     vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
                                          centred_rect({rect.min.x + 10, cy}, {14, 14}),
                                          open ? kSectionOpenIcon : kSectionClosedIcon, palette.role(10));
-    auto count = panel_line(ui, std::to_string(rows), 11, palette.role(11), rect.width());
+    auto count = tool_panel_line(ui, std::to_string(rows), 11, palette.role(11), rect.width());
     painter.text({rect.max.x - 8 - count->size.x, cy - count->size.y / 2}, count);
-    auto caption = panel_line(ui, std::string(title), 11, palette.role(10), rect.width() - 40 - count->size.x, true);
+    auto caption = tool_panel_line(ui, std::string(title), 11, palette.role(10), rect.width() - 40 - count->size.x, true);
     painter.text({rect.min.x + 22, cy - caption->size.y / 2}, caption);
     ui.describe_selectable(r.id, ui_toolkit::AccessRole::Button, std::string(title), open, rect);
     return r;
@@ -117,11 +117,11 @@ ui_toolkit::Response tool_panel_row(ui_toolkit::Ui& ui, const vorlinth_workspace
     }
     float right = rect.max.x - 6;
     if (!row.detail.empty()) {
-        auto detail = panel_line(ui, row.detail, 11, palette.role(11), rect.width());
+        auto detail = tool_panel_line(ui, row.detail, 11, palette.role(11), rect.width());
         painter.text({right - detail->size.x, cy - detail->size.y / 2}, detail);
         right -= detail->size.x + 8;
     }
-    auto label = panel_line(ui, row.label, 13, palette.role(9), right - x);
+    auto label = tool_panel_line(ui, row.label, 13, palette.role(9), right - x);
     painter.text({x, cy - label->size.y / 2}, label);
     ui.describe_selectable(r.id, ui_toolkit::AccessRole::Button,
                            row.detail.empty() ? row.label : row.label + " · " + row.detail, cursor, rect);
@@ -151,7 +151,7 @@ ui_toolkit::Response menu_label_button(ui_toolkit::Ui& ui, std::string_view labe
     const ui_toolkit::Response r = ui.interact(rect, ui.next_auto_id(), ui_toolkit::Sense::clickable());
     auto painter = ui.painter();
     painter.rect(rect, 4, palette.role(r.hovered ? 4 : 2), {1, palette.role(6), ui_toolkit::StrokeKind::Inside});
-    auto text = panel_line(ui, std::string(label), 13, palette.role(9), rect.width() - 30);
+    auto text = tool_panel_line(ui, std::string(label), 13, palette.role(9), rect.width() - 30);
     painter.text({rect.min.x + 8, rect.center().y - text->size.y / 2}, text);
     const ui_toolkit::Rect chevron{{rect.max.x - 18, rect.center().y - 6}, {rect.max.x - 6, rect.center().y + 6}};
     kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::ChevronDown)(painter, chevron, palette.role(10));

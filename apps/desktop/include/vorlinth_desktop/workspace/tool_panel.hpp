@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +80,11 @@ vorlinth_workspace::HostSystems tool_panel_host_systems(const DesktopApp& app);
 // terminal opened first), then gives that area the keys and closes a
 // floating panel.
 void choose_tool_panel_row(DesktopApp& app, ui_toolkit::Ui& ui, const vorlinth_workspace::RowKey& key);
+
+// One line of text cut with "…" at `width`, in the "bold" family when
+// asked and the application has one.
+std::shared_ptr<const ui_toolkit::Galley> tool_panel_line(ui_toolkit::Ui& ui, std::string text, float size,
+                                                          ui_toolkit::Color color, float width, bool bold = false);
 
 // The list's painted pieces.
 void tool_panel_heading(ui_toolkit::Ui& ui, std::string_view text);
