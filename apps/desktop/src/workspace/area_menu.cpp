@@ -97,13 +97,13 @@ bool move_session_to_space(DesktopApp& app, const AreaMoveRequest& move) {
     const auto space = std::ranges::find(spaces, move.space, &workspace_records::Space::id);
     if (space == spaces.end() || app.selected_space == move.space) return false;
     TerminalWorkspace* state = space_state(app, move.space);
-    const auto free = state ? first_free_area(state->settings.current, state->slots)
-                            : first_free_area(space->layout, space->tabs);
+    const auto free =
+        state ? first_free_area(state->settings.current, state->slots) : first_free_area(space->layout, space->tabs);
     if (!free) {
         app.set_status(vorlinth_i18n::translate_current("빈 영역이 없습니다"), false);
         return false;
     }
-    detach_session_everywhere(app, move.session);
+    clear_session_from_layouts(app, move.session);
     if (state) {
         show_session_in(state->settings.current, state->slots, *free, move.session, host);
     } else {
@@ -184,27 +184,28 @@ void area_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::uint8_t area, std::op
     if (session) {
         if (clicked(area_item(menu, {.label = vorlinth_i18n::translate_current("일반 탭으로 돌려보내기")})))
             requests.send_back = *session;
-        area_submenu(menu,
-                     {.icon = app_icon(menu, kMoveIcon),
-                      .label = vorlinth_i18n::translate_current("다른 작업 공간으로 이동")},
-                     [&](ui_toolkit::Ui& sub) {
-                         std::optional<AreaMoveRequest> move;
-                         move_to_space_menu(app, sub, move, *session);
-                         if (move && acts) requests.move = move;
-                     });
+        area_submenu(
+            menu,
+            {.icon = app_icon(menu, kMoveIcon), .label = vorlinth_i18n::translate_current("다른 작업 공간으로 이동")},
+            [&](ui_toolkit::Ui& sub) {
+                std::optional<AreaMoveRequest> move;
+                move_to_space_menu(app, sub, move, *session);
+                if (move && acts) requests.move = move;
+            });
         kit_menu::separator(menu, theme);
     }
 
     if (layout.panes[area].kind == Pane::Kind::Hacker) {
         const auto groups = vorlinth_workspace::scene_groups();
         for (std::size_t g = 0; g < groups.size(); ++g)
-            area_submenu(menu,
-                         {.icon = app_icon(menu, kSceneIcon),
-                          .label = vorlinth_i18n::translate_current(kSceneMenuTitles[g])},
-                         [&](ui_toolkit::Ui& sub) { scene_choice_menu(app, sub, area, groups[g].kinds); });
-        if (clicked(area_item(menu, {.label = vorlinth_i18n::translate_current("작전 모드로 보기"), .shortcut = "Esc"})) &&
+            area_submenu(
+                menu,
+                {.icon = app_icon(menu, kSceneIcon), .label = vorlinth_i18n::translate_current(kSceneMenuTitles[g])},
+                [&](ui_toolkit::Ui& sub) { scene_choice_menu(app, sub, area, groups[g].kinds); });
+        if (clicked(
+                area_item(menu, {.label = vorlinth_i18n::translate_current("작전 모드로 보기"), .shortcut = "Esc"})) &&
             !app.locked) {
-            app.scene_overlays.full_scene = static_cast<std::uint8_t>(layout.scenes[area]);
+            app.scene_overlays.ops_scene = layout.scenes[area];
             if (app.session_registry.terminal.effect_sound) kestrune_ui_kit::play_sound(kOperationModeSound);
         }
         kit_menu::separator(menu, theme);
@@ -222,12 +223,15 @@ void area_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::uint8_t area, std::op
 bool carry_out_area_requests(DesktopApp& app, const AreaMenuRequests& requests) {
     bool changed = false;
     if (requests.send_back) {
-        detach_session_everywhere(app, *requests.send_back);
-        const auto& sessions = app.session_registry.sessions;
+        clear_session_from_layouts(app, *requests.send_back);
+        auto& sessions = app.session_registry.sessions;
         const auto found =
             std::ranges::find(sessions, *requests.send_back, &vorlinth_sessions::TerminalSession::session_id);
-        if (found != sessions.end())
+        if (found != sessions.end()) {
+            // Filling the areas passes it over until it is placed again.
+            found->out_of_workspace = true;
             app.current_tab = {DesktopTab::Session{static_cast<std::size_t>(found - sessions.begin())}};
+        }
         changed = true;
     }
     if (requests.move) changed = move_session_to_space(app, *requests.move) || changed;

@@ -6,14 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app_state_fixture.hpp"
-#include "kestrune_ui_kit/palette.hpp"
 #include "frame_window.hpp"
+#include "kestrune_ui_kit/palette.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/workspace/area_menu.hpp"
+#include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
 namespace vorlinth_desktop {
@@ -36,8 +38,8 @@ TEST(ToolPanelPlacement, NineHundredPointsDockTheFlagOfTheModeCounts) {
         float panel_width, areas_width;
     };
     const Case cases[] = {
-        {900, true, false, false, true, 288, 612},  {899, true, false, true, false, 288, 611},
-        {899, false, true, true, true, 288, 611},   {900, false, true, false, false, 288, 612},
+        {900, true, false, false, true, 288, 612}, {899, true, false, true, false, 288, 611},
+        {899, false, true, true, true, 288, 611},  {900, false, true, false, false, 288, 612},
         {200, false, true, true, true, 200, 0},
     };
     for (const Case& c : cases) {
@@ -158,7 +160,9 @@ struct PanelScreen {
         w.frame();
     }
     void button(Vec2 at, bool pressed, ui_toolkit::PointerButton which = ui_toolkit::PointerButton::Primary) {
-        w.platform().input(w.window())->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = which, .pressed = pressed});
+        w.platform()
+            .input(w.window())
+            ->push(ui_toolkit::PointerButtonEvent{.pos = at, .button = which, .pressed = pressed});
         w.frame();
     }
     void double_click(std::string_view label) {
@@ -313,7 +317,8 @@ TEST(ToolPanelList, TheFloatingPanelClosesAfterAChoiceAndALocalTerminalGoesIntoT
     s.double_click("로컬 터미널");
     ASSERT_EQ(s.app().session_registry.sessions.size(), before + 1) << "a local shell was opened";
     EXPECT_EQ(s.ws().slots[0], s.app().session_registry.sessions.back().session_id);
-    EXPECT_TRUE(std::holds_alternative<DesktopTab::Workspace>(s.app().current_tab.value)) << "the workspace stays shown";
+    EXPECT_TRUE(std::holds_alternative<DesktopTab::Workspace>(s.app().current_tab.value))
+        << "the workspace stays shown";
     EXPECT_FALSE(s.ws().narrow_tool_panel_open) << "the floating panel closed";
     EXPECT_TRUE(s.ws().tool_panel_open) << "the docked one's flag is untouched";
 }
@@ -416,7 +421,8 @@ TEST(AreaMenu, ASessionGoesBackToItsTabOrToAnotherSpace) {
     s.settle();
 
     // A second space, never shown: the session moves into its record.
-    workspace_records::Space other{.id = Uuid::new_v4(), .name = "다른 곳", .color = 1, .layout = {}, .tabs = {}, .windows = {}};
+    workspace_records::Space other{
+        .id = Uuid::new_v4(), .name = "다른 곳", .color = 1, .layout = {}, .tabs = {}, .windows = {}};
     s.app().desktop.spaces.push_back(other);
     s.settle();
     s.right_click(s.area_header("moving"));
@@ -433,6 +439,14 @@ TEST(AreaMenu, ASessionGoesBackToItsTabOrToAnotherSpace) {
     ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "일반 탭으로 돌려보내기")));
     EXPECT_EQ(s.ws().slots[0], std::nullopt);
     EXPECT_TRUE(std::holds_alternative<DesktopTab::Session>(s.app().current_tab.value));
+    const auto& sessions = s.app().session_registry.sessions;
+    const auto sent = std::ranges::find(sessions, id, &vorlinth_sessions::TerminalSession::session_id);
+    ASSERT_NE(sent, sessions.end());
+    EXPECT_TRUE(sent->out_of_workspace) << "filling the areas passes it over";
+
+    // Placed again by hand, it belongs to the workspace again.
+    place_session_in_pane(s.app(), 0, id);
+    EXPECT_FALSE(sent->out_of_workspace);
 }
 
 TEST(AreaMenu, ASceneAreaChecksItsSceneInItsGroupOnlyAndNothingActsUnderAModal) {
@@ -457,7 +471,7 @@ TEST(AreaMenu, ASceneAreaChecksItsSceneInItsGroupOnlyAndNothingActsUnderAModal) 
     s.settle();
     s.right_click(s.area_header("이중 슬릿"));
     ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "작전 모드로 보기")));
-    EXPECT_EQ(s.app().scene_overlays.full_scene, static_cast<std::uint8_t>(SceneKind::MathSlit));
+    EXPECT_EQ(s.app().scene_overlays.ops_scene, SceneKind::MathSlit);
 }
 
 // Screenshots in both palettes, to be looked at.
