@@ -74,7 +74,15 @@ int run(const char* scale, int frames_per_kind) {
 
     bool over = false;
     const double budget = std::strtof(scale, nullptr) > 1.5F ? 12.0 : 8.0;
+    // SCENE_BENCH_KINDS=3,11,18 measures only those kinds (A/B runs of a few).
+    const char* only = std::getenv("SCENE_BENCH_KINDS");
+    const auto wanted = [&](std::size_t k) {
+        if (!only || !*only) return true;
+        const std::string list = std::string(",") + only + ",";
+        return list.find("," + std::to_string(k) + ",") != std::string::npos;
+    };
     for (std::size_t k = 0; k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
+        if (!wanted(k)) continue;
         kind = static_cast<std::uint8_t>(k);
         std::vector<double> frame_times, paint_times;
         for (int i = 0; i < frames_per_kind; ++i) {

@@ -5,9 +5,15 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "qt/coverage_mask.hpp"
 #include "qt/mesh_raster.hpp"
+#include "qt/stroke_pieces.hpp"
+#include "qt/union_raster.hpp"
 #include "qt/text_engine.hpp"
 #include "ui_toolkit/damage.hpp"
 
@@ -79,6 +85,36 @@ private:
     QPainter& p_;
 };
 
+// Whether the points turn one way only, once round (repeated points left
+// out).
+bool is_convex(const std::vector<Vec2>& points) {
+    float sign = 0, turned = 0;
+    const std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = points[i], b = points[(i + 1) % n], c = points[(i + 2) % n];
+        const Vec2 d0 = b - a, d1 = c - b;
+        if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0)) continue;
+        const float cross = d0.x * d1.y - d0.y * d1.x;
+        if (!std::isfinite(cross)) return false;
+        if (cross != 0) {
+            if (sign != 0 && (cross > 0) != (sign > 0)) return false;
+            sign = cross;
+        }
+        turned += std::abs(std::atan2(cross, d0.x * d1.x + d0.y * d1.y));
+    }
+    return turned < 2 * std::numbers::pi_v<float> + 0.01f;
+}
+
+CoverageMask& frame_mask() {
+    static thread_local CoverageMask mask;
+    return mask;
+}
+
+UnionRaster& frame_union() {
+    static thread_local UnionRaster raster;
+    return raster;
+}
+
 class ShapePainter {
 public:
     ShapePainter(QPainter& p, const Context& ctx, PaintCaches caches) : p_(p), ctx_(ctx), caches_(caches) {}
@@ -101,6 +137,20 @@ public:
         if (s.stroke.width > 0 && s.stroke.color.a != 0) stroke_rect(r, s);
     }
     void operator()(const CircleShape& s) {
+        if (auto target = direct_target(); target && std::isfinite(s.radius) && s.radius > 0) {
+            circle_points(s.center, s.radius);
+            if (s.fill.a != 0) fill_convex(*target, circle_, s.fill);
+            if (s.stroke.width > 0 && s.stroke.color.a != 0) {
+                if (!hairline(s.stroke)) {
+                    stroke_points(*target, circle_, true, s.stroke);
+                } else {
+                    p_.setPen(pen_for(s.stroke));
+                    p_.setBrush(Qt::NoBrush);
+                    p_.drawEllipse(to_q(s.center), s.radius, s.radius);
+                }
+            }
+            return;
+        }
         p_.setPen(pen_for(s.stroke));
         p_.setBrush(s.fill.a ? QBrush(to_qcolor(s.fill)) : QBrush(Qt::NoBrush));
         p_.drawEllipse(to_q(s.center), s.radius, s.radius);
@@ -110,6 +160,31 @@ public:
             straight_line(s.points[0], s.points[1], s.stroke);
             return;
         }
+        // Strokes up to a pixel wide the platform painter draws as hairlines,
+        // pixel by pixel along the line, faster than any outline.
+        const bool stroked = s.stroke.width > 0 && s.stroke.color.a != 0 && !hairline(s.stroke);
+        const bool filled = s.closed && s.fill.a != 0 && s.points.size() >= 3;
+        // Fills are for convex paths; any other keeps the platform's rule.
+        if (filled && !is_convex(s.points)) {
+            qt_path(s);
+            return;
+        }
+        if ((stroked && s.points.size() >= 2) || filled) {
+            if (auto target = direct_target()) {
+                if (filled) fill_convex(*target, s.points, s.fill);
+                if (stroked) stroke_points(*target, s.points, s.closed, s.stroke);
+                if (!stroked && s.stroke.width > 0 && s.stroke.color.a != 0) {
+                    PathShape outline = s;
+                    outline.fill = {};
+                    qt_path(outline);
+                }
+                return;
+            }
+        }
+        qt_path(s);
+    }
+    bool hairline(const Stroke& stroke) const { return stroke.width * std::max(grid_.sx, grid_.sy) <= 1.0f; }
+    void qt_path(const PathShape& s) {
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(s.points.size()));
         for (Vec2 v : s.points)
@@ -124,6 +199,7 @@ public:
     }
     void operator()(const MeshShape& s) {
         if (gradient_rect(s)) return;
+        if (flat_mesh(s)) return;
         const QRect area = grid_.to_device(shape_bounds(s).intersect(clip_)).toAlignedRect();
         if (area.isEmpty()) return;
         QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -163,6 +239,126 @@ public:
     void operator()(const Other&) {}
 
 private:
+    // The painted image's pixels, when the painter paints straight into an
+    // image of a format the coverage mask can blend into, so a shape can be
+    // painted there without the platform painter's path filling.
+    std::optional<RasterTarget> direct_target() {
+        QPaintDevice* device = p_.device();
+        if (!device || device->devType() != QInternal::Image) return std::nullopt;
+        auto* img = static_cast<QImage*>(device);
+        if (img->format() != QImage::Format_ARGB32_Premultiplied && img->format() != QImage::Format_RGB32)
+            return std::nullopt;
+        if (!img->isDetached() || p_.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            p_.deviceTransform().type() > QTransform::TxScale)
+            return std::nullopt;
+        // Writing through the painter's own pixels: the image is not shared,
+        // and the raster painter has no drawing of its own held back.
+        auto* pixels = const_cast<uchar*>(img->constBits());
+        return RasterTarget{reinterpret_cast<std::uint32_t*>(pixels), img->width(), img->height(),
+                            static_cast<int>(img->bytesPerLine() / 4)};
+    }
+    // The clip in the target's pixels, as the platform painter rounds it.
+    PixelBounds device_clip(const RasterTarget& target, Rect reach) const {
+        const QRectF d = grid_.to_device(clip_.intersect(reach));
+        PixelBounds b{static_cast<int>(std::lround(d.left())), static_cast<int>(std::lround(d.top())),
+                      static_cast<int>(std::lround(d.right())), static_cast<int>(std::lround(d.bottom()))};
+        b.x0 = std::max(b.x0, 0);
+        b.y0 = std::max(b.y0, 0);
+        b.x1 = std::min(b.x1, target.width);
+        b.y1 = std::min(b.y1, target.height);
+        return b;
+    }
+    Color with_opacity(Color c) const {
+        const qreal o = p_.opacity();
+        return o >= 1 ? c : c.faded(static_cast<float>(o));
+    }
+    // The piece mapped to the target's pixels.
+    std::span<const Vec2> to_device_piece(std::span<const Vec2> piece) {
+        device_piece_.clear();
+        for (Vec2 v : piece)
+            device_piece_.push_back({v.x * grid_.sx + grid_.dx, v.y * grid_.sy + grid_.dy});
+        return device_piece_;
+    }
+    // A polyline's stroke as one shape: segments and joins are covered into
+    // one mask and its colour blended once, so a translucent stroke shows no
+    // darker joins, and the cost follows the pixels the stroke covers rather
+    // than the area around it.
+    void stroke_points(RasterTarget target, const std::vector<Vec2>& points, bool closed, const Stroke& stroke) {
+        Rect reach{points.front(), points.front()};
+        for (Vec2 v : points)
+            if (std::isfinite(v.x) && std::isfinite(v.y)) reach = reach.union_with({v, v});
+        const PixelBounds bounds = device_clip(target, reach.expand(stroke.width * 2 + 1));
+        if (bounds.empty()) return;
+        pieces_.each(points, closed, stroke.width,
+                     [&](std::span<const Vec2> piece) { union_.add(to_device_piece(piece)); });
+        union_.paint(target, bounds, with_opacity(stroke.color));
+    }
+    // A convex polygon's fill, through the same mask as strokes.
+    void fill_convex(RasterTarget target, const std::vector<Vec2>& points, Color fill) {
+        Rect reach{points.front(), points.front()};
+        for (Vec2 v : points)
+            if (std::isfinite(v.x) && std::isfinite(v.y)) reach = reach.union_with({v, v});
+        const PixelBounds bounds = device_clip(target, reach.expand(1));
+        if (bounds.empty()) return;
+        union_.add(to_device_piece(points));
+        union_.paint(target, bounds, with_opacity(fill));
+    }
+    // A circle as a polygon whose sides stray from the true circle by less
+    // than a tenth of a pixel.
+    void circle_points(Vec2 center, float radius) {
+        const float r_px = radius * std::max(grid_.sx, grid_.sy);
+        const float step = r_px > 0.1f ? std::acos(1 - 0.1f / r_px) * 2 : 1.0f;
+        const int n = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi_v<float> / step)), 8, 2048);
+        circle_.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+            circle_[static_cast<std::size_t>(i)] = {center.x + radius * std::cos(a), center.y + radius * std::sin(a)};
+        }
+    }
+    // A mesh whose triangles each have one colour and no texture: each run
+    // of triangles in one colour is covered into a mask and blended at once,
+    // which paints what the sample-by-sample rasteriser paints (every sample
+    // blended once per triangle over it) at a fraction of its cost. A
+    // translucent triangle over samples its run already covers starts a new
+    // run, so it still blends twice there. Where runs of two colours meet
+    // inside one pixel, each blends its share there as separate shapes do.
+    bool flat_mesh(const MeshShape& s) {
+        if (s.texture.value != 0) return false;
+        const std::size_t n = s.positions.size();
+        auto color_of = [&](std::uint32_t i) { return i < s.colors.size() ? s.colors[i] : Color::rgb(255, 255, 255); };
+        for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+            const std::uint32_t a = s.indices[i], b = s.indices[i + 1], c = s.indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue;
+            if (color_of(a) != color_of(b) || color_of(a) != color_of(c)) return false;
+        }
+        auto target = direct_target();
+        if (!target) return false;
+        Rect reach = Rect::everything();
+        if (!s.positions.empty()) {
+            reach = {s.positions.front(), s.positions.front()};
+            for (Vec2 v : s.positions)
+                if (std::isfinite(v.x) && std::isfinite(v.y)) reach = reach.union_with({v, v});
+            reach = reach.expand(1);
+        }
+        const PixelBounds bounds = device_clip(*target, reach);
+        if (bounds.empty()) return true;
+        mask_.begin(bounds);
+        Color run{};
+        for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+            const std::uint32_t a = s.indices[i], b = s.indices[i + 1], c = s.indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue;  // a bad index draws nothing rather than reading past the end
+            const Vec2 tri[3] = {s.positions[a], s.positions[b], s.positions[c]};
+            const std::span<const Vec2> piece = to_device_piece(tri);
+            const Color color = color_of(a);
+            if (!mask_.empty() && (color != run || (color.a != 255 && mask_.overlaps(piece))))
+                mask_.composite(*target, with_opacity(run));
+            run = color;
+            if (color.a != 0) mask_.add(piece);
+        }
+        if (!mask_.empty()) mask_.composite(*target, with_opacity(run));
+        return true;
+    }
+
     // A mesh that is one axis-aligned rectangle of two triangles, its colour
     // changing from one side to the opposite one only, is Qt's linear
     // gradient: full-area gradient backdrops then cost what a fill costs
@@ -326,6 +522,13 @@ private:
     const Context& ctx_;
     PaintCaches caches_;
     std::vector<Tinted> tinted_{};
+    // Kept from frame to frame: their buffers are as large as a busy frame
+    // needs.
+    CoverageMask& mask_ = frame_mask();
+    UnionRaster& union_ = frame_union();
+    StrokePieces pieces_{};
+    std::vector<Vec2> device_piece_{};
+    std::vector<Vec2> circle_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };

@@ -1,0 +1,133 @@
+#include "qt/union_raster.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui_toolkit::qt {
+namespace {
+
+std::uint32_t union_mul255(std::uint32_t x, std::uint32_t a) {
+    const std::uint32_t t = x * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+int union_popcount(SampleBits v) {
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return static_cast<int>((((v + (v >> 4)) & 0x0f0f0f0fu) * 0x01010101u) >> 24);
+}
+
+}  // namespace
+
+void UnionRaster::add(std::span<const Vec2> polygon) {
+    if (polygon.size() < 3) return;
+    float twice_area = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y)) return;
+        twice_area += a.x * b.y - b.x * a.y;
+    }
+    // One winding for all, so overlapping pieces add up instead of
+    // cancelling.
+    const int turn = twice_area < 0 ? -1 : 1;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        if (a.y == b.y) continue;
+        int dir = turn;
+        if (b.y < a.y) {
+            std::swap(a, b);
+            dir = -dir;
+        }
+        edges_.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), dir});
+    }
+}
+
+void UnionRaster::cover_span(int sub_row, float xl, float xr, PixelBounds bounds) {
+    xl = std::clamp(xl, static_cast<float>(bounds.x0), static_cast<float>(bounds.x1));
+    xr = std::clamp(xr, static_cast<float>(bounds.x0), static_cast<float>(bounds.x1));
+    const float o = kSampleRowOffset[sub_row];
+    const int k0 = static_cast<int>(std::ceil(xl * 4 - o)), k1 = static_cast<int>(std::ceil(xr * 4 - o));
+    if (k1 <= k0) return;
+    const int p0 = std::max(k0 >> 2, bounds.x0), p1 = std::min(((k1 - 1) >> 2) + 1, bounds.x1);
+    const int shift = 4 * sub_row;
+    for (int x = p0; x < p1; ++x) {
+        const int c0 = std::max(k0 - 4 * x, 0), c1 = std::min(k1 - 4 * x, 4);
+        if (c1 <= c0) continue;
+        SampleBits& bits = row_[static_cast<std::size_t>(x - bounds.x0)];
+        if (!bits) row_touched_.push_back(x);
+        bits |= ((1u << c1) - (1u << c0)) << shift;
+    }
+}
+
+void UnionRaster::blend_row(RasterTarget target, int y, PixelBounds bounds) {
+    std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.stride);
+    for (int x : row_touched_) {
+        SampleBits& bits = row_[static_cast<std::size_t>(x - bounds.x0)];
+        const int n = union_popcount(bits);
+        bits = 0;
+        std::uint32_t& dst = row[x];
+        const std::uint32_t k = keep_[n], s = shade_[n];
+        if (k == 0) {
+            dst = s;
+            continue;
+        }
+        std::uint32_t out = 0;
+        for (int ch = 0; ch < 32; ch += 8)
+            out |= std::min<std::uint32_t>(255, ((s >> ch) & 0xff) + union_mul255((dst >> ch) & 0xff, k)) << ch;
+        dst = out;
+    }
+    row_touched_.clear();
+}
+
+void UnionRaster::paint(RasterTarget target, PixelBounds bounds, Color color) {
+    bounds.x0 = std::max(bounds.x0, 0);
+    bounds.y0 = std::max(bounds.y0, 0);
+    bounds.x1 = std::min(bounds.x1, target.width);
+    bounds.y1 = std::min(bounds.y1, target.height);
+    if (edges_.empty() || bounds.empty() || color.a == 0) {
+        edges_.clear();
+        return;
+    }
+    for (int n = 0; n <= kSamplesPerPixel; ++n) {
+        const auto cover = static_cast<std::uint32_t>((n * 255 + kSamplesPerPixel / 2) / kSamplesPerPixel);
+        const std::uint32_t a = union_mul255(color.a, cover);
+        shade_[n] = a << 24 | union_mul255(color.r, cover) << 16 | union_mul255(color.g, cover) << 8 |
+                    union_mul255(color.b, cover);
+        keep_[n] = 255 - a;
+    }
+    std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    float y_top = edges_.front().y0, y_bottom = edges_.front().y1;
+    for (const Edge& e : edges_)
+        y_bottom = std::max(y_bottom, e.y1);
+    const int row0 = static_cast<int>(std::floor(std::clamp(y_top, static_cast<float>(bounds.y0), static_cast<float>(bounds.y1))));
+    const int row1 = static_cast<int>(std::ceil(std::clamp(y_bottom, static_cast<float>(bounds.y0), static_cast<float>(bounds.y1))));
+    row_.assign(static_cast<std::size_t>(bounds.x1 - bounds.x0), 0);
+    row_touched_.clear();
+    active_.clear();
+    std::size_t next = 0;
+    for (int y = std::max(row0, bounds.y0); y < std::min(row1, bounds.y1); ++y) {
+        for (int s = 0; s < 8; ++s) {
+            const float yy = static_cast<float>(y) + kSampleRowY[s];
+            while (next < edges_.size() && edges_[next].y0 <= yy)
+                active_.push_back(&edges_[next++]);
+            std::erase_if(active_, [yy](const Edge* e) { return e->y1 <= yy; });
+            crossings_.clear();
+            for (const Edge* e : active_)
+                if (e->y0 <= yy) crossings_.push_back({e->x0 + (yy - e->y0) * e->dxdy, e->dir});
+            std::sort(crossings_.begin(), crossings_.end(),
+                      [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+            // Nonzero: inside any piece.
+            int winding = 0;
+            float start = 0;
+            for (const Crossing& c : crossings_) {
+                if (winding == 0) start = c.x;
+                winding += c.dir;
+                if (winding == 0) cover_span(s, start, c.x, bounds);
+            }
+        }
+        if (!row_touched_.empty()) blend_row(target, y, bounds);
+    }
+    edges_.clear();
+}
+
+}  // namespace ui_toolkit::qt
