@@ -129,7 +129,7 @@ public:
             return;
         }
         if (s.radius <= 0 && s.fill.a != 0) p_.fillRect(to_q(r), to_qcolor(s.fill));
-        if (s.radius > 0 && s.fill.a != 0) {
+        if (s.radius > 0 && s.fill.a != 0 && !rounded_copy(r, s.radius, s.fill)) {
             p_.setPen(Qt::NoPen);
             p_.setBrush(to_qcolor(s.fill));
             p_.drawRoundedRect(to_q(r), s.radius, s.radius);
@@ -239,6 +239,42 @@ public:
     void operator()(const Other&) {}
 
 private:
+    // A small rounded rectangle on whole pixels looks the same wherever it
+    // is, so one painted in a size and colour seen before in this paint is
+    // copied from the first (a grid of thousands of cells costs copies, not
+    // path fills).
+    bool rounded_copy(Rect r, float radius, Color fill) {
+        const QRectF exact = grid_.to_device(r);
+        const QRect area = exact.toAlignedRect();
+        if (area.isEmpty() || area.width() > 64 || area.height() > 64 || !(radius <= 32)) return false;
+        const auto whole = [](qreal a, int b) { return std::abs(a - b) < 1e-3; };
+        if (!whole(exact.left(), area.left()) || !whole(exact.top(), area.top()) ||
+            !whole(exact.right(), area.left() + area.width()) || !whole(exact.bottom(), area.top() + area.height()))
+            return false;
+        Rounded* found = nullptr;
+        for (Rounded& c : rounded_)
+            if (c.size == area.size() && c.radius == radius && c.fill == fill) found = &c;
+        if (!found) {
+            if (rounded_.size() >= 8) rounded_.erase(rounded_.begin());
+            QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter rp(&img);
+                rp.setRenderHint(QPainter::Antialiasing);
+                rp.setPen(Qt::NoPen);
+                rp.setBrush(to_qcolor(fill));
+                // The same transform as on the target, moved to the image.
+                rp.setTransform(QTransform(grid_.sx, 0, 0, grid_.sy, grid_.dx - area.x(), grid_.dy - area.y()));
+                rp.drawRoundedRect(to_q(r), radius, radius);
+            }
+            rounded_.push_back({area.size(), radius, fill, std::move(img)});
+            found = &rounded_.back();
+        }
+        DevicePixels device(p_);
+        p_.drawImage(area.topLeft(), found->image);
+        return true;
+    }
+
     // The painted image's pixels, when the painter paints straight into an
     // image of a format the coverage mask can blend into, so a shape can be
     // painted there without the platform painter's path filling.
@@ -522,6 +558,13 @@ private:
     const Context& ctx_;
     PaintCaches caches_;
     std::vector<Tinted> tinted_{};
+    struct Rounded {
+        QSize size{};
+        float radius = 0;
+        Color fill{};
+        QImage image{};
+    };
+    std::vector<Rounded> rounded_{};
     // Kept from frame to frame: their buffers are as large as a busy frame
     // needs.
     CoverageMask& mask_ = frame_mask();

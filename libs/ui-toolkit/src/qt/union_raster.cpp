@@ -48,15 +48,27 @@ void UnionRaster::cover_span(int sub_row, float xl, float xr, PixelBounds bounds
     const float o = kSampleRowOffset[sub_row];
     const int k0 = static_cast<int>(std::ceil(xl * 4 - o)), k1 = static_cast<int>(std::ceil(xr * 4 - o));
     if (k1 <= k0) return;
-    const int p0 = std::max(k0 >> 2, bounds.x0), p1 = std::min(((k1 - 1) >> 2) + 1, bounds.x1);
+    // Pixels p0 to p1 (inclusive): partial at either end, whole between.
+    const int p0 = k0 >> 2, p1 = (k1 - 1) >> 2;
     const int shift = 4 * sub_row;
-    for (int x = p0; x < p1; ++x) {
-        const int c0 = std::max(k0 - 4 * x, 0), c1 = std::min(k1 - 4 * x, 4);
-        if (c1 <= c0) continue;
-        SampleBits& bits = row_[static_cast<std::size_t>(x - bounds.x0)];
-        if (!bits) row_touched_.push_back(x);
-        bits |= ((1u << c1) - (1u << c0)) << shift;
+    auto put = [&](int x, SampleBits bits) {
+        if (x < bounds.x0 || x >= bounds.x1) return;
+        SampleBits& held = row_[static_cast<std::size_t>(x - bounds.x0)];
+        if (!held) row_touched_.push_back(x);
+        held |= bits << shift;
+    };
+    if (p0 == p1) {
+        put(p0, (1u << (k1 - 4 * p0)) - (1u << (k0 - 4 * p0)));
+        return;
     }
+    put(p0, 0xfu & ~((1u << (k0 - 4 * p0)) - 1));
+    const int whole0 = std::max(p0 + 1, bounds.x0), whole1 = std::min(p1, bounds.x1);
+    for (int x = whole0; x < whole1; ++x) {
+        SampleBits& held = row_[static_cast<std::size_t>(x - bounds.x0)];
+        if (!held) row_touched_.push_back(x);
+        held |= 0xfu << shift;
+    }
+    put(p1, (1u << (k1 - 4 * p1)) - 1);
 }
 
 void UnionRaster::blend_row(RasterTarget target, int y, PixelBounds bounds) {
