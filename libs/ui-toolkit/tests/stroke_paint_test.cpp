@@ -122,6 +122,36 @@ TEST(UiToolkitStrokes, MeshesBlendPerTriangleAndShowNoSeams) {
     expect_near(at(img, {150, 42}, 1), twice, 3, "where they overlap");
 }
 
+TEST(UiToolkitStrokes, AMeshOfManySmallSquaresInTurnsOfColourPaintsOnlyTheSquares) {
+    // Squares a pixel and a half wide on a diagonal, their colour changing
+    // from one to the next, as a scene scatters thousands of dots.
+    const Color colours[] = {Color::rgb(255, 0, 0), Color::rgb(0, 160, 0), Color{0, 0, 128, 128}};
+    MeshShape squares;
+    for (int i = 0; i < 60; ++i) {
+        const Vec2 at{10.3f + static_cast<float>(i) * 1.3f, 10.7f + static_cast<float>(i) * 1.1f};
+        const auto first = static_cast<std::uint32_t>(squares.positions.size());
+        squares.positions.insert(squares.positions.end(),
+                                 {at - Vec2{0.8f, 0.8f}, at + Vec2{0.8f, -0.8f}, at + Vec2{0.8f, 0.8f}, at + Vec2{-0.8f, 0.8f}});
+        squares.colors.insert(squares.colors.end(), 4, colours[(i * 7 / 3) % 3]);
+        squares.indices.insert(squares.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    for (float scale : {1.0f, 2.0f}) {
+        const Image img = paint({100, 100}, scale, [&](Painter& p) { p.mesh(squares); });
+        int touched = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const float px = (static_cast<float>(x) + 0.5f) / scale, py = (static_cast<float>(y) + 0.5f) / scale;
+                // Off the diagonal band the squares lie on, only paper.
+                const float along = (px - 10.3f) / 1.3f, off = py - (10.7f + along * 1.1f);
+                if (std::abs(off) > 3 || along < -3 || along > 62) {
+                    EXPECT_EQ(img.pixel(x, y), paper) << scale << ": " << x << "," << y;
+                    if (img.pixel(x, y) != paper && ++touched > 5) return;
+                }
+            }
+        EXPECT_EQ(at(img, {10.3f, 10.7f}, scale), colours[0]) << scale;
+    }
+}
+
 TEST(UiToolkitStrokes, ShapesStayInsideTheirClip) {
     const Image img = paint({100, 100}, 1, [](Painter& p) {
         p.set_clip({{20, 20}, {80, 80}});

@@ -117,9 +117,10 @@ void for_each_covered(std::span<const Vec2> polygon, PixelBounds bounds, F&& f) 
         }
         span0 = std::max(span0, bounds.x0);
         span1 = std::min(span1, bounds.x1);
+        if (span1 <= span0) continue;
         // Pixels every sub-row covers whole, between the rim's.
-        int inner0 = span1, inner1 = span0;
-        if (span1 > span0) {
+        int inner0 = span1, inner1 = span1;
+        {
             inner0 = span0;
             inner1 = span1;
             for (int s = 0; s < 8; ++s) {
