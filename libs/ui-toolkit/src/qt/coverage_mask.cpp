@@ -68,6 +68,49 @@ SampleBits CoverageMask::held(int x, int y) const {
                  static_cast<std::size_t>(lx % kTileSide)];
 }
 
+void CoverageMask::cover_level(int x, int y, std::uint8_t level) {
+    if (level == 0 || x < bounds_.x0 || y < bounds_.y0 || x >= bounds_.x1 || y >= bounds_.y1) return;
+    const int lx = x - bounds_.x0, ly = y - bounds_.y0;
+    const auto tile = static_cast<std::size_t>((ly / kTileSide) * tiles_w_ + lx / kTileSide);
+    std::int32_t slot = tile_of_[tile];
+    if (slot < 0) {
+        slot = static_cast<std::int32_t>(touched_.size());
+        tile_of_[tile] = slot;
+        touched_.push_back(static_cast<std::int32_t>(tile));
+        const std::size_t need = touched_.size() * kTilePixels;
+        if (pool_.size() < need) pool_.resize(need, 0);
+    }
+    const auto at = static_cast<std::uint32_t>(static_cast<std::size_t>(slot) * kTilePixels +
+                                               static_cast<std::size_t>(ly % kTileSide) * kTileSide +
+                                               static_cast<std::size_t>(lx % kTileSide));
+    SampleBits& held = pool_[at];
+    if (!held) covered_.push_back({at, x, y});
+    held = std::max<SampleBits>(held, level);
+}
+
+void CoverageMask::composite_levels(RasterTarget target, Color color) {
+    for (const Covered& c : covered_) {
+        SampleBits& level = pool_[c.sample_at];
+        const std::uint32_t cover = level;
+        level = 0;
+        if (c.x >= target.width || c.y >= target.height) continue;
+        std::uint32_t& dst = target.pixels[static_cast<std::size_t>(c.y) * static_cast<std::size_t>(target.stride) +
+                                           static_cast<std::size_t>(c.x)];
+        const std::uint32_t a = mask_mul255(color.a, cover);
+        const std::uint32_t k = 255 - a;
+        const std::uint32_t s = a << 24 | mask_mul255(color.r, cover) << 16 | mask_mul255(color.g, cover) << 8 |
+                                mask_mul255(color.b, cover);
+        std::uint32_t out = 0;
+        for (int ch = 0; ch < 32; ch += 8)
+            out |= std::min<std::uint32_t>(255, ((s >> ch) & 0xff) + mask_mul255((dst >> ch) & 0xff, k)) << ch;
+        dst = out;
+    }
+    covered_.clear();
+    for (std::int32_t tile : touched_)
+        tile_of_[static_cast<std::size_t>(tile)] = -1;
+    touched_.clear();
+}
+
 void CoverageMask::add(std::span<const Vec2> polygon) {
     for_each_covered(polygon, bounds_, [this](int x, int y, SampleBits bits) { cover(x, y, bits); });
 }

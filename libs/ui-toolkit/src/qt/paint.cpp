@@ -13,6 +13,7 @@
 #include "qt/coverage_mask.hpp"
 #include "qt/mesh_raster.hpp"
 #include "qt/stroke_pieces.hpp"
+#include "qt/thin_stroke.hpp"
 #include "qt/union_raster.hpp"
 #include "qt/text_engine.hpp"
 #include "ui_toolkit/damage.hpp"
@@ -105,6 +106,13 @@ bool is_convex(const std::vector<Vec2>& points) {
     return turned < 2 * std::numbers::pi_v<float> + 0.01f;
 }
 
+// Strokes up to this many pixels wide are covered by their distance from
+// the line, a pass over each row's few pixels instead of eight sub-rows.
+constexpr float kThinStrokePixels = 3;
+
+// Shapes at least this many pixels across go through the own scanline.
+constexpr float kOwnRasterMinSide = 48;
+
 CoverageMask& frame_mask() {
     static thread_local CoverageMask mask;
     return mask;
@@ -169,7 +177,7 @@ public:
             qt_path(s);
             return;
         }
-        if ((stroked && s.points.size() >= 2) || filled) {
+        if (((stroked && s.points.size() >= 2) || filled) && !small_for_platform(s.points)) {
             if (auto target = direct_target()) {
                 if (filled) fill_convex(*target, s.points, s.fill);
                 if (stroked) stroke_points(*target, s.points, s.closed, s.stroke);
@@ -182,6 +190,20 @@ public:
             }
         }
         qt_path(s);
+    }
+    // A few points within a small square the platform painter fills as
+    // quickly as it fills anything; its cost grows with a path's size and
+    // length, the own scanline's with the pixels covered.
+    bool small_for_platform(const std::vector<Vec2>& points) const {
+        if (points.size() > 8) return false;
+        float x0 = points.front().x, x1 = x0, y0 = points.front().y, y1 = y0;
+        for (Vec2 v : points) {
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+        }
+        return (x1 - x0) * grid_.sx < kOwnRasterMinSide && (y1 - y0) * grid_.sy < kOwnRasterMinSide;
     }
     bool hairline(const Stroke& stroke) const { return stroke.width * std::max(grid_.sx, grid_.sy) <= 1.0f; }
     void qt_path(const PathShape& s) {
@@ -325,6 +347,13 @@ private:
             if (std::isfinite(v.x) && std::isfinite(v.y)) reach = reach.union_with({v, v});
         const PixelBounds bounds = device_clip(target, reach.expand(stroke.width * 2 + 1));
         if (bounds.empty()) return;
+        const float device_width = stroke.width * std::max(grid_.sx, grid_.sy);
+        if (device_width <= kThinStrokePixels) {
+            mask_.begin(bounds);
+            cover_thin_stroke(mask_, to_device_piece(points), closed, device_width);
+            mask_.composite_levels(target, with_opacity(stroke.color));
+            return;
+        }
         pieces_.each(points, closed, stroke.width,
                      [&](std::span<const Vec2> piece) { union_.add(to_device_piece(piece)); });
         union_.paint(target, bounds, with_opacity(stroke.color));
@@ -345,11 +374,16 @@ private:
         const float r_px = radius * std::max(grid_.sx, grid_.sy);
         const float step = r_px > 0.1f ? std::acos(1 - 0.1f / r_px) * 2 : 1.0f;
         const int n = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi_v<float> / step)), 8, 2048);
-        circle_.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
-            circle_[static_cast<std::size_t>(i)] = {center.x + radius * std::cos(a), center.y + radius * std::sin(a)};
+        if (unit_circle_.size() != static_cast<std::size_t>(n)) {
+            unit_circle_.resize(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+                unit_circle_[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+            }
         }
+        circle_.resize(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < circle_.size(); ++i)
+            circle_[i] = center + unit_circle_[i] * radius;
     }
     // A mesh whose triangles each have one colour and no texture: each run
     // of triangles in one colour is covered into a mask and blended at once,
@@ -572,6 +606,7 @@ private:
     StrokePieces pieces_{};
     std::vector<Vec2> device_piece_{};
     std::vector<Vec2> circle_{};
+    std::vector<Vec2> unit_circle_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };

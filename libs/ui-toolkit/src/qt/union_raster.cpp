@@ -91,6 +91,16 @@ void UnionRaster::blend_row(RasterTarget target, int y, PixelBounds bounds) {
     row_touched_.clear();
 }
 
+void UnionRaster::shade(Color color) {
+    for (int n = 0; n <= kSamplesPerPixel; ++n) {
+        const auto cover = static_cast<std::uint32_t>((n * 255 + kSamplesPerPixel / 2) / kSamplesPerPixel);
+        const std::uint32_t a = union_mul255(color.a, cover);
+        shade_[n] = a << 24 | union_mul255(color.r, cover) << 16 | union_mul255(color.g, cover) << 8 |
+                    union_mul255(color.b, cover);
+        keep_[n] = 255 - a;
+    }
+}
+
 void UnionRaster::paint(RasterTarget target, PixelBounds bounds, Color color) {
     bounds.x0 = std::max(bounds.x0, 0);
     bounds.y0 = std::max(bounds.y0, 0);
@@ -100,12 +110,9 @@ void UnionRaster::paint(RasterTarget target, PixelBounds bounds, Color color) {
         edges_.clear();
         return;
     }
-    for (int n = 0; n <= kSamplesPerPixel; ++n) {
-        const auto cover = static_cast<std::uint32_t>((n * 255 + kSamplesPerPixel / 2) / kSamplesPerPixel);
-        const std::uint32_t a = union_mul255(color.a, cover);
-        shade_[n] = a << 24 | union_mul255(color.r, cover) << 16 | union_mul255(color.g, cover) << 8 |
-                    union_mul255(color.b, cover);
-        keep_[n] = 255 - a;
+    if (color != shaded_) {
+        shaded_ = color;
+        shade(color);
     }
     std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     float y_top = edges_.front().y0, y_bottom = edges_.front().y1;

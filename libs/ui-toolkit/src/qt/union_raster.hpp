@@ -32,6 +32,7 @@ private:
     };
     void cover_span(int sub_row, float xl, float xr, PixelBounds bounds);
     void blend_row(RasterTarget target, int y, PixelBounds bounds);
+    void shade(Color color);
 
     std::vector<Edge> edges_{};
     std::vector<const Edge*> active_{};
@@ -40,6 +41,7 @@ private:
     std::vector<int> row_touched_{};
     std::uint32_t shade_[kSamplesPerPixel + 1]{};
     std::uint32_t keep_[kSamplesPerPixel + 1]{};
+    Color shaded_{};  // the colour shade_ and keep_ hold (none at first: a transparent one paints nothing)
 };
 
 }  // namespace ui_toolkit::qt
