@@ -110,6 +110,9 @@ bool is_convex(const std::vector<Vec2>& points) {
 // the line, a pass over each row's few pixels instead of eight sub-rows.
 constexpr float kThinStrokePixels = 3;
 
+// Filled circles of a smaller radius (in pixels) are covered pixel by pixel.
+constexpr float kSmallDiscPixels = 24;
+
 // Shapes at least this many pixels across go through the own scanline.
 constexpr float kOwnRasterMinSide = 48;
 
@@ -147,7 +150,15 @@ public:
     void operator()(const CircleShape& s) {
         if (auto target = direct_target(); target && std::isfinite(s.radius) && s.radius > 0) {
             circle_points(s.center, s.radius);
-            if (s.fill.a != 0) fill_convex(*target, circle_, s.fill);
+            const float r_px = s.radius * std::max(grid_.sx, grid_.sy);
+            if (s.fill.a != 0 && r_px < kSmallDiscPixels) {
+                const Vec2 c{s.center.x * grid_.sx + grid_.dx, s.center.y * grid_.sy + grid_.dy};
+                mask_.begin(device_clip(*target, Rect{s.center, s.center}.expand(s.radius + 1)));
+                cover_small_disc(mask_, c, r_px);
+                mask_.composite_levels(*target, with_opacity(s.fill));
+            } else if (s.fill.a != 0) {
+                fill_convex(*target, circle_, s.fill);
+            }
             if (s.stroke.width > 0 && s.stroke.color.a != 0) {
                 if (!hairline(s.stroke)) {
                     stroke_points(*target, circle_, true, s.stroke);

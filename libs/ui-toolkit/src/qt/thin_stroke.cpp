@@ -69,3 +69,26 @@ void cover_thin_stroke(CoverageMask& mask, std::span<const Vec2> points, bool cl
 }
 
 }  // namespace ui_toolkit::qt
+
+namespace ui_toolkit::qt {
+
+void cover_small_disc(CoverageMask& mask, Vec2 center, float radius) {
+    const PixelBounds bounds = mask.bounds();
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !(radius > 0)) return;
+    const int y0 = std::max(static_cast<int>(std::floor(center.y - radius - 1)), bounds.y0);
+    const int y1 = std::min(static_cast<int>(std::ceil(center.y + radius + 1)), bounds.y1);
+    const int x0 = std::max(static_cast<int>(std::floor(center.x - radius - 1)), bounds.x0);
+    const int x1 = std::min(static_cast<int>(std::ceil(center.x + radius + 1)), bounds.x1);
+    // Below a pixel across, the coverage is the disc's area at most.
+    const float most = std::min(1.0f, radius * radius * 3.14159265f);
+    for (int y = y0; y < y1; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - center.y;
+        for (int x = x0; x < x1; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - center.x;
+            const float cover = std::clamp(radius + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, most);
+            if (cover > 0) mask.cover_level(x, y, static_cast<std::uint8_t>(cover * 255 + 0.5f));
+        }
+    }
+}
+
+}  // namespace ui_toolkit::qt

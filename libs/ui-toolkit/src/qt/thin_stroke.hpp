@@ -16,3 +16,12 @@ namespace ui_toolkit::qt {
 void cover_thin_stroke(CoverageMask& mask, std::span<const Vec2> points, bool closed, float width);
 
 }  // namespace ui_toolkit::qt
+
+namespace ui_toolkit::qt {
+
+// A small filled circle (in the target's pixels) as levels of coverage, by
+// each pixel's distance from the centre: a pass over its few pixels, where
+// an outline's scanline costs more than the circle.
+void cover_small_disc(CoverageMask& mask, Vec2 center, float radius);
+
+}  // namespace ui_toolkit::qt
