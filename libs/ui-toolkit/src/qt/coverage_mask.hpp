@@ -25,6 +25,34 @@ struct PixelBounds {
 using SampleBits = std::uint32_t;
 inline constexpr int kSamplesPerPixel = 32;
 
+// x * a / 255, rounded, for bytes.
+inline std::uint32_t coverage_mul255(std::uint32_t x, std::uint32_t a) {
+    const std::uint32_t t = x * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// How many samples the bits hold (without a popcount instruction assumed,
+// std::popcount is a library call).
+inline int coverage_popcount(SampleBits v) {
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return static_cast<int>((((v + (v >> 4)) & 0x0f0f0f0fu) * 0x01010101u) >> 24);
+}
+
+// `src` over `dst`, both premultiplied 0xAARRGGBB; `keep` is 255 - src's alpha.
+inline std::uint32_t coverage_over(std::uint32_t dst, std::uint32_t src, std::uint32_t keep) {
+    if (keep == 0) return src;
+    std::uint32_t out = 0;
+    for (int ch = 0; ch < 32; ch += 8)
+        out |= std::min<std::uint32_t>(255, ((src >> ch) & 0xff) + coverage_mul255((dst >> ch) & 0xff, keep)) << ch;
+    return out;
+}
+
+// The colour at each share of a pixel's samples (0 to 32), and what it
+// leaves of the pixel under it.
+void coverage_shades(Color color, std::uint32_t (&shade)[kSamplesPerPixel + 1],
+                     std::uint32_t (&keep)[kSamplesPerPixel + 1]);
+
 // Where one sub-row of samples (0 to 7) lies in a pixel, and how far its
 // first column is shifted: columns sit at (c + offset) / 4, c = 0 to 3.
 inline constexpr float kSampleRowY[8] = {0.0625f, 0.1875f, 0.3125f, 0.4375f, 0.5625f, 0.6875f, 0.8125f, 0.9375f};
@@ -172,6 +200,8 @@ public:
 
 private:
     void cover(int x, int y, SampleBits bits);
+    // Where the pixel's samples are kept, its tile taken into use if new.
+    SampleBits& slot(int x, int y);
     SampleBits held(int x, int y) const;
 
     PixelBounds bounds_{};

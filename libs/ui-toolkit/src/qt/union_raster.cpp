@@ -4,20 +4,6 @@
 #include <cmath>
 
 namespace ui_toolkit::qt {
-namespace {
-
-std::uint32_t union_mul255(std::uint32_t x, std::uint32_t a) {
-    const std::uint32_t t = x * a + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-int union_popcount(SampleBits v) {
-    v = v - ((v >> 1) & 0x55555555u);
-    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-    return static_cast<int>((((v + (v >> 4)) & 0x0f0f0f0fu) * 0x01010101u) >> 24);
-}
-
-}  // namespace
 
 void UnionRaster::add(std::span<const Vec2> polygon) {
     if (polygon.size() < 3) return;
@@ -75,30 +61,16 @@ void UnionRaster::blend_row(RasterTarget target, int y, PixelBounds bounds) {
     std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.stride);
     for (int x : row_touched_) {
         SampleBits& bits = row_[static_cast<std::size_t>(x - bounds.x0)];
-        const int n = union_popcount(bits);
+        const int n = coverage_popcount(bits);
         bits = 0;
         std::uint32_t& dst = row[x];
-        const std::uint32_t k = keep_[n], s = shade_[n];
-        if (k == 0) {
-            dst = s;
-            continue;
-        }
-        std::uint32_t out = 0;
-        for (int ch = 0; ch < 32; ch += 8)
-            out |= std::min<std::uint32_t>(255, ((s >> ch) & 0xff) + union_mul255((dst >> ch) & 0xff, k)) << ch;
-        dst = out;
+        dst = coverage_over(dst, shade_[n], keep_[n]);
     }
     row_touched_.clear();
 }
 
 void UnionRaster::shade(Color color) {
-    for (int n = 0; n <= kSamplesPerPixel; ++n) {
-        const auto cover = static_cast<std::uint32_t>((n * 255 + kSamplesPerPixel / 2) / kSamplesPerPixel);
-        const std::uint32_t a = union_mul255(color.a, cover);
-        shade_[n] = a << 24 | union_mul255(color.r, cover) << 16 | union_mul255(color.g, cover) << 8 |
-                    union_mul255(color.b, cover);
-        keep_[n] = 255 - a;
-    }
+    coverage_shades(color, shade_, keep_);
 }
 
 void UnionRaster::paint(RasterTarget target, PixelBounds bounds, Color color) {
