@@ -8,6 +8,7 @@
 //   vorlinth-desktop-scene-frame-bench --scale 2    one scale
 //   vorlinth-desktop-scene-frame-bench --scale 2 --frames 10   fewer frames per kind
 //   vorlinth-desktop-scene-frame-bench --console    the hacker console alone (eight sessions, a full log)
+//   SCENE_BENCH_KINDS=3,11,18 vorlinth-desktop-scene-frame-bench   only these kinds
 //
 // Kinds without a painter yet show their backdrop; the figures of a kind
 // change as its scene is built, and each scene's figures are noted here.
@@ -33,6 +34,37 @@
 //   cache; the time goes to the raster work of a picture that changes over
 //   its whole width every frame (the scan band, the pulsing hub, the dots),
 //   in Qt's threads and the kernel's page faults.
+// - strokes, fills and meshes (RelWithDebInfo, A/B runs of the painter
+//   before and after in the same minutes; frame median / p90 in ms; at 1x
+//   two runs of 20 frames per kind at load 7.5 to 8.2, at 2x one run of 12
+//   frames at load 7.5 to 8.1). Qt's path filling cost grew with a path's
+//   size and length (a long wide polyline: hundreds of ms); the toolkit now
+//   covers wide strokes, convex fills and circles itself (one blend per
+//   shape), thin strokes and small discs by distance, one-colour meshes 32
+//   samples a pixel, and copies small rounded rectangles.
+//     kind            1x before -> after          2x before -> after
+//     radar           15.6/18.7 -> 5.3/6.7        34.5/44.0 -> 13.7/18.6
+//     tunnel          27.8/36.1 -> 2.2/2.9        71.9/100  -> 13.8/15.3
+//     collatz         44.3/155  -> 3.2/8.9        303/472   -> 14.7/30.5
+//     tesseract       21.1/24.5 -> 2.7/3.1        51.8/57.3 -> 11.1/12.3
+//     honeycomb       32.7/39.4 -> 3.9/4.7        70.9/83.6 -> 25.1/29.4
+//     ising           9.4/10.7  -> 3.5/3.7        47.4/48.9 -> 26.7/31.5
+//     chaos           14.2/17.9 -> 4.4/8.0        58.6/70.6 -> 9.2/15.9
+//     rosette         21.5/52.6 -> 6.2/11.2       33.1/84.0 -> 13.5/22.8
+//     orbits          2.1/3.1   -> 1.8/2.2        349/559   -> 17.8/30.8
+//     caustic         7.7/8.9   -> 3.8/4.4        288/426   -> 34.0/44.1
+//     klein           0.9/1.2   -> 0.8/1.2        94.9/102  -> 12.2/13.5
+//     star            10.5/14.0 -> 4.0/6.5        110/234   -> 19.2/24.5
+//     pi              10.3/11.6 -> 4.0/4.5        22.1/30.7 -> 17.9/18.6
+//     spiro           11.6/39.2 -> 6.4/13.7       35.6/87.1 -> 14.5/22.7
+//     dragon          5.2/80.8  -> 8.0/68.6       6.4/59.4  -> 14.9/71.0
+//     sierpinski      3.7/9.0   -> 4.5/14.5       23.6/47.1 -> 21.5/29.6
+//     sunflower       3.5/6.5   -> 5.3/8.8        39.0/62.6 -> 20.4/27.7
+//   (sunflower's after: its small discs by distance, a later A/B at load 8
+//   to 9.) Within the 1x budget now: every kind but dragon, sierpinski,
+//   spiro and rosette (p90 11 to 69), sunflower and collatz at its edge;
+//   at 2x most kinds are still over (the thin strokes' rows at twice the
+//   pixels), and the rain is unchanged.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -140,7 +172,15 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
 
     bool over = false;
     const double budget = std::strtof(scale, nullptr) > 1.5F ? 12.0 : 8.0;
+    // SCENE_BENCH_KINDS=3,11,18 measures only those kinds (A/B runs of a few).
+    const char* only = std::getenv("SCENE_BENCH_KINDS");
+    const auto wanted = [&](std::size_t k) {
+        if (!only || !*only) return true;
+        const std::string list = std::string(",") + only + ",";
+        return list.find("," + std::to_string(k) + ",") != std::string::npos;
+    };
     for (std::size_t k = 0; !console_only && k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
+        if (!wanted(k)) continue;
         kind = static_cast<std::uint8_t>(k);
         std::vector<double> frame_times, paint_times;
         for (int i = 0; i < frames_per_kind; ++i) {
