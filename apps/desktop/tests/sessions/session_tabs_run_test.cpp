@@ -162,7 +162,7 @@ TEST(RunningTabs, TheSerialPageOpensAPortFromItsConnectRow) {
 
     // A port that cannot be opened: the error in the console and as the
     // status toast.
-    w.app->serial.selected_port = 1;
+    w.app->serial.port = "/dev/vorlinth-no-such-port";
     ASSERT_TRUE(w.click("연결"));
     ASSERT_TRUE(w.frames_until([&] { return screen_text_of(*console.screen).find("Error: ") != std::string::npos; }));
     const std::string failed = screen_text_of(*console.screen);
