@@ -107,8 +107,8 @@ void host_detail_title(ui_toolkit::Ui& ui, std::string_view name, const kestrune
     ui.set_spacing(0);
     ui.add_space(8.5f);
     const float width = ui.available().width();
-    ui_toolkit::TextFormat strong = hosts_strong_font(ui, 14);
-    strong.color = palette.text;
+    ui_toolkit::TextFormat strong{.size = 14, .color = palette.text};
+    if (ui.ctx().text().fonts().families.contains("bold")) strong.family = "bold";
     for (const auto& [text, format] : {std::pair{std::string(name), strong},
                                        std::pair{text_of("호스트 상세"),
                                                  ui_toolkit::TextFormat{.size = 12, .color = palette.text_faint}}}) {

@@ -41,17 +41,25 @@ struct DrawerFile {
 vorlinth_desktop_prefs::UiPrefs drawer_prefs(ThemeMode theme = ThemeMode::Light) {
     vorlinth_desktop_prefs::UiPrefs prefs;
     prefs.theme = theme;
+    // "연결" shows a running session of the host instead of opening another.
+    prefs.hosts_always_new_session = false;
     return prefs;
 }
 
 // A session of `host` titled `title` in `state`; with `worker` its runtime
-// handle stays.
+// handle stays, and the worker's ends are kept in `ends` so that the frame's
+// lifecycle poll sees it running.
 vorlinth_sessions::TerminalSession host_session(const Uuid& host, std::string title, SessionState state,
-                                                bool worker = true) {
-    auto session = testing::open_session(host);
+                                                bool worker = true,
+                                                std::vector<vorlinth_sessions::TerminalWorkerEnds>* ends = nullptr) {
+    auto live = testing::live_session();
+    auto session = std::move(live.session);
+    session.host_id = host;
+    session.is_local = false;
     session.title = std::move(title);
     session.status = state;
     if (!worker) session.connection.reset();
+    if (ends && live.ends) ends->push_back(std::move(*live.ends));
     return session;
 }
 
@@ -61,11 +69,14 @@ std::optional<std::size_t> session_tab(const DesktopTab& tab) {
     return session ? std::optional(session->index) : std::nullopt;
 }
 
-// The lowest node with the label: the drawer's rows come after the page's.
-const ui_toolkit::AccessNode* last_node(const testing::FrameWindow& w, std::string_view label) {
+// The drawer's node with the label: the one right of the drawer's title.
+const ui_toolkit::AccessNode* drawer_node(testing::FrameWindow& w, std::string_view label) {
+    const auto* title = w.node("호스트 상세");
+    if (!title) return nullptr;
+    const float left = title->rect.min.x - 60;
     const ui_toolkit::AccessNode* found = nullptr;
-    for (const auto& n : const_cast<testing::FrameWindow&>(w).last_output().access)
-        if (n.label == label) found = &n;
+    for (const auto& n : w.last_output().access)
+        if (n.label == label && n.rect.min.x >= left) found = &n;
     return found;
 }
 
@@ -141,11 +152,13 @@ TEST(HostDrawer, ShowsTheHostItsValuesLoginAndSessionsAndActsOnItsButtons) {
     ASSERT_TRUE(file.service().create_tag("eu"));
     ASSERT_TRUE(apply_host_group_and_tags(file.service(), file.host(web), std::nullopt, {"prod", "eu"}) ==
                 std::nullopt);
-    for (const ThemeMode theme : {ThemeMode::Light, ThemeMode::Dark}) {
+    // The dark window only looks: the light one's actions delete the host.
+    for (const ThemeMode theme : {ThemeMode::Dark, ThemeMode::Light}) {
         testing::FrameWindow w(file.service(), 1400, drawer_prefs(theme));
         w.app->selected_host = web;
-        testing::set_sessions(*w.app, host_session(web, "web · deploy", SessionState::Connected),
-                              host_session(web, "web · retry", SessionState::Failed));
+        std::vector<vorlinth_sessions::TerminalWorkerEnds> workers;
+        testing::set_sessions(*w.app, host_session(web, "web · deploy", SessionState::Connected, true, &workers),
+                              host_session(web, "web · retry", SessionState::Failed, true, &workers));
         w.frame();
         w.frame();
         ASSERT_TRUE(w.node("호스트 상세"));
@@ -160,14 +173,14 @@ TEST(HostDrawer, ShowsTheHostItsValuesLoginAndSessionsAndActsOnItsButtons) {
 
         // The failed row: the danger dot, "실패" as its title's hover text,
         // its disconnect off and its open on.
-        const auto* failed = w.node("web · retry");
-        ASSERT_TRUE(failed);
+        ASSERT_TRUE(drawer_node(w, "web · retry"));
+        const ui_toolkit::Rect failed = drawer_node(w, "web · retry")->rect;
+        EXPECT_TRUE(std::ranges::any_of(w.last_output().access, [&](const ui_toolkit::AccessNode& n) {
+            return n.label == "실패" && n.rect == failed;
+        })) << "the state is the title's hover text";
         const ui_toolkit::Image image = w.presented();
-        const auto dot = image.pixel(static_cast<int>(failed->rect.min.x - 12), static_cast<int>(failed->rect.center().y));
+        const auto dot = image.pixel(static_cast<int>(failed.min.x - 12), static_cast<int>(failed.center().y));
         EXPECT_EQ(dot, kestrune_ui_kit::current_palette(w.platform().context()).danger);
-        const auto* state = last_node(w, "실패");
-        ASSERT_TRUE(state);
-        EXPECT_EQ(state->rect, failed->rect);
         std::vector<const ui_toolkit::AccessNode*> disconnects;
         std::vector<const ui_toolkit::AccessNode*> opens;
         for (const auto& n : w.last_output().access) {
@@ -195,7 +208,7 @@ TEST(HostDrawer, ShowsTheHostItsValuesLoginAndSessionsAndActsOnItsButtons) {
         EXPECT_TRUE(*w.button("즐겨찾기")->selected);
 
         // "연결" on a host with a live session shows that session.
-        ASSERT_TRUE(w.click(last_node(w, "연결")));
+        ASSERT_TRUE(w.click(drawer_node(w, "연결")));
         EXPECT_EQ(session_tab(w.app->current_tab), 0u);
         EXPECT_EQ(w.app->session_registry.sessions.size(), 2u) << "no second connection";
         w.app->current_tab = DesktopTab{};

@@ -87,10 +87,10 @@ struct HostRowsWindow : testing::DialogWindow {
 
 TEST(NewTabRows, APrimaryClickOrTheKeyboardChoosesARowASecondaryClickDoesNot) {
     HostRowsWindow w;
-    const auto* db = w.node("db");
-    ASSERT_TRUE(db);
-    EXPECT_FLOAT_EQ(db->rect.height(), kNewTabHostRowHeight);
-    w.secondary_click(db->rect.center());
+    ASSERT_TRUE(w.node("db"));
+    const Rect db = w.node("db")->rect;
+    EXPECT_FLOAT_EQ(db.height(), kNewTabHostRowHeight);
+    w.secondary_click(db.center());
     EXPECT_FALSE(w.chosen);
     ASSERT_TRUE(w.click("db"));
     EXPECT_EQ(w.chosen, w.hosts[1].id);
@@ -117,13 +117,14 @@ TEST(NewTabRows, ALongNameIsCutBeforeTheLabelAndAHoveredRowIsFilled) {
     EXPECT_GT(summary->rect.min.y, name->rect.max.y) << "the summary line under the name";
 
     // Hovered: filled 4 points in from the row's edges; left: clear again.
-    const auto* db = w.node("db");
+    ASSERT_TRUE(w.node("db"));
+    const Rect db = w.node("db")->rect;
     const auto probe = [&] {
         const auto image = *w.app->screenshot(w.window, 1);
-        return image.pixel(static_cast<int>(db->rect.min.x + 3), static_cast<int>(db->rect.center().y));
+        return image.pixel(static_cast<int>(db.min.x + 3), static_cast<int>(db.center().y));
     };
     const auto before = probe();
-    w.app->input(w.window)->push(ui_toolkit::PointerMoved{db->rect.center()});
+    w.app->input(w.window)->push(ui_toolkit::PointerMoved{db.center()});
     w.frames(2);
     EXPECT_EQ(probe(), w.palette.bg_hover);
     w.app->input(w.window)->push(ui_toolkit::PointerMoved{{1, 199}});
@@ -140,13 +141,13 @@ TEST(NewTabRows, TabRowsChooseTheirSessionIndex) {
         new_tab_tab_rows(ui, entries, kestrune_ui_kit::current_palette(ui.ctx()), chosen);
     };
     w.frames();
-    const auto* alpha = w.node("alpha");
-    ASSERT_TRUE(alpha);
-    EXPECT_FLOAT_EQ(alpha->rect.height(), kNewTabTabRowHeight);
+    ASSERT_TRUE(w.node("alpha"));
+    const Rect alpha = w.node("alpha")->rect;
+    EXPECT_FLOAT_EQ(alpha.height(), kNewTabTabRowHeight);
     ASSERT_TRUE(w.click("alpha"));
     EXPECT_EQ(chosen, 3u);
     const auto image = *w.app->screenshot(w.window, 1);
-    EXPECT_EQ(image.pixel(static_cast<int>(alpha->rect.min.x + 14), static_cast<int>(alpha->rect.center().y)),
+    EXPECT_EQ(image.pixel(static_cast<int>(alpha.min.x + 14), static_cast<int>(alpha.center().y)),
               entries[0].state_colour)
         << "the state dot";
 }

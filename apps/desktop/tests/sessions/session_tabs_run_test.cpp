@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app_state_fixture.hpp"
@@ -65,7 +66,7 @@ private:
             .trigger_files = vorlinth_triggers::TriggerFiles{}};
         vorlinth_desktop_prefs::UiPrefs prefs;
         prefs.theme = theme;
-        empty_guarded_theme_store();
+        testing::empty_guarded_theme_store();
         return std::make_unique<DesktopApp>(vorlinth_vault_service::VaultService::open(dir / "vault.json"),
                                             std::move(prefs), std::move(services));
     }
@@ -157,8 +158,14 @@ TEST(RunningTabs, TheSerialPageOpensAPortFromItsConnectRow) {
 
         // The refresh finds the ports again and takes the first.
         ASSERT_TRUE(w.click("장치 새로 고침"));
+        w.frames(1);
         EXPECT_EQ(w.app->serial.port, pair.port().string());
-        EXPECT_TRUE(w.node(pair.port().string(), ui_toolkit::AccessRole::ComboBox));
+        EXPECT_FALSE(w.node("시리얼 포트가 없습니다"));
+        // The box shows the path, cut before its chevron when long.
+        const std::string head = pair.port().string().substr(0, 12);
+        EXPECT_TRUE(std::ranges::any_of(w.access(), [&](const ui_toolkit::AccessNode& n) {
+            return n.role == ui_toolkit::AccessRole::ComboBox && n.label.starts_with(head);
+        }));
         EXPECT_TRUE(w.node("연결")->enabled);
 
         // A rate that is no number opens nothing.
