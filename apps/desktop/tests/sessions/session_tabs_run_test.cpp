@@ -131,13 +131,14 @@ private:
 
 TEST(RunningTabs, TheSerialPageOpensAPortFromItsConnectRow) {
     if (!test_support::find_program("socat")) GTEST_SKIP() << "socat is not installed";
-    SerialPair pair;
-    ASSERT_GE(pair.device, 0);
-    ::fcntl(pair.device, F_SETFL, ::fcntl(pair.device, F_GETFL) | O_NONBLOCK);
-    std::vector<vorlinth_serial::SerialPortInfo> ports(2);
-    ports[0].name = pair.port().string();
-    ports[1].name = "/dev/vorlinth-no-such-port";
-    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+    // The dark window only connects, for its picture; each has its own pair.
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Dark, vorlinth_desktop_prefs::ThemeMode::Light}) {
+        SerialPair pair;
+        ASSERT_GE(pair.device, 0);
+        ::fcntl(pair.device, F_SETFL, ::fcntl(pair.device, F_GETFL) | O_NONBLOCK);
+        std::vector<vorlinth_serial::SerialPortInfo> ports(2);
+        ports[0].name = pair.port().string();
+        ports[1].name = "/dev/vorlinth-no-such-port";
         RunningTabsWindow w(ports, theme);
         const std::string suffix = theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "-dark" : "-light";
         w.app->serial_open = true;
@@ -154,7 +155,15 @@ TEST(RunningTabs, TheSerialPageOpensAPortFromItsConnectRow) {
         EXPECT_FALSE(w.node("연결")->enabled);
         EXPECT_TRUE(w.node("콘솔에 직접 연결"));
         testing::keep_screenshot(w.shot(), "serial-page-start" + suffix);
-        if (theme == vorlinth_desktop_prefs::ThemeMode::Dark) continue;
+        if (theme == vorlinth_desktop_prefs::ThemeMode::Dark) {
+            w.app->serial.port = pair.port().string();
+            ASSERT_TRUE(w.click("연결"));
+            ASSERT_TRUE(w.frames_until([&] {
+                return console.screen && screen_text_of(*console.screen).find("Serial connected.") != std::string::npos;
+            }));
+            testing::keep_screenshot(w.shot(), "serial-page-connected" + suffix);
+            continue;
+        }
 
         // The refresh finds the ports again and takes the first.
         ASSERT_TRUE(w.click("장치 새로 고침"));
