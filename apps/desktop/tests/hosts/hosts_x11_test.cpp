@@ -62,21 +62,36 @@ struct HostsOnX {
     }
 };
 
-TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
-    HostsOnX desktop;
-    desktop.seed();
-    const std::vector<vorlinth_domain::Uuid> stored = desktop.ids();
-    ASSERT_EQ(stored.size(), 3u);
-    desktop.start();
-    test_support::X11Probe x;
-    ASSERT_TRUE(x.ok());
-    testing::XTestInput pointer(desktop.server.display());
-    ASSERT_TRUE(pointer.ok());
+// The program started over the three hosts, its window in place, and the
+// pointer that a person moves.
+struct StartedHostsOnX : HostsOnX {
+    std::vector<vorlinth_domain::Uuid> stored;
+    std::optional<test_support::X11Probe> x;
+    std::optional<testing::XTestInput> pointer_input;
     const test_support::X11Probe::Geometry place{0, 0, 1280, 800};
-    ASSERT_TRUE(testing::wait_until([&] {
-        const auto window = x.find_window("VORLINTH - 안전한 원격 작업 공간");
-        return window && x.geometry(*window) == place;
-    })) << desktop.log();
+
+    void launch() {
+        seed();
+        stored = ids();
+        ASSERT_EQ(stored.size(), 3u);
+        start();
+        x.emplace();
+        ASSERT_TRUE(x->ok());
+        pointer_input.emplace(server.display());
+        ASSERT_TRUE(pointer_input->ok());
+        ASSERT_TRUE(testing::wait_until([&] {
+            const auto window = x->find_window("VORLINTH - 안전한 원격 작업 공간");
+            return window && x->geometry(*window) == place;
+        })) << log();
+    }
+};
+
+TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
+    StartedHostsOnX desktop;
+    ASSERT_NO_FATAL_FAILURE(desktop.launch());
+    const std::vector<vorlinth_domain::Uuid>& stored = desktop.stored;
+    testing::XTestInput& pointer = *desktop.pointer_input;
+    const test_support::X11Probe::Geometry place = desktop.place;
 
     // The cards of one row in a window 1,280 points wide: the quick-target
     // card, then alpha, bravo and charlie, each 255 wide and 8 apart (drawn
@@ -146,20 +161,11 @@ TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
 }
 
 TEST(HostsOnX11, AClickedHostOpensTheDrawerWhoseStarAndCloseButtonAct) {
-    HostsOnX desktop;
-    desktop.seed();
-    const std::vector<vorlinth_domain::Uuid> stored = desktop.ids();
-    ASSERT_EQ(stored.size(), 3u);
-    desktop.start();
-    test_support::X11Probe x;
-    ASSERT_TRUE(x.ok());
-    testing::XTestInput pointer(desktop.server.display());
-    ASSERT_TRUE(pointer.ok());
-    const test_support::X11Probe::Geometry place{0, 0, 1280, 800};
-    ASSERT_TRUE(testing::wait_until([&] {
-        const auto window = x.find_window("VORLINTH - 안전한 원격 작업 공간");
-        return window && x.geometry(*window) == place;
-    })) << desktop.log();
+    StartedHostsOnX desktop;
+    ASSERT_NO_FATAL_FAILURE(desktop.launch());
+    const std::vector<vorlinth_domain::Uuid>& stored = desktop.stored;
+    testing::XTestInput& pointer = *desktop.pointer_input;
+    const test_support::X11Probe::Geometry place = desktop.place;
     const int card_top = 227;
     const auto green = [](ui_toolkit::Color c) { return c.g > c.r + 60 && c.g > c.b + 60; };
     ui_toolkit::Image shot;
