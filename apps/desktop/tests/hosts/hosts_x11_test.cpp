@@ -163,14 +163,12 @@ TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
 TEST(HostsOnX11, AClickedHostOpensTheDrawerWhoseStarAndCloseButtonAct) {
     StartedHostsOnX desktop;
     ASSERT_NO_FATAL_FAILURE(desktop.launch());
-    const std::vector<vorlinth_domain::Uuid>& stored = desktop.stored;
     testing::XTestInput& pointer = *desktop.pointer_input;
-    const test_support::X11Probe::Geometry place = desktop.place;
     const int card_top = 227;
     const auto green = [](ui_toolkit::Color c) { return c.g > c.r + 60 && c.g > c.b + 60; };
     ui_toolkit::Image shot;
     ASSERT_TRUE(testing::wait_until([&] {
-        shot = pointer.capture(place);
+        shot = pointer.capture(desktop.place);
         return shot.width == 1280 && green(shot.pixel(217 + 263 + 16, card_top + 20));
     })) << desktop.log();
 
@@ -179,7 +177,7 @@ TEST(HostsOnX11, AClickedHostOpensTheDrawerWhoseStarAndCloseButtonAct) {
     pointer.click(217 + 263 + 120, card_top + 40);
     const int tile_x = 1280 - 360 + 17, header_y = 108;
     const bool opened = testing::wait_until([&] {
-        shot = pointer.capture(place);
+        shot = pointer.capture(desktop.place);
         return shot.width == 1280 && green(shot.pixel(tile_x, header_y - 9));
     });
     testing::keep_screenshot(shot, "x11-host-drawer-open");
@@ -189,7 +187,7 @@ TEST(HostsOnX11, AClickedHostOpensTheDrawerWhoseStarAndCloseButtonAct) {
     pointer.click(1280 - 54, header_y + 1);
     const auto favourite = [&] {
         const auto host =
-            vorlinth_vault_service::VaultService::open(desktop.data_file()).find_host_by_reference(stored[0].hyphenated());
+            vorlinth_vault_service::VaultService::open(desktop.data_file()).find_host_by_reference(desktop.stored[0].hyphenated());
         return host && host->favorite;
     };
     EXPECT_TRUE(testing::wait_until(favourite, std::chrono::seconds(20))) << desktop.log();
@@ -198,7 +196,7 @@ TEST(HostsOnX11, AClickedHostOpensTheDrawerWhoseStarAndCloseButtonAct) {
     pointer.click(1280 - 22, header_y + 1);
     const bool closed = testing::wait_until(
         [&] {
-            shot = pointer.capture(place);
+            shot = pointer.capture(desktop.place);
             return shot.width == 1280 && !green(shot.pixel(tile_x, header_y - 9));
         },
         std::chrono::seconds(20));
