@@ -92,8 +92,8 @@ TabItem tab_bar_item(const DesktopApp& app, const DesktopTab& tab, const kestrun
         const bool open = serial_port_running(app);
         face.dot_color = palette.role(open ? 16 : 11);
         const auto& serial = app.serial;
-        if (open && serial.selected_port && *serial.selected_port < serial.ports.size()) {
-            std::string port = serial.ports[*serial.selected_port].name;
+        if (open) {
+            std::string port = serial.port;
             const auto first = port.find_first_not_of(" \t");
             port = first == std::string::npos ? std::string{} : port.substr(first, port.find_last_not_of(" \t") - first + 1);
             if (!port.empty()) {
@@ -268,8 +268,7 @@ void close_tab_group(DesktopApp& app, const Uuid& group) {
         } else if (tab.is<DesktopTab::Sftp>()) {
             app.close_sftp_tab();
         } else if (tab.is<DesktopTab::Serial>()) {
-            app.serial_console.disconnect();
-            app.serial_open = false;
+            close_serial_view(app);
             tab_bar_close_current_if(app, app.current_tab.is<DesktopTab::Serial>());
         } else if (tab.is<DesktopTab::NewTab>()) {
             app.new_tab_open = false;
@@ -443,8 +442,7 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
             } else if constexpr (std::is_same_v<A, tab_action::DetachToWindow>) {
                 detach_session(app, a.index);
             } else if constexpr (std::is_same_v<A, tab_action::CloseSerial>) {
-                app.serial_console.disconnect();
-                app.serial_open = false;
+                close_serial_view(app);
                 tab_bar_close_current_if(app, app.current_tab.is<DesktopTab::Serial>());
             } else if constexpr (std::is_same_v<A, tab_action::CloseSftp>) {
                 app.close_sftp_tab();

@@ -203,6 +203,8 @@ public:
     VaultSection vault_section = VaultSection::Hosts;
     std::optional<Uuid> selected_host;
     std::optional<Uuid> selected_group;
+    // What the host drawer's tag entry holds; emptied by a completed add.
+    std::string tag_input;
     // The hosts page's frame: the armed group, card rectangles, drags.
     HostsFrameState hosts_frame;
     // The session or host dragged from the tab strip or the tool panel
