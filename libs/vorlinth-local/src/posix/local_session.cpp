@@ -1,6 +1,7 @@
 #include "vorlinth_local/local_session.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -93,12 +94,16 @@ asio::awaitable<void> wait_for_child(std::shared_ptr<SessionState> state, std::s
     }
 }
 
-// Reads what the descriptor (non-blocking, as Asio keeps it) already holds,
-// into `room`, without waiting: a failure or the end is left for the next
-// asynchronous read to report.
+// Reads what the descriptor already holds into `room`, without waiting: the
+// descriptor may be a blocking one (Asio waits through the reactor, not
+// through the descriptor's own mode), so each read comes only after poll
+// says one is ready. A failure or the end is left for the next asynchronous
+// read to report.
 std::size_t read_waiting_output(int descriptor, std::span<std::byte> room) {
     std::size_t taken = 0;
     while (taken < room.size()) {
+        pollfd ready{.fd = descriptor, .events = POLLIN, .revents = 0};
+        if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLIN) == 0) break;
         const ssize_t got = ::read(descriptor, room.data() + taken, room.size() - taken);
         if (got <= 0) break;
         taken += static_cast<std::size_t>(got);
