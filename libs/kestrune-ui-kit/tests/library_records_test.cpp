@@ -83,6 +83,13 @@ std::string records_device(std::string_view extra) {
            std::string(extra) + "}";
 }
 
+// A device answer that matters only for how often it asks to be polled.
+Device records_polling_every(std::uint64_t seconds) {
+    Device device;
+    device.interval = seconds;
+    return device;
+}
+
 std::string records_tokens(std::string_view extra) {
     return R"({"access_token":"at","expires_in":3600,"token_type":"Bearer")" + std::string(extra) + "}";
 }
@@ -199,8 +206,8 @@ TEST(LibraryRecords, TheServiceRulesStandOnTheRecords) {
     const auto device = read_device_answer(nlohmann::json::parse(records_device("")));
     ASSERT_TRUE(device);
     EXPECT_EQ(device_poll_interval(*device), 5u);
-    EXPECT_EQ(device_poll_interval(Device{.interval = 0}), 1u);
-    EXPECT_EQ(device_poll_interval(Device{.interval = 90000}), 1800u);
+    EXPECT_EQ(device_poll_interval(records_polling_every(0)), 1u);
+    EXPECT_EQ(device_poll_interval(records_polling_every(90000)), 1800u);
     EXPECT_FALSE(read_device_answer(nlohmann::json::parse(records_device(R"(,"interval":"5")"))));
 
     // The library list: 200 items read, 201 are refused as a whole, and so

@@ -175,7 +175,9 @@ TEST(ScenePackStore, StoresOnlyPacksThatPassEveryCheck) {
         SCOPED_TRACE(c.id);
         const auto stored = store_scene_pack(c.product, c.id, c.payload, scene_pack_test_digest(c.payload));
         EXPECT_EQ(scene_pack_test_message(stored), c.stored ? "stored" : "Invalid scene pack");
-        if (!c.id.empty()) EXPECT_EQ(fs::exists(store.scenes / (c.id + ".json")), c.stored);
+        if (!c.id.empty()) {
+            EXPECT_EQ(fs::exists(store.scenes / (c.id + ".json")), c.stored);
+        }
     }
     EXPECT_EQ(test_support::read_file(store.scenes / "full.json"), padded(16384));
 
@@ -198,7 +200,7 @@ TEST(ScenePackStore, StoresOnlyPacksThatPassEveryCheck) {
 TEST(ScenePackStore, TheFolderNeedsAProductKeyOfSafeLetters) {
     ScenePackStore store;
     EXPECT_EQ(scene_pack_dir("ssh").value(), store.scenes);
-    for (const std::string bad : {std::string(), std::string("a/b"), std::string(".."), std::string(101, 'a')}) {
+    for (const std::string& bad : {std::string(), std::string("a/b"), std::string(".."), std::string(101, 'a')}) {
         const auto dir = scene_pack_dir(bad);
         ASSERT_FALSE(dir) << bad;
         EXPECT_EQ(dir.error().message(), "Invalid scene pack");

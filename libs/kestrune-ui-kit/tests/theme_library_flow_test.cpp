@@ -96,7 +96,9 @@ TEST(ThemeLibraryFlow, AnAppliedThemeShowsOnTheNextFrameAndRemovingItRestoresThe
         // very built-in theme).
         EXPECT_NE(w.palette.accent, *parse_hex_color(dark ? "#34D399" : "#C2410C"));
         EXPECT_EQ(w.palette.accent, default_theme_palette(dark).accent()) << "the built-in look is back";
-        if (!dark) EXPECT_EQ(w.palette.accent, built_in);
+        if (!dark) {
+            EXPECT_EQ(w.palette.accent, built_in);
+        }
         EXPECT_EQ(w.theme, id);
         EXPECT_EQ(w.styled_dark, dark);
         w.shoot(std::string("theme-flow-removed-") + (dark ? "dark" : "light"));

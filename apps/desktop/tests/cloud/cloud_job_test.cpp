@@ -10,8 +10,9 @@ namespace vorlinth_desktop {
 namespace {
 
 namespace vc = vorlinth_cloud;
-using testing::CloudPageWindow;
 using testing::cloud_test_droplets;
+using testing::cloud_test_instance;
+using testing::CloudPageWindow;
 
 const char* const kCloudJobDroplets =
     R"({"droplets":[{"id":11,"name":"web","status":"active","region":{"slug":"sgp1"},
@@ -152,8 +153,9 @@ TEST(CloudJob, AFailedSyncKeepsItsTextOnTheRowAndADeletedConnectionsResultIsDrop
     w.app->toasts().items().clear();
     const auto id = w.connection.id;
     const std::string before = w.file_text();
-    vc::CloudInventory listed{.instances = {vc::CloudInstance{.instance_id = "1", .state = "running", .public_ip = "1.2.3.4"}},
-                              .scanned_regions = {"*"}};
+    vc::CloudInstance server = cloud_test_instance("", "", "1", "running");
+    server.public_ip = "1.2.3.4";
+    vc::CloudInventory listed{.instances = {server}, .scanned_regions = {"*"}};
     w.state().connections.clear();
     finish_cloud_job(*w.app, id, false, listed);
     EXPECT_FALSE(w.state().preview);

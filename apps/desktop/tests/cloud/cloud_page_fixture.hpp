@@ -166,4 +166,16 @@ inline vorlinth_cloud::Connection cloud_test_droplets(std::string name) {
     return c;
 }
 
+// A listed server with what every provider gives; a test sets the addresses
+// and name it needs on the copy.
+inline vorlinth_cloud::CloudInstance cloud_test_instance(std::string account, std::string region,
+                                                         std::string instance_id, std::string state) {
+    vorlinth_cloud::CloudInstance instance;
+    instance.account = std::move(account);
+    instance.region = std::move(region);
+    instance.instance_id = std::move(instance_id);
+    instance.state = std::move(state);
+    return instance;
+}
+
 }  // namespace vorlinth_desktop::testing

@@ -12,8 +12,9 @@ namespace vorlinth_desktop {
 namespace {
 
 namespace vc = vorlinth_cloud;
-using testing::CloudPageWindow;
 using testing::cloud_test_droplets;
+using testing::cloud_test_instance;
+using testing::CloudPageWindow;
 
 nlohmann::json cloud_page_reply(int status, std::string body) {
     return {{"status", status}, {"body", std::move(body)}};
@@ -118,14 +119,10 @@ TEST(CloudPage, AFailedApplyKeepsThePreviewAndTheFile) {
     w.open_cloud_page();
     vc::Connection& c = w.add_connection(cloud_test_droplets("prod"));
     c.port = 0;  // as a hand-edited file may hold
-    finish_cloud_job(*w.app, c.id, false,
-                     vc::CloudInventory{.instances = {vc::CloudInstance{.account = "a",
-                                                                        .region = "sgp1",
-                                                                        .instance_id = "1",
-                                                                        .state = "running",
-                                                                        .public_ip = "1.2.3.4",
-                                                                        .name = "one"}},
-                                        .scanned_regions = {"*"}});
+    vc::CloudInstance one = cloud_test_instance("a", "sgp1", "1", "running");
+    one.public_ip = "1.2.3.4";
+    one.name = "one";
+    finish_cloud_job(*w.app, c.id, false, vc::CloudInventory{.instances = {one}, .scanned_regions = {"*"}});
     ASSERT_TRUE(w.state().preview);
     w.state().preview->changes[0].selected = true;
     const auto before = vorlinth_storage::load_vault(w.service().handle());
@@ -235,7 +232,9 @@ TEST(CloudPageLooks, EmptyListEditorsAndPreviewInBothThemes) {
                             Editor{"azure-principal", "Azure", "서비스 주체"}}) {
         ASSERT_TRUE(w.click(w.button("연결 추가")));
         ASSERT_TRUE(w.click(w.node(ui_toolkit::AccessRole::ListItem, e.provider)));
-        if (!e.kind.empty()) ASSERT_TRUE(w.click(w.node(ui_toolkit::AccessRole::ListItem, e.kind)));
+        if (!e.kind.empty()) {
+            ASSERT_TRUE(w.click(w.node(ui_toolkit::AccessRole::ListItem, e.kind)));
+        }
         both("cloud-editor-" + e.name);
         ASSERT_TRUE(w.click(w.button("취소")));
         ASSERT_FALSE(w.state().editor) << e.name;
@@ -243,19 +242,13 @@ TEST(CloudPageLooks, EmptyListEditorsAndPreviewInBothThemes) {
 
     const auto& hosts = w.app->vault_view.hosts;
     ASSERT_TRUE(hosts.empty());
+    vc::CloudInstance web = cloud_test_instance("1", "ap-northeast-2", "i-0abc1234", "running");
+    web.public_dns = "ec2-3-4.compute.amazonaws.com";
+    web.name = "web";
+    vc::CloudInstance batch = cloud_test_instance("1", "us-east-1", "i-0def5678", "stopped");
+    batch.name = "batch";
     finish_cloud_job(*w.app, w.state().connections[1].id, false,
-                     vc::CloudInventory{.instances = {vc::CloudInstance{.account = "1",
-                                                                        .region = "ap-northeast-2",
-                                                                        .instance_id = "i-0abc1234",
-                                                                        .state = "running",
-                                                                        .public_dns = "ec2-3-4.compute.amazonaws.com",
-                                                                        .name = "web"},
-                                                      vc::CloudInstance{.account = "1",
-                                                                        .region = "us-east-1",
-                                                                        .instance_id = "i-0def5678",
-                                                                        .state = "stopped",
-                                                                        .name = "batch"}},
-                                        .scanned_regions = {"ap-northeast-2", "us-east-1"}});
+                     vc::CloudInventory{.instances = {web, batch}, .scanned_regions = {"ap-northeast-2", "us-east-1"}});
     ASSERT_TRUE(w.state().preview);
     both("cloud-page-preview");
 }

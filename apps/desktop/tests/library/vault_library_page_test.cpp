@@ -289,9 +289,13 @@ TEST(VaultLibraryPage, AVaultCertificateTakesItsTokenAndCertificateWithIt) {
         service.create_private_key_identity("signer", std::nullopt, (w.dir / "id_ed25519").string(), *metadata);
     ASSERT_TRUE(signer);
     const auto make = [&](std::string name) {
-        return *service.create_vault_certificate_identity(
-            std::move(name), std::nullopt,
-            {.key_identity_id = signer->id, .address = "https://vault.example", .mount = "ssh", .role = "ops"});
+        return *service.create_vault_certificate_identity(std::move(name), std::nullopt,
+                                                          {.key_identity_id = signer->id,
+                                                           .address = "https://vault.example",
+                                                           .mount = "ssh",
+                                                           .role = "ops",
+                                                           .ttl = {},
+                                                           .ca_file = {}});
     };
     kestrune_paths::AppDirs dirs;
     dirs.data_dir = w.dir / "data";

@@ -139,14 +139,22 @@ TEST(TopMenuRender, TheSeparateBarAtThreeWidths) {
             const auto titles = w.menus();
             ASSERT_FALSE(titles.empty()) << name;
             const bool folded = titles.back().label == "\u2026";
-            if (width > 1000) EXPECT_FALSE(folded) << name;
-            if (width < 500) EXPECT_TRUE(folded) << name;
-            if (!folded) EXPECT_EQ(titles.size(), 8u) << name;
+            if (width > 1000) {
+                EXPECT_FALSE(folded) << name;
+            }
+            if (width < 500) {
+                EXPECT_TRUE(folded) << name;
+            }
+            if (!folded) {
+                EXPECT_EQ(titles.size(), 8u) << name;
+            }
             const auto header = w.rect_of(ui_toolkit::AccessRole::Button, "연결");
             for (const auto& t : titles) {
                 EXPECT_FLOAT_EQ(t.rect.height(), 28) << name;
                 EXPECT_LE(t.rect.max.x, width - 8) << name;
-                if (header) EXPECT_GE(t.rect.min.y, header->max.y) << name << ": below the header";
+                if (header) {
+                    EXPECT_GE(t.rect.min.y, header->max.y) << name << ": below the header";
+                }
             }
             EXPECT_FLOAT_EQ(titles.front().rect.min.x, 8) << name;
         }

@@ -78,7 +78,8 @@ TEST(DashboardLayout, ChartPlotsPresentFiniteNonNegativeValuesWithinTheWindow) {
 
 TEST(DashboardLayout, AnHourPointWhoseMinuteStarted90SecondsAgoSits60SecondsFromTheRightEnd) {
     const std::uint64_t now = 1'800'000'000;
-    const vorlinth_monitoring::HistoryPoint point{.t = now - 90, .cpu = 40.0f, .mem = 20.0f};
+    const vorlinth_monitoring::HistoryPoint point{
+        .t = now - 90, .cpu = 40.0f, .mem = 20.0f, .disk = {}, .rx = {}, .tx = {}};
     const auto chart = resource_chart_points(1, {}, std::span(&point, 1), MonitorClock::now(), now, UiLanguage::Ko);
     ASSERT_EQ(chart.points.size(), 1u);
     EXPECT_EQ(chart.points[0].age, 60);
@@ -90,7 +91,7 @@ TEST(DashboardLayout, AnHourPointWhoseMinuteStarted90SecondsAgoSits60SecondsFrom
     EXPECT_FLOAT_EQ(chart_point_x(10, 110, 0, 600), 110);
     EXPECT_FLOAT_EQ(chart_point_x(10, 110, 600, 600), 10);
     // A minute that has not ended yet sits at the right end, not beyond.
-    const vorlinth_monitoring::HistoryPoint open{.t = now - 10, .cpu = 1.0f};
+    const vorlinth_monitoring::HistoryPoint open{.t = now - 10, .cpu = 1.0f, .mem = {}, .disk = {}, .rx = {}, .tx = {}};
     EXPECT_EQ(resource_chart_points(1, {}, std::span(&open, 1), MonitorClock::now(), now, UiLanguage::Ko).points[0].age,
               0);
 }
@@ -231,7 +232,7 @@ TEST(DashboardLayout, TheRecentResourceChartFollowsTheSamples) {
     older->raw_snapshot.memory = vorlinth_monitoring::Memory{.total = 100, .available = 25};
     const std::vector<vorlinth_monitoring::SharedSample> recent{older};
     // Range 0 ignores history points even when some are given.
-    const vorlinth_monitoring::HistoryPoint point{.t = 5, .cpu = 99.0f};
+    const vorlinth_monitoring::HistoryPoint point{.t = 5, .cpu = 99.0f, .mem = {}, .disk = {}, .rx = {}, .tx = {}};
     const auto chart = resource_chart_points(0, recent, std::span(&point, 1), now, 1'000, UiLanguage::Ko);
     ASSERT_EQ(chart.points.size(), 1u);
     EXPECT_EQ(chart.points[0].first, 10);

@@ -53,7 +53,8 @@ inline std::vector<vorlinth_monitoring::HistoryPoint> monitor_views_day(std::uin
     std::vector<vorlinth_monitoring::HistoryPoint> day;
     const std::uint64_t first = (now_unix / 60) * 60 - 1'439 * 60;
     for (int i = 0; i < 1'440; ++i) {
-        vorlinth_monitoring::HistoryPoint point{.t = first + static_cast<std::uint64_t>(i) * 60};
+        vorlinth_monitoring::HistoryPoint point;
+        point.t = first + static_cast<std::uint64_t>(i) * 60;
         if (i != 720) {
             point.cpu = static_cast<float>(40 + 30 * std::sin(i / 90.0));
             point.mem = static_cast<float>(55 + 10 * std::cos(i / 200.0));

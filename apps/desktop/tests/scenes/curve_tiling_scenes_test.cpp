@@ -88,7 +88,9 @@ TEST(CurveScenes, TautochroneBeadsStartHighOnTheRightAndMeetAtTheBottomWithAFlas
     for (std::size_t j = 0; j < beads.size(); ++j) {
         EXPECT_GT(beads[j].center.x, bottom.x) << j;
         EXPECT_LT(beads[j].center.y, bottom.y) << j;
-        if (j > 0) EXPECT_LT(beads[j].center.y, beads[j - 1].center.y) << j;  // higher the larger the swing
+        if (j > 0) {
+            EXPECT_LT(beads[j].center.y, beads[j - 1].center.y) << j;  // higher the larger the swing
+        }
     }
     // Bead 5 has gone 0.95 of the arc from the bottom to the cusp (4R).
     const float phi = curve_scenes::tautochrone_parameter(5, 0.0);

@@ -148,7 +148,9 @@ TEST(ScenePainter, EveryKindStaysInsideItsRectAndRepeatsItself) {
                     EXPECT_LE(shape.clip.max.x, rect.max.x);
                     EXPECT_LE(shape.clip.max.y, rect.max.y);
                 }
-                if (kind != 37) EXPECT_EQ(describe_shapes(first.list), describe_shapes(second.list));
+                if (kind != 37) {
+                    EXPECT_EQ(describe_shapes(first.list), describe_shapes(second.list));
+                }
             }
         }
     }

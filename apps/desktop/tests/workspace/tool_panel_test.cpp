@@ -464,9 +464,11 @@ TEST(AreaMenu, ASceneAreaChecksItsSceneInItsGroupOnlyAndNothingActsUnderAModal) 
     EXPECT_EQ(s.ws().settings.current.scenes[0], SceneKind::MathSlit);
     s.right_click(s.area_header("이중 슬릿"));
     ASSERT_TRUE(s.w.click(s.w.node(ui_toolkit::AccessRole::MenuItem, "장면")));
-    for (const auto& n : s.w.last_output().access)
-        if (n.role == ui_toolkit::AccessRole::MenuItem && n.label != "도구 패널")
+    for (const auto& n : s.w.last_output().access) {
+        if (n.role == ui_toolkit::AccessRole::MenuItem && n.label != "도구 패널") {
             EXPECT_NE(n.selected, true) << n.label << ": the current scene is checked in its own group only";
+        }
+    }
     s.w.press(ui_toolkit::Key::Escape);
     s.settle();
     s.right_click(s.area_header("이중 슬릿"));
