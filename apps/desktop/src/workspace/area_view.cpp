@@ -67,29 +67,28 @@ void area_menu_frame(DesktopApp& app, ui_toolkit::Ui& menu, ui_toolkit::Id popup
                      AreaMenuRequests& requests) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(menu.ctx()));
     if (auto last = menu.last_area_rect(popup)) menu.painter().rect(*last, 8, theme.surface, {1, theme.border});
-    kestrune_ui_kit::menu::popup_body(menu, popup, [&](ui_toolkit::Ui& body) {
-        area_menu(app, body, area, app.workspace.slots[area], requests);
-    });
+    kestrune_ui_kit::menu::popup_body(
+        menu, popup, [&](ui_toolkit::Ui& body) { area_menu(app, body, area, app.workspace.slots[area], requests); });
 }
 
 // The zoom button and the menu button, right to left from 4 points inside
 // the area's right edge.
-void area_tools(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_toolkit::Rect header,
-                ui_toolkit::Id menu_id, AreaMenuRequests& requests) {
+void area_tools(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_toolkit::Rect header, ui_toolkit::Id menu_id,
+                AreaMenuRequests& requests) {
     const float y = header.center().y - 11;
     const ui_toolkit::Rect menu_rect{{header.max.x - 26, y}, {header.max.x - 4, y + 22}};
     const ui_toolkit::Rect zoom_rect{{menu_rect.min.x - 24, y}, {menu_rect.min.x - 2, y + 22}};
     ui.child(menu_rect, ui.make_id("menu"), [&](ui_toolkit::Ui& inner) {
-        const ui_toolkit::Response r = area_menu_button(inner);
+        const ui_toolkit::Response r = area_menu_button(inner, inner.is_popup_open(menu_id));
         if (r.clicked) inner.open_popup(menu_id);
         inner.popup(menu_id, {r.rect.min.x, r.rect.max.y},
                     [&](ui_toolkit::Ui& menu) { area_menu_frame(app, menu, menu_id, area, requests); });
     });
     ui.child(zoom_rect, ui.make_id("zoom"), [&](ui_toolkit::Ui& inner) {
         const bool zoomed = app.workspace.zoomed_area == area;
-        const ui_toolkit::Response r = vorlinth_app_widgets::app_icon_button(
-            inner, zoomed ? kAreaRestoreIcon : kAreaZoomIcon, vorlinth_i18n::translate_current("영역 확대·복원"), true,
-            22, false);
+        const ui_toolkit::Response r =
+            vorlinth_app_widgets::app_icon_button(inner, zoomed ? kAreaRestoreIcon : kAreaZoomIcon,
+                                                  vorlinth_i18n::translate_current("영역 확대·복원"), true, 22, false);
         if (r.clicked) app.workspace.zoomed_area = zoomed ? std::nullopt : std::optional(area);
     });
 }
@@ -163,8 +162,8 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
                        tools.set_opacity(tools_opacity);
                        area_tools(app, tools, area, header, pane.make_id("pane-menu"), requests);
                    });
-        const ui_toolkit::Response r = pane.interact(header, pane.make_id("pane-header"),
-                                                     ui_toolkit::Sense::click_and_drag());
+        const ui_toolkit::Response r =
+            pane.interact(header, pane.make_id("pane-header"), ui_toolkit::Sense::click_and_drag());
         if (r.drag_started && area_header_draggable(app, area)) app.workspace.area_move = area;
         kestrune_ui_kit::menu::context_menu(pane, r, [&](ui_toolkit::Ui& menu) {
             area_menu_frame(app, menu, r.id.with("context_menu"), area, requests);
@@ -218,11 +217,10 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
         pane.describe(pane.make_id("pane-title"), ui_toolkit::AccessRole::Label, text,
                       {{left, header.min.y}, {std::max(right, left + 1), header.max.y}});
         auto job = ui_toolkit::TextJob::simple(
-            std::move(text),
-            {.size = 13,
-             .weight = result == AreaViewResult::Highlight ? ui_toolkit::FontWeight::Bold
-                                                           : ui_toolkit::FontWeight::Regular,
-             .color = palette.role(empty ? 10 : 9)});
+            std::move(text), {.size = 13,
+                              .weight = result == AreaViewResult::Highlight ? ui_toolkit::FontWeight::Bold
+                                                                            : ui_toolkit::FontWeight::Regular,
+                              .color = palette.role(empty ? 10 : 9)});
         job.wrap_width = std::max(right - left, 1.0f);
         job.max_rows = 1;
         job.wrap = false;

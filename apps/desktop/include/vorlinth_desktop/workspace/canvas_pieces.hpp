@@ -28,6 +28,7 @@ bool session_accepts_input(const TerminalWorkspace& workspace, const vorlinth_do
 void empty_area_hint(ui_toolkit::Ui& ui, ui_toolkit::Rect area, bool tool_panel_open);
 
 // The 22-point square with three dots that opens an area's menu.
-ui_toolkit::Response area_menu_button(ui_toolkit::Ui& ui);
+// Its tooltip stays away while `menu_open`: the menu opens where it would show.
+ui_toolkit::Response area_menu_button(ui_toolkit::Ui& ui, bool menu_open);
 
 }  // namespace vorlinth_desktop
