@@ -29,6 +29,15 @@ vorlinth_domain::Host new_tab_host(std::string name, std::string address) {
     return host;
 }
 
+// `count` hosts named `prefix` and their number, on 10.1.x.y.
+std::vector<vorlinth_domain::Host> numbered_hosts(const std::string& prefix, int count) {
+    std::vector<vorlinth_domain::Host> hosts;
+    for (int i = 0; i < count; ++i)
+        hosts.push_back(
+            new_tab_host(prefix + std::to_string(i), "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250)));
+    return hosts;
+}
+
 vorlinth_domain::SessionLog new_tab_log(const Uuid& host, std::uint64_t at) {
     vorlinth_domain::SessionLog log;
     log.host_id = host;
@@ -183,10 +192,7 @@ TEST(NewTabPage, VisibleRowsAreTheRowsTheClipMeets) {
 // ordered matches again only when the query or the lists change.
 TEST(NewTabPage, ALargeInventoryBuildsOnlyTheRowsInSight) {
     NewTabWindow w;
-    std::vector<vorlinth_domain::Host> hosts;
-    for (int i = 0; i < 3000; ++i)
-        hosts.push_back(new_tab_host("bulk-" + std::to_string(i), "10.1." + std::to_string(i / 250) + "." +
-                                                                      std::to_string(i % 250)));
+    const std::vector<vorlinth_domain::Host> hosts = numbered_hosts("bulk-", 3000);
     w.app->vault_view.hosts = hosts;
     const auto host_rows = [&] {
         int rows = 0;
@@ -288,10 +294,7 @@ TEST(NewTabSearch, AQueryNarrowsTheOnesItHolds) {
 // what a search of the whole ordered inventory lists.
 TEST(NewTabSearch, KeptResultsFollowEveryQueryAndReload) {
     FrameWindow w;
-    std::vector<vorlinth_domain::Host> hosts;
-    for (int i = 0; i < 400; ++i)
-        hosts.push_back(new_tab_host("app-" + std::to_string(i), "10.2." + std::to_string(i / 100) + "." +
-                                                                     std::to_string(i % 100)));
+    std::vector<vorlinth_domain::Host> hosts = numbered_hosts("app-", 400);
     w.app->vault_view.hosts = hosts;
     w.app->session_registry.recent_hosts = {hosts[399].id, hosts[12].id};
     const auto expected = [&](const std::string& query) {
@@ -310,7 +313,7 @@ TEST(NewTabSearch, KeptResultsFollowEveryQueryAndReload) {
             got.push_back(host.id);
         EXPECT_EQ(got, expected(query)) << typed;
     };
-    for (const char* typed : {"", "a", "ap", "app-1", "app-12", "app-1", "pp-2", "10.2.3", "", "app-12", "p-39"})
+    for (const char* typed : {"", "a", "ap", "app-1", "app-12", "app-1", "pp-2", "10.1.1", "", "app-12", "p-39"})
         check(typed);
     // A reload with one host renamed and one gone.
     hosts[12].name = "renamed";
