@@ -7,6 +7,8 @@
 //   vorlinth-desktop-scene-frame-bench              both scales, each in a process of its own
 //   vorlinth-desktop-scene-frame-bench --scale 2    one scale
 //   vorlinth-desktop-scene-frame-bench --scale 2 --frames 10   fewer frames per kind
+//   vorlinth-desktop-scene-frame-bench --console    the hacker console alone (eight sessions, a full log)
+//   SCENE_BENCH_KINDS=3,11,18 vorlinth-desktop-scene-frame-bench   only these kinds
 //
 // Kinds without a painter yet show their backdrop; the figures of a kind
 // change as its scene is built, and each scene's figures are noted here.
@@ -25,8 +27,47 @@
 //   layouts are cached from frame to frame; the time goes to drawing about
 //   1,700 glyph runs (one per row of a column, and the heads) through the
 //   raster engine: without the heads 7.2 ms, without the trails 5.4 ms.
+// - the hacker console (eight sessions with history, 200 log lines), in the
+//   RelWithDebInfo build on a machine at load 9 to 15 shared with builds:
+//   frame median 5.0 ms, p90 11.7 ms at 1x; median 20.6 to 21.3 ms, p90 24
+//   to 28 ms at 2x, over the budget at 2x. Its layouts come from the text
+//   cache; the time goes to the raster work of a picture that changes over
+//   its whole width every frame (the scan band, the pulsing hub, the dots),
+//   in Qt's threads and the kernel's page faults.
+// - strokes, fills and meshes (RelWithDebInfo, A/B runs of the painter
+//   before and after in the same minutes; frame median / p90 in ms; at 1x
+//   two runs of 20 frames per kind at load 7.5 to 8.2, at 2x one run of 12
+//   frames at load 7.5 to 8.1). Qt's path filling cost grew with a path's
+//   size and length (a long wide polyline: hundreds of ms); the toolkit now
+//   covers wide strokes, convex fills and circles itself (one blend per
+//   shape), thin strokes and small discs by distance, one-colour meshes 32
+//   samples a pixel, and copies small rounded rectangles.
+//     kind            1x before -> after          2x before -> after
+//     radar           15.6/18.7 -> 5.3/6.7        34.5/44.0 -> 13.7/18.6
+//     tunnel          27.8/36.1 -> 2.2/2.9        71.9/100  -> 13.8/15.3
+//     collatz         44.3/155  -> 3.2/8.9        303/472   -> 14.7/30.5
+//     tesseract       21.1/24.5 -> 2.7/3.1        51.8/57.3 -> 11.1/12.3
+//     honeycomb       32.7/39.4 -> 3.9/4.7        70.9/83.6 -> 25.1/29.4
+//     ising           9.4/10.7  -> 3.5/3.7        47.4/48.9 -> 26.7/31.5
+//     chaos           14.2/17.9 -> 4.4/8.0        58.6/70.6 -> 9.2/15.9
+//     rosette         21.5/52.6 -> 6.2/11.2       33.1/84.0 -> 13.5/22.8
+//     orbits          2.1/3.1   -> 1.8/2.2        349/559   -> 17.8/30.8
+//     caustic         7.7/8.9   -> 3.8/4.4        288/426   -> 34.0/44.1
+//     klein           0.9/1.2   -> 0.8/1.2        94.9/102  -> 12.2/13.5
+//     star            10.5/14.0 -> 4.0/6.5        110/234   -> 19.2/24.5
+//     pi              10.3/11.6 -> 4.0/4.5        22.1/30.7 -> 17.9/18.6
+//     spiro           11.6/39.2 -> 6.4/13.7       35.6/87.1 -> 14.5/22.7
+//     dragon          5.2/80.8  -> 8.0/68.6       6.4/59.4  -> 14.9/71.0
+//     sierpinski      3.7/9.0   -> 4.5/14.5       23.6/47.1 -> 21.5/29.6
+//     sunflower       3.5/6.5   -> 5.3/8.8        39.0/62.6 -> 20.4/27.7
+//   (sunflower's after: its small discs by distance, a later A/B at load 8
+//   to 9.) Within the 1x budget now: every kind but dragon, sierpinski,
+//   spiro and rosette (p90 11 to 69), sunflower and collatz at its edge;
+//   at 2x most kinds are still over (the thin strokes' rows at twice the
+//   pixels), and the rain is unchanged.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +75,7 @@
 
 #include "kestrune_ui_kit/scene_packs.hpp"
 #include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/scenes/hacker_console.hpp"
 #include "vorlinth_desktop/scenes/scene_painter.hpp"
 #include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 
@@ -55,7 +97,63 @@ SceneBenchFigures scene_bench_figures(std::vector<double> times) {
     return {times[times.size() / 2], times[times.size() * 9 / 10]};
 }
 
-int run(const char* scale, int frames_per_kind) {
+// Eight sessions with figures and history, and a full event log: the
+// console's busiest picture.
+struct ConsoleBenchData {
+    std::vector<vorlinth_triggers::SessionMetricsRow> rows;
+    vorlinth_desktop::SceneEventLog log;
+};
+
+ConsoleBenchData console_bench_data() {
+    ConsoleBenchData data;
+    for (int i = 0; i < 8; ++i) {
+        vorlinth_triggers::SessionMetricsRow row;
+        row.title = "bench-host-" + std::to_string(i);
+        row.state_label = "connected";
+        row.state_color = {57, 255, 136, 255};
+        row.cpu = 10.0 * i;
+        row.memory = 5.0 * i;
+        row.receive = 1e5 * i;
+        row.transmit = 1e4 * i;
+        row.has_snapshot = true;
+        for (int k = 0; k < 64; ++k)
+            row.receive_history.push_back(5e4 + 4e4 * std::sin(0.3 * k + i));
+        data.rows.push_back(std::move(row));
+    }
+    for (std::size_t i = 0; i < vorlinth_desktop::kSceneEventLogLimit; ++i)
+        data.log.push_back({"12:00:00 bench-host-" + std::to_string(i % 8) + " connected", {57, 255, 136, 255}});
+    return data;
+}
+
+// The console as the operation mode paints it, full screen.
+bool run_console(ui_toolkit::Application& app, const char* scale, int frames, double budget) {
+    const ConsoleBenchData data = console_bench_data();
+    double t = 0;
+    auto window = app.open_window({.title = "console bench", .size = {1920, 1080}}, [&](ui_toolkit::Ui& ui) {
+        vorlinth_desktop::SceneCanvas canvas{ui.painter(), &ui.ctx().text(), &ui.memory()};
+        vorlinth_desktop::paint_hacker_console_frame(canvas, {{0, 0}, {1920, 1080}}, data.rows, data.log, t);
+    });
+    app.step(true);
+    std::vector<double> frame_times, paint_times;
+    for (int i = 0; i < frames; ++i) {
+        t = 60.0 * i / frames + 0.01;
+        const auto started = SceneBenchClock::now();
+        app.step(true);
+        frame_times.push_back(scene_bench_ms_since(started));
+        const auto painting = SceneBenchClock::now();
+        (void)app.screenshot(window, std::strtof(scale, nullptr));
+        paint_times.push_back(scene_bench_ms_since(painting));
+    }
+    app.close_window(window);
+    const auto frame = scene_bench_figures(frame_times);
+    const auto painted = scene_bench_figures(paint_times);
+    std::printf("scale %s console (8 sessions) frame median %6.2f ms p90 %6.2f ms, painted median %6.2f ms p90 %6.2f ms%s\n",
+                scale, frame.median, frame.p90, painted.median, painted.p90,
+                frame.p90 > budget ? "  OVER BUDGET" : "");
+    return frame.p90 > budget;
+}
+
+int run(const char* scale, int frames_per_kind, bool console_only) {
     setenv("QT_SCALE_FACTOR", scale, 1);
     auto app = ui_toolkit::Application::create({.headless = true});
     if (!app) {
@@ -74,7 +172,15 @@ int run(const char* scale, int frames_per_kind) {
 
     bool over = false;
     const double budget = std::strtof(scale, nullptr) > 1.5F ? 12.0 : 8.0;
-    for (std::size_t k = 0; k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
+    // SCENE_BENCH_KINDS=3,11,18 measures only those kinds (A/B runs of a few).
+    const char* only = std::getenv("SCENE_BENCH_KINDS");
+    const auto wanted = [&](std::size_t k) {
+        if (!only || !*only) return true;
+        const std::string list = std::string(",") + only + ",";
+        return list.find("," + std::to_string(k) + ",") != std::string::npos;
+    };
+    for (std::size_t k = 0; !console_only && k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
+        if (!wanted(k)) continue;
         kind = static_cast<std::uint8_t>(k);
         std::vector<double> frame_times, paint_times;
         for (int i = 0; i < frames_per_kind; ++i) {
@@ -97,6 +203,8 @@ int run(const char* scale, int frames_per_kind) {
                                   .c_str(),
                     frame.median, frame.p90, painted.median, painted.p90, frame.p90 > budget ? "  OVER BUDGET" : "");
     }
+    (*app)->close_window(window);
+    over |= run_console(**app, scale, frames_per_kind, budget);
     std::printf("scale %s: %d frames per kind, budget frame p90 %.0f ms: %s\n", scale, frames_per_kind, budget,
                 over ? "some kinds over" : "all kinds within");
     return 0;
@@ -107,11 +215,12 @@ int run(const char* scale, int frames_per_kind) {
 int main(int argc, char** argv) {
     // A line per kind as it is measured, also into a file or pipe.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int frames_per_kind = argc == 5 && std::string(argv[3]) == "--frames" ? std::atoi(argv[4]) : 40;
-    if (argc == 5 && std::string(argv[1]) == "--scale") return run(argv[2], std::max(frames_per_kind, 2));
-    if (argc == 3 && std::string(argv[1]) == "--scale") return run(argv[2], frames_per_kind);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool console_only = std::erase(args, "--console") > 0;
+    const int frames_per_kind = args.size() == 4 && args[2] == "--frames" ? std::atoi(args[3].c_str()) : 40;
+    if (args.size() >= 2 && args[0] == "--scale") return run(args[1].c_str(), std::max(frames_per_kind, 2), console_only);
     int rc = 0;
-    for (const char* args : {" --scale 1", " --scale 2"})
-        rc |= std::system((std::string(argv[0]) + args).c_str());
+    for (const char* scale : {" --scale 1", " --scale 2"})
+        rc |= std::system((std::string(argv[0]) + scale + (console_only ? " --console" : "")).c_str());
     return rc == 0 ? 0 : 1;
 }

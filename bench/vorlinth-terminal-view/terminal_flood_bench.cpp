@@ -15,6 +15,15 @@
 //
 //   vorlinth-terminal-flood-bench [MB] [runs]     default: 100 MB, 3 runs each
 //   VORLINTH_BENCH_PROGRAM=<path>                  another build of the program
+//
+// Figures (RelWithDebInfo, 100 MB, medians of 3 runs, the same minutes, the
+// machine shared with other builds at load 7 to 10 on 15 cores):
+// - output read 4 KiB at a time (one hand-over per read of the terminal):
+//   5.31 s, 73.3 ms of processor time per MB; st 2.72 s, 25.7 ms (1.95x);
+// - what waits read at once, up to 16 KiB a hand-over: 4.72 s, 62.1 ms per
+//   MB; st 2.77 s, 26.1 ms (1.70x). The window's thread is then the bound:
+//   parsing the output (about a quarter of the process's time), drawing the
+//   rows at 60 frames a second, and the trigger engine's line collector.
 #include <unistd.h>
 
 #include <algorithm>

@@ -45,9 +45,10 @@ struct DesktopOnXRun {
         EXPECT_EQ(result.exit_code, 0) << result.err;
         return result.out;
     }
-    // Starts the program with `env` added and waits until its window is
+    // Starts the program (from `executable`, the built one unless a test
+    // needs it elsewhere) with `env` added and waits until its window is
     // ready; fails the test (and returns false) when it never shows.
-    bool start(const std::map<std::string, std::string>& env = {}) {
+    bool start(const std::map<std::string, std::string>& env = {}, const std::string& executable = program) {
         EXPECT_TRUE(server.ok()) << server.error();
         if (!server.ok()) return false;
         test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1180, 760],)"
@@ -56,7 +57,7 @@ struct DesktopOnXRun {
         for (const auto& [k, v] : env)
             options.env[k] = v;
         probes_on_x.emplace(server);
-        child.emplace(std::vector<std::string>{program}, home / "log.txt", options);
+        child.emplace(std::vector<std::string>{executable}, home / "log.txt", options);
         probe.emplace();
         x.emplace(server.display());
         EXPECT_TRUE(probe->ok() && x->ok());

@@ -62,6 +62,15 @@ inline bool wait_until(const std::function<bool()>& done,
     return true;
 }
 
+// Runs the application's frames until `done`, a minute at most: polling is
+// how an X client sees the server.
+inline bool step_app_until(ui_toolkit::Application& platform, const std::function<bool()>& done) {
+    return wait_until([&] {
+        platform.step(true);
+        return done();
+    });
+}
+
 // Saves a screenshot into UI_TOOLKIT_SCREENSHOTS when that is set.
 inline void keep_screenshot(const ui_toolkit::Image& image, const std::string& name) {
     if (const char* dir = std::getenv("UI_TOOLKIT_SCREENSHOTS")) {

@@ -81,6 +81,13 @@ bool X11Probe::viewable(std::uint32_t window) {
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+std::optional<std::uint32_t> X11Probe::input_focus() {
+    Reply<xcb_get_input_focus_reply_t> f(
+        xcb_get_input_focus_reply(connection_.get(), xcb_get_input_focus(connection_.get()), nullptr));
+    if (!f || f->focus == XCB_NONE || f->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return std::nullopt;
+    return f->focus;
+}
+
 std::vector<std::string> X11Probe::net_wm_state(std::uint32_t window) {
     std::vector<std::string> names;
     for (std::uint32_t a : atoms_of(window, "_NET_WM_STATE", XCB_ATOM_ATOM))

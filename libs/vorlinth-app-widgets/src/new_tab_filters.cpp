@@ -6,7 +6,7 @@
 
 namespace vorlinth_app_widgets {
 
-std::string host_connection_line(const vorlinth_domain::Host& host) {
+std::string host_summary_line(const vorlinth_domain::Host& host) {
     std::string line = fmt::format("ssh, {}@{}:{}", host.username, host.address, host.port);
     for (const auto& tag : host.tags) {
         line += " \u00b7 ";
@@ -22,7 +22,7 @@ bool tab_matches_search(std::string_view query, const TabSearchTexts& tab) {
 bool host_matches_search(std::string_view query, const vorlinth_domain::Host& host) {
     if (query.empty()) return true;
     if (lower_contains(host.name, query)) return true;
-    return lower_contains(host_connection_line(host), query);
+    return lower_contains(host_summary_line(host), query);
 }
 
 }  // namespace vorlinth_app_widgets

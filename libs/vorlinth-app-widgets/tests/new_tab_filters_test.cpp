@@ -23,9 +23,9 @@ vorlinth_domain::Host filter_host(std::string name, std::string user, std::uint1
 }
 
 TEST(NewTabFilters, ConnectionLineNamesUserAddressPortAndTags) {
-    EXPECT_EQ(host_connection_line(filter_host("web", "deploy", 2222, {"prod", "eu"})),
+    EXPECT_EQ(host_summary_line(filter_host("web", "deploy", 2222, {"prod", "eu"})),
               "ssh, deploy@10.0.0.5:2222 · prod · eu");
-    EXPECT_EQ(host_connection_line(filter_host("web", "", 22)), "ssh, @10.0.0.5:22");
+    EXPECT_EQ(host_summary_line(filter_host("web", "", 22)), "ssh, @10.0.0.5:22");
 }
 
 TEST(NewTabFilters, PortQueryMatchesEveryPortStartingWithIt) {

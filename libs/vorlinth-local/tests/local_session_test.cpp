@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
 #include <chrono>
@@ -95,6 +96,26 @@ TEST_F(LocalSessionTest, AllOutputOfAShellThatPrintsAndExitsArrives) {
     const auto text = printed_.snapshot();
     EXPECT_EQ(std::count(text.begin(), text.end(), 'x'), 300000);
     EXPECT_TRUE(text.ends_with("END")) << text.substr(text.size() > 40 ? text.size() - 40 : 0);
+}
+
+// Output read in several reads at once is handed on whole and in order:
+// numbered lines, every one once, none out of place.
+TEST_F(LocalSessionTest, AFloodOfNumberedLinesArrivesInOrder) {
+    test_support::TempDir dir;
+    test_support::write_file(dir / "flood", "#!/bin/sh\nseq 1 60000\nexit 0\n");
+    std::filesystem::permissions(dir / "flood", std::filesystem::perms::owner_all);
+    shell_.set((dir / "flood").string());
+    auto running = start();
+    auto result = testing::result_of(running);
+    ASSERT_TRUE(result) << result.error().message();
+    std::string expected;
+    for (int i = 1; i <= 60000; ++i)
+        expected += std::to_string(i) + "\r\n";
+    const auto text = printed_.snapshot();
+    ASSERT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected) << "the first difference is at byte "
+                                  << std::distance(text.begin(),
+                                                   std::mismatch(text.begin(), text.end(), expected.begin()).first);
 }
 
 TEST_F(LocalSessionTest, TheShellsExitCodeEndsTheSession) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
+
 namespace vorlinth_workspace {
 
 using vorlinth_desktop_prefs::workspace::Arrangement;
@@ -26,6 +28,11 @@ std::vector<FractionCell> arrangement_cells(Arrangement arrangement, std::span<c
         for (std::size_t j = 0; j + 1 < xs.size(); ++j)
             cells.push_back({xs[j], ys[k], xs[j + 1], ys[k + 1]});
     return cells;
+}
+
+std::vector<FractionCell> default_cells(Arrangement arrangement) {
+    const auto grid = vorlinth_desktop_prefs::workspace::arrangement_grid(arrangement);
+    return arrangement_cells(arrangement, grid.col_stops, grid.row_stops);
 }
 
 bool pane_in_slots(const Pane& pane, std::span<const Pane> panes) {

@@ -14,23 +14,18 @@ using testing::id;
 using ws::Arrangement;
 using ws::Pane;
 
-std::vector<FractionCell> area_cells_default(Arrangement arrangement) {
-    const ws::ArrangementGrid grid = ws::arrangement_grid(arrangement);
-    return arrangement_cells(arrangement, grid.col_stops, grid.row_stops);
-}
-
 TEST(AreaCells, EachArrangementGivesItsAreaCountOfCellsInReadingOrder) {
     for (std::uint8_t a = 0; a <= static_cast<std::uint8_t>(Arrangement::Grid33); ++a) {
         const auto arrangement = static_cast<Arrangement>(a);
-        EXPECT_EQ(area_cells_default(arrangement).size(), ws::area_count(arrangement)) << int(a);
+        EXPECT_EQ(default_cells(arrangement).size(), ws::area_count(arrangement)) << int(a);
     }
-    const auto grid = area_cells_default(Arrangement::Grid23);
+    const auto grid = default_cells(Arrangement::Grid23);
     EXPECT_EQ(grid[2], (FractionCell{2.0f / 3.0f, 0, 1, 0.5f}));
     EXPECT_EQ(grid[3], (FractionCell{0, 0.5f, 1.0f / 3.0f, 1}));
 }
 
 TEST(AreaCells, MainSideArrangementsPutTheFullHeightMainAreaFirstThenTheSideBands) {
-    const auto cells = area_cells_default(Arrangement::MainSide3);
+    const auto cells = default_cells(Arrangement::MainSide3);
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[0], (FractionCell{0, 0, 0.6f, 1}));
     EXPECT_EQ(cells[1], (FractionCell{0.6f, 0, 1, 1.0f / 3.0f}));

@@ -74,5 +74,21 @@ TEST(SettingsRepair, TheCurrentLayoutTheDesktopAndEverySavedOneAreRepaired) {
     EXPECT_EQ(settings, once) << "a repaired record stays as it is";
 }
 
+TEST(SettingsRepair, SavedLayoutsCompareEveryFieldExactly) {
+    ws::SavedLayout a = saved_layout(1);
+    ws::SavedLayout b = a;
+    EXPECT_TRUE(a.eq(b)) << "two absent desktops are equal";
+    b.desktop = ws::Desktop{};
+    EXPECT_FALSE(a.eq(b)) << "a desktop against none";
+    a.desktop = ws::Desktop{};
+    EXPECT_TRUE(a.eq(b));
+    b.layout.x = std::nextafter(a.layout.x, 1.0f);
+    EXPECT_FALSE(a.eq(b)) << "floats compare exactly";
+    b.layout.x = a.layout.x;
+    b.desktop->groups.push_back({.id = id(3), .name = "g", .color = 0, .collapsed = false});
+    EXPECT_FALSE(a.eq(b));
+    EXPECT_FALSE(a.desktop->eq(*b.desktop));
+}
+
 }  // namespace
 }  // namespace vorlinth_workspace

@@ -118,7 +118,6 @@ SerialViewState serial_view_state(const vorlinth_desktop_prefs::UiPrefs& prefs, 
     if (list_ports) {
         if (auto ports = list_ports()) state.ports = std::move(*ports);
     }
-    if (!state.ports.empty()) state.selected_port = 0;
     state.scrollback = clamp_scrollback(prefs.term_scrollback);
     return state;
 }

@@ -48,7 +48,7 @@ void run_end_of_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
     end_workspace_drag(app, ui);
     // A language switch renames the automatic space names; the preferences
     // save below then writes them.
-    localize_space_names(app.desktop, vorlinth_i18n::current_language());
+    localize_default_space_names(app.desktop, vorlinth_i18n::current_language());
     run_prefs_save(app, ui);
 }
 

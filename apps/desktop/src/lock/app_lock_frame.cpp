@@ -12,6 +12,7 @@
 #include "vorlinth_app_widgets/os_session_lock.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/lock/app_lock_screen.hpp"
 #include "vorlinth_desktop/menus/app_shortcuts.hpp"
 #include "vorlinth_desktop/scenes/scene_overlays.hpp"
@@ -136,8 +137,7 @@ void disconnect_on_lock(DesktopApp& app) {
         finished.push_back(record.finished());
     if (!finished.empty() && app.save_session_logs(finished)) app.refresh_vault_view();
     mark_sftp_connection_lost(app.sftp, app.busy_text);
-    app.serial_console.disconnect();
-    app.serial_open = false;
+    close_serial_view(app);
     if (app.current_tab.is<DesktopTab::Serial>()) app.current_tab = DesktopTab{};
     // The monitors end as disconnected; their samples age out as usual.
     for (const auto& [host, monitor] : app.monitoring.monitors)
@@ -292,6 +292,7 @@ void run_lock_screen_frame(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (!lock.lock_effects_done) {
         lock.lock_effects_done = true;
         lock.capturing_shortcut = false;
+        clear_scene_overlays(app.scene_overlays);
         if (app.session_registry.terminal.lock_work == vorlinth_desktop_prefs::LockWorkPref::Disconnect)
             disconnect_on_lock(app);
     }

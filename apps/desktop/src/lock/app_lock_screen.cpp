@@ -20,6 +20,7 @@
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -350,25 +351,9 @@ ui_toolkit::TextureId lock_logo_texture(AppLockController& lock, ui_toolkit::Ui&
     return *cache.texture;
 }
 
-void paint_placeholder_scene(ui_toolkit::Ui& ui, ui_toolkit::Rect area, double time) {
-    auto painter = ui.painter();
-    painter.rect(area, 0, ui_toolkit::Color::rgb(14, 15, 22));
-    // Three soft bands drifting slowly: enough to show the screen is alive.
-    for (int band = 0; band < 3; ++band) {
-        const double phase = time * (0.05 + 0.02 * band) + band * 2.1;
-        const float y = area.min.y + area.height() * static_cast<float>(0.5 + 0.35 * std::sin(phase));
-        const float h = area.height() * 0.18f;
-        const auto shade = static_cast<std::uint8_t>(30 + 12 * band);
-        painter.rect(
-            {{area.min.x, y - h / 2}, {area.max.x, y + h / 2}}, 0,
-            ui_toolkit::Color::rgb(shade, static_cast<std::uint8_t>(shade + 6), static_cast<std::uint8_t>(shade + 24))
-                .faded(0.35f));
-    }
-}
-
 void draw_locked_banner(DesktopApp& app, ui_toolkit::Ui& ui) {
     const ui_toolkit::Rect screen = ui.screen_rect();
-    paint_placeholder_scene(ui, screen, ui.time());
+    paint_lock_screen_scene(app, ui, screen, ui.time());
     const auto banner =
         lock_text_galley(ui, lock_text("잠겨 있습니다. 아무 키나 누르면 잠금 해제 화면이 나옵니다."), 12, kLockSaverTextColor);
     ui.painter().text({screen.center().x - banner->size.x / 2, screen.max.y - 44 - banner->size.y}, banner);
@@ -379,7 +364,7 @@ void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene) {
     const kestrune_ui_kit::Palette palette = with_scene ? lock_palette() : kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect screen = ui.screen_rect();
     if (with_scene) {
-        paint_placeholder_scene(ui, screen, ui.time());
+        paint_lock_screen_scene(app, ui, screen, ui.time());
         ui.painter().rect(screen, 0, ui_toolkit::Color{0, 0, 0, 184});
     } else {
         ui.painter().rect(screen, 0, palette.bg_app);

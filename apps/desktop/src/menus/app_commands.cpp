@@ -216,7 +216,7 @@ void DesktopApp::run_app_command(ui_toolkit::Ui& ui, AppCommand command, std::ui
             cmd_show_scene_in_workspace(*this);
             break;
         case AppCommand::ScreenSaver:
-            saver_running = true;
+            scene_overlays.idle_saver_on = true;
             break;
         case AppCommand::ZoomIn:
             cmd_set_zoom(*this, zoom_in_from(panels.zoom));

@@ -7,6 +7,7 @@
 
 #include "kestrune_ui_kit/focus.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -140,7 +141,7 @@ void close_current_tab(DesktopApp& app) {
         app.close_sftp_tab();
         app.current_tab = DesktopTab{};
     } else if (std::holds_alternative<DesktopTab::Serial>(tab)) {
-        app.serial_open = false;
+        close_serial_view(app);
         app.current_tab = DesktopTab{};
     } else if (const auto* session = std::get_if<DesktopTab::Session>(&tab)) {
         const auto& sessions = app.session_registry.sessions;

@@ -7,6 +7,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/sounds.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
@@ -95,9 +96,11 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
         case MenuTag::ApplyConfiguration:
         case MenuTag::SceneColorBundle:
         case MenuTag::PauseAll:
-        case MenuTag::OperationMode:
             // The workspace model and the scenes arrive later: nothing to
             // apply yet.
+            break;
+        case MenuTag::OperationMode:
+            open_operation_mode(app);
             break;
         case MenuTag::ImportHosts:
             import_hosts_action(app, ui);

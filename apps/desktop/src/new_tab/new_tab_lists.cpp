@@ -1,9 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dialogs/dialog_box.hpp"
-#include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/focus.hpp"
+#include "kestrune_ui_kit/pixel.hpp"
 #include "vorlinth_app_widgets/new_tab_filters.hpp"
+#include "vorlinth_app_widgets/session_tab.hpp"
+#include "vorlinth_desktop/forms/host_fields.hpp"
+#include "vorlinth_desktop/hosts/host_card_widgets.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -12,65 +17,18 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr float kSwitcherRowHeight = 46;
+using ui_toolkit::Rect;
+using ui_toolkit::Vec2;
 
-void switcher_section_title(ui_toolkit::Ui& ui, std::string_view title, const kestrune_ui_kit::Palette& palette) {
-    const ui_toolkit::TextFormat format{
-        .size = 12, .weight = ui_toolkit::FontWeight::Bold, .color = palette.text_muted};
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(title), format));
-    const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), galley->size.y});
-    ui.painter().text({rect.min.x + 4, rect.min.y}, galley);
-    ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::string(title), rect);
-}
+constexpr float kRowSideInset = 4;
+constexpr float kTileLeft = 10;
+constexpr float kTileSide = 28;
+constexpr float kHostTextLeft = 48;
+constexpr float kLabelRight = 8;
+constexpr float kLabelGap = 12;
 
-// One row: a title over a second line, a leading mark, an optional note at
-// the right edge; true when clicked.
-struct SwitcherRow {
-    std::string title{};
-    std::string detail{};
-    std::string note{};
-    std::optional<ui_toolkit::Color> dot{};
-    bool host_icon = false;
-};
-
-bool switcher_row(ui_toolkit::Ui& ui, ui_toolkit::Id id, const SwitcherRow& row,
-                  const kestrune_ui_kit::Palette& palette) {
-    const ui_toolkit::Rect rect = ui.allocate({ui.available().width(), kSwitcherRowHeight});
-    const ui_toolkit::Response response = ui.interact(rect, id, ui_toolkit::Sense::clickable());
-    auto painter = ui.painter();
-    const ui_toolkit::Rect band{{rect.min.x + 4, rect.min.y + 1}, {rect.max.x - 4, rect.max.y - 1}};
-    if (response.hovered) painter.rect(band, 6, palette.bg_hover);
-    const float text_left = rect.min.x + 30;
-    if (row.dot) painter.circle({rect.min.x + 16, rect.center().y}, 4, *row.dot);
-    if (row.host_icon) {
-        const ui_toolkit::Vec2 c{rect.min.x + 16, rect.center().y};
-        kestrune_ui_kit::paint_icon(ui.ctx(), painter, {{c.x - 7, c.y - 7}, {c.x + 7, c.y + 7}},
-                                    kestrune_ui_kit::Icon::Server, palette.text_muted);
-    }
-    float note_width = 0;
-    if (!row.note.empty()) {
-        auto note = ui.layout(ui_toolkit::TextJob::simple(row.note, {.size = 11, .color = palette.text_faint}));
-        note_width = note->size.x + 12;
-        painter.text({rect.max.x - 14 - note->size.x, rect.center().y - note->size.y / 2}, note);
-    }
-    const float width = std::max(rect.max.x - 14 - note_width - text_left, 1.0f);
-    ui_toolkit::TextJob title = ui_toolkit::TextJob::simple(row.title, {.size = 13, .color = palette.text});
-    title.wrap_width = width;
-    title.max_rows = 1;
-    title.wrap = false;
-    ui_toolkit::TextJob detail = ui_toolkit::TextJob::simple(
-        row.detail, {.family = ui_toolkit::monospace_family, .size = 11, .color = palette.text_muted});
-    detail.wrap_width = width;
-    detail.max_rows = 1;
-    detail.wrap = false;
-    painter.text({text_left, rect.min.y + 6}, ui.layout(title));
-    painter.text({text_left, rect.min.y + 25}, ui.layout(detail));
-    ui.describe(id, ui_toolkit::AccessRole::Button, row.title, rect);
-    return response.clicked;
-}
-
-void switcher_list_frame(ui_toolkit::Ui& ui, std::string_view id, const kestrune_ui_kit::Palette& palette,
-                         const std::function<void(ui_toolkit::Ui&)>& rows) {
+void new_tab_list_frame(ui_toolkit::Ui& ui, std::string_view id, const kestrune_ui_kit::Palette& palette,
+                        const std::function<void(ui_toolkit::Ui&)>& rows) {
     dialogs::framed_box(
         ui, id, {.fill = palette.bg_surface, .stroke = palette.border, .margin_x = 0, .margin_y = 4, .radius = 8},
         [&](ui_toolkit::Ui& inner) {
@@ -79,14 +37,25 @@ void switcher_list_frame(ui_toolkit::Ui& ui, std::string_view id, const kestrune
         });
 }
 
-std::string switcher_host_note(const vorlinth_domain::Host& host, std::span<const vorlinth_domain::Group> groups,
-                               std::string_view vault_name) {
-    std::string note(vault_name);
-    if (!host.group_id) return note;
-    for (const auto& group : groups) {
-        if (group.id == *host.group_id) return note + " \u00b7 " + group.name;
-    }
-    return note;
+std::shared_ptr<const ui_toolkit::Galley> one_line(ui_toolkit::Ui& ui, std::string text, ui_toolkit::TextFormat font,
+                                                   ui_toolkit::Color colour, float width) {
+    ui_toolkit::TextJob job = single_line_job(std::move(text), std::move(font), colour);
+    job.wrap_width = std::max(width, 0.0f);
+    job.max_rows = 1;
+    job.wrap = false;
+    return ui.layout(job);
+}
+
+std::vector<NewTabTabEntry> tab_entries(std::span<const NewTabSessionMatch> sessions,
+                                        const kestrune_ui_kit::Palette& palette) {
+    std::vector<NewTabTabEntry> entries;
+    entries.reserve(sessions.size());
+    for (const auto& session : sessions)
+        entries.push_back({.title = session.title,
+                           .subtitle = session.subtitle,
+                           .index = session.index,
+                           .state_colour = session_state_color(session.state, palette)});
+    return entries;
 }
 
 }  // namespace
@@ -95,8 +64,122 @@ VisibleRows visible_rows(float top, ui_toolkit::Rect clip, std::size_t count) {
     const auto row_at = [&](float rows) {
         return static_cast<std::size_t>(std::clamp(rows, 0.0f, static_cast<float>(count)));
     };
-    const std::size_t first = row_at(std::floor((clip.min.y - top) / kSwitcherRowHeight));
-    return {.first = first, .end = std::max(first, row_at(std::ceil((clip.max.y - top) / kSwitcherRowHeight)))};
+    const std::size_t first = row_at(std::floor((clip.min.y - top) / kNewTabHostRowHeight));
+    return {.first = first, .end = std::max(first, row_at(std::ceil((clip.max.y - top) / kNewTabHostRowHeight)))};
+}
+
+void new_tab_section_heading(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, std::string_view text) {
+    ui_toolkit::TextFormat font{.size = 11, .color = palette.text_faint};
+    if (ui.ctx().text().fonts().families.contains("bold")) font.family = "bold";
+    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(text), font));
+    const Rect rect = ui.allocate(galley->size);
+    ui.painter().text(rect.min, galley);
+    ui.describe(ui.next_auto_id(), ui_toolkit::AccessRole::Label, std::string(text), rect);
+}
+
+HoverRow hover_row(ui_toolkit::Ui& ui, ui_toolkit::Id id, ui_toolkit::Color hover_fill, float height) {
+    const Rect rect = ui.allocate({ui.available().width(), height});
+    HoverRow row{.response = ui.interact(rect, id, ui_toolkit::Sense::focusable()),
+                 .inner = {{rect.min.x + kRowSideInset, rect.min.y}, {rect.max.x - kRowSideInset, rect.max.y}}};
+    if (kestrune_ui_kit::focus::take_activation(ui, row.response)) row.response.clicked = true;
+    kestrune_ui_kit::focus::remember_radius(ui.ctx(), id, 6);
+    if (row.response.hovered) {
+        auto painter = ui.painter();
+        kestrune_ui_kit::fill_snapped_rect(painter, row.inner, 6, hover_fill);
+    }
+    return row;
+}
+
+ui_toolkit::TextJob single_line_job(std::string text, ui_toolkit::TextFormat font, ui_toolkit::Color colour) {
+    font.color = colour;
+    ui_toolkit::TextJob job = ui_toolkit::TextJob::simple(std::move(text), std::move(font));
+    job.overflow = "\u2026";
+    return job;
+}
+
+void new_tab_tab_rows(ui_toolkit::Ui& ui, std::span<const NewTabTabEntry> entries,
+                      const kestrune_ui_kit::Palette& palette, std::optional<std::size_t>& chosen) {
+    for (const auto& entry : entries) {
+        const ui_toolkit::Id id = ui_toolkit::Id::from("new-tab-session").with(static_cast<std::uint64_t>(entry.index));
+        const HoverRow row = hover_row(ui, id, palette.bg_hover, kNewTabTabRowHeight);
+        ui.describe(id, ui_toolkit::AccessRole::Button, entry.title, row.inner);
+        const float middle = row.inner.center().y;
+        auto painter = ui.painter();
+        painter.circle({row.inner.min.x + 14, middle}, 4, entry.state_colour);
+        const float title_left = row.inner.min.x + 28;
+        auto title = one_line(ui, entry.title, {.size = 13}, palette.text, row.inner.max.x - title_left);
+        painter.text({title_left, middle - title->size.y / 2}, title);
+        const float subtitle_left = title_left + title->size.x + 10;
+        if (subtitle_left < row.inner.max.x) {
+            auto subtitle =
+                one_line(ui, entry.subtitle, {.size = 12}, palette.text_muted, row.inner.max.x - subtitle_left);
+            painter.text({subtitle_left, middle - subtitle->size.y / 2}, subtitle);
+        }
+        if (row.response.clicked) chosen = entry.index;
+    }
+}
+
+std::string new_tab_host_label(const vorlinth_domain::Host& host, std::span<const vorlinth_domain::Group> groups,
+                               std::string_view vault_label) {
+    std::string label(vault_label);
+    if (!host.group_id) return label;
+    const auto group = std::ranges::find(groups, *host.group_id, &vorlinth_domain::Group::id);
+    if (group != groups.end()) label += " / " + group->name;
+    return label;
+}
+
+float new_tab_host_text_width(ui_toolkit::Rect inner, float label_width) {
+    const float label_left = inner.max.x - kLabelRight - label_width;
+    return std::max(label_left - kLabelGap - (inner.min.x + kHostTextLeft), 0.0f);
+}
+
+void new_tab_host_rows(ui_toolkit::Ui& ui, std::span<const vorlinth_domain::Host> hosts,
+                       std::span<const vorlinth_domain::Group> groups, std::string_view vault_label,
+                       const kestrune_ui_kit::Palette& palette, std::optional<Uuid>& chosen) {
+    std::vector<const vorlinth_domain::Host*> listed;
+    listed.reserve(hosts.size());
+    for (const auto& host : hosts)
+        listed.push_back(&host);
+    new_tab_host_rows(ui, NewTabHostList(listed), groups, vault_label, palette, chosen);
+}
+
+void new_tab_host_rows(ui_toolkit::Ui& ui, NewTabHostList hosts, std::span<const vorlinth_domain::Group> groups,
+                       std::string_view vault_label, const kestrune_ui_kit::Palette& palette,
+                       std::optional<Uuid>& chosen) {
+    for (const auto& host : hosts) {
+        const std::string label = new_tab_host_label(host, groups, vault_label);
+        const ui_toolkit::Id id = dialogs::salted_id("new-tab-host", host.id);
+        const HoverRow row = hover_row(ui, id, palette.bg_hover, kNewTabHostRowHeight);
+        ui.describe(id, ui_toolkit::AccessRole::Button, host.name, row.inner);
+        const float middle = row.inner.center().y;
+        auto painter = ui.painter();
+        const Rect tile =
+            Rect::from_min_size({row.inner.min.x + kTileLeft, middle - kTileSide / 2}, {kTileSide, kTileSide});
+        kestrune_ui_kit::fill_snapped_rect(painter, tile, 6,
+                                           forms::badge_colour(static_cast<std::uint8_t>(host.appearance.color)));
+        vorlinth_app_widgets::paint_app_icon(ui.ctx(), painter,
+                                             kestrune_ui_kit::snap_rect(Rect::from_min_size(tile.center() - Vec2{8, 8},
+                                                                                            {16, 16}),
+                                                                        ui.pixels_per_point()),
+                                             host_app_icon(host), ui_toolkit::Color::rgb(255, 255, 255));
+        float label_width = 0;
+        if (!label.empty()) {
+            auto shown = one_line(ui, label, {.size = 12}, palette.text_faint, std::numeric_limits<float>::infinity());
+            label_width = shown->size.x;
+            painter.text({row.inner.max.x - kLabelRight - label_width, middle - shown->size.y / 2}, shown);
+        }
+        const float width = new_tab_host_text_width(row.inner, label_width);
+        if (width > 0) {
+            auto name = one_line(ui, host.name, {.size = 13}, palette.text, width);
+            auto summary =
+                one_line(ui, vorlinth_app_widgets::host_summary_line(host), {.size = 12}, palette.text_muted, width);
+            const float top = middle - (name->size.y + 2 + summary->size.y) / 2;
+            const float left = row.inner.min.x + kHostTextLeft;
+            painter.text({left, top}, name);
+            painter.text({left, top + name->size.y + 2}, summary);
+        }
+        if (row.response.clicked) chosen = host.id;
+    }
 }
 
 void new_tab_list_pane(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice& choice) {
@@ -108,36 +191,24 @@ void new_tab_lists(ui_toolkit::Ui& ui, const NewTabListInputs& in, NewTabChoice&
     ui.set_spacing(0);
     const auto& palette = in.palette;
     if (!in.sessions.empty()) {
-        switcher_section_title(ui, vorlinth_i18n::translate_current("열린 탭"), palette);
+        new_tab_section_heading(ui, palette, vorlinth_i18n::translate_current("열린 탭"));
         ui.add_space(6);
-        switcher_list_frame(ui, "new-tab-sessions", palette, [&](ui_toolkit::Ui& rows) {
-            for (const auto& session : in.sessions) {
-                const SwitcherRow row{.title = session.title,
-                                      .detail = session.subtitle,
-                                      .dot = session_state_color(session.state, palette)};
-                const auto id = ui_toolkit::Id::from("new-tab-session").with(static_cast<std::uint64_t>(session.index));
-                if (switcher_row(rows, id, row, palette)) choice.session = session.index;
-            }
-        });
+        const std::vector<NewTabTabEntry> entries = tab_entries(in.sessions, palette);
+        new_tab_list_frame(ui, "new-tab-sessions", palette,
+                           [&](ui_toolkit::Ui& rows) { new_tab_tab_rows(rows, entries, palette, choice.session); });
         ui.add_space(18);
     }
-    switcher_section_title(ui, vorlinth_i18n::translate_current(in.query.empty() ? "최근 연결" : "호스트"), palette);
+    new_tab_section_heading(ui, palette, vorlinth_i18n::translate_current(in.query.empty() ? "최근 연결" : "호스트"));
     ui.add_space(6);
     if (!in.results.empty()) {
-        switcher_list_frame(ui, "new-tab-hosts", palette, [&](ui_toolkit::Ui& rows) {
+        new_tab_list_frame(ui, "new-tab-hosts", palette, [&](ui_toolkit::Ui& rows) {
             // Every host keeps its place, but only the rows in sight are
             // built: the list may hold the whole inventory.
             const VisibleRows shown = visible_rows(rows.available().min.y, rows.clip_rect(), in.results.size());
-            rows.add_space(static_cast<float>(shown.first) * kSwitcherRowHeight);
-            for (const auto& host : in.results.subspan(shown.first, shown.end - shown.first)) {
-                const SwitcherRow row{.title = host.name,
-                                      .detail = vorlinth_app_widgets::host_connection_line(host),
-                                      .note = switcher_host_note(host, in.groups, in.vault_name),
-                                      .host_icon = true};
-                if (switcher_row(rows, dialogs::salted_id("new-tab-host", host.id), row, palette))
-                    choice.host = host.id;
-            }
-            rows.add_space(static_cast<float>(in.results.size() - shown.end) * kSwitcherRowHeight);
+            rows.add_space(static_cast<float>(shown.first) * kNewTabHostRowHeight);
+            new_tab_host_rows(rows, in.results.subspan(shown.first, shown.end - shown.first), in.groups,
+                              in.vault_name, palette, choice.host);
+            rows.add_space(static_cast<float>(in.results.size() - shown.end) * kNewTabHostRowHeight);
         });
         return;
     }

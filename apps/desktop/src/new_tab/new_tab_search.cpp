@@ -13,7 +13,7 @@ NewTabSearchIndex::NewTabSearchIndex(std::span<const vorlinth_domain::Host* cons
         starts_.push_back(text_.size());
         text_ += vorlinth_app_widgets::lower_text(host->name);
         starts_.push_back(text_.size());
-        text_ += vorlinth_app_widgets::lower_text(vorlinth_app_widgets::host_connection_line(*host));
+        text_ += vorlinth_app_widgets::lower_text(vorlinth_app_widgets::host_summary_line(*host));
     }
     starts_.push_back(text_.size());
     text_.shrink_to_fit();

@@ -1,17 +1,26 @@
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
+#include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_desktop/settings/app_lock_page.hpp"
-#include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_desktop {
 
-bool lock_workspace_has_no_scene(const DesktopApp&) {
-    return false;
+bool lock_workspace_has_no_scene(const DesktopApp& app) {
+    namespace ws = vorlinth_desktop_prefs::workspace;
+    const ws::WorkspaceLayout* layout = lock_workspace_layout(app);
+    if (!layout) return false;
+    const std::size_t shown = std::min(ws::area_count(layout->arrangement), ws::kAreaSlots);
+    for (std::size_t slot = 0; slot < shown; ++slot)
+        if (layout->panes[slot].kind == ws::Pane::Kind::Hacker && layout->scenes[slot] != ws::SceneKind::Deck)
+            return false;
+    return true;
 }
 
 kestrune_ui_kit::settings::ItemResponse settings_item_lock_workspace(
@@ -26,15 +35,12 @@ void show_lock_workspace_setting(DesktopApp& app, ui_toolkit::Ui& ui,
     auto& prefs = app.session_registry.terminal;
     const std::string no_workspace = vorlinth_i18n::translate_current(kLockNoWorkspaceLabel);
     std::vector<LockWorkspaceChoice> choices;
-    std::string shown = no_workspace;
-    // A value with blanks around still names its configuration; one that
-    // names none shows as none and stays stored until the user chooses.
-    const std::string_view stored = vorlinth_domain::trim_ws(prefs.lock_workspace);
-    for (const auto& saved : app.workspace.settings.saved) {
-        std::string value = saved.id.hyphenated();
-        if (!stored.empty() && value == stored) shown = saved.name;
-        choices.emplace_back(std::move(value), saved.name);
-    }
+    // A value that names no configuration shows as none and stays stored
+    // until the user chooses.
+    const auto* current = find_lock_workspace(app);
+    const std::string shown = current ? current->name : no_workspace;
+    for (const auto& saved : app.workspace.settings.saved)
+        choices.emplace_back(saved.id.hyphenated(), saved.name);
     const std::string before = prefs.lock_workspace;
     settings_item_lock_workspace(
         ui, colors, vorlinth_i18n::translate_current("잠금 화면 작업 공간"),

@@ -151,7 +151,7 @@ void close_session_by_user(DesktopApp& app, std::size_t index) {
     auto& sessions = registry.sessions;
     if (index >= sessions.size()) return;
     // The session leaves every area of every space with its tab.
-    detach_session_everywhere(app, sessions[index].session_id);
+    clear_session_from_layouts(app, sessions[index].session_id);
     auto& session = sessions[index];
     // A password typed for this host's connection must not outlive it.
     if (session.host_id) registry.one_use_passwords.erase(*session.host_id);

@@ -16,6 +16,7 @@
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_monitoring/host_monitor.hpp"
@@ -91,8 +92,8 @@ TabItem tab_bar_item(const DesktopApp& app, const DesktopTab& tab, const kestrun
         const bool open = serial_port_running(app);
         face.dot_color = palette.role(open ? 16 : 11);
         const auto& serial = app.serial;
-        if (open && serial.selected_port && *serial.selected_port < serial.ports.size()) {
-            std::string port = serial.ports[*serial.selected_port].name;
+        if (open) {
+            std::string port = serial.port;
             const auto first = port.find_first_not_of(" \t");
             port = first == std::string::npos ? std::string{} : port.substr(first, port.find_last_not_of(" \t") - first + 1);
             if (!port.empty()) {
@@ -267,8 +268,7 @@ void close_tab_group(DesktopApp& app, const Uuid& group) {
         } else if (tab.is<DesktopTab::Sftp>()) {
             app.close_sftp_tab();
         } else if (tab.is<DesktopTab::Serial>()) {
-            app.serial_console.disconnect();
-            app.serial_open = false;
+            close_serial_view(app);
             tab_bar_close_current_if(app, app.current_tab.is<DesktopTab::Serial>());
         } else if (tab.is<DesktopTab::NewTab>()) {
             app.new_tab_open = false;
@@ -335,19 +335,43 @@ void toggle_broadcast_all(DesktopApp& app) {
         app.pending_session_action = PendingSessionAction{PendingSessionAction::Broadcast{std::move(connected)}};
 }
 
+namespace {
+
+// The open extra window of the current workspace, reopened from its record
+// when the user closed it; none when there is no record either.
+WorkspaceWindow* revealed_window(DesktopApp& app, const Uuid& space_id, const Uuid& window) {
+    if (WorkspaceWindow* open = app.workspace.find_window(window)) return open;
+    const auto& spaces = app.desktop.spaces;
+    const auto space = std::ranges::find(spaces, space_id, &workspace_records::Space::id);
+    if (space == spaces.end()) return nullptr;
+    const workspace_records::Window* record = window_record(*space, app.workspace, window);
+    if (!record) return nullptr;
+    open_workspace_window(app, workspace_records::Window(*record));
+    selected_space_windows(app);
+    return app.workspace.find_window(window);
+}
+
+}  // namespace
+
 void reveal_tab(DesktopApp& app, const Uuid& session) {
     const auto place = locate_tab(app, session);
     if (!place) return;
     switch_space(app, place->space);
     selected_space_windows(app);
+    TerminalWorkspace* shown = &app.workspace;
     if (place->window) {
-        if (auto* window = app.workspace.find_window(*place->window)) window->focus_requested = true;
+        WorkspaceWindow* window = revealed_window(app, place->space, *place->window);
+        if (!window) return;
+        window->focus_requested = true;
         app.workspace_focus_request = *place->window;
+        shown = &window->workspace;
     } else {
-        app.workspace.focused_area = place->area;
-        app.workspace.focus_request = true;
         app.workspace_focus_request = Uuid{};
     }
+    shown->focused_area = place->area;
+    shown->focus_request = true;
+    if (shown->zoomed_area && *shown->zoomed_area != place->area) shown->zoomed_area.reset();
+    app.active_session = session;
     app.current_tab = {DesktopTab::Workspace{}};
 }
 
@@ -382,9 +406,9 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
             } else if constexpr (std::is_same_v<A, tab_action::SwitchSpace>) {
                 switch_space(app, a.space);
             } else if constexpr (std::is_same_v<A, tab_action::CloseSpace>) {
-                close_space(app, a.space);
+                delete_space(app, a.space);
             } else if constexpr (std::is_same_v<A, tab_action::DetachFromWorkspace>) {
-                detach_session_everywhere(app, a.session);
+                clear_session_from_layouts(app, a.session);
                 const auto found = std::ranges::find(sessions, a.session, &vorlinth_sessions::TerminalSession::session_id);
                 if (found != sessions.end())
                     app.current_tab = {DesktopTab::Session{static_cast<std::size_t>(found - sessions.begin())}};
@@ -418,8 +442,7 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
             } else if constexpr (std::is_same_v<A, tab_action::DetachToWindow>) {
                 detach_session(app, a.index);
             } else if constexpr (std::is_same_v<A, tab_action::CloseSerial>) {
-                app.serial_console.disconnect();
-                app.serial_open = false;
+                close_serial_view(app);
                 tab_bar_close_current_if(app, app.current_tab.is<DesktopTab::Serial>());
             } else if constexpr (std::is_same_v<A, tab_action::CloseSftp>) {
                 app.close_sftp_tab();

@@ -12,6 +12,7 @@
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_actions.hpp"
+#include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/sessions/tab_menus.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -120,8 +121,8 @@ void tab_bar_controls(DesktopApp& app, ui_toolkit::Ui& ui, const TabBarControlsI
         const auto r = bar_button(ui, x, "broadcast", 20, hover, enough, app.session_registry.selection_mode);
         if (r.clicked && enough) action = tab_action::ToggleBroadcastAll{};
     } else if (app.current_tab.is<DesktopTab::Workspace>()) {
-        const auto r = bar_button(ui, x, "tool-panel", 17, text("도구 패널"), true, app.workspace.tool_panel_open);
-        if (r.clicked) app.workspace.tool_panel_open = !app.workspace.tool_panel_open;
+        const auto r = bar_button(ui, x, "tool-panel", 17, text("도구 패널"), true, tool_panel_shown(app.workspace));
+        if (r.clicked) toggle_tool_panel(app.workspace);
     }
 
     if (input.overflow) {

@@ -206,20 +206,5 @@ TabDrop drop_index(std::span<const std::pair<std::size_t, ui_toolkit::Rect>> rec
     return {.moves = target != dragged, .target = target};
 }
 
-GroupDropOrder group_drop_order(std::span<const DropBlock> blocks, std::span<const Uuid> dragged, float pointer_x) {
-    GroupDropOrder out;
-    out.before = blocks.size();
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].rect.center().x > pointer_x) {
-            out.before = i;
-            break;
-        }
-    }
-    for (std::size_t i = 0; i <= blocks.size(); ++i) {
-        if (i == out.before) out.order.insert(out.order.end(), dragged.begin(), dragged.end());
-        if (i < blocks.size()) out.order.insert(out.order.end(), blocks[i].sessions.begin(), blocks[i].sessions.end());
-    }
-    return out;
-}
 
 }  // namespace vorlinth_desktop

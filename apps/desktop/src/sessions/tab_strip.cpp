@@ -26,6 +26,7 @@
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_workspace/tab_drop_order.hpp"
 
 namespace vorlinth_desktop {
 
@@ -466,7 +467,7 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
                 attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) { choice = space_chip_menu(rows, app, index); });
                 if (choice.swap_with && *choice.swap_with < app.desktop.spaces.size())
                     std::swap(app.desktop.spaces[index], app.desktop.spaces[*choice.swap_with]);
-                if (choice.close) close_space(app, space);
+                if (choice.close) delete_space(app, space);
             }
             if (app.tab_bar.drag.active() && inside) {
                 if (app.selected_space != space || !app.current_tab.is<DesktopTab::Workspace>()) switch_space(app, space);
@@ -583,19 +584,19 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
     // Groups dragged as a whole past the other groups and ungrouped tabs.
     const std::optional<Uuid> moving_group = frame.dragged_group ? frame.dragged_group : frame.dropped_group;
     if (moving_group && pointer) {
-        std::vector<DropBlock> blocks;
+        std::vector<vorlinth_workspace::TabRowBlock> blocks;
         for (const auto& [group, span] : frame.group_spans)
-            if (group != *moving_group) blocks.push_back({span, group_sessions[group]});
+            if (group != *moving_group) blocks.push_back({span.min.x, span.max.x, group_sessions[group]});
         for (const auto& [index, rect] : frame.session_tabs)
             if (!tab_group_of(app, DesktopTab{DesktopTab::Session{index}}) ||
                 !chips.contains(*tab_group_of(app, DesktopTab{DesktopTab::Session{index}})))
-                blocks.push_back({rect, {sessions[index].session_id}});
-        std::ranges::sort(blocks, {}, [](const DropBlock& b) { return b.rect.min.x; });
-        const GroupDropOrder dropped = group_drop_order(blocks, group_sessions[*moving_group], pointer->x);
-        if (frame.dragged_group && !blocks.empty()) {
-            const float line_x = dropped.before < blocks.size() ? blocks[dropped.before].rect.min.x - 2
-                                                                : blocks.back().rect.max.x + 2;
-            strip_drop_line(ui, line_x, blocks.front().rect, palette);
+                blocks.push_back({rect.min.x, rect.max.x, {sessions[index].session_id}});
+        std::ranges::sort(blocks, {}, &vorlinth_workspace::TabRowBlock::start);
+        const vorlinth_workspace::TabDropOrder dropped =
+            vorlinth_workspace::tab_drop_order(blocks, group_sessions[*moving_group], pointer->x);
+        if (frame.dragged_group && !blocks.empty() && !frame.session_tabs.empty()) {
+            const float line_x = dropped.row < blocks.size() ? blocks[dropped.row].start - 2 : blocks.back().end + 2;
+            strip_drop_line(ui, line_x, frame.session_tabs.front().second, palette);
         }
         if (frame.dropped_group && !blocks.empty()) action = tab_action::ReorderSessions{dropped.order};
     }

@@ -217,6 +217,7 @@ void terminal_view(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, Termi
     auto output =
         vorlinth_terminal_view::TerminalWidget::show(ui, id, session.screen, session.connection.has_value(), config);
     vorlinth_app_widgets::set_terminal_focus_key(ui.ctx(), session.session_id, output.id);
+    if (ui.has_focus(output.id)) app.active_session = session.session_id;
     if (!session.connection) show_view_overlay(ui, app, index, rect, output.id);
     if (index >= sessions.size()) return;
     if (broadcasting)

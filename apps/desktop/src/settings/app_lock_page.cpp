@@ -175,8 +175,8 @@ void app_lock_settings_rows(ui_toolkit::Ui& ui, bool idle, DesktopApp& app) {
                        lock_page_text("고른 작업 공간이 비어 있습니다. 연출 장면을 넣은 영역이 없어 잠금 화면이 글자 "
                                       "비로만 나옵니다. 작업 공간 영역에 연출 › 장면을 넣으세요."),
                        colors.warning);
-    // The lists feed the program's own saver mode; registering it with the
-    // system has no counterpart on this platform.
+    // Registering with the system has no counterpart on this platform: the
+    // section draws nothing here.
     show_os_screen_saver_section(app, ui, colors);
     ui.add_space(kLockFooterGap);
     bool save = false;

@@ -66,8 +66,8 @@ void lock_scene_preview_row(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings:
     // Locked, the lock screen owns the window; a preview would show it
     // without the prompt.
     if (!preview.clicked || app.locked) return;
-    app.scene_overlays.lock_preview_open = true;
-    app.scene_overlays.full_scene.reset();
+    app.scene_overlays.lock_preview_on = true;
+    app.scene_overlays.ops_scene.reset();
     if (app.session_registry.terminal.effect_sound) kestrune_ui_kit::play_sound(kSaverStartSound);
 }
 

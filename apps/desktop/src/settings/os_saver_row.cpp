@@ -93,18 +93,11 @@ bool settings_item_os_saver(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings:
     return changed;
 }
 
-void show_os_screen_saver_section(DesktopApp& app, ui_toolkit::Ui& ui,
-                                  const kestrune_ui_kit::settings::SettingsColors& colors) {
-    OsSaverRequest request = OsSaverRequest::None;
-    const bool changed = settings_item_os_saver(
-        ui, colors, vorlinth_i18n::translate_current("OS 화면 보호기"),
-        vorlinth_i18n::translate_current(
-            "VORLINTH 연출 장면을 Windows 화면 보호기로 등록합니다. 등록하면 Windows 화면 보호기 설정에도 VORLINTH 가 "
-            "보이고, 삭제하면 원래 쓰던 화면 보호기로 되돌립니다."),
-        app, OsSaverRegistration::None, request);
-    kestrune_ui_kit::settings::note(ui, colors, vorlinth_i18n::translate_current("등록 안 됨"));
-    // No system saver here takes a program: a request leaves it unregistered.
-    if (changed || request != OsSaverRequest::None) app.save_prefs();
+void show_os_screen_saver_section(DesktopApp&, ui_toolkit::Ui&, const kestrune_ui_kit::settings::SettingsColors&) {
+    // The section registers the program under the system's own screen-saver
+    // values; this platform has none, so it is not drawn, as where the
+    // configuration folder is unknown. The program's saver mode still plays
+    // the scene and minutes chosen on the display page.
 }
 
 }  // namespace vorlinth_desktop

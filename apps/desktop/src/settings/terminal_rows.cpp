@@ -103,7 +103,7 @@ kit_rows::ItemResponse settings_item_term_scrollback(ui_toolkit::Ui& ui, const k
         double lines = scrollback;
         ui_toolkit::Response response;
         const ui_toolkit::Rect box = ui_toolkit::Rect::from_min_size(area.available().min, {kTerminalRowFieldWidth, 34});
-        area.child(box, area.make_id("settings_term_scrollback"), [&](ui_toolkit::Ui& field) {
+        const ui_toolkit::Rect used = area.child(box, area.make_id("settings_term_scrollback"), [&](ui_toolkit::Ui& field) {
             auto out = kestrune_ui_kit::field::number_f64(field, kit_rows::widget_theme_of(colors),
                                                           field.make_id("settings_term_scrollback"), lines,
                                                           {0, kTerminalScrollbackFieldMax},
@@ -111,7 +111,8 @@ kit_rows::ItemResponse settings_item_term_scrollback(ui_toolkit::Ui& ui, const k
             response = out.response;
             response.changed = out.changed;
         });
-        area.allocate(box.size());
+        // The field's own width, so that it lines up with the other rows' controls.
+        area.allocate({std::max(used.width(), 1.0f), box.height()});
         if (response.changed) scrollback = scrollback_from_field(lines);
         return response;
     });
@@ -121,7 +122,7 @@ kit_rows::ItemResponse settings_item_term_type(ui_toolkit::Ui& ui, const kit_row
                                                std::string_view title) {
     return terminal_row(ui, colors, title, "", [&](ui_toolkit::Ui& area) {
         auto galley = area.layout(ui_toolkit::TextJob::simple(
-            "xterm-256color", {.family = ui_toolkit::monospace_family, .size = 13, .color = colors.text_muted}));
+            "xterm-256color", {.family = ui_toolkit::monospace_family, .size = 12, .color = colors.text_muted}));
         const ui_toolkit::Rect rect = area.allocate({galley->size.x, 34});
         area.painter().text({rect.min.x, rect.center().y - galley->size.y / 2}, galley);
         area.describe(area.make_id("settings-term-type"), ui_toolkit::AccessRole::Label, "xterm-256color", rect);

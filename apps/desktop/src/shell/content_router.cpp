@@ -95,17 +95,14 @@ void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t curren
     ui.mark_used(area);
 }
 
-// The serial page: the connect panel's row, a hairline, the serial terminal.
+// The serial page: the panel, then the serial terminal under it.
 void router_serial_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect area) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect frame{{area.min.x + 16, area.min.y + 14}, {area.max.x - 16, area.max.y - 12}};
-    const float row_height = 40;
-    const ui_toolkit::Rect row{frame.min, {frame.max.x, frame.min.y + row_height}};
-    serial_connect_panel(ui, app, row);
-    const ui_toolkit::Rect strip{{frame.min.x, row.max.y}, {frame.max.x, row.max.y + 1}};
-    auto painter = ui.painter();
-    vorlinth_app_widgets::paint_hairline(painter, true, strip, palette.separator);
-    const ui_toolkit::Rect terminal{{frame.min.x, strip.max.y}, frame.max};
+    const ui_toolkit::Rect panel = ui.child(frame, ui.make_id("serial-page"), [&](ui_toolkit::Ui& inner) {
+        serial_page(inner, palette, serial_port_running(app), app);
+    });
+    const ui_toolkit::Rect terminal{{frame.min.x, panel.max.y + 10}, frame.max};
     if (app.serial_console.screen) {
         ui.child(terminal, ui.make_id("serial-terminal-pane"),
                  [&](ui_toolkit::Ui& inner) { show_serial_terminal(inner, app); });

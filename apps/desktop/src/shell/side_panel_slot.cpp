@@ -1,12 +1,10 @@
 // Where the frame hands the side panels to their widgets: the sidebar, its
-// rail and its overlay; the right-hand panel holds the session rail (the
-// host drawer stays a stand-in until it exists).
+// rail and its overlay; the right-hand panel holds the host drawer or the
+// session rail.
 #include "vorlinth_desktop/shell/side_panel_slot.hpp"
 
-#include <string>
-
-#include "kestrune_ui_kit/palette.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/hosts/host_drawer.hpp"
 #include "vorlinth_desktop/sessions/session_rail.hpp"
 #include "vorlinth_desktop/shell/sidebar.hpp"
 
@@ -50,15 +48,8 @@ void side_panel_slot(ui_toolkit::Ui& ui, DesktopApp& app, SidePanelSlot slot, Wi
 }
 
 void aux_panel_slot(ui_toolkit::Ui& ui, DesktopApp& app, AuxKind kind) {
-    if (kind == AuxKind::SessionRail) {
-        session_rail(ui, app);
-        return;
-    }
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    const std::string_view id = kind == AuxKind::HostDrawer ? "drawer" : "session-rail";
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(id), {.size = 12, .color = palette.text_faint}));
-    const ui_toolkit::Rect rect = ui.allocate(galley->size);
-    ui.painter().text(rect.min, galley);
+    if (kind == AuxKind::SessionRail) session_rail(ui, app);
+    if (kind == AuxKind::HostDrawer) host_drawer(ui, app);
 }
 
 }  // namespace vorlinth_desktop

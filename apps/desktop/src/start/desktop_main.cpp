@@ -19,6 +19,7 @@
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/scenes/screen_saver_app.hpp"
+#include "vorlinth_desktop/settings/os_saver_rules.hpp"
 #include "vorlinth_desktop/start/self_checks.hpp"
 #include "vorlinth_desktop/start/start_mode.hpp"
 #include "vorlinth_desktop/start/top_level_app.hpp"
@@ -79,6 +80,7 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
 
 [[noreturn]] void run_main_window() {
     vorlinth_desktop_prefs::UiPrefs prefs = vorlinth_desktop_prefs::load_ui_prefs();
+    refresh_installed_screen_saver();
     vorlinth_i18n::set_ui_language(prefs.lang);
     const bool offscreen = offscreen_start_requested();
     std::string title(vorlinth_i18n::translate(vorlinth_i18n::current_language(), kMainWindowTitle));

@@ -154,10 +154,8 @@ void open_record_view(DesktopApp& app, std::string_view value) {
     } else if (value == "host-term:monitoring") {
         app.rail_page = RailPage::Monitoring;
     }
-    if (value.starts_with("scene:")) {
-        // Every id names the placeholder scene until scenes exist.
-        app.scene_overlays.full_scene = 0;
-    }
+    if (value.starts_with("scene:"))
+        app.scene_overlays.ops_scene = vorlinth_desktop_prefs::workspace::parse_scene_id(value.substr(6));
 }
 
 }  // namespace

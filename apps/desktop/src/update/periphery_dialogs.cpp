@@ -170,6 +170,9 @@ bool ControllerSelfUpdate::update_dialog(DesktopApp& app, ui_toolkit::Ui& ui, ui
 
 void run_update_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {
     SelfUpdateFlow& flow = *app.periphery.services.self_update;
+    // An install or a page that took the controller back to idle never went
+    // through "나중에": without this the next offer would show the old notes.
+    if (!flow.has_dialog(app)) flow.forget_dialog();
     if (update_dialog_blocked(app) || !flow.has_dialog(app)) {
         app.periphery.update_dialog_shown = false;
         return;

@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/host_fields.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/workspace/area_menu.hpp"
 #include "vorlinth_desktop/workspace/canvas_pieces.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -61,18 +62,28 @@ void area_hover_text(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, ui_toolkit::Id i
     kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), text);
 }
 
+// The menu's frame and items, for the popup `popup`.
+void area_menu_frame(DesktopApp& app, ui_toolkit::Ui& menu, ui_toolkit::Id popup, std::uint8_t area,
+                     AreaMenuRequests& requests) {
+    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(menu.ctx()));
+    if (auto last = menu.last_area_rect(popup)) menu.painter().rect(*last, 8, theme.surface, {1, theme.border});
+    kestrune_ui_kit::menu::popup_body(menu, popup, [&](ui_toolkit::Ui& body) {
+        area_menu(app, body, area, app.workspace.slots[area], requests);
+    });
+}
+
 // The zoom button and the menu button, right to left from 4 points inside
 // the area's right edge.
 void area_tools(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_toolkit::Rect header,
-                ui_toolkit::Id menu_id) {
+                ui_toolkit::Id menu_id, AreaMenuRequests& requests) {
     const float y = header.center().y - 11;
     const ui_toolkit::Rect menu_rect{{header.max.x - 26, y}, {header.max.x - 4, y + 22}};
     const ui_toolkit::Rect zoom_rect{{menu_rect.min.x - 24, y}, {menu_rect.min.x - 2, y + 22}};
     ui.child(menu_rect, ui.make_id("menu"), [&](ui_toolkit::Ui& inner) {
         const ui_toolkit::Response r = area_menu_button(inner);
         if (r.clicked) inner.open_popup(menu_id);
-        // The area menu's items come with the tool panel.
-        inner.popup(menu_id, {r.rect.min.x, r.rect.max.y}, [](ui_toolkit::Ui& menu) { menu.allocate({160, 4}); });
+        inner.popup(menu_id, {r.rect.min.x, r.rect.max.y},
+                    [&](ui_toolkit::Ui& menu) { area_menu_frame(app, menu, menu_id, area, requests); });
     });
     ui.child(zoom_rect, ui.make_id("zoom"), [&](ui_toolkit::Ui& inner) {
         const bool zoomed = app.workspace.zoomed_area == area;
@@ -123,7 +134,8 @@ AreaViewResult area_focus_result(const DesktopApp& app, std::uint8_t area) {
 
 AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_toolkit::Rect rect,
                                    bool overlay) {
-    const AreaViewResult result = area_focus_result(app, area);
+    AreaViewResult result = area_focus_result(app, area);
+    AreaMenuRequests requests;
     const ui_toolkit::Id pane_id = ui_toolkit::Id::from("terminal-workspace-pane").with(area);
     ui.child(rect, pane_id, [&](ui_toolkit::Ui& pane) {
         const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(pane.ctx());
@@ -149,13 +161,14 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
         pane.child({{rect.max.x - 52, header.min.y}, {rect.max.x - 4, header.max.y}}, pane.make_id("pane-tools"),
                    [&](ui_toolkit::Ui& tools) {
                        tools.set_opacity(tools_opacity);
-                       area_tools(app, tools, area, header, pane.make_id("pane-menu"));
+                       area_tools(app, tools, area, header, pane.make_id("pane-menu"), requests);
                    });
         const ui_toolkit::Response r = pane.interact(header, pane.make_id("pane-header"),
                                                      ui_toolkit::Sense::click_and_drag());
         if (r.drag_started && area_header_draggable(app, area)) app.workspace.area_move = area;
-        // The area menu's items come with the tool panel.
-        kestrune_ui_kit::menu::context_menu(pane, r, [](ui_toolkit::Ui& menu) { menu.allocate({160, 4}); });
+        kestrune_ui_kit::menu::context_menu(pane, r, [&](ui_toolkit::Ui& menu) {
+            area_menu_frame(app, menu, r.id.with("context_menu"), area, requests);
+        });
         if (overlay && !hovered) return;
 
         const float cy = header.center().y;
@@ -216,6 +229,8 @@ AreaViewResult workspace_area_view(DesktopApp& app, ui_toolkit::Ui& ui, std::uin
         auto title = pane.layout(std::move(job));
         painter.text({left, cy - title->size.y / 2}, title);
     });
+    // The requests move a session out of this workspace: nothing more is drawn.
+    if (carry_out_area_requests(app, requests)) result = AreaViewResult::LayoutChanged;
     return result;
 }
 

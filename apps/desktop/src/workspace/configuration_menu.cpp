@@ -32,9 +32,9 @@ void configuration_menu_open_naming(TerminalWorkspace& workspace, bool rename, s
 bool active_configuration_changed(const workspace_records::Settings& settings) {
     const workspace_records::SavedLayout* active = configuration_menu_active(settings);
     if (!active) return false;
-    if (!active->layout.eq(settings.current)) return true;
-    if (active->desktop.has_value() != settings.desktop.has_value()) return true;
-    return active->desktop && !active->desktop->eq(*settings.desktop);
+    const workspace_records::SavedLayout live{
+        .id = active->id, .name = active->name, .layout = settings.current, .desktop = settings.desktop};
+    return !active->eq(live);
 }
 
 std::optional<std::string> active_configuration_name(const workspace_records::Settings& settings) {

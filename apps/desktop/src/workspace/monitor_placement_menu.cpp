@@ -9,7 +9,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/workspace/session_placement.hpp"
+#include "vorlinth_desktop/workspace/area_rearrangement.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -37,10 +37,11 @@ std::vector<MonitorAreaEntry> monitor_area_entries(const DesktopApp& app) {
 void place_monitor_area(DesktopApp& app, const MonitorAreaEntry& entry, const Uuid& host) {
     const workspace_records::Pane pane = workspace_records::Pane::monitor(host);
     if (!entry.window) {
-        place_session_in_pane(app, entry.slot, std::nullopt);
-        app.workspace.settings.current.panes[entry.slot] = pane;
-        app.workspace.shared->pane_notices.push_back({.pane = pane, .workspace = app.workspace.id, .slot = entry.slot});
-        app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+        // An area the grid shows already: a split that moves nothing.
+        const workspace_records::Arrangement arrangement = app.workspace.settings.current.arrangement;
+        if (const auto remap = vorlinth_workspace::split_area_remap(arrangement, entry.slot,
+                                                                    vorlinth_workspace::SplitSide::None))
+            place_monitor_in_new_split(app, host, remap->arrangement, remap->moves, remap->new_area);
         return;
     }
     WorkspaceWindow* w = app.workspace.find_window(*entry.window);

@@ -170,12 +170,14 @@ void place_session_in_pane(DesktopApp& app, std::uint8_t slot, std::optional<Uui
         empty_placement_area(current, slot);
         return;
     }
-    detach_session_everywhere(app, *session);
+    clear_session_from_layouts(app, *session);
     for (std::size_t area = 0; area < workspace_records::kAreaSlots; ++area)
         if (area != slot && current.slots[area] == session) empty_placement_area(current, area);
     current.slots[slot] = session;
-    const auto& sessions = app.session_registry.sessions;
+    auto& sessions = app.session_registry.sessions;
     const auto found = std::ranges::find(sessions, *session, &vorlinth_sessions::TerminalSession::session_id);
+    // Placed by hand, a session sent back to its tab belongs to the workspace again.
+    if (found != sessions.end()) found->out_of_workspace = false;
     if (found != sessions.end() && found->host_id) {
         current.settings.current.hosts[slot] = found->host_id;
         current.settings.current.panes[slot] = Pane::host(*found->host_id);
@@ -294,10 +296,12 @@ void rebuild_workspace_window_list(DesktopApp& app) {
     const TerminalWorkspace& current = app.workspace;
     std::vector<WorkspaceWindowEntry> list;
     list.reserve(current.windows.size() + 1);
-    list.push_back({.monitor = current.settings.current.monitor, .workspace = current.id,
+    list.push_back({.monitor = current.settings.current.monitor,
+                    .workspace = current.id,
                     .active = current.settings.current.enabled});
     for (const WorkspaceWindow& w : current.windows)
-        list.push_back({.monitor = w.workspace.settings.current.monitor, .workspace = w.id,
+        list.push_back({.monitor = w.workspace.settings.current.monitor,
+                        .workspace = w.id,
                         .active = w.workspace.settings.current.enabled});
     current.shared->window_list = std::move(list);
 }
@@ -308,9 +312,13 @@ void open_requested_new_windows(DesktopApp& app) {
         open_workspace_window(app);
 }
 
-void publish_open_window_ids(DesktopApp& app) { app.workspace.shared->open_window_ids = app.workspace.window_ids(); }
+void publish_open_window_ids(DesktopApp& app) {
+    app.workspace.shared->open_window_ids = app.workspace.window_ids();
+}
 
-void auto_place_session(DesktopApp& app) { auto_place_session(app, {}); }
+void auto_place_session(DesktopApp& app) {
+    auto_place_session(app, {});
+}
 
 void auto_place_session(DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors) {
     TerminalWorkspace& current = app.workspace;
@@ -320,8 +328,8 @@ void auto_place_session(DesktopApp& app, std::span<const ui_toolkit::PixelRect> 
         if (!session.host_id || session.status != vorlinth_sessions::SessionState::Connected) continue;
         connected.insert(session.session_id);
         if (current.seen_connected.contains(session.session_id)) continue;
-        const PlacementEvent event{.event = WorkspaceEvent::Connected, .host = *session.host_id,
-                                   .session = session.session_id};
+        const PlacementEvent event{
+            .event = WorkspaceEvent::Connected, .host = *session.host_id, .session = session.session_id};
         frame.push_back(event);
         current.shared->placement_events.push_back(event);
     }

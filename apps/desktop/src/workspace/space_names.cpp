@@ -17,7 +17,7 @@ bool space_number(std::string_view digits) {
 
 }  // namespace
 
-std::optional<std::string> localize_space_name(std::string_view name, vorlinth_i18n::UiLanguage language) {
+std::optional<std::string> localize_default_space_name(std::string_view name, vorlinth_i18n::UiLanguage language) {
     const std::size_t gap = name.rfind(' ');
     if (gap == std::string_view::npos || !space_number(name.substr(gap + 1))) return std::nullopt;
     const std::string_view word = name.substr(0, gap);
@@ -31,10 +31,10 @@ std::optional<std::string> localize_space_name(std::string_view name, vorlinth_i
     return localized;
 }
 
-bool localize_space_names(vorlinth_desktop_prefs::workspace::Desktop& desktop, vorlinth_i18n::UiLanguage language) {
+bool localize_default_space_names(vorlinth_desktop_prefs::workspace::Desktop& desktop, vorlinth_i18n::UiLanguage language) {
     bool changed = false;
     for (auto& space : desktop.spaces) {
-        if (auto localized = localize_space_name(space.name, language)) {
+        if (auto localized = localize_default_space_name(space.name, language)) {
             space.name = std::move(*localized);
             changed = true;
         }

@@ -45,6 +45,18 @@ void TerminalWorkspace::close_window(const Uuid& window) {
     std::erase_if(windows, [&](const WorkspaceWindow& w) { return w.id == window; });
 }
 
+void forget_session(TerminalWorkspace& workspace, const Uuid& session) {
+    for (std::size_t area = 0; area < workspace_records::kAreaSlots; ++area) {
+        if (workspace.slots[area] != session) continue;
+        workspace.slots[area].reset();
+        workspace.settings.current.panes[area] = {};
+        workspace.settings.current.hosts[area].reset();
+    }
+    workspace.broadcast_targets.erase(session);
+    for (WorkspaceWindow& w : workspace.windows)
+        forget_session(w.workspace, session);
+}
+
 bool workspace_window_active(const TerminalWorkspace& workspace) {
     return workspace.settings.current.enabled && !workspace.paused();
 }

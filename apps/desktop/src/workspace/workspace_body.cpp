@@ -11,7 +11,9 @@
 #include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_page.hpp"
+#include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
@@ -31,12 +33,14 @@ using vorlinth_desktop_prefs::workspace::WorkspaceLayout;
 
 // A pointer button went down this frame inside `rect`, on a layer that
 // takes input.
-bool body_pressed_inside(ui_toolkit::Ui& ui, ui_toolkit::Rect rect) {
+// A press inside `rect` and not on the floating tool panel above it.
+bool body_pressed_inside(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, std::optional<ui_toolkit::Rect> floating = {}) {
     if (!ui.layer_accepts_input()) return false;
     const ui_toolkit::Rect clip = ui.clip_rect();
     return std::ranges::any_of(ui.input().events(), [&](const ui_toolkit::Event& event) {
         const auto* press = std::get_if<ui_toolkit::PointerButtonEvent>(&event);
-        return press && press->pressed && rect.contains(press->pos) && clip.contains(press->pos);
+        return press && press->pressed && rect.contains(press->pos) && clip.contains(press->pos) &&
+               !(floating && floating->contains(press->pos));
     });
 }
 
@@ -172,14 +176,7 @@ void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_too
                 return;
             case Pane::Kind::Hacker:
                 inner.child(rect, ui_toolkit::Id::from("workspace-hacker").with(key.value()).with(area),
-                            [&](ui_toolkit::Ui& page) {
-                                paint_placeholder_scene(page, rect, page.time());
-                                const auto palette = kestrune_ui_kit::current_palette(page.ctx());
-                                placeholder_page(page, rect,
-                                                 vorlinth_i18n::translate_current(scene_name(
-                                                     static_cast<std::size_t>(layout.scenes[area]))),
-                                                 "show_hacker_pane", palette.text, palette.text_faint);
-                            });
+                            [&](ui_toolkit::Ui& page) { show_hacker_pane(app, page, layout.scenes[area]); });
                 return;
             default:
                 break;
@@ -189,7 +186,7 @@ void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_too
         const bool drawable = index && app.session_registry.sessions[*index].status != vorlinth_sessions::SessionState::Closed &&
                               !app.session_registry.sessions[*index].detached && !drawn.contains(*slot);
         if (!drawable) {
-            empty_area_hint(inner, rect, workspace.tool_panel_open);
+            empty_area_hint(inner, rect, tool_panel_shown(workspace));
             return;
         }
         drawn.insert(*slot);
@@ -237,11 +234,14 @@ WorkspaceBodyResult workspace_body(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolk
     const auto cells = layout_workspace_areas(body, layout, workspace.zoomed_area);
     const ui_toolkit::Id key = workspace_key(app);
 
+    std::optional<ui_toolkit::Rect> floating;
+    if (!workspace.fullscreen && workspace.narrow_mode && workspace.narrow_tool_panel_open)
+        floating = tool_panel_placement(drawing, workspace.tool_panel_open, true).panel;
     std::vector<AreaRect> content;
     std::vector<AreaRect> overlay;
     std::optional<ui_toolkit::Rect> outline;
     for (const AreaRect& cell : cells) {
-        if (cell.slot != workspace.focused_area && body_pressed_inside(ui, body_shrunk(cell.rect, 4))) {
+        if (cell.slot != workspace.focused_area && body_pressed_inside(ui, body_shrunk(cell.rect, 4), floating)) {
             workspace.focused_area = cell.slot;
             workspace.focus_request = true;
         }

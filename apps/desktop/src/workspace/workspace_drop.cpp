@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
+#include "vorlinth_desktop/workspace/area_rearrangement.hpp"
 #include "vorlinth_desktop/workspace/monitor_placement_menu.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/workspace_body.hpp"
@@ -21,21 +22,12 @@
 namespace vorlinth_desktop {
 namespace {
 
-using vorlinth_workspace::DropPlan;
-using vorlinth_workspace::DropZone;
+using vorlinth_workspace::AreaRemap;
+using vorlinth_workspace::SplitSide;
 
 bool drop_area_holds_something(const TerminalWorkspace& workspace, std::size_t area) {
     return workspace.slots[area] ||
            workspace.settings.current.panes[area].kind != workspace_records::Pane::Kind::Empty;
-}
-
-// No area hidden now that still holds something is the target or receives
-// the content of a visible one.
-bool drop_keeps_hidden_areas(const TerminalWorkspace& workspace, const DropPlan& plan) {
-    const std::size_t visible = workspace_records::area_count(workspace.settings.current.arrangement);
-    const auto blocked = [&](std::size_t area) { return area >= visible && drop_area_holds_something(workspace, area); };
-    if (blocked(plan.target)) return false;
-    return std::ranges::none_of(plan.moves, [&](const auto& to) { return to && blocked(*to); });
 }
 
 // The one reason a refused drop gives, whatever rule refused it.
@@ -75,50 +67,49 @@ bool drop_escape_pressed(ui_toolkit::Ui& ui) {
 
 }  // namespace
 
-DropZone drop_zone(float fx, float fy) {
-    if (fx < 0.23f) return DropZone::Left;
-    if (fx > 0.77f) return DropZone::Right;
-    if (fy < 0.23f) return DropZone::Top;
-    if (fy > 0.77f) return DropZone::Bottom;
-    return DropZone::Centre;
+SplitSide drop_zone(float fx, float fy) {
+    if (fx < 0.23f) return SplitSide::Left;
+    if (fx > 0.77f) return SplitSide::Right;
+    if (fy < 0.23f) return SplitSide::Above;
+    if (fy > 0.77f) return SplitSide::Below;
+    return SplitSide::None;
 }
 
-std::optional<DropPlan> allowed_drop(const TerminalWorkspace& workspace, ui_toolkit::Rect body, std::uint8_t target,
-                                     DropZone zone, const DraggedItem& item) {
+std::optional<AreaRemap> allowed_drop(const TerminalWorkspace& workspace, ui_toolkit::Rect body, std::uint8_t target,
+                                     SplitSide zone, const DraggedItem& item) {
     const workspace_records::WorkspaceLayout& layout = workspace.settings.current;
-    std::optional<DropPlan> plan = vorlinth_workspace::drop_plan(layout.arrangement, target, zone);
+    std::optional<AreaRemap> plan = vorlinth_workspace::split_area_remap(layout.arrangement, target, zone);
     if (!plan) return std::nullopt;
-    if (zone == DropZone::Centre && drop_area_holds_something(workspace, target)) return std::nullopt;
+    if (zone == SplitSide::None && drop_area_holds_something(workspace, target)) return std::nullopt;
     if (!layout.enabled || workspace.paused()) return std::nullopt;
     for (const ui_toolkit::Rect& cell : workspace_area_rects(body, plan->arrangement, layout.x, layout.y))
         if (cell.width() < kDropMinAreaSize || cell.height() < kDropMinAreaSize) return std::nullopt;
     if (item.session && std::ranges::find(workspace.slots, item.session) != workspace.slots.end()) return std::nullopt;
     if (item.host && std::ranges::find(layout.panes, workspace_records::Pane::monitor(*item.host)) != layout.panes.end())
         return std::nullopt;
-    if (!drop_keeps_hidden_areas(workspace, *plan)) return std::nullopt;
+    if (!vorlinth_workspace::rearrange_allowed(workspace.slots, layout, plan->arrangement, plan->moves, plan->new_area))
+        return std::nullopt;
     return plan;
 }
 
-bool carry_out_drop(DesktopApp& app, const DropPlan& plan, const DraggedItem& item) {
+bool carry_out_drop(DesktopApp& app, const AreaRemap& plan, const DraggedItem& item) {
     TerminalWorkspace& current = app.workspace;
-    if (plan.target >= workspace_records::area_count(plan.arrangement) || !drop_keeps_hidden_areas(current, plan))
+    if (!vorlinth_workspace::rearrange_allowed(current.slots, current.settings.current, plan.arrangement, plan.moves,
+                                               plan.new_area))
         return false;
-    if (item.session) {
-        // This window's areas stay as they are while the session leaves
-        // every other space and window: the plan moves what they show.
-        const workspace_records::TabSlots slots = current.slots;
-        const workspace_records::AreaPanes panes = current.settings.current.panes;
-        const workspace_records::AreaHosts hosts = current.settings.current.hosts;
-        detach_session_everywhere(app, *item.session);
-        current.slots = slots;
-        current.settings.current.panes = panes;
-        current.settings.current.hosts = hosts;
-        if (!vorlinth_workspace::apply_drop_plan(current.slots, current.settings.current, plan)) return false;
-        place_session_in_pane(app, plan.target, item.session);
-    } else if (item.host) {
-        if (!vorlinth_workspace::apply_drop_plan(current.slots, current.settings.current, plan)) return false;
-        place_monitor_area(app, {.window = std::nullopt, .slot = plan.target, .label = {}}, *item.host);
-    }
+    if (item.host) return place_monitor_in_new_split(app, *item.host, plan.arrangement, plan.moves, plan.new_area);
+    if (!item.session) return false;
+    // This window's areas stay as they are while the session leaves every
+    // other space and window: the remap moves what they show.
+    const workspace_records::TabSlots slots = current.slots;
+    const workspace_records::AreaPanes panes = current.settings.current.panes;
+    const workspace_records::AreaHosts hosts = current.settings.current.hosts;
+    clear_session_from_layouts(app, *item.session);
+    current.slots = slots;
+    current.settings.current.panes = panes;
+    current.settings.current.hosts = hosts;
+    if (!rearrange_areas(current, plan.arrangement, plan.moves, plan.new_area)) return false;
+    place_session_in_pane(app, plan.new_area, item.session);
     current.zoomed_area.reset();
     return true;
 }
@@ -181,18 +172,18 @@ void run_area_move(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, std::span<c
     if (vorlinth_app_widgets::primary_released(ui)) finish_area_move(workspace, target);
 }
 
-ui_toolkit::Rect drop_preview_rect(ui_toolkit::Rect area, DropZone zone) {
+ui_toolkit::Rect drop_preview_rect(ui_toolkit::Rect area, SplitSide zone) {
     const ui_toolkit::Vec2 mid = area.center();
     switch (zone) {
-        case DropZone::Left:
+        case SplitSide::Left:
             return {area.min, {mid.x, area.max.y}};
-        case DropZone::Right:
+        case SplitSide::Right:
             return {{mid.x, area.min.y}, area.max};
-        case DropZone::Top:
+        case SplitSide::Above:
             return {area.min, {area.max.x, mid.y}};
-        case DropZone::Bottom:
+        case SplitSide::Below:
             return {{area.min.x, mid.y}, area.max};
-        case DropZone::Centre:
+        case SplitSide::None:
             break;
     }
     return area;
@@ -208,9 +199,9 @@ void run_workspace_drop(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect bo
     const auto cell = std::ranges::find_if(cells, [&](const AreaRect& c) { return c.rect.contains(*pointer); });
     if (cell == cells.end()) return;
     const ui_toolkit::Rect area = cell->rect;
-    const DropZone zone = drop_zone((pointer->x - area.min.x) / std::max(area.width(), 1.0f),
+    const SplitSide zone = drop_zone((pointer->x - area.min.x) / std::max(area.width(), 1.0f),
                                     (pointer->y - area.min.y) / std::max(area.height(), 1.0f));
-    const std::optional<DropPlan> plan = allowed_drop(app.workspace, body, cell->slot, zone, item);
+    const std::optional<AreaRemap> plan = allowed_drop(app.workspace, body, cell->slot, zone, item);
     paint_drop_preview(ui, drop_preview_layer(workspace_key(app)), drop_preview_rect(area, zone), plan.has_value());
     if (!plan || !vorlinth_app_widgets::primary_released(ui)) return;
     if (carry_out_drop(app, *plan, item)) {

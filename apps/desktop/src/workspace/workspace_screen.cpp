@@ -1,10 +1,12 @@
 // The workspace screen: the workspace window in its container and, while a
 // page is chosen, the workspace settings window with its five pages.
 #include <string>
+#include <vector>
 
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/settings_open.hpp"
+#include "kestrune_ui_kit/window_state.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop/settings/workspace_settings_pages.hpp"
@@ -48,8 +50,9 @@ void workspace_settings_dialog(DesktopApp& app, ui_toolkit::Ui& ui, const ui_too
     body.footer.done_label = vorlinth_i18n::translate_current("닫기");
     body.footer.restore_texts = &restore;
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ctx);
+    const std::vector<ui_toolkit::PixelRect> monitors = kestrune_ui_kit::list_monitors(ui.viewport().monitors);
     body.page_content = [&](ui_toolkit::Ui& content, std::size_t) {
-        workspace_settings_page_body({page, workspace, palette}, content);
+        workspace_settings_page_body({page, app, palette, monitors}, content);
     };
     const kit_settings::OpenOutcome outcome = kit_settings::open(ui, d, body, kestrune_ui_kit::widget_theme(palette));
     if (outcome.page_request && *outcome.page_request < kWorkspaceSettingsPages.size())

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_desktop_prefs/workspace/list_upkeep.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -35,27 +36,11 @@ std::optional<std::uint8_t> visible_area_of(const workspace_records::WorkspaceLa
     return std::nullopt;
 }
 
-// Empties every area of the state that shows the session: no session, an
-// empty pane, no host.
-void clear_state_areas(TerminalWorkspace& state, const Uuid& session) {
-    for (std::size_t area = 0; area < workspace_records::kAreaSlots; ++area) {
-        if (state.slots[area] != session) continue;
-        state.slots[area].reset();
-        state.settings.current.panes[area] = {};
-        state.settings.current.hosts[area].reset();
-    }
-}
-
-void clear_state_and_windows(TerminalWorkspace& state, const Uuid& session) {
-    clear_state_areas(state, session);
-    for (WorkspaceWindow& w : state.windows)
-        clear_state_areas(w.workspace, session);
-}
-
 // The recorded window areas that named the session: those areas of the
 // window, where it is open in `state`, become empty too.
 void clear_recorded_window_area(TerminalWorkspace& state, const Uuid& window, std::size_t area) {
     if (WorkspaceWindow* open = state.find_window(window)) {
+        open->workspace.slots[area].reset();
         open->workspace.settings.current.panes[area] = {};
         open->workspace.settings.current.hosts[area].reset();
     }
@@ -112,7 +97,7 @@ void switch_space(DesktopApp& app, const Uuid& space) {
     app.current_tab = DesktopTab{DesktopTab::Workspace{}};
 }
 
-void close_space(DesktopApp& app, const Uuid& space) {
+void delete_space(DesktopApp& app, const Uuid& space) {
     if (app.selected_space == space) {
         TerminalWorkspace fresh(settings_for_new_space(app.workspace));
         fresh.pause_all = app.workspace.pause_all;
@@ -147,10 +132,10 @@ workspace_records::Space live_layout_snapshot(const Uuid& id, std::string name, 
     return space;
 }
 
-void detach_session_everywhere(DesktopApp& app, const Uuid& session) {
-    clear_state_and_windows(app.workspace, session);
+void clear_session_from_layouts(DesktopApp& app, const Uuid& session) {
+    forget_session(app.workspace, session);
     for (auto& [id, parked] : app.parked_workspaces)
-        clear_state_and_windows(parked, session);
+        forget_session(parked, session);
     for (workspace_records::Space& space : app.desktop.spaces) {
         for (auto& tab : space.tabs)
             if (tab == session) tab.reset();
@@ -163,6 +148,35 @@ void detach_session_everywhere(DesktopApp& app, const Uuid& session) {
             }
         }
     }
+}
+
+const workspace_records::Window* window_record(const workspace_records::Space& space, const TerminalWorkspace& state,
+                                               const Uuid& window) {
+    // The live layout lists the open windows; the space's record also keeps
+    // those the user closed.
+    for (const auto* layouts : {&state.settings.current.windows, &space.layout.windows}) {
+        const auto found = std::ranges::find(*layouts, window, &workspace_records::Window::id);
+        if (found != layouts->end()) return &*found;
+    }
+    return nullptr;
+}
+
+void keep_closed_window_record(DesktopApp& app, const WorkspaceWindow& closed) {
+    if (!app.selected_space) return;
+    auto& spaces = app.desktop.spaces;
+    const auto space = std::ranges::find(spaces, *app.selected_space, &workspace_records::Space::id);
+    if (space == spaces.end()) return;
+    workspace_records::Window record = open_window_records(std::span(&closed, 1)).front();
+    auto& layouts = space->layout.windows;
+    if (auto found = std::ranges::find(layouts, closed.id, &workspace_records::Window::id); found != layouts.end())
+        *found = std::move(record);
+    else
+        layouts.push_back(std::move(record));
+    auto& areas = space->windows;
+    if (auto found = std::ranges::find(areas, closed.id, &workspace_records::SpaceWindow::id); found != areas.end())
+        found->tabs = closed.workspace.slots;
+    else
+        areas.push_back({.id = closed.id, .tabs = closed.workspace.slots});
 }
 
 std::optional<TabLocation> locate_tab(const DesktopApp& app, const Uuid& session) {
@@ -180,9 +194,9 @@ std::optional<TabLocation> locate_tab(const DesktopApp& app, const Uuid& session
         // A closed window is known by its record, its arrangement by the
         // window's layout record.
         for (const workspace_records::SpaceWindow& record : space.windows) {
-            const auto& layouts = state->settings.current.windows;
-            const auto layout = std::ranges::find(layouts, record.id, &workspace_records::Window::id);
-            if (layout == layouts.end()) continue;
+            if (state->find_window(record.id)) continue;
+            const workspace_records::Window* layout = window_record(space, *state, record.id);
+            if (!layout) continue;
             if (const auto area = visible_area_of(layout->layout, record.tabs, session)) return found(*area, record.id);
         }
     }

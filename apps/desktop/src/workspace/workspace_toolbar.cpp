@@ -16,6 +16,7 @@
 #include "kestrune_ui_kit/window_state.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
@@ -93,20 +94,6 @@ std::optional<std::size_t> assigned_monitor_number(const workspace_records::Work
     return std::nullopt;
 }
 
-std::string_view workspace_toolbar_status(const DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors) {
-    const TerminalWorkspace& workspace = app.workspace;
-    const workspace_records::WorkspaceLayout& layout = workspace.settings.current;
-    if (!workspace_window_active(workspace)) return "비활성";
-    if (layout.monitor && !assigned_monitor_number(layout, monitors)) return "지정 모니터 없음";
-    using Kind = workspace_records::Pane::Kind;
-    const std::size_t count = workspace_records::area_count(layout.arrangement);
-    for (std::size_t slot = 0; slot < count; ++slot) {
-        const Kind kind = layout.panes[slot].kind;
-        if ((kind == Kind::Host || kind == Kind::Local) && !workspace.slots[slot]) return "연결되지 않은 영역";
-    }
-    return "활성";
-}
-
 void workspace_toolbar_contents(DesktopApp& app, const ToolbarInputs& inputs, ui_toolkit::Ui& ui) {
     TerminalWorkspace& workspace = app.workspace;
     ui.set_horizontal(true);
@@ -163,10 +150,9 @@ void workspace_toolbar_right_contents(DesktopApp& app, const ToolbarInputs& inpu
 std::optional<Uuid> workspace_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect drawing) {
     TerminalWorkspace& workspace = app.workspace;
     if (!workspace.fullscreen) {
-        // Outside full screen this is the tool panel's place, which comes
-        // with the tool panel; nothing of the toolbar is shown.
+        // Outside full screen the tool panel stands in the toolbar's place.
         workspace.toolbar_rect = {{0, 0}, {-1, -1}};
-        return std::nullopt;
+        return show_tool_panel(app, ui, drawing);
     }
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     std::optional<Uuid> chosen;
@@ -180,7 +166,7 @@ std::optional<Uuid> workspace_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, ui_to
                          .changed_color = palette.role(17),
                          .muted_color = palette.role(10),
                          .chosen = &chosen};
-    inputs.status = workspace_toolbar_status(app, inputs.monitors);
+    inputs.status = workspace_status_label(app.workspace, inputs.monitors);
     auto& memory = ui.ctx().memory();
     const ui_toolkit::Id width_id = ui.make_id("workspace-toolbar-right").with("width");
     const float right_width = memory.get_or<float>(width_id, 300);

@@ -185,6 +185,7 @@ std::optional<std::string_view> save_layout_as_new(workspace_records::Settings& 
     saved.name = std::move(*checked);
     saved.layout = settings.current;
     saved.desktop = settings.desktop;
+    if (saved.desktop) saved.desktop->sanitize();
     settings.saved.push_back(std::move(saved));
     settings.active = id;
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/panels.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -288,6 +289,8 @@ void show_workspace_windows(DesktopApp& app, ui_toolkit::Ui& ui) {
                                            });
         if (!open) closed.insert(w.id);
     }
+    for (const WorkspaceWindow& w : windows)
+        if (closed.contains(w.id)) keep_closed_window_record(app, w);
     std::erase_if(windows, [&](const WorkspaceWindow& w) { return closed.contains(w.id); });
     // A request for a window that is not open is dropped; one for a window
     // drawn before it was made waits for that window's next frame.

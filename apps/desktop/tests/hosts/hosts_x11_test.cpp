@@ -62,21 +62,36 @@ struct HostsOnX {
     }
 };
 
-TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
-    HostsOnX desktop;
-    desktop.seed();
-    const std::vector<vorlinth_domain::Uuid> stored = desktop.ids();
-    ASSERT_EQ(stored.size(), 3u);
-    desktop.start();
-    test_support::X11Probe x;
-    ASSERT_TRUE(x.ok());
-    testing::XTestInput pointer(desktop.server.display());
-    ASSERT_TRUE(pointer.ok());
+// The program started over the three hosts, its window in place, and the
+// pointer that a person moves.
+struct StartedHostsOnX : HostsOnX {
+    std::vector<vorlinth_domain::Uuid> stored;
+    std::optional<test_support::X11Probe> x;
+    std::optional<testing::XTestInput> pointer_input;
     const test_support::X11Probe::Geometry place{0, 0, 1280, 800};
-    ASSERT_TRUE(testing::wait_until([&] {
-        const auto window = x.find_window("VORLINTH - 안전한 원격 작업 공간");
-        return window && x.geometry(*window) == place;
-    })) << desktop.log();
+
+    void launch() {
+        seed();
+        stored = ids();
+        ASSERT_EQ(stored.size(), 3u);
+        start();
+        x.emplace();
+        ASSERT_TRUE(x->ok());
+        pointer_input.emplace(server.display());
+        ASSERT_TRUE(pointer_input->ok());
+        ASSERT_TRUE(testing::wait_until([&] {
+            const auto window = x->find_window("VORLINTH - 안전한 원격 작업 공간");
+            return window && x->geometry(*window) == place;
+        })) << log();
+    }
+};
+
+TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
+    StartedHostsOnX desktop;
+    ASSERT_NO_FATAL_FAILURE(desktop.launch());
+    const std::vector<vorlinth_domain::Uuid>& stored = desktop.stored;
+    testing::XTestInput& pointer = *desktop.pointer_input;
+    const test_support::X11Probe::Geometry place = desktop.place;
 
     // The cards of one row in a window 1,280 points wide: the quick-target
     // card, then alpha, bravo and charlie, each 255 wide and 8 apart (drawn
@@ -143,6 +158,51 @@ TEST(HostsOnX11, DraggingACardBeforeAnotherKeepsTheOrderForTheNextRun) {
     const vorlinth_desktop_prefs::UiPrefs read = vorlinth_desktop_prefs::load_ui_prefs();
     EXPECT_EQ(read.hosts_sort, vorlinth_desktop_prefs::HostSort::Manual);
     EXPECT_EQ(read.hosts_order, (std::vector<vorlinth_domain::Uuid>{stored[2], stored[0], stored[1]}));
+}
+
+TEST(HostsOnX11, AClickedHostOpensTheDrawerWhoseStarAndCloseButtonAct) {
+    StartedHostsOnX desktop;
+    ASSERT_NO_FATAL_FAILURE(desktop.launch());
+    testing::XTestInput& pointer = *desktop.pointer_input;
+    const int card_top = 227;
+    const auto green = [](ui_toolkit::Color c) { return c.g > c.r + 60 && c.g > c.b + 60; };
+    ui_toolkit::Image shot;
+    ASSERT_TRUE(testing::wait_until([&] {
+        shot = pointer.capture(desktop.place);
+        return shot.width == 1280 && green(shot.pixel(217 + 263 + 16, card_top + 20));
+    })) << desktop.log();
+
+    // Alpha's card clicked: the drawer docks at the right with alpha's
+    // green tile in its header, 360 points wide.
+    pointer.click(217 + 263 + 120, card_top + 40);
+    const int tile_x = 1280 - 360 + 17, header_y = 108;
+    const bool opened = testing::wait_until([&] {
+        shot = pointer.capture(desktop.place);
+        return shot.width == 1280 && green(shot.pixel(tile_x, header_y - 9));
+    });
+    testing::keep_screenshot(shot, "x11-host-drawer-open");
+    ASSERT_TRUE(opened) << desktop.log();
+
+    // The star writes the favourite into the data file.
+    pointer.click(1280 - 54, header_y + 1);
+    const auto favourite = [&] {
+        const auto host =
+            vorlinth_vault_service::VaultService::open(desktop.data_file()).find_host_by_reference(desktop.stored[0].hyphenated());
+        return host && host->favorite;
+    };
+    EXPECT_TRUE(testing::wait_until(favourite, std::chrono::seconds(20))) << desktop.log();
+
+    // "상세 닫기": the drawer is gone.
+    pointer.click(1280 - 22, header_y + 1);
+    const bool closed = testing::wait_until(
+        [&] {
+            shot = pointer.capture(desktop.place);
+            return shot.width == 1280 && !green(shot.pixel(tile_x, header_y - 9));
+        },
+        std::chrono::seconds(20));
+    testing::keep_screenshot(shot, "x11-host-drawer-closed");
+    EXPECT_TRUE(closed) << desktop.log();
+    EXPECT_TRUE(pointer.click_until(1280 - 23, 20, [&] { return !desktop.child->running(); }));
 }
 
 }  // namespace

@@ -254,8 +254,8 @@ TEST(AppCommands, TheSceneGoesToTheFocusedAreaOrTheFirstOutsideTheLayout) {
 TEST(AppCommands, SmallCommandsSetTheirFlags) {
     testing::FrameWindow w;
     run_queued(w, AppCommand::ScreenSaver);
-    EXPECT_TRUE(w.app->saver_running);
-    w.app->saver_running = false;
+    EXPECT_TRUE(w.app->scene_overlays.idle_saver_on);
+    w.app->scene_overlays.idle_saver_on = false;
     w.app->editing_host = Uuid::new_v4();
     run_queued(w, AppCommand::NewHost);
     EXPECT_TRUE(w.app->host_editor_open);

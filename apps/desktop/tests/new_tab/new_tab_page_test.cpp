@@ -170,18 +170,18 @@ TEST(NewTabPage, SectionTitlesAndEmptyMessages) {
 }
 
 TEST(NewTabPage, VisibleRowsAreTheRowsTheClipMeets) {
-    // Rows of 46 points from y = 100.
+    // Host rows of 48 points from y = 100.
     struct Case {
         float clip_top, clip_bottom;
         std::size_t count, first, end;
     };
-    for (const Case& c : {Case{100, 193, 10, 0, 3},       // two whole rows and the edge of a third
+    for (const Case& c : {Case{100, 197, 10, 0, 3},       // two whole rows and the edge of a third
                           Case{0, 1000, 10, 0, 10},       // the whole list in sight
-                          Case{146, 147, 10, 1, 2},       // inside one row
-                          Case{560, 700, 10, 10, 10},     // below the list
+                          Case{148, 149, 10, 1, 2},       // inside one row
+                          Case{600, 700, 10, 10, 10},     // below the list
                           Case{0, 50, 10, 0, 0},          // above it
                           Case{100, 1e6f, 0, 0, 0},       // no rows
-                          Case{2'300'000, 2'301'000, 50'000, 49'997, 50'000}}) {
+                          Case{2'400'000, 2'401'000, 50'000, 49'997, 50'000}}) {
         const VisibleRows rows = visible_rows(100, {{0, c.clip_top}, {10, c.clip_bottom}}, c.count);
         EXPECT_EQ(rows.first, c.first) << c.clip_top << ".." << c.clip_bottom;
         EXPECT_EQ(rows.end, c.end) << c.clip_top << ".." << c.clip_bottom;
@@ -202,7 +202,7 @@ TEST(NewTabPage, ALargeInventoryBuildsOnlyTheRowsInSight) {
     };
     EXPECT_TRUE(w.painted("bulk-0"));
     EXPECT_GT(host_rows(), 5);
-    EXPECT_LT(host_rows(), 40) << "760 points of window hold about 15 rows of 46";
+    EXPECT_LT(host_rows(), 40) << "760 points of window hold about 15 rows of 48";
     EXPECT_FALSE(w.painted("bulk-2999"));
 
     // The same span while nothing changed; a new query or a reload takes

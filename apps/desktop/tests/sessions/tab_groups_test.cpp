@@ -148,26 +148,6 @@ TEST(TabGroups, ADraggedTabTakesThePlaceOfTheFirstTabRightOfThePointer) {
     EXPECT_FALSE(drop_index({}, 0, 10).moves);
 }
 
-TEST(TabGroups, ADraggedGroupMovesItsSessionsAsABlock) {
-    const Uuid s0 = Uuid::new_v4(), s1 = Uuid::new_v4(), s2 = Uuid::new_v4(), g0 = Uuid::new_v4(),
-               g1 = Uuid::new_v4();
-    const std::vector<DropBlock> blocks{{ui_toolkit::Rect::from_min_size({0, 0}, {100, 32}), {s0}},
-                                        {ui_toolkit::Rect::from_min_size({100, 0}, {200, 32}), {s1, s2}}};
-    const std::vector<Uuid> dragged{g0, g1};
-    struct Case {
-        float x;
-        std::vector<Uuid> order;
-        std::size_t before;
-    };
-    for (const auto& c : std::vector<Case>{{10, {g0, g1, s0, s1, s2}, 0},
-                                           {120, {s0, g0, g1, s1, s2}, 1},
-                                           {260, {s0, s1, s2, g0, g1}, 2}}) {
-        const GroupDropOrder got = group_drop_order(blocks, dragged, c.x);
-        EXPECT_EQ(got.order, c.order) << c.x;
-        EXPECT_EQ(got.before, c.before) << c.x;
-    }
-}
-
 struct TabGroupsApp {
     ~TabGroupsApp() { app->shutdown(); }
     testing::PrefsFolder prefs;

@@ -21,6 +21,7 @@
 #include "vorlinth_desktop/scenes/lock_workspace_setting.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
 #include "vorlinth_desktop/settings/os_saver_row.hpp"
+#include "vorlinth_desktop/settings/os_saver_rules.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_i18n/translate.hpp"
@@ -477,10 +478,10 @@ TEST(AppLockPage, EmptyShortcutReadsNoneAndPreviewShowsTheLockScreenSaver) {
 
     EXPECT_NE(w.node(AccessRole::ComboBox, "글자 비(작업 공간 없음)"), nullptr);
     ASSERT_TRUE(w.tap("미리 보기"));
-    EXPECT_TRUE(w.app->scene_overlays.lock_preview_open);
+    EXPECT_TRUE(w.app->scene_overlays.lock_preview_on);
     EXPECT_TRUE(w.painted("잠금 화면 미리 보기 — 아무 키나 누르면 돌아갑니다"));
     w.press(Key::Space);
-    EXPECT_FALSE(w.app->scene_overlays.lock_preview_open);
+    EXPECT_FALSE(w.app->scene_overlays.lock_preview_on);
 }
 
 TEST(AppLockPage, ChoosingALockScreenWorkspaceTurnsTheSaverOnAndSavesAtOnce) {
@@ -508,7 +509,7 @@ TEST(AppLockPage, ChoosingALockScreenWorkspaceTurnsTheSaverOnAndSavesAtOnce) {
     ASSERT_TRUE(w.click(w.node(AccessRole::ListItem, "글자 비(작업 공간 없음)")));
     EXPECT_EQ(prefs.lock_workspace, "");
     EXPECT_TRUE(prefs.lock_saver);
-    EXPECT_FALSE(lock_workspace_has_no_scene(*w.app)) << "no scenes yet, so no empty workspace to warn of";
+    EXPECT_FALSE(lock_workspace_has_no_scene(*w.app)) << "no workspace chosen, nothing to warn of";
 }
 
 TEST(AppLockPage, AWorkspaceValueThatNamesNoConfigurationShowsAsNoneAndStaysStored) {
@@ -559,7 +560,7 @@ TEST(AppLockPage, PreviewStartsOnlyUnlockedAndSoundsOnlyWithEffectSounds) {
         };
         row.frames(2);
         ASSERT_TRUE(row.click("미리 보기"));
-        EXPECT_EQ(app.scene_overlays.lock_preview_open, c.preview);
+        EXPECT_EQ(app.scene_overlays.lock_preview_on, c.preview);
         EXPECT_EQ(heard, c.heard);
     }
 }
@@ -618,16 +619,16 @@ TEST(OsSaverRow, ListsShowTheInTurnSceneAndExactlyTheSixIdleTimes) {
     vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko);
 }
 
-TEST(OsSaverRow, OnThisPlatformARequestLeavesItUnregisteredAndSaves) {
+TEST(OsSaverRow, OnThisPlatformTheSectionIsAbsentAndNothingIsWrittenAtStart) {
     LockPageWindow w;
-    ASSERT_NE(w.reveal([&] { return w.button("등록"); }), nullptr);
-    EXPECT_TRUE(w.painted("등록 안 됨"));
-    std::filesystem::remove(w.prefs.path() / "ui.json");
-    ASSERT_TRUE(w.tap([&] { return w.button("등록"); }));
-    EXPECT_TRUE(std::filesystem::exists(w.prefs.path() / "ui.json")) << "a carried-out request saves";
-    EXPECT_TRUE(w.painted("등록 안 됨"));
-    EXPECT_NE(w.button("등록"), nullptr);
+    ASSERT_NE(w.reveal([&] { return w.node(AccessRole::ComboBox, "글자 비(작업 공간 없음)"); }), nullptr);
+    EXPECT_FALSE(w.painted("OS 화면 보호기"));
+    EXPECT_FALSE(w.painted("등록 안 됨"));
+    EXPECT_EQ(w.button("등록"), nullptr);
     EXPECT_EQ(w.button("삭제"), nullptr);
+    // The start-up refresh has no copy to make here.
+    refresh_installed_screen_saver();
+    EXPECT_FALSE(std::filesystem::exists(w.prefs.path() / kSaverCopyName));
 }
 
 // Screenshots of the page's three states in both languages and palettes.

@@ -480,11 +480,10 @@ TEST(SettingsApplyPrefs, ARecordEntersWithinTheLimitsAndSwitchesOnlyWhatChanged)
 
 // The workspace settings window's router drawn in the kit's page column.
 struct WorkspaceSettingsColumn {
-    SettingsRoutingKorean korean;
-    testing::DialogWindow window;
+    SettingsRouting r;
     std::vector<std::string> labels() {
         std::vector<std::string> out;
-        for (const auto& n : window.app->last_output(window.window)->access)
+        for (const auto& n : r.window.app->last_output(r.window.window)->access)
             out.push_back(n.label);
         return out;
     }
@@ -492,45 +491,49 @@ struct WorkspaceSettingsColumn {
         const auto all = labels();
         return std::ranges::find(all, text) != all.end();
     }
-    void draw(std::uint8_t page, const TerminalWorkspace& workspace) {
-        window.draw = [&, page](ui_toolkit::Ui& ui) {
+    void draw(std::uint8_t page) {
+        r.window.draw = [&, page](ui_toolkit::Ui& ui) {
             const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
             kestrune_ui_kit::settings::PageColumnInput in;
             in.width = 700;
             in.title = page < kWorkspaceSettingsPages.size() ? kWorkspaceSettingsPages[page].label : "";
             in.page_content = [&](ui_toolkit::Ui& column) {
-                workspace_settings_page_body({page, workspace, palette}, column);
+                workspace_settings_page_body({page, *r.app, palette, {}}, column);
             };
             std::optional<std::size_t> pending;
             kestrune_ui_kit::settings::page_column_content(ui, in, pending);
         };
-        window.frames(3);
+        r.window.frames(3);
     }
 };
 
 TEST(WorkspaceSettingsPages, EachPageShowsItsSectionAndTheStatusAfterIt) {
     WorkspaceSettingsColumn c;
-    TerminalWorkspace main;
-    for (std::uint8_t page = 0; page < kWorkspaceSettingsPages.size(); ++page) {
+    c.draw(0);
+    EXPECT_TRUE(c.has("전체 일시 중지"));
+    c.draw(1);
+    EXPECT_TRUE(c.has("작업 공간을 띄울 모니터와 창을 정합니다."));
+    EXPECT_TRUE(c.has("운영체제에서 창을 이동하세요")) << "no monitor listed";
+    for (std::uint8_t page = 2; page < kWorkspaceSettingsPages.size(); ++page) {
         SCOPED_TRACE(page);
-        c.draw(page, main);
+        c.draw(page);
         EXPECT_TRUE(c.has(kWorkspaceSettingsPages[page].section));
     }
-    c.draw(1, main);
-    EXPECT_TRUE(c.has("작업 공간을 띄울 모니터와 창을 정합니다."));
 
     // A secondary window's layout-files page only points at the main window.
-    TerminalWorkspace secondary;
-    secondary.id = Uuid::new_v4();
-    c.draw(2, secondary);
+    TerminalWorkspace& main = c.r.app->workspace;
+    const Uuid main_id = main.id;
+    main.id = Uuid::new_v4();
+    c.draw(2);
     EXPECT_TRUE(c.has("구성 파일은 본 창의 작업 공간 설정에서 다룹니다."));
     EXPECT_FALSE(c.has("workspace_file_section"));
+    main.id = main_id;
 
     main.status_message = "구성을 저장했습니다.";
-    c.draw(4, main);
+    c.draw(4);
     EXPECT_TRUE(c.has("workspace_commands_section"));
     EXPECT_TRUE(c.has("구성을 저장했습니다."));
-    c.draw(9, main);
+    c.draw(9);
     EXPECT_TRUE(c.has("구성을 저장했습니다.")) << "an unknown page draws only the status";
 }
 

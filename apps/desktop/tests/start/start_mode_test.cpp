@@ -44,6 +44,8 @@ TEST(DesktopStartMode, CommandLinesChooseTheirMode) {
         {{"vorlinth", "-cx"}, Expect::EndAtOnce},
         // Started by its saver name without arguments: the settings request.
         {{"C:/Users/x/VORLINTH.SCR"}, Expect::EndAtOnce},
+        {{"VORLINTH.SCR"}, Expect::EndAtOnce},
+        {{"VORLINTH.SCR", "/x"}, Expect::Normal},
         {{"saver.scr"}, Expect::EndAtOnce},
         {{".scr"}, Expect::EndAtOnce},
         {{"scr"}, Expect::Normal},

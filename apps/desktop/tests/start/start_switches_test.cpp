@@ -17,6 +17,7 @@ namespace vorlinth_desktop {
 namespace {
 
 using vorlinth_vault_service::VaultService;
+using vorlinth_desktop_prefs::workspace::SceneKind;
 
 // An app made while an environment variable is set.
 std::unique_ptr<DesktopApp> app_with(const char* name, const char* value, DataLocation location) {
@@ -142,9 +143,10 @@ TEST(OpenSwitch, PagesAndWindowsTheValueNames) {
         {"monitoring", vault(VaultSection::Monitoring)},
         {"hosts-list", [](const DesktopApp& a) { return a.vault_view.hosts_page.list_view; }},
         {"local-term:display", [](const DesktopApp& a) { return a.rail_page == RailPage::Display; }},
-        {"scene:", [](const DesktopApp& a) { return a.scene_overlays.full_scene == std::optional<std::uint8_t>(0); }},
-        {"scene:unknown",
-         [](const DesktopApp& a) { return a.scene_overlays.full_scene == std::optional<std::uint8_t>(0); }},
+        {"scene:", [](const DesktopApp& a) { return a.scene_overlays.ops_scene == SceneKind::Deck; }},
+        {"scene:unknown", [](const DesktopApp& a) { return a.scene_overlays.ops_scene == SceneKind::Deck; }},
+        {"scene:nope", [](const DesktopApp& a) { return a.scene_overlays.ops_scene == SceneKind::Deck; }},
+        {"scene:math-koch", [](const DesktopApp& a) { return a.scene_overlays.ops_scene == SceneKind::MathKoch; }},
         {"Keychain", untouched},
         {"nothing-here", untouched},
         {"\xff\xfe", untouched},

@@ -161,18 +161,60 @@ TEST(DesktopOnX11, TerminationSignalClosesTheWindowAndSavesThePreferences) {
     EXPECT_TRUE(saved.window_place.starts_with("50,20;")) << saved.window_place;
 }
 
+// The started saver's window, once it covers the screen.
+std::optional<std::uint32_t> saver_window(test_support::X11Probe& x) {
+    std::optional<std::uint32_t> window;
+    if (!x.ok()) return std::nullopt;
+    const bool shown = testing::wait_until([&] {
+        return (window = x.find_window("VORLINTH")) && x.viewable(*window) &&
+               x.geometry(*window) == Geometry{0, 0, 1280, 800};
+    });
+    return shown ? window : std::nullopt;
+}
+
 TEST(DesktopOnX11, ScreenSaverCoversTheScreenWithoutAFrameAndCloses) {
     DesktopOnX desktop(std::nullopt);
     desktop.start({"/s"});
     test_support::X11Probe x;
-    ASSERT_TRUE(x.ok());
-    std::optional<std::uint32_t> window;
-    ASSERT_TRUE(testing::wait_until([&] {
-        return (window = x.find_window("VORLINTH")) && x.viewable(*window) &&
-               x.geometry(*window) == Geometry{0, 0, 1280, 800};
-    })) << desktop.log();
+    const auto window = saver_window(x);
+    ASSERT_TRUE(window) << desktop.log();
     EXPECT_FALSE(x.decorated(*window));
     x.send_delete(*window);
+    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+}
+
+TEST(DesktopOnX11, TheScreenSaverPaintsItsSceneAndAKeyAfterTheGraceTimeEndsIt) {
+    DesktopOnX desktop(std::nullopt);
+    desktop.start({"/s"});
+    test_support::X11Probe x;
+    ASSERT_TRUE(saver_window(x)) << desktop.log();
+    // A scene shows over the whole screen: in every quarter some pixel is
+    // neither the window's clear colour nor the empty screen's black.
+    testing::XTestInput input(desktop.server.display());
+    ASSERT_TRUE(input.ok());
+    ui_toolkit::Image shot;
+    const auto painted_quarter = [&](int qx, int qy) {
+        for (int px = qx * 640; px < qx * 640 + 640; px += 16)
+            for (int py = qy * 400; py < qy * 400 + 400; py += 16)
+                if (const auto c = shot.pixel(px, py);
+                    (c.r != 8 || c.g != 7 || c.b != 12) && (c.r != 0 || c.g != 0 || c.b != 0))
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(testing::wait_until([&] {
+        shot = input.capture({0, 0, 1280, 800});
+        return shot.width == 1280 && shot.height == 800 && painted_quarter(0, 0) && painted_quarter(1, 0) &&
+               painted_quarter(0, 1) && painted_quarter(1, 1);
+    })) << desktop.log();
+    testing::keep_screenshot(shot, "x11-screen-saver");
+    EXPECT_TRUE(desktop.child->running()) << "open until touched";
+    // A key pressed inside the grace time is ignored: keep pressing until
+    // one lands after it, which ends the saver.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (desktop.child->running() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(input.type("a"));
+        testing::wait_until([&] { return !desktop.child->running(); }, std::chrono::seconds(2));
+    }
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
 }
 

@@ -266,6 +266,51 @@ TEST_F(FakeFeedSuite, TheScheduleRetriesEveryFiveMinutesThenDailyAndSwitchingOff
     EXPECT_EQ(p.notices.announcements.size(), 2u);
 }
 
+// Off from the start, the feed is never asked for, however long the app
+// runs; on with a pool that refuses the job, the frame's wait still ends at
+// once as a failed fetch and the retry comes on the failure's schedule.
+TEST_F(FakeFeedSuite, AnOffSwitchStartsNoFetchAndARefusedJobEndsTheWaitAsAFailure) {
+    using std::chrono::seconds;
+    const auto feed_requests = [&] { return feed.requests_of("/api/announcements"); };
+    feed.put("api/announcements", R"({"announcements": [)" + fake_feed_entry("a", "/img/p.png") + "]}");
+    {
+        NoticesFeedWindow w(feed);
+        int submitted = 0;
+        w.desktop->periphery.services.submit_io =
+            [&submitted](vorlinth_sessions::BackgroundJob job) -> std::expected<void, vorlinth_domain::IoError> {
+            ++submitted;
+            job();
+            return {};
+        };
+        w.desktop->update_settings.announcements = false;
+        w.frames(2);
+        w.after(seconds(300));
+        w.after(seconds(86'400));
+        EXPECT_EQ(submitted, 0) << "no job while off";
+        EXPECT_EQ(feed_requests(), 0u);
+        open_announcements_window(*w.desktop);
+        EXPECT_FALSE(w.desktop->periphery.notices_open) << "the window stays shut while off";
+    }
+    NoticesFeedWindow w(feed);
+    auto& p = w.desktop->periphery;
+    int refused = 0;
+    p.services.submit_io = [&refused](vorlinth_sessions::BackgroundJob) -> std::expected<void, vorlinth_domain::IoError> {
+        ++refused;
+        return std::unexpected(vorlinth_domain::IoError::custom(std::errc::broken_pipe, "background workers stopped"));
+    };
+    w.frames(2);
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(p.fetch.running) << "the refused fetch is not awaited";
+    EXPECT_FALSE(p.feed.in_flight);
+    EXPECT_EQ(p.feed.status(), kestrune_ui_kit::FeedStatus::FetchFailed);
+    EXPECT_TRUE(p.notices.announcements.empty());
+    w.after(seconds(299));
+    EXPECT_EQ(refused, 1);
+    w.after(seconds(1));
+    EXPECT_EQ(refused, 2) << "retried like any failed fetch";
+    EXPECT_EQ(feed_requests(), 0u);
+}
+
 TEST(NoticesMarks, OpeningTheWindowReadsTheListOnceAndTheMarksSurviveARestart) {
     testing::PrefsFolder prefs;
     auto app = testing::make_desktop_app(std::string("no data file"));

@@ -112,7 +112,8 @@ private:
     int list_fetches_ = 0;
 };
 
-// Records plans, relaunches and opened paths; a plan waits at `plan_gate`.
+// Records plans, relaunches and opened paths; a plan waits at `plan_gate`
+// and then ends with `install_answer`.
 class RecordingControllerHost final : public ku::UpdateHost {
 public:
     std::expected<void, std::string> spawn_detached(const std::string&, const std::vector<std::string>&) override {
@@ -138,7 +139,7 @@ public:
         plan_gate.pass();
         std::lock_guard lock(mutex_);
         plans_.push_back(plan);
-        return {};
+        return install_answer;
     }
     std::vector<std::string> relaunched() {
         std::lock_guard lock(mutex_);
@@ -154,6 +155,7 @@ public:
     }
 
     std::expected<void, std::string> relaunch_answer{};
+    ku::UpdateResult<void> install_answer{};
     test_support::Gate plan_gate;
 
 private:
@@ -208,6 +210,7 @@ protected:
         setup.exe_path = "/usr/bin/vorlinth";
         setup.path_probe = scripted_debian_probe;
         auto session = ku::build_update_session(std::move(setup));
+        session.set_language([language = session_language_] { return language; });
         session.set_signature_verifier([](const std::filesystem::path&, std::string_view signature) {
             return signature == "test signature" ? std::expected<void, std::string>{}
                                                  : std::unexpected(std::string("bad signature"));
@@ -247,6 +250,8 @@ protected:
     std::shared_ptr<RecordingControllerHost> host_ = std::make_shared<RecordingControllerHost>();
     std::shared_ptr<update_fixture::WakeCounter> wakes_ = std::make_shared<update_fixture::WakeCounter>();
     UpdateClock::time_point now_ = UpdateClock::time_point{} + std::chrono::hours(1'000);
+    // The interface language the session's own texts follow.
+    std::string session_language_ = "en";
     int expected_wakes_ = 0;
 };
 

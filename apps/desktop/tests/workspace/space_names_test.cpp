@@ -36,7 +36,7 @@ TEST(SpaceNames, OnlyTheWorkspaceWordWithOneToThreeDigitsIsRenamed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(localize_space_name(c.name, c.to), c.renamed);
+        EXPECT_EQ(localize_default_space_name(c.name, c.to), c.renamed);
     }
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
-using vorlinth_workspace::DropZone;
+using vorlinth_workspace::SplitSide;
 using workspace_records::Arrangement;
 using workspace_records::Pane;
 
@@ -105,12 +105,12 @@ struct DropLookLanguage {
 TEST(WorkspaceDropLook, ThePreviewIsTheHalfOfTheZoneOrTheWholeArea) {
     const Rect area{{100, 50}, {500, 350}};
     const struct {
-        DropZone zone;
+        SplitSide zone;
         Rect expected;
     } cases[] = {
-        {DropZone::Left, {{100, 50}, {300, 350}}},   {DropZone::Right, {{300, 50}, {500, 350}}},
-        {DropZone::Top, {{100, 50}, {500, 200}}},    {DropZone::Bottom, {{100, 200}, {500, 350}}},
-        {DropZone::Centre, area},
+        {SplitSide::Left, {{100, 50}, {300, 350}}},   {SplitSide::Right, {{300, 50}, {500, 350}}},
+        {SplitSide::Above, {{100, 50}, {500, 200}}},    {SplitSide::Below, {{100, 200}, {500, 350}}},
+        {SplitSide::None, area},
     };
     for (const auto& c : cases)
         EXPECT_EQ(drop_preview_rect(area, c.zone), c.expected) << static_cast<int>(c.zone);
@@ -163,7 +163,7 @@ TEST(WorkspaceDropLook, AnAllowedEdgeSplitIsPaintedInTheAccentAndTheReleaseSplit
     g.drag_session(dragged, right_edge);
     const auto preview = g.drop_preview();
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->rect, drop_preview_rect(area, DropZone::Right));
+    EXPECT_EQ(preview->rect, drop_preview_rect(area, SplitSide::Right));
     EXPECT_EQ(preview->stroke.color, g.palette().role(12)) << "allowed";
     g.button(right_edge, false);
     EXPECT_EQ(g.workspace().settings.current.arrangement, Arrangement::Columns);
@@ -219,6 +219,24 @@ TEST(WorkspaceDropLook, AnAreaMovedByItsHeaderIsNamedBesideThePointer) {
     EXPECT_FALSE(g.drag_label()) << "the label goes with the move";
 }
 
+// The session whose terminal takes the keyboard is the app's active one,
+// the one the status line and the title bar's requests speak of.
+TEST(WorkspaceDropLook, TheTerminalThatTakesTheKeyboardIsTheActiveSession) {
+    DropGridWindow g(Arrangement::Columns);
+    const Uuid left = g.add_session("left@local");
+    const Uuid right = g.add_session("right@local");
+    g.workspace().slots[0] = left;
+    g.workspace().slots[1] = right;
+    g.w.frame();
+    for (const auto& [slot, session] : {std::pair{std::uint8_t{1}, right}, std::pair{std::uint8_t{0}, left}}) {
+        const Vec2 inside = g.area(slot).center();
+        g.button(inside, true);
+        g.button(inside, false);
+        g.w.frame();
+        EXPECT_EQ(g.app().active_session, session) << int(slot);
+    }
+}
+
 // Screenshots of the previews, to be looked at: light and dark, Korean and
 // English.
 class WorkspaceDropLooks : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
@@ -267,6 +285,68 @@ TEST_P(WorkspaceDropLooks, CentreRefusalEdgeSplitAndLabel) {
 
 INSTANTIATE_TEST_SUITE_P(PalettesAndLanguages, WorkspaceDropLooks,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+// A host dropped on the right edge of a single area: the areas split, the
+// host's monitor page fills the new right one and the session keeps the
+// left. Then a second space is made and the first shown again: the strip's
+// chips name both. Screenshots in both palettes.
+class WorkspaceSplitLooks : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WorkspaceSplitLooks, AMonitorSplitAndTwoSpacesChips) {
+    const bool dark = GetParam();
+    const std::string suffix = dark ? "dark" : "light";
+    DropGridWindow g(Arrangement::Single, dark);
+    const Uuid shown = g.add_session("build@local");
+    g.app().session_registry.sessions.front().screen.feed("$ make -j4\r\n[100%] Linking\r\n$ ");
+    g.workspace().slots[0] = shown;
+    vorlinth_domain::Host host;
+    host.id = Uuid::new_v4();
+    host.name = "db-01";
+    host.address = "10.0.0.7";
+    g.app().vault_view.hosts.push_back(host);
+    g.w.frame();
+
+    const Rect area = g.area(0);
+    const Vec2 right_edge{area.max.x - area.width() * 0.1f, area.center().y};
+    g.button(right_edge, true);
+    g.app().workspace_drag = {.session = {}, .host = host.id};
+    g.move(right_edge);
+    ASSERT_TRUE(g.drop_preview());
+    EXPECT_EQ(g.drop_preview()->rect, drop_preview_rect(area, SplitSide::Right));
+    g.button(right_edge, false);
+    g.w.frame();
+    ASSERT_EQ(g.workspace().settings.current.arrangement, Arrangement::Columns);
+    EXPECT_EQ(g.workspace().slots[0], shown);
+    EXPECT_EQ(g.workspace().settings.current.panes[1], Pane::monitor(host.id));
+    // The monitor page's toolbar band (raised surface) runs across the top
+    // of the new area, below its header; the old area shows the terminal.
+    const Rect right = g.area(1);
+    const ui_toolkit::Image picture = g.w.presented();
+    const auto pixel = [&](float x, float y) {
+        return picture.pixel(static_cast<int>(x), static_cast<int>(y));
+    };
+    const ui_toolkit::Color band = g.palette().role(1);
+    const auto seen = pixel(right.max.x - 20, right.min.y + 45);
+    EXPECT_NEAR(seen.r, band.r, 3);
+    EXPECT_NEAR(seen.g, band.g, 3);
+    EXPECT_NEAR(seen.b, band.b, 3);
+    g.shoot("workspace-monitor-split-" + suffix);
+
+    const Uuid first = g.app().desktop.spaces.front().id;
+    add_workspace(g.app());
+    ASSERT_EQ(g.app().desktop.spaces.size(), 2u);
+    g.w.frame();
+    switch_space(g.app(), first);
+    g.w.frame();
+    g.w.frame();
+    EXPECT_EQ(g.app().selected_space, first);
+    EXPECT_EQ(g.workspace().settings.current.panes[1], Pane::monitor(host.id)) << "the split came back with its space";
+    EXPECT_TRUE(g.w.node(ui_toolkit::AccessRole::Label, g.app().desktop.spaces[0].name))
+        << "the page is the first space's";
+    g.shoot("workspace-space-chips-" + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, WorkspaceSplitLooks, ::testing::Bool());
 
 }  // namespace
 }  // namespace vorlinth_desktop

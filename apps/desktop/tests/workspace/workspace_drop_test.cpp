@@ -10,7 +10,7 @@
 namespace vorlinth_desktop {
 namespace {
 
-using vorlinth_workspace::DropZone;
+using vorlinth_workspace::SplitSide;
 using workspace_records::Arrangement;
 using workspace_records::Pane;
 
@@ -24,12 +24,12 @@ struct DropApp {
 };
 
 TEST(WorkspaceDrop, ZonesAreTheOuterFifthsLeftAndRightFirst) {
-    EXPECT_EQ(drop_zone(0.1f, 0.1f), DropZone::Left);
-    EXPECT_EQ(drop_zone(0.9f, 0.9f), DropZone::Right);
-    EXPECT_EQ(drop_zone(0.5f, 0.1f), DropZone::Top);
-    EXPECT_EQ(drop_zone(0.5f, 0.9f), DropZone::Bottom);
-    EXPECT_EQ(drop_zone(0.5f, 0.5f), DropZone::Centre);
-    EXPECT_EQ(drop_zone(0.23f, 0.77f), DropZone::Centre) << "the bounds belong to the centre";
+    EXPECT_EQ(drop_zone(0.1f, 0.1f), SplitSide::Left);
+    EXPECT_EQ(drop_zone(0.9f, 0.9f), SplitSide::Right);
+    EXPECT_EQ(drop_zone(0.5f, 0.1f), SplitSide::Above);
+    EXPECT_EQ(drop_zone(0.5f, 0.9f), SplitSide::Below);
+    EXPECT_EQ(drop_zone(0.5f, 0.5f), SplitSide::None);
+    EXPECT_EQ(drop_zone(0.23f, 0.77f), SplitSide::None) << "the bounds belong to the centre";
 }
 
 TEST(WorkspaceDrop, AnOccupiedCentreIsRefused) {
@@ -42,14 +42,14 @@ TEST(WorkspaceDrop, AnOccupiedCentreIsRefused) {
     state.settings.current.panes[3] = {Pane::Kind::Hacker, {}};
     const DraggedItem tab{.session = Uuid::new_v4(), .host = {}};
     for (std::uint8_t area = 0; area < 4; ++area)
-        EXPECT_FALSE(allowed_drop(state, kDropBody, area, DropZone::Centre, tab)) << int(area);
+        EXPECT_FALSE(allowed_drop(state, kDropBody, area, SplitSide::None, tab)) << int(area);
     state.settings.current.panes[3] = {};
-    EXPECT_TRUE(allowed_drop(state, kDropBody, 3, DropZone::Centre, tab));
+    EXPECT_TRUE(allowed_drop(state, kDropBody, 3, SplitSide::None, tab));
     state.settings.current.enabled = false;
-    EXPECT_FALSE(allowed_drop(state, kDropBody, 3, DropZone::Centre, tab)) << "an inactive workspace takes nothing";
+    EXPECT_FALSE(allowed_drop(state, kDropBody, 3, SplitSide::None, tab)) << "an inactive workspace takes nothing";
     state.settings.current.enabled = true;
     *state.pause_all = true;
-    EXPECT_FALSE(allowed_drop(state, kDropBody, 3, DropZone::Centre, tab)) << "nor a paused one";
+    EXPECT_FALSE(allowed_drop(state, kDropBody, 3, SplitSide::None, tab)) << "nor a paused one";
 }
 
 TEST(WorkspaceDrop, TheRightEdgeOfASingleAreaGivesColumnsWithTheSessionRight) {
@@ -60,7 +60,7 @@ TEST(WorkspaceDrop, TheRightEdgeOfASingleAreaGivesColumnsWithTheSessionRight) {
     state.slots[0] = old;
     state.settings.current.panes[0] = {Pane::Kind::Local, {}};
     const DraggedItem tab{.session = dropped, .host = {}};
-    const auto plan = allowed_drop(state, kDropBody, 0, DropZone::Right, tab);
+    const auto plan = allowed_drop(state, kDropBody, 0, SplitSide::Right, tab);
     ASSERT_TRUE(plan);
     ASSERT_TRUE(carry_out_drop(*w.app, *plan, tab));
     EXPECT_EQ(state.settings.current.arrangement, Arrangement::Columns);
@@ -73,10 +73,10 @@ TEST(WorkspaceDrop, ADropLeavingAnAreaUnder120PointsIsRefused) {
     DropApp w;
     TerminalWorkspace& state = w.current();
     const DraggedItem tab{.session = Uuid::new_v4(), .host = {}};
-    EXPECT_FALSE(allowed_drop(state, {{0, 0}, {230, 700}}, 0, DropZone::Right, tab)) << "two columns of 115";
-    EXPECT_TRUE(allowed_drop(state, {{0, 0}, {260, 700}}, 0, DropZone::Right, tab));
-    EXPECT_FALSE(allowed_drop(state, {{0, 0}, {1000, 230}}, 0, DropZone::Bottom, tab)) << "two rows of 115";
-    EXPECT_TRUE(allowed_drop(state, {{0, 0}, {1000, 230}}, 0, DropZone::Centre, tab));
+    EXPECT_FALSE(allowed_drop(state, {{0, 0}, {230, 700}}, 0, SplitSide::Right, tab)) << "two columns of 115";
+    EXPECT_TRUE(allowed_drop(state, {{0, 0}, {260, 700}}, 0, SplitSide::Right, tab));
+    EXPECT_FALSE(allowed_drop(state, {{0, 0}, {1000, 230}}, 0, SplitSide::Below, tab)) << "two rows of 115";
+    EXPECT_TRUE(allowed_drop(state, {{0, 0}, {1000, 230}}, 0, SplitSide::None, tab));
 }
 
 TEST(WorkspaceDrop, ASessionShownHereIsRefusedEverywhereOneElsewhereLeavesThere) {
@@ -90,11 +90,11 @@ TEST(WorkspaceDrop, ASessionShownHereIsRefusedEverywhereOneElsewhereLeavesThere)
     TerminalWorkspace& state = w.current();
     state.settings.current.arrangement = Arrangement::Columns;
     state.slots[5] = here;  // hidden, still this workspace's
-    for (const DropZone zone : {DropZone::Centre, DropZone::Top, DropZone::Bottom})
+    for (const SplitSide zone : {SplitSide::None, SplitSide::Above, SplitSide::Below})
         for (std::uint8_t area = 0; area < 2; ++area)
             EXPECT_FALSE(allowed_drop(state, kDropBody, area, zone, {.session = here, .host = {}}));
     const DraggedItem tab{.session = there, .host = {}};
-    const auto plan = allowed_drop(state, kDropBody, 1, DropZone::Centre, tab);
+    const auto plan = allowed_drop(state, kDropBody, 1, SplitSide::None, tab);
     ASSERT_TRUE(plan);
     ASSERT_TRUE(carry_out_drop(*w.app, *plan, tab));
     EXPECT_EQ(state.slots[1], there);
@@ -111,14 +111,14 @@ TEST(WorkspaceDrop, AHiddenAreaHoldingContentBlocksAnEdgeDropIntoIt) {
     const DraggedItem tab{.session = Uuid::new_v4(), .host = {}};
     // The bottom of the right column makes hidden slot 3 the target; its
     // top moves the column's content down into slot 3.
-    ASSERT_TRUE(allowed_drop(state, kDropBody, 1, DropZone::Bottom, tab));
+    ASSERT_TRUE(allowed_drop(state, kDropBody, 1, SplitSide::Below, tab));
     state.slots[3] = Uuid::new_v4();
-    EXPECT_FALSE(allowed_drop(state, kDropBody, 1, DropZone::Bottom, tab));
-    EXPECT_FALSE(allowed_drop(state, kDropBody, 1, DropZone::Top, tab));
+    EXPECT_FALSE(allowed_drop(state, kDropBody, 1, SplitSide::Below, tab));
+    EXPECT_FALSE(allowed_drop(state, kDropBody, 1, SplitSide::Above, tab));
     state.slots[3].reset();
     state.settings.current.panes[3] = {Pane::Kind::Hacker, {}};
-    EXPECT_FALSE(allowed_drop(state, kDropBody, 1, DropZone::Top, tab)) << "a pane counts as content";
-    EXPECT_TRUE(allowed_drop(state, kDropBody, 0, DropZone::Top, tab)) << "the left column moves into slot 2";
+    EXPECT_FALSE(allowed_drop(state, kDropBody, 1, SplitSide::Above, tab)) << "a pane counts as content";
+    EXPECT_TRUE(allowed_drop(state, kDropBody, 0, SplitSide::Above, tab)) << "the left column moves into slot 2";
 }
 
 TEST(WorkspaceDrop, AHostsDashboardIsDroppedOnceAndTakesTheArea) {
@@ -126,12 +126,12 @@ TEST(WorkspaceDrop, AHostsDashboardIsDroppedOnceAndTakesTheArea) {
     TerminalWorkspace& state = w.current();
     const Uuid host = Uuid::new_v4();
     const DraggedItem dragged{.session = {}, .host = host};
-    const auto plan = allowed_drop(state, kDropBody, 0, DropZone::Left, dragged);
+    const auto plan = allowed_drop(state, kDropBody, 0, SplitSide::Left, dragged);
     ASSERT_TRUE(plan);
     ASSERT_TRUE(carry_out_drop(*w.app, *plan, dragged));
     EXPECT_EQ(state.settings.current.arrangement, Arrangement::Columns);
     EXPECT_EQ(state.settings.current.panes[0], Pane::monitor(host));
-    EXPECT_FALSE(allowed_drop(state, kDropBody, 1, DropZone::Centre, dragged)) << "one dashboard per host";
+    EXPECT_FALSE(allowed_drop(state, kDropBody, 1, SplitSide::None, dragged)) << "one dashboard per host";
 }
 
 TEST(WorkspaceDrop, AnAreaMoveSwapsOnlyOverAnotherArea) {

@@ -23,6 +23,7 @@
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "two_monitors_x11.hpp"
 #include "x11_input.hpp"
 
 namespace vorlinth_desktop {
@@ -34,42 +35,19 @@ constexpr MonitorsGeometry kMonitorsRight{1280, 0, 1280, 800};
 constexpr MonitorsGeometry kMonitorsExtraPlace{1400, 100, 600, 400};
 constexpr MonitorsGeometry kMonitorsMainPlace{0, 0, 800, 400};
 
-bool step_monitors_until(ui_toolkit::Application& platform, const std::function<bool()>& done,
-                         std::chrono::milliseconds within = std::chrono::seconds(60)) {
-    return testing::wait_until(
-        [&] {
-            platform.step(true);
-            return done();
-        },
-        within);
-}
-
 TEST(WorkspaceMonitorsOnX11, AFullScreenWindowOnAnUnpluggedMonitorComesBackAndTheMainWindowLeavesFullScreenInPlace) {
     if (!test_support::in_rerun()) {
-        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb(std::chrono::seconds(180), "2560x800x24"));
+        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb(std::chrono::seconds(180), testing::kTwoMonitorScreen));
         return;
     }
     // Two monitors side by side; the left one takes the screen's output.
-    test_support::X11Monitors monitors;
-    ASSERT_TRUE(monitors.ok());
-    ASSERT_TRUE(monitors.set({.name = "LEFT", .x = 0, .y = 0, .width = 1280, .height = 800, .primary = true,
-                              .owns_output = true}));
-    ASSERT_TRUE(monitors.set({.name = "RIGHT", .x = 1280, .y = 0, .width = 1280, .height = 800}));
-    ASSERT_EQ(monitors.count(), 2u);
-
-    testing::PrefsFolder prefs;
-    test_support::TempDir data{"vorlinth-desktop-monitors-x11"};
-    auto created = ui_toolkit::Application::create({});
-    ASSERT_TRUE(created) << created.error().message();
-    ui_toolkit::Application& platform = **created;
-    ASSERT_EQ(platform.monitors().size(), 2u) << "the toolkit sees both monitors";
-    test_support::X11Probe probe;
-    testing::XTestInput x(std::getenv("DISPLAY"));
-    ASSERT_TRUE(probe.ok() && x.ok());
-
-    auto app = testing::make_desktop_app(open_named_data_file(data / "vault.json"));
-    ensure_workspace(*app);
-    app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+    testing::TwoMonitorDesktop desktop("vorlinth-desktop-monitors-x11");
+    ASSERT_EQ(desktop.problem, "");
+    ui_toolkit::Application& platform = *desktop.platform;
+    test_support::X11Probe& probe = desktop.probe;
+    testing::XTestInput& x = desktop.x;
+    auto& monitors = desktop.monitors;
+    auto& app = desktop.app;
     kestrune_ui_kit::WindowPlacement on_right;
     on_right.position = kestrune_ui_kit::PixelPoint{kMonitorsExtraPlace.x, kMonitorsExtraPlace.y};
     on_right.centre = kestrune_ui_kit::PixelPoint{1700, 300};
@@ -90,7 +68,7 @@ TEST(WorkspaceMonitorsOnX11, AFullScreenWindowOnAnUnpluggedMonitorComesBackAndTh
         });
 
     std::optional<std::uint32_t> extra, main;
-    ASSERT_TRUE(step_monitors_until(platform, [&] {
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] {
         extra = probe.find_window("VORLINTH - 작업 공간 1");
         main = probe.find_window("VORLINTH - monitors");
         return extra && main && probe.geometry(*extra) == kMonitorsExtraPlace && probe.geometry(*main) == kMonitorsMainPlace;
@@ -103,22 +81,22 @@ TEST(WorkspaceMonitorsOnX11, AFullScreenWindowOnAnUnpluggedMonitorComesBackAndTh
     w->window.fullscreen = true;
     w->workspace.fullscreen = true;
     w->restore_pending = true;
-    ASSERT_TRUE(step_monitors_until(platform, [&] { return app->workspace.find_window(request.id)->window.fullscreen; }))
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] { return app->workspace.find_window(request.id)->window.fullscreen; }))
         << "the window is full screen";
     // What a window manager does with the request: the window covers its monitor.
     x.place(*extra, kMonitorsRight);
-    ASSERT_TRUE(step_monitors_until(platform, [&] { return probe.geometry(*extra) == kMonitorsRight; }));
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] { return probe.geometry(*extra) == kMonitorsRight; }));
     platform.step(true);
     testing::keep_screenshot(x.capture({0, 0, 2560, 800}), "x11-workspace-monitors-fullscreen");
 
     // The right monitor is unplugged.
     ASSERT_TRUE(monitors.remove("RIGHT"));
     ASSERT_EQ(monitors.count(), 1u);
-    ASSERT_TRUE(step_monitors_until(platform, [&] { return platform.monitors().size() == 1; }))
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] { return platform.monitors().size() == 1; }))
         << "the toolkit saw the monitor go";
     const MonitorsGeometry back{(1280 - kMonitorsExtraPlace.width) / 2, (800 - kMonitorsExtraPlace.height) / 2, kMonitorsExtraPlace.width,
                                 kMonitorsExtraPlace.height};
-    EXPECT_TRUE(step_monitors_until(platform, [&] {
+    EXPECT_TRUE(testing::step_platform_until(platform, [&] {
         const WorkspaceWindow* now = app->workspace.find_window(request.id);
         return now && !now->workspace.fullscreen && probe.geometry(*extra) == back;
     })) << "out of full screen, at its stored size on the monitor that is left";
@@ -133,12 +111,12 @@ TEST(WorkspaceMonitorsOnX11, AFullScreenWindowOnAnUnpluggedMonitorComesBackAndTh
     // The main window: full screen, covered by the window manager, and back
     // where it was when it leaves full screen.
     main_fullscreen = true;
-    ASSERT_TRUE(step_monitors_until(platform, [&] { return app->workspace.fullscreen; }));
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] { return app->workspace.fullscreen; }));
     x.place(*main, kMonitorsLeft);
-    ASSERT_TRUE(step_monitors_until(platform, [&] { return probe.geometry(*main) == kMonitorsLeft; }));
+    ASSERT_TRUE(testing::step_platform_until(platform, [&] { return probe.geometry(*main) == kMonitorsLeft; }));
     platform.step(true);
     main_fullscreen = false;
-    EXPECT_TRUE(step_monitors_until(platform, [&] {
+    EXPECT_TRUE(testing::step_platform_until(platform, [&] {
         return !app->workspace.fullscreen && probe.geometry(*main) == kMonitorsMainPlace;
     })) << "the main window is back where it was";
     if (const auto g = probe.geometry(*main)) {

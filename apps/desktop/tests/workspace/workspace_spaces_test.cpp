@@ -6,6 +6,8 @@
 
 #include "app_state_fixture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/sessions/tab_bar.hpp"
+#include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_i18n/translate.hpp"
 
@@ -159,7 +161,7 @@ TEST(WorkspaceSpaces, ClosingTheSelectedSpaceLeavesAFreshStateAndShowsTheVaultTa
     const Uuid session = Uuid::new_v4();
     app.desktop.tabs.push_back({.id = session, .content = {}, .group = {}});
 
-    close_space(app, closed);
+    delete_space(app, closed);
     EXPECT_FALSE(app.selected_space);
     EXPECT_TRUE(app.current_tab.is<DesktopTab::Vaults>());
     ASSERT_EQ(app.desktop.spaces.size(), 1u);
@@ -187,7 +189,7 @@ TEST(WorkspaceSpaces, ClosingAnotherSpaceDropsItsParkedState) {
     const auto [other, selected] = w.two_spaces();
     app.workspace.settings.current.arrangement = Arrangement::Rows;
     ASSERT_TRUE(app.parked_workspaces.contains(other));
-    close_space(app, other);
+    delete_space(app, other);
     EXPECT_FALSE(app.parked_workspaces.contains(other));
     EXPECT_EQ(app.selected_space, selected);
     EXPECT_EQ(app.workspace.settings.current.arrangement, Arrangement::Rows);
@@ -219,7 +221,7 @@ TEST(WorkspaceSpaces, ASessionLeavesEveryAreaOfEverySpaceAndWindow) {
     app.workspace.slots[1] = Uuid::new_v4();
     app.desktop.spaces[1].tabs[0] = session;
 
-    detach_session_everywhere(app, session);
+    clear_session_from_layouts(app, session);
     const auto cleared = [&](const TerminalWorkspace& state, std::size_t area) {
         return !state.slots[area] && state.settings.current.panes[area] == Pane{} && !state.settings.current.hosts[area];
     };
@@ -278,6 +280,108 @@ TEST(WorkspaceSpaces, ASessionIsLocatedInVisibleAreasOnly) {
     EXPECT_EQ(at_main->space, second);
     EXPECT_FALSE(at_main->window);
     EXPECT_EQ(at_main->area, 3);
+}
+
+// One session, one area: placed in space A, it leaves its area in space B,
+// B's window records, an open extra window of B (which is parked) and the
+// broadcast targets of both.
+TEST(WorkspaceSpaces, PlacingASessionInOneSpaceTakesItOutOfTheOthers) {
+    SpacesApp w;
+    DesktopApp& app = *w.app;
+    const Uuid session = Uuid::new_v4();
+    const Uuid other = Uuid::new_v4();
+    add_workspace(app);
+    const Uuid b = app.desktop.spaces[0].id;
+    app.workspace.settings.current.arrangement = Arrangement::Columns;
+    app.workspace.slots[1] = session;
+    app.workspace.slots[0] = other;
+    app.workspace.broadcast_targets = {session, other};
+    const Uuid window = open_workspace_window(app);
+    app.workspace.find_window(window)->workspace.slots[2] = session;
+    app.workspace.find_window(window)->workspace.broadcast_targets = {session};
+    app.desktop.spaces[0].tabs[1] = session;
+    app.desktop.spaces[0].windows.push_back({.id = window, .tabs = {}});
+    app.desktop.spaces[0].windows[0].tabs[2] = session;
+    add_workspace(app);
+
+    place_session_in_pane(app, 0, session);
+    EXPECT_EQ(app.workspace.slots[0], session);
+    const TerminalWorkspace& parked = app.parked_workspaces.at(b);
+    EXPECT_FALSE(parked.slots[1]);
+    EXPECT_EQ(parked.slots[0], other);
+    EXPECT_EQ(parked.broadcast_targets, (std::unordered_set<Uuid>{other})) << "only the session leaves the targets";
+    EXPECT_FALSE(parked.find_window(window)->workspace.slots[2]);
+    EXPECT_TRUE(parked.find_window(window)->workspace.broadcast_targets.empty());
+    EXPECT_FALSE(app.desktop.spaces[0].tabs[1]);
+    EXPECT_FALSE(app.desktop.spaces[0].windows[0].tabs[2]);
+    const auto found = locate_tab(app, session);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->space, app.desktop.spaces[1].id);
+    EXPECT_FALSE(found->window);
+}
+
+// A session in an extra window the user closed: revealing it opens the
+// window again from the space's record, focuses it and the area, ends the
+// window's zoom of another area and makes the session the active one.
+TEST(WorkspaceSpaces, RevealingASessionOfAClosedWindowOpensItAgain) {
+    SpacesApp w;
+    DesktopApp& app = *w.app;
+    const Uuid session = Uuid::new_v4();
+    add_workspace(app);
+    const Uuid space = app.desktop.spaces[0].id;
+    const Uuid window = open_workspace_window(app);
+    {
+        WorkspaceWindow& open = *app.workspace.find_window(window);
+        open.workspace.settings.current.arrangement = Arrangement::Rows;
+        open.workspace.slots[1] = session;
+        open.workspace.zoomed_area = 0;
+        keep_closed_window_record(app, open);
+    }
+    app.workspace.close_window(window);
+    app.workspace.windows_changed = true;
+    store_workspace_window_state(app);
+    ASSERT_TRUE(app.workspace.settings.current.windows.empty()) << "the live layout lists open windows only";
+    add_workspace(app);
+    app.current_tab = DesktopTab{};
+
+    const auto found = locate_tab(app, session);
+    ASSERT_TRUE(found) << "the space's record still knows the window";
+    EXPECT_EQ(found->window, window);
+    reveal_tab(app, session);
+    EXPECT_EQ(app.selected_space, space);
+    EXPECT_TRUE(app.current_tab.is<DesktopTab::Workspace>());
+    const WorkspaceWindow* reopened = app.workspace.find_window(window);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->workspace.settings.current.arrangement, Arrangement::Rows) << "its layout is the record's";
+    EXPECT_EQ(reopened->workspace.slots[1], session);
+    EXPECT_EQ(reopened->workspace.focused_area, 1);
+    EXPECT_TRUE(reopened->workspace.focus_request);
+    EXPECT_FALSE(reopened->workspace.zoomed_area);
+    EXPECT_TRUE(reopened->focus_requested);
+    EXPECT_EQ(app.workspace_focus_request, window);
+    EXPECT_EQ(app.active_session, session);
+
+    // A session no area shows: nothing happens.
+    app.current_tab = DesktopTab{};
+    reveal_tab(app, Uuid::new_v4());
+    EXPECT_TRUE(app.current_tab.is<DesktopTab::Vaults>());
+}
+
+TEST(WorkspaceSpaces, RevealingASessionOfTheMainWindowKeepsItsOwnZoom) {
+    SpacesApp w;
+    DesktopApp& app = *w.app;
+    const Uuid session = Uuid::new_v4();
+    add_workspace(app);
+    app.workspace.settings.current.arrangement = Arrangement::Grid;
+    app.workspace.slots[2] = session;
+    app.workspace.zoomed_area = 2;
+    reveal_tab(app, session);
+    EXPECT_EQ(app.workspace.focused_area, 2);
+    EXPECT_EQ(app.workspace.zoomed_area, 2) << "the zoomed area is the one shown";
+    EXPECT_EQ(app.workspace_focus_request, Uuid{});
+    app.workspace.zoomed_area = 0;
+    reveal_tab(app, session);
+    EXPECT_FALSE(app.workspace.zoomed_area) << "another area's zoom ends";
 }
 
 }  // namespace

@@ -205,6 +205,40 @@ TEST(WorkspaceConfigurations, SavedRenamedAndChangedByLayoutOrDesktop) {
     EXPECT_FALSE(active_configuration_changed(settings)) << "nothing is marked with none active";
 }
 
+// A refused name leaves the settings as they were; an accepted one keeps
+// repaired copies, so the new configuration is not marked changed by the
+// repair that reading it back would make.
+TEST(WorkspaceConfigurations, SavingAsNewKeepsARepairedCopyOrChangesNothing) {
+    workspace_records::Settings settings;
+    settings.saved.push_back({.id = Uuid::new_v4(), .name = "Night Shift", .layout = {}, .desktop = {}});
+    settings.current.x = 0.05f;
+    settings.current.col_stops = {0.3f, 0.3f};
+    workspace_records::Desktop desktop;
+    desktop.spaces.push_back({.id = Uuid::new_v4(), .name = " ops\x01 ", .color = 9, .layout = {}, .tabs = {},
+                              .windows = {}});
+    settings.desktop = desktop;
+    const workspace_records::Settings before = settings;
+    EXPECT_EQ(save_layout_as_new(settings, " night SHIFT "), "같은 이름의 구성이 있습니다");
+    EXPECT_EQ(settings, before) << "nothing changed";
+
+    EXPECT_EQ(save_layout_as_new(settings, " Day "), std::nullopt);
+    ASSERT_EQ(settings.saved.size(), 2u);
+    const workspace_records::SavedLayout& saved = settings.saved.back();
+    EXPECT_EQ(saved.name, "Day");
+    EXPECT_EQ(settings.active, saved.id);
+    EXPECT_FALSE(saved.id.is_nil());
+    EXPECT_EQ(saved.layout.x, 0.2f);
+    EXPECT_TRUE(saved.layout.col_stops.empty());
+    ASSERT_TRUE(saved.desktop);
+    ASSERT_EQ(saved.desktop->spaces.size(), 1u);
+    EXPECT_EQ(saved.desktop->spaces[0].name, "ops");
+    EXPECT_EQ(saved.desktop->spaces[0].color, 3);
+    workspace_records::SavedLayout reread = saved;
+    reread.layout.sanitize();
+    reread.desktop->sanitize();
+    EXPECT_TRUE(reread.eq(saved));
+}
+
 TEST(WorkspaceConfigurations, SaveActiveReplacesLayoutAndDesktopOnlyWithOneActive) {
     LookupApp l;
     DesktopApp& app = *l.app;
@@ -425,7 +459,7 @@ TEST(WorkspaceWindow, TheSettingsWindowChangesPageAndClosesWithEscape) {
     s.ws().settings_page = 0;
     s.w.frame();
     s.w.frame();
-    EXPECT_NE(s.w.node(kWorkspaceSettingsPages[0].section), nullptr);
+    EXPECT_NE(s.w.node("전체 일시 중지"), nullptr);
     ASSERT_TRUE(s.w.click("단축키"));
     EXPECT_EQ(s.ws().settings_page, 4);
     s.w.press(ui_toolkit::Key::Escape);

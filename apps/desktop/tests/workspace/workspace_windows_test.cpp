@@ -246,7 +246,7 @@ TEST(WorkspaceWindows, ClosingTheSelectedSpaceLeavesNoneOfItsWindowsDrawn) {
         ASSERT_TRUE(drawn(id));
     EXPECT_FALSE(drawn(kept_window)) << "a space not selected draws no window";
 
-    close_space(app, closed);
+    delete_space(app, closed);
     w.frames(2);
     for (const Uuid& id : closing)
         EXPECT_FALSE(drawn(id)) << "every window of the closed space is gone";

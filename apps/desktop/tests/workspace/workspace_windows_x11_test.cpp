@@ -24,15 +24,6 @@ namespace {
 
 using ui_toolkit::Vec2;
 
-// Steps until `done`, a minute at most: polling is how an X client sees the
-// server.
-bool step_workspace_until(ui_toolkit::Application& platform, const std::function<bool()>& done) {
-    return testing::wait_until([&] {
-        platform.step(true);
-        return done();
-    });
-}
-
 TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndCloseOneByOne) {
     if (!test_support::in_rerun()) {
         EXPECT_TRUE(test_support::rerun_current_test_on_xvfb());
@@ -73,7 +64,7 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
         }
         return true;
     };
-    ASSERT_TRUE(step_workspace_until(platform, placed_where_remembered));
+    ASSERT_TRUE(testing::step_app_until(platform, placed_where_remembered));
     // The label each window's workspace page reported in its last frame.
     auto page_label = [&](const vorlinth_domain::Uuid& id) -> std::string {
         const auto window = platform.window_of(workspace_window_viewport_id(id));
@@ -86,7 +77,7 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
     EXPECT_EQ(page_label(places[1].second), "작업 공간 2");
     // What a person sees: the main window above, the two workspaces below.
     ui_toolkit::Image screen;
-    ASSERT_TRUE(step_workspace_until(platform, [&] {
+    ASSERT_TRUE(testing::step_app_until(platform, [&] {
         screen = x.capture({0, 0, 1280, 800});
         // Both windows painted their background over the server's black
         // (looked at below the middle, where an empty area's hint is).
@@ -101,10 +92,10 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
     const auto closing = probe.find_window("VORLINTH - 작업 공간 1");
     ASSERT_TRUE(closing);
     probe.send_delete(*closing);
-    ASSERT_TRUE(step_workspace_until(platform, [&] { return app->workspace.windows.size() == 1; }));
+    ASSERT_TRUE(testing::step_app_until(platform, [&] { return app->workspace.windows.size() == 1; }));
     EXPECT_EQ(app->workspace.windows[0].id, places[1].second);
     EXPECT_TRUE(platform.window_of(workspace_window_viewport_id(app->workspace.windows[0].id)));
-    EXPECT_TRUE(step_workspace_until(platform, [&] {
+    EXPECT_TRUE(testing::step_app_until(platform, [&] {
         const auto renamed = probe.find_window("VORLINTH - 작업 공간 1");
         return renamed && !probe.find_window("VORLINTH - 작업 공간 2");
     })) << "renumbered";

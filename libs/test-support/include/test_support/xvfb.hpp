@@ -74,6 +74,9 @@ public:
     std::optional<std::uint32_t> find_window(const std::string& title);
     std::optional<Geometry> geometry(std::uint32_t window);
     bool viewable(std::uint32_t window);
+    // The window that holds the keyboard focus (none: no window, or the
+    // focus follows the pointer or the root).
+    std::optional<std::uint32_t> input_focus();
     // The atoms of _NET_WM_STATE and _NET_WM_WINDOW_TYPE, by name.
     std::vector<std::string> net_wm_state(std::uint32_t window);
     std::vector<std::string> window_types(std::uint32_t window);

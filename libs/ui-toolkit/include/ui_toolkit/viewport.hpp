@@ -81,6 +81,8 @@ enum class CursorShape : std::uint8_t {
     ResizeVertical,
     ResizeNwSe,
     ResizeNeSw,
+    // No pointer shown (the screen saver).
+    Hidden,
 };
 
 // How a native window is made and shown. `Ui::show_viewport` applies what

@@ -40,6 +40,8 @@ Qt::CursorShape to_qt(CursorShape c) {
             return Qt::SizeFDiagCursor;
         case CursorShape::ResizeNeSw:
             return Qt::SizeBDiagCursor;
+        case CursorShape::Hidden:
+            return Qt::BlankCursor;
     }
     return Qt::ArrowCursor;
 }

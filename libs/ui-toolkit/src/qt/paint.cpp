@@ -5,9 +5,16 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "qt/coverage_mask.hpp"
 #include "qt/mesh_raster.hpp"
+#include "qt/stroke_pieces.hpp"
+#include "qt/thin_stroke.hpp"
+#include "qt/union_raster.hpp"
 #include "qt/text_engine.hpp"
 #include "ui_toolkit/damage.hpp"
 
@@ -79,6 +86,46 @@ private:
     QPainter& p_;
 };
 
+// Whether the points turn one way only, once round (repeated points left
+// out).
+bool is_convex(const std::vector<Vec2>& points) {
+    float sign = 0, turned = 0;
+    const std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = points[i], b = points[(i + 1) % n], c = points[(i + 2) % n];
+        const Vec2 d0 = b - a, d1 = c - b;
+        if ((d0.x == 0 && d0.y == 0) || (d1.x == 0 && d1.y == 0)) continue;
+        const float cross = d0.x * d1.y - d0.y * d1.x;
+        if (!std::isfinite(cross)) return false;
+        if (cross != 0) {
+            if (sign != 0 && (cross > 0) != (sign > 0)) return false;
+            sign = cross;
+        }
+        turned += std::abs(std::atan2(cross, d0.x * d1.x + d0.y * d1.y));
+    }
+    return turned < 2 * std::numbers::pi_v<float> + 0.01f;
+}
+
+// Strokes up to this many pixels wide are covered by their distance from
+// the line, a pass over each row's few pixels instead of eight sub-rows.
+constexpr float kThinStrokePixels = 3;
+
+// Filled circles of a smaller radius (in pixels) are covered pixel by pixel.
+constexpr float kSmallDiscPixels = 24;
+
+// Shapes at least this many pixels across go through the own scanline.
+constexpr float kOwnRasterMinSide = 48;
+
+CoverageMask& frame_mask() {
+    static thread_local CoverageMask mask;
+    return mask;
+}
+
+UnionRaster& frame_union() {
+    static thread_local UnionRaster raster;
+    return raster;
+}
+
 class ShapePainter {
 public:
     ShapePainter(QPainter& p, const Context& ctx, PaintCaches caches) : p_(p), ctx_(ctx), caches_(caches) {}
@@ -93,7 +140,7 @@ public:
             return;
         }
         if (s.radius <= 0 && s.fill.a != 0) p_.fillRect(to_q(r), to_qcolor(s.fill));
-        if (s.radius > 0 && s.fill.a != 0) {
+        if (s.radius > 0 && s.fill.a != 0 && !rounded_copy(r, s.radius, s.fill)) {
             p_.setPen(Qt::NoPen);
             p_.setBrush(to_qcolor(s.fill));
             p_.drawRoundedRect(to_q(r), s.radius, s.radius);
@@ -101,6 +148,28 @@ public:
         if (s.stroke.width > 0 && s.stroke.color.a != 0) stroke_rect(r, s);
     }
     void operator()(const CircleShape& s) {
+        if (auto target = direct_target(); target && std::isfinite(s.radius) && s.radius > 0) {
+            circle_points(s.center, s.radius);
+            const float r_px = s.radius * std::max(grid_.sx, grid_.sy);
+            if (s.fill.a != 0 && r_px < kSmallDiscPixels) {
+                const Vec2 c{s.center.x * grid_.sx + grid_.dx, s.center.y * grid_.sy + grid_.dy};
+                mask_.begin(device_clip(*target, Rect{s.center, s.center}.expand(s.radius + 1)));
+                cover_small_disc(mask_, c, r_px);
+                mask_.composite_levels(*target, with_opacity(s.fill));
+            } else if (s.fill.a != 0) {
+                fill_convex(*target, circle_, s.fill);
+            }
+            if (s.stroke.width > 0 && s.stroke.color.a != 0) {
+                if (!hairline(s.stroke)) {
+                    stroke_points(*target, circle_, true, s.stroke);
+                } else {
+                    p_.setPen(pen_for(s.stroke));
+                    p_.setBrush(Qt::NoBrush);
+                    p_.drawEllipse(to_q(s.center), s.radius, s.radius);
+                }
+            }
+            return;
+        }
         p_.setPen(pen_for(s.stroke));
         p_.setBrush(s.fill.a ? QBrush(to_qcolor(s.fill)) : QBrush(Qt::NoBrush));
         p_.drawEllipse(to_q(s.center), s.radius, s.radius);
@@ -110,6 +179,45 @@ public:
             straight_line(s.points[0], s.points[1], s.stroke);
             return;
         }
+        // Strokes up to a pixel wide the platform painter draws as hairlines,
+        // pixel by pixel along the line, faster than any outline.
+        const bool stroked = s.stroke.width > 0 && s.stroke.color.a != 0 && !hairline(s.stroke);
+        const bool filled = s.closed && s.fill.a != 0 && s.points.size() >= 3;
+        // Fills are for convex paths; any other keeps the platform's rule.
+        if (filled && !is_convex(s.points)) {
+            qt_path(s);
+            return;
+        }
+        if (((stroked && s.points.size() >= 2) || filled) && !small_for_platform(s.points)) {
+            if (auto target = direct_target()) {
+                if (filled) fill_convex(*target, s.points, s.fill);
+                if (stroked) stroke_points(*target, s.points, s.closed, s.stroke);
+                if (!stroked && s.stroke.width > 0 && s.stroke.color.a != 0) {
+                    PathShape outline = s;
+                    outline.fill = {};
+                    qt_path(outline);
+                }
+                return;
+            }
+        }
+        qt_path(s);
+    }
+    // A few points within a small square the platform painter fills as
+    // quickly as it fills anything; its cost grows with a path's size and
+    // length, the own scanline's with the pixels covered.
+    bool small_for_platform(const std::vector<Vec2>& points) const {
+        if (points.size() > 8) return false;
+        float x0 = points.front().x, x1 = x0, y0 = points.front().y, y1 = y0;
+        for (Vec2 v : points) {
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+        }
+        return (x1 - x0) * grid_.sx < kOwnRasterMinSide && (y1 - y0) * grid_.sy < kOwnRasterMinSide;
+    }
+    bool hairline(const Stroke& stroke) const { return stroke.width * std::max(grid_.sx, grid_.sy) <= 1.0f; }
+    void qt_path(const PathShape& s) {
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(s.points.size()));
         for (Vec2 v : s.points)
@@ -124,6 +232,7 @@ public:
     }
     void operator()(const MeshShape& s) {
         if (gradient_rect(s)) return;
+        if (flat_mesh(s)) return;
         const QRect area = grid_.to_device(shape_bounds(s).intersect(clip_)).toAlignedRect();
         if (area.isEmpty()) return;
         QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -163,6 +272,174 @@ public:
     void operator()(const Other&) {}
 
 private:
+    // A small rounded rectangle on whole pixels looks the same wherever it
+    // is, so one painted in a size and colour seen before in this paint is
+    // copied from the first (a grid of thousands of cells costs copies, not
+    // path fills).
+    bool rounded_copy(Rect r, float radius, Color fill) {
+        const QRectF exact = grid_.to_device(r);
+        const QRect area = exact.toAlignedRect();
+        if (area.isEmpty() || area.width() > 64 || area.height() > 64 || !(radius <= 32)) return false;
+        const auto whole = [](qreal a, int b) { return std::abs(a - b) < 1e-3; };
+        if (!whole(exact.left(), area.left()) || !whole(exact.top(), area.top()) ||
+            !whole(exact.right(), area.left() + area.width()) || !whole(exact.bottom(), area.top() + area.height()))
+            return false;
+        Rounded* found = nullptr;
+        for (Rounded& c : rounded_)
+            if (c.size == area.size() && c.radius == radius && c.fill == fill) found = &c;
+        if (!found) {
+            if (rounded_.size() >= 8) rounded_.erase(rounded_.begin());
+            QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter rp(&img);
+                rp.setRenderHint(QPainter::Antialiasing);
+                rp.setPen(Qt::NoPen);
+                rp.setBrush(to_qcolor(fill));
+                // The same transform as on the target, moved to the image.
+                rp.setTransform(QTransform(grid_.sx, 0, 0, grid_.sy, grid_.dx - area.x(), grid_.dy - area.y()));
+                rp.drawRoundedRect(to_q(r), radius, radius);
+            }
+            rounded_.push_back({area.size(), radius, fill, std::move(img)});
+            found = &rounded_.back();
+        }
+        DevicePixels device(p_);
+        p_.drawImage(area.topLeft(), found->image);
+        return true;
+    }
+
+    // The painted image's pixels, when the painter paints straight into an
+    // image of a format the coverage mask can blend into, so a shape can be
+    // painted there without the platform painter's path filling.
+    std::optional<RasterTarget> direct_target() {
+        QPaintDevice* device = p_.device();
+        if (!device || device->devType() != QInternal::Image) return std::nullopt;
+        auto* img = static_cast<QImage*>(device);
+        if (img->format() != QImage::Format_ARGB32_Premultiplied && img->format() != QImage::Format_RGB32)
+            return std::nullopt;
+        if (!img->isDetached() || p_.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            p_.deviceTransform().type() > QTransform::TxScale)
+            return std::nullopt;
+        // Writing through the painter's own pixels: the image is not shared,
+        // and the raster painter has no drawing of its own held back.
+        auto* pixels = const_cast<uchar*>(img->constBits());
+        return RasterTarget{reinterpret_cast<std::uint32_t*>(pixels), img->width(), img->height(),
+                            static_cast<int>(img->bytesPerLine() / 4)};
+    }
+    // The clip in the target's pixels, as the platform painter rounds it.
+    PixelBounds device_clip(const RasterTarget& target, Rect reach) const {
+        const QRectF d = grid_.to_device(clip_.intersect(reach));
+        PixelBounds b{static_cast<int>(std::lround(d.left())), static_cast<int>(std::lround(d.top())),
+                      static_cast<int>(std::lround(d.right())), static_cast<int>(std::lround(d.bottom()))};
+        b.x0 = std::max(b.x0, 0);
+        b.y0 = std::max(b.y0, 0);
+        b.x1 = std::min(b.x1, target.width);
+        b.y1 = std::min(b.y1, target.height);
+        return b;
+    }
+    Color with_opacity(Color c) const {
+        const qreal o = p_.opacity();
+        return o >= 1 ? c : c.faded(static_cast<float>(o));
+    }
+    // The piece mapped to the target's pixels.
+    std::span<const Vec2> to_device_piece(std::span<const Vec2> piece) {
+        device_piece_.clear();
+        for (Vec2 v : piece)
+            device_piece_.push_back({v.x * grid_.sx + grid_.dx, v.y * grid_.sy + grid_.dy});
+        return device_piece_;
+    }
+    // A polyline's stroke as one shape: segments and joins are covered into
+    // one mask and its colour blended once, so a translucent stroke shows no
+    // darker joins, and the cost follows the pixels the stroke covers rather
+    // than the area around it.
+    void stroke_points(RasterTarget target, const std::vector<Vec2>& points, bool closed, const Stroke& stroke) {
+        Rect reach{points.front(), points.front()};
+        for (Vec2 v : points)
+            if (std::isfinite(v.x) && std::isfinite(v.y)) reach = reach.union_with({v, v});
+        const PixelBounds bounds = device_clip(target, reach.expand(stroke.width * 2 + 1));
+        if (bounds.empty()) return;
+        const float device_width = stroke.width * std::max(grid_.sx, grid_.sy);
+        if (device_width <= kThinStrokePixels) {
+            mask_.begin(bounds);
+            cover_thin_stroke(mask_, to_device_piece(points), closed, device_width);
+            mask_.composite_levels(target, with_opacity(stroke.color));
+            return;
+        }
+        pieces_.each(points, closed, stroke.width,
+                     [&](std::span<const Vec2> piece) { union_.add(to_device_piece(piece)); });
+        union_.paint(target, bounds, with_opacity(stroke.color));
+    }
+    // A convex polygon's fill, through the same mask as strokes.
+    void fill_convex(RasterTarget target, const std::vector<Vec2>& points, Color fill) {
+        Rect reach{points.front(), points.front()};
+        for (Vec2 v : points)
+            if (std::isfinite(v.x) && std::isfinite(v.y)) reach = reach.union_with({v, v});
+        const PixelBounds bounds = device_clip(target, reach.expand(1));
+        if (bounds.empty()) return;
+        union_.add(to_device_piece(points));
+        union_.paint(target, bounds, with_opacity(fill));
+    }
+    // A circle as a polygon whose sides stray from the true circle by less
+    // than a tenth of a pixel.
+    void circle_points(Vec2 center, float radius) {
+        const float r_px = radius * std::max(grid_.sx, grid_.sy);
+        const float step = r_px > 0.1f ? std::acos(1 - 0.1f / r_px) * 2 : 1.0f;
+        const int n = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi_v<float> / step)), 8, 2048);
+        if (unit_circle_.size() != static_cast<std::size_t>(n)) {
+            unit_circle_.resize(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+                unit_circle_[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+            }
+        }
+        circle_.resize(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < circle_.size(); ++i)
+            circle_[i] = center + unit_circle_[i] * radius;
+    }
+    // A mesh whose triangles each have one colour and no texture: each run
+    // of triangles in one colour is covered into a mask and blended at once,
+    // which paints what the sample-by-sample rasteriser paints (every sample
+    // blended once per triangle over it) at a fraction of its cost. A
+    // translucent triangle over samples its run already covers starts a new
+    // run, so it still blends twice there. Where runs of two colours meet
+    // inside one pixel, each blends its share there as separate shapes do.
+    bool flat_mesh(const MeshShape& s) {
+        if (s.texture.value != 0) return false;
+        const std::size_t n = s.positions.size();
+        auto color_of = [&](std::uint32_t i) { return i < s.colors.size() ? s.colors[i] : Color::rgb(255, 255, 255); };
+        for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+            const std::uint32_t a = s.indices[i], b = s.indices[i + 1], c = s.indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue;
+            if (color_of(a) != color_of(b) || color_of(a) != color_of(c)) return false;
+        }
+        auto target = direct_target();
+        if (!target) return false;
+        Rect reach = Rect::everything();
+        if (!s.positions.empty()) {
+            reach = {s.positions.front(), s.positions.front()};
+            for (Vec2 v : s.positions)
+                if (std::isfinite(v.x) && std::isfinite(v.y)) reach = reach.union_with({v, v});
+            reach = reach.expand(1);
+        }
+        const PixelBounds bounds = device_clip(*target, reach);
+        if (bounds.empty()) return true;
+        mask_.begin(bounds);
+        Color run{};
+        for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+            const std::uint32_t a = s.indices[i], b = s.indices[i + 1], c = s.indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue;  // a bad index draws nothing rather than reading past the end
+            const Vec2 tri[3] = {s.positions[a], s.positions[b], s.positions[c]};
+            const std::span<const Vec2> piece = to_device_piece(tri);
+            const Color color = color_of(a);
+            if (!mask_.empty() && (color != run || (color.a != 255 && mask_.overlaps(piece))))
+                mask_.composite(*target, with_opacity(run));
+            run = color;
+            if (color.a != 0) mask_.add(piece);
+        }
+        if (!mask_.empty()) mask_.composite(*target, with_opacity(run));
+        return true;
+    }
+
     // A mesh that is one axis-aligned rectangle of two triangles, its colour
     // changing from one side to the opposite one only, is Qt's linear
     // gradient: full-area gradient backdrops then cost what a fill costs
@@ -326,6 +603,21 @@ private:
     const Context& ctx_;
     PaintCaches caches_;
     std::vector<Tinted> tinted_{};
+    struct Rounded {
+        QSize size{};
+        float radius = 0;
+        Color fill{};
+        QImage image{};
+    };
+    std::vector<Rounded> rounded_{};
+    // Kept from frame to frame: their buffers are as large as a busy frame
+    // needs.
+    CoverageMask& mask_ = frame_mask();
+    UnionRaster& union_ = frame_union();
+    StrokePieces pieces_{};
+    std::vector<Vec2> device_piece_{};
+    std::vector<Vec2> circle_{};
+    std::vector<Vec2> unit_circle_{};
     PixelGrid grid_{};
     Rect clip_ = Rect::everything();
 };

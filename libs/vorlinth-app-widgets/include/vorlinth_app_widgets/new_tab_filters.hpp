@@ -13,8 +13,9 @@ struct TabSearchTexts {
     std::string_view target;
 };
 
-// "ssh, user@address:port" and " · tag" for each of the host's tags.
-std::string host_connection_line(const vorlinth_domain::Host& host);
+// "ssh, user@address:port" and " · tag" for each of the host's tags, in
+// stored order; "ssh" whatever protocol the host uses.
+std::string host_summary_line(const vorlinth_domain::Host& host);
 
 // The query is prepared with `prepare_search_query`. The page lists no open
 // tab for an empty query and never asks then.

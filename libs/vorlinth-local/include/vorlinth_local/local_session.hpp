@@ -15,6 +15,13 @@ namespace vorlinth_local {
 // of keyboard input.
 inline constexpr std::size_t kLocalSessionChunkBytes = 8192;
 
+// What one hand-over of the shell's output holds at most. The line
+// discipline gives a reader at most 4 KiB at a time, so a flood would
+// otherwise travel as one small hand-over (a queue entry, a wake-up of the
+// window) per 4 KiB; what is already waiting is read at once and passed on
+// together, up to the size of one output event.
+inline constexpr std::size_t kLocalSessionOutputBytes = 16384;
+
 // Runs a started shell as a terminal session until the shell exits (its exit
 // code), the token is cancelled (Cancelled; the shell is killed), or a
 // failure: reading the input (Io), writing the output (Io), a new size of 0

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "vorlinth_local/terminal_output_writes.hpp"
@@ -92,13 +93,26 @@ asio::awaitable<void> wait_for_child(std::shared_ptr<SessionState> state, std::s
     }
 }
 
+// Reads what the descriptor (non-blocking, as Asio keeps it) already holds,
+// into `room`, without waiting: a failure or the end is left for the next
+// asynchronous read to report.
+std::size_t read_waiting_output(int descriptor, std::span<std::byte> room) {
+    std::size_t taken = 0;
+    while (taken < room.size()) {
+        const ssize_t got = ::read(descriptor, room.data() + taken, room.size() - taken);
+        if (got <= 0) break;
+        taken += static_cast<std::size_t>(got);
+    }
+    return taken;
+}
+
 asio::awaitable<void> pump_output(std::shared_ptr<SessionState> state, stream_descriptor& reader,
                                   vorlinth_ssh::TerminalOutput& output) {
-    std::vector<std::byte> buffer(kLocalSessionChunkBytes);
+    std::vector<std::byte> buffer(kLocalSessionOutputBytes);
     while (true) {
         std::error_code error;
-        const std::size_t length = co_await reader.async_read_some(asio::buffer(buffer.data(), buffer.size()),
-                                                                   asio::redirect_error(asio::use_awaitable, error));
+        std::size_t length = co_await reader.async_read_some(asio::buffer(buffer.data(), buffer.size()),
+                                                             asio::redirect_error(asio::use_awaitable, error));
         if (state->stopping) co_return;
         // Once no process holds the terminal's slave side any more, a read
         // fails with EIO: that is the end of the output.
@@ -107,6 +121,7 @@ asio::awaitable<void> pump_output(std::shared_ptr<SessionState> state, stream_de
             state->notify();
             co_return;
         }
+        length += read_waiting_output(reader.native_handle(), std::span(buffer).subspan(length));
         auto written = co_await write_terminal_output(output, std::span<const std::byte>(buffer.data(), length));
         if (state->stopping) co_return;
         if (!written) {

@@ -83,6 +83,9 @@ struct TerminalSession {
     bool needs_decision = false;
     // Shown in a window of its own instead of the main window.
     bool detached = false;
+    // Sent back from the workspace to a tab of its own: the workspace's
+    // filling passes it over.
+    bool out_of_workspace = false;
     // The run's log is still to be stored (cleared once it was taken).
     bool log_pending = true;
 };

@@ -29,6 +29,9 @@ struct FractionCell {
 std::vector<FractionCell> arrangement_cells(vorlinth_desktop_prefs::workspace::Arrangement arrangement,
                                             std::span<const float> col_stops, std::span<const float> row_stops);
 
+// The cells of an arrangement at its own default stops.
+std::vector<FractionCell> default_cells(vorlinth_desktop_prefs::workspace::Arrangement arrangement);
+
 // Whether an equal pane is in the list: Host and Monitor panes by kind and
 // host, the other kinds by kind alone (there is one fleet table).
 bool pane_in_slots(const vorlinth_desktop_prefs::workspace::Pane& pane,

@@ -195,11 +195,11 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// The serial console's start: the machine's ports, the baud text and the
-// screen it opens with.
+// The serial console's start: the machine's ports, the chosen port's name
+// (none chosen at start), the baud text and the screen it opens with.
 struct SerialViewState {
     std::vector<vorlinth_serial::SerialPortInfo> ports;
-    std::optional<std::size_t> selected_port;
+    std::string port;
     std::string baud_text = "115200";
     std::uint16_t rows = 36;
     std::uint16_t columns = 120;

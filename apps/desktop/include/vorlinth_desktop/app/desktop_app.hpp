@@ -203,6 +203,8 @@ public:
     VaultSection vault_section = VaultSection::Hosts;
     std::optional<Uuid> selected_host;
     std::optional<Uuid> selected_group;
+    // What the host drawer's tag entry holds; emptied by a completed add.
+    std::string tag_input;
     // The hosts page's frame: the armed group, card rectangles, drags.
     HostsFrameState hosts_frame;
     // The session or host dragged from the tab strip or the tool panel
@@ -280,9 +282,11 @@ public:
     // Frame intake, shortcuts and the end of the frame.
     FrameIntakeState intake;
     std::optional<float> applied_zoom;
-    bool saver_running = false;
-    // The lock preview, the operation mode and the saver's idle timer.
+    // The lock preview, the operation mode and the idle saver with its timer.
     SceneOverlayState scene_overlays;
+    // The hacker console's event log and what it last saw of each session.
+    SceneEventLog scene_event_log;
+    SessionStatusMap session_status_seen;
     // The scene packs installed from the library, read at start and again
     // when the scene market's list changes (`reload_market_scenes`).
     std::vector<kestrune_ui_kit::SceneTheme> installed_scene_themes;
@@ -307,6 +311,9 @@ public:
     // A workspace window to bring to the front at its next frame: the main
     // window for the nil id, else the extra window with that id.
     std::optional<Uuid> workspace_focus_request;
+    // The session whose terminal holds the keyboard, or was last brought
+    // into view.
+    std::optional<Uuid> active_session;
     // One-shot start-up requests of the first-page variable VORLINTH_OPEN.
     bool connect_first_host_requested = false;
     bool open_local_terminal_requested = false;

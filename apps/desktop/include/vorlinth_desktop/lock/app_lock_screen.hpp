@@ -57,7 +57,5 @@ ui_toolkit::TextureId lock_logo_texture(AppLockController& lock, ui_toolkit::Ui&
 void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene);
 // The saver face: the scene with the banner and the work line.
 void draw_locked_banner(DesktopApp& app, ui_toolkit::Ui& ui);
-// The placeholder scene until scenes exist: a slow drift of colour.
-void paint_placeholder_scene(ui_toolkit::Ui& ui, ui_toolkit::Rect area, double time);
 
 }  // namespace vorlinth_desktop

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestrune_ui_kit/palette.hpp"
@@ -153,13 +154,63 @@ struct NewTabListInputs {
     std::string_view vault_name{};
 };
 
-// The rows of a list of `count` rows from `top` that lie in `clip`: the
-// first and one past the last.
+// The rows of a list of `count` host rows from `top` that lie in `clip`:
+// the first and one past the last.
 struct VisibleRows {
     std::size_t first = 0;
     std::size_t end = 0;
 };
 VisibleRows visible_rows(float top, ui_toolkit::Rect clip, std::size_t count);
+
+inline constexpr float kNewTabTabRowHeight = 36;
+inline constexpr float kNewTabHostRowHeight = 48;
+
+// A section's heading: 11 points in faint text, in the "bold" family when
+// the program has one.
+void new_tab_section_heading(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, std::string_view text);
+
+// A row of the full available width at `height`, clickable and focusable
+// under `id` (a focused row is chosen by Enter or Space as by a click); while
+// hovered its inner rectangle (4 points in from the sides) is filled at a
+// corner radius of 6.
+struct HoverRow {
+    ui_toolkit::Response response{};
+    ui_toolkit::Rect inner{};
+};
+HoverRow hover_row(ui_toolkit::Ui& ui, ui_toolkit::Id id, ui_toolkit::Color hover_fill, float height);
+
+// One section of text without a width limit, cut with "…"; the caller sets
+// the width, one row and no wrapping at words.
+ui_toolkit::TextJob single_line_job(std::string text, ui_toolkit::TextFormat font, ui_toolkit::Color colour);
+
+// An open tab as its row shows it.
+struct NewTabTabEntry {
+    std::string title{};
+    std::string subtitle{};
+    std::size_t index = 0;
+    ui_toolkit::Color state_colour{};
+};
+// Rows of 36 points: the state dot, the title, the subtitle after it; a
+// chosen row writes its session index.
+void new_tab_tab_rows(ui_toolkit::Ui& ui, std::span<const NewTabTabEntry> entries,
+                      const kestrune_ui_kit::Palette& palette, std::optional<std::size_t>& chosen);
+
+// What a host row shows at its right end: the vault label, and " / " and
+// the group's name when the host's group is in the list.
+std::string new_tab_host_label(const vorlinth_domain::Host& host, std::span<const vorlinth_domain::Group> groups,
+                               std::string_view vault_label);
+// How wide a host row's text column may be: from 48 points into the row
+// to 12 points before the label (the label 8 points in from the right
+// end), never below 0.
+float new_tab_host_text_width(ui_toolkit::Rect inner, float label_width);
+// Rows of 48 points: the host's tile, its name over `host_summary_line`, the
+// label at the right end; a chosen row writes the host's id.
+void new_tab_host_rows(ui_toolkit::Ui& ui, NewTabHostList hosts, std::span<const vorlinth_domain::Group> groups,
+                       std::string_view vault_label, const kestrune_ui_kit::Palette& palette,
+                       std::optional<Uuid>& chosen);
+void new_tab_host_rows(ui_toolkit::Ui& ui, std::span<const vorlinth_domain::Host> hosts,
+                       std::span<const vorlinth_domain::Group> groups, std::string_view vault_label,
+                       const kestrune_ui_kit::Palette& palette, std::optional<Uuid>& chosen);
 
 // The section titles, the framed lists of open tabs and hosts, and the
 // empty message; a clicked row lands in `choice`.

@@ -12,8 +12,8 @@ class DesktopApp;
 // The label of the choice of no workspace (the lock screen shows glyph rain).
 inline constexpr std::string_view kLockNoWorkspaceLabel = "글자 비(작업 공간 없음)";
 
-// Whether the chosen configuration has no scene in its visible areas. Scenes
-// are not built yet: no configuration can hold one, and none is reported.
+// Whether the chosen configuration has no scene other than the console in
+// the areas its arrangement shows; false without a configuration.
 bool lock_workspace_has_no_scene(const DesktopApp& app);
 
 // The generic settings row whose control is the caller's.

@@ -88,20 +88,5 @@ struct TabDrop {
 TabDrop drop_index(std::span<const std::pair<std::size_t, ui_toolkit::Rect>> rects, std::size_t dragged,
                    float pointer_x);
 
-// A stretch of the strip that a dragged group moves past as a whole:
-// another group's span or an ungrouped session tab, with its sessions.
-struct DropBlock {
-    ui_toolkit::Rect rect;
-    std::vector<Uuid> sessions;
-};
-// The new session order: every block's sessions in order, the dragged
-// group's inserted before the first block whose centre is right of the
-// pointer (at the end when none is); and that block's index (the count of
-// blocks at the end).
-struct GroupDropOrder {
-    std::vector<Uuid> order;
-    std::size_t before = 0;
-};
-GroupDropOrder group_drop_order(std::span<const DropBlock> blocks, std::span<const Uuid> dragged, float pointer_x);
 
 }  // namespace vorlinth_desktop

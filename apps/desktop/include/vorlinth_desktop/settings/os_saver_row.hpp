@@ -35,10 +35,8 @@ bool settings_item_os_saver(ui_toolkit::Ui& ui, const kestrune_ui_kit::settings:
                             std::string_view title, std::string_view description, DesktopApp& app,
                             OsSaverRegistration registration, OsSaverRequest& request);
 
-// The section on this platform: no system screen saver takes a program, so
-// nothing is ever registered; a request is carried out as "등록 안 됨". The
-// preferences are saved in a frame in which a list changed or a request was
-// carried out.
+// The section. This platform has no system screen-saver registration, so it
+// draws nothing.
 void show_os_screen_saver_section(DesktopApp& app, ui_toolkit::Ui& ui,
                                   const kestrune_ui_kit::settings::SettingsColors& colors);
 

@@ -59,6 +59,9 @@ public:
     // Draws the dialog; true when the program must close now (an installer
     // is about to replace it).
     virtual bool update_dialog(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::TextureId logo) = 0;
+    // Called on every frame without a dialog, blocked or not: whatever the
+    // last showing kept goes, so the next showing starts afresh.
+    virtual void forget_dialog() {}
 };
 
 // The dialog over the app's update controller while it is not idle.
@@ -66,6 +69,7 @@ class ControllerSelfUpdate final : public SelfUpdateFlow {
 public:
     bool has_dialog(const DesktopApp& app) const override;
     bool update_dialog(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::TextureId logo) override;
+    void forget_dialog() override { session_.model.reset(); }
     const UpdateDialogSession& session() const { return session_; }
 
 private:

@@ -28,8 +28,9 @@ struct MonitorAreaEntry {
 std::vector<MonitorAreaEntry> monitor_area_entries(const DesktopApp& app);
 
 // Puts the host's dashboard into the entry's area, alone there, with the
-// notice that takes it out of every other area; the main window shows the
-// workspace tab, an extra window is brought to the front.
+// notice that takes it out of every other area; in the main window through
+// `place_monitor_in_new_split` (the workspace tab shows, a maximization
+// ends), an extra window is brought to the front.
 void place_monitor_area(DesktopApp& app, const MonitorAreaEntry& entry, const vorlinth_domain::Uuid& host);
 
 // The menu's entries: the monitoring tab first, then every area above. A

@@ -195,6 +195,11 @@ struct WorkspaceWindow {
     std::optional<ui_toolkit::Vec2> last_outer_position{};
 };
 
+// Takes a closed or moved session out of a live workspace: each area that
+// holds it loses the session, its pane and its host, the session leaves the
+// broadcast targets, and the same happens in every open extra window.
+void forget_session(TerminalWorkspace& workspace, const Uuid& session);
+
 // Whether an extra window shows its workspace: its layout takes sessions
 // and the pause-all switch is off.
 bool workspace_window_active(const TerminalWorkspace& workspace);

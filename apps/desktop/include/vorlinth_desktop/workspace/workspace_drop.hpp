@@ -10,7 +10,7 @@
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
 #include "vorlinth_domain/uuid.hpp"
-#include "vorlinth_workspace/drop_plan.hpp"
+#include "vorlinth_workspace/area_remap.hpp"
 
 // Dropping a session tab or a host onto the area grid, and moving an area
 // onto another by its header: what is allowed, and carrying it out.
@@ -24,7 +24,7 @@ inline constexpr float kDropMinAreaSize = 120;
 // The zone of a point inside an area, from its position as fractions of the
 // area's width and height: the outer 23 % on each side are its edges, left
 // and right first.
-vorlinth_workspace::DropZone drop_zone(float fx, float fy);
+vorlinth_workspace::SplitSide drop_zone(float fx, float fy);
 
 // What is dragged onto the grid: a session, or a host whose dashboard the
 // drop shows.
@@ -34,20 +34,21 @@ struct DraggedItem {
 };
 
 // A drop on `target` in `zone` of the workspace whose body is `body`: the
-// plan when the drop is allowed, none when it is refused (no plan; an
+// area remap when the drop is allowed, none when it is refused (no remap; an
 // occupied centre; an inactive or paused workspace; an area under 120
 // points either way afterwards; the session already in an area here; the
 // host's dashboard already here; a hidden area still holding something that
 // would receive content).
-std::optional<vorlinth_workspace::DropPlan> allowed_drop(const TerminalWorkspace& workspace, ui_toolkit::Rect body,
-                                                         std::uint8_t target, vorlinth_workspace::DropZone zone,
+std::optional<vorlinth_workspace::AreaRemap> allowed_drop(const TerminalWorkspace& workspace, ui_toolkit::Rect body,
+                                                         std::uint8_t target, vorlinth_workspace::SplitSide zone,
                                                          const DraggedItem& item);
 
 // Carries an allowed drop out on the current workspace: a session leaves
-// every other space and window first, the plan moves the contents, and the
-// session goes into the target area; a host's dashboard fills the target.
+// every other space and window first, the remap moves the contents, and the
+// session goes into the new area; a host's monitor goes into a new split
+// (`place_monitor_in_new_split`).
 // The zoom ends. False when the plan could no longer be applied.
-bool carry_out_drop(DesktopApp& app, const vorlinth_workspace::DropPlan& plan, const DraggedItem& item);
+bool carry_out_drop(DesktopApp& app, const vorlinth_workspace::AreaRemap& plan, const DraggedItem& item);
 
 // The two areas exchange pane, host entry, scene and session; the target
 // takes the focus.
@@ -71,7 +72,7 @@ void run_area_move(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, std::span<c
 
 // The part of an area a drop in `zone` fills: its left, right, top or
 // bottom half, or all of it for the centre.
-ui_toolkit::Rect drop_preview_rect(ui_toolkit::Rect area, vorlinth_workspace::DropZone zone);
+ui_toolkit::Rect drop_preview_rect(ui_toolkit::Rect area, vorlinth_workspace::SplitSide zone);
 
 // The layer the drop preview of the workspace drawn under `key` is painted
 // on, above everything else.

@@ -38,12 +38,12 @@ void ensure_workspace(DesktopApp& app);
 // without a parked state is not selected.
 void switch_space(DesktopApp& app, const Uuid& space);
 
-// Removes a space with its state; the windows of that state close with it
-// (a window no frame shows any more closes). Closing the selected space
-// leaves a fresh default state (keeping the saved configurations, bindings,
-// pause-all switch and tool panel), no space selected and the vault tab
-// shown. Tabs stay open.
-void close_space(DesktopApp& app, const Uuid& space);
+// Removes a space with its parked state; the extra windows of that state
+// are hidden with it (a window no frame shows any more is taken down by the
+// toolkit). Deleting the selected space leaves a fresh default state
+// (keeping the saved configurations, bindings, pause-all switch and tool
+// panel), no space selected and the vault tab shown. Tabs stay open.
+void delete_space(DesktopApp& app, const Uuid& space);
 
 // The live state of a space: the current one for the selected space, its
 // parked one for another; none for a space never shown.
@@ -55,10 +55,20 @@ const TerminalWorkspace* space_state(const DesktopApp& app, const Uuid& space);
 workspace_records::Space live_layout_snapshot(const Uuid& id, std::string name, std::uint8_t color,
                                               const TerminalWorkspace& state);
 
-// Takes a session out of every area of every space: of the current and the
-// parked states and their open extra windows (the area becomes empty, and
-// leaves its host), and of the spaces' recorded areas and window areas.
-void detach_session_everywhere(DesktopApp& app, const Uuid& session);
+// Takes a session out of every area of every space (one session, one area):
+// of the current and the parked states and their open extra windows
+// (`forget_session`), and of the spaces' recorded areas and window areas.
+void clear_session_from_layouts(DesktopApp& app, const Uuid& session);
+
+// The layout record of a window of a space: the live state's for an open
+// one, else the one the space's record kept when the user closed it.
+const workspace_records::Window* window_record(const workspace_records::Space& space, const TerminalWorkspace& state,
+                                               const Uuid& window);
+
+// Keeps the records of an extra window of the selected space that the user
+// closes (its layout and its areas' sessions) in the space's record, so
+// that revealing one of its sessions can open it again.
+void keep_closed_window_record(DesktopApp& app, const WorkspaceWindow& closed);
 
 // Where a visible area of a space shows a session.
 struct TabLocation {

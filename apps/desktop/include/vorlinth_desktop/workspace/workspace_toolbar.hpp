@@ -62,9 +62,6 @@ struct ToolbarInputs {
     std::optional<Uuid>* chosen = nullptr;
 };
 
-// The host's status text for a workspace: switched off, no monitor for a
-// layout that names one, an area waiting for a session, or running.
-std::string_view workspace_toolbar_status(const DesktopApp& app, std::span<const ui_toolkit::PixelRect> monitors);
 // The 1-based number of the first monitor that holds the layout's assigned
 // point; none without a point or when no monitor holds it.
 std::optional<std::size_t> assigned_monitor_number(const workspace_records::WorkspaceLayout& layout,

@@ -67,9 +67,8 @@ void ising_note_painted(ui_toolkit::Memory& memory, ui_toolkit::Id id) {
 }
 
 // One rounded square per cell with a point of gap between cells. (The
-// toolkit paints rectangles with the platform painter; a mesh of the cells
-// would go through its sample-by-sample rasteriser, many times slower for
-// a full grid.)
+// toolkit paints a small rounded rectangle once per size and colour and
+// copies it, so a full grid costs copies; a mesh would lose the rounding.)
 void ising_draw(SceneCanvas& canvas, const IsingState& state, ui_toolkit::Vec2 origin, float cell) {
     for (std::int64_t y = 0; y < state.rows; ++y) {
         for (std::int64_t x = 0; x < state.cols; ++x) {

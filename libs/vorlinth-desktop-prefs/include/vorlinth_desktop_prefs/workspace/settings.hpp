@@ -46,6 +46,9 @@ struct SavedLayout {
     WorkspaceLayout layout;
     std::optional<Desktop> desktop;
 
+    // Every field equal, floats exactly; two absent desktops are equal.
+    bool eq(const SavedLayout& other) const { return *this == other; }
+
     friend bool operator==(const SavedLayout&, const SavedLayout&) = default;
 };
 

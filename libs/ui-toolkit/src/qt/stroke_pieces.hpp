@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "ui_toolkit/geometry.hpp"
+
+namespace ui_toolkit::qt {
+
+// A stroke `width` wide along the points, as convex pieces whose union is
+// its outline: a quad per segment, ends flat at the first and last point,
+// and at each corner a mitred join (a bevel where the turn is so sharp that
+// the miter would reach past twice the half width). A closed stroke also
+// joins its last segment to its first. Repeated points are skipped.
+// `piece(std::span<const Vec2>)` gets each piece; its points are reused.
+class StrokePieces {
+public:
+    template <class F>
+    void each(std::span<const Vec2> points, bool closed, float width, F&& piece) {
+        build(points, closed, width);
+        std::size_t at = 0;
+        for (std::size_t n : sizes_) {
+            piece(std::span<const Vec2>(corners_.data() + at, n));
+            at += n;
+        }
+    }
+
+private:
+    void build(std::span<const Vec2> points, bool closed, float width);
+    std::vector<Vec2> path_{};
+    std::vector<Vec2> corners_{};
+    std::vector<std::size_t> sizes_{};
+};
+
+}  // namespace ui_toolkit::qt

@@ -1,0 +1,124 @@
+#include "qt/union_raster.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui_toolkit::qt {
+
+void UnionRaster::add(std::span<const Vec2> polygon) {
+    if (polygon.size() < 3) return;
+    float twice_area = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y)) return;
+        twice_area += a.x * b.y - b.x * a.y;
+    }
+    // One winding for all, so overlapping pieces add up instead of
+    // cancelling.
+    const int turn = twice_area < 0 ? -1 : 1;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        if (a.y == b.y) continue;
+        int dir = turn;
+        if (b.y < a.y) {
+            std::swap(a, b);
+            dir = -dir;
+        }
+        edges_.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), dir});
+    }
+}
+
+void UnionRaster::cover_span(int sub_row, float xl, float xr, PixelBounds bounds) {
+    xl = std::clamp(xl, static_cast<float>(bounds.x0), static_cast<float>(bounds.x1));
+    xr = std::clamp(xr, static_cast<float>(bounds.x0), static_cast<float>(bounds.x1));
+    const float o = kSampleRowOffset[sub_row];
+    const int k0 = static_cast<int>(std::ceil(xl * 4 - o)), k1 = static_cast<int>(std::ceil(xr * 4 - o));
+    if (k1 <= k0) return;
+    // Pixels p0 to p1 (inclusive): partial at either end, whole between.
+    const int p0 = k0 >> 2, p1 = (k1 - 1) >> 2;
+    const int shift = 4 * sub_row;
+    auto put = [&](int x, SampleBits bits) {
+        if (x < bounds.x0 || x >= bounds.x1) return;
+        SampleBits& held = row_[static_cast<std::size_t>(x - bounds.x0)];
+        if (!held) row_touched_.push_back(x);
+        held |= bits << shift;
+    };
+    if (p0 == p1) {
+        put(p0, (1u << (k1 - 4 * p0)) - (1u << (k0 - 4 * p0)));
+        return;
+    }
+    put(p0, 0xfu & ~((1u << (k0 - 4 * p0)) - 1));
+    const int whole0 = std::max(p0 + 1, bounds.x0), whole1 = std::min(p1, bounds.x1);
+    for (int x = whole0; x < whole1; ++x) {
+        SampleBits& held = row_[static_cast<std::size_t>(x - bounds.x0)];
+        if (!held) row_touched_.push_back(x);
+        held |= 0xfu << shift;
+    }
+    put(p1, (1u << (k1 - 4 * p1)) - 1);
+}
+
+void UnionRaster::blend_row(RasterTarget target, int y, PixelBounds bounds) {
+    std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.stride);
+    for (int x : row_touched_) {
+        SampleBits& bits = row_[static_cast<std::size_t>(x - bounds.x0)];
+        const int n = coverage_popcount(bits);
+        bits = 0;
+        std::uint32_t& dst = row[x];
+        dst = coverage_over(dst, shade_[n], keep_[n]);
+    }
+    row_touched_.clear();
+}
+
+void UnionRaster::shade(Color color) {
+    coverage_shades(color, shade_, keep_);
+}
+
+void UnionRaster::paint(RasterTarget target, PixelBounds bounds, Color color) {
+    bounds.x0 = std::max(bounds.x0, 0);
+    bounds.y0 = std::max(bounds.y0, 0);
+    bounds.x1 = std::min(bounds.x1, target.width);
+    bounds.y1 = std::min(bounds.y1, target.height);
+    if (edges_.empty() || bounds.empty() || color.a == 0) {
+        edges_.clear();
+        return;
+    }
+    if (color != shaded_) {
+        shaded_ = color;
+        shade(color);
+    }
+    std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    float y_top = edges_.front().y0, y_bottom = edges_.front().y1;
+    for (const Edge& e : edges_)
+        y_bottom = std::max(y_bottom, e.y1);
+    const int row0 = static_cast<int>(std::floor(std::clamp(y_top, static_cast<float>(bounds.y0), static_cast<float>(bounds.y1))));
+    const int row1 = static_cast<int>(std::ceil(std::clamp(y_bottom, static_cast<float>(bounds.y0), static_cast<float>(bounds.y1))));
+    row_.assign(static_cast<std::size_t>(bounds.x1 - bounds.x0), 0);
+    row_touched_.clear();
+    active_.clear();
+    std::size_t next = 0;
+    for (int y = std::max(row0, bounds.y0); y < std::min(row1, bounds.y1); ++y) {
+        for (int s = 0; s < 8; ++s) {
+            const float yy = static_cast<float>(y) + kSampleRowY[s];
+            while (next < edges_.size() && edges_[next].y0 <= yy)
+                active_.push_back(&edges_[next++]);
+            std::erase_if(active_, [yy](const Edge* e) { return e->y1 <= yy; });
+            crossings_.clear();
+            for (const Edge* e : active_)
+                if (e->y0 <= yy) crossings_.push_back({e->x0 + (yy - e->y0) * e->dxdy, e->dir});
+            std::sort(crossings_.begin(), crossings_.end(),
+                      [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+            // Nonzero: inside any piece.
+            int winding = 0;
+            float start = 0;
+            for (const Crossing& c : crossings_) {
+                if (winding == 0) start = c.x;
+                winding += c.dir;
+                if (winding == 0) cover_span(s, start, c.x, bounds);
+            }
+        }
+        if (!row_touched_.empty()) blend_row(target, y, bounds);
+    }
+    edges_.clear();
+}
+
+}  // namespace ui_toolkit::qt
