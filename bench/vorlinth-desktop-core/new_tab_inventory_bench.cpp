@@ -31,6 +31,10 @@
 //     resident idle 267 MiB, after the search 267 MiB, peak 336 MiB;
 //     in this process: typed-key frame median 2.0-2.8 ms, slowest
 //     4.0-6.3 ms; idle frame 0.14-0.25 ms; 3 frames in 1 s of idling.
+//   after, with the tile-and-summary host rows, at load 3-4: program ready
+//   1264 ms (the build before: 1500 ms), resident idle 268 MiB, peak
+//   337 MiB (before: 304 and 374 MiB); in this process a typed-key frame
+//   median 1.42-2.29 ms, slowest 3.42-5.41 ms.
 //   The peak is not the inventory's: with 1 host the program idles at
 //   170 MiB and peaks at 239 MiB, the same 69 MiB above its idle, while the
 //   second frame installs the terminal font (the font file read and its face
