@@ -11,6 +11,34 @@
 //
 //   vorlinth-desktop-new-tab-bench [hosts]     default: 50000
 //   VORLINTH_BENCH_PROGRAM=<path>              another build of the program
+//
+// Measured (RelWithDebInfo, 15 cores at load 4-13 from other builds; the
+// build before and after run in the same minutes, 50,000 hosts, data file
+// 55.6 MB):
+//   before (the page kept copies of its matching hosts and lower-cased every
+//   host's name and connection line through ICU for every key; each listing
+//   of the data file's refresh copied the whole data set):
+//     program: ready 1624-1853 ms, 10 s idle 0-10 ms CPU, 8 keys typed
+//     90-100 ms CPU, resident idle 304 MiB, after the search 304 MiB, peak
+//     373 MiB;
+//     in this process: typed-key frame median 52.94 ms, slowest 73.91 ms
+//     (79.38 / 95.63 ms in an earlier run at load 10).
+//   after (the page lists pointers to the app's own host records, ordered
+//   and lower-cased once per change of the lists, ASCII lower-cased without
+//   ICU, a query that holds the last one searches its matches only; the
+//   listings read the data set where the storage keeps it):
+//     program: ready 1233 ms, 10 s idle 10 ms CPU, 8 keys typed 10 ms CPU,
+//     resident idle 267 MiB, after the search 267 MiB, peak 336 MiB;
+//     in this process: typed-key frame median 2.0-2.8 ms, slowest
+//     4.0-6.3 ms; idle frame 0.14-0.25 ms; 3 frames in 1 s of idling.
+//   after, with the tile-and-summary host rows, at load 3-4: program ready
+//   1264 ms (the build before: 1500 ms), resident idle 268 MiB, peak
+//   337 MiB (before: 304 and 374 MiB); in this process a typed-key frame
+//   median 1.42-2.29 ms, slowest 3.42-5.41 ms.
+//   The peak is not the inventory's: with 1 host the program idles at
+//   170 MiB and peaks at 239 MiB, the same 69 MiB above its idle, while the
+//   second frame installs the terminal font (the font file read and its face
+//   copied).
 #include <unistd.h>
 
 #include <algorithm>

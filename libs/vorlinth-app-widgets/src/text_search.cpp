@@ -1,5 +1,7 @@
 #include "vorlinth_app_widgets/text_search.hpp"
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -9,6 +11,14 @@
 namespace vorlinth_app_widgets {
 
 std::string lower_text(std::string_view text) {
+    // Most names and addresses are ASCII, where full lower-casing is the
+    // bytes' own; searching a large inventory lower-cases every host.
+    if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     return kestrune_ui_kit::lower_text(text);
 }
 

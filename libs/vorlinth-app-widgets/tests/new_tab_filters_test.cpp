@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrune_ui_kit/text_case.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 
 namespace vorlinth_app_widgets {
@@ -60,6 +61,15 @@ TEST(NewTabFilters, QueriesOnBothSidesAreLowerCasedAndTrimmed) {
             got.push_back(host_matches_search(query, host));
         EXPECT_EQ(got, c.listed) << c.typed;
     }
+}
+
+// ASCII text takes a shorter way than the rest: both must lower-case as
+// full Unicode lower-casing does.
+TEST(NewTabFilters, LowerCasingAgreesWithFullUnicodeLowerCasing) {
+    using namespace std::string_literals;
+    for (const std::string text :
+         {""s, "Web-01.EXAMPLE.com:2222"s, "AZaz@[`{~"s, "a\0B"s, "ÉCOLE"s, "İSTANBUL"s, "ΟΔΟΣ ΣΑΣ"s, "bad \xff\xfeX"s})
+        EXPECT_EQ(lower_text(text), kestrune_ui_kit::lower_text(text)) << text;
 }
 
 TEST(NewTabFilters, TabsMatchTitleOrTarget) {

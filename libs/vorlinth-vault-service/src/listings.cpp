@@ -6,13 +6,17 @@
 namespace vorlinth_vault_service {
 using namespace vorlinth_domain;
 
+// The listings read the data set where the handle keeps it and copy only
+// what they return: a copy of the whole set would copy every host.
+
 VaultResult<std::vector<Vault>> VaultService::list_vaults() const {
-    AppData data = VL_TRY(service_support::load(handle_));
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    const AppData& data = loaded;
     std::vector<std::pair<std::string, Vault>> keyed;
     keyed.reserve(data.vaults.size());
-    for (Vault& vault : data.vaults) {
+    for (const Vault& vault : data.vaults) {
         std::string key = unicode_lower(vault.name);
-        keyed.emplace_back(std::move(key), std::move(vault));
+        keyed.emplace_back(std::move(key), vault);
     }
     std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) {
         return std::tie(a.first, a.second.id) < std::tie(b.first, b.second.id);
@@ -26,31 +30,32 @@ VaultResult<std::vector<Vault>> VaultService::list_vaults() const {
 }
 
 VaultResult<std::vector<Group>> VaultService::list_groups() const {
-    AppData data = VL_TRY(service_support::load(handle_));
-    return std::move(data.groups);
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    return loaded->groups;
 }
 
 VaultResult<std::vector<Tag>> VaultService::list_tags() const {
-    AppData data = VL_TRY(service_support::load(handle_));
-    return std::move(data.tags);
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    return loaded->tags;
 }
 
 VaultResult<std::vector<Identity>> VaultService::list_identities() const {
-    AppData data = VL_TRY(service_support::load(handle_));
-    return std::move(data.identities);
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    return loaded->identities;
 }
 
 VaultResult<std::vector<ForwardRule>> VaultService::forward_rules_for_host(std::optional<Uuid> host_id) const {
-    AppData data = VL_TRY(service_support::load(handle_));
-    if (host_id) {
-        std::erase_if(data.forwards, [&](const ForwardRule& rule) { return rule.host_id != *host_id; });
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    std::vector<ForwardRule> rules;
+    for (const ForwardRule& rule : loaded->forwards) {
+        if (!host_id || rule.host_id == *host_id) rules.push_back(rule);
     }
-    return std::move(data.forwards);
+    return rules;
 }
 
 VaultResult<SessionLogSettings> VaultService::session_log_settings() const {
-    const AppData data = VL_TRY(service_support::load(handle_));
-    return data.session_log_settings;
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+    return loaded->session_log_settings;
 }
 
 }  // namespace vorlinth_vault_service

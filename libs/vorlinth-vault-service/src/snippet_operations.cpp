@@ -59,11 +59,12 @@ VaultResult<Snippet> find_snippet_ref(const AppData& data, std::string_view refe
 }  // namespace
 
 VaultResult<std::vector<Snippet>> VaultService::list_snippets(std::optional<Uuid> package) const {
-    AppData data = VL_TRY(service_support::load(handle_));
+    // Read where the handle keeps it: a copy of the data set copies every host.
+    const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
     std::vector<std::pair<std::string, Snippet>> keyed;
-    for (Snippet& snippet : data.snippets) {
+    for (const Snippet& snippet : loaded->snippets) {
         if (!package || snippet.package_id == package) {
-            keyed.emplace_back(unicode_lower(snippet.name), std::move(snippet));
+            keyed.emplace_back(unicode_lower(snippet.name), snippet);
         }
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

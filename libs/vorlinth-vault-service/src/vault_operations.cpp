@@ -53,8 +53,11 @@ VaultResult<Vault> VaultService::ensure_personal_vault() const {
     // A data file that has a vault needs no change, and so neither the lock
     // nor a write: it stays readable where nothing can be written (a data
     // folder on a read-only disk, or another user's).
+    // Looked at where the handle keeps it, not copied: the copy of a large
+    // inventory would only be dropped again.
     {
-        AppData data = VL_TRY(service_support::load(handle_));
+        const auto loaded = VL_TRY(service_support::load_borrowed(handle_));
+        const AppData& data = loaded;
         if (!data.vaults.empty()) return data.vaults.front();
     }
     // Under the lock, so two programs starting together cannot both find no

@@ -136,6 +136,16 @@ float new_tab_host_text_width(ui_toolkit::Rect inner, float label_width) {
 void new_tab_host_rows(ui_toolkit::Ui& ui, std::span<const vorlinth_domain::Host> hosts,
                        std::span<const vorlinth_domain::Group> groups, std::string_view vault_label,
                        const kestrune_ui_kit::Palette& palette, std::optional<Uuid>& chosen) {
+    std::vector<const vorlinth_domain::Host*> listed;
+    listed.reserve(hosts.size());
+    for (const auto& host : hosts)
+        listed.push_back(&host);
+    new_tab_host_rows(ui, NewTabHostList(listed), groups, vault_label, palette, chosen);
+}
+
+void new_tab_host_rows(ui_toolkit::Ui& ui, NewTabHostList hosts, std::span<const vorlinth_domain::Group> groups,
+                       std::string_view vault_label, const kestrune_ui_kit::Palette& palette,
+                       std::optional<Uuid>& chosen) {
     for (const auto& host : hosts) {
         const std::string label = new_tab_host_label(host, groups, vault_label);
         const ui_toolkit::Id id = dialogs::salted_id("new-tab-host", host.id);

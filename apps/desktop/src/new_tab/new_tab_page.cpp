@@ -46,28 +46,51 @@ std::vector<Uuid> new_tab_host_order(std::span<const Uuid> leading, std::span<co
     return order;
 }
 
-std::span<const vorlinth_domain::Host> NewTabHostResults::get(const DesktopApp& app, const std::string& query) {
+NewTabHostList NewTabHostResults::get(const DesktopApp& app, const std::string& query) {
     const auto& view = app.vault_view;
-    Source source{.query = query,
-                  .revision = view.revision,
+    Source source{.revision = view.revision,
                   .hosts = view.hosts.data(),
                   .host_count = view.hosts.size(),
                   .logs = view.session_logs.data(),
                   .log_count = view.session_logs.size(),
                   .recent = app.session_registry.recent_hosts};
-    if (source_ == source) return hosts_;
+    if (source_ != source) order(app, std::move(source));
+    if (query.empty()) return NewTabHostList(ordered_);
+    if (query_ != query) search(query);
+    return NewTabHostList(matches_);
+}
+
+void NewTabHostResults::order(const DesktopApp& app, Source source) {
+    const auto& view = app.vault_view;
     std::unordered_map<Uuid, const vorlinth_domain::Host*> by_id;
     by_id.reserve(view.hosts.size());
     for (const auto& host : view.hosts)
         by_id.emplace(host.id, &host);
-    hosts_.clear();
+    ordered_.clear();
     for (const Uuid& id : new_tab_host_order(source.recent, view.session_logs, view.hosts)) {
         const auto host = by_id.find(id);
-        if (host == by_id.end()) continue;
-        if (vorlinth_app_widgets::host_matches_search(query, *host->second)) hosts_.push_back(*host->second);
+        if (host != by_id.end()) ordered_.push_back(host->second);
     }
+    ordered_.shrink_to_fit();
+    index_ = NewTabSearchIndex(ordered_);
     source_ = std::move(source);
-    return hosts_;
+    query_.reset();
+}
+
+void NewTabHostResults::search(const std::string& query) {
+    std::vector<std::size_t> places;
+    if (query_ && new_tab_query_narrows(*query_, query)) {
+        for (const std::size_t place : places_)
+            if (index_.matches(place, query)) places.push_back(place);
+    } else {
+        for (std::size_t place = 0; place < ordered_.size(); ++place)
+            if (index_.matches(place, query)) places.push_back(place);
+    }
+    places_ = std::move(places);
+    matches_.clear();
+    for (const std::size_t place : places_)
+        matches_.push_back(ordered_[place]);
+    query_ = query;
 }
 
 NewTabMatches new_tab_matches(DesktopApp& app) {

@@ -6,12 +6,17 @@
 
 #include "frame_window.hpp"
 #include "ui_toolkit/label_check.hpp"
+#include "vorlinth_app_widgets/new_tab_filters.hpp"
+#include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/new_tab/new_tab_search.hpp"
 
 namespace vorlinth_desktop {
 namespace {
 
 using testing::FrameWindow;
+using vorlinth_app_widgets::host_matches_search;
+using vorlinth_app_widgets::prepare_search_query;
 
 vorlinth_domain::Host new_tab_host(std::string name, std::string address) {
     vorlinth_domain::Host host;
@@ -22,6 +27,15 @@ vorlinth_domain::Host new_tab_host(std::string name, std::string address) {
     host.username = "deploy";
     host.port = 22;
     return host;
+}
+
+// `count` hosts named `prefix` and their number, on 10.1.x.y.
+std::vector<vorlinth_domain::Host> numbered_hosts(const std::string& prefix, int count) {
+    std::vector<vorlinth_domain::Host> hosts;
+    for (int i = 0; i < count; ++i)
+        hosts.push_back(
+            new_tab_host(prefix + std::to_string(i), "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250)));
+    return hosts;
 }
 
 vorlinth_domain::SessionLog new_tab_log(const Uuid& host, std::uint64_t at) {
@@ -178,10 +192,7 @@ TEST(NewTabPage, VisibleRowsAreTheRowsTheClipMeets) {
 // ordered matches again only when the query or the lists change.
 TEST(NewTabPage, ALargeInventoryBuildsOnlyTheRowsInSight) {
     NewTabWindow w;
-    std::vector<vorlinth_domain::Host> hosts;
-    for (int i = 0; i < 3000; ++i)
-        hosts.push_back(new_tab_host("bulk-" + std::to_string(i), "10.1." + std::to_string(i / 250) + "." +
-                                                                      std::to_string(i % 250)));
+    const std::vector<vorlinth_domain::Host> hosts = numbered_hosts("bulk-", 3000);
     w.app->vault_view.hosts = hosts;
     const auto host_rows = [&] {
         int rows = 0;
@@ -232,6 +243,85 @@ TEST(NewTabPage, CtrlTGivesTheSearchTheKeysAndEachKeyCountsOnce) {
     EXPECT_EQ(w.app->new_tab_query, "zq");
     EXPECT_EQ(w.app->header_search, "a");
     w.shoot("new-tab-typed-after-ctrl-t");
+}
+
+std::vector<const vorlinth_domain::Host*> pointers(const std::vector<vorlinth_domain::Host>& hosts) {
+    std::vector<const vorlinth_domain::Host*> out;
+    for (const auto& host : hosts)
+        out.push_back(&host);
+    return out;
+}
+
+// The index answers as the search of one host does, also where the name
+// and the connection line meet and where lower-casing depends on the
+// text around a letter.
+TEST(NewTabSearch, IndexMatchesAsTheSingleHostSearch) {
+    std::vector<vorlinth_domain::Host> hosts = {
+        new_tab_host("Web-01", "10.0.0.5"),
+        new_tab_host("ÉCOLE-db", "ecole.example"),
+        new_tab_host("ΟΔΟΣ", "10.0.0.6"),  // a final capital sigma lower-cases to ς
+        new_tab_host("", "[::1]"),
+        new_tab_host("cachessh", "cache.internal"),
+    };
+    hosts[0].port = 2222;
+    hosts[0].tags = {"Prod", "EU"};
+    hosts[3].port = 9;
+    hosts[4].port = 6379;
+    hosts[4].tags = {"Redis"};
+    const auto index = NewTabSearchIndex(pointers(hosts));
+    ASSERT_EQ(index.size(), hosts.size());
+    for (const char* typed : {"web", "WEB-01", "2222", ":22", "prod", "école", "οδος", "οδoς", "ssh,", "@[::1]:9",
+                              "cachessh", "sshssh", "ssh, deploy@cache", "redis", "eu ·", "nothing", "\u00b7"}) {
+        const std::string query = prepare_search_query(typed);
+        for (std::size_t i = 0; i < hosts.size(); ++i)
+            EXPECT_EQ(index.matches(i, query), host_matches_search(query, hosts[i])) << typed << " / " << i;
+    }
+    EXPECT_EQ(NewTabSearchIndex().size(), 0u);
+}
+
+TEST(NewTabSearch, AQueryNarrowsTheOnesItHolds) {
+    struct Case {
+        const char* previous;
+        const char* next;
+        bool narrows;
+    };
+    for (const Case c : {Case{"", "a", true}, Case{"ap", "app", true}, Case{"pp", "app", true},
+                         Case{"app", "ap", false}, Case{"app", "apq", false}, Case{"app", "app", true}})
+        EXPECT_EQ(new_tab_query_narrows(c.previous, c.next), c.narrows) << c.previous << " -> " << c.next;
+}
+
+// Typed, erased and typed again, with a reload between: every query lists
+// what a search of the whole ordered inventory lists.
+TEST(NewTabSearch, KeptResultsFollowEveryQueryAndReload) {
+    FrameWindow w;
+    std::vector<vorlinth_domain::Host> hosts = numbered_hosts("app-", 400);
+    w.app->vault_view.hosts = hosts;
+    w.app->session_registry.recent_hosts = {hosts[399].id, hosts[12].id};
+    const auto expected = [&](const std::string& query) {
+        std::vector<Uuid> ids;
+        const auto& view = w.app->vault_view;
+        for (const Uuid& id : new_tab_host_order(w.app->session_registry.recent_hosts, view.session_logs, view.hosts))
+            for (const auto& host : view.hosts)
+                if (host.id == id && host_matches_search(query, host)) ids.push_back(id);
+        return ids;
+    };
+    NewTabHostResults results;
+    const auto check = [&](const char* typed) {
+        const std::string query = prepare_search_query(typed);
+        std::vector<Uuid> got;
+        for (const auto& host : results.get(*w.app, query))
+            got.push_back(host.id);
+        EXPECT_EQ(got, expected(query)) << typed;
+    };
+    for (const char* typed : {"", "a", "ap", "app-1", "app-12", "app-1", "pp-2", "10.1.1", "", "app-12", "p-39"})
+        check(typed);
+    // A reload with one host renamed and one gone.
+    hosts[12].name = "renamed";
+    hosts.erase(hosts.begin() + 100);
+    w.app->vault_view.hosts = hosts;
+    ++w.app->vault_view.revision;
+    for (const char* typed : {"p-39", "app-12", "renamed", "app-100", "app-10"})
+        check(typed);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
 #include "vorlinth_domain/records/vault_records.hpp"
+#include "vorlinth_desktop/new_tab/new_tab_search.hpp"
 #include "vorlinth_sessions/terminal_session.hpp"
 
 // The new-tab page: one search over the open tabs and the saved hosts;
@@ -30,6 +31,49 @@ float new_tab_column_width(float available_width);
 std::vector<Uuid> new_tab_host_order(std::span<const Uuid> leading, std::span<const vorlinth_domain::SessionLog> logs,
                                      std::span<const vorlinth_domain::Host> hosts);
 
+// Hosts listed by the page: the app's own records in the page's order, not
+// copies of them (the list may hold the whole inventory). Read like a span
+// of hosts.
+class NewTabHostList {
+public:
+    class iterator {
+    public:
+        using value_type = vorlinth_domain::Host;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        explicit iterator(const vorlinth_domain::Host* const* at) : at_(at) {}
+        const vorlinth_domain::Host& operator*() const { return **at_; }
+        const vorlinth_domain::Host* operator->() const { return *at_; }
+        iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) { return iterator(at_++); }
+        friend bool operator==(iterator, iterator) = default;
+
+    private:
+        const vorlinth_domain::Host* const* at_ = nullptr;
+    };
+
+    NewTabHostList() = default;
+    explicit NewTabHostList(std::span<const vorlinth_domain::Host* const> hosts) : hosts_(hosts) {}
+
+    std::size_t size() const { return hosts_.size(); }
+    bool empty() const { return hosts_.empty(); }
+    const vorlinth_domain::Host& operator[](std::size_t i) const { return *hosts_[i]; }
+    const vorlinth_domain::Host& front() const { return *hosts_.front(); }
+    // Where the list lies: the same while the list was not taken again.
+    const vorlinth_domain::Host* const* data() const { return hosts_.data(); }
+    NewTabHostList subspan(std::size_t offset, std::size_t count) const {
+        return NewTabHostList(hosts_.subspan(offset, count));
+    }
+    iterator begin() const { return iterator(hosts_.data()); }
+    iterator end() const { return iterator(hosts_.data() + hosts_.size()); }
+
+private:
+    std::span<const vorlinth_domain::Host* const> hosts_{};
+};
+
 struct NewTabSessionMatch {
     std::size_t index = 0;
     std::string title{};
@@ -45,22 +89,22 @@ struct NewTabMatches {
     std::vector<NewTabSessionMatch> sessions{};
     // Every ordered host while the query is empty (kept by the app's
     // `NewTabHostResults` until its next change).
-    std::span<const vorlinth_domain::Host> hosts{};
+    NewTabHostList hosts{};
     // The first vault's name, "개인" without one.
     std::string vault_name{};
 };
 NewTabMatches new_tab_matches(DesktopApp& app);
 
-// The matching hosts in the page's order, kept from frame to frame: taken
-// again only when the query or the lists they come from changed, so a large
-// inventory is not ordered and searched in every frame.
+// The matching hosts in the page's order, kept from frame to frame: the
+// hosts are ordered and their texts lower-cased only when the lists they
+// come from changed, and searched again only when the query changed; a
+// query that adds to the last one searches the last matches only.
 class NewTabHostResults {
 public:
-    std::span<const vorlinth_domain::Host> get(const DesktopApp& app, const std::string& query);
+    NewTabHostList get(const DesktopApp& app, const std::string& query);
 
 private:
     struct Source {
-        std::string query{};
         std::uint64_t revision = 0;
         const void* hosts = nullptr;
         std::size_t host_count = 0;
@@ -69,8 +113,18 @@ private:
         std::vector<Uuid> recent{};
         friend bool operator==(const Source&, const Source&) = default;
     };
+    void order(const DesktopApp& app, Source source);
+    void search(const std::string& query);
+
     std::optional<Source> source_{};
-    std::vector<vorlinth_domain::Host> hosts_{};
+    // Every host in the page's order, and their lower-cased texts.
+    std::vector<const vorlinth_domain::Host*> ordered_{};
+    NewTabSearchIndex index_{};
+    // The last non-empty query's matches: their places in `ordered_`, and
+    // the hosts there.
+    std::optional<std::string> query_{};
+    std::vector<std::size_t> places_{};
+    std::vector<const vorlinth_domain::Host*> matches_{};
 };
 
 // A row chosen by a click or by Enter.
@@ -94,7 +148,7 @@ struct NewTabListInputs {
     std::span<const NewTabSessionMatch> sessions{};
     kestrune_ui_kit::Palette palette{};
     std::string_view query{};
-    std::span<const vorlinth_domain::Host> results{};
+    NewTabHostList results{};
     std::span<const vorlinth_domain::Host> all_hosts{};
     std::span<const vorlinth_domain::Group> groups{};
     std::string_view vault_name{};
@@ -151,6 +205,9 @@ std::string new_tab_host_label(const vorlinth_domain::Host& host, std::span<cons
 float new_tab_host_text_width(ui_toolkit::Rect inner, float label_width);
 // Rows of 48 points: the host's tile, its name over `host_summary_line`, the
 // label at the right end; a chosen row writes the host's id.
+void new_tab_host_rows(ui_toolkit::Ui& ui, NewTabHostList hosts, std::span<const vorlinth_domain::Group> groups,
+                       std::string_view vault_label, const kestrune_ui_kit::Palette& palette,
+                       std::optional<Uuid>& chosen);
 void new_tab_host_rows(ui_toolkit::Ui& ui, std::span<const vorlinth_domain::Host> hosts,
                        std::span<const vorlinth_domain::Group> groups, std::string_view vault_label,
                        const kestrune_ui_kit::Palette& palette, std::optional<Uuid>& chosen);
