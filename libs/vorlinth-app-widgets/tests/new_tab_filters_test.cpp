@@ -67,7 +67,7 @@ TEST(NewTabFilters, QueriesOnBothSidesAreLowerCasedAndTrimmed) {
 // full Unicode lower-casing does.
 TEST(NewTabFilters, LowerCasingAgreesWithFullUnicodeLowerCasing) {
     using namespace std::string_literals;
-    for (const std::string text :
+    for (const std::string& text :
          {""s, "Web-01.EXAMPLE.com:2222"s, "AZaz@[`{~"s, "a\0B"s, "ÉCOLE"s, "İSTANBUL"s, "ΟΔΟΣ ΣΑΣ"s, "bad \xff\xfeX"s})
         EXPECT_EQ(lower_text(text), kestrune_ui_kit::lower_text(text)) << text;
 }
