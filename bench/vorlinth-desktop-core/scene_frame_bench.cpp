@@ -65,6 +65,14 @@
 //   spiro and rosette (p90 11 to 69), sunflower and collatz at its edge;
 //   at 2x most kinds are still over (the thin strokes' rows at twice the
 //   pixels), and the rain is unchanged.
+// - every kind and the console on an otherwise idle machine (load about 3
+//   on 15 cores; RelWithDebInfo; the default frames per kind): at 1x over
+//   the budget only dragon (p90 37.0 ms), Koch (15.8), spirograph (11.1),
+//   Sierpinski (11.0), rosette (9.3), Collatz (8.2) and sunflower (8.2);
+//   the rain 1.5 / 2.0 ms a frame (its drawing is in "painted"). The
+//   console with eight sessions: 3.58 / 4.03 ms at 1x, 9.06 / 10.31 ms at
+//   2x, within the budget. At 2x (measured while another build started)
+//   22 of the 45 kinds are over 12 ms.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
