@@ -72,7 +72,7 @@
 //   the rain 1.5 / 2.0 ms a frame (its drawing is in "painted"). The
 //   console with eight sessions: 3.58 / 4.03 ms at 1x, 9.06 / 10.31 ms at
 //   2x, within the budget. At 2x (measured while another build started)
-//   22 of the 45 kinds are over 12 ms.
+//   22 of the 43 kinds are over 12 ms.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
