@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 
+#include "kestrune_ui_kit/notices/announcement_time.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -18,20 +19,9 @@ std::optional<std::tm> log_time_local(std::uint64_t ms) {
     return out;
 }
 
-// Days since 1970-01-01 of a civil date, for years far beyond what the
-// standard calendar types hold.
-std::int64_t log_time_days_from_civil(std::int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto year_of_era = static_cast<unsigned>(year - era * 400);
-    const unsigned day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
-}
-
 std::int64_t log_time_local_day(const std::tm& t) {
-    return log_time_days_from_civil(static_cast<std::int64_t>(t.tm_year) + 1900, static_cast<unsigned>(t.tm_mon + 1),
-                                    static_cast<unsigned>(t.tm_mday));
+    return kestrune_ui_kit::days_from_civil(static_cast<std::int64_t>(t.tm_year) + 1900,
+                                            static_cast<unsigned>(t.tm_mon + 1), static_cast<unsigned>(t.tm_mday));
 }
 
 std::string log_time_text(const std::tm& t, const char* format) {
