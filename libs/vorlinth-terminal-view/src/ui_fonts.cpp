@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <system_error>
 
 #include "ui_font_tables.hpp"
 
@@ -19,6 +21,46 @@ using ui_toolkit::FontDefinitions;
 constexpr std::uintmax_t max_font_file_size = 64 * 1024 * 1024;
 
 using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The bytes of the font files the fonts in use were read from, shared by
+// every installation while any of them holds a file: installing the fonts
+// again (each terminal font installation does) then gives the engine the
+// same font data, which it keeps loaded, instead of a second copy of every
+// file (tens of megabytes for the CJK collections) and of every face in Qt
+// beside the first. A file changed since it was read is read again.
+class SharedFontFiles {
+public:
+    Bytes read(const fs::path& path) {
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        const auto written = ec ? fs::file_time_type{} : fs::last_write_time(path, ec);
+        if (ec) return nullptr;
+        const std::lock_guard lock(mutex_);
+        std::erase_if(files_, [](const auto& entry) { return entry.second.bytes.expired(); });
+        if (auto it = files_.find(path); it != files_.end() && it->second.size == size && it->second.written == written) {
+            if (Bytes held = it->second.bytes.lock()) return held;
+        }
+        auto bytes = read_font_file(path, max_font_file_size);
+        if (!bytes) return nullptr;
+        Bytes shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+        files_[path] = Entry{shared, size, written};
+        return shared;
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const std::vector<std::uint8_t>> bytes{};
+        std::uintmax_t size = 0;
+        fs::file_time_type written{};
+    };
+    std::mutex mutex_{};
+    std::map<fs::path, Entry> files_{};
+};
+
+SharedFontFiles& shared_font_files() {
+    static SharedFontFiles files;
+    return files;
+}
 
 struct Candidate {
     std::string label;
@@ -58,11 +100,7 @@ private:
         const auto path = place_of(entry);
         if (!path) return std::nullopt;
         auto [it, inserted] = read_.try_emplace(*path);
-        if (inserted) {
-            if (auto bytes = read_font_file(*path, max_font_file_size)) {
-                it->second = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
-            }
-        }
+        if (inserted) it->second = shared_font_files().read(*path);
         if (!it->second) return std::nullopt;
         return Candidate{path->string(), it->second};
     }
