@@ -1,10 +1,13 @@
 #include "vorlinth_terminal_view/ui_fonts.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <string_view>
 #include <system_error>
 
 #include "ui_font_tables.hpp"
@@ -35,16 +38,17 @@ public:
         const auto size = fs::file_size(path, ec);
         const auto written = ec ? fs::file_time_type{} : fs::last_write_time(path, ec);
         if (ec) return nullptr;
-        const std::lock_guard lock(mutex_);
-        std::erase_if(files_, [](const auto& entry) { return entry.second.bytes.expired(); });
-        if (auto it = files_.find(path); it != files_.end() && it->second.size == size && it->second.written == written) {
-            if (Bytes held = it->second.bytes.lock()) return held;
-        }
-        auto bytes = read_font_file(path, max_font_file_size);
-        if (!bytes) return nullptr;
-        Bytes shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
-        files_[path] = Entry{shared, size, written};
-        return shared;
+        return shared(path.string(), size, written, [&]() -> Bytes {
+            auto bytes = read_font_file(path, max_font_file_size);
+            return bytes ? std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)) : nullptr;
+        });
+    }
+
+    // A font compiled into the program, copied out once while it is in use.
+    Bytes embedded(std::string_view name, std::span<const std::uint8_t> bytes) {
+        return shared("embedded:" + std::string(name), bytes.size(), {}, [&] {
+            return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+        });
     }
 
 private:
@@ -53,8 +57,21 @@ private:
         std::uintmax_t size = 0;
         fs::file_time_type written{};
     };
+
+    Bytes shared(const std::string& key, std::uintmax_t size, fs::file_time_type written,
+                 const std::function<Bytes()>& read) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(files_, [](const auto& entry) { return entry.second.bytes.expired(); });
+        if (auto it = files_.find(key); it != files_.end() && it->second.size == size && it->second.written == written) {
+            if (Bytes held = it->second.bytes.lock()) return held;
+        }
+        Bytes bytes = read();
+        if (bytes) files_[key] = Entry{bytes, size, written};
+        return bytes;
+    }
+
     std::mutex mutex_{};
-    std::map<fs::path, Entry> files_{};
+    std::map<std::string, Entry> files_{};
 };
 
 SharedFontFiles& shared_font_files() {
@@ -76,8 +93,8 @@ public:
     std::optional<Candidate> builtin(const BuiltinFont& font) {
         if (!font.embedded.empty()) {
             if (!has_font_signature(font.embedded)) return std::nullopt;
-            return Candidate{"embedded:" + std::string(font.name), std::make_shared<const std::vector<std::uint8_t>>(
-                                                                       font.embedded.begin(), font.embedded.end())};
+            return Candidate{"embedded:" + std::string(font.name),
+                             shared_font_files().embedded(font.name, font.embedded)};
         }
         return file(font.package_path);
     }
