@@ -291,10 +291,10 @@ TEST(UiToolkitText, FontsRegisteredFromBytesWithFaceAndVerticalOffset) {
 TEST(UiToolkitText, EveryFaceOfACollectionDrawsAsItsInstalledFamily) {
     const auto cjk = read_file("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
     ASSERT_GT(cjk->size(), 1000u);
-    const std::vector<std::string> installed{
-        "Noto Sans CJK JP",      "Noto Sans CJK KR",      "Noto Sans CJK SC",      "Noto Sans CJK TC",
-        "Noto Sans CJK HK",      "Noto Sans Mono CJK JP", "Noto Sans Mono CJK KR", "Noto Sans Mono CJK SC",
-        "Noto Sans Mono CJK TC", "Noto Sans Mono CJK HK"};
+    const std::vector<std::string> installed{"Noto Sans CJK JP",      "Noto Sans CJK KR",      "Noto Sans CJK SC",
+                                             "Noto Sans CJK TC",      "Noto Sans CJK HK",      "Noto Sans Mono CJK JP",
+                                             "Noto Sans Mono CJK KR", "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC",
+                                             "Noto Sans Mono CJK HK"};
     Canvas c;
     TextEngine& t = c.text();
     FontDefinitions defs = t.fonts();

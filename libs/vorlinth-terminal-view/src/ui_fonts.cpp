@@ -46,9 +46,8 @@ public:
 
     // A font compiled into the program, copied out once while it is in use.
     Bytes embedded(std::string_view name, std::span<const std::uint8_t> bytes) {
-        return shared("embedded:" + std::string(name), bytes.size(), {}, [&] {
-            return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
-        });
+        return shared("embedded:" + std::string(name), bytes.size(), {},
+                      [&] { return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()); });
     }
 
 private:
@@ -62,7 +61,8 @@ private:
                  const std::function<Bytes()>& read) {
         const std::lock_guard lock(mutex_);
         std::erase_if(files_, [](const auto& entry) { return entry.second.bytes.expired(); });
-        if (auto it = files_.find(key); it != files_.end() && it->second.size == size && it->second.written == written) {
+        if (auto it = files_.find(key);
+            it != files_.end() && it->second.size == size && it->second.written == written) {
             if (Bytes held = it->second.bytes.lock()) return held;
         }
         Bytes bytes = read();

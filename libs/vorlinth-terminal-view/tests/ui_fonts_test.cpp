@@ -213,7 +213,8 @@ TEST(UiFonts, ASecondBuildSharesTheBytesOfUnchangedFilesStillHeld) {
         bool shared;
     } rows[] = {
         {"unchanged", [](const fs::path&) {}, true},
-        {"replaced by another font", [](const fs::path& p) { fs::copy_file(dejavu_sans_bold, p, fs::copy_options::overwrite_existing); }, false},
+        {"replaced by another font",
+         [](const fs::path& p) { fs::copy_file(dejavu_sans_bold, p, fs::copy_options::overwrite_existing); }, false},
         {"same size, written later",
          [&](const fs::path& p) {
              const auto written = fs::last_write_time(p);
