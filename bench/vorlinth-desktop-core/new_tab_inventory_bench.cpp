@@ -39,6 +39,19 @@
 //   170 MiB and peaks at 239 MiB, the same 69 MiB above its idle, while the
 //   second frame installs the terminal font (the font file read and its face
 //   copied).
+//   Fonts, at load 2-3 (the build before and after in the same minutes):
+//   before, every installation of the fonts (the first frame's, and again
+//   with the terminal font) read every font file anew (the two Noto Sans CJK
+//   collections, 39.5 MB) while the engine held the earlier bytes, so Qt
+//   loaded every face again beside the loaded one, and each face (about
+//   19 MB of a CJK collection) was copied out of its file and once more into
+//   Qt's buffer: 1 host idle 171 MiB, peak 240 MiB; 50,000 hosts idle
+//   268 MiB, peak 338 MiB.
+//   With the face written straight into Qt's buffer: 1 host idle 140 MiB,
+//   peak 209 MiB.
+//   After, with installations also sharing the bytes of unchanged files the
+//   fonts in use still hold (the engine keeps those faces loaded): 1 host
+//   idle 138 MiB, peak 138 MiB; 50,000 hosts idle 237 MiB, peak 237 MiB.
 #include <unistd.h>
 
 #include <algorithm>

@@ -286,5 +286,45 @@ TEST(UiToolkitText, FontsRegisteredFromBytesWithFaceAndVerticalOffset) {
     EXPECT_TRUE(t.layout(TextJob::simple("한", korean))->size.x > 0);
 }
 
+// Every face of a collection, written out of it for Qt, draws as the face
+// the system installed from the same file does.
+TEST(UiToolkitText, EveryFaceOfACollectionDrawsAsItsInstalledFamily) {
+    const auto cjk = read_file("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    ASSERT_GT(cjk->size(), 1000u);
+    const std::vector<std::string> installed{"Noto Sans CJK JP",      "Noto Sans CJK KR",      "Noto Sans CJK SC",
+                                             "Noto Sans CJK TC",      "Noto Sans CJK HK",      "Noto Sans Mono CJK JP",
+                                             "Noto Sans Mono CJK KR", "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC",
+                                             "Noto Sans Mono CJK HK"};
+    Canvas c;
+    TextEngine& t = c.text();
+    FontDefinitions defs = t.fonts();
+    for (std::uint32_t face = 0; face < installed.size(); ++face) {
+        const std::string name = "face-" + std::to_string(face);
+        defs.data[name] = {cjk, face};
+        defs.families[name] = {name};
+    }
+    EXPECT_TRUE(t.set_fonts(defs).empty());
+    const std::string text = "한국어 直骨 Ag";
+    for (std::size_t face = 0; face < installed.size(); ++face) {
+        const float y = static_cast<float>(face) * 80;
+        auto from_bytes = c.add({0, y}, TextJob::simple(text, {.family = "face-" + std::to_string(face), .size = 24}));
+        c.add({0, y + 40}, TextJob::simple(text, {.family = installed[face], .size = 24}));
+        EXPECT_FALSE(from_bytes->has_missing_glyphs()) << installed[face];
+    }
+    const Image img = c.shot({240, 800}, 1);
+    for (std::size_t face = 0; face < installed.size(); ++face) {
+        const int top = static_cast<int>(face) * 80;
+        int differing = 0, ink = 0;
+        for (int y = top; y < top + 40; ++y) {
+            for (int x = 0; x < 240; ++x) {
+                differing += img.pixel(x, y) != img.pixel(x, y + 40);
+                ink += img.pixel(x, y) != img.pixel(0, top);
+            }
+        }
+        EXPECT_EQ(differing, 0) << installed[face];
+        EXPECT_GT(ink, 100) << installed[face];
+    }
+}
+
 }  // namespace
 }  // namespace ui_toolkit

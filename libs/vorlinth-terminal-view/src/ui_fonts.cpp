@@ -1,9 +1,14 @@
 #include "vorlinth_terminal_view/ui_fonts.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <span>
+#include <string_view>
+#include <system_error>
 
 #include "ui_font_tables.hpp"
 
@@ -20,6 +25,60 @@ constexpr std::uintmax_t max_font_file_size = 64 * 1024 * 1024;
 
 using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// The bytes of the font files the fonts in use were read from, shared by
+// every installation while any of them holds a file: installing the fonts
+// again (each terminal font installation does) then gives the engine the
+// same font data, which it keeps loaded, instead of a second copy of every
+// file (tens of megabytes for the CJK collections) and of every face in Qt
+// beside the first. A file changed since it was read is read again.
+class SharedFontFiles {
+public:
+    Bytes read(const fs::path& path) {
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        const auto written = ec ? fs::file_time_type{} : fs::last_write_time(path, ec);
+        if (ec) return nullptr;
+        return shared(path.string(), size, written, [&]() -> Bytes {
+            auto bytes = read_font_file(path, max_font_file_size);
+            return bytes ? std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)) : nullptr;
+        });
+    }
+
+    // A font compiled into the program, copied out once while it is in use.
+    Bytes embedded(std::string_view name, std::span<const std::uint8_t> bytes) {
+        return shared("embedded:" + std::string(name), bytes.size(), {},
+                      [&] { return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()); });
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const std::vector<std::uint8_t>> bytes{};
+        std::uintmax_t size = 0;
+        fs::file_time_type written{};
+    };
+
+    Bytes shared(const std::string& key, std::uintmax_t size, fs::file_time_type written,
+                 const std::function<Bytes()>& read) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(files_, [](const auto& entry) { return entry.second.bytes.expired(); });
+        if (auto it = files_.find(key);
+            it != files_.end() && it->second.size == size && it->second.written == written) {
+            if (Bytes held = it->second.bytes.lock()) return held;
+        }
+        Bytes bytes = read();
+        if (bytes) files_[key] = Entry{bytes, size, written};
+        return bytes;
+    }
+
+    std::mutex mutex_{};
+    std::map<std::string, Entry> files_{};
+};
+
+SharedFontFiles& shared_font_files() {
+    static SharedFontFiles files;
+    return files;
+}
+
 struct Candidate {
     std::string label;
     Bytes bytes;
@@ -34,8 +93,8 @@ public:
     std::optional<Candidate> builtin(const BuiltinFont& font) {
         if (!font.embedded.empty()) {
             if (!has_font_signature(font.embedded)) return std::nullopt;
-            return Candidate{"embedded:" + std::string(font.name), std::make_shared<const std::vector<std::uint8_t>>(
-                                                                       font.embedded.begin(), font.embedded.end())};
+            return Candidate{"embedded:" + std::string(font.name),
+                             shared_font_files().embedded(font.name, font.embedded)};
         }
         return file(font.package_path);
     }
@@ -58,11 +117,7 @@ private:
         const auto path = place_of(entry);
         if (!path) return std::nullopt;
         auto [it, inserted] = read_.try_emplace(*path);
-        if (inserted) {
-            if (auto bytes = read_font_file(*path, max_font_file_size)) {
-                it->second = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
-            }
-        }
+        if (inserted) it->second = shared_font_files().read(*path);
         if (!it->second) return std::nullopt;
         return Candidate{path->string(), it->second};
     }

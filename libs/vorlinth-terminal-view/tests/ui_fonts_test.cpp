@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "font_test_support.hpp"
 
@@ -193,6 +195,50 @@ TEST(UiFonts, InstallingReplacesEveryFontOfTheEngine) {
     EXPECT_FALSE(engine.current.data.contains("term-mono-0"));
     EXPECT_FALSE(engine.current.families.contains("Host Mono"));
     EXPECT_EQ(engine.family(ui_toolkit::proportional_family).front(), "kr");
+}
+
+// Installing the fonts again while the engine holds the first ones shares
+// their files' bytes, so the engine keeps what it loaded instead of holding
+// every file and face twice; a file changed since is read again.
+TEST(UiFonts, ASecondBuildSharesTheBytesOfUnchangedFilesStillHeld) {
+    const auto rewrite_last_byte = [](const fs::path& p) {
+        auto bytes = file_bytes(p);
+        bytes.back() ^= 1;
+        std::ofstream(p, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        bool shared;
+    } rows[] = {
+        {"unchanged", [](const fs::path&) {}, true},
+        {"replaced by another font",
+         [](const fs::path& p) { fs::copy_file(dejavu_sans_bold, p, fs::copy_options::overwrite_existing); }, false},
+        {"same size, written later",
+         [&](const fs::path& p) {
+             const auto written = fs::last_write_time(p);
+             rewrite_last_byte(p);
+             fs::last_write_time(p, written + std::chrono::seconds(1));
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FontFolder folder;
+        const auto placed = place_system_fonts(folder, {inter_regular, noto_regular});
+        const UiFonts first = build(folder);
+        row.change(placed[0]);
+        const UiFonts second = build(folder);
+        const auto& before = first.definitions.data;
+        const auto& after = second.definitions.data;
+        ASSERT_TRUE(after.contains(key::ui));
+        EXPECT_EQ(after.at(key::ui).bytes == before.at(key::ui).bytes, row.shared);
+        EXPECT_EQ(*after.at(key::ui).bytes, file_bytes(placed[0]));
+        // The untouched collection is shared whatever happened to the other.
+        EXPECT_EQ(after.at(key::kr).bytes, before.at(key::kr).bytes);
+        EXPECT_EQ(second.definitions, build(folder).definitions);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFontDatabase>
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "font_face.hpp"
 
@@ -19,6 +21,24 @@ int css_weight(FontWeight w) {
             return QFont::Bold;
     }
     return QFont::Normal;
+}
+
+struct LoadedFace {
+    int app_font = -1;
+    std::optional<int> weight{};
+};
+
+// The face goes straight into the buffer Qt keeps: a face of a large
+// collection (tens of megabytes for a CJK one) is held once, not once more
+// on its way there.
+LoadedFace load_face(const FontData& data) {
+    if (!data.bytes) return {};
+    const auto layout = font_face_layout(*data.bytes, data.face_index);
+    if (!layout) return {};
+    QByteArray bytes(static_cast<qsizetype>(layout->size), Qt::Uninitialized);
+    write_font_face(*data.bytes, *layout,
+                    std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())));
+    return {QFontDatabase::addApplicationFontFromData(bytes), layout->weight};
 }
 
 }  // namespace
@@ -51,14 +71,10 @@ std::vector<std::string> FontRegistry::set(const FontDefinitions& definitions) {
             loaded_.erase(it);
             continue;
         }
-        std::optional<FontFace> face;
-        if (data.bytes) face = extract_font_face(*data.bytes, data.face_index);
         Loaded loaded{data};
-        if (face) {
-            const QByteArray bytes(reinterpret_cast<const char*>(face->bytes.data()),
-                                   static_cast<qsizetype>(face->bytes.size()));
-            loaded.app_font = QFontDatabase::addApplicationFontFromData(bytes);
-            loaded.weight = face->weight;
+        if (auto face = load_face(data); face.weight) {
+            loaded.app_font = face.app_font;
+            loaded.weight = *face.weight;
         }
         const QStringList families =
             loaded.app_font >= 0 ? QFontDatabase::applicationFontFamilies(loaded.app_font) : QStringList{};

@@ -65,7 +65,9 @@ struct UiFonts {
 // defaults: the built-in fonts, then the operating system's CJK, symbol and
 // fallback fonts found by file name, arranged into the Proportional,
 // "bold", "medium" and Monospace families. CJK collections give the face
-// made for the text's language. Every call reads the files again.
+// made for the text's language. Every call reads the files again, but for
+// those the fonts of an earlier call still hold unchanged: it shares their
+// bytes.
 UiFonts build_ui_fonts(const ui_toolkit::FontDefinitions& toolkit_defaults, CjkVariant variant,
                        const UiFontPlaces& places = {});
 
