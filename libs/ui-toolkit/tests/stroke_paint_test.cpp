@@ -162,7 +162,7 @@ TEST(UiToolkitStrokes, ShapesStayInsideTheirClip) {
     EXPECT_EQ(img.pixel(50, 52), Color::rgb(0, 0, 0));
     EXPECT_EQ(img.pixel(50, 25), Color::rgb(0, 0, 0));
     EXPECT_EQ(img.pixel(70, 75), Color::rgb(0, 0, 0));
-    for (const auto [x, y] : {std::pair{19, 52}, {80, 53}, {50, 19}, {50, 10}, {95, 90}, {90, 75}})
+    for (const auto& [x, y] : {std::pair{19, 52}, {80, 53}, {50, 19}, {50, 10}, {95, 90}, {90, 75}})
         EXPECT_EQ(img.pixel(x, y), paper) << x << "," << y;
 }
 
