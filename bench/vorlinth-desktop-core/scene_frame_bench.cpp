@@ -9,6 +9,7 @@
 //   vorlinth-desktop-scene-frame-bench --scale 2 --frames 10   fewer frames per kind
 //   vorlinth-desktop-scene-frame-bench --console    the hacker console alone (eight sessions, a full log)
 //   SCENE_BENCH_KINDS=3,11,18 vorlinth-desktop-scene-frame-bench   only these kinds
+//   SCENE_BENCH_EACH=1 ...   also a line per frame (its scene time), to find the slow moments
 //
 // Kinds without a painter yet show their backdrop; the figures of a kind
 // change as its scene is built, and each scene's figures are noted here.
@@ -187,6 +188,7 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
         const std::string list = std::string(",") + only + ",";
         return list.find("," + std::to_string(k) + ",") != std::string::npos;
     };
+    const bool each = std::getenv("SCENE_BENCH_EACH") != nullptr;
     for (std::size_t k = 0; !console_only && k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
         if (!wanted(k)) continue;
         kind = static_cast<std::uint8_t>(k);
@@ -195,9 +197,11 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
             // Spread over a minute of scene time, which holds every cycle's
             // busiest moment of the scenes built so far.
             t = 60.0 * i / frames_per_kind + 0.01;
+            if (const char* at = std::getenv("SCENE_BENCH_AT")) t = std::atof(at);
             const auto started = SceneBenchClock::now();
             (*app)->step(true);
             frame_times.push_back(scene_bench_ms_since(started));
+            if (each) std::printf("  kind %2zu t %6.2f frame %7.2f ms\n", k, t, frame_times.back());
             const auto painting = SceneBenchClock::now();
             (void)(*app)->screenshot(window, std::strtof(scale, nullptr));
             paint_times.push_back(scene_bench_ms_since(painting));
