@@ -24,7 +24,7 @@ void UnionRaster::add(std::span<const Vec2> polygon) {
             std::swap(a, b);
             dir = -dir;
         }
-        edges_.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), dir});
+        edges_.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), 0, dir});
     }
 }
 
@@ -101,19 +101,30 @@ void UnionRaster::paint(RasterTarget target, PixelBounds bounds, Color color) {
             const float yy = static_cast<float>(y) + kSampleRowY[s];
             while (next < edges_.size() && edges_[next].y0 <= yy)
                 active_.push_back(&edges_[next++]);
-            std::erase_if(active_, [yy](const Edge* e) { return e->y1 <= yy; });
-            crossings_.clear();
-            for (const Edge* e : active_)
-                if (e->y0 <= yy) crossings_.push_back({e->x0 + (yy - e->y0) * e->dxdy, e->dir});
-            std::sort(crossings_.begin(), crossings_.end(),
-                      [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+            // The active edges stay ordered by where they cross the last
+            // sub-row; from one sub-row to the next few change places, so
+            // an insertion sort costs little more than the walk itself.
+            std::size_t kept = 0;
+            for (Edge* e : active_) {
+                if (e->y1 <= yy) continue;
+                e->x = e->x0 + (yy - e->y0) * e->dxdy;
+                active_[kept++] = e;
+            }
+            active_.resize(kept);
+            for (std::size_t i = 1; i < active_.size(); ++i) {
+                Edge* e = active_[i];
+                std::size_t j = i;
+                for (; j > 0 && active_[j - 1]->x > e->x; --j)
+                    active_[j] = active_[j - 1];
+                active_[j] = e;
+            }
             // Nonzero: inside any piece.
             int winding = 0;
             float start = 0;
-            for (const Crossing& c : crossings_) {
-                if (winding == 0) start = c.x;
-                winding += c.dir;
-                if (winding == 0) cover_span(s, start, c.x, bounds);
+            for (const Edge* e : active_) {
+                if (winding == 0) start = e->x;
+                winding += e->dir;
+                if (winding == 0) cover_span(s, start, e->x, bounds);
             }
         }
         if (!row_touched_.empty()) blend_row(target, y, bounds);
