@@ -10,6 +10,8 @@
 //   vorlinth-desktop-scene-frame-bench --console    the hacker console alone (eight sessions, a full log)
 //   SCENE_BENCH_KINDS=3,11,18 vorlinth-desktop-scene-frame-bench   only these kinds
 //   SCENE_BENCH_EACH=1 ...   also a line per frame (its scene time), to find the slow moments
+//   SCENE_BENCH_AT=45.01 ... every frame at that scene time (the first frame paints, the rest are cached)
+//   SCENE_BENCH_SHOTS=/tmp/shots ...   each frame's picture saved there, to compare two builds
 //
 // Kinds without a painter yet show their backdrop; the figures of a kind
 // change as its scene is built, and each scene's figures are noted here.
@@ -189,6 +191,7 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
         return list.find("," + std::to_string(k) + ",") != std::string::npos;
     };
     const bool each = std::getenv("SCENE_BENCH_EACH") != nullptr;
+    const char* shots = std::getenv("SCENE_BENCH_SHOTS");
     for (std::size_t k = 0; !console_only && k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
         if (!wanted(k)) continue;
         kind = static_cast<std::uint8_t>(k);
@@ -203,8 +206,13 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
             frame_times.push_back(scene_bench_ms_since(started));
             if (each) std::printf("  kind %2zu t %6.2f frame %7.2f ms\n", k, t, frame_times.back());
             const auto painting = SceneBenchClock::now();
-            (void)(*app)->screenshot(window, std::strtof(scale, nullptr));
+            const auto shot = (*app)->screenshot(window, std::strtof(scale, nullptr));
             paint_times.push_back(scene_bench_ms_since(painting));
+            if (shots && shot) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/kind-%02zu-t-%05.2f.png", k, t);
+                (void)ui_toolkit::save_png(*shot, std::string(shots) + name);
+            }
         }
         const auto frame = scene_bench_figures(frame_times);
         const auto painted = scene_bench_figures(paint_times);

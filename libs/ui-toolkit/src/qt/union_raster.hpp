@@ -34,7 +34,7 @@ private:
     std::vector<Edge> edges_{};
     std::vector<Edge*> active_{};
     std::vector<SampleBits> row_{};  // the row's samples, from the bounds' left edge
-    std::vector<int> row_touched_{};
+    int row_lo_ = 0, row_hi_ = 0;  // the row's touched pixels lie in [row_lo_, row_hi_)
     std::uint32_t shade_[kSamplesPerPixel + 1]{};
     std::uint32_t keep_[kSamplesPerPixel + 1]{};
     Color shaded_{};  // the colour shade_ and keep_ hold (none at first: a transparent one paints nothing)
