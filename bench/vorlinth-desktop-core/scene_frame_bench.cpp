@@ -76,6 +76,35 @@
 //   console with eight sessions: 3.58 / 4.03 ms at 1x, 9.06 / 10.31 ms at
 //   2x, within the budget. At 2x (measured while another build started)
 //   22 of the 43 kinds are over 12 ms.
+// - the slow moments (SCENE_BENCH_EACH=1): the dragon's cross-fade of the
+//   13-fold curve into four 9-fold copies (t 18.01 and 45.01: two layers
+//   of about 16,000 stroke pieces), its four rounded 9-fold copies (46.51)
+//   and its 11- to 13-fold curves (12.01, 15.01); the Koch snowflake at its
+//   last step (3,072 segments in one wide stroke, 13.51 and every 15 s).
+//   There the union raster's own walk was the time: every sub-row's
+//   crossings sorted afresh, every pixel listed as a sub-row reached it.
+//   It now keeps the active edges ordered from sub-row to sub-row (an
+//   insertion sort over what barely changed) and blends each row's touched
+//   range. The pictures are the same to the byte (SCENE_BENCH_SHOTS, all
+//   280 frames of the seven kinds below, before and after). RelWithDebInfo,
+//   idle machine (load 4 to 5.5), 40 frames per kind, A/B in the same
+//   minutes, frame median / p90 ms:
+//     kind          1x before -> after          2x before -> after
+//     dragon        8.5/36.7  -> 6.2/25.7       17.8/79.4 -> 14.5/53.4
+//     koch          2.7/16.0  -> 3.0/11.1       8.8/33.7  -> 10.4/22.4
+//     spiro         5.8/12.8  -> 3.8/8.8        12.8/27.0 -> 9.6/16.4
+//     sierpinski    5.4/16.1  -> 4.5/9.7        20.1/120  -> 17.0/145
+//     rosette       5.9/11.6  -> 4.5/8.0        15.6/25.9 -> 13.4/20.8
+//     collatz       2.9/10.5  -> 3.7/11.7       12.2/34.5 -> 12.2/35.0
+//     sunflower     4.3/8.9   -> 4.2/7.7        17.1/29.9 -> 15.1/30.0
+//   (an earlier pair of runs at 1x: dragon 36.6 -> 21.0, koch 14.1 -> 10.2,
+//   sierpinski 12.6 -> 8.0, spiro 11.3 -> 8.5, rosette 9.3 -> 7.1.) Still
+//   over at 1x: the dragon's two-layer and rounded frames (about 25 to 40
+//   ms the first time each is painted: the cost now is the pieces' edges
+//   themselves, about 64,000 of them walked through eight sub-rows per
+//   pixel row), Koch's last step, and Collatz (no gain in these runs, not
+//   profiled yet) and the spirograph at the edge. Sierpinski's p90 at 2x
+//   swings with one or two frames (not profiled yet).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
