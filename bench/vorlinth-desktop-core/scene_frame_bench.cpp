@@ -9,6 +9,9 @@
 //   vorlinth-desktop-scene-frame-bench --scale 2 --frames 10   fewer frames per kind
 //   vorlinth-desktop-scene-frame-bench --console    the hacker console alone (eight sessions, a full log)
 //   SCENE_BENCH_KINDS=3,11,18 vorlinth-desktop-scene-frame-bench   only these kinds
+//   SCENE_BENCH_EACH=1 ...   also a line per frame (its scene time), to find the slow moments
+//   SCENE_BENCH_AT=45.01 ... every frame at that scene time (the first frame paints, the rest are cached)
+//   SCENE_BENCH_SHOTS=/tmp/shots ...   each frame's picture saved there, to compare two builds
 //
 // Kinds without a painter yet show their backdrop; the figures of a kind
 // change as its scene is built, and each scene's figures are noted here.
@@ -73,6 +76,35 @@
 //   console with eight sessions: 3.58 / 4.03 ms at 1x, 9.06 / 10.31 ms at
 //   2x, within the budget. At 2x (measured while another build started)
 //   22 of the 43 kinds are over 12 ms.
+// - the slow moments (SCENE_BENCH_EACH=1): the dragon's cross-fade of the
+//   13-fold curve into four 9-fold copies (t 18.01 and 45.01: two layers
+//   of about 16,000 stroke pieces), its four rounded 9-fold copies (46.51)
+//   and its 11- to 13-fold curves (12.01, 15.01); the Koch snowflake at its
+//   last step (3,072 segments in one wide stroke, 13.51 and every 15 s).
+//   There the union raster's own walk was the time: every sub-row's
+//   crossings sorted afresh, every pixel listed as a sub-row reached it.
+//   It now keeps the active edges ordered from sub-row to sub-row (an
+//   insertion sort over what barely changed) and blends each row's touched
+//   range. The pictures are the same to the byte (SCENE_BENCH_SHOTS, all
+//   280 frames of the seven kinds below, before and after). RelWithDebInfo,
+//   idle machine (load 4 to 5.5), 40 frames per kind, A/B in the same
+//   minutes, frame median / p90 ms:
+//     kind          1x before -> after          2x before -> after
+//     dragon        8.5/36.7  -> 6.2/25.7       17.8/79.4 -> 14.5/53.4
+//     koch          2.7/16.0  -> 3.0/11.1       8.8/33.7  -> 10.4/22.4
+//     spiro         5.8/12.8  -> 3.8/8.8        12.8/27.0 -> 9.6/16.4
+//     sierpinski    5.4/16.1  -> 4.5/9.7        20.1/120  -> 17.0/145
+//     rosette       5.9/11.6  -> 4.5/8.0        15.6/25.9 -> 13.4/20.8
+//     collatz       2.9/10.5  -> 3.7/11.7       12.2/34.5 -> 12.2/35.0
+//     sunflower     4.3/8.9   -> 4.2/7.7        17.1/29.9 -> 15.1/30.0
+//   (an earlier pair of runs at 1x: dragon 36.6 -> 21.0, koch 14.1 -> 10.2,
+//   sierpinski 12.6 -> 8.0, spiro 11.3 -> 8.5, rosette 9.3 -> 7.1.) Still
+//   over at 1x: the dragon's two-layer and rounded frames (about 25 to 40
+//   ms the first time each is painted: the cost now is the pieces' edges
+//   themselves, about 64,000 of them walked through eight sub-rows per
+//   pixel row), Koch's last step, and Collatz (no gain in these runs, not
+//   profiled yet) and the spirograph at the edge. Sierpinski's p90 at 2x
+//   swings with one or two frames (not profiled yet).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -187,6 +219,8 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
         const std::string list = std::string(",") + only + ",";
         return list.find("," + std::to_string(k) + ",") != std::string::npos;
     };
+    const bool each = std::getenv("SCENE_BENCH_EACH") != nullptr;
+    const char* shots = std::getenv("SCENE_BENCH_SHOTS");
     for (std::size_t k = 0; !console_only && k < vorlinth_desktop_prefs::workspace::kSceneKindCount; ++k) {
         if (!wanted(k)) continue;
         kind = static_cast<std::uint8_t>(k);
@@ -195,12 +229,19 @@ int run(const char* scale, int frames_per_kind, bool console_only) {
             // Spread over a minute of scene time, which holds every cycle's
             // busiest moment of the scenes built so far.
             t = 60.0 * i / frames_per_kind + 0.01;
+            if (const char* at = std::getenv("SCENE_BENCH_AT")) t = std::atof(at);
             const auto started = SceneBenchClock::now();
             (*app)->step(true);
             frame_times.push_back(scene_bench_ms_since(started));
+            if (each) std::printf("  kind %2zu t %6.2f frame %7.2f ms\n", k, t, frame_times.back());
             const auto painting = SceneBenchClock::now();
-            (void)(*app)->screenshot(window, std::strtof(scale, nullptr));
+            const auto shot = (*app)->screenshot(window, std::strtof(scale, nullptr));
             paint_times.push_back(scene_bench_ms_since(painting));
+            if (shots && shot) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/kind-%02zu-t-%05.2f.png", k, t);
+                (void)ui_toolkit::save_png(*shot, std::string(shots) + name);
+            }
         }
         const auto frame = scene_bench_figures(frame_times);
         const auto painted = scene_bench_figures(paint_times);

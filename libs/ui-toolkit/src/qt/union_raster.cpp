@@ -24,7 +24,7 @@ void UnionRaster::add(std::span<const Vec2> polygon) {
             std::swap(a, b);
             dir = -dir;
         }
-        edges_.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), dir});
+        edges_.push_back({a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y), 0, dir});
     }
 }
 
@@ -39,34 +39,39 @@ void UnionRaster::cover_span(int sub_row, float xl, float xr, PixelBounds bounds
     const int shift = 4 * sub_row;
     auto put = [&](int x, SampleBits bits) {
         if (x < bounds.x0 || x >= bounds.x1) return;
-        SampleBits& held = row_[static_cast<std::size_t>(x - bounds.x0)];
-        if (!held) row_touched_.push_back(x);
-        held |= bits << shift;
+        row_[static_cast<std::size_t>(x - bounds.x0)] |= bits << shift;
     };
+    row_lo_ = std::min(row_lo_, std::max(p0, bounds.x0));
+    row_hi_ = std::max(row_hi_, std::min(p1 + 1, bounds.x1));
     if (p0 == p1) {
         put(p0, (1u << (k1 - 4 * p0)) - (1u << (k0 - 4 * p0)));
         return;
     }
     put(p0, 0xfu & ~((1u << (k0 - 4 * p0)) - 1));
     const int whole0 = std::max(p0 + 1, bounds.x0), whole1 = std::min(p1, bounds.x1);
-    for (int x = whole0; x < whole1; ++x) {
-        SampleBits& held = row_[static_cast<std::size_t>(x - bounds.x0)];
-        if (!held) row_touched_.push_back(x);
-        held |= 0xfu << shift;
+    if (whole1 > whole0) {
+        SampleBits* whole = row_.data() + (whole0 - bounds.x0);
+        for (int i = 0, n = whole1 - whole0; i < n; ++i)
+            whole[i] |= 0xfu << shift;
     }
     put(p1, (1u << (k1 - 4 * p1)) - 1);
 }
 
+// The row's pixels between the leftmost and rightmost touched: a walk over
+// the few untouched ones between costs less than listing the touched ones
+// as each sub-row reaches them.
 void UnionRaster::blend_row(RasterTarget target, int y, PixelBounds bounds) {
     std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.stride);
-    for (int x : row_touched_) {
+    for (int x = row_lo_; x < row_hi_; ++x) {
         SampleBits& bits = row_[static_cast<std::size_t>(x - bounds.x0)];
+        if (!bits) continue;
         const int n = coverage_popcount(bits);
         bits = 0;
         std::uint32_t& dst = row[x];
         dst = coverage_over(dst, shade_[n], keep_[n]);
     }
-    row_touched_.clear();
+    row_lo_ = bounds.x1;
+    row_hi_ = bounds.x0;
 }
 
 void UnionRaster::shade(Color color) {
@@ -93,7 +98,8 @@ void UnionRaster::paint(RasterTarget target, PixelBounds bounds, Color color) {
     const int row0 = static_cast<int>(std::floor(std::clamp(y_top, static_cast<float>(bounds.y0), static_cast<float>(bounds.y1))));
     const int row1 = static_cast<int>(std::ceil(std::clamp(y_bottom, static_cast<float>(bounds.y0), static_cast<float>(bounds.y1))));
     row_.assign(static_cast<std::size_t>(bounds.x1 - bounds.x0), 0);
-    row_touched_.clear();
+    row_lo_ = bounds.x1;
+    row_hi_ = bounds.x0;
     active_.clear();
     std::size_t next = 0;
     for (int y = std::max(row0, bounds.y0); y < std::min(row1, bounds.y1); ++y) {
@@ -101,22 +107,33 @@ void UnionRaster::paint(RasterTarget target, PixelBounds bounds, Color color) {
             const float yy = static_cast<float>(y) + kSampleRowY[s];
             while (next < edges_.size() && edges_[next].y0 <= yy)
                 active_.push_back(&edges_[next++]);
-            std::erase_if(active_, [yy](const Edge* e) { return e->y1 <= yy; });
-            crossings_.clear();
-            for (const Edge* e : active_)
-                if (e->y0 <= yy) crossings_.push_back({e->x0 + (yy - e->y0) * e->dxdy, e->dir});
-            std::sort(crossings_.begin(), crossings_.end(),
-                      [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+            // The active edges stay ordered by where they cross the last
+            // sub-row; from one sub-row to the next few change places, so
+            // an insertion sort costs little more than the walk itself.
+            std::size_t kept = 0;
+            for (Edge* e : active_) {
+                if (e->y1 <= yy) continue;
+                e->x = e->x0 + (yy - e->y0) * e->dxdy;
+                active_[kept++] = e;
+            }
+            active_.resize(kept);
+            for (std::size_t i = 1; i < active_.size(); ++i) {
+                Edge* e = active_[i];
+                std::size_t j = i;
+                for (; j > 0 && active_[j - 1]->x > e->x; --j)
+                    active_[j] = active_[j - 1];
+                active_[j] = e;
+            }
             // Nonzero: inside any piece.
             int winding = 0;
             float start = 0;
-            for (const Crossing& c : crossings_) {
-                if (winding == 0) start = c.x;
-                winding += c.dir;
-                if (winding == 0) cover_span(s, start, c.x, bounds);
+            for (const Edge* e : active_) {
+                if (winding == 0) start = e->x;
+                winding += e->dir;
+                if (winding == 0) cover_span(s, start, e->x, bounds);
             }
         }
-        if (!row_touched_.empty()) blend_row(target, y, bounds);
+        if (row_lo_ < row_hi_) blend_row(target, y, bounds);
     }
     edges_.clear();
 }

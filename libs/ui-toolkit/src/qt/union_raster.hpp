@@ -24,10 +24,7 @@ public:
 private:
     struct Edge {
         float y0, y1, x0, dxdy;
-        int dir;
-    };
-    struct Crossing {
-        float x;
+        float x;  // where it crosses the sub-row being walked
         int dir;
     };
     void cover_span(int sub_row, float xl, float xr, PixelBounds bounds);
@@ -35,10 +32,9 @@ private:
     void shade(Color color);
 
     std::vector<Edge> edges_{};
-    std::vector<const Edge*> active_{};
-    std::vector<Crossing> crossings_{};
+    std::vector<Edge*> active_{};
     std::vector<SampleBits> row_{};  // the row's samples, from the bounds' left edge
-    std::vector<int> row_touched_{};
+    int row_lo_ = 0, row_hi_ = 0;  // the row's touched pixels lie in [row_lo_, row_hi_)
     std::uint32_t shade_[kSamplesPerPixel + 1]{};
     std::uint32_t keep_[kSamplesPerPixel + 1]{};
     Color shaded_{};  // the colour shade_ and keep_ hold (none at first: a transparent one paints nothing)
