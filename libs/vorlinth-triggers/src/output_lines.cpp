@@ -72,8 +72,12 @@ void collect_output_char(OutputLineCollector& collector, char32_t c, std::string
 }  // namespace
 
 void feed_output_lines(OutputLineCollector& collector, std::span<const std::byte> chunk) {
-    const std::string text = vorlinth_domain::lossy_utf8(chunk);
-    const std::string_view view(text);
+    // Output is nearly always valid UTF-8: read in place, copied (with
+    // replacement characters) only where it is not.
+    const std::string_view raw(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+    std::string repaired;
+    if (!vorlinth_domain::is_valid_utf8(raw)) repaired = vorlinth_domain::lossy_utf8(raw);
+    const std::string_view view = repaired.empty() ? raw : std::string_view(repaired);
     for (std::size_t pos = 0; pos < view.size();) {
         // Most output is printable ASCII: taken as a run, up to the line's
         // limit, without decoding.
