@@ -30,7 +30,7 @@
 //   path (100 MB, medians of 3 runs, two A/B pairs in the same minutes
 //   while other helpers built, load 2 to 9): before 3.36 and 5.11 s, 47.7
 //   and 66.2 ms per MB (1.37x and 1.90x st); after 3.44 and 3.66 s, 48.4
-//   and 50.8 ms per MB (1.16x st in the pair where st ran undisturbed).
+//   and 50.8 ms per MB (st itself swung from 2.45 to 5.55 s meanwhile).
 //   The load's swings are larger than the change: measure again on an idle
 //   machine. Decoding in place (no validity pass either) came later and
 //   could not be timed for the load. The window's
