@@ -24,6 +24,20 @@
 //   MB; st 2.77 s, 26.1 ms (1.70x). The window's thread is then the bound:
 //   parsing the output (about a quarter of the process's time), drawing the
 //   rows at 60 frames a second, and the trigger engine's line collector.
+// - the line collector reading each chunk in place (no lossy copy), the
+//   query scanner leaping over plain text to the next escape, and the
+//   scrollback's row encoder taking plain ASCII cells of one run on a short
+//   path (100 MB, medians of 3 runs, two A/B pairs in the same minutes
+//   while other helpers built, load 2 to 9): before 3.36 and 5.11 s, 47.7
+//   and 66.2 ms per MB (1.37x and 1.90x st); after 3.44 and 3.66 s, 48.4
+//   and 50.8 ms per MB (st itself swung from 2.45 to 5.55 s meanwhile).
+//   The load's swings are larger than the change: measure again on an idle
+//   machine. Decoding in place (no validity pass either) came later and
+//   could not be timed for the load. The window's
+//   thread stays the bound: libvterm's parse and its glyph callback (about
+//   half of it), the scrollback's row encoding (a tenth), the drawing of
+//   the rows (a twentieth). The screen bench (plain text, 5,000 lines of
+//   scrollback) went from 1747 to 1639 ms, medians of 5.
 #include <unistd.h>
 
 #include <algorithm>

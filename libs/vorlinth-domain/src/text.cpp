@@ -78,6 +78,11 @@ Utf8Step next_utf8(std::string_view text, std::size_t pos) {
 
 bool is_valid_utf8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
+        // Runs of ASCII, most of any text, need no decoding.
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const Utf8Step step = next_utf8(text, pos);
         if (!step.valid) return false;
         pos += step.length;

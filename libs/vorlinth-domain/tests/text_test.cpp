@@ -142,6 +142,8 @@ TEST(TextUtf8, LossyDecodingReplacesEachMaximalSubpart) {
         {"\x80\xBF", fffd + fffd},
         {"\xFF", fffd},
         {"\xE0\x80\x80", fffd + fffd + fffd},  // overlong 3-byte form
+        {"ascii \xFF then ascii", "ascii " + fffd + " then ascii"},
+        {"ascii ending mid-sequence \xE2\x82", "ascii ending mid-sequence " + fffd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

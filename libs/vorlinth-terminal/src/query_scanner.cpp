@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
+
 namespace vorlinth_terminal {
 namespace {
 
@@ -37,7 +39,14 @@ std::string answer_terminal_queries(TerminalQueryScanner& scanner, TerminalScree
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         switch (scanner.state) {
             case State::Ground:
-                if (b == kEsc) scanner.state = State::Escape;
+                if (b == kEsc) {
+                    scanner.state = State::Escape;
+                } else {
+                    // Plain text holds no query: on to the next escape.
+                    const void* next = std::memchr(bytes.data() + i + 1, kEsc, bytes.size() - i - 1);
+                    i = next ? static_cast<std::size_t>(static_cast<const char*>(next) - bytes.data()) - 1
+                             : bytes.size() - 1;
+                }
                 break;
             case State::Escape:
                 if (b == kEsc) break;

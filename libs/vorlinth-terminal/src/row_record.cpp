@@ -122,6 +122,15 @@ std::size_t encode_row(const GridRow& row, RecordBuffer& buffer) {
     std::size_t run_cols = 0;
     for (std::size_t c = 0; c < end;) {
         const GridCell& cell = cells[c];
+        // Most cells are one ASCII character in the run's colours: one byte
+        // of text and one more column of the run.
+        if (run_cols > 0 && cell.flags == 0 && cell.extra == 0 && cell.ch < 0x80 && cell.fg == key.fg &&
+            cell.bg == key.bg && cell.attrs == key.attrs) {
+            *text++ = cell.ch == 0 ? ' ' : static_cast<std::uint8_t>(cell.ch);
+            ++run_cols;
+            ++c;
+            continue;
+        }
         const bool wide = is_wide_at(cells, c, end);
         text = put_cell_text(text, row, cell);
         const RunKey next{cell.fg, cell.bg, static_cast<std::uint8_t>(cell.attrs | (wide ? kRunWide : 0))};

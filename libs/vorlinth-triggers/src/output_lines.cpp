@@ -12,6 +12,8 @@ namespace {
 
 using CollectorState = OutputLineCollector::State;
 
+constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
+
 void end_output_line(OutputLineCollector& collector) {
     if (collector.lines.size() >= kOutputLineLimit) collector.lines.pop_front();
     collector.lines.push_back(std::move(collector.line));
@@ -72,8 +74,9 @@ void collect_output_char(OutputLineCollector& collector, char32_t c, std::string
 }  // namespace
 
 void feed_output_lines(OutputLineCollector& collector, std::span<const std::byte> chunk) {
-    const std::string text = vorlinth_domain::lossy_utf8(chunk);
-    const std::string_view view(text);
+    // Read in place: each ill-formed part reads as one replacement
+    // character, as a lossy decoding of the chunk would give.
+    const std::string_view view(reinterpret_cast<const char*>(chunk.data()), chunk.size());
     for (std::size_t pos = 0; pos < view.size();) {
         // Most output is printable ASCII: taken as a run, up to the line's
         // limit, without decoding.
@@ -98,7 +101,10 @@ void feed_output_lines(OutputLineCollector& collector, std::span<const std::byte
             continue;
         }
         const auto step = vorlinth_domain::next_utf8(view, pos);
-        collect_output_char(collector, step.scalar, view.substr(pos, step.length));
+        if (step.valid)
+            collect_output_char(collector, step.scalar, view.substr(pos, step.length));
+        else
+            collect_output_char(collector, U'\uFFFD', kReplacementChar);
         pos += step.length;
     }
 }

@@ -53,6 +53,9 @@ TEST(OutputLineCollector, KeepsThePlainTextOfEachLine) {
           "b\n"},
          {"a\xEF\xBF\xBD"
           "b"}},
+        {"each ill-formed part replaced once",
+         {"a\xE2\x82z\xC0\xAF\xF0\x9F\x98\n"},
+         {"a\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}},
         {"output without a line feed reaches no rule", {"done\n$ partial prompt"}, {"done"}},
         {"a prompt alone gives nothing", {"user@host:~$ "}, {}},
     };
