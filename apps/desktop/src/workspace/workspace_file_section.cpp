@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/field.hpp"
 #include "kestrune_ui_kit/palette.hpp"
@@ -35,6 +38,30 @@ void file_line(ui_toolkit::Ui& ui, const std::string& text, ui_toolkit::TextForm
     ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, text, rect);
 }
 
+struct FileButton {
+    kestrune_ui_kit::ButtonKind kind;
+    std::string_view korean;
+};
+
+// Two buttons side by side on a row of their own; which were clicked.
+std::pair<bool, bool> button_pair(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, std::string_view id,
+                                  FileButton first, FileButton second, bool enabled) {
+    std::pair<bool, bool> clicked{false, false};
+    const ui_toolkit::Rect row = ui.available();
+    const ui_toolkit::Rect used =
+        ui.child(ui_toolkit::Rect::from_min_size(row.min, {row.width(), kFileButtonHeight}), ui.make_id(id),
+                 [&](ui_toolkit::Ui& line) {
+                     line.set_horizontal(true);
+                     line.set_spacing(8);
+                     for (auto [button, out] : {std::pair{first, &clicked.first}, std::pair{second, &clicked.second}})
+                         *out = kestrune_ui_kit::button(line, theme, button.kind, {}, file_text(button.korean),
+                                                        enabled, kFileButtonHeight)
+                                    .clicked;
+                 });
+    ui.allocate({row.width(), std::max(used.height(), kFileButtonHeight)});
+    return clicked;
+}
+
 void poll_workspace_file_dialogs(DesktopApp& app) {
     WorkspaceFileState& state = app.workspace_file;
     if (state.export_dialog) {
@@ -55,22 +82,9 @@ void file_buttons(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit::Wi
     WorkspaceFileState& state = app.workspace_file;
     // A dialog already asking is answered first.
     const bool enabled = !state.export_dialog && !state.import_dialog;
-    bool export_clicked = false;
-    bool import_clicked = false;
-    const ui_toolkit::Rect row = ui.available();
-    const ui_toolkit::Rect used = ui.child(
-        ui_toolkit::Rect::from_min_size(row.min, {row.width(), kFileButtonHeight}), ui.make_id("workspace-file-buttons"),
-        [&](ui_toolkit::Ui& line) {
-            line.set_horizontal(true);
-            line.set_spacing(8);
-            export_clicked = kestrune_ui_kit::button(line, theme, kestrune_ui_kit::ButtonKind::Secondary, {},
-                                                     file_text("구성 파일 내보내기…"), enabled, kFileButtonHeight)
-                                 .clicked;
-            import_clicked = kestrune_ui_kit::button(line, theme, kestrune_ui_kit::ButtonKind::Secondary, {},
-                                                     file_text("구성 파일 가져오기…"), enabled, kFileButtonHeight)
-                                 .clicked;
-        });
-    ui.allocate({row.width(), std::max(used.height(), kFileButtonHeight)});
+    const auto [export_clicked, import_clicked] =
+        button_pair(ui, theme, "workspace-file-buttons", {kestrune_ui_kit::ButtonKind::Secondary, "구성 파일 내보내기…"},
+                    {kestrune_ui_kit::ButtonKind::Secondary, "구성 파일 가져오기…"}, enabled);
     if (export_clicked && enabled)
         state.export_dialog = vorlinth_app_widgets::FileDialogRequest::save(file_text("작업 공간 내보내기"))
                                   .filter("JSON", {"json"})
@@ -100,22 +114,9 @@ void import_preview(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit::
               line);
     file_line(ui, file_text("이벤트 규칙은 비활성으로 가져옵니다. 연결하거나 명령을 실행하지 않습니다."), line);
     ui.add_space(6);
-    bool save = false;
-    bool cancel = false;
-    const ui_toolkit::Rect row = ui.available();
-    const ui_toolkit::Rect used = ui.child(
-        ui_toolkit::Rect::from_min_size(row.min, {row.width(), kFileButtonHeight}), ui.make_id("workspace-import-buttons"),
-        [&](ui_toolkit::Ui& buttons) {
-            buttons.set_horizontal(true);
-            buttons.set_spacing(8);
-            save = kestrune_ui_kit::button(buttons, theme, kestrune_ui_kit::ButtonKind::Primary, {},
-                                           file_text("구성으로 저장"), true, kFileButtonHeight)
-                       .clicked;
-            cancel = kestrune_ui_kit::button(buttons, theme, kestrune_ui_kit::ButtonKind::Secondary, {},
-                                             file_text("취소"), true, kFileButtonHeight)
-                         .clicked;
-        });
-    ui.allocate({row.width(), std::max(used.height(), kFileButtonHeight)});
+    const auto [save, cancel] =
+        button_pair(ui, theme, "workspace-import-buttons", {kestrune_ui_kit::ButtonKind::Primary, "구성으로 저장"},
+                    {kestrune_ui_kit::ButtonKind::Secondary, "취소"}, true);
     if (save)
         save_pending_workspace_import(app);
     else if (cancel)
