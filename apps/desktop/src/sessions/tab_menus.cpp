@@ -41,7 +41,7 @@ void focus_when_first_shown(ui_toolkit::Ui& ui, ui_toolkit::Id field) {
 }
 
 // A block with 8 points inside left and right and 6 above and below, on
-// the palette's faint fill.
+// the palette's recessed fill.
 void naming_frame(ui_toolkit::Ui& ui, std::string_view salt, const std::function<void(ui_toolkit::Ui&)>& body) {
     const auto theme = tab_menu_theme(ui);
     const ui_toolkit::Rect outer = ui.available();
@@ -52,7 +52,8 @@ void naming_frame(ui_toolkit::Ui& ui, std::string_view salt, const std::function
     const ui_toolkit::Rect used = ui.scope(id, {{outer.min.x + 8, outer.min.y + 6}, {outer.max.x - 8, outer.max.y}},
                                            ui.clip_rect(), body);
     ui.allocate({0, used.height() + 12});
-    ui.memory().insert(last, ui_toolkit::Rect{{used.min.x - 8, used.min.y - 6}, {used.max.x + 8, used.max.y + 6}});
+    // Inside the menu's own rounded edge, so that both frames show.
+    ui.memory().insert(last, ui_toolkit::Rect{{used.min.x - 4, used.min.y - 3}, {used.max.x + 4, used.max.y + 3}});
 }
 
 }  // namespace
