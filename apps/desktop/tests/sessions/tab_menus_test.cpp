@@ -8,6 +8,7 @@
 
 #include "dialog_harness.hpp"
 #include "running_app_window.hpp"
+#include "vorlinth_desktop/library/colour_swatch_row.hpp"
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 
@@ -246,6 +247,34 @@ TEST(TabMenus, ANameFieldEmptiedAndLeftTakesTheWordWorkspace) {
     w.click_node(w.node("탭 색 4"));
     EXPECT_EQ(colour, 3);
     EXPECT_EQ(name, "작업 공간");
+}
+
+TEST(TabMenus, TheSwatchesAreRound22PointDotsOfTheSixTabColours) {
+    testing::DialogWindow w;
+    std::uint8_t colour = 2;
+    kestrune_ui_kit::Palette palette{};
+    w.draw = [&](ui_toolkit::Ui& ui) {
+        palette = kestrune_ui_kit::current_palette(ui.ctx());
+        (void)colour_swatch_row(ui, colour);
+    };
+    w.frames(2);
+    const ui_toolkit::Image shot = *w.app->screenshot(w.window, 1);
+    auto near = [](ui_toolkit::Color a, ui_toolkit::Color b) {
+        return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
+    };
+    for (int i = 0; i < 6; ++i) {
+        const auto* node = w.node("탭 색 " + std::to_string(i + 1));
+        ASSERT_NE(node, nullptr) << i;
+        EXPECT_FLOAT_EQ(node->rect.width(), 22) << i;
+        EXPECT_EQ(node->selected, i == 2) << i;
+        const ui_toolkit::Vec2 c = node->rect.center();
+        const auto fill = tab_group_colour(palette, static_cast<std::uint8_t>(i));
+        EXPECT_TRUE(near(shot.pixel(static_cast<int>(c.x), static_cast<int>(c.y)), fill)) << i;
+        EXPECT_FALSE(near(shot.pixel(static_cast<int>(node->rect.min.x) + 1, static_cast<int>(node->rect.min.y) + 1), fill))
+            << i << ": round, not square";
+    }
+    w.click_node(w.node("탭 색 6"));
+    EXPECT_EQ(colour, 5);
 }
 
 TEST(TabMenus, PicturesOfTheMenusAndTheirSubmenus) {
