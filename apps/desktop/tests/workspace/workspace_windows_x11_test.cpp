@@ -137,11 +137,11 @@ TEST(WorkspaceWindowsOnX11, TheWindowsMenuGivesEachWindowTheKeyboardFocus) {
         return;
     }
     WorkspaceWindowsOnX run;
-    ASSERT_TRUE(run.ok());
-    ui_toolkit::Application& platform = *run.platform;
-    test_support::X11Probe& probe = run.probe;
-    DesktopApp& app = *run.app;
     run.open_windows({{20, 460}, {660, 460}}, {560, 300});
+    ASSERT_TRUE(run.ok());
+    DesktopApp& app = *run.app;
+    ui_toolkit::Application& platform = *run.platform;
+    auto& probe = run.probe;
     bool main_chosen = false;
     // The menu's rows drawn over the main window's page, where a person
     // finds them once the menu is open.
