@@ -161,6 +161,21 @@ TEST(TabMenus, TheGroupChipMenuCarriesOutItsRequestsAndTheNamingPopupEndsOnEnter
     w.secondary_click(w.tab("그룹 1x"));
     ASSERT_TRUE(w.node("그룹 접기"));
     EXPECT_TRUE(w.node("탭 색 1")) << "the naming block heads the menu";
+    // "탭 2개" stands at the right end of "그룹 닫기": text pixels there,
+    // where the row's other end is plain.
+    w.frames(1);
+    const auto* close_group = w.node("그룹 닫기", ui_toolkit::AccessRole::MenuItem);
+    ASSERT_NE(close_group, nullptr);
+    const ui_toolkit::Image shot = w.shot();
+    const ui_toolkit::Rect row = close_group->rect;
+    const auto plain = shot.pixel(static_cast<int>(row.center().x), static_cast<int>(row.min.y) + 2);
+    int inked = 0;
+    for (int x = static_cast<int>(row.max.x) - 50; x < static_cast<int>(row.max.x) - 4; ++x)
+        for (int y = static_cast<int>(row.min.y) + 4; y < static_cast<int>(row.max.y) - 4; ++y) {
+            const auto p = shot.pixel(x, y);
+            inked += std::abs(p.r - plain.r) + std::abs(p.g - plain.g) + std::abs(p.b - plain.b) > 120;
+        }
+    EXPECT_GT(inked, 15) << "the tab count beside the row";
     ASSERT_TRUE(w.click("그룹 접기"));
     EXPECT_TRUE(app.desktop.groups[0].collapsed);
     EXPECT_TRUE(same_tab(app.current_tab, {DesktopTab::Session{2}})) << "the page moved off the hidden tabs";
