@@ -497,10 +497,11 @@ TEST_F(WholeFiles, APipelineAroundStreamingAndFailingFiles) {
     }
 }
 
-// An upload reads its small files on the pool several to a job: each file
-// still arrives with its own bytes across runs cut short by their count, by
-// their bytes and by a file that streams, an empty file among them.
-TEST_F(WholeFiles, FilesReadAheadArriveWithTheirOwnBytes) {
+// An upload reads its small files on the pool several to a job, and a
+// download stores them so: each file still arrives with its own bytes across
+// runs cut short by their count, by their bytes and by a file that streams,
+// an empty file among them.
+TEST_F(WholeFiles, FilesReadOrStoredInRunsArriveWithTheirOwnBytes) {
     fs::create_directories(local_.path() / "tree");
     server_.folders_.insert("/r/tree");
     std::map<std::string, std::string> contents;
@@ -513,9 +514,18 @@ TEST_F(WholeFiles, FilesReadAheadArriveWithTheirOwnBytes) {
         if (i == 30 || i == 31) content = std::string(700 * 1024, static_cast<char>('a' + i % 26));
         contents[fmt::format("f{:02}", i)] = content;
     }
-    for (const auto& [name, content] : contents)
+    for (const auto& [name, content] : contents) {
         test_support::write_file(local_.path() / "tree" / name, content);
+        server_.files_["/r/tree/" + name] = content;
+    }
     ASSERT_NO_FATAL_FAILURE(start());
+
+    auto fetched = down();
+    ASSERT_TRUE(fetched) << fetched.error().message();
+    EXPECT_EQ(fetched->files, contents.size());
+    for (const auto& [name, content] : contents)
+        EXPECT_TRUE(test_support::read_file(local_.path() / "down" / name) == content) << name;
+    EXPECT_EQ(testing::names_in(local_.path() / "down").size(), contents.size());
 
     auto sent = up();
     ASSERT_TRUE(sent) << sent.error().message();
@@ -525,7 +535,7 @@ TEST_F(WholeFiles, FilesReadAheadArriveWithTheirOwnBytes) {
         ASSERT_NE(found, server_.files_.end()) << name;
         EXPECT_TRUE(found->second == content) << name;
     }
-    EXPECT_EQ(server_.files_.size(), contents.size());
+    EXPECT_EQ(server_.files_.size(), 2 * contents.size());
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ public:
     // What download_file (FailIfExists) does for the listed file at
     // `remote`, after the check that it is still as listed; with `next`, the
     // next file's first step goes along, and this file's local side is left
-    // for the next call or settle(). None when the file must stream after
+    // for a later call (a run of files is stored in one job) or settle().
+    // None when the file must stream after
     // all (larger than the limit, a READ answered short, or a path that
     // resolved elsewhere), once the files before it are settled; the bytes
     // received otherwise.
@@ -77,7 +78,7 @@ private:
     CancelFlag cancel_;
     // The next file's first step, sent with the last file's data.
     std::unique_ptr<Opening> ahead_;
-    // The last file's local side, not yet run.
+    // The local side of the last files received, not yet run.
     std::unique_ptr<Store> store_;
 };
 
