@@ -106,8 +106,8 @@ public:
             if (auto next_remote = join_relative_remote_path(partial_, next->relative_path))
                 following = detail::NextWholeFile{next, source_ / next->relative_path, std::move(*next_remote)};
         }
-        co_return co_await whole_.transfer(source_ / file.relative_path, std::move(*remote), file,
-                                           std::move(following), after);
+        co_return co_await whole_.transfer(source_ / file.relative_path, std::move(*remote), file, std::move(following),
+                                           after);
     }
 
     // Nothing of a file is left running once it is sent.

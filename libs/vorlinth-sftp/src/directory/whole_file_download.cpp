@@ -239,7 +239,8 @@ Awaited<std::optional<std::uint64_t>> WholeFileDownloads::transfer(std::string r
     if (following && answered)
         following->handle = handle_from(client, batch->reply(following->at.opened), following->remote);
     if (!stored) co_return std::unexpected(std::move(stored.error()));
-    std::expected<std::optional<std::string>, SftpError> data = std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
+    std::expected<std::optional<std::string>, SftpError> data =
+        std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
     if (answered) data = judge_reading(*batch, reading, remote, file.size);
     if (!data || !*data) {
         // The files before this one come first, with their failure too.

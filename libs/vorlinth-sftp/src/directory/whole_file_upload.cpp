@@ -176,7 +176,8 @@ public:
         wanted.push_back({local, file.size, file.modified});
         std::uint64_t bytes = file.size;
         for (const TreeFile& more : after) {
-            if (wanted.size() == READ_AHEAD_FILES || more.size > WHOLE_FILE_LIMIT || bytes + more.size > READ_AHEAD_BYTES)
+            if (wanted.size() == READ_AHEAD_FILES || more.size > WHOLE_FILE_LIMIT ||
+                bytes + more.size > READ_AHEAD_BYTES)
                 break;
             bytes += more.size;
             wanted.push_back({source / more.relative_path, more.size, more.modified});
@@ -233,7 +234,8 @@ private:
         auto reads = co_await Run::collect(std::move(running_));
         running_.reset();
         for (std::size_t i = 0; i < running_paths_.size(); ++i) {
-            Local<WholeSource> read = reads ? std::move((*reads)[i]) : Local<WholeSource>(std::unexpected(reads.error()));
+            Local<WholeSource> read =
+                reads ? std::move((*reads)[i]) : Local<WholeSource>(std::unexpected(reads.error()));
             done_.emplace_back(std::move(running_paths_[i]), std::move(read));
         }
         running_paths_.clear();

@@ -225,9 +225,8 @@ std::uint32_t ClientCore::send(PacketType type, std::string payload, bool has_ro
         // request alone to the session thread, whose wake on an idle machine
         // comes before the rest are queued: a packet, a send and a poll more
         // for each request, here and at the server.
-        asio::post(strand_, [self = shared_from_this()] {
-            asio::co_spawn(self->strand_, drain_outbox(self), asio::detached);
-        });
+        asio::post(strand_,
+                   [self = shared_from_this()] { asio::co_spawn(self->strand_, drain_outbox(self), asio::detached); });
     }
     return id;
 }
