@@ -12,6 +12,41 @@
 // direction the median time and the median client processor time (the
 // child's user and system time, its own children's included) of each, both
 // as ratios ours/OpenSSH (below 1: ours takes less), and the load average.
+//
+// Where the console program's processor time went (perf over its put -r and
+// get -r of the 10,000-file tree, RelWithDebInfo, load about 10 on 15 cores,
+// and perf stat per run for the counts): neither the progress output (stderr
+// is a pipe here, which gets none), the data file (read once), stat calls (four a
+// file, a few per cent, on the pool) nor a digest (none without
+// --verify-sha256). About 60 % was in the kernel, in the hand-offs between
+// the session thread, the runtime and the local pool: the session thread's
+// polls and sends (a loopback send also pays for sshd's receive) and about
+// 6.5 context switches a file. A file's batch left in 1.2 to 1.4 SSH packets,
+// because the first request of a batch started the writer at once and its
+// wake reached the session thread before the rest were queued (more so on an
+// idle machine, whose threads wake at once); after every reply came one poll
+// more that found nothing; and every file was one job on the pool and one
+// hand-off back.
+// What changed, one at a time: the writer starts once the turn on the strand
+// is over (a batch is one packet and one send), the session loop polls again
+// only after a full 4 KiB read, and small files are read (put) or stored
+// (get) on the pool in runs of up to 16 files and 1 MiB, one job each.
+// - Before and after, interleaved in the same minutes (perf stat, 5 runs each,
+//   load 12-13 on 15 cores; OpenSSH's sftp and ssh beside them): processor
+//   time put -r 1.96 s -> 1.44 s (OpenSSH 2.63 s), get -r 1.98 s -> 1.55 s
+//   (OpenSSH 3.34 s); per file context switches 6.6 -> 5.3 up, 6.4 -> 4.8
+//   down (OpenSSH 13.4 and 17.6), sends 1.23 -> 1.03 and 1.42 -> 1.11, polls
+//   6.4 -> 4.1 and 7.0 -> 4.8, futex calls 8.2 -> 5.6 and 7.8 -> 4.9.
+// - This benchmark after the change, five runs (load 9.1-10.1): get -r 4.31 s
+//   against 8.35 s (0.52), client CPU 1.90 s against 3.54 s (0.54); put -r
+//   4.11 s against 5.89 s (0.70), CPU 1.77 s against 2.52 s (0.70). Ten runs
+//   (load 12.0-13.2): get -r 0.51 and 0.55, put -r 0.63 and 0.59.
+// - Before it, five runs (load 8.7-13.8): get -r 10.17 s against 35.61 s,
+//   CPU 3.09 s against 12.99 s; put -r 5.68 s against 8.64 s (0.66), CPU
+//   2.22 s against 3.80 s (0.58). On a quiet machine (load 3.6) the README's
+//   earlier figures were 0.98 and 1.05 of OpenSSH's processor time: there
+//   every thread wakes at once, so hand-offs and split batches cost most.
+//   None of these runs was on a quiet machine.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <signal.h>

@@ -497,5 +497,46 @@ TEST_F(WholeFiles, APipelineAroundStreamingAndFailingFiles) {
     }
 }
 
+// An upload reads its small files on the pool several to a job, and a
+// download stores them so: each file still arrives with its own bytes across
+// runs cut short by their count, by their bytes and by a file that streams,
+// an empty file among them.
+TEST_F(WholeFiles, FilesReadOrStoredInRunsArriveWithTheirOwnBytes) {
+    fs::create_directories(local_.path() / "tree");
+    server_.folders_.insert("/r/tree");
+    std::map<std::string, std::string> contents;
+    for (int i = 0; i < 60; ++i) {
+        std::string content = fmt::format("content of file {}", i);
+        if (i == 7) content.clear();
+        // Streams: beyond the 1 MiB a file may hold to move whole.
+        if (i == 20) content = std::string(1024 * 1024 + 1, 'L');
+        // Together beyond what one job reads.
+        if (i == 30 || i == 31) content = std::string(700 * 1024, static_cast<char>('a' + i % 26));
+        contents[fmt::format("f{:02}", i)] = content;
+    }
+    for (const auto& [name, content] : contents) {
+        test_support::write_file(local_.path() / "tree" / name, content);
+        server_.files_["/r/tree/" + name] = content;
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    auto fetched = down();
+    ASSERT_TRUE(fetched) << fetched.error().message();
+    EXPECT_EQ(fetched->files, contents.size());
+    for (const auto& [name, content] : contents)
+        EXPECT_TRUE(test_support::read_file(local_.path() / "down" / name) == content) << name;
+    EXPECT_EQ(testing::names_in(local_.path() / "down").size(), contents.size());
+
+    auto sent = up();
+    ASSERT_TRUE(sent) << sent.error().message();
+    EXPECT_EQ(sent->files, contents.size());
+    for (const auto& [name, content] : contents) {
+        const auto found = server_.files_.find("/r/up/" + name);
+        ASSERT_NE(found, server_.files_.end()) << name;
+        EXPECT_TRUE(found->second == content) << name;
+    }
+    EXPECT_EQ(server_.files_.size(), 2 * contents.size());
+}
+
 }  // namespace
 }  // namespace vorlinth_sftp

@@ -144,6 +144,8 @@ void settle_output(ssh_event event, ssh_session session) {
 
 // Polls of the socket in one pass of the loop while input keeps coming.
 constexpr int max_read_rounds = 16;
+// What libssh reads off the socket at most per poll.
+constexpr std::uint64_t libssh_read_size = 4096;
 
 // A command being run, with what wakes the loop when its token is cancelled.
 struct ActiveCommand {
@@ -533,9 +535,14 @@ void SessionLoop::wait_for_events(Serving& serving, Clock::time_point now) {
     // again, so they (and the channels' readers on other threads) are woken
     // once per batch instead of once per piece. A poll that finds nothing
     // ready ends the batch: the packet counter alone would end it at the
-    // first read that leaves a packet incomplete.
-    for (int round = 0; round < max_read_rounds; ++round) {
+    // first read that leaves a packet incomplete. A read shorter than what
+    // libssh asks for emptied the socket, so no poll need look again (one
+    // system call less for every reply of a small request).
+    auto taken = serving.counter.in_bytes - received_before;
+    for (int round = 0; round < max_read_rounds && taken >= libssh_read_size; ++round) {
+        const auto before = serving.counter.in_bytes;
         if (ssh_event_dopoll(serving.event, 0) != SSH_OK) break;
+        taken = serving.counter.in_bytes - before;
     }
 }
 

@@ -124,7 +124,8 @@ public:
         co_return received->bytes;
     }
 
-    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file, const TreeFile* next) override {
+    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file,
+                                                         std::span<const TreeFile> after) override {
         auto remote = join_relative_remote_path(source_, file.relative_path);
         if (!remote) {
             // transfer() reports it, once the files before are settled.
@@ -132,7 +133,7 @@ public:
             co_return std::nullopt;
         }
         std::optional<detail::NextWholeFile> following;
-        if (next) {
+        if (const TreeFile* next = detail::next_whole_file(after)) {
             if (auto next_remote = join_relative_remote_path(source_, next->relative_path))
                 following = detail::NextWholeFile{next, partial_ / next->relative_path, std::move(*next_remote)};
         }

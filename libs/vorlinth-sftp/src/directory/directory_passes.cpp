@@ -79,10 +79,9 @@ Awaited<TransferSummary> run_directory_transfer(DirectoryDirection& direction, c
         if (auto go = check_cancelled(job.cancel); !go) co_return std::unexpected(go.error());
         // Without a token a failure removes the partial folder whole, so the
         // next file may start along with this one.
-        const TreeFile* next = nullptr;
-        if (!job.resumable && i + 1 < listing.files.size() && listing.files[i + 1].size <= WHOLE_FILE_LIMIT)
-            next = &listing.files[i + 1];
-        auto sent = co_await direction.transfer_whole(file, next);
+        std::span<const TreeFile> after;
+        if (!job.resumable) after = std::span(listing.files).subspan(i + 1);
+        auto sent = co_await direction.transfer_whole(file, after);
         if (sent && !*sent) {
             // A file that streams: its progress reaches the caller through a relay.
             auto [file_sender, relay] = start_progress_relay(executor, job.kind, job.source, job.destination, done,

@@ -39,10 +39,12 @@ public:
     virtual Awaited<std::uint64_t> transfer(const TreeFile& file, ProgressSender progress) = 0;
     // The same for a file small enough to move whole (whole_files.hpp), with
     // a few steps of requests sent at once and no progress of its own; none
-    // when it must go through transfer(). `next`, the file to follow when it
-    // moves whole too, may start along with it: its local side may then be
-    // left running until the next call or settle().
-    virtual Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file, const TreeFile* next) = 0;
+    // when it must go through transfer(). `after` holds the files listed
+    // after it (none with a token): the next one, when it moves whole too,
+    // may start along with it, its local side then left running until the
+    // next call or settle(), and an upload may read a few more ahead.
+    virtual Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file,
+                                                                 std::span<const TreeFile> after) = 0;
     // Finishes what transfer_whole() left running; its failure is the
     // transfer's. Before a file streams, and before the installation.
     virtual Awaited<void> settle() = 0;

@@ -35,7 +35,7 @@ public:
           // Without a token any failure removes the partial folder whole, so
           // a file may be renamed into place with its data; with one, only
           // once its data was taken.
-          whole_(session, cancel_, !resumable) {}
+          whole_(session, cancel_, !resumable, source_) {}
 
     Awaited<void> make_folder(const fs::path& relative) override {
         auto remote = join_relative_remote_path(partial_, relative);
@@ -96,17 +96,18 @@ public:
         co_return sent->bytes;
     }
 
-    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file, const TreeFile* next) override {
+    Awaited<std::optional<std::uint64_t>> transfer_whole(const TreeFile& file,
+                                                         std::span<const TreeFile> after) override {
         auto remote = join_relative_remote_path(partial_, file.relative_path);
         // transfer() reports it.
         if (!remote) co_return std::nullopt;
         std::optional<detail::NextWholeFile> following;
-        if (next) {
+        if (const TreeFile* next = detail::next_whole_file(after)) {
             if (auto next_remote = join_relative_remote_path(partial_, next->relative_path))
                 following = detail::NextWholeFile{next, source_ / next->relative_path, std::move(*next_remote)};
         }
-        co_return co_await whole_.transfer(source_ / file.relative_path, std::move(*remote), file,
-                                           std::move(following));
+        co_return co_await whole_.transfer(source_ / file.relative_path, std::move(*remote), file, std::move(following),
+                                           after);
     }
 
     // Nothing of a file is left running once it is sent.

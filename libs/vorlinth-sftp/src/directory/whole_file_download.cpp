@@ -145,12 +145,29 @@ struct WholeFileDownloads::Opening {
     std::expected<protocol::RemoteHandle, SftpError> handle;
 };
 
-// A received file's local side, run on the pool.
+// How many received files, and how many of their bytes, wait for one job on
+// the pool at most: a hand-off to the pool and back costs more processor
+// time than storing a small file.
+constexpr std::size_t STORE_RUN_FILES = 16;
+constexpr std::uint64_t STORE_RUN_BYTES = 1024 * 1024;
+
+// The local side of the files received and not yet stored, run on the pool
+// in listing order; the first failure ends the run.
 struct WholeFileDownloads::Store {
-    fs::path local;
-    std::string data;
-    std::uint32_t mode = 0;
-    Local<void> operator()() const { return store_whole(local, data, mode); }
+    struct File {
+        fs::path local;
+        std::string data;
+        std::uint32_t mode = 0;
+    };
+    std::vector<File> files;
+    std::uint64_t bytes = 0;
+
+    bool full() const { return files.size() >= STORE_RUN_FILES || bytes >= STORE_RUN_BYTES; }
+    Local<void> operator()() const {
+        for (const auto& file : files)
+            if (auto stored = store_whole(file.local, file.data, file.mode); !stored) return stored;
+        return {};
+    }
 };
 
 WholeFileDownloads::WholeFileDownloads(const SftpRootSession& session, CancelFlag cancel)
@@ -208,7 +225,9 @@ Awaited<std::optional<std::uint64_t>> WholeFileDownloads::transfer(std::string r
         following->at = queue_opening(*batch, following->remote);
     }
     std::shared_ptr<PoolJob<Local<void>>> storing;
-    if (store_) {
+    // With a token (no next file) each file is stored during the next one's
+    // turn, so an interrupted run keeps all but the last file received.
+    if (store_ && (store_->full() || !next)) {
         Store job = std::move(*store_);
         store_.reset();
         storing = start_pool_job(std::move(job));
@@ -220,13 +239,20 @@ Awaited<std::optional<std::uint64_t>> WholeFileDownloads::transfer(std::string r
     if (following && answered)
         following->handle = handle_from(client, batch->reply(following->at.opened), following->remote);
     if (!stored) co_return std::unexpected(std::move(stored.error()));
-    if (!answered) co_return std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
-    auto data = judge_reading(*batch, reading, remote, file.size);
-    if (!data) co_return std::unexpected(std::move(data.error()));
-    // Streamed after all; the next file then starts afresh after it.
-    if (!*data) co_return std::nullopt;
+    std::expected<std::optional<std::string>, SftpError> data =
+        std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
+    if (answered) data = judge_reading(*batch, reading, remote, file.size);
+    if (!data || !*data) {
+        // The files before this one come first, with their failure too.
+        if (auto settled = co_await settle(); !settled) co_return std::unexpected(std::move(settled.error()));
+        if (!data) co_return std::unexpected(std::move(data.error()));
+        // Streamed after all; the next file then starts afresh after it.
+        co_return std::nullopt;
+    }
     ahead_ = std::move(following);
-    store_ = std::make_unique<Store>(Store{std::move(local), std::move(**data), source->mode});
+    if (!store_) store_ = std::make_unique<Store>();
+    store_->bytes += file.size;
+    store_->files.push_back({std::move(local), std::move(**data), source->mode});
     co_return file.size;
 }
 

@@ -1,3 +1,6 @@
+#include <deque>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "../transfer/pool_job.hpp"
@@ -143,7 +146,105 @@ Writing queue_writing(RequestBatch& batch, protocol::SftpClient& client, const s
     return writing;
 }
 
+// How many files, and how many of their bytes, one job on the pool reads at
+// most (always at least the file due next).
+constexpr std::size_t READ_AHEAD_FILES = 16;
+constexpr std::uint64_t READ_AHEAD_BYTES = 1024 * 1024;
+
 }  // namespace
+
+// The local side of the files to come, read several files to a job on the
+// pool: a hand-off to the pool and back costs more processor time than
+// reading a small file. A run starts with the file whose read is due and
+// takes the small files listed after it; each file is still checked against
+// its listing right before it is read. Reads of files that stream after
+// all are dropped.
+class WholeFileUploads::SourceReads {
+public:
+    // Starts reading `local` and the files of `after` that follow it, unless
+    // `local` is read or being read already.
+    asio::awaitable<void> start(const fs::path& local, const TreeFile& file, std::span<const TreeFile> after,
+                                const fs::path& source) {
+        if (held(local) || running_holds(local)) co_return;
+        // What was read before this file is not needed any more; a run
+        // still going is waited for, so that no job of this tree outlives
+        // the next.
+        done_.clear();
+        if (running_) co_await collect();
+        done_.clear();
+        std::vector<Wanted> wanted;
+        wanted.push_back({local, file.size, file.modified});
+        std::uint64_t bytes = file.size;
+        for (const TreeFile& more : after) {
+            if (wanted.size() == READ_AHEAD_FILES || more.size > WHOLE_FILE_LIMIT ||
+                bytes + more.size > READ_AHEAD_BYTES)
+                break;
+            bytes += more.size;
+            wanted.push_back({source / more.relative_path, more.size, more.modified});
+        }
+        running_paths_.clear();
+        for (const auto& one : wanted)
+            running_paths_.push_back(one.path.native());
+        auto job = [wanted = std::move(wanted)]() -> Local<std::vector<Local<WholeSource>>> {
+            std::vector<Local<WholeSource>> reads;
+            reads.reserve(wanted.size());
+            for (const auto& one : wanted) {
+                TreeFile listed;
+                listed.size = one.size;
+                listed.modified = one.modified;
+                reads.push_back(read_whole_source(one.path, listed));
+            }
+            return reads;
+        };
+        running_ = start_pool_job(std::move(job));
+    }
+
+    // The read of `local`, which start() began.
+    asio::awaitable<Local<WholeSource>> take(const fs::path& local) {
+        if (!held(local) && running_holds(local)) co_await collect();
+        while (!done_.empty()) {
+            auto [path, read] = std::move(done_.front());
+            done_.pop_front();
+            if (path == local.native()) co_return std::move(read);
+        }
+        // Not reached: start() began every read taken.
+        co_return std::unexpected(SftpError::of(SftpErrorKind::Cancelled));
+    }
+
+private:
+    struct Wanted {
+        fs::path path;
+        std::uint64_t size = 0;
+        std::optional<std::uint64_t> modified;
+    };
+    using Run = PoolJob<Local<std::vector<Local<WholeSource>>>>;
+
+    bool held(const fs::path& local) const {
+        for (const auto& [path, read] : done_)
+            if (path == local.native()) return true;
+        return false;
+    }
+    bool running_holds(const fs::path& local) const {
+        if (!running_) return false;
+        for (const auto& path : running_paths_)
+            if (path == local.native()) return true;
+        return false;
+    }
+    asio::awaitable<void> collect() {
+        auto reads = co_await Run::collect(std::move(running_));
+        running_.reset();
+        for (std::size_t i = 0; i < running_paths_.size(); ++i) {
+            Local<WholeSource> read =
+                reads ? std::move((*reads)[i]) : Local<WholeSource>(std::unexpected(reads.error()));
+            done_.emplace_back(std::move(running_paths_[i]), std::move(read));
+        }
+        running_paths_.clear();
+    }
+
+    std::shared_ptr<Run> running_;
+    std::vector<fs::path::string_type> running_paths_;
+    std::deque<std::pair<fs::path::string_type, Local<WholeSource>>> done_;
+};
 
 struct WholeFileUploads::Opening {
     std::string remote;
@@ -157,14 +258,20 @@ struct WholeFileUploads::Opening {
     std::expected<protocol::RemoteHandle, SftpError> handle;
 };
 
-WholeFileUploads::WholeFileUploads(const SftpRootSession& session, CancelFlag cancel, bool rename_at_once)
-    : session_(session), cancel_(std::move(cancel)), rename_at_once_(rename_at_once) {}
+WholeFileUploads::WholeFileUploads(const SftpRootSession& session, CancelFlag cancel, bool rename_at_once,
+                                   fs::path source)
+    : session_(session),
+      cancel_(std::move(cancel)),
+      rename_at_once_(rename_at_once),
+      source_(std::move(source)),
+      reads_(std::make_unique<SourceReads>()) {}
 
 WholeFileUploads::~WholeFileUploads() = default;
 
 Awaited<std::optional<std::uint64_t>> WholeFileUploads::transfer(fs::path local, std::string remote,
                                                                  const TreeFile& file,
-                                                                 std::optional<NextWholeFile> next) {
+                                                                 std::optional<NextWholeFile> next,
+                                                                 std::span<const TreeFile> after) {
     auto& client = session_.client();
     std::unique_ptr<Opening> opening = std::move(ahead_);
     if (opening && opening->remote != remote) {
@@ -187,10 +294,9 @@ Awaited<std::optional<std::uint64_t>> WholeFileUploads::transfer(fs::path local,
         opening->batch = std::make_shared<RequestBatch>(client, cancel_);
         opening->at = queue_upload_opening(*opening->batch, opening->split, remote, opening->partial);
         // The pool reads the file while the step travels.
-        auto job = [local, file] { return read_whole_source(local, file); };
-        auto reading = start_pool_job(std::move(job));
+        co_await reads_->start(local, file, after, source_);
         const bool answered = co_await opening->batch->send();
-        auto read = co_await PoolJob<Local<WholeSource>>::collect(std::move(reading));
+        auto read = co_await reads_->take(local);
         if (!read || !answered) {
             // A partial the OPEN made, or may still make, goes too.
             SftpError failure = read ? SftpError::of(SftpErrorKind::Cancelled) : std::move(read.error());
@@ -236,14 +342,14 @@ Awaited<std::optional<std::uint64_t>> WholeFileUploads::transfer(fs::path local,
             following->at = queue_upload_opening(*batch, following->split, following->remote, following->partial);
         }
     }
-    std::shared_ptr<PoolJob<Local<WholeSource>>> reading;
     if (following) {
-        auto job = [local = std::move(next->local), file = *next->file] { return read_whole_source(local, file); };
-        reading = start_pool_job(std::move(job));
+        // The files after the next one (no class temporaries inside co_await: g++ 12).
+        const std::span<const TreeFile> beyond = after.empty() ? after : after.subspan(1);
+        co_await reads_->start(next->local, *next->file, beyond, source_);
     }
     const bool written = co_await batch->send();
     if (following) {
-        following->read = co_await PoolJob<Local<WholeSource>>::collect(std::move(reading));
+        following->read = co_await reads_->take(next->local);
         if (written)
             following->handle = handle_from(client, batch->reply(following->at.created), following->partial);
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "vorlinth_sftp/protocol/sftp_client.hpp"
@@ -43,6 +44,12 @@ struct NextWholeFile {
     std::string remote;
 };
 
+// The first of the files listed after the current one, when it moves whole.
+inline const TreeFile* next_whole_file(std::span<const TreeFile> after) {
+    if (after.empty() || after.front().size > WHOLE_FILE_LIMIT) return nullptr;
+    return &after.front();
+}
+
 // The files of one directory download that move whole.
 class WholeFileDownloads {
 public:
@@ -54,7 +61,8 @@ public:
     // What download_file (FailIfExists) does for the listed file at
     // `remote`, after the check that it is still as listed; with `next`, the
     // next file's first step goes along, and this file's local side is left
-    // for the next call or settle(). None when the file must stream after
+    // for a later call (a run of files is stored in one job) or settle().
+    // None when the file must stream after
     // all (larger than the limit, a READ answered short, or a path that
     // resolved elsewhere), once the files before it are settled; the bytes
     // received otherwise.
@@ -70,7 +78,7 @@ private:
     CancelFlag cancel_;
     // The next file's first step, sent with the last file's data.
     std::unique_ptr<Opening> ahead_;
-    // The last file's local side, not yet run.
+    // The local side of the last files received, not yet run.
     std::unique_ptr<Store> store_;
 };
 
@@ -79,7 +87,9 @@ class WholeFileUploads {
 public:
     // With `rename_at_once` each file's RENAME goes out with its data: for a
     // tree without a token, whose partial folder any failure removes whole.
-    WholeFileUploads(const SftpRootSession& session, CancelFlag cancel, bool rename_at_once);
+    // `source` is the local tree the listed files lie in.
+    WholeFileUploads(const SftpRootSession& session, CancelFlag cancel, bool rename_at_once,
+                     std::filesystem::path source);
     ~WholeFileUploads();
     WholeFileUploads(const WholeFileUploads&) = delete;
     WholeFileUploads& operator=(const WholeFileUploads&) = delete;
@@ -87,18 +97,23 @@ public:
     // What upload_file (FailIfExists) does for the listed file at `local`,
     // after the check that it is still as listed: through a partial beside
     // `remote` into place; with `next` (only when renaming at once), the
-    // next file's first step goes along. None when the file must stream
-    // after all (it is larger than the limit, or its folder resolved
-    // elsewhere); the bytes sent otherwise.
+    // next file's first step goes along. `after`, the files listed after
+    // this one (none with a token), may be read ahead in the same job on
+    // the pool. None when the file must stream after all (it is larger than
+    // the limit, or its folder resolved elsewhere); the bytes sent otherwise.
     Awaited<std::optional<std::uint64_t>> transfer(std::filesystem::path local, std::string remote,
-                                                   const TreeFile& file, std::optional<NextWholeFile> next);
+                                                   const TreeFile& file, std::optional<NextWholeFile> next,
+                                                   std::span<const TreeFile> after = {});
 
 private:
     struct Opening;
+    class SourceReads;
     const SftpRootSession& session_;
     CancelFlag cancel_;
     bool rename_at_once_ = false;
+    std::filesystem::path source_;
     std::unique_ptr<Opening> ahead_;
+    std::unique_ptr<SourceReads> reads_;
 };
 
 }  // namespace vorlinth_sftp::detail

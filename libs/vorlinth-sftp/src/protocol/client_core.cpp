@@ -219,7 +219,14 @@ std::uint32_t ClientCore::send(PacketType type, std::string payload, bool has_ro
     outbox_.push_back(std::move(frame));
     if (!writing_) {
         writing_ = true;
-        asio::co_spawn(strand_, drain_outbox(shared_from_this()), asio::detached);
+        // The writer starts once this turn on the strand is over, so the
+        // requests sent together (a batch, a run of READs) go out in one
+        // write, one SSH packet. Started at once, it would hand the first
+        // request alone to the session thread, whose wake on an idle machine
+        // comes before the rest are queued: a packet, a send and a poll more
+        // for each request, here and at the server.
+        asio::post(strand_,
+                   [self = shared_from_this()] { asio::co_spawn(self->strand_, drain_outbox(self), asio::detached); });
     }
     return id;
 }
