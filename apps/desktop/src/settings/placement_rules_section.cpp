@@ -20,6 +20,7 @@ using workspace_records::PlacementRule;
 using workspace_records::WorkspaceEvent;
 
 constexpr float kRuleButtonHeight = 26;
+constexpr float kRuleHeaderHeight = 30;
 
 std::string rule_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
@@ -142,7 +143,11 @@ void apply_rule_requests(std::vector<PlacementRule>& rules, const RuleRequests& 
 
 void placement_rule_header(ui_toolkit::Ui& ui, bool& enabled, std::size_t index, RuleRequests& requests) {
     const auto theme = kestrune_ui_kit::settings::widget_theme_of(settings_window_colors(ui.ctx()));
-    const ui_toolkit::Rect used = ui.child(ui.available(), ui.make_id("rule-header"), [&](ui_toolkit::Ui& row) {
+    // A row of fixed height: a horizontal region centres its widgets in
+    // the height it is given.
+    const ui_toolkit::Rect place =
+        ui_toolkit::Rect::from_min_size(ui.available().min, {ui.available().width(), kRuleHeaderHeight});
+    (void)ui.child(place, ui.make_id("rule-header"), [&](ui_toolkit::Ui& row) {
         row.set_horizontal(true);
         row.set_spacing(6);
         (void)kestrune_ui_kit::choice::checkbox(row, theme, enabled, fmt::format("{} {}", rule_text("규칙"), index + 1));
@@ -150,7 +155,7 @@ void placement_rule_header(ui_toolkit::Ui& ui, bool& enabled, std::size_t index,
         if (rule_button(row, theme, "↓")) requests.move = {index, index + 1};
         if (rule_button(row, theme, rule_text("삭제"), kestrune_ui_kit::ButtonKind::Danger)) requests.remove = index;
     });
-    ui.allocate(used.size());
+    ui.allocate(place.size());
 }
 
 void placement_rule_row(ui_toolkit::Ui& ui, PlacementRule& rule, std::size_t index, RuleRequests& requests,
@@ -185,6 +190,7 @@ void placement_rule_row(ui_toolkit::Ui& ui, PlacementRule& rule, std::size_t ind
         const auto slots = rule_slot_choices(rule);
         if (const auto slot = rule_chooser(body, theme, "slot", rule_slot_text(rule), slots, chooser_entries(slots)))
             rule.slot = *slot;
+        body.add_space(6);
     });
     ui.allocate(used.size());
 }

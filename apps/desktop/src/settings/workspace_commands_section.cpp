@@ -26,6 +26,7 @@ using workspace_records::WorkspaceCommand;
 constexpr std::uint8_t kApplyChoice = 5;
 constexpr float kBindingButtonHeight = 30;
 constexpr float kChordFieldWidth = 220;
+constexpr float kChordFormHeight = 34;
 
 std::string command_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
@@ -59,7 +60,11 @@ void command_choosers(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& th
 // The chord field and "단축키 등록"; whether that was clicked.
 bool chord_form(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, std::string& chord) {
     bool clicked = false;
-    const ui_toolkit::Rect used = ui.child(ui.available(), ui.make_id("workspace-shortcut-form"), [&](ui_toolkit::Ui& row) {
+    // A row of fixed height: a horizontal region centres its widgets in
+    // the height it is given.
+    const ui_toolkit::Rect place =
+        ui_toolkit::Rect::from_min_size(ui.available().min, {ui.available().width(), kChordFormHeight});
+    (void)ui.child(place, ui.make_id("workspace-shortcut-form"), [&](ui_toolkit::Ui& row) {
         row.set_horizontal(true);
         row.set_spacing(8);
         kestrune_ui_kit::TextField field{.text = chord,
@@ -73,7 +78,7 @@ bool chord_form(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, s
                                           command_text("단축키 등록"), row.enabled(), kBindingButtonHeight)
                       .clicked;
     });
-    ui.allocate(used.size());
+    ui.allocate(place.size());
     return clicked;
 }
 
@@ -131,6 +136,7 @@ void workspace_commands_section(DesktopApp& app, ui_toolkit::Ui& ui) {
     TerminalWorkspace& workspace = app.workspace;
     std::vector<Binding>& live = workspace.shared->bindings;
     command_choosers(ui, theme, workspace);
+    ui.add_space(4);
     if (chord_form(ui, theme, workspace.binding_chord)) {
         const BindingRegistration done =
             register_binding(live,
@@ -146,6 +152,7 @@ void workspace_commands_section(DesktopApp& app, ui_toolkit::Ui& ui) {
             }
         }
     }
+    ui.add_space(8);
     std::optional<std::size_t> deleted;
     for (std::size_t n = 0; n < live.size(); ++n) {
         // Each row under its place: two equal bindings keep apart ids.

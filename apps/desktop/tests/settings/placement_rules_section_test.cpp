@@ -181,6 +181,20 @@ TEST(PlacementRulesSection, AddsEditsMovesAndDeletesRulesOnThePage) {
             EXPECT_EQ(rule.slot, 0U);
             EXPECT_FALSE(rule.host || rule.group);
         }
+        // Each header sits above its own choosers, in the rules' order.
+        const auto top = [&](AccessRole role, std::string_view label, int n) {
+            const auto* node = nth(p, role, label, n);
+            return node ? node->rect.min.y : -1.0F;
+        };
+        EXPECT_LT(top(AccessRole::Button, "규칙 추가", 0), top(AccessRole::CheckBox, "규칙 1", 0));
+        for (int n = 0; n < 3; ++n) {
+            SCOPED_TRACE(n);
+            const float header = top(AccessRole::CheckBox, "규칙 " + std::to_string(n + 1), 0);
+            const float event = top(AccessRole::ComboBox, "SSH 연결 완료", n);
+            EXPECT_LT(header, event);
+            EXPECT_LT(event - header, 60) << "the header is the row right above";
+            EXPECT_LT(top(AccessRole::ComboBox, "SSH 연결 완료", n), top(AccessRole::ComboBox, "영역 1", n));
+        }
         EXPECT_EQ(p.count(AccessRole::ComboBox, "대상을 선택하세요"), 3);
         EXPECT_EQ(p.count(AccessRole::ComboBox, "작업 공간 · 1"), 3);
 

@@ -103,6 +103,18 @@ TEST(WorkspaceCommandsSection, RegistersListsAndDeletesBindingsAndShowsRefusalsB
         EXPECT_EQ(p.ws().settings.bindings, live) << "the settings keep a copy";
         EXPECT_TRUE(p.shows("작업 공간 열기 · ctrl + alt + w"));
         EXPECT_FALSE(p.ws().status_message);
+        // Top to bottom: the command, the form, the list.
+        // (Each look-up runs frames: the rectangles are copied.)
+        const auto rect_of = [&](AccessRole role, std::string_view label) {
+            const auto* node = p.node(role, label);
+            return node ? node->rect : ui_toolkit::Rect{};
+        };
+        const ui_toolkit::Rect command = rect_of(AccessRole::ComboBox, "작업 공간 열기");
+        const ui_toolkit::Rect registering = rect_of(AccessRole::Button, "단축키 등록");
+        const ui_toolkit::Rect deleting = rect_of(AccessRole::Button, "삭제");
+        EXPECT_LT(command.max.y, registering.min.y);
+        EXPECT_LT(registering.max.y, deleting.min.y);
+        EXPECT_LT(deleting.min.y - command.max.y, 100) << "no gap between the form and the list";
 
         // The same chord again, as it stays in the field: refused, shown
         // under the section, the list unchanged.
