@@ -135,6 +135,7 @@ void workspace_commands_section(DesktopApp& app, ui_toolkit::Ui& ui) {
     const auto theme = kestrune_ui_kit::settings::widget_theme_of(settings_window_colors(ui.ctx()));
     TerminalWorkspace& workspace = app.workspace;
     std::vector<Binding>& live = workspace.shared->bindings;
+    ui.add_space(6);
     command_choosers(ui, theme, workspace);
     ui.add_space(4);
     if (chord_form(ui, theme, workspace.binding_chord)) {
