@@ -93,7 +93,11 @@ void run_workspace_command(DesktopApp& app, ui_toolkit::Ui& ui, const WorkspaceC
 }
 
 void run_workspace_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
-    if (!ui.viewport().focused || app.any_modal_open() || app.palette_open) return;
+    // Key presses reach only the window that holds the keyboard, so they
+    // tell which window has it; the window's active flag does not (an X
+    // server without a window manager, or one whose focus follows the
+    // pointer, types into a window Qt never reports active).
+    if (app.any_modal_open() || app.palette_open) return;
     if (workspace_key_focus(app, ui) == KeyFocus::Elsewhere) return;
     // A copy: the command may change the list (a configuration applied).
     const std::vector<workspace_records::Binding> bindings = app.workspace.shared->bindings;

@@ -102,7 +102,6 @@ void name_main_workspace(DesktopApp& app, std::string name) {
 
 TEST(WorkspaceWindows, AnExtraWindowRunsTheSharedBindingsOnItsOwnWorkspace) {
     ScriptedWorkspaceWindow w({workspace_test_monitor(kLeftScreen, true)});
-    w.viewport.focused = true;
     w.app->workspace.settings.current.arrangement = workspace_records::Arrangement::Grid;
     w.window().workspace.settings.current.arrangement = workspace_records::Arrangement::Grid;
     w.app->workspace.shared->bindings = {
@@ -113,12 +112,6 @@ TEST(WorkspaceWindows, AnExtraWindowRunsTheSharedBindingsOnItsOwnWorkspace) {
     w.frame();
     EXPECT_EQ(w.window().workspace.focused_area, 1);
     EXPECT_EQ(w.app->workspace.focused_area, 0) << "the main window's workspace is not the one pressed in";
-
-    // Without the keyboard the window runs nothing.
-    w.viewport.focused = false;
-    w.events = {ui_toolkit::KeyEvent{.key = ui_toolkit::Key::N, .modifiers = {.alt = true}, .pressed = true}};
-    w.frame();
-    EXPECT_EQ(w.window().workspace.focused_area, 1);
 }
 
 TEST(WorkspaceWindows, AWindowWhoseMonitorWentAwayMovesOntoOneThereIsNextFrame) {

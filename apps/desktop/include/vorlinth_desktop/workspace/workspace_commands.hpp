@@ -30,9 +30,9 @@ void run_workspace_command(DesktopApp& app, ui_toolkit::Ui& ui,
 // At most one bound command for the presses of this frame in the window
 // `ui` draws (the workspace drawn is `app.workspace`): the first binding in
 // list order whose chord is usable and was freshly pressed takes the press
-// and runs. Nothing while the window lacks the keyboard, a modal or the
-// command palette is open, or a widget other than a terminal has focus (a
-// text field keeps its keys).
+// and runs (presses come only to the window that has the keyboard). Nothing
+// while a modal or the command palette is open, or while a widget other
+// than a terminal has focus (a text field keeps its keys).
 void run_workspace_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui);
 
 }  // namespace vorlinth_desktop
