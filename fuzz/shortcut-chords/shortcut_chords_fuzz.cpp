@@ -17,14 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto split = input.find('\0');
     const std::string_view chord = input.substr(0, split);
     const std::array<std::string_view, 1> bound{split == std::string_view::npos ? std::string_view{}
-                                                                                 : input.substr(split + 1)};
+                                                                                : input.substr(split + 1)};
     const auto parsed = parse_shortcut_chord(chord);
     const auto refused = shortcut_error(chord, bound);
     if (!parsed && refused != kShortcutFormatError) __builtin_trap();
     if (parsed) {
-        ui_toolkit::Modifiers held = parsed->modifiers();
-        held.meta = parsed->command;
-        const auto text = shortcut_chord_text(parsed->key, held);
+        const auto text = shortcut_chord_text(parsed->key, parsed->modifiers());
         if (!text) __builtin_trap();
         const auto again = parse_shortcut_chord(*text);
         if (!again || *again != *parsed) __builtin_trap();

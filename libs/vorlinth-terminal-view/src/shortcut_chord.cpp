@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "vorlinth_domain/text.hpp"
+
 namespace vorlinth_terminal_view {
 namespace {
 
@@ -129,13 +131,6 @@ std::optional<Key> physical_key(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view space = " \t\r\n\f\v";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -222,8 +217,8 @@ std::optional<KeyChord> parse_shortcut_chord(std::string_view text) {
     bool keyed = false;
     for (std::size_t start = 0;;) {
         const std::size_t plus = text.find('+', start);
-        const std::string_view part =
-            trimmed(text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start));
+        const std::string_view part = vorlinth_domain::trim_ws(
+            text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start));
         if (part.empty()) return std::nullopt;
         if (!apply_modifier(part, chord)) {
             if (keyed) return std::nullopt;

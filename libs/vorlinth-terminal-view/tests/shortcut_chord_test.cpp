@@ -58,19 +58,29 @@ TEST(ShortcutChord, ReadsModifierWordsInAnyCaseAndOrderWithOneKey) {
 TEST(ShortcutChord, RefusesTextsThatAreNotOneChord) {
     for (std::string_view text : {
              "",
-             "Ctrl+Alt",           // no key
-             "Ctrl+Alt+",          // nothing after the last separator
-             "Ctrl++",             // an empty part: "Plus" names that key
-             "Ctrl++W",            //
-             "+W",                 //
-             "Ctrl+ +W",           // a part of white space only
-             "Ctrl+Alt+W+X",       // two keys
-             "Control+Alt+W",      // spelled-out words are no modifiers
-             "Option+W", "Meta+W", "Win+W", "Super+W",
-             "Ctrl+Alt+enter",     // multi-letter names are case-exact
-             "Alt+ESCAPE", "Alt+f5", "Alt+keyA",
-             "Alt+F0", "Alt+F36", "Alt+F01",
-             "Alt+Numpad10", "Alt+KeyAA", "Alt+é", "Alt+Menu",
+             "Ctrl+Alt",   // no key
+             "Ctrl+Alt+",  // nothing after the last separator
+             "Ctrl++",     // an empty part: "Plus" names that key
+             "Ctrl++W",
+             "+W",
+             "Ctrl+ +W",       // a part of white space only
+             "Ctrl+Alt+W+X",   // two keys
+             "Control+Alt+W",  // spelled-out words are no modifiers
+             "Option+W",
+             "Meta+W",
+             "Win+W",
+             "Super+W",
+             "Ctrl+Alt+enter",  // multi-letter names are case-exact
+             "Alt+ESCAPE",
+             "Alt+f5",
+             "Alt+keyA",
+             "Alt+F0",
+             "Alt+F36",
+             "Alt+F01",
+             "Alt+Numpad10",
+             "Alt+KeyAA",
+             "Alt+é",
+             "Alt+Menu",
          }) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parse_shortcut_chord(text));
@@ -79,16 +89,89 @@ TEST(ShortcutChord, RefusesTextsThatAreNotOneChord) {
 
 // Every name a stored chord may hold reads, letter for letter.
 TEST(ShortcutChord, ReadsEveryListedKeyName) {
-    std::vector<std::string> names = {
-        "!", "'", ",", "-", ".", "/", ":", ";", "=", "?", "[", "\\", "]", "`", "{", "|", "}",
-        "ArrowDown", "ArrowLeft", "ArrowRight", "ArrowUp", "Down", "Left", "Right", "Up", "Escape", "Esc",
-        "Tab", "Backspace", "Enter", "Return", "Space", "Insert", "Help", "Delete", "Home", "End", "PageUp",
-        "PageDown", "Copy", "Cut", "Paste", "Colon", "Comma", "Backslash", "Slash", "Pipe", "Questionmark",
-        "Exclamationmark", "OpenBracket", "BracketLeft", "CloseBracket", "BracketRight", "OpenCurlyBracket",
-        "CloseCurlyBracket", "Backtick", "Backquote", "Grave", "Minus", "Period", "Plus", "Equals", "Equal",
-        "Semicolon", "Quote", "BrowserBack", "NumpadAdd", "NumpadSubtract", "NumpadDivide", "NumpadDecimal",
-        "NumpadEnter", "NumpadComma", "NumpadEqual", "IntlBackslash", "ShiftLeft", "ShiftRight", "ControlLeft",
-        "ControlRight", "AltLeft", "AltRight", "MetaLeft", "SuperLeft", "SuperRight"};
+    std::vector<std::string> names = {"!",
+                                      "'",
+                                      ",",
+                                      "-",
+                                      ".",
+                                      "/",
+                                      ":",
+                                      ";",
+                                      "=",
+                                      "?",
+                                      "[",
+                                      "\\",
+                                      "]",
+                                      "`",
+                                      "{",
+                                      "|",
+                                      "}",
+                                      "ArrowDown",
+                                      "ArrowLeft",
+                                      "ArrowRight",
+                                      "ArrowUp",
+                                      "Down",
+                                      "Left",
+                                      "Right",
+                                      "Up",
+                                      "Escape",
+                                      "Esc",
+                                      "Tab",
+                                      "Backspace",
+                                      "Enter",
+                                      "Return",
+                                      "Space",
+                                      "Insert",
+                                      "Help",
+                                      "Delete",
+                                      "Home",
+                                      "End",
+                                      "PageUp",
+                                      "PageDown",
+                                      "Copy",
+                                      "Cut",
+                                      "Paste",
+                                      "Colon",
+                                      "Comma",
+                                      "Backslash",
+                                      "Slash",
+                                      "Pipe",
+                                      "Questionmark",
+                                      "Exclamationmark",
+                                      "OpenBracket",
+                                      "BracketLeft",
+                                      "CloseBracket",
+                                      "BracketRight",
+                                      "OpenCurlyBracket",
+                                      "CloseCurlyBracket",
+                                      "Backtick",
+                                      "Backquote",
+                                      "Grave",
+                                      "Minus",
+                                      "Period",
+                                      "Plus",
+                                      "Equals",
+                                      "Equal",
+                                      "Semicolon",
+                                      "Quote",
+                                      "BrowserBack",
+                                      "NumpadAdd",
+                                      "NumpadSubtract",
+                                      "NumpadDivide",
+                                      "NumpadDecimal",
+                                      "NumpadEnter",
+                                      "NumpadComma",
+                                      "NumpadEqual",
+                                      "IntlBackslash",
+                                      "ShiftLeft",
+                                      "ShiftRight",
+                                      "ControlLeft",
+                                      "ControlRight",
+                                      "AltLeft",
+                                      "AltRight",
+                                      "MetaLeft",
+                                      "SuperLeft",
+                                      "SuperRight"};
     for (char c = 'A'; c <= 'Z'; ++c) {
         names.emplace_back(1, c);
         names.emplace_back(1, static_cast<char>(c - 'A' + 'a'));
@@ -99,7 +182,8 @@ TEST(ShortcutChord, ReadsEveryListedKeyName) {
         names.push_back(std::string("Digit") + d);
         names.push_back(std::string("Numpad") + d);
     }
-    for (int n = 1; n <= 35; ++n) names.push_back("F" + std::to_string(n));
+    for (int n = 1; n <= 35; ++n)
+        names.push_back("F" + std::to_string(n));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(key_from_name(name));

@@ -154,12 +154,10 @@ void close_current_tab(DesktopApp& app) {
 }
 
 bool take_lock_shortcut(DesktopApp& app, ui_toolkit::Ui& ui) {
-    // A text that is no chord, or one a chord may not be (only a hand edit
-    // stores such a text), turns the hot key off, silently.
-    const std::string& text = app.session_registry.terminal.lock_shortcut;
-    const auto chord = vorlinth_terminal_view::parse_shortcut_chord(text);
-    if (!chord || vorlinth_terminal_view::shortcut_error(text)) return false;
-    return consume_chord(ui, {chord->key, chord->modifiers(), true});
+    // A text that is no chord turns the hot key off, silently. A chord the
+    // capture would refuse now but took before (Ctrl+Shift+F9) still works.
+    const auto chord = vorlinth_terminal_view::parse_shortcut_chord(app.session_registry.terminal.lock_shortcut);
+    return chord && consume_chord(ui, {chord->key, chord->modifiers()});
 }
 
 void run_app_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {

@@ -1,9 +1,9 @@
 // The placement-rules page and the editor of one rule.
 #include "vorlinth_desktop/settings/placement_rules_section.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/choice.hpp"
@@ -37,8 +37,8 @@ std::vector<ChooserEntry> chooser_entries(const std::vector<RuleChoice<Value>>& 
 }
 
 template <class Value>
-std::optional<Value> rule_chooser(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme,
-                                  std::string_view salt, std::string closed, const std::vector<RuleChoice<Value>>& choices,
+std::optional<Value> rule_chooser(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, std::string_view salt,
+                                  std::string closed, const std::vector<RuleChoice<Value>>& choices,
                                   std::vector<ChooserEntry> entries) {
     const auto picked = workspace_chooser(ui, theme, salt, std::move(closed), entries);
     if (!picked) return std::nullopt;
@@ -150,7 +150,8 @@ void placement_rule_header(ui_toolkit::Ui& ui, bool& enabled, std::size_t index,
     (void)ui.child(place, ui.make_id("rule-header"), [&](ui_toolkit::Ui& row) {
         row.set_horizontal(true);
         row.set_spacing(6);
-        (void)kestrune_ui_kit::choice::checkbox(row, theme, enabled, fmt::format("{} {}", rule_text("규칙"), index + 1));
+        (void)kestrune_ui_kit::choice::checkbox(row, theme, enabled,
+                                                fmt::format("{} {}", rule_text("규칙"), index + 1));
         if (rule_button(row, theme, "↑") && index > 0) requests.move = {index, index - 1};
         if (rule_button(row, theme, "↓")) requests.move = {index, index + 1};
         if (rule_button(row, theme, rule_text("삭제"), kestrune_ui_kit::ButtonKind::Danger)) requests.remove = index;

@@ -1,9 +1,9 @@
 // The workspace's key bindings: registering, listing and deleting them.
 #include "vorlinth_desktop/settings/workspace_commands_section.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/field.hpp"
@@ -13,6 +13,7 @@
 #include "vorlinth_desktop/settings/settings_window.hpp"
 #include "vorlinth_desktop/settings/workspace_chooser.hpp"
 #include "vorlinth_desktop/workspace/workspace_commands.hpp"
+#include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal_view/shortcut_chord.hpp"
 
@@ -32,13 +33,6 @@ std::string command_text(std::string_view korean) {
     return vorlinth_i18n::translate_current(korean);
 }
 
-std::string_view trimmed_chord(std::string_view text) {
-    constexpr std::string_view space = " \t\r\n\f\v";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 void command_choosers(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, TerminalWorkspace& workspace) {
     std::vector<ChooserEntry> commands;
     for (std::size_t n = 0; n < kWorkspaceCommandChoices.size(); ++n)
@@ -52,8 +46,8 @@ void command_choosers(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& th
     std::vector<ChooserEntry> configurations;
     for (const SavedLayout& layout : saved)
         configurations.push_back({layout.name, workspace.binding_configuration == layout.id});
-    if (const auto picked = workspace_chooser(ui, theme, "workspace-shortcut-saved",
-                                              command_text("저장된 구성 적용"), configurations))
+    if (const auto picked =
+            workspace_chooser(ui, theme, "workspace-shortcut-saved", command_text("저장된 구성 적용"), configurations))
         workspace.binding_configuration = saved[*picked].id;
 }
 
@@ -92,7 +86,7 @@ BindingRegistration register_binding(std::vector<Binding>& live, const BindingFo
         if (!form.configuration) return {};
         command.id = *form.configuration;
     }
-    const std::string_view chord = trimmed_chord(form.chord);
+    const std::string_view chord = vorlinth_domain::trim_ws(form.chord);
     const std::vector<std::string_view> bound = binding_chords(live);
     if (const auto refused = vorlinth_terminal_view::shortcut_error(chord, bound)) return {true, refused};
     const auto lock = vorlinth_terminal_view::parse_shortcut_chord(lock_shortcut);
@@ -108,8 +102,8 @@ std::string binding_row_text(const Binding& binding, std::span<const SavedLayout
         const auto found = std::ranges::find(saved, binding.command.id, &SavedLayout::id);
         label = found != saved.end() ? found->name : command_text("사용할 수 없는 구성");
     } else {
-        const auto* choice = std::ranges::find(kWorkspaceCommandChoices, binding.command.kind,
-                                               &WorkspaceCommandChoice::kind);
+        const auto* choice =
+            std::ranges::find(kWorkspaceCommandChoices, binding.command.kind, &WorkspaceCommandChoice::kind);
         if (choice != kWorkspaceCommandChoices.end()) label = command_text(choice->label);
     }
     return fmt::format("{} · {}", label, binding.chord);
@@ -118,16 +112,15 @@ std::string binding_row_text(const Binding& binding, std::span<const SavedLayout
 bool binding_row(ui_toolkit::Ui& ui, const Binding& binding, std::span<const SavedLayout> saved) {
     const kestrune_ui_kit::settings::SettingsColors colors = settings_window_colors(ui.ctx());
     bool deleted = false;
-    (void)kestrune_ui_kit::settings::item(
-        ui, colors, binding_row_text(binding, saved), {}, std::nullopt, kestrune_ui_kit::settings::TextClick::HoverOnly,
-        [&](ui_toolkit::Ui& area) {
-            const ui_toolkit::Response r =
-                kestrune_ui_kit::button(area, kestrune_ui_kit::settings::widget_theme_of(colors),
-                                        kestrune_ui_kit::ButtonKind::Danger, {}, command_text("삭제"), area.enabled(),
-                                        kBindingButtonHeight);
-            deleted = r.clicked;
-            return r;
-        });
+    (void)kestrune_ui_kit::settings::item(ui, colors, binding_row_text(binding, saved), {}, std::nullopt,
+                                          kestrune_ui_kit::settings::TextClick::HoverOnly, [&](ui_toolkit::Ui& area) {
+                                              const ui_toolkit::Response r = kestrune_ui_kit::button(
+                                                  area, kestrune_ui_kit::settings::widget_theme_of(colors),
+                                                  kestrune_ui_kit::ButtonKind::Danger, {}, command_text("삭제"),
+                                                  area.enabled(), kBindingButtonHeight);
+                                              deleted = r.clicked;
+                                              return r;
+                                          });
     return deleted;
 }
 
@@ -139,12 +132,11 @@ void workspace_commands_section(DesktopApp& app, ui_toolkit::Ui& ui) {
     command_choosers(ui, theme, workspace);
     ui.add_space(4);
     if (chord_form(ui, theme, workspace.binding_chord)) {
-        const BindingRegistration done =
-            register_binding(live,
-                             {.command = workspace.binding_command,
-                              .configuration = workspace.binding_configuration,
-                              .chord = workspace.binding_chord},
-                             app.session_registry.terminal.lock_shortcut);
+        const BindingRegistration done = register_binding(live,
+                                                          {.command = workspace.binding_command,
+                                                           .configuration = workspace.binding_configuration,
+                                                           .chord = workspace.binding_chord},
+                                                          app.session_registry.terminal.lock_shortcut);
         if (done.checked) {
             if (done.message) {
                 workspace.status_message = std::string(*done.message);

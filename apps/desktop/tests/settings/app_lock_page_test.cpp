@@ -484,11 +484,12 @@ TEST(AppLockPage, TheLockChordMayNotTakeAWorkspaceBindingsChord) {
     EXPECT_TRUE(w.painted(vorlinth_app_widgets::kShortcutTakenError));
     w.shoot("app-lock-page-chord-taken");
 
-    // A hand-edited lock chord the check refuses never fires.
+    // A hand-edited lock chord the reader refuses never fires ("Control"
+    // is no modifier word).
     w.app->settings_open = false;
-    prefs.lock_shortcut = "Ctrl+J";
+    prefs.lock_shortcut = "Control+Alt+J";
     w.frames(2);
-    w.press(Key::J, {.ctrl = true});
+    w.press(Key::J, {.ctrl = true, .alt = true});
     w.frames(2);
     EXPECT_EQ(w.lock_refusals(), 0);
 }

@@ -12,10 +12,10 @@
 namespace vorlinth_desktop {
 namespace placement_rules_section_test {
 
+using testing::WorkspacePage;
 using ui_toolkit::AccessRole;
 using workspace_records::PlacementRule;
 using workspace_records::WorkspaceEvent;
-using testing::WorkspacePage;
 
 constexpr std::uint8_t kRulesPage = 3;
 
@@ -223,7 +223,8 @@ TEST(PlacementRulesSection, AddsEditsMovesAndDeletesRulesOnThePage) {
         ASSERT_TRUE(p.window.click_node(nth(p, AccessRole::Button, "↓", 2)));
         EXPECT_EQ(rules[2].id, ids[2]) << "down on the last rule";
         ASSERT_TRUE(p.window.click_node(nth(p, AccessRole::Button, "↓", 0)));
-        EXPECT_EQ((std::vector<Uuid>{rules[0].id, rules[1].id, rules[2].id}), (std::vector<Uuid>{ids[1], ids[0], ids[2]}));
+        EXPECT_EQ((std::vector<Uuid>{rules[0].id, rules[1].id, rules[2].id}),
+                  (std::vector<Uuid>{ids[1], ids[0], ids[2]}));
         ASSERT_TRUE(p.window.click_node(nth(p, AccessRole::Button, "삭제", 1)));
         EXPECT_EQ((std::vector<Uuid>{rules[0].id, rules[1].id}), (std::vector<Uuid>{ids[1], ids[2]}));
         EXPECT_FALSE(p.ws().status_message) << "no action here reports anything";

@@ -514,11 +514,12 @@ TEST(WorkspaceSettingsPages, EachPageShowsItsSectionAndTheStatusAfterIt) {
     c.draw(1);
     EXPECT_TRUE(c.has("작업 공간을 띄울 모니터와 창을 정합니다."));
     EXPECT_TRUE(c.has("운영체제에서 창을 이동하세요")) << "no monitor listed";
-    for (std::uint8_t page = 2; page < kWorkspaceSettingsPages.size(); ++page) {
-        SCOPED_TRACE(page);
-        c.draw(page);
-        EXPECT_TRUE(c.has(kWorkspaceSettingsPages[page].section));
-    }
+    c.draw(2);
+    EXPECT_TRUE(c.has(kWorkspaceSettingsPages[2].section));
+    c.draw(3);
+    EXPECT_TRUE(c.has("규칙 추가"));
+    c.draw(4);
+    EXPECT_TRUE(c.has("단축키 등록"));
 
     // A secondary window's layout-files page only points at the main window.
     TerminalWorkspace& main = c.r.app->workspace;
@@ -531,7 +532,7 @@ TEST(WorkspaceSettingsPages, EachPageShowsItsSectionAndTheStatusAfterIt) {
 
     main.status_message = "구성을 저장했습니다.";
     c.draw(4);
-    EXPECT_TRUE(c.has("workspace_commands_section"));
+    EXPECT_TRUE(c.has("단축키 등록"));
     EXPECT_TRUE(c.has("구성을 저장했습니다."));
     c.draw(9);
     EXPECT_TRUE(c.has("구성을 저장했습니다.")) << "an unknown page draws only the status";

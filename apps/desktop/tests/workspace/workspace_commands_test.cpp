@@ -213,7 +213,8 @@ TEST(WorkspaceCommand, ApplyTakesTheConfigurationsLayoutOrItsDesktop) {
     plain.layout.arrangement = Arrangement::Columns;
     workspace_records::SavedLayout with_desktop{.id = Uuid::new_v4(), .name = "점검", .layout = {}, .desktop = {}};
     with_desktop.layout.arrangement = Arrangement::Columns3;
-    workspace_records::Space space{.id = Uuid::new_v4(), .name = "야간", .color = 2, .layout = {}, .tabs = {}, .windows = {}};
+    workspace_records::Space space{
+        .id = Uuid::new_v4(), .name = "야간", .color = 2, .layout = {}, .tabs = {}, .windows = {}};
     space.layout.arrangement = Arrangement::Grid;
     with_desktop.desktop = workspace_records::Desktop{};
     with_desktop.desktop->spaces = {space};

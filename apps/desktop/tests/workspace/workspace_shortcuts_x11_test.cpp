@@ -46,7 +46,8 @@ TEST(WorkspaceShortcutsOnX11, TheStoredChordPausesAndResumesTheWorkspace) {
 
     auto& x = *run.x;
     ASSERT_TRUE(x.chord('w', false, true));
-    const bool paused = run.wait_for_shot([&](const ui_toolkit::Image& shot) { return changed_pixels(before, shot) > 300; });
+    const bool paused =
+        run.wait_for_shot([&](const ui_toolkit::Image& shot) { return changed_pixels(before, shot) > 300; });
     if (!paused) testing::keep_screenshot(run.shot(), "x11-workspace-shortcut-not-paused");
     ASSERT_TRUE(paused) << "the paused notice\n" << run.log();
     testing::keep_screenshot(run.shot(), "x11-workspace-shortcut-paused");

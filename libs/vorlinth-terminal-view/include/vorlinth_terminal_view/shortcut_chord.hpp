@@ -23,9 +23,9 @@ struct KeyChord {
     bool command = false;
     ui_toolkit::Key key = ui_toolkit::Key::Unknown;
 
-    // The toolkit's modifiers a press of the chord carries (the command
-    // flags have no key here).
-    ui_toolkit::Modifiers modifiers() const { return {.shift = shift, .ctrl = ctrl, .alt = alt}; }
+    // The toolkit's modifiers a press of the chord carries; the command key
+    // is the toolkit's fourth modifier (the Super key here).
+    ui_toolkit::Modifiers modifiers() const { return {.shift = shift, .ctrl = ctrl, .alt = alt, .meta = command}; }
     friend bool operator==(const KeyChord&, const KeyChord&) = default;
 };
 

@@ -9,8 +9,8 @@
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
-#include "vorlinth_domain/records/host_records.hpp"
 #include "vorlinth_desktop_prefs/workspace/layout.hpp"
+#include "vorlinth_domain/records/host_records.hpp"
 
 // The workspace settings' placement-rules page: the current layout's rules,
 // each with its editor (on/off, event, target, window, area, order and
