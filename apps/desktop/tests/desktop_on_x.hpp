@@ -33,6 +33,8 @@ struct DesktopOnXRun {
     std::optional<test_support::X11Probe> probe;
     std::optional<XTestInput> x;
     std::optional<std::uint32_t> window;
+    // More members of "ui.json", each led by a comma.
+    std::string ui_json_extra;
 
     ~DesktopOnXRun() { child.reset(); }
     // The data file's folder, which holds the program's known_hosts too.
@@ -52,7 +54,8 @@ struct DesktopOnXRun {
         EXPECT_TRUE(server.ok()) << server.error();
         if (!server.ok()) return false;
         test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1180, 760],)"
-                                                   R"( "window_place": "0,0;1180,760;1"})");
+                                                   R"( "window_place": "0,0;1180,760;1")" +
+                                                       ui_json_extra + "}");
         test_support::ProcessOptions options = program_on_x_options(server, home.path());
         for (const auto& [k, v] : env)
             options.env[k] = v;

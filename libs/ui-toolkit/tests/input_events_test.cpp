@@ -136,6 +136,12 @@ TEST(UiToolkitInputEvents, KeysTextKeypadAndNewKeys) {
         {Qt::Key_F13, Qt::NoModifier, {}, Key::F13, false, ""},
         {Qt::Key_F18, Qt::ShiftModifier, {}, Key::F18, false, ""},
         {Qt::Key_F24, Qt::NoModifier, {}, Key::F24, false, ""},
+        {Qt::Key_F25, Qt::NoModifier, {}, Key::F25, false, ""},
+        {Qt::Key_F35, Qt::AltModifier, {}, Key::F35, false, ""},
+        {Qt::Key_Colon, Qt::ShiftModifier, ":", Key::Colon, false, ":"},
+        {Qt::Key_Question, Qt::ShiftModifier, "?", Key::Questionmark, false, "?"},
+        {Qt::Key_Bar, Qt::AltModifier | Qt::ShiftModifier, "|", Key::Pipe, false, ""},
+        {Qt::Key_Back, Qt::NoModifier, {}, Key::BrowserBack, false, ""},
     };
     for (const Case& c : cases) {
         auto events = w.press(c.key, c.mods, c.text);

@@ -47,7 +47,7 @@ void finish_capture(const ShortcutCapture& capture, const CapturePress& press) {
     capture.capturing = false;
     if (press.key == ui_toolkit::Key::Escape) return;
     const std::string chord = shortcut_chord_text(press.key, press.modifiers).value_or(std::string());
-    if (const auto refused = shortcut_error(chord, capture.bindings)) {
+    if (const auto refused = shortcut_error(chord, capture.bound)) {
         capture.error = capture_text(*refused);
         return;
     }

@@ -1,10 +1,9 @@
-// A chord the user binds: which ones are refused and why, how a key press is
-// written, and the capture field taking the press.
+// The capture field taking a chord press.
 #include "vorlinth_app_widgets/shortcut_capture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/application.hpp"
@@ -17,62 +16,6 @@ namespace {
 using ui_toolkit::Key;
 using ui_toolkit::Modifiers;
 
-TEST(ShortcutError, RefusesUnreadableBareAndTakenChords) {
-    const auto bindings = app_key_bindings();
-    struct Case {
-        std::string_view chord;
-        std::optional<std::string_view> error;
-    };
-    for (const Case& c : {
-             Case{"Ctrl+Alt+L", std::nullopt},
-             Case{"Alt+F9", std::nullopt},
-             Case{"Ctrl+Shift+L", std::nullopt},
-             Case{"", kShortcutFormatError},
-             Case{"Ctrl+Alt", kShortcutFormatError},
-             Case{"Ctrl+Alt+LL", kShortcutFormatError},
-             Case{"L", kShortcutModifierError},
-             Case{"Shift+L", kShortcutModifierError},
-             Case{"F5", kShortcutModifierError},
-             // The app's own chords, however they are written.
-             Case{"Ctrl+K", kShortcutConflictError},
-             Case{"ctrl+shift+m", kShortcutConflictError},
-             Case{"Ctrl+,", kShortcutConflictError},
-             Case{"Ctrl+=", kShortcutConflictError},
-             Case{"Ctrl+-", kShortcutConflictError},
-             Case{"Ctrl+1", kShortcutConflictError},
-             Case{"Ctrl+9", kShortcutConflictError},
-             Case{"Ctrl+Shift+Tab", kShortcutConflictError},
-             Case{"Ctrl+V", kShortcutConflictError},
-         }) {
-        SCOPED_TRACE(c.chord);
-        EXPECT_EQ(shortcut_error(c.chord, bindings), c.error);
-    }
-    // "Ctrl+휠" and "↑ ↓ · Enter" are no chords and bind nothing.
-    EXPECT_EQ(std::ranges::count(bindings, ShortcutChord{{}, Key::Enter}), 0);
-    EXPECT_EQ(std::ranges::count(bindings, ShortcutChord{{.ctrl = true}, Key::Num0}), 1);
-    EXPECT_EQ(shortcut_error("Ctrl+K", {}), std::nullopt) << "with no bindings nothing conflicts";
-}
-
-TEST(ShortcutChordText, ModifiersInOrderAndEveryNamedKeyReadsBack) {
-    EXPECT_EQ(shortcut_chord_text(Key::L, {.ctrl = true, .alt = true}), "Ctrl+Alt+L");
-    EXPECT_EQ(shortcut_chord_text(Key::F4, {.shift = true, .ctrl = true, .alt = true, .meta = true}),
-              "Ctrl+Alt+Shift+Super+F4");
-    EXPECT_EQ(shortcut_chord_text(Key::Plus, {.ctrl = true}), "Ctrl+Plus");
-    EXPECT_EQ(shortcut_chord_text(Key::A, {}), "A");
-    EXPECT_EQ(shortcut_chord_text(Key::Unknown, {.ctrl = true}), std::nullopt);
-    EXPECT_EQ(shortcut_chord_text(Key::Menu, {.ctrl = true}), std::nullopt);
-    const Modifiers held{.shift = true, .ctrl = true, .alt = true, .meta = true};
-    for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::F24); ++k) {
-        const auto key = static_cast<Key>(k);
-        if (key == Key::Menu) continue;
-        const auto text = shortcut_chord_text(key, held);
-        ASSERT_TRUE(text) << k;
-        const auto read = vorlinth_terminal_view::parse_shortcut_chord(*text);
-        ASSERT_TRUE(read) << *text;
-        EXPECT_EQ(*read, (ShortcutChord{held, key})) << *text;
-    }
-}
-
 // The field alone in a headless window, bound to the test's values.
 struct CaptureWindow {
     std::unique_ptr<ui_toolkit::Application> app;
@@ -80,7 +23,8 @@ struct CaptureWindow {
     std::string shortcut = "Ctrl+Alt+L";
     bool capturing = false;
     std::optional<std::string> error;
-    std::vector<ShortcutChord> bindings = app_key_bindings();
+    // The workspace binds Ctrl+Alt+W.
+    std::array<std::string_view, 1> bound{"ctrl+alt+w"};
     // Text that reached a widget drawn after the field.
     std::string typed_after;
 
@@ -90,7 +34,7 @@ struct CaptureWindow {
                                                                   : kestrune_ui_kit::builtin_light_palette());
             ui.painter().rect(ui.screen_rect(), 0, theme.surface);
             ui.child(ui.screen_rect().expand(-16), ui.make_id("body"), [&](ui_toolkit::Ui& body) {
-                shortcut_capture_field(body, theme, {shortcut, capturing, error, bindings});
+                shortcut_capture_field(body, theme, {shortcut, capturing, error, bound});
             });
             typed_after += ui.consume_text();
         });
@@ -164,7 +108,8 @@ TEST(ShortcutCaptureField, ARefusedChordLeavesTheShortcutWithItsMessage) {
     };
     for (const Case& c :
          {Case{Key::A, {}, kShortcutModifierError}, Case{Key::K, {.ctrl = true}, kShortcutConflictError},
-          Case{Key::Menu, {.ctrl = true}, kShortcutFormatError}}) {
+          Case{Key::Menu, {.ctrl = true}, kShortcutFormatError},
+          Case{Key::W, {.ctrl = true, .alt = true}, kShortcutTakenError}}) {
         SCOPED_TRACE(c.message);
         CaptureWindow w;
         ASSERT_TRUE(w.click("변경"));

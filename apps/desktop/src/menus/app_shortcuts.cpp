@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/settings/app_lock_rows.hpp"
+#include "vorlinth_desktop/workspace/workspace_commands.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal_view/shortcut_chord.hpp"
@@ -153,15 +154,18 @@ void close_current_tab(DesktopApp& app) {
 }
 
 bool take_lock_shortcut(DesktopApp& app, ui_toolkit::Ui& ui) {
-    // A text that is no chord turns the hot key off, silently.
+    // A text that is no chord turns the hot key off, silently. A chord the
+    // capture would refuse now but took before (Ctrl+Shift+F9) still works.
     const auto chord = vorlinth_terminal_view::parse_shortcut_chord(app.session_registry.terminal.lock_shortcut);
-    return chord && consume_chord(ui, {chord->key, chord->modifiers});
+    return chord && consume_chord(ui, {chord->key, chord->modifiers()});
 }
 
 void run_app_shortcuts(DesktopApp& app, ui_toolkit::Ui& ui) {
-    // (The terminal workspace's own key bindings go first once the
-    // workspace exists.) The lock hot key works on every tab, a terminal's
-    // too; the app lock takes the request.
+    // The terminal workspace's own key bindings go first (never while a
+    // capture runs: the settings window that holds it is modal). The lock
+    // hot key works on every tab, a terminal's too; the app lock takes the
+    // request.
+    run_workspace_shortcuts(app, ui);
     // A new lock chord being captured takes its key first: no shortcut and
     // no dialog (the settings window's Escape) sees it.
     if (app.app_lock.capturing_shortcut) {

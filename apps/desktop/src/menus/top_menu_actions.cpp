@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/sessions/session_actions.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/workspace/workspace_commands.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal/selection.hpp"
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
@@ -93,11 +94,16 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
     const MenuView view = gather_menu_view(app, ui);
     switch (c.tag) {
         case MenuTag::Separator:
-        case MenuTag::ApplyConfiguration:
         case MenuTag::SceneColorBundle:
+            // The scenes arrive later: nothing to apply yet.
+            break;
         case MenuTag::PauseAll:
-            // The workspace model and the scenes arrive later: nothing to
-            // apply yet.
+            run_workspace_command(app, ui, {.kind = workspace_records::WorkspaceCommand::Kind::Pause, .id = {}});
+            app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+            break;
+        case MenuTag::ApplyConfiguration:
+            run_workspace_command(app, ui, {.kind = workspace_records::WorkspaceCommand::Kind::Apply, .id = c.id});
+            app.current_tab = DesktopTab{DesktopTab::Workspace{}};
             break;
         case MenuTag::OperationMode:
             open_operation_mode(app);

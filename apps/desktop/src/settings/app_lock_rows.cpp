@@ -12,6 +12,7 @@
 #include "vorlinth_app_widgets/shortcut_capture.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
+#include "vorlinth_desktop/workspace/workspace_commands.hpp"
 #include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_desktop {
@@ -98,12 +99,6 @@ ui_toolkit::Response lock_row_combo(ui_toolkit::Ui& area, const kit_rows::Settin
     return kestrune_ui_kit::choice::combo_box(area, kit_rows::widget_theme_of(colors), spec, list);
 }
 
-// The app's own chords, which a lock chord may not take.
-std::span<const vorlinth_app_widgets::ShortcutChord> lock_key_bindings() {
-    static const std::vector<vorlinth_app_widgets::ShortcutChord> bindings = vorlinth_app_widgets::app_key_bindings();
-    return bindings;
-}
-
 }  // namespace
 
 kit_rows::ItemResponse settings_item_lock_password(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
@@ -146,10 +141,11 @@ kit_rows::ItemResponse settings_item_lock_hotkey(ui_toolkit::Ui& ui, const kit_r
                                                  DesktopApp& app) {
     return kit_rows::item(ui, colors, title, description, std::nullopt, kit_rows::TextClick::HoverOnly,
                           [&](ui_toolkit::Ui& area) {
+                              const auto bound = binding_chords(app.workspace.shared->bindings);
                               vorlinth_app_widgets::shortcut_capture_field(
                                   area, kit_rows::widget_theme_of(colors),
                                   {app.session_registry.terminal.lock_shortcut, app.app_lock.capturing_shortcut,
-                                   app.app_lock.shortcut_error_text, lock_key_bindings()});
+                                   app.app_lock.shortcut_error_text, bound});
                               return ui_toolkit::Response{.id = area.make_id("app-lock-hotkey")};
                           });
 }
@@ -180,9 +176,9 @@ bool take_lock_shortcut_capture(DesktopApp& app, ui_toolkit::Ui& ui) {
         lock.capturing_shortcut = false;
         return true;
     }
+    const auto bound = binding_chords(app.workspace.shared->bindings);
     return vorlinth_app_widgets::take_shortcut_capture_key(
-        ui, {app.session_registry.terminal.lock_shortcut, lock.capturing_shortcut, lock.shortcut_error_text,
-             lock_key_bindings()});
+        ui, {app.session_registry.terminal.lock_shortcut, lock.capturing_shortcut, lock.shortcut_error_text, bound});
 }
 
 }  // namespace vorlinth_desktop

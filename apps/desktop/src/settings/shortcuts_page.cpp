@@ -1,11 +1,13 @@
-// The keyboard-shortcut page: the help window's table and the app-lock
-// chord, shown only (the chord is changed on the app-lock page).
+// The keyboard-shortcut page: the help window's table, the app-lock chord
+// (shown only: it is changed on the app-lock page) and the workspace's key
+// bindings.
 #include "kestrune_ui_kit/settings_notes.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/settings/display_pages.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
+#include "vorlinth_desktop/settings/workspace_commands_section.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -32,7 +34,12 @@ void show_shortcuts_page(DesktopApp& app, ui_toolkit::Ui& ui) {
     auto painter = ui.painter();
     kit::paint_hairline_h(painter, line.center().y, line.min.x, line.max.x, colors.divider);
     ui.add_space(6);
-    // The workspace commands' key bindings follow here once that section exists.
+    workspace_commands_section(app, ui);
+    // Its refusals show under it here too, as on the workspace's own page.
+    if (const auto& message = app.workspace.status_message) {
+        ui.add_space(8);
+        kit::wrapped_label(ui, vorlinth_i18n::translate_current(*message), 12, colors.text_muted);
+    }
 }
 
 }  // namespace vorlinth_desktop

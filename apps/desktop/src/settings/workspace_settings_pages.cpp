@@ -6,7 +6,9 @@
 
 #include "kestrune_ui_kit/settings_notes.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/settings/placement_rules_section.hpp"
 #include "vorlinth_desktop/settings/settings_window.hpp"
+#include "vorlinth_desktop/settings/workspace_commands_section.hpp"
 #include "vorlinth_desktop/settings/workspace_rows.hpp"
 #include "vorlinth_desktop/workspace/monitor_preview.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
@@ -100,6 +102,10 @@ void workspace_settings_page_body(const WorkspaceSettingsEnv& env, ui_toolkit::U
                                  palette.text_muted, false);
     } else if (env.page == 2) {
         workspace_file_section(env.app, ui);
+    } else if (env.page == 3) {
+        placement_rules_section(env.app, ui);
+    } else if (env.page == 4) {
+        workspace_commands_section(env.app, ui);
     } else if (env.page < kWorkspaceSettingsPages.size()) {
         workspace_settings_section(ui, palette, kWorkspaceSettingsPages[env.page].section);
     }

@@ -14,6 +14,7 @@
 #include "vorlinth_desktop/workspace/desktop_restore.hpp"
 #include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
 #include "vorlinth_desktop/workspace/workspace_body.hpp"
+#include "vorlinth_desktop/workspace/workspace_commands.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/workspace/workspace_toolbar.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
@@ -301,8 +302,12 @@ void workspace_window(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect draw
     TerminalWorkspace* workspace = &app.workspace;
     const std::size_t visible = workspace_records::area_count(workspace->settings.current.arrangement);
     if (workspace->focused_area >= visible) workspace->focused_area = 0;
-    // The extra windows' key bindings run here once the workspace commands
-    // exist; the main window's run in the app's keyboard step.
+    // The extra windows' key bindings run here; the main window's run in
+    // the app's keyboard step.
+    if (!workspace->id.is_nil()) {
+        run_workspace_shortcuts(app, ui);
+        workspace = &app.workspace;
+    }
 
     using ui_toolkit::Key;
     if (workspace->fullscreen && !workspace->naming_dialog_open && ui.open_popups().empty() &&

@@ -194,11 +194,17 @@ TEST(AppShortcuts, TheLockHotKeyAsksForTheLockEvenOnATerminalAndFollowsItsPrefer
     EXPECT_TRUE(w.app->lock_requested);
 
     w.app->lock_requested = false;
-    w.app->session_registry.terminal.lock_shortcut = "ctrl+shift+f9";
+    w.app->session_registry.terminal.lock_shortcut = "ctrl+shift+F9";
     w.press(Key::L, kShortcutCtrlAlt);
     EXPECT_FALSE(w.app->lock_requested) << "the old chord is no hot key any more";
     w.press(Key::F9, kShortcutCtrlShift);
     EXPECT_TRUE(w.app->lock_requested);
+
+    // Key names of more than one letter are read as written: "f9" is none.
+    w.app->lock_requested = false;
+    w.app->session_registry.terminal.lock_shortcut = "ctrl+shift+f9";
+    w.press(Key::F9, kShortcutCtrlShift);
+    EXPECT_FALSE(w.app->lock_requested);
 
     // A text that is no chord turns the hot key off without a word.
     w.app->lock_requested = false;

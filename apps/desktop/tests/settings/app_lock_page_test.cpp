@@ -469,6 +469,31 @@ TEST(AppLockPage, TheLockChordIsCapturedAndWorksFromTheNextFrame) {
     EXPECT_EQ(prefs.lock_shortcut, "Ctrl+Alt+J");
 }
 
+TEST(AppLockPage, TheLockChordMayNotTakeAWorkspaceBindingsChord) {
+    LockPageWindow w;
+    auto& prefs = w.app->session_registry.terminal;
+    w.app->workspace.shared->bindings = {
+        {.command = {.kind = workspace_records::WorkspaceCommand::Kind::Pause, .id = {}}, .chord = "ctrl + alt + k"}};
+    ASSERT_TRUE(w.tap("변경"));
+    w.press(Key::K, {.ctrl = true, .alt = true});
+    w.frames(2);
+    EXPECT_FALSE(w.lock().capturing_shortcut);
+    EXPECT_EQ(prefs.lock_shortcut, "Ctrl+Alt+L") << "the old chord stays";
+    ASSERT_TRUE(w.lock().shortcut_error_text);
+    EXPECT_EQ(*w.lock().shortcut_error_text, vorlinth_app_widgets::kShortcutTakenError);
+    EXPECT_TRUE(w.painted(vorlinth_app_widgets::kShortcutTakenError));
+    w.shoot("app-lock-page-chord-taken");
+
+    // A hand-edited lock chord the reader refuses never fires ("Control"
+    // is no modifier word).
+    w.app->settings_open = false;
+    prefs.lock_shortcut = "Control+Alt+J";
+    w.frames(2);
+    w.press(Key::J, {.ctrl = true, .alt = true});
+    w.frames(2);
+    EXPECT_EQ(w.lock_refusals(), 0);
+}
+
 TEST(AppLockPage, EmptyShortcutReadsNoneAndPreviewShowsTheLockScreenSaver) {
     LockPageWindow w;
     ASSERT_TRUE(w.tap("지우기"));

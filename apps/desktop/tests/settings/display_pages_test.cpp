@@ -249,6 +249,20 @@ TEST(ShortcutsPage, ShowsTheLockChordAndNoLineForAnEmptyOne) {
         EXPECT_FALSE(label.text.starts_with("앱 잠금:")) << label.text;
 }
 
+TEST(ShortcutsPage, EndsWithTheWorkspaceBindingsAndTheirRefusals) {
+    DisplayPagesWindow w(SettingsPage::Shortcuts);
+    w.app->workspace.shared->bindings = {
+        {.command = {.kind = workspace_records::WorkspaceCommand::Kind::Zoom, .id = {}}, .chord = "Alt+Z"}};
+    w.app->workspace.status_message = "기존 단축키와 충돌합니다";
+    w.frame();
+    w.wheel({760, 400}, {0, -4000});
+    w.frame();
+    EXPECT_NE(w.node(AccessRole::Button, "단축키 등록"), nullptr);
+    EXPECT_TRUE(w.painted("영역 확대·복원 · Alt+Z"));
+    EXPECT_TRUE(w.painted("기존 단축키와 충돌합니다"));
+    w.shoot("settings-shortcuts-page-bindings");
+}
+
 TEST(SaverChoices, TheInTurnEntryStoresNoIdAndASceneItsId) {
     DisplayPagesKorean korean;
     auto app = testing::headless_app();

@@ -517,11 +517,10 @@ TEST(WorkspaceSettingsPages, EachPageShowsItsSectionAndTheStatusAfterIt) {
     c.draw(2);
     EXPECT_TRUE(c.has("구성 파일 내보내기…"));
     EXPECT_TRUE(c.has("구성 파일 가져오기…"));
-    for (std::uint8_t page = 3; page < kWorkspaceSettingsPages.size(); ++page) {
-        SCOPED_TRACE(page);
-        c.draw(page);
-        EXPECT_TRUE(c.has(kWorkspaceSettingsPages[page].section));
-    }
+    c.draw(3);
+    EXPECT_TRUE(c.has("규칙 추가"));
+    c.draw(4);
+    EXPECT_TRUE(c.has("단축키 등록"));
 
     // A secondary window's layout-files page only points at the main window.
     TerminalWorkspace& main = c.r.app->workspace;
@@ -534,7 +533,7 @@ TEST(WorkspaceSettingsPages, EachPageShowsItsSectionAndTheStatusAfterIt) {
 
     main.status_message = "구성을 저장했습니다.";
     c.draw(4);
-    EXPECT_TRUE(c.has("workspace_commands_section"));
+    EXPECT_TRUE(c.has("단축키 등록"));
     EXPECT_TRUE(c.has("구성을 저장했습니다."));
     c.draw(9);
     EXPECT_TRUE(c.has("구성을 저장했습니다.")) << "an unknown page draws only the status";

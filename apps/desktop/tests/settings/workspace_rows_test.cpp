@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app_state_fixture.hpp"
-#include "dialog_harness.hpp"
 #include "kestrune_ui_kit/settings_page_column.hpp"
 #include "kestrune_ui_kit/theme_style.hpp"
 #include "test_support/temp_dir.hpp"
@@ -20,6 +18,7 @@
 #include "vorlinth_desktop/settings/workspace_settings_pages.hpp"
 #include "vorlinth_desktop/workspace/session_placement.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
+#include "workspace_settings_page.hpp"
 
 namespace vorlinth_desktop {
 namespace workspace_rows_test {
@@ -30,79 +29,11 @@ using vorlinth_desktop_prefs::workspace::Arrangement;
 using vorlinth_desktop_prefs::workspace::GridAdjust;
 using vorlinth_desktop_prefs::workspace::Pane;
 
-constexpr PixelRect kLeft{0, 0, 1920, 1080};
-constexpr PixelRect kRight{1920, 0, 1280, 1024};
-constexpr std::array<PixelRect, 2> kTwoMonitors{kLeft, kRight};
+using testing::kLeft;
+using testing::kRight;
+using testing::kTwoMonitors;
 
-// An app and a headless window whose page column draws one workspace
-// settings page over the test's monitors; `pass` is the workspace step of
-// the frame that follows.
-struct WorkspacePage {
-    explicit WorkspacePage(std::uint8_t page = 1, bool dark = false) : page(page), dark(dark) {
-        app = testing::make_desktop_app(vorlinth_vault_service::VaultService::open(data.path() / "data.json"));
-        window.draw = [this](ui_toolkit::Ui& ui) {
-            kestrune_ui_kit::apply_theme_style(ui, this->dark);
-            const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
-            ui.painter().rect(ui.max_rect(), 0, palette.role(1));
-            kestrune_ui_kit::settings::PageColumnInput in;
-            in.width = 720;
-            in.title = kWorkspaceSettingsPages[this->page].label;
-            in.page_content = [&](ui_toolkit::Ui& column) {
-                workspace_settings_page_body({this->page, *app, palette, monitors}, column);
-            };
-            std::optional<std::size_t> pending;
-            kestrune_ui_kit::settings::page_column_content(ui, in, pending);
-        };
-    }
-    ~WorkspacePage() { app->shutdown(); }
-    WorkspacePage(const WorkspacePage&) = delete;
-    WorkspacePage& operator=(const WorkspacePage&) = delete;
-
-    void pass() { auto_place_session(*app, monitors); }
-    TerminalWorkspace& ws() { return app->workspace; }
-    workspace_records::WorkspaceLayout& layout() { return app->workspace.settings.current; }
-    const ui_toolkit::AccessNode* node(AccessRole role, std::string_view label) {
-        window.frames(2);
-        for (const auto& n : window.app->last_output(window.window)->access)
-            if (n.role == role && n.label == label) return &n;
-        return nullptr;
-    }
-    int count(AccessRole role, std::string_view label) {
-        window.frames(2);
-        int n = 0;
-        for (const auto& a : window.app->last_output(window.window)->access)
-            n += a.role == role && a.label == label ? 1 : 0;
-        return n;
-    }
-    bool click(AccessRole role, std::string_view label) { return window.click_node(node(role, label)); }
-    // A painted text, or a row whose title it is (its description follows
-    // after a line break).
-    bool shows(std::string_view text) {
-        window.frames(2);
-        const std::string titled = std::string(text) + "\n";
-        for (const auto& n : window.app->last_output(window.window)->access)
-            if (n.label == text || n.label.starts_with(titled)) return true;
-        return false;
-    }
-    Uuid add_session(std::string title, bool out_of_workspace = false, bool host = false) {
-        vorlinth_sessions::TerminalSession s(std::move(title));
-        s.status = vorlinth_sessions::SessionState::Connected;
-        s.is_local = !host;
-        if (host) s.host_id = Uuid::new_v4();
-        s.out_of_workspace = out_of_workspace;
-        const Uuid id = s.session_id;
-        app->session_registry.sessions.push_back(std::move(s));
-        return id;
-    }
-
-    std::uint8_t page;
-    bool dark;
-    std::vector<PixelRect> monitors{kTwoMonitors.begin(), kTwoMonitors.end()};
-    testing::PrefsFolder prefs;
-    test_support::TempDir data{"vorlinth-workspace-rows"};
-    std::unique_ptr<DesktopApp> app;
-    testing::DialogWindow window{{900, 900}};
-};
+using testing::WorkspacePage;
 
 TEST(WorkspaceWindowRows, AMonitorWithAWindowOffersItAndItsSwitchTheOtherOnlyCreation) {
     WorkspacePage p;

@@ -10,6 +10,7 @@
 #include "frame_window.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
+#include "vorlinth_desktop/settings/placement_rules_section.hpp"
 #include "vorlinth_desktop/settings/workspace_settings_pages.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
@@ -473,6 +474,10 @@ TEST_P(WorkspaceScreenLooks, SettingsPagesNamingDialogToolbarPickerAndMenu) {
     const bool dark = GetParam();
     const std::string palette = dark ? "dark" : "light";
     WorkspaceScreen s(dark);
+    // A rule and a binding for their pages to show.
+    s.ws().settings.current.rules.push_back(new_placement_rule({}));
+    s.ws().shared->bindings.push_back(
+        {.command = {.kind = workspace_records::WorkspaceCommand::Kind::NextPane, .id = {}}, .chord = "Ctrl+Alt+N"});
     for (std::uint8_t page = 0; page < kWorkspaceSettingsPages.size(); ++page) {
         s.ws().settings_page = page;
         s.shoot("workspace-settings-page" + std::to_string(page) + "-" + palette);

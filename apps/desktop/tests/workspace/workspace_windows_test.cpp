@@ -62,7 +62,8 @@ struct ScriptedWorkspaceWindow {
         // As the app draws it: out of the list while it draws.
         std::vector<WorkspaceWindow> windows = std::exchange(app->workspace.windows, {});
         std::unordered_set<Uuid> closed;
-        sent = ui_toolkit::run_frame(platform->context(), state, {}, viewport, [&](ui_toolkit::Ui& ui) {
+        sent = ui_toolkit::run_frame(platform->context(), state, std::exchange(events, {}), viewport,
+                                     [&](ui_toolkit::Ui& ui) {
                    workspace_window_frame(*app, ui, windows.front(), 1, closed);
                }).commands;
         app->workspace.windows = std::move(windows);
@@ -87,6 +88,8 @@ struct ScriptedWorkspaceWindow {
     ui_toolkit::WindowState state{};
     ui_toolkit::ViewportInfo viewport{};
     std::vector<ui_toolkit::ViewportCommand> sent{};
+    // The input of the next frame.
+    std::vector<ui_toolkit::Event> events{};
     bool closed_now = false;
 };
 
@@ -95,6 +98,20 @@ void name_main_workspace(DesktopApp& app, std::string name) {
     ensure_workspace(app);
     app.desktop.spaces.front().name = std::move(name);
     app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+}
+
+TEST(WorkspaceWindows, AnExtraWindowRunsTheSharedBindingsOnItsOwnWorkspace) {
+    ScriptedWorkspaceWindow w({workspace_test_monitor(kLeftScreen, true)});
+    w.app->workspace.settings.current.arrangement = workspace_records::Arrangement::Grid;
+    w.window().workspace.settings.current.arrangement = workspace_records::Arrangement::Grid;
+    w.app->workspace.shared->bindings = {
+        {.command = {.kind = workspace_records::WorkspaceCommand::Kind::NextPane, .id = {}}, .chord = "Alt+N"}};
+    ASSERT_EQ(w.window().workspace.shared.get(), w.app->workspace.shared.get()) << "one list for both";
+    w.frame();
+    w.events = {ui_toolkit::KeyEvent{.key = ui_toolkit::Key::N, .modifiers = {.alt = true}, .pressed = true}};
+    w.frame();
+    EXPECT_EQ(w.window().workspace.focused_area, 1);
+    EXPECT_EQ(w.app->workspace.focused_area, 0) << "the main window's workspace is not the one pressed in";
 }
 
 TEST(WorkspaceWindows, AWindowWhoseMonitorWentAwayMovesOntoOneThereIsNextFrame) {

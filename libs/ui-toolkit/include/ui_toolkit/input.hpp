@@ -22,6 +22,14 @@ enum class Key : std::uint16_t {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Menu,  // the context-menu key
     F13, F14, F15, F16, F17, F18, F19, F20, F21, F22, F23, F24,
+    // Keys that few keyboards have or that Qt reports only on some systems;
+    // a chord stored with one of them still reads back.
+    F25, F26, F27, F28, F29, F30, F31, F32, F33, F34, F35,
+    Copy, Cut, Paste, BrowserBack,
+    Colon, Pipe, Questionmark, Exclamationmark, OpenCurlyBracket, CloseCurlyBracket,
+    // The modifier keys as keys of their own; Qt reports them as modifiers,
+    // so they are never pressed.
+    ShiftLeft, ShiftRight, ControlLeft, ControlRight, AltLeft, AltRight, MetaLeft, SuperLeft, SuperRight,
 };
 // clang-format on
 

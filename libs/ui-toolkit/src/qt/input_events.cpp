@@ -17,6 +17,7 @@ Key key_from_qt(int k) {
     if (k >= Qt::Key_0 && k <= Qt::Key_9) return offset_key(Key::Num0, k - Qt::Key_0);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return offset_key(Key::F1, k - Qt::Key_F1);
     if (k >= Qt::Key_F13 && k <= Qt::Key_F24) return offset_key(Key::F13, k - Qt::Key_F13);
+    if (k >= Qt::Key_F25 && k <= Qt::Key_F35) return offset_key(Key::F25, k - Qt::Key_F25);
     switch (k) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -76,6 +77,26 @@ Key key_from_qt(int k) {
             return Key::CloseBracket;
         case Qt::Key_Menu:
             return Key::Menu;
+        case Qt::Key_Colon:
+            return Key::Colon;
+        case Qt::Key_Bar:
+            return Key::Pipe;
+        case Qt::Key_Question:
+            return Key::Questionmark;
+        case Qt::Key_Exclam:
+            return Key::Exclamationmark;
+        case Qt::Key_BraceLeft:
+            return Key::OpenCurlyBracket;
+        case Qt::Key_BraceRight:
+            return Key::CloseCurlyBracket;
+        case Qt::Key_Copy:
+            return Key::Copy;
+        case Qt::Key_Cut:
+            return Key::Cut;
+        case Qt::Key_Paste:
+            return Key::Paste;
+        case Qt::Key_Back:
+            return Key::BrowserBack;
         default:
             return Key::Unknown;
     }

@@ -4,7 +4,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "ui_toolkit/input.hpp"
@@ -15,35 +14,21 @@
 // workspace's commands): whether it may be used, and the field that takes it.
 namespace vorlinth_app_widgets {
 
-using ShortcutChord = vorlinth_terminal_view::ShortcutChord;
-
-// The chords the program answers itself, read from the shortcut table. An
-// entry that is no single chord ("Ctrl+휠", "↑ ↓ · Enter") is left out;
-// "Ctrl+1~9" stands for its nine chords and "A / B" for both.
-std::vector<ShortcutChord> app_key_bindings();
-
-inline constexpr std::string_view kShortcutFormatError = "단축키 형식을 확인하세요";
-inline constexpr std::string_view kShortcutModifierError = "Ctrl 또는 Alt 조합을 사용하세요";
-inline constexpr std::string_view kShortcutConflictError = "기존 단축키와 충돌합니다";
-
-// None when the written chord may be bound; else why not, as a Korean source
-// text: unreadable, neither Ctrl nor Alt held (a bare key would be taken from
-// every text field), or one of `bindings` already.
-std::optional<std::string_view> shortcut_error(std::string_view chord, std::span<const ShortcutChord> bindings);
-
-// A key press as chord text: "Ctrl+", "Alt+", "Shift+", "Super+" for the
-// modifiers held, in this order, then the key's name ("Ctrl+Alt+L",
-// "Alt+F4", "Ctrl+Plus"); the text reads back to the same chord. None for a
-// key without a name.
-std::optional<std::string> shortcut_chord_text(ui_toolkit::Key key, ui_toolkit::Modifiers modifiers);
+using vorlinth_terminal_view::kShortcutConflictError;
+using vorlinth_terminal_view::kShortcutFormatError;
+using vorlinth_terminal_view::kShortcutModifierError;
+using vorlinth_terminal_view::kShortcutTakenError;
+using vorlinth_terminal_view::shortcut_chord_text;
+using vorlinth_terminal_view::shortcut_error;
 
 // What a capture field edits: the chord text, whether a capture runs, and
-// the message of the last refused chord.
+// the message of the last refused chord; `bound` are the chords a new one
+// may not repeat (the workspace's bindings).
 struct ShortcutCapture {
     std::string& shortcut;
     bool& capturing;
     std::optional<std::string>& error;
-    std::span<const ShortcutChord> bindings;
+    std::span<const std::string_view> bound;
 };
 
 // While `capturing`: takes the frame's first key press (a modifier pressed
