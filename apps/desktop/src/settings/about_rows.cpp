@@ -4,6 +4,7 @@
 #include "kestrune_ui_kit/settings_notes.hpp"
 #include "vorlinth_desktop/settings/about_page.hpp"
 #include "vorlinth_i18n/translate.hpp"
+#include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
 
