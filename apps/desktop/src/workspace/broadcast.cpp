@@ -4,9 +4,10 @@
 #include "vorlinth_desktop/workspace/broadcast.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "kestrune_ui_kit/choice.hpp"
-#include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
@@ -21,6 +22,24 @@ namespace {
 constexpr vorlinth_app_widgets::AppIcon kBroadcastButtonIcon = 20;
 constexpr float kBroadcastPopupWidth = 260;
 constexpr std::string_view kBroadcastRule = "이 작업 공간에서 선택한 터미널에만 같은 입력을 전송합니다.";
+
+// A row of the popup, `height` high across the room: widgets laid out in
+// it left to right are centred in that height, not in the rest of the popup.
+ui_toolkit::Rect broadcast_row(ui_toolkit::Ui& ui, ui_toolkit::Id id, float height,
+                               const std::function<void(ui_toolkit::Ui&)>& body) {
+    const ui_toolkit::Rect free = ui.available();
+    ui_toolkit::Vec2 at = free.min;
+    // Inside a row the widget stands centred in the row's height.
+    if (ui.horizontal() && std::isfinite(free.height()) && free.height() > height)
+        at.y += (free.height() - height) / 2;
+    const ui_toolkit::Rect room = ui_toolkit::Rect::from_min_size(at, {std::max(free.width(), 1.0f), height});
+    const ui_toolkit::Rect used = ui.child(room, id, [&](ui_toolkit::Ui& row) {
+        row.set_horizontal(true);
+        body(row);
+    });
+    ui.allocate({used.width(), height});
+    return used;
+}
 
 bool broadcast_slot_holds(const workspace_records::TabSlots& slots, const Uuid& session) {
     return std::ranges::find(slots, std::optional(session)) != slots.end();
@@ -62,37 +81,29 @@ void prune_workspace_broadcasts(DesktopApp& app) {
 ui_toolkit::Response broadcast_switch_row(ui_toolkit::Ui& ui, bool enabled, bool& broadcast) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     ui_toolkit::Response r;
-    const ui_toolkit::Rect used = ui.child(ui.available(), ui.make_id("broadcast-switch"), [&](ui_toolkit::Ui& row) {
-        row.set_horizontal(true);
+    broadcast_row(ui, ui.make_id("broadcast-switch"), 22, [&](ui_toolkit::Ui& row) {
         row.set_spacing(8);
-        row.set_enabled(enabled);
-        const std::string label = vorlinth_i18n::translate_current("활성");
-        r = kestrune_ui_kit::choice::toggle_switch(row, theme, broadcast, label);
-        if (!enabled) row.mark_access_disabled(r.id);
-        broadcast_label(row, "활성", 13, enabled ? theme.text : theme.text_subtle, false);
+        row.set_enabled(enabled && row.enabled());
+        r = kestrune_ui_kit::choice::toggle_switch(row, theme, broadcast, vorlinth_i18n::translate_current("활성"));
+        if (!row.enabled()) row.mark_access_disabled(r.id);
+        broadcast_label(row, "활성", 13, row.enabled() ? theme.text : theme.text_subtle, false);
     });
-    ui.allocate(used.size());
     return r;
 }
 
 void broadcast_switch_scope(ui_toolkit::Ui& ui, bool& broadcast, const std::unordered_set<Uuid>& targets) {
-    const ui_toolkit::Rect used = ui.child(ui.available(), ui.make_id("broadcast-switch-scope"), [&](ui_toolkit::Ui& scope) {
-        const bool enabled = !targets.empty();
-        scope.set_enabled(enabled && scope.enabled());
-        (void)broadcast_switch_row(scope, scope.enabled(), broadcast);
+    broadcast_row(ui, ui.make_id("broadcast-switch-scope"), 22, [&](ui_toolkit::Ui& scope) {
+        (void)broadcast_switch_row(scope, !targets.empty(), broadcast);
     });
-    ui.allocate(used.size());
 }
 
 void broadcast_popup_header(ui_toolkit::Ui& ui, bool& broadcast, const std::unordered_set<Uuid>& targets) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    const ui_toolkit::Rect used = ui.child(ui.available(), ui.make_id("broadcast-header"), [&](ui_toolkit::Ui& row) {
-        row.set_horizontal(true);
+    broadcast_row(ui, ui.make_id("broadcast-header"), 26, [&](ui_toolkit::Ui& row) {
         row.set_spacing(12);
         broadcast_label(row, "브로드캐스트", 13, theme.text, true);
         broadcast_switch_scope(row, broadcast, targets);
     });
-    ui.allocate(used.size());
 }
 
 void broadcast_target_popup(ui_toolkit::Ui& ui, const std::vector<vorlinth_sessions::TerminalSession>& sessions,
@@ -137,13 +148,20 @@ ui_toolkit::Response broadcast_toggle(DesktopApp& app, ui_toolkit::Ui& ui) {
             ui.open_popup(popup);
     }
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    ui.popup(popup, {r.rect.min.x, r.rect.max.y + 2}, [&](ui_toolkit::Ui& inner) {
+    // Below the button, or above it where the window ends too soon.
+    ui_toolkit::Vec2 at{r.rect.min.x, r.rect.max.y + 2};
+    if (const auto last = ui.last_area_rect(popup); last && at.y + last->height() > ui.screen_rect().max.y)
+        at.y = r.rect.min.y - 2 - last->height();
+    ui.popup(popup, at, [&](ui_toolkit::Ui& inner) {
         if (auto last = inner.last_area_rect(popup)) inner.painter().rect(*last, 8, theme.surface, {1, theme.border});
-        kestrune_ui_kit::menu::popup_body(inner, popup, [&](ui_toolkit::Ui& body) {
-            kestrune_ui_kit::menu::record_fit(body.ctx(), body.layer(), body.allocate({kBroadcastPopupWidth, 0}));
-            broadcast_target_popup(body, app.session_registry.sessions, workspace.broadcast,
-                                   workspace.broadcast_targets, workspace.slots);
+        const ui_toolkit::Vec2 origin = inner.available().min;
+        const ui_toolkit::Rect room =
+            ui_toolkit::Rect::from_min_size(origin + ui_toolkit::Vec2{10, 8}, {kBroadcastPopupWidth - 20, 600});
+        const ui_toolkit::Rect used = inner.child(room, inner.make_id("broadcast-popup-body"), [&](ui_toolkit::Ui& body) {
+            broadcast_target_popup(body, app.session_registry.sessions, workspace.broadcast, workspace.broadcast_targets,
+                                   workspace.slots);
         });
+        inner.mark_used({origin, {std::max(used.max.x, origin.x + kBroadcastPopupWidth - 10) + 10, used.max.y + 8}});
     });
     return r;
 }

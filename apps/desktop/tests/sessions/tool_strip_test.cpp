@@ -4,6 +4,9 @@
 // button, the pill, and the tool panel button's one flag.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/sessions/tool_strip.hpp"
+#include "test_support/scoped_env.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_desktop/workspace/workspace_window.hpp"
@@ -292,11 +296,13 @@ TEST_P(ToolStripLooks, SessionAndWorkspaceTabsWithTheirPopups) {
     ASSERT_TRUE(w.click("화면 분할: 두 세션을 나란히"));
     w.frames(2);
     EXPECT_NE(w.node("새 로컬 터미널과 화면 분할"), nullptr);
+    w.pointer_to({300, 400});
     testing::keep_screenshot(w.shot(), "split-picker-" + theme);
     w.key(ui_toolkit::Key::Escape);
 
     ASSERT_TRUE(w.click("모든 탭 보기")) << "nine tabs overflow the strip";
     w.frames(2);
+    w.pointer_to({300, 400});
     const auto* caption = w.node("web", ui_toolkit::AccessRole::Label);
     ASSERT_NE(caption, nullptr);
     shot = w.shot();
@@ -304,7 +310,16 @@ TEST_P(ToolStripLooks, SessionAndWorkspaceTabsWithTheirPopups) {
     const auto dot = shot.pixel(static_cast<int>(caption->rect.min.x + 12), static_cast<int>(caption->rect.center().y));
     EXPECT_EQ(dot, tab_group_colour(w.palette, 1)) << "the caption's dot in the group's colour";
     EXPECT_NE(w.node("db", ui_toolkit::AccessRole::Label), nullptr);
-    w.key(ui_toolkit::Key::Escape);
+    // The space's row switches to that space.
+    ASSERT_TRUE(app.selected_space);
+    const Uuid space = *app.selected_space;
+    const auto* space_row = w.node("작업 공간 1", ui_toolkit::AccessRole::MenuItem);
+    ASSERT_NE(space_row, nullptr);
+    w.click_at(space_row->rect.center());
+    EXPECT_TRUE(app.current_tab.is<DesktopTab::Workspace>());
+    EXPECT_EQ(app.selected_space, space);
+    app.current_tab = {DesktopTab::Session{0}};
+    w.frames(2);
 
     // The workspace tab: two placed targets show the workspace's pill.
     app.session_registry.selection_mode = false;
@@ -324,6 +339,7 @@ TEST_P(ToolStripLooks, SessionAndWorkspaceTabsWithTheirPopups) {
     w.click_at(button->rect.center());
     w.frames(2);
     EXPECT_NE(w.node("server-0.example.org", ui_toolkit::AccessRole::CheckBox), nullptr);
+    w.pointer_to({300, 400});
     testing::keep_screenshot(w.shot(), "broadcast-popup-" + theme);
     w.key(ui_toolkit::Key::Escape);
 
@@ -336,6 +352,45 @@ TEST_P(ToolStripLooks, SessionAndWorkspaceTabsWithTheirPopups) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ToolStripLooks, ::testing::Bool());
+
+TEST(SplitPicker, ANewLocalTerminalIsOpenedAndPairedAndUnsplitEndsThePair) {
+    test_support::TempDir dir{"vorlinth-desktop-split-shell"};
+    const auto script = dir.path() / "quiet-shell";
+    std::ofstream(script) << "#!/bin/sh\nexec cat\n";
+    ::chmod(script.c_str(), 0755);
+    const test_support::ScopedEnv shell("SHELL", script.string());
+    testing::RunningAppWindow w(testing::make_desktop_app(std::string("no data file")));
+    DesktopApp& app = *w.app;
+    auto first = testing::live_session();
+    first.session.title = "first";
+    testing::set_sessions(app, std::move(first.session));
+    app.current_tab = {DesktopTab::Session{0}};
+    w.frames(2);
+
+    const auto open_picker = [&] {
+        const auto* button = w.node("화면 분할: 두 세션을 나란히", ui_toolkit::AccessRole::Button);
+        ASSERT_NE(button, nullptr);
+        w.click_at(button->rect.center());
+        w.frames(1);
+    };
+    open_picker();
+    ASSERT_TRUE(w.click("새 로컬 터미널과 화면 분할"));
+    w.frames(1);
+    auto& sessions = app.session_registry.sessions;
+    ASSERT_EQ(sessions.size(), 2u) << w.describe_sessions();
+    EXPECT_TRUE(sessions[1].is_local);
+    EXPECT_TRUE(w.frames_until([&] { return sessions[1].status == SessionState::Connected; })) << w.describe_sessions();
+    EXPECT_TRUE(app.terminal_split.active);
+    EXPECT_EQ(app.terminal_split.left, 0u);
+    EXPECT_EQ(app.terminal_split.right, 1u);
+
+    app.current_tab = {DesktopTab::Session{0}};
+    w.frames(2);
+    open_picker();
+    EXPECT_EQ(w.node("화면 분할 해제", ui_toolkit::AccessRole::MenuItem) != nullptr, true);
+    ASSERT_TRUE(w.click("화면 분할 해제"));
+    EXPECT_FALSE(app.terminal_split.active);
+}
 
 }  // namespace tool_strip_test
 }  // namespace vorlinth_desktop
