@@ -15,10 +15,10 @@
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/form_rows.hpp"
-#include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_domain/io_error.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/error_text.hpp"
+#include "vorlinth_workspace/workspace_file.hpp"
 
 namespace vorlinth_desktop::dialogs {
 namespace {
@@ -30,16 +30,6 @@ using ui_toolkit::Ui;
 
 std::string known_hosts_system_text(const std::error_code& code) {
     return vorlinth_i18n::user_error_text(vorlinth_domain::IoError::from_code(code));
-}
-
-bool name_has_control(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const auto step = vorlinth_domain::next_utf8(text, at);
-        const char32_t c = step.scalar;
-        if (step.valid && (c < 0x20 || (c >= 0x7F && c <= 0x9F))) return true;
-        at += step.length;
-    }
-    return false;
 }
 
 kestrune_ui_kit::dialog::DialogOptions small_dialog_options(Ui& ui, std::string_view id, std::string title,
@@ -133,15 +123,7 @@ void import_known_hosts_dialog_body(Ui& ui, std::string& path, bool& browse) {
 
 std::expected<std::string, std::string_view> validate_configuration_name(std::string_view name,
                                                                          std::span<const std::string> others) {
-    const std::string_view trimmed = vorlinth_domain::trim_ws(name);
-    const std::size_t chars = vorlinth_domain::char_count(trimmed);
-    if (chars == 0 || chars > configuration_name_max_chars || name_has_control(trimmed))
-        return std::unexpected(std::string_view("보기 이름은 1~40자로 입력하세요"));
-    const std::string folded = vorlinth_app_widgets::lower_text(trimmed);
-    for (const auto& other : others)
-        if (vorlinth_app_widgets::lower_text(vorlinth_domain::trim_ws(other)) == folded)
-            return std::unexpected(std::string_view("같은 이름의 구성이 있습니다"));
-    return std::string(trimmed);
+    return vorlinth_workspace::validate_layout_name_among(name, others);
 }
 
 void configuration_name_dialog_body(Ui& ui, std::string& name, std::optional<std::string_view> error) {

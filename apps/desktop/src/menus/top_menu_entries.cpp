@@ -8,6 +8,7 @@
 #include "vorlinth_desktop/shell/shell_layout.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
+#include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
@@ -16,15 +17,6 @@ namespace {
 
 constexpr std::array<std::string_view, 12> kArrangementLabels = {
     "1", "1 × 2", "2 × 1", "2 × 2", "1 + 2", "1 × 3", "1 × 4", "1 : 2 : 1", "1 + 3", "2 × 3", "2 × 4", "3 × 3"};
-
-constexpr std::array<std::string_view, 43> kSceneNames = {
-    "해커 관제",    "글자 비",     "연결망",      "레이더",           "지구본",      "16진수 덤프", "코드 흐름",
-    "해독",         "트래픽 파형", "계기판",      "점검 기록",        "터널",        "접기 무늬",   "다시 모이는 공",
-    "삼각 복제",    "충돌 별",     "궤도 비율",   "갈톤 보드",        "콜라츠 추측", "해바라기 각", "4차원 정육면체",
-    "직선 위의 원", "코흐 눈송이", "이중 슬릿",   "스피로그래프",     "무작위 점프", "사각 바퀴",   "어느 모서리",
-    "타원 그리기",  "추격 곡선",   "포물선 초점", "등시 곡선",        "벌집 육각형", "빛의 무늬",   "원주율 다각형",
-    "뫼비우스 띠",  "클라인 병",   "이징 모형",   "블랙홀 둘레의 별", "태양계 크기", "로제트 궤도", "행성 정렬",
-    "별자리 신화"};
 
 constexpr std::array<std::string_view, 7> kTerminalActionLabels = {
     "복사", "붙여넣기", "모두 선택", "검색…", "선택 내용 검색", "스니펫으로 등록", "맨 아래로"};
@@ -66,7 +58,8 @@ std::string_view arrangement_label(std::size_t arrangement) {
 }
 
 std::string_view scene_name(std::size_t scene) {
-    return scene < kSceneNames.size() ? kSceneNames[scene] : std::string_view{};
+    const auto& names = vorlinth_desktop_prefs::workspace::scene_names;
+    return scene < names.size() ? names[scene] : std::string_view{};
 }
 
 std::string_view host_sort_menu_label(vorlinth_desktop_prefs::HostSort sort) {

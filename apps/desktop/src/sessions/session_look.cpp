@@ -71,7 +71,7 @@ std::string_view session_state_text(SessionState state) {
     return "실패";
 }
 
-std::optional<std::string> session_tab_badge(SessionState state, bool ssh) {
+std::optional<std::string> tab_state_label(SessionState state, bool ssh) {
     const auto word = state_word(state);
     if (!word) return ssh ? std::optional<std::string>("SSH") : std::nullopt;
     std::string text(vorlinth_i18n::translate(vorlinth_i18n::current_language(), *word));

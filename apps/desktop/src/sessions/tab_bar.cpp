@@ -111,7 +111,7 @@ TabItem tab_bar_item(const DesktopApp& app, const DesktopTab& tab, const kestrun
         face.icon = 13;
         const auto& record = app.session_registry.sessions[session->index];
         face.title = session_title(app, session->index);
-        face.badge = session_tab_badge(record.status, !record.is_local);
+        face.badge = tab_state_label(record.status, !record.is_local);
         face.has_dot = true;
         face.dot_color = session_state_color(record.status, palette);
         face.pulsing = session_receiving_output(record, now);

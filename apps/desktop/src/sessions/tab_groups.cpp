@@ -169,12 +169,9 @@ std::optional<Uuid> add_tab_group(DesktopApp& app) {
     auto& groups = app.desktop.groups;
     if (groups.size() >= workspace_records::kMaxTabGroups) return std::nullopt;
     const std::string word(vorlinth_i18n::translate(vorlinth_i18n::current_language(), "그룹"));
-    std::size_t number = 1;
-    while (std::ranges::any_of(groups, [&](const auto& g) { return g.name == word + " " + std::to_string(number); }))
-        ++number;
     const Uuid id = Uuid::new_v4();
     groups.push_back({.id = id,
-                      .name = word + " " + std::to_string(number),
+                      .name = word + " " + std::to_string(groups.size() + 1),
                       .color = static_cast<std::uint8_t>(groups.size() % workspace_records::kColorCount),
                       .collapsed = false});
     return id;

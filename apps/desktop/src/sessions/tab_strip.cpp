@@ -242,9 +242,9 @@ void strip_grow_span(StripFrame& frame, const Uuid& group, const ui_toolkit::Rec
 }
 
 // The group chip's menu choice, carried out at once.
-void strip_group_choice(DesktopApp& app, const Uuid& group, GroupMenuChoice choice) {
+void strip_group_choice(DesktopApp& app, const Uuid& group, GroupMenuRequest choice) {
     switch (choice) {
-        case GroupMenuChoice::NewTabInGroup: {
+        case GroupMenuRequest::NewTabInGroup: {
             app.tab_bar.pending_group_tab = PendingGroupTab{group, app.session_registry.sessions.size()};
             open_new_tab_page(app);
             std::erase_if(app.desktop.control_groups, [](const auto& entry) {
@@ -255,13 +255,13 @@ void strip_group_choice(DesktopApp& app, const Uuid& group, GroupMenuChoice choi
                 if (g.id == group) g.collapsed = false;
             break;
         }
-        case GroupMenuChoice::ToggleCollapsed:
+        case GroupMenuRequest::ToggleCollapsed:
             toggle_group_collapsed(app, group);
             break;
-        case GroupMenuChoice::Ungroup:
+        case GroupMenuRequest::Ungroup:
             remove_tab_group(app, group);
             break;
-        case GroupMenuChoice::Close:
+        case GroupMenuRequest::Close:
             close_tab_group(app, group);
             break;
     }
@@ -412,7 +412,7 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
                     group_naming_popup(inner, app, group);
                 });
             }
-            std::optional<GroupMenuChoice> choice;
+            std::optional<GroupMenuRequest> choice;
             attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) {
                 choice = group_chip_menu(rows, app, group, chip.tabs);
             });
@@ -463,10 +463,10 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
             if (known && r.drag_stopped) frame.dropped_space = index;
             if (!on_close) kestrune_ui_kit::hover_tooltip(ui, r, theme, item.face.title);
             if (known) {
-                SpaceMenuChoice choice;
+                SpaceMenuRequest choice;
                 attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) { choice = space_chip_menu(rows, app, index); });
-                if (choice.swap_with && *choice.swap_with < app.desktop.spaces.size())
-                    std::swap(app.desktop.spaces[index], app.desktop.spaces[*choice.swap_with]);
+                if (choice.move_to && *choice.move_to < app.desktop.spaces.size())
+                    std::swap(app.desktop.spaces[index], app.desktop.spaces[*choice.move_to]);
                 if (choice.close) delete_space(app, space);
             }
             if (app.tab_bar.drag.active() && inside) {
@@ -490,16 +490,19 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
             const auto* session = std::get_if<DesktopTab::Session>(&item.tab.value);
             const bool live_session = session && session->index < sessions.size();
             if (item.tab.is<DesktopTab::Vaults>()) {
-                attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) { settings_menu_item(rows, app); });
+                attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) { vault_tab_menu(rows, app); });
             } else if (control_screen(item.tab)) {
-                attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) { tab_group_menu(rows, app, item.tab); });
+                attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) { control_tab_menu(rows, app, item.tab); });
             } else if (live_session) {
                 const auto& record = sessions[session->index];
-                const SessionTabMenuContext context{.own_window = record.detached,
-                                                    .open_sessions = sessions.size(),
-                                                    .session = record.session_id,
-                                                    .index = session->index,
-                                                    .host = record.host_id};
+                const SessionTabMenuContext context{
+                    .shown_in_own_window = record.detached,
+                    .open_session_count = sessions.size(),
+                    .session = record.session_id,
+                    .index = session->index,
+                    .trigger_scope = record.host_id
+                                         ? vorlinth_triggers::Scope{.value = vorlinth_triggers::Scope::Host{*record.host_id}}
+                                         : vorlinth_triggers::Scope{.value = vorlinth_triggers::Scope::Local{}}};
                 attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) { session_tab_menu(rows, app, context, action); });
             }
             const ui_toolkit::Vec2 grab = strip_grab(ui, r);

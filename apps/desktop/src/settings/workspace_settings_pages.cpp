@@ -10,6 +10,7 @@
 #include "vorlinth_desktop/settings/workspace_rows.hpp"
 #include "vorlinth_desktop/workspace/monitor_preview.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
+#include "vorlinth_desktop/workspace/workspace_file_section.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 
 namespace vorlinth_desktop {
@@ -97,6 +98,8 @@ void workspace_settings_page_body(const WorkspaceSettingsEnv& env, ui_toolkit::U
     } else if (env.page == 2 && !workspace.id.is_nil()) {
         workspace_settings_label(ui, workspace_text("구성 파일은 본 창의 작업 공간 설정에서 다룹니다."),
                                  palette.text_muted, false);
+    } else if (env.page == 2) {
+        workspace_file_section(env.app, ui);
     } else if (env.page < kWorkspaceSettingsPages.size()) {
         workspace_settings_section(ui, palette, kWorkspaceSettingsPages[env.page].section);
     }

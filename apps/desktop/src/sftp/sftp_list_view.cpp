@@ -50,12 +50,20 @@ std::vector<kestrune_ui_kit::ColumnWidth> default_sftp_columns(
 std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_column_prefs(
     std::span<const kestrune_ui_kit::ColumnWidth> widths) {
     const auto columns = kestrune_ui_kit::file_table_columns();
-    std::vector<vorlinth_desktop_prefs::SftpColumnPref> saved(kSftpColumnSlots.size());
+    std::vector<vorlinth_desktop_prefs::SftpColumnPref> shown;
     for (std::size_t i = 0; i < kSftpColumnSlots.size(); ++i) {
         const auto width = i < widths.size() ? widths[i] : kestrune_ui_kit::ColumnWidth{columns[i].default_width, true};
-        saved[kSftpColumnSlots[i]] = {.shown = width.visible, .width = width.width};
+        shown.push_back({.shown = width.visible, .width = width.width});
     }
-    return saved;
+    return persisted_sftp_columns(shown);
+}
+
+std::vector<vorlinth_desktop_prefs::SftpColumnPref> persisted_sftp_columns(
+    std::span<const vorlinth_desktop_prefs::SftpColumnPref> columns) {
+    std::vector<vorlinth_desktop_prefs::SftpColumnPref> stored;
+    for (const std::size_t position : kSftpColumnSlots)
+        if (position < columns.size()) stored.push_back(columns[position]);
+    return stored;
 }
 
 ui_toolkit::Response sftp_menu_item(ui_toolkit::Ui& ui, vorlinth_app_widgets::AppIcon icon, std::string_view label,

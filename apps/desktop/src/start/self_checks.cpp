@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "kestrune_ui_kit/palette.hpp"
 #include "ui_toolkit/application.hpp"
@@ -15,6 +16,7 @@
 #include "vorlinth_desktop/start/display_check.hpp"
 #include "vorlinth_desktop/start/history_check.hpp"
 #include "vorlinth_desktop/start/snippet_card_check.hpp"
+#include "vorlinth_desktop/start/workspace_check.hpp"
 
 extern char** environ;
 
@@ -22,18 +24,6 @@ namespace vorlinth_desktop {
 namespace {
 
 constexpr ui_toolkit::Color kCheckBackground = ui_toolkit::Color::rgb(24, 25, 30);
-
-// The workspace model is not built: the check's window says so over its
-// synthetic header until the synthetic workspace can be drawn.
-void draw_workspace_check(ui_toolkit::Ui& ui) {
-    auto painter = ui.painter();
-    const ui_toolkit::Rect screen = ui.screen_rect();
-    painter.rect(screen, 0, kCheckBackground);
-    const auto header = ui.layout(ui_toolkit::TextJob::simple(
-        "SYNTHETIC WORKSPACE — no server, shell, saved data or execution",
-        {.size = 16, .weight = ui_toolkit::FontWeight::Bold, .color = ui_toolkit::Color::rgb(223, 225, 229)}));
-    painter.text({24, 24}, header);
-}
 
 // Runs one check's window until it is closed, then ends the process.
 [[noreturn]] void run_check_window(const CheckWindow& window, std::function<void(ui_toolkit::Ui&)> frame) {
@@ -94,7 +84,14 @@ void run_workspace_gui_check() {
         std::fflush(stderr);
         std::_Exit(1);
     }
-    run_check_window(workspace_check_window(), draw_workspace_check);
+    // The preferences (the configurations a reviewer saves) go to the
+    // isolated data home, never to a configuration folder named elsewhere.
+    ::unsetenv("VORLINTH_CONFIG_DIR");
+    std::unique_ptr<WorkspaceCheckApp> app;
+    run_check_window(workspace_check_window(), [&app](ui_toolkit::Ui& ui) {
+        if (!app) app = WorkspaceCheckApp::create(ui);
+        app->update(ui);
+    });
 }
 
 void run_snippet_card_gui_check() {

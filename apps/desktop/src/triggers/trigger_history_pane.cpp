@@ -231,15 +231,18 @@ std::vector<const vorlinth_triggers::HistoryEntry*> filter_trigger_history(
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (rule && it->trigger != *rule) continue;
         if (failures_only && it->ok) continue;
-        if (!needle.empty()) {
-            const auto has = [&](const std::string& text) {
-                return kestrune_ui_kit::lower_text(text).find(needle) != std::string::npos;
-            };
-            if (!has(it->name) && !has(it->terminal) && !has(it->summary)) continue;
-        }
+        if (!history_row_matches(needle, *it)) continue;
         listed.push_back(&*it);
     }
     return listed;
+}
+
+bool history_row_matches(std::string_view needle, const vorlinth_triggers::HistoryEntry& entry) {
+    if (needle.empty()) return true;
+    const auto has = [&](const std::string& text) {
+        return kestrune_ui_kit::lower_text(text).find(needle) != std::string::npos;
+    };
+    return has(entry.name) || has(entry.terminal) || has(entry.summary);
 }
 
 bool clear_all_history_armed(const vorlinth_triggers::TriggerState& state,

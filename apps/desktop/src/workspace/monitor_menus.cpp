@@ -150,7 +150,7 @@ void window_monitor_menu(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const ui
     }
 }
 
-void open_workspaces_menu(DesktopApp& app, ui_toolkit::Ui& ui) {
+void windows_menu(ui_toolkit::Ui& ui, DesktopApp& app, bool& main_chosen) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     const std::string name = vorlinth_i18n::translate_current("작업 공간");
     std::vector<std::pair<Uuid, std::string>> entries{{Uuid{}, name}};
@@ -162,6 +162,8 @@ void open_workspaces_menu(DesktopApp& app, ui_toolkit::Ui& ui) {
         if (!menu::item(ui, theme, {.label = label, .height = kMonitorMenuItemHeight, .check_state = current})
                  .clicked)
             continue;
+        if (id == Uuid{}) main_chosen = true;
+        // The frame sends the chosen window's viewport the focus command.
         app.workspace_focus_request = id;
         close_monitor_menu(ui);
     }
@@ -170,7 +172,10 @@ void open_workspaces_menu(DesktopApp& app, ui_toolkit::Ui& ui) {
 void move_to_monitor_menu(DesktopApp& app, ui_toolkit::Ui& ui) {
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     const auto monitors_body = [&](ui_toolkit::Ui& rows) { window_monitor_menu(app, rows); };
-    const auto workspaces_body = [&](ui_toolkit::Ui& rows) { open_workspaces_menu(app, rows); };
+    const auto workspaces_body = [&](ui_toolkit::Ui& rows) {
+        bool main_chosen = false;
+        windows_menu(rows, app, main_chosen);
+    };
     // Drawn in a menu's popup: its layer is the popup's.
     if (ui.is_popup_open(ui.layer().id)) {
         monitor_submenu(ui, theme, "모니터로 이동", monitors_body);

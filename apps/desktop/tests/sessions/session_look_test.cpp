@@ -38,7 +38,7 @@ TEST(SessionLook, BadgesAndDotsFollowTheState) {
         {SessionState::Failed, false, "실패", palette.danger},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(session_tab_badge(c.state, c.ssh), c.badge) << static_cast<int>(c.state) << " ssh " << c.ssh;
+        EXPECT_EQ(tab_state_label(c.state, c.ssh), c.badge) << static_cast<int>(c.state) << " ssh " << c.ssh;
         EXPECT_TRUE(look_same(session_state_color(c.state, palette), c.dot)) << static_cast<int>(c.state);
     }
 }

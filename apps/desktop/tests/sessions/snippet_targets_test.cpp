@@ -120,6 +120,11 @@ TEST(SnippetTargets, ConnectedLabelsListLiveSessionsInOrder) {
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0], (std::pair{s.id(0), std::string("t0 · u@h0:22")}));
     EXPECT_EQ(labels[1], (std::pair{s.id(2), std::string("t2 · u@h2:22")}));
+    // A session whose worker is still connecting has its queue but is no target yet.
+    sessions[2].status = SessionState::Connecting;
+    ASSERT_TRUE(sessions[2].connection);
+    EXPECT_EQ(connected_session_labels(sessions),
+              (std::vector<std::pair<vorlinth_domain::Uuid, std::string>>{{s.id(0), "t0 · u@h0:22"}}));
 }
 
 }  // namespace

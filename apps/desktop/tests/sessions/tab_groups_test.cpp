@@ -198,6 +198,35 @@ TEST(TabGroups, CollapsingTheCurrentTabsGroupMovesToAShownTab) {
     EXPECT_EQ(app.session_registry.sessions.size(), 3u);
 }
 
+TEST(TabGroups, CollapsingAnotherGroupOrAGoneGroupLeavesThePage) {
+    TabGroupsApp w;
+    DesktopApp& app = *w.app;
+    testing::set_sessions(app, testing::open_session(std::nullopt), testing::open_session(std::nullopt));
+    const auto mine = add_tab_group(app);
+    const auto other = add_tab_group(app);
+    set_tab_group(app, app.session_registry.sessions[0].session_id, mine);
+    set_tab_group(app, app.session_registry.sessions[1].session_id, other);
+    app.current_tab = {DesktopTab::Session{0}};
+    app.tab_bar.last_page = app.current_tab;
+    toggle_group_collapsed(app, *other);
+    EXPECT_TRUE(app.desktop.groups[1].collapsed);
+    EXPECT_TRUE(same_tab(app.current_tab, {DesktopTab::Session{0}}));
+    toggle_group_collapsed(app, Uuid::new_v4());
+    EXPECT_TRUE(same_tab(app.current_tab, {DesktopTab::Session{0}})) << "an unknown group does nothing";
+
+    // A control tab whose entry names a group that is gone.
+    app.sftp_tab_visible = true;
+    app.desktop.control_groups.push_back({.screen = {Screen::Kind::Sftp, {}}, .group = Uuid::new_v4()});
+    EXPECT_TRUE(tab_group_of(app, {DesktopTab::Sftp{}}));
+    EXPECT_FALSE(tab_in_collapsed_group(app, {DesktopTab::Sftp{}}));
+
+    // Collapsing the page's own group also moves the last seen page.
+    toggle_group_collapsed(app, *mine);
+    EXPECT_FALSE(same_tab(app.current_tab, {DesktopTab::Session{0}}));
+    ASSERT_TRUE(app.tab_bar.last_page);
+    EXPECT_TRUE(same_tab(*app.tab_bar.last_page, app.current_tab));
+}
+
 TEST(TabGroups, TheWorkspaceTabStandsOnlyWithoutSpaces) {
     TabGroupsApp w;
     DesktopApp& app = *w.app;

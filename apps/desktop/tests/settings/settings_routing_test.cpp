@@ -514,7 +514,10 @@ TEST(WorkspaceSettingsPages, EachPageShowsItsSectionAndTheStatusAfterIt) {
     c.draw(1);
     EXPECT_TRUE(c.has("작업 공간을 띄울 모니터와 창을 정합니다."));
     EXPECT_TRUE(c.has("운영체제에서 창을 이동하세요")) << "no monitor listed";
-    for (std::uint8_t page = 2; page < kWorkspaceSettingsPages.size(); ++page) {
+    c.draw(2);
+    EXPECT_TRUE(c.has("구성 파일 내보내기…"));
+    EXPECT_TRUE(c.has("구성 파일 가져오기…"));
+    for (std::uint8_t page = 3; page < kWorkspaceSettingsPages.size(); ++page) {
         SCOPED_TRACE(page);
         c.draw(page);
         EXPECT_TRUE(c.has(kWorkspaceSettingsPages[page].section));
@@ -526,7 +529,7 @@ TEST(WorkspaceSettingsPages, EachPageShowsItsSectionAndTheStatusAfterIt) {
     main.id = Uuid::new_v4();
     c.draw(2);
     EXPECT_TRUE(c.has("구성 파일은 본 창의 작업 공간 설정에서 다룹니다."));
-    EXPECT_FALSE(c.has("workspace_file_section"));
+    EXPECT_FALSE(c.has("구성 파일 내보내기…"));
     main.id = main_id;
 
     main.status_message = "구성을 저장했습니다.";

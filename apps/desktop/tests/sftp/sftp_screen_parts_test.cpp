@@ -59,6 +59,24 @@ TEST(SftpColumns, SavedSlotsMapToTheDisplayColumnsAndAreClamped) {
     EXPECT_EQ(default_sftp_columns(saved), widths);
 }
 
+TEST(SftpColumns, TheStoredOrderTakesPositionsThreeOneTwoZeroOfThosePresent) {
+    const SftpColumnPref a{true, 10}, b{false, 20}, c{true, 30}, d{true, 40};
+    struct Case {
+        std::vector<SftpColumnPref> given;
+        std::vector<SftpColumnPref> stored;
+        const char* what;
+    };
+    for (const Case& k : std::vector<Case>{
+             {{a, b, c, d}, {d, b, c, a}, "four"},
+             {{a, b, c}, {b, c, a}, "no position 3"},
+             {{a, b}, {b, a}, "two"},
+             {{a}, {a}, "one"},
+             {{}, {}, "none"},
+             {{a, b, c, d, {false, 50}}, {d, b, c, a}, "a fifth is not stored"},
+         })
+        EXPECT_EQ(persisted_sftp_columns(k.given), k.stored) << k.what;
+}
+
 // Puts the UI language back to Korean, whatever the test did.
 struct SftpPartsLanguageGuard {
     ~SftpPartsLanguageGuard() { vorlinth_i18n::set_ui_language(vorlinth_i18n::UiLanguage::Ko); }

@@ -253,6 +253,48 @@ TEST(DesktopOnX11, TheWorkspaceSelfCheckOpensItsWindowWithAnIsolatedDataHome) {
     expect_self_check_window(desktop, "VORLINTH - Synthetic workspace verification", 1280, "x11-workspace-self-check");
 }
 
+// The workspace check's window once it is shown; none after a minute.
+std::optional<std::uint32_t> shown_workspace_check(test_support::X11Probe& x) {
+    std::optional<std::uint32_t> window;
+    if (!testing::wait_until([&] {
+            return (window = x.find_window("VORLINTH - Synthetic workspace verification")) && x.viewable(*window);
+        }))
+        return std::nullopt;
+    return window;
+}
+
+// Used as a reviewer would: "Narrow window" makes the real window 760
+// pixels wide and back; nothing lands in the settings folder the program
+// was pointed at, only in the isolated data home.
+TEST(DesktopOnX11, TheWorkspaceSelfCheckNarrowsItsWindowAndKeepsToItsDataHome) {
+    DesktopOnX desktop(std::nullopt);
+    const std::filesystem::path data_home = desktop.home / "workspace-gui";
+    desktop.start({"--workspace-gui-check"}, {{"KESTRUNE_DATA_HOME", data_home.string()}});
+    test_support::X11Probe x;
+    ASSERT_TRUE(x.ok());
+    const std::optional<std::uint32_t> window = shown_workspace_check(x);
+    ASSERT_TRUE(window) << desktop.log();
+    const auto width = [&] {
+        const auto g = x.geometry(*window);
+        return g ? g->width : 0;
+    };
+    const auto origin = x.geometry(*window);
+    ASSERT_TRUE(origin);
+    EXPECT_EQ(origin->width, 1280);
+    testing::XTestInput input(desktop.server.display());
+    // The strip's "Narrow window" box, left of its label.
+    const int box_x = origin->x + 338;
+    const int box_y = origin->y + 18;
+    ASSERT_TRUE(input.click_until(box_x, box_y, [&] { return width() == 760; })) << desktop.log();
+    ASSERT_TRUE(input.click_until(box_x, box_y, [&] { return width() == 1280; })) << desktop.log();
+    x.send_delete(*window);
+    EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
+    std::error_code ignored;
+    EXPECT_FALSE(std::filesystem::exists(desktop.home / "ui.json", ignored))
+        << "the settings folder named outside the data home is left alone";
+    EXPECT_TRUE(std::filesystem::is_directory(data_home, ignored));
+}
+
 TEST(DesktopOnX11, TheSnippetCardSelfCheckOpensItsWindowAndCloses) {
     DesktopOnX desktop(std::nullopt);
     desktop.start({"--snippet-card-gui-check"});
@@ -280,10 +322,8 @@ TEST(DesktopOnX11, ACopyNamedForTheWorkspaceCheckStartsItAndEndsAtOnce) {
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
     test_support::X11Probe x;
     ASSERT_TRUE(x.ok());
-    std::optional<std::uint32_t> window;
-    ASSERT_TRUE(testing::wait_until([&] {
-        return (window = x.find_window("VORLINTH - Synthetic workspace verification")) && x.viewable(*window);
-    })) << desktop.log();
+    const std::optional<std::uint32_t> window = shown_workspace_check(x);
+    ASSERT_TRUE(window) << desktop.log();
     x.send_delete(*window);
     EXPECT_TRUE(testing::wait_until([&] {
         return !x.find_window("VORLINTH - Synthetic workspace verification").has_value();

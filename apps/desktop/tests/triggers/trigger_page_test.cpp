@@ -394,6 +394,24 @@ TEST(TriggerPageHistory, FilterListsNewestFirstByRuleFailureAndSearch) {
     EXPECT_TRUE(filter_trigger_history(entries, "nothing", std::nullopt, false).empty());
 }
 
+TEST(TriggerPageHistory, ARowMatchesByAnyOfItsThreeTextsLowerCased) {
+    vt::HistoryEntry row = trigger_page_entry(Uuid::new_v4(), "Deploy WEB", true, "Σίσυφος failed", 5000);
+    row.terminal = "ops@Prod-1";
+    struct Case {
+        std::string_view needle;
+        bool matches;
+    };
+    for (const Case& c : std::vector<Case>{{"", true},
+                                           {"deploy web", true},
+                                           {"prod-1", true},
+                                           {"σίσυφος", true},
+                                           {"failed", true},
+                                           {"Deploy", false},  // the caller lower-cases the search
+                                           {"staging", false}})
+        EXPECT_EQ(history_row_matches(c.needle, row), c.matches) << c.needle;
+    EXPECT_TRUE(history_row_matches("", vt::HistoryEntry{})) << "an empty search matches an empty row";
+}
+
 TEST(TriggerPageHistory, EmptyHistorySaysSoAndClearAllIsOff) {
     TriggerPageWindow w;
     ASSERT_TRUE(w.click(w.button("전체 기록")));

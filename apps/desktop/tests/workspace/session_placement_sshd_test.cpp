@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "../../../../libs/vorlinth-secrets/tests/memory_secret_store.hpp"
 #include "app_state_fixture.hpp"
 #include "running_app_window.hpp"
+#include "sshd_key_host_app.hpp"
 #include "sshd_logins.hpp"
 #include "test_support/sshd.hpp"
 #include "test_support/temp_dir.hpp"
@@ -82,15 +82,7 @@ public:
 
 private:
     static std::unique_ptr<DesktopApp> app_with_host(const PlacementSshdServer& server) {
-        auto service = vorlinth_vault_service::VaultService::open(server.dir.path() / "vault.json");
-        const auto host = service.create_host_in_default_vault("web", "127.0.0.1", server.sshd.port(),
-                                                               server.sshd.user(), std::nullopt);
-        EXPECT_TRUE(host);
-        EXPECT_TRUE(service.set_host_authentication(host->id.hyphenated(),
-                                                    testing::sshd_user_key_authentication(server.sshd, service)));
-        auto app = testing::make_desktop_app(service);
-        app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
-        return app;
+        return testing::app_with_sshd_key_host(server.sshd, server.dir.path() / "vault.json");
     }
 };
 

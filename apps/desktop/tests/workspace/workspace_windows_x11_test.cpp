@@ -1,6 +1,7 @@
 // The workspace's extra windows on a real X server: put where they were,
-// each showing its own workspace beside the main window, and closed by the
-// window manager's close message. Qt's application object ends its process
+// each showing its own workspace beside the main window, closed by the
+// window manager's close message, and brought to the keyboard focus by the
+// windows menu. Qt's application object ends its process
 // with its X server, so the windows live in a rerun of the test.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "test_support/xvfb.hpp"
 #include "test_support/xvfb_rerun.hpp"
 #include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/workspace/monitor_menus.hpp"
 #include "vorlinth_desktop/workspace/workspace_windows.hpp"
 #include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "x11_input.hpp"
@@ -24,33 +26,55 @@ namespace {
 
 using ui_toolkit::Vec2;
 
+// The X server's probe and input, and an app on a data file of its own
+// whose workspace is the current page, with extra windows remembered where
+// `open_windows` puts them.
+struct WorkspaceWindowsOnX {
+    WorkspaceWindowsOnX() {
+        auto made = ui_toolkit::Application::create({});
+        EXPECT_TRUE(made) << made.error().message();
+        if (made) platform = std::move(*made);
+        app = testing::make_desktop_app(open_named_data_file(data / "vault.json"));
+        ensure_workspace(*app);
+        app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+    }
+    bool ok() { return platform && probe.ok() && x.ok(); }
+    // One window per place, each of `size`, in order.
+    void open_windows(std::initializer_list<kestrune_ui_kit::PixelPoint> at, std::array<float, 2> size) {
+        for (const auto& point : at) {
+            const vorlinth_domain::Uuid id = open_workspace_window(*app);
+            WorkspaceWindow& w = *app->workspace.find_window(id);
+            w.window.placement.position = point;
+            w.window.placement.scale = 1;
+            w.window.normal_size = size;
+            places.emplace_back(point, id);
+        }
+    }
+
+    testing::PrefsFolder prefs;
+    test_support::TempDir data{"vorlinth-desktop-workspace-x11"};
+    std::unique_ptr<ui_toolkit::Application> platform;
+    test_support::X11Probe probe;
+    testing::XTestInput x{std::getenv("DISPLAY")};
+    std::unique_ptr<DesktopApp> app;
+    std::vector<std::pair<kestrune_ui_kit::PixelPoint, vorlinth_domain::Uuid>> places;
+};
+
 TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndCloseOneByOne) {
     if (!test_support::in_rerun()) {
         EXPECT_TRUE(test_support::rerun_current_test_on_xvfb());
         return;
     }
-    testing::PrefsFolder prefs;
-    test_support::TempDir data{"vorlinth-desktop-workspace-x11"};
-    auto created = ui_toolkit::Application::create({});
-    ASSERT_TRUE(created) << created.error().message();
-    ui_toolkit::Application& platform = **created;
-    test_support::X11Probe probe;
-    testing::XTestInput x(std::getenv("DISPLAY"));
-    ASSERT_TRUE(probe.ok() && x.ok());
-
-    auto app = testing::make_desktop_app(open_named_data_file(data / "vault.json"));
-    ensure_workspace(*app);
+    WorkspaceWindowsOnX run;
+    ASSERT_TRUE(run.ok());
+    ui_toolkit::Application& platform = *run.platform;
+    test_support::X11Probe& probe = run.probe;
+    testing::XTestInput& x = run.x;
+    auto& app = run.app;
     app->desktop.spaces.front().name = "main workspace";
-    app->current_tab = DesktopTab{DesktopTab::Workspace{}};
     // Two windows remembered side by side under the main one.
-    const std::vector<std::pair<kestrune_ui_kit::PixelPoint, vorlinth_domain::Uuid>> places = {
-        {{20, 420}, open_workspace_window(*app)}, {{660, 420}, open_workspace_window(*app)}};
-    for (const auto& [at, id] : places) {
-        WorkspaceWindow& w = *app->workspace.find_window(id);
-        w.window.placement.position = at;
-        w.window.placement.scale = 1;
-        w.window.normal_size = std::array<float, 2>{600, 340};
-    }
+    run.open_windows({{20, 420}, {660, 420}}, {600, 340});
+    const auto& places = run.places;
     const auto main_window =
         platform.open_window({.title = "VORLINTH - workspace windows", .size = {800, 400}, .position = Vec2{0, 0}},
                              [&](ui_toolkit::Ui& ui) { (void)app->update(ui); });
@@ -103,6 +127,58 @@ TEST(WorkspaceWindowsOnX11, TwoWindowsShowTheirOwnWorkspacesWhereTheyWereAndClos
     EXPECT_EQ(app->desktop.spaces.front().name, "main workspace");
     platform.close_window(main_window);
     app->shutdown();
+}
+
+// The windows menu's numbered entries give their windows the keyboard
+// focus, and "작업 공간" the main window.
+TEST(WorkspaceWindowsOnX11, TheWindowsMenuGivesEachWindowTheKeyboardFocus) {
+    if (!test_support::in_rerun()) {
+        EXPECT_TRUE(test_support::rerun_current_test_on_xvfb());
+        return;
+    }
+    WorkspaceWindowsOnX run;
+    run.open_windows({{20, 460}, {660, 460}}, {560, 300});
+    ASSERT_TRUE(run.ok());
+    DesktopApp& app = *run.app;
+    ui_toolkit::Application& platform = *run.platform;
+    auto& probe = run.probe;
+    bool main_chosen = false;
+    // The menu's rows drawn over the main window's page, where a person
+    // finds them once the menu is open.
+    const auto main_window =
+        platform.open_window({.title = "VORLINTH - windows menu", .size = {800, 420}, .position = Vec2{0, 0}},
+                             [&](ui_toolkit::Ui& ui) {
+                                 (void)app.update(ui);
+                                 const ui_toolkit::Rect rows{{40, 140}, {300, 260}};
+                                 ui.scope(ui.make_id("windows-menu-under-test"), rows, rows,
+                                          [&](ui_toolkit::Ui& menu) { windows_menu(menu, app, main_chosen); });
+                             });
+    auto entry = [&](std::string_view label) -> std::optional<ui_toolkit::Rect> {
+        for (const auto& n : platform.last_output(main_window)->access)
+            if (n.role == ui_toolkit::AccessRole::MenuItem && n.label == label) return n.rect;
+        return std::nullopt;
+    };
+    auto click = [&](std::string_view label) {
+        const auto at = entry(label);
+        ASSERT_TRUE(at) << label;
+        run.x.click(static_cast<int>(at->center().x), static_cast<int>(at->center().y));
+    };
+    ASSERT_TRUE(testing::step_app_until(platform, [&] {
+        return probe.find_window("VORLINTH - 작업 공간 1") && probe.find_window("VORLINTH - 작업 공간 2") &&
+               entry("작업 공간 2");
+    }));
+    const auto main = probe.find_window("VORLINTH - windows menu");
+    ASSERT_TRUE(main);
+    for (const std::string label : {"작업 공간 2", "작업 공간 1"}) {
+        const auto window = *probe.find_window("VORLINTH - " + label);
+        click(label);
+        EXPECT_TRUE(testing::step_app_until(platform, [&] { return probe.input_focus() == window; })) << label;
+        EXPECT_FALSE(main_chosen) << label;
+    }
+    click("작업 공간");
+    EXPECT_TRUE(testing::step_app_until(platform, [&] { return main_chosen && probe.input_focus() == *main; }));
+    platform.close_window(main_window);
+    app.shutdown();
 }
 
 }  // namespace

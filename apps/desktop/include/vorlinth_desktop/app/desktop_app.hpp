@@ -58,6 +58,7 @@
 #include "vorlinth_desktop/dialogs/log_viewer.hpp"
 #include "vorlinth_desktop/dialogs/quick_preview.hpp"
 #include "vorlinth_desktop/monitoring/monitor_pump.hpp"
+#include "vorlinth_desktop/workspace/workspace_file_section.hpp"
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_sessions/serial_console.hpp"
 #include "vorlinth_triggers/session_metrics.hpp"
@@ -310,6 +311,9 @@ public:
     // keep their states parked.
     std::optional<Uuid> selected_space;
     TerminalWorkspace workspace;
+    // The main workspace's file page: its dialogs and the import waiting in
+    // its preview.
+    WorkspaceFileState workspace_file;
     std::map<Uuid, TerminalWorkspace> parked_workspaces;
     // A workspace window to bring to the front at its next frame: the main
     // window for the nil id, else the extra window with that id.

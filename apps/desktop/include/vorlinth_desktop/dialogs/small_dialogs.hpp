@@ -71,11 +71,10 @@ void import_known_hosts_dialog_body(ui_toolkit::Ui& ui, std::string& path, bool&
 
 // --- Configuration name --------------------------------------------------------
 
-inline constexpr std::size_t configuration_name_max_chars = 40;
-
 // The trimmed name when acceptable; else the refusal's Korean text ("보기
 // 이름은 1~40자로 입력하세요" or "같은 이름의 구성이 있습니다"). `others` are the
-// names of the other configurations (the renamed one left out).
+// names of the other configurations (the renamed one left out). The rule is
+// the workspace library's `validate_layout_name_among`.
 std::expected<std::string, std::string_view> validate_configuration_name(std::string_view name,
                                                                          std::span<const std::string> others);
 

@@ -18,10 +18,10 @@ class DesktopApp;
 // untranslated.
 std::string_view session_state_text(vorlinth_sessions::SessionState state);
 
-// The badge of a session tab: "SSH", joined by " · " to the state word while
+// The short state text of a session tab: with the protocol "SSH", joined by " · " to the state word while
 // it is not connected; a local session shows the state word alone, nothing
 // while connected.
-std::optional<std::string> session_tab_badge(vorlinth_sessions::SessionState state, bool ssh);
+std::optional<std::string> tab_state_label(vorlinth_sessions::SessionState state, bool with_protocol);
 
 // The state dot: connecting amber, connected green, closed grey, failed red.
 ui_toolkit::Color session_state_color(vorlinth_sessions::SessionState state, const kestrune_ui_kit::Palette& palette);

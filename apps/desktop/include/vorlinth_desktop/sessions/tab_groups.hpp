@@ -69,8 +69,9 @@ void toggle_group_collapsed(DesktopApp& app, const Uuid& group);
 // The group goes; its tabs leave it and stay open.
 void remove_tab_group(DesktopApp& app, const Uuid& group);
 
-// A new group (at most 64) named "그룹 N" in the interface language, for
-// the smallest N no group is named, in the next colour; none at the limit.
+// A new group (at most 64) named "그룹 N" in the interface language, N
+// counting it among the groups, in the colour after the last one's (the
+// count before it, modulo 6); none at the limit.
 std::optional<Uuid> add_tab_group(DesktopApp& app);
 
 // Puts a tab into a group (none: out of its group): a session tab through

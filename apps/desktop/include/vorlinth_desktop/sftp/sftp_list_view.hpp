@@ -38,6 +38,10 @@ std::vector<kestrune_ui_kit::ColumnWidth> default_sftp_columns(
 // The list to save for the display columns' widths, slot by slot.
 std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_column_prefs(
     std::span<const kestrune_ui_kit::ColumnWidth> widths);
+// The stored order of a pane's column preferences given in display order:
+// positions 3, 1, 2, 0, those past the list's end left out.
+std::vector<vorlinth_desktop_prefs::SftpColumnPref> persisted_sftp_columns(
+    std::span<const vorlinth_desktop_prefs::SftpColumnPref> columns);
 
 // What a row menu asked; the screen runs it for the pane.
 namespace sftp_row_events {

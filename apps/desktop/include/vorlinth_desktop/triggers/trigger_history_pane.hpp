@@ -15,6 +15,10 @@ namespace vorlinth_desktop {
 
 class DesktopApp;
 
+// Whether a history row's name, terminal or summary, lower-cased, holds
+// `needle` (already trimmed and lower-cased); an empty one matches every row.
+bool history_row_matches(std::string_view needle, const vorlinth_triggers::HistoryEntry& entry);
+
 // The entries the full history lists, newest first (by recording, not by
 // their times): of the chosen rule, failed ones only when asked, and with
 // the trimmed, lower-cased search in the name, terminal or summary.

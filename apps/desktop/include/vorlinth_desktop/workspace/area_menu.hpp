@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
@@ -33,15 +32,6 @@ struct AreaMenuRequests {
 // a click only closes the menu.
 void area_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::uint8_t area, std::optional<Uuid> session,
                AreaMenuRequests& requests);
-
-// "영역 비우기", disabled unless `enabled`.
-ui_toolkit::Response empty_area_item(ui_toolkit::Ui& menu, bool enabled);
-// The spaces other than the selected one; a choice asks to move `session` there.
-void move_to_space_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::optional<AreaMoveRequest>& move,
-                        const Uuid& session);
-// The scenes of one group, the area's current one checked; a choice shows it.
-void scene_choice_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::uint8_t area,
-                       std::span<const workspace_records::SceneKind> kinds);
 
 // Carries the requests out. The session sent back leaves every area and its
 // tab is shown. A moved session goes into the first free visible area of

@@ -49,9 +49,10 @@ void move_workspace_window_to_monitor(DesktopApp& app, ui_toolkit::Ui& ui, const
 void window_monitor_menu(DesktopApp& app, ui_toolkit::Ui& ui);
 // The same over the given monitors (`list_monitors`' form).
 void window_monitor_menu(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const ui_toolkit::PixelRect> monitors);
-// The current workspace and the open extra windows as menu items; the one
-// chosen comes to the front.
-void open_workspaces_menu(DesktopApp& app, ui_toolkit::Ui& ui);
+// "작업 공간" (the main window; choosing it sets `main_chosen`) and one
+// "작업 공간 N" per open extra window of the live workspace; the one chosen
+// comes to the front.
+void windows_menu(ui_toolkit::Ui& ui, DesktopApp& app, bool& main_chosen);
 // "모니터로 이동" and "열린 작업 공간": submenus inside a menu, buttons
 // with their menus otherwise.
 void move_to_monitor_menu(DesktopApp& app, ui_toolkit::Ui& ui);

@@ -157,7 +157,6 @@ struct TerminalWorkspace {
     std::optional<Uuid> binding_configuration;
     std::string binding_chord;
     std::optional<std::string> status_message;
-    // The pending import (a read workspace file) comes with the workspace file's reader.
     // The open extra windows, in the order they were opened or restored.
     std::vector<WorkspaceWindow> windows;
     // From the first window opened or restored on, the layout's window list

@@ -59,6 +59,54 @@ enum class SceneKind : std::uint8_t {
 
 inline constexpr std::size_t kSceneKindCount = 43;
 
+// Each scene's name in Korean, the key its shown name is translated from,
+// indexed by the kind's number.
+inline constexpr std::array<std::string_view, kSceneKindCount> scene_names{
+    "해커 관제",
+    "글자 비",
+    "연결망",
+    "레이더",
+    "지구본",
+    "16진수 덤프",
+    "코드 흐름",
+    "해독",
+    "트래픽 파형",
+    "계기판",
+    "점검 기록",
+    "터널",
+    "접기 무늬",
+    "다시 모이는 공",
+    "삼각 복제",
+    "충돌 별",
+    "궤도 비율",
+    "갈톤 보드",
+    "콜라츠 추측",
+    "해바라기 각",
+    "4차원 정육면체",
+    "직선 위의 원",
+    "코흐 눈송이",
+    "이중 슬릿",
+    "스피로그래프",
+    "무작위 점프",
+    "사각 바퀴",
+    "어느 모서리",
+    "타원 그리기",
+    "추격 곡선",
+    "포물선 초점",
+    "등시 곡선",
+    "벌집 육각형",
+    "빛의 무늬",
+    "원주율 다각형",
+    "뫼비우스 띠",
+    "클라인 병",
+    "이징 모형",
+    "블랙홀 둘레의 별",
+    "태양계 크기",
+    "로제트 궤도",
+    "행성 정렬",
+    "별자리 신화",
+};
+
 // The scene whose id is exactly `id` (letter case included); "deck", the
 // first, for any other text.
 SceneKind parse_scene_id(std::string_view id);
