@@ -5,6 +5,7 @@
 
 #include "kestrune_ui_kit/button.hpp"
 #include "kestrune_ui_kit/context_menu.hpp"
+#include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/app_buttons.hpp"
