@@ -163,7 +163,9 @@ endfunction()
 
 # Replaces the .cpp files of `target` (a library or a test program) by batch
 # files that include them, in name order: as few batches as hold at most
-# VORLINTH_BATCH_SIZE files each, of even size. A file whose
+# VORLINTH_BATCH_SIZE files each (times the target's VORLINTH_BATCH_FACTOR
+# property, where set, so that a smaller size asked for still shrinks every
+# target's batches), of even size. A file whose
 # SKIP_UNITY_BUILD_INCLUSION is set, a generated file, and every file of a
 # target whose VORLINTH_BATCHED is OFF, compiles alone.
 # CMake's own unity build would name each file by its absolute path, so a
@@ -184,9 +186,14 @@ function(_vorlinth_batch_sources target)
       list(APPEND members ${source})
     endif()
   endforeach()
+  get_target_property(factor ${target} VORLINTH_BATCH_FACTOR)
+  if(NOT factor)
+    set(factor 1)
+  endif()
+  math(EXPR batch_size "${VORLINTH_BATCH_SIZE} * ${factor}")
   list(SORT members)
   list(LENGTH members count)
-  math(EXPR batches "(${count} + ${VORLINTH_BATCH_SIZE} - 1) / ${VORLINTH_BATCH_SIZE}")
+  math(EXPR batches "(${count} + ${batch_size} - 1) / ${batch_size}")
   set(index 0)
   set(batch 0)
   set(content "")
