@@ -27,11 +27,15 @@ std::uint64_t uuid_half(const vorlinth_domain::Uuid& id, std::size_t from) {
 
 class ToolkitRepaint final : public vorlinth_sessions::GuiContext {
 public:
-    explicit ToolkitRepaint(ui_toolkit::RepaintSignal& signal) : signal_(signal) {}
-    void request_repaint() override { signal_.request(); }
+    explicit ToolkitRepaint(std::weak_ptr<ui_toolkit::RepaintSignal> signal) : signal_(std::move(signal)) {}
+    void request_repaint() override {
+        if (auto signal = signal_.lock()) signal->request();
+    }
 
 private:
-    ui_toolkit::RepaintSignal& signal_;
+    // Held weakly: workers and background jobs keep this after the app and
+    // its toolkit context are gone.
+    std::weak_ptr<ui_toolkit::RepaintSignal> signal_;
 };
 
 vorlinth_sessions::SessionScreenPrefs screen_prefs(const TerminalSettings& terminal) {
@@ -80,7 +84,7 @@ void ToastSessionNotices::store_unreachable(const vorlinth_sessions::TerminalSes
 }
 
 std::shared_ptr<vorlinth_sessions::GuiContext> session_gui_context(ui_toolkit::Ui& ui) {
-    return std::make_shared<ToolkitRepaint>(ui.ctx().repaint());
+    return std::make_shared<ToolkitRepaint>(ui.ctx().repaint_handle());
 }
 
 vorlinth_sessions::SessionRuntimeContext session_runtime_context(DesktopApp& app) {

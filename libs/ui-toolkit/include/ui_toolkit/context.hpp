@@ -65,7 +65,11 @@ public:
 
     Memory& memory() { return memory_; }
     Animations& animations() { return animations_; }
-    RepaintSignal& repaint() { return repaint_; }
+    RepaintSignal& repaint() { return *repaint_; }
+    // For threads that may outlive this context (a background job finishing
+    // after its window closed): once the context is gone, their requests go
+    // nowhere instead of into freed memory.
+    std::weak_ptr<RepaintSignal> repaint_handle() const { return repaint_; }
 
     // Seconds on a monotonic clock; tests inject their own.
     void set_clock(std::function<double()> clock) { clock_ = std::move(clock); }
@@ -113,7 +117,7 @@ private:
     // between the signal and a worker thread that still wants to wake it
     // (see the desktop's update notifier), and must let go of it before the
     // signal goes.
-    RepaintSignal repaint_;
+    std::shared_ptr<RepaintSignal> repaint_ = std::make_shared<RepaintSignal>();
     Memory memory_;
     Animations animations_;
     std::function<double()> clock_{};
