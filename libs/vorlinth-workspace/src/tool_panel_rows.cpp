@@ -94,20 +94,30 @@ std::string tool_panel_query(std::string_view search) {
     return vorlinth_domain::unicode_lower(vorlinth_domain::trim_ws(search));
 }
 
+std::string truncate_chars(std::string_view text, std::size_t max) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (starts.size() <= max) return std::string(text);
+    const std::size_t keep = max == 0 ? 0 : starts[max - 1];
+    return std::string(text.substr(0, keep)) + "\u2026";
+}
+
 bool session_matches_query(std::string_view query, const OpenSessionEntry& session) {
     if (session.own_window) return false;
     return query.empty() || contains_folded(session.title, query) || contains_folded(session.target, query);
 }
 
-bool host_offer_matches(std::string_view query, std::span<const OpenSessionEntry> sessions,
-                        const vorlinth_domain::Host& host) {
+bool unopened_host_matches_query(std::string_view query, std::span<const OpenSessionEntry> sessions,
+                                 const vorlinth_domain::Host& host) {
     if (host_has_session(sessions, host.id)) return false;
     return query.empty() || contains_folded(host.name, query) || contains_folded(host.address, query);
 }
 
-bool monitor_host_matches(std::string_view query, std::span<const OpenSessionEntry> sessions,
-                          std::span<const Uuid> monitor_tabs, const vorlinth_domain::Host& host) {
-    if (query.empty()) return host_has_session(sessions, host.id) || (std::ranges::find(monitor_tabs, host.id) != monitor_tabs.end());
+bool host_row_visible(std::string_view query, std::span<const OpenSessionEntry> sessions,
+                      std::span<const Uuid> recent_hosts, const vorlinth_domain::Host& host) {
+    if (query.empty())
+        return host_has_session(sessions, host.id) || std::ranges::find(recent_hosts, host.id) != recent_hosts.end();
     return contains_folded(host.name, query) || contains_folded(host.address, query);
 }
 
@@ -138,17 +148,17 @@ std::vector<ToolPanelRow> new_connection_host_rows(std::span<const vorlinth_doma
                                                    const HostSystems& systems) {
     std::vector<ToolPanelRow> rows;
     for (const vorlinth_domain::Host& host : hosts)
-        if (host_offer_matches(query, sessions, host))
+        if (unopened_host_matches_query(query, sessions, host))
             rows.push_back(plain_row(host.name, row_key::NewHost{host.id}, system_icon(systems, host.id)));
     return rows;
 }
 
 std::vector<ToolPanelRow> monitor_host_rows(std::span<const vorlinth_domain::Host> hosts, std::string_view query,
                                             std::span<const OpenSessionEntry> sessions,
-                                            std::span<const Uuid> monitor_tabs, const AreaContents& areas) {
+                                            std::span<const Uuid> recent_hosts, const AreaContents& areas) {
     std::vector<ToolPanelRow> rows;
     for (const vorlinth_domain::Host& host : hosts) {
-        if (!monitor_host_matches(query, sessions, monitor_tabs, host)) continue;
+        if (!host_row_visible(query, sessions, recent_hosts, host)) continue;
         ToolPanelRow row = plain_row(host.name, row_key::HostDashboard{host.id});
         row.detail = first_area_detail(areas, [&](std::size_t slot) { return areas.panes[slot] == Pane::monitor(host.id); });
         rows.push_back(std::move(row));
@@ -200,7 +210,7 @@ std::vector<ToolPanelSection> tool_panel_sections(const ToolPanelSources& source
         monitoring.rows.push_back(std::move(fleet));
     }
     append(monitoring.rows,
-           monitor_host_rows(sources.hosts, query, sources.sessions, sources.monitor_tabs, sources.areas));
+           monitor_host_rows(sources.hosts, query, sources.sessions, sources.recent_hosts, sources.areas));
     all.push_back(std::move(monitoring));
 
     ToolPanelSection scenes{"연출", {}};

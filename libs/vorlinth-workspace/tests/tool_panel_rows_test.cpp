@@ -57,15 +57,38 @@ TEST(ToolPanelRows, AHostWithASessionIsNoNewConnectionButIsAMonitorEvenUnsearche
     const LanguageFor korean(vorlinth_i18n::UiLanguage::Ko);
     const std::vector hosts{host(1, "web", "10.0.0.1"), host(2, "db", "10.0.0.2"), host(3, "cache", "10.0.0.3")};
     const std::vector sessions{ssh_session(10, 1, "web")};
-    const std::vector monitor_tabs{id(3)};
+    const std::vector recent_hosts{id(3)};
     EXPECT_EQ(labels(new_connection_host_rows(hosts, "", sessions, {})), (std::vector<std::string>{"db", "cache"}));
     const Areas areas;
-    EXPECT_EQ(labels(monitor_host_rows(hosts, "", sessions, monitor_tabs, areas.view())),
+    EXPECT_EQ(labels(monitor_host_rows(hosts, "", sessions, recent_hosts, areas.view())),
               (std::vector<std::string>{"web", "cache"}))
-        << "unsearched: only hosts with a session or a monitoring tab";
-    EXPECT_EQ(labels(monitor_host_rows(hosts, "d", sessions, monitor_tabs, areas.view())),
+        << "unsearched: only hosts with a session or connected lately";
+    EXPECT_EQ(labels(monitor_host_rows(hosts, "d", sessions, recent_hosts, areas.view())),
               (std::vector<std::string>{"db"}))
         << "searched: every host whose name or address holds the text";
+}
+
+// Characters, not bytes: a cut never splits a Hangul syllable.
+TEST(ToolPanelRows, TruncationCountsCharactersAndKeepsAnExactFit) {
+    struct Case {
+        std::string_view text;
+        std::size_t max;
+        std::string_view expected;
+    };
+    const std::string thirty_two(32, 'a');
+    const std::string thirty_three(33, 'a');
+    const std::string thirty_one_and_mark = std::string(31, 'a') + "\u2026";
+    const Case cases[] = {
+        {thirty_two, 32, thirty_two},
+        {thirty_three, 32, thirty_one_and_mark},
+        {"서버서버", 4, "서버서버"},
+        {"서버서버서", 4, "서버서\u2026"},
+        {"abc", 0, "\u2026"},
+        {"", 0, ""},
+        {"", 3, ""},
+        {"ab", 1, "\u2026"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(truncate_chars(c.text, c.max), c.expected) << c.text << " " << c.max;
 }
 
 TEST(ToolPanelRows, TheAreaDetailNamesTheFirstVisibleAreaShowingTheThing) {
@@ -104,7 +127,7 @@ TEST(ToolPanelRows, SearchesMatchNamesAddressesTitlesAndTargetsInLowerCase) {
     for (const Case& c : {Case{"web", true}, Case{"  WEB  ", true}, Case{"édge", true}, Case{"ÉDGE.EX", true},
                           Case{"10.0", false}, Case{"", true}}) {
         const std::string query = tool_panel_query(c.search);
-        EXPECT_EQ(host_offer_matches(query, {}, web), c.host_offered) << c.search;
+        EXPECT_EQ(unopened_host_matches_query(query, {}, web), c.host_offered) << c.search;
     }
     OpenSessionEntry s = ssh_session(10, 1, "Prod Shell");
     EXPECT_TRUE(session_matches_query("prod", s));
@@ -160,10 +183,10 @@ TEST(ToolPanelRows, RowKeysCompareByKindAndWhatTheKindCarries) {
 struct Sources {
     std::vector<OpenSessionEntry> sessions{ssh_session(10, 1, "web")};
     std::vector<vorlinth_domain::Host> hosts{host(1, "web", "10.0.0.1"), host(2, "db", "10.0.0.2")};
-    std::vector<Uuid> monitor_tabs{};
+    std::vector<Uuid> recent_hosts{};
     HostSystems systems{};
     Areas areas{};
-    ToolPanelSources view() const { return {sessions, hosts, monitor_tabs, systems, areas.view()}; }
+    ToolPanelSources view() const { return {sessions, hosts, recent_hosts, systems, areas.view()}; }
 };
 
 std::vector<std::string_view> titles(const std::vector<ToolPanelSection>& sections) {

@@ -1,4 +1,5 @@
 // What each step of the frame does until its screen arrives.
+#include "vorlinth_desktop/workspace/broadcast.hpp"
 #include "vorlinth_desktop/frame/frame_steps.hpp"
 #include "vorlinth_desktop/cloud/cloud_page_state.hpp"
 
@@ -152,6 +153,9 @@ bool FrameSteps::run(FrameStep step, DesktopApp& app, ui_toolkit::Ui& ui) {
             return false;
         case FrameStep::PruneSelection:
             run_prune_selection(app);
+            // Whatever is drawn: a target that left its area or its
+            // connection must stop receiving what is typed elsewhere.
+            prune_workspace_broadcasts(app);
             return false;
         case FrameStep::Keyboard:
             run_app_shortcuts(app, ui);

@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/tab_bar_controls.hpp"
+#include "vorlinth_desktop/sessions/tool_strip.hpp"
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/workspace/desktop_snapshot.hpp"
@@ -202,19 +203,15 @@ TabBarMeasure measure_tab_bar(const DesktopApp& app, ui_toolkit::Ui& ui, const s
     } else if (app.session_registry.selection_mode) {
         count = app.session_registry.selected_sessions.size();
     }
-    float label = 0;
+    std::optional<float> pill;
     if (count) {
         out.broadcast_label = available >= 640
                                   ? vorlinth_i18n::translate_fmt(language, "브로드캐스트 활성 ({0}대)", std::to_string(*count))
                                   : std::to_string(*count);
-        label = broadcast_label_width(ui, *out.broadcast_label) + 2;
+        pill = broadcast_label_width(ui, *out.broadcast_label);
     }
-    const auto controls = [&](std::size_t n) {
-        if (n > 0) return 30.0f * static_cast<float>(n) + 11;
-        return count ? 11.0f : 0.0f;
-    };
-    out.overflow = tabs > available - label - controls(base) + 0.5f;
-    out.right_width = label + controls(base + (out.overflow ? 1 : 0));
+    out.overflow = tabs > available - tool_strip_width(base, pill) + 0.5f;
+    out.right_width = tool_strip_width(base + (out.overflow ? 1 : 0), pill);
     out.strip_width = available - out.right_width;
     return out;
 }
@@ -319,20 +316,6 @@ std::optional<std::size_t> open_local_terminal_tab(DesktopApp& app, ui_toolkit::
     open_local_session(app, ui, false);
     if (app.session_registry.sessions.size() <= before) return std::nullopt;
     return app.session_registry.sessions.size() - 1;
-}
-
-void toggle_broadcast_all(DesktopApp& app) {
-    auto& registry = app.session_registry;
-    if (registry.selection_mode) {
-        registry.selection_mode = false;
-        registry.selected_sessions.clear();
-        return;
-    }
-    std::vector<Uuid> connected;
-    for (const auto& s : registry.sessions)
-        if (session_connected(s)) connected.push_back(s.session_id);
-    if (connected.size() >= 2 && !app.pending_session_action)
-        app.pending_session_action = PendingSessionAction{PendingSessionAction::Broadcast{std::move(connected)}};
 }
 
 namespace {
@@ -452,7 +435,7 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
             } else if constexpr (std::is_same_v<A, tab_action::OpenNewTab>) {
                 open_new_tab_page(app);
             } else if constexpr (std::is_same_v<A, tab_action::ToggleBroadcastAll>) {
-                toggle_broadcast_all(app);
+                app.toggle_broadcast();
             } else if constexpr (std::is_same_v<A, tab_action::ClearSplit>) {
                 app.terminal_split.active = false;
             } else if constexpr (std::is_same_v<A, tab_action::SplitWith>) {
@@ -479,7 +462,7 @@ void carry_out_tab_action(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripAct
                 if (app.current_tab.is<DesktopTab::Workspace>())
                     app.workspace.broadcast = false;
                 else
-                    toggle_broadcast_all(app);
+                    app.toggle_broadcast();
             }
         },
         action);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "kestrune_ui_kit/sounds.hpp"
@@ -17,6 +18,7 @@
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/triggers/trigger_frame.hpp"
 #include "vorlinth_desktop/workspace/canvas_pieces.hpp"
+#include "vorlinth_desktop/workspace/terminal_workspace.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal_view/terminal_fonts.hpp"
@@ -161,17 +163,37 @@ float host_terminal_font_size(float stored) {
     return std::isfinite(stored) ? std::clamp(stored, 9.0f, 22.0f) : 12.5f;
 }
 
-std::vector<vorlinth_domain::Uuid> typed_input_targets(const DesktopApp& app, std::size_t index) {
+namespace {
+
+// The workspace whose areas hold the session: the current one or one of
+// its extra windows.
+const TerminalWorkspace* workspace_holding(const TerminalWorkspace& workspace, const vorlinth_domain::Uuid& session) {
+    if (std::ranges::find(workspace.slots, std::optional(session)) != workspace.slots.end()) return &workspace;
+    for (const WorkspaceWindow& window : workspace.windows)
+        if (const TerminalWorkspace* found = workspace_holding(window.workspace, session)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<vorlinth_domain::Uuid> terminal_input_targets(const DesktopApp& app, std::size_t index) {
     const auto& sessions = app.session_registry.sessions;
     std::vector<vorlinth_domain::Uuid> out;
     if (index >= sessions.size()) return out;
-    if (view_broadcasting(app, sessions[index])) {
-        for (const auto& id : app.session_registry.selected_sessions)
-            for (const auto& session : sessions)
-                if (session.session_id == id && session_connected(session)) out.push_back(id);
-        return out;
+    const auto& typed_into = sessions[index];
+    std::unordered_set<vorlinth_domain::Uuid> wanted;
+    if (typed_into.connection) wanted.insert(typed_into.session_id);
+    if (view_broadcasting(app, typed_into))
+        wanted.insert(app.session_registry.selected_sessions.begin(), app.session_registry.selected_sessions.end());
+    const TerminalWorkspace* workspace = workspace_holding(app.workspace, typed_into.session_id);
+    if (workspace && workspace->broadcast && workspace->broadcast_targets.contains(typed_into.session_id))
+        wanted.insert(workspace->broadcast_targets.begin(), workspace->broadcast_targets.end());
+    // In list order, each once, and only where a worker takes input.
+    for (const auto& session : sessions) {
+        if (!wanted.contains(session.session_id) || !session.connection) continue;
+        const bool self = session.session_id == typed_into.session_id;
+        if (self || session_connected(session)) out.push_back(session.session_id);
     }
-    if (sessions[index].connection) out.push_back(sessions[index].session_id);
     return out;
 }
 
@@ -185,7 +207,7 @@ void deliver_terminal_input(DesktopApp& app, std::size_t index, std::string inpu
         const auto& terminal = app.session_registry.terminal;
         if (terminal.effect != vorlinth_desktop_prefs::TermEffectPref::Off && terminal.effect_sound)
             kestrune_ui_kit::play_sound(0);
-        for (const auto& id : typed_input_targets(app, index))
+        for (const auto& id : terminal_input_targets(app, index))
             for (auto& session : sessions)
                 if (session.session_id == id)
                     if (auto refused = send_view_bytes(app, session, input)) failure = std::move(refused);

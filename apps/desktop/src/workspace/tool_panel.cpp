@@ -109,7 +109,7 @@ void layout_cells(TerminalWorkspace& workspace, ui_toolkit::Ui& ui, ui_toolkit::
             painter.rect(cell, 4, palette.role(14));
         else if (enabled && r.hovered)
             painter.rect(cell, 4, palette.role(4));
-        paint_arrangement_icon(painter, cell, arrangement, palette.role(is_current ? 12 : enabled ? 10 : 6));
+        arrangement_thumbnail(painter, cell, arrangement, palette.role(is_current ? 12 : enabled ? 10 : 6));
         ui.describe_selectable(r.id, ui_toolkit::AccessRole::Button,
                                std::string(vorlinth_workspace::arrangement_label(arrangement)), is_current, cell);
         if (!enabled) ui.mark_access_disabled(r.id);
@@ -147,7 +147,7 @@ void labelled_row(ui_toolkit::Ui& ui, std::string_view label, const std::functio
 // The labelled button with the menu `popup` hanging below it.
 void footer_menu(ui_toolkit::Ui& ui, std::string_view label, std::string_view popup_name,
                  const std::function<void(ui_toolkit::Ui&)>& content) {
-    const ui_toolkit::Response opener = menu_label_button(ui, label);
+    const ui_toolkit::Response opener = picker_button(ui, label);
     const ui_toolkit::Id popup = ui.make_id(popup_name);
     if (opener.clicked) {
         if (ui.is_popup_open(popup))

@@ -197,7 +197,7 @@ void tool_panel_list(DesktopApp& app, ui_toolkit::Ui& ui) {
     const rows::AreaContents areas{workspace.slots, layout.panes, layout.scenes,
                                    workspace_records::area_count(layout.arrangement)};
     const std::vector<rows::ToolPanelSection> sections = rows::tool_panel_sections(
-        {sessions, app.vault_view.hosts, app.monitoring.monitor_tabs, systems, areas}, query);
+        {sessions, app.vault_view.hosts, app.session_registry.recent_hosts, systems, areas}, query);
 
     auto& memory = ui.ctx().memory();
     const ListMemory ids{ui.make_id("tool-panel-open-section"), ui.make_id("tool-panel-cursor"),
@@ -235,21 +235,21 @@ void tool_panel_list(DesktopApp& app, ui_toolkit::Ui& ui) {
                        for (std::size_t i = 0; i < sections.size(); ++i) {
                            const rows::ToolPanelSection& section = sections[i];
                            const bool shown_open = searching || open == i;
-                           if (tool_panel_section_header(list, vorlinth_i18n::translate_current(section.title),
-                                                         rows::section_row_count(section), shown_open)
+                           if (section_row(list, vorlinth_i18n::translate_current(section.title),
+                                           rows::section_row_count(section), shown_open)
                                    .clicked &&
                                !searching)
                                header_clicked = i;
                            if (!shown_open) continue;
                            for (const rows::ToolPanelRow& row : section.rows) {
                                if (std::holds_alternative<key::SceneGroup>(row.key)) {
-                                   tool_panel_heading(list, row.label);
+                                   rule_header(list, row.label);
                                    continue;
                                }
                                const bool is_cursor = cursor == row.key;
                                const bool drag = row_draggable(row.key);
-                               const ui_toolkit::Response r = tool_panel_row(
-                                   list, row, row_in_target(workspace, row.key), drag, is_cursor, active);
+                               const ui_toolkit::Response r = panel_list_row(
+                                   list, row, row_in_target(workspace, row.key), is_cursor, active, drag);
                                if (is_cursor && moved) list.scroll_to_rect(r.rect);
                                if (r.clicked) {
                                    cursor = row.key;

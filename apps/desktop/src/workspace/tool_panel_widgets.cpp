@@ -19,6 +19,7 @@ namespace {
 
 constexpr vorlinth_app_widgets::AppIcon kSectionOpenIcon = 46;
 constexpr vorlinth_app_widgets::AppIcon kSectionClosedIcon = 73;
+constexpr float kAllTabsMinWidth = 260;
 
 ui_toolkit::Rect centred_rect(ui_toolkit::Vec2 centre, ui_toolkit::Vec2 size) {
     return ui_toolkit::Rect::from_min_size(centre - size * 0.5f, size);
@@ -57,7 +58,7 @@ std::shared_ptr<const ui_toolkit::Galley> tool_panel_line(ui_toolkit::Ui& ui, st
     return ui.layout(std::move(job));
 }
 
-void tool_panel_heading(ui_toolkit::Ui& ui, std::string_view text) {
+void rule_header(ui_toolkit::Ui& ui, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect row = full_row(ui, 22);
     auto galley = tool_panel_line(ui, std::string(text), 11, palette.role(11), row.width() - 30);
@@ -70,8 +71,7 @@ void tool_panel_heading(ui_toolkit::Ui& ui, std::string_view text) {
     ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, std::string(text), row);
 }
 
-ui_toolkit::Response tool_panel_section_header(ui_toolkit::Ui& ui, std::string_view title, std::size_t rows,
-                                               bool open) {
+ui_toolkit::Response section_row(ui_toolkit::Ui& ui, std::string_view title, std::uint64_t rows, bool open) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect rect = full_row(ui, 26);
     const ui_toolkit::Response r = ui.interact(rect, ui.make_id("section").with(title), ui_toolkit::Sense::clickable());
@@ -89,18 +89,18 @@ ui_toolkit::Response tool_panel_section_header(ui_toolkit::Ui& ui, std::string_v
     return r;
 }
 
-ui_toolkit::Response tool_panel_row(ui_toolkit::Ui& ui, const vorlinth_workspace::ToolPanelRow& row, bool in_target,
-                                    bool draggable, bool cursor, bool list_active) {
+ui_toolkit::Response panel_list_row(ui_toolkit::Ui& ui, const vorlinth_workspace::ToolPanelRow& row, bool selected,
+                                    bool highlighted, bool focused, bool draggable) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect rect = full_row(ui, 26);
     const ui_toolkit::Sense sense = draggable ? ui_toolkit::Sense::click_and_drag() : ui_toolkit::Sense::clickable();
     const ui_toolkit::Response r = ui.interact(rect, ui.next_auto_id(), sense);
     auto painter = ui.painter();
-    if (in_target)
+    if (selected)
         painter.rect(rect, 4, palette.role(14));
-    else if (cursor || r.hovered)
+    else if (highlighted || r.hovered)
         painter.rect(rect, 4, palette.role(4));
-    if (cursor && list_active)
+    if (highlighted && focused)
         painter.rect(rect.expand(-0.5f), 4, ui_toolkit::Color::transparent(),
                      {1, palette.role(12), ui_toolkit::StrokeKind::Inside});
     const float cy = rect.center().y;
@@ -124,12 +124,12 @@ ui_toolkit::Response tool_panel_row(ui_toolkit::Ui& ui, const vorlinth_workspace
     auto label = tool_panel_line(ui, row.label, 13, palette.role(9), right - x);
     painter.text({x, cy - label->size.y / 2}, label);
     ui.describe_selectable(r.id, ui_toolkit::AccessRole::Button,
-                           row.detail.empty() ? row.label : row.label + " · " + row.detail, cursor, rect);
+                           row.detail.empty() ? row.label : row.label + " · " + row.detail, highlighted, rect);
     return r;
 }
 
-void paint_arrangement_icon(ui_toolkit::Painter& painter, ui_toolkit::Rect rect,
-                            workspace_records::Arrangement arrangement, ui_toolkit::Color color) {
+void arrangement_thumbnail(ui_toolkit::Painter& painter, ui_toolkit::Rect rect,
+                           workspace_records::Arrangement arrangement, ui_toolkit::Color color) {
     const ui_toolkit::Rect frame = centred_rect(rect.center(), {28, 18});
     painter.rect(frame, 2, ui_toolkit::Color::transparent(), {1, color, ui_toolkit::StrokeKind::Inside});
     const auto grid = vorlinth_desktop_prefs::workspace::arrangement_grid(arrangement);
@@ -145,18 +145,41 @@ void paint_arrangement_icon(ui_toolkit::Painter& painter, ui_toolkit::Rect rect,
     }
 }
 
-ui_toolkit::Response menu_label_button(ui_toolkit::Ui& ui, std::string_view label) {
+ui_toolkit::Response picker_button(ui_toolkit::Ui& ui, std::string_view label) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect rect = ui.allocate({std::max(ui.available().width(), 40.0f), 28});
     const ui_toolkit::Response r = ui.interact(rect, ui.next_auto_id(), ui_toolkit::Sense::clickable());
     auto painter = ui.painter();
     painter.rect(rect, 4, palette.role(r.hovered ? 4 : 2), {1, palette.role(6), ui_toolkit::StrokeKind::Inside});
-    auto text = tool_panel_line(ui, std::string(label), 13, palette.role(9), rect.width() - 30);
+    auto text = tool_panel_line(ui, std::string(label), 13, palette.role(9), std::max(rect.width() - 30, 1.0f));
     painter.text({rect.min.x + 8, rect.center().y - text->size.y / 2}, text);
     const ui_toolkit::Rect chevron{{rect.max.x - 18, rect.center().y - 6}, {rect.max.x - 6, rect.center().y + 6}};
     kestrune_ui_kit::icon_callback(ui.ctx(), kestrune_ui_kit::Icon::ChevronDown)(painter, chevron, palette.role(10));
     ui.describe(r.id, ui_toolkit::AccessRole::Button, std::string(label), rect);
     return r;
+}
+
+void all_tabs_popup(ui_toolkit::Ui& ui, float max_height, const std::function<void(ui_toolkit::Ui&)>& rows) {
+    const ui_toolkit::Id id = ui.make_id("all-tabs-list");
+    const ui_toolkit::Id content_id = id.with("content");
+    auto& memory = ui.ctx().memory();
+    // The rows' height is known once they are laid out: last frame's sizes
+    // the area, and a change draws again.
+    const float* last = memory.get<float>(content_id);
+    const float content = last ? *last : max_height;
+    const float width = std::max(ui.available().width(), kAllTabsMinWidth);
+    const ui_toolkit::Rect rect = ui.allocate({width, std::min(content, max_height)});
+    float used = 0;
+    ui.scroll_area(id, rect, {width, content}, 26, [&](ui_toolkit::Ui& inner) {
+        inner.set_spacing(0);
+        const float top = inner.available().min.y;
+        rows(inner);
+        used = inner.available().min.y - top;
+    });
+    if (!last || std::abs(*last - used) > 0.5f) {
+        memory.insert(content_id, used);
+        ui.request_repaint();
+    }
 }
 
 }  // namespace vorlinth_desktop

@@ -1,5 +1,5 @@
 // Small pieces of the workspace window: the full-screen handle's contents,
-// the paused notice and the broadcast switch.
+// the paused notice.
 #include <algorithm>
 #include <unordered_set>
 
@@ -14,28 +14,36 @@
 namespace vorlinth_desktop {
 namespace {
 
-constexpr vorlinth_app_widgets::AppIcon kPiecesBroadcastIcon = 20;
+constexpr vorlinth_app_widgets::AppIcon kShowToolsIcon = 46;
+constexpr vorlinth_app_widgets::AppIcon kLeaveFullscreenIcon = 35;
 
 }  // namespace
 
-void fullscreen_handle_body(DesktopApp& app, ui_toolkit::Ui& ui, std::string_view name, bool running) {
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    ui_toolkit::TextFormat format{.size = 13, .color = palette.role(9)};
+namespace {
+
+
+}  // namespace
+
+bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToolbarInput& input) {
+    ui_toolkit::TextFormat format{.size = 13, .color = input.title_colour};
     if (ui.ctx().text().fonts().families.contains("bold")) format.family = "bold";
-    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(name), format));
+    auto galley = ui.layout(ui_toolkit::TextJob::simple(std::string(input.name), format));
     const ui_toolkit::Rect title = ui.allocate(galley->size);
     ui.painter().text(title.min, galley);
     // The name is the page's own label already: told once, by the page.
-    (void)title;
     const ui_toolkit::Rect dot = ui.allocate({8, 8});
-    ui.painter().circle(dot.center(), 3, palette.role(running ? 16 : 11));
-    ui.describe(ui.make_id("handle-state"), ui_toolkit::AccessRole::Label,
-                vorlinth_i18n::translate_current(running ? "활성" : "비활성"), dot);
-    if (vorlinth_app_widgets::icon_text_button(ui, vorlinth_app_widgets::ButtonStyle::Ghost,
-                                               vorlinth_app_widgets::kNoAppIcon,
-                                               vorlinth_i18n::translate_current("도구 보이기"), true, 24)
+    if (input.status_colour) {
+        ui.painter().circle(dot.center(), 3, *input.status_colour);
+        ui.describe(ui.make_id("handle-state"), ui_toolkit::AccessRole::Label,
+                    vorlinth_i18n::translate_current(input.running ? "활성" : "비활성"), dot);
+    }
+    if (vorlinth_app_widgets::app_icon_button(ui, kShowToolsIcon, vorlinth_i18n::translate_current("도구 보이기"), true,
+                                              26, false)
             .clicked)
         app.workspace.toolbar_revealed = true;
+    return vorlinth_app_widgets::app_icon_button(ui, kLeaveFullscreenIcon,
+                                                 vorlinth_i18n::translate_current("취소") + " (F11)", true, 26, false)
+        .clicked;
 }
 
 void workspace_paused_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
@@ -50,52 +58,6 @@ void workspace_paused_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
     ui.describe(ui.make_id("workspace-paused"), ui_toolkit::AccessRole::Label, text,
                 ui_toolkit::Rect::from_min_size(at, galley->size));
     ui.mark_used(area);
-}
-
-ui_toolkit::Response broadcast_toggle(DesktopApp& app, ui_toolkit::Ui& ui) {
-    TerminalWorkspace& workspace = app.workspace;
-    std::unordered_set<Uuid> shown;
-    for (const auto& slot : workspace.slots)
-        if (slot) shown.insert(*slot);
-    std::erase_if(workspace.broadcast_targets, [&](const Uuid& s) { return !shown.contains(s); });
-    if (workspace.broadcast_targets.empty()) workspace.broadcast = false;
-    const ui_toolkit::Response r = vorlinth_app_widgets::app_icon_button(
-        ui, kPiecesBroadcastIcon,
-        vorlinth_i18n::translate_current("이 작업 공간에서 선택한 터미널에만 같은 입력을 전송합니다."), true, 32,
-        workspace.broadcast);
-    ui.describe_selectable(ui.make_id("broadcast"), ui_toolkit::AccessRole::Button,
-                           vorlinth_i18n::translate_current("브로드캐스트"), workspace.broadcast, r.rect);
-    const ui_toolkit::Id popup = ui.make_id("workspace-broadcast-menu");
-    if (r.clicked) {
-        if (ui.is_popup_open(popup))
-            ui.close_popup(popup);
-        else
-            ui.open_popup(popup);
-    }
-    const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
-    ui.popup(popup, {r.rect.min.x, r.rect.max.y + 2}, [&](ui_toolkit::Ui& inner) {
-        if (auto last = inner.last_area_rect(popup)) inner.painter().rect(*last, 8, theme.surface, {1, theme.border});
-        kestrune_ui_kit::menu::popup_body(inner, popup, [&](ui_toolkit::Ui& menu) {
-            menu.set_spacing(0);
-            kestrune_ui_kit::menu::record_fit(menu.ctx(), menu.layer(), menu.allocate({220, 0}));
-            kestrune_ui_kit::menu::MenuItem on{.label = vorlinth_i18n::translate_current("브로드캐스트"),
-                                               .check_state = workspace.broadcast,
-                                               .enabled = !workspace.broadcast_targets.empty()};
-            if (kestrune_ui_kit::menu::item(menu, theme, on).clicked) workspace.broadcast = !workspace.broadcast;
-            kestrune_ui_kit::menu::separator(menu, theme);
-            for (const auto& session : app.session_registry.sessions) {
-                if (!shown.contains(session.session_id)) continue;
-                const bool chosen = workspace.broadcast_targets.contains(session.session_id);
-                if (!kestrune_ui_kit::menu::item(menu, theme, {.label = session.title, .check_state = chosen}).clicked)
-                    continue;
-                if (chosen)
-                    workspace.broadcast_targets.erase(session.session_id);
-                else
-                    workspace.broadcast_targets.insert(session.session_id);
-            }
-        });
-    });
-    return r;
 }
 
 }  // namespace vorlinth_desktop

@@ -111,6 +111,7 @@ void fullscreen_handle(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect dra
     // Sized by what its contents took last frame, its top centre on the
     // drawing area's (placed by hand: a pivot would cost a sizing pass).
     const float width = last ? last->width() : 300;
+    bool leave = false;
     const ui_toolkit::Rect shown = ui.area(
         {.id = id,
          .order = ui_toolkit::Order::Foreground,
@@ -129,7 +130,12 @@ void fullscreen_handle(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect dra
             area.child(body, area.make_id("body"), [&](ui_toolkit::Ui& inner) {
                 inner.set_horizontal(true);
                 inner.set_spacing(8);
-                fullscreen_handle_body(app, inner, selected_space_name(app), running);
+                const std::string name = selected_space_name(app);
+                leave = fullscreen_toolbar(app, inner,
+                                           {.name = name,
+                                            .title_colour = palette.role(9),
+                                            .status_colour = palette.role(running ? 16 : 11),
+                                            .running = running});
                 right = inner.available().min.x;
             });
             const float wanted = std::max(right - room.min.x + 4, 120.0f);
@@ -137,6 +143,7 @@ void fullscreen_handle(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect dra
             area.mark_used(ui_toolkit::Rect::from_min_size(room.min, {wanted, 36}));
         });
     memory.insert(rect_id, shown);
+    if (leave) leave_workspace_fullscreen(app, ui);
 }
 
 void naming_dialog(DesktopApp& app, ui_toolkit::Ui& ui) {

@@ -262,7 +262,7 @@ TEST(TabBar, BroadcastToAllIsRefusedBelowTwoConnectedSessions) {
     auto live = testing::live_session();
     live.session.title = "only";
     testing::set_sessions(*w.app, std::move(live.session));
-    toggle_broadcast_all(*w.app);
+    w.app->toggle_broadcast();
     EXPECT_FALSE(w.app->pending_session_action);
     w.frames(2);
     const auto* button = w.node("연결된 세션이 2개 이상이어야 합니다.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -113,12 +114,19 @@ std::string area_detail(std::size_t slot);
 // The search text as the rows are matched: trimmed, in Unicode lower case.
 std::string tool_panel_query(std::string_view search);
 
+// The text, or its first `max` - 1 characters and "…" when it has more
+// than `max`; with `max` 0 any text but the empty one becomes "…".
+std::string truncate_chars(std::string_view text, std::size_t max);
+
 // Whether a row passes the lowercase `query` (empty lets all pass).
 bool session_matches_query(std::string_view query, const OpenSessionEntry& session);
-bool host_offer_matches(std::string_view query, std::span<const OpenSessionEntry> sessions,
-                        const vorlinth_domain::Host& host);
-bool monitor_host_matches(std::string_view query, std::span<const OpenSessionEntry> sessions,
-                          std::span<const Uuid> monitor_tabs, const vorlinth_domain::Host& host);
+// A host no open session uses yet, to connect anew.
+bool unopened_host_matches_query(std::string_view query, std::span<const OpenSessionEntry> sessions,
+                                 const vorlinth_domain::Host& host);
+// A host of the monitoring list: with a query by name or address; without
+// one only while a session uses it or it was connected lately.
+bool host_row_visible(std::string_view query, std::span<const OpenSessionEntry> sessions,
+                      std::span<const Uuid> recent_hosts, const vorlinth_domain::Host& host);
 bool scene_matches_query(std::string_view query, vorlinth_desktop_prefs::workspace::SceneKind scene);
 
 // The rows of each kind, in the order of their source lists.
@@ -130,7 +138,7 @@ std::vector<ToolPanelRow> new_connection_host_rows(std::span<const vorlinth_doma
                                                    const HostSystems& systems);
 std::vector<ToolPanelRow> monitor_host_rows(std::span<const vorlinth_domain::Host> hosts, std::string_view query,
                                             std::span<const OpenSessionEntry> sessions,
-                                            std::span<const Uuid> monitor_tabs, const AreaContents& areas);
+                                            std::span<const Uuid> recent_hosts, const AreaContents& areas);
 std::vector<ToolPanelRow> scene_rows(std::span<const vorlinth_desktop_prefs::workspace::SceneKind> kinds,
                                      std::string_view query, const AreaContents& areas);
 
@@ -153,7 +161,8 @@ struct ToolPanelSection {
 struct ToolPanelSources {
     std::span<const OpenSessionEntry> sessions;
     std::span<const vorlinth_domain::Host> hosts;
-    std::span<const Uuid> monitor_tabs;
+    // Hosts connected lately.
+    std::span<const Uuid> recent_hosts;
     const HostSystems& systems;
     AreaContents areas;
 };

@@ -138,6 +138,9 @@ public:
     void watch_data_file(double now);
     // Whether a modal layer is open (a dialog, a prompt, a confirmation).
     bool any_modal_open() const;
+    // The session broadcast: off when on; else, with at least two connected
+    // sessions that take input and no modal open, its confirmation for them.
+    void toggle_broadcast();
 
     // The stop after the last frame, in timed steps: save the trigger
     // history's unsaved runs, save the preferences, save the session logs,

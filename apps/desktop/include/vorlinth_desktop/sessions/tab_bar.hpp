@@ -57,10 +57,6 @@ void close_other_sessions(DesktopApp& app, std::size_t index);
 // A local terminal as the current tab; its index, none when it failed.
 std::optional<std::size_t> open_local_terminal_tab(DesktopApp& app, ui_toolkit::Ui& ui);
 
-// Broadcast to every connected session: off when on; else, with at least
-// two connected sessions, the confirmation opens for them.
-void toggle_broadcast_all(DesktopApp& app);
-
 // Shows the space whose area shows the session and brings its window (the
 // main one or an extra one) to the front.
 void reveal_tab(DesktopApp& app, const Uuid& session);

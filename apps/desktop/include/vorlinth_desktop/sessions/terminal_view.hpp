@@ -44,10 +44,12 @@ float zoomed_terminal_font_size(float delta, float current);
 // when the stored size is not a finite number.
 float host_terminal_font_size(float stored);
 
-// Where typed input goes: with the app-wide broadcast on and this connected
-// session in its list, every connected session of the list with a handle;
-// else this session when it has a handle.
-std::vector<vorlinth_domain::Uuid> typed_input_targets(const DesktopApp& app, std::size_t index);
+// Where typed input goes: this session when it has a handle; with the
+// app-wide broadcast on and this connected session in its list, every
+// connected session of that list too; and with the broadcast of the
+// workspace whose areas hold this session on and this session one of its
+// targets, every connected target too. In list order, each once.
+std::vector<vorlinth_domain::Uuid> terminal_input_targets(const DesktopApp& app, std::size_t index);
 
 // Hands typed input and a link's text to their sessions, unless a modal
 // dialog is open; the link's text only ever to this connected session. The

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -87,14 +88,24 @@ std::shared_ptr<const ui_toolkit::Galley> tool_panel_line(ui_toolkit::Ui& ui, st
                                                           ui_toolkit::Color color, float width, bool bold = false);
 
 // The list's painted pieces.
-void tool_panel_heading(ui_toolkit::Ui& ui, std::string_view text);
-ui_toolkit::Response tool_panel_section_header(ui_toolkit::Ui& ui, std::string_view title, std::size_t rows, bool open);
-ui_toolkit::Response tool_panel_row(ui_toolkit::Ui& ui, const vorlinth_workspace::ToolPanelRow& row, bool in_target,
-                                    bool draggable, bool cursor, bool list_active);
+// A 22-point sub-header: the caption and a rule after it.
+void rule_header(ui_toolkit::Ui& ui, std::string_view caption);
+// The clickable header of a collapsible section, with its row count.
+ui_toolkit::Response section_row(ui_toolkit::Ui& ui, std::string_view caption, std::uint64_t count, bool open);
+// One session or host row, 26 points high: selected (the focused area
+// shows it) takes the accent tint, highlighted (the keyboard cursor) the
+// hover fill, and highlighted and focused (the list has the keys) an
+// accent outline besides.
+ui_toolkit::Response panel_list_row(ui_toolkit::Ui& ui, const vorlinth_workspace::ToolPanelRow& row, bool selected,
+                                    bool highlighted, bool focused, bool draggable);
 // A miniature of the arrangement's areas, 28 x 18 points, centred in `rect`.
-void paint_arrangement_icon(ui_toolkit::Painter& painter, ui_toolkit::Rect rect,
-                            workspace_records::Arrangement arrangement, ui_toolkit::Color color);
-// The button a popup menu hangs from, showing `label`.
-ui_toolkit::Response menu_label_button(ui_toolkit::Ui& ui, std::string_view label);
+void arrangement_thumbnail(ui_toolkit::Painter& painter, ui_toolkit::Rect rect,
+                           workspace_records::Arrangement arrangement, ui_toolkit::Color color);
+// The drop-down button a popup menu hangs from, showing `label`.
+ui_toolkit::Response picker_button(ui_toolkit::Ui& ui, std::string_view label);
+
+// The body of the "모든 탭 보기" popup: at least 260 points wide, its rows
+// without gaps in the scroll area "all-tabs-list", at most `max_height` high.
+void all_tabs_popup(ui_toolkit::Ui& ui, float max_height, const std::function<void(ui_toolkit::Ui&)>& rows);
 
 }  // namespace vorlinth_desktop

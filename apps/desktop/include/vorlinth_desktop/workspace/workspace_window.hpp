@@ -48,13 +48,21 @@ std::optional<std::string_view> rename_active_configuration(workspace_records::S
 // placement applied. An id no configuration carries changes nothing.
 void apply_saved_configuration(DesktopApp& app, ui_toolkit::Ui& ui, const Uuid& id);
 
-// The contents of the full-screen handle: the view's name, whether it runs,
-// and "도구 보이기", which reveals the toolbar.
-void fullscreen_handle_body(DesktopApp& app, ui_toolkit::Ui& ui, std::string_view name, bool running);
+// The contents of the full-screen handle: the view's name, the state dot
+// (none while the area is not visible), "도구 보이기", which reveals the
+// toolbar, and "취소 (F11)"; whether that last was clicked, after which
+// the caller leaves full screen.
+struct FullscreenToolbarInput {
+    std::string_view name;
+    ui_toolkit::Color title_colour{};
+    std::optional<ui_toolkit::Color> status_colour{};
+    bool running = false;
+};
+bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToolbarInput& input);
 // The notice drawn instead of the areas while the workspace is paused.
 void workspace_paused_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area);
-// The workspace's broadcast switch; the selection keeps only sessions the
-// workspace shows, and an empty one turns broadcast off.
+// The workspace's broadcast button and its popup of targets; the targets
+// are pruned first.
 ui_toolkit::Response broadcast_toggle(DesktopApp& app, ui_toolkit::Ui& ui);
 
 }  // namespace vorlinth_desktop
