@@ -35,10 +35,14 @@ ui_toolkit::Rect activity_box(const ui_toolkit::Rect& room, float left, float si
 std::uint8_t session_state_colour_role(vorlinth_sessions::SessionState state) {
     using vorlinth_sessions::SessionState;
     switch (state) {
-        case SessionState::Connecting: return 17;
-        case SessionState::Connected: return 16;
-        case SessionState::Closed: return 11;
-        case SessionState::Failed: return 18;
+        case SessionState::Connecting:
+            return 17;
+        case SessionState::Connected:
+            return 16;
+        case SessionState::Closed:
+            return 11;
+        case SessionState::Failed:
+            return 18;
     }
     return 11;
 }
@@ -48,7 +52,8 @@ StatusActivity status_activity(const DesktopApp& app, bool korean_font_missing) 
     StatusLine line = workspace_activity_text(app);
     StatusActivity out{.spinner = line.busy, .text = std::move(line.text)};
     if (!out.spinner && !app.status_message)
-        if (const auto subject = activity_subject_session(app)) out.dot = app.session_registry.sessions[*subject].status;
+        if (const auto subject = activity_subject_session(app))
+            out.dot = app.session_registry.sessions[*subject].status;
     return out;
 }
 
@@ -83,7 +88,8 @@ void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& p
         return;
     }
     if (activity.spinner) {
-        kestrune_ui_kit::paint_spinner(painter, activity_box(room, left, kActivitySpinner), palette.role(10), ui.time());
+        kestrune_ui_kit::paint_spinner(painter, activity_box(room, left, kActivitySpinner), palette.role(10),
+                                       ui.time());
         ui.request_repaint();
         left += kActivitySpinner + kActivityGap;
     } else if (activity.dot) {
@@ -99,7 +105,7 @@ void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& p
                                      {left + galley->size.x, room.center().y + galley->size.y / 2}};
     painter.text(text_rect.min, galley);
     const ui_toolkit::Id id = ui.make_id("status-activity-text");
-    const auto r = ui.interact(text_rect, id, ui_toolkit::Sense::hover());
+    const auto r = ui.interact(text_rect, id, ui_toolkit::Sense::hover_only());
     ui.describe(id, ui_toolkit::AccessRole::Label, activity.text, text_rect);
     kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), activity.text);
 }
@@ -107,10 +113,11 @@ void paint_status_activity(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& p
 void status_strip_activity(DesktopApp& app, const kestrune_ui_kit::Palette& palette, ui_toolkit::Ui& ui) {
     const bool korean_missing = app.intake.terminal_fonts && app.intake.terminal_fonts->korean_font_missing();
     bool cell = false;
-    const ui_toolkit::Rect used = ui.child(ui.max_rect(), ui.make_id("connection-state-cell"), [&](ui_toolkit::Ui& row) {
-        row.set_horizontal(true);
-        cell = connection_state_cell(app, row);
-    });
+    const ui_toolkit::Rect used =
+        ui.child(ui.max_rect(), ui.make_id("connection-state-cell"), [&](ui_toolkit::Ui& row) {
+            row.set_horizontal(true);
+            cell = connection_state_cell(app, row);
+        });
     paint_status_activity(ui, palette, status_activity(app, korean_missing),
                           cell ? std::optional(used.max.x) : std::nullopt);
 }

@@ -23,15 +23,14 @@ constexpr int kSyntheticHosts = 4;
 // No machine behind the app: no serial ports, no error-report settings or
 // crash files, the triggers in memory only.
 DesktopAppServices workspace_check_services() {
-    return {.steps = nullptr,
-            .list_serial_ports =
-                [] {
-                    return std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>{};
-                },
-            .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); },
-            .crash_reports = std::make_shared<DiagnosticsCrashReports>(
-                [] { return std::optional<kestrune_crash_report::CrashPaths>(); }),
-            .trigger_files = vorlinth_triggers::TriggerFiles{}};
+    return {
+        .steps = nullptr,
+        .list_serial_ports =
+            [] { return std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>{}; },
+        .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); },
+        .crash_reports = std::make_shared<DiagnosticsCrashReports>(
+            [] { return std::optional<kestrune_crash_report::CrashPaths>(); }),
+        .trigger_files = vorlinth_triggers::TriggerFiles{}};
 }
 
 void add_synthetic_host(DesktopApp& app, int i) {
@@ -45,9 +44,10 @@ void add_synthetic_host(DesktopApp& app, int i) {
     session.host_id = host->id;
     session.is_local = false;
     // Fed once to the emulator; nothing is ever sent anywhere.
-    session.screen.feed(fmt::format("SYNTHETIC WORKSPACE {}\r\nNo shell, server connection or command execution.\r\n"
-                                    "Preserved display history.\r\n",
-                                    i));
+    session.screen.feed(
+        fmt::format("SYNTHETIC WORKSPACE {}\r\nNo shell, server connection or command execution.\r\n"
+                    "Preserved display history.\r\n",
+                    i));
     const vorlinth_domain::Uuid id = session.session_id;
     app.vault_view.hosts.push_back(std::move(*host));
     app.session_registry.sessions.push_back(std::move(session));
@@ -64,12 +64,22 @@ void strip_label(ui_toolkit::Ui& ui, const std::string& text, ui_toolkit::TextFo
 
 }  // namespace
 
-void workspace_check_strip(ui_toolkit::Ui& ui, bool& dark, bool& narrow, std::size_t sessions, std::size_t saved) {
+void self_check_controls(ui_toolkit::Ui& ui, ui_toolkit::Rect row, std::size_t sessions, std::size_t saved, bool& dark,
+                         bool& narrow) {
+    ui.child(row, ui.make_id("workspace-check-strip"), [&](ui_toolkit::Ui& inner) {
+        inner.set_horizontal(true);
+        inner.set_spacing(16);
+        self_check_controls_body(inner, sessions, saved, dark, narrow);
+    });
+}
+
+void self_check_controls_body(ui_toolkit::Ui& ui, std::size_t sessions, std::size_t saved, bool& dark, bool& narrow) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     strip_label(ui, "SYNTHETIC ONLY / NO TRANSPORTS",
                 {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.danger});
-    if (kestrune_ui_kit::choice::checkbox(ui, theme, dark, "Dark").changed) kestrune_ui_kit::apply_theme_style(ui, dark);
+    if (kestrune_ui_kit::choice::checkbox(ui, theme, dark, "Dark").changed)
+        kestrune_ui_kit::apply_theme_style(ui, dark);
     if (kestrune_ui_kit::choice::checkbox(ui, theme, narrow, "Narrow window").changed)
         ui.send(ui_toolkit::command::InnerSize{narrow ? kWorkspaceCheckNarrow : kWorkspaceCheckWide});
     strip_label(ui, fmt::format("Sessions: {} / Saved: {}", sessions, saved), {.size = 12, .color = palette.text});
@@ -105,12 +115,8 @@ void WorkspaceCheckApp::update(ui_toolkit::Ui& ui) {
     const ui_toolkit::Rect screen = ui.screen_rect();
     ui.painter().rect(screen, 0, palette.role(0));
     const ui_toolkit::Rect strip = ui_toolkit::Rect::from_min_size(screen.min, {screen.width(), kStripHeight});
-    ui.child(strip.expand(-6), ui.make_id("workspace-check-strip"), [&](ui_toolkit::Ui& row) {
-        row.set_horizontal(true);
-        row.set_spacing(16);
-        workspace_check_strip(row, dark, narrow, app->session_registry.sessions.size(),
-                              app->workspace.settings.saved.size());
-    });
+    self_check_controls(ui, strip.expand(-6), app->session_registry.sessions.size(),
+                        app->workspace.settings.saved.size(), dark, narrow);
     auto_place_session(*app);
     const ui_toolkit::Rect body{{screen.min.x, strip.max.y}, screen.max};
     ui.child(body, ui.make_id("workspace-check-body"),
