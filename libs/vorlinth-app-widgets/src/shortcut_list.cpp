@@ -43,7 +43,7 @@ float help_row_height(const ui_toolkit::Galley& description) {
 }
 
 float list_section_height(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, const HelpSection& section,
-                          float column_width) {
+                     float column_width) {
     float height = title_height;
     for (const auto& row : section.rows)
         height += help_row_height(*description_galley(ui, theme, row, column_width));

@@ -64,12 +64,12 @@ bool same_tab(const DesktopTab& a, const DesktopTab& b) {
 std::vector<DesktopTab> visible_tabs(const DesktopApp& app) {
     std::vector<DesktopTab> tabs{DesktopTab{}};
     // With spaces their chips stand for the workspace.
-    if (app.desktop.spaces.empty() && (app.current_tab.is<DesktopTab::Workspace>() ||
-                                       std::ranges::any_of(app.workspace.slots, [&](const std::optional<Uuid>& slot) {
-                                           return slot && std::ranges::any_of(
-                                                              app.session_registry.sessions,
-                                                              [&](const auto& s) { return s.session_id == *slot; });
-                                       })))
+    if (app.desktop.spaces.empty() &&
+        (app.current_tab.is<DesktopTab::Workspace>() ||
+         std::ranges::any_of(app.workspace.slots, [&](const std::optional<Uuid>& slot) {
+             return slot && std::ranges::any_of(app.session_registry.sessions,
+                                                [&](const auto& s) { return s.session_id == *slot; });
+         })))
         tabs.push_back({DesktopTab::Workspace{}});
     if (app.sftp_tab_visible) tabs.push_back({DesktopTab::Sftp{}});
     for (const auto& host : app.monitoring.monitor_tabs)
@@ -196,16 +196,14 @@ std::string strip_session_hover(const DesktopApp& app, const TabItem& item, std:
     const auto& session = app.session_registry.sessions[index];
     std::string text;
     if (const std::string& title = session.screen.title(); !title.empty()) text = title + "\n";
-    text += session.subtitle + " \u00b7 " +
-            std::string(vorlinth_i18n::translate(language, strip_state_word(session.status)));
+    text += session.subtitle + " \u00b7 " + std::string(vorlinth_i18n::translate(language, strip_state_word(session.status)));
     if (item.workspace_label) text += "\n" + *item.workspace_label;
     if (item.face.pulsing) text += "\n" + std::string(vorlinth_i18n::translate(language, "터미널 출력 수신 중"));
     return text;
 }
 
 // The accent line that shows where a dragged tab, space or group lands.
-void strip_drop_line(ui_toolkit::Ui& ui, float x, const ui_toolkit::Rect& over,
-                     const kestrune_ui_kit::Palette& palette) {
+void strip_drop_line(ui_toolkit::Ui& ui, float x, const ui_toolkit::Rect& over, const kestrune_ui_kit::Palette& palette) {
     ui.painter().rect({{x - 1, over.min.y}, {x + 1, over.max.y}}, 0, palette.role(12));
 }
 
@@ -252,8 +250,7 @@ void strip_group_choice(DesktopApp& app, const Uuid& group, GroupMenuChoice choi
             std::erase_if(app.desktop.control_groups, [](const auto& entry) {
                 return entry.screen.kind == workspace_records::Screen::Kind::NewTab;
             });
-            app.desktop.control_groups.push_back(
-                {.screen = {workspace_records::Screen::Kind::NewTab, {}}, .group = group});
+            app.desktop.control_groups.push_back({.screen = {workspace_records::Screen::Kind::NewTab, {}}, .group = group});
             for (auto& g : app.desktop.groups)
                 if (g.id == group) g.collapsed = false;
             break;
@@ -355,8 +352,7 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
     }
     if (input.scroll_to_selected) {
         for (const auto& e : elements) {
-            if (!e.chip && strip_selected(app, items[e.item]))
-                offset = reveal_offset(offset, e.left, e.left + e.width, area.width());
+            if (!e.chip && strip_selected(app, items[e.item])) offset = reveal_offset(offset, e.left, e.left + e.width, area.width());
         }
     }
     offset = std::clamp(offset, 0.0f, std::max(total - area.width(), 0.0f));
@@ -373,8 +369,8 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
         if (e.chip) {
             StripChip& chip = chips.at(*e.group);
             const Uuid group = *e.group;
-            const ui_toolkit::Rect allocated =
-                ui_toolkit::Rect::from_min_size(slot.min, {e.width, std::max(area.height(), kStripChipHeight)});
+            const ui_toolkit::Rect allocated = ui_toolkit::Rect::from_min_size(
+                slot.min, {e.width, std::max(area.height(), kStripChipHeight)});
             const ui_toolkit::Id chip_id = strip.with("group").with(group.hyphenated());
             const ui_toolkit::Response r =
                 ui.interact(allocated, chip_id, ui_toolkit::Sense{.click = true, .drag = true, .focus = true});
@@ -412,12 +408,14 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
             if (app.tab_bar.naming_group == group) {
                 const ui_toolkit::Id popup = ui_toolkit::Id::from("group-naming");
                 if (!ui.is_popup_open(popup)) ui.open_popup(popup);
-                ui.popup(popup, {allocated.min.x, allocated.max.y},
-                         [&](ui_toolkit::Ui& inner) { group_naming_popup(inner, app, group); });
+                ui.popup(popup, {allocated.min.x, allocated.max.y}, [&](ui_toolkit::Ui& inner) {
+                    group_naming_popup(inner, app, group);
+                });
             }
             std::optional<GroupMenuChoice> choice;
-            attach_tab_menu(ui, r,
-                            [&](ui_toolkit::Ui& rows) { choice = group_chip_menu(rows, app, group, chip.tabs); });
+            attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) {
+                choice = group_chip_menu(rows, app, group, chip.tabs);
+            });
             if (choice) strip_group_choice(app, group, *choice);
             strip_grow_span(frame, group, allocated);
             after_tab = false;
@@ -472,8 +470,7 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
                 if (choice.close) delete_space(app, space);
             }
             if (app.tab_bar.drag.active() && inside) {
-                if (app.selected_space != space || !app.current_tab.is<DesktopTab::Workspace>())
-                    switch_space(app, space);
+                if (app.selected_space != space || !app.current_tab.is<DesktopTab::Workspace>()) switch_space(app, space);
                 app.tab_bar.drag.switched_space = space;
             }
         } else {
@@ -506,16 +503,14 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
                 attach_tab_menu(ui, r, [&](ui_toolkit::Ui& rows) { session_tab_menu(rows, app, context, action); });
             }
             const ui_toolkit::Vec2 grab = strip_grab(ui, r);
-            if (const auto* m = std::get_if<DesktopTab::HostMonitor>(&item.tab.value);
-                m && r.dragged && pointer && !app.tab_bar.drag.cancelled) {
+            if (const auto* m = std::get_if<DesktopTab::HostMonitor>(&item.tab.value); m && r.dragged && pointer && !app.tab_bar.drag.cancelled) {
                 strip_begin_drag(app);
                 app.tab_bar.drag.host = m->host;
                 app.workspace_drag = {.session = std::nullopt, .host = m->host};
                 (void)tab_drag_preview(ui, item, *pointer, grab, rect);
             }
             if (live_session) {
-                if (!on_close)
-                    kestrune_ui_kit::hover_tooltip(ui, r, theme, strip_session_hover(app, item, session->index));
+                if (!on_close) kestrune_ui_kit::hover_tooltip(ui, r, theme, strip_session_hover(app, item, session->index));
                 frame.session_tabs.push_back({session->index, rect});
                 if (r.dragged && pointer && !app.tab_bar.drag.cancelled) {
                     strip_begin_drag(app);
@@ -562,14 +557,13 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
         if (drop.moves) {
             const auto right = std::ranges::find_if(frame.session_tabs,
                                                     [&](const auto& t) { return t.second.center().x > pointer->x; });
-            const float line_x = right != frame.session_tabs.end() ? right->second.min.x - 2
-                                                                   : frame.session_tabs.back().second.max.x + 2;
+            const float line_x =
+                right != frame.session_tabs.end() ? right->second.min.x - 2 : frame.session_tabs.back().second.max.x + 2;
             strip_drop_line(ui, line_x, frame.session_tabs.front().second, palette);
         }
     }
     if (frame.dropped_session && pointer && !frame.session_tabs.empty() && *frame.dropped_session < sessions.size()) {
-        const bool over_space =
-            std::ranges::any_of(frame.space_chips, [&](const auto& c) { return c.second.contains(*pointer); });
+        const bool over_space = std::ranges::any_of(frame.space_chips, [&](const auto& c) { return c.second.contains(*pointer); });
         const ui_toolkit::Rect& first = frame.session_tabs.front().second;
         if (!over_space && pointer->y >= first.min.y && pointer->y <= first.max.y) {
             std::optional<Uuid> target_group;
@@ -608,9 +602,8 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
     }
 
     // The "새 탭" button closes the row.
-    const ui_toolkit::Rect button =
-        ui_toolkit::Rect::from_min_size({area.min.x + new_tab_left - offset, area.center().y - kStripNewTabSide / 2},
-                                        {kStripNewTabSide, kStripNewTabSide});
+    const ui_toolkit::Rect button = ui_toolkit::Rect::from_min_size(
+        {area.min.x + new_tab_left - offset, area.center().y - kStripNewTabSide / 2}, {kStripNewTabSide, kStripNewTabSide});
     ui.child(button, strip.with("new-tab"), [&](ui_toolkit::Ui& cell) {
         const ui_toolkit::Response r = vorlinth_app_widgets::app_icon_button(
             cell, 26, vorlinth_i18n::translate(language, "새 탭 (Ctrl+T)"), true, kStripNewTabSide, false);
@@ -631,11 +624,10 @@ void session_tabs_area(DesktopApp& app, ui_toolkit::Ui& ui, float strip_width, c
     if (controls.right_width <= 0) return;
     const ui_toolkit::Rect right{{row.max.x - controls.right_width, row.min.y}, row.max};
     ui.scope(ui.make_id("tab-bar-controls"), right, right.intersect(ui.clip_rect()), [&](ui_toolkit::Ui& inner) {
-        tab_bar_controls(app, inner,
-                         {.items = input.items,
-                          .overflow = controls.overflow,
-                          .broadcast_label = controls.broadcast_label,
-                          .palette = input.palette},
+        tab_bar_controls(app, inner, {.items = input.items,
+                                      .overflow = controls.overflow,
+                                      .broadcast_label = controls.broadcast_label,
+                                      .palette = input.palette},
                          action);
     });
 }

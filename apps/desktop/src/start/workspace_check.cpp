@@ -23,14 +23,15 @@ constexpr int kSyntheticHosts = 4;
 // No machine behind the app: no serial ports, no error-report settings or
 // crash files, the triggers in memory only.
 DesktopAppServices workspace_check_services() {
-    return {
-        .steps = nullptr,
-        .list_serial_ports =
-            [] { return std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>{}; },
-        .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); },
-        .crash_reports = std::make_shared<DiagnosticsCrashReports>(
-            [] { return std::optional<kestrune_crash_report::CrashPaths>(); }),
-        .trigger_files = vorlinth_triggers::TriggerFiles{}};
+    return {.steps = nullptr,
+            .list_serial_ports =
+                [] {
+                    return std::expected<std::vector<vorlinth_serial::SerialPortInfo>, vorlinth_serial::SerialError>{};
+                },
+            .diagnostics_settings_folder = [] { return std::optional<std::filesystem::path>(); },
+            .crash_reports = std::make_shared<DiagnosticsCrashReports>(
+                [] { return std::optional<kestrune_crash_report::CrashPaths>(); }),
+            .trigger_files = vorlinth_triggers::TriggerFiles{}};
 }
 
 void add_synthetic_host(DesktopApp& app, int i) {
@@ -44,10 +45,9 @@ void add_synthetic_host(DesktopApp& app, int i) {
     session.host_id = host->id;
     session.is_local = false;
     // Fed once to the emulator; nothing is ever sent anywhere.
-    session.screen.feed(
-        fmt::format("SYNTHETIC WORKSPACE {}\r\nNo shell, server connection or command execution.\r\n"
-                    "Preserved display history.\r\n",
-                    i));
+    session.screen.feed(fmt::format("SYNTHETIC WORKSPACE {}\r\nNo shell, server connection or command execution.\r\n"
+                                    "Preserved display history.\r\n",
+                                    i));
     const vorlinth_domain::Uuid id = session.session_id;
     app.vault_view.hosts.push_back(std::move(*host));
     app.session_registry.sessions.push_back(std::move(session));
@@ -78,8 +78,7 @@ void self_check_controls_body(ui_toolkit::Ui& ui, std::size_t sessions, std::siz
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     strip_label(ui, "SYNTHETIC ONLY / NO TRANSPORTS",
                 {.size = 13, .weight = ui_toolkit::FontWeight::Bold, .color = palette.danger});
-    if (kestrune_ui_kit::choice::checkbox(ui, theme, dark, "Dark").changed)
-        kestrune_ui_kit::apply_theme_style(ui, dark);
+    if (kestrune_ui_kit::choice::checkbox(ui, theme, dark, "Dark").changed) kestrune_ui_kit::apply_theme_style(ui, dark);
     if (kestrune_ui_kit::choice::checkbox(ui, theme, narrow, "Narrow window").changed)
         ui.send(ui_toolkit::command::InnerSize{narrow ? kWorkspaceCheckNarrow : kWorkspaceCheckWide});
     strip_label(ui, fmt::format("Sessions: {} / Saved: {}", sessions, saved), {.size = 12, .color = palette.text});

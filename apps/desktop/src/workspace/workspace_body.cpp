@@ -8,8 +8,10 @@
 #include "kestrune_ui_kit/widget_theme.hpp"
 #include "vorlinth_app_widgets/gui_memory.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
+#include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/monitoring/fleet/fleet_page.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_page.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
@@ -18,8 +20,6 @@
 #include "vorlinth_desktop/workspace/area_geometry.hpp"
 #include "vorlinth_desktop/workspace/area_view.hpp"
 #include "vorlinth_desktop/workspace/canvas_pieces.hpp"
-#include "vorlinth_desktop/workspace/tool_panel.hpp"
-#include "vorlinth_desktop/workspace/workspace_drop.hpp"
 #include "vorlinth_desktop_prefs/workspace/arrangement_grid.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_workspace/area_cells.hpp"
@@ -67,8 +67,8 @@ struct BodySplitters {
     // A splitter over `rect` moving `value`; whether the value changed.
     bool show(std::uint64_t n, ui_toolkit::Rect rect, float& value, bool stacked) {
         const auto splitter = workspace_splitter(base.with(n), stacked);
-        const auto r =
-            splitter.show(ui, rect, value, palette.role(8), palette.role(12), kestrune_ui_kit::widget_theme(palette));
+        const auto r = splitter.show(ui, rect, value, palette.role(8), palette.role(12),
+                                     kestrune_ui_kit::widget_theme(palette));
         result.dragged = result.dragged || r.dragging;
         result.drag_ended = result.drag_ended || r.finished;
         return r.changed;
@@ -131,8 +131,7 @@ void body_splitters(BodySplitters& s, WorkspaceLayout& layout, ui_toolkit::Rect 
             return;
         }
         case Arrangement::MainSide: {
-            const auto right =
-                workspace_splitter(ui_toolkit::Id::from("workspace-x"), false).handle_rect(body, layout.x);
+            const auto right = workspace_splitter(ui_toolkit::Id::from("workspace-x"), false).handle_rect(body, layout.x);
             s.show(0, body, layout.x, false);
             s.show(1, right.second, layout.y, true);
             return;
@@ -163,7 +162,9 @@ void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_too
                 return;
             case Pane::Kind::Monitor:
                 inner.child(rect, ui_toolkit::Id::from("workspace-host-monitor").with(key.value()).with(area),
-                            [&](ui_toolkit::Ui& page) { show_host_monitor_page(app, page, pane.id); });
+                            [&](ui_toolkit::Ui& page) {
+                                show_host_monitor_page(app, page, pane.id);
+                            });
                 return;
             case Pane::Kind::Hacker:
                 inner.child(rect, ui_toolkit::Id::from("workspace-hacker").with(key.value()).with(area),
@@ -174,8 +175,7 @@ void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_too
         }
         const auto& slot = workspace.slots[area];
         const auto index = body_session_index(app, slot);
-        const bool drawable = index &&
-                              app.session_registry.sessions[*index].status != vorlinth_sessions::SessionState::Closed &&
+        const bool drawable = index && app.session_registry.sessions[*index].status != vorlinth_sessions::SessionState::Closed &&
                               !app.session_registry.sessions[*index].detached && !drawn.contains(*slot);
         if (!drawable) {
             empty_area_hint(inner, rect, tool_panel_shown(workspace));

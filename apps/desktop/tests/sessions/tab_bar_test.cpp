@@ -168,9 +168,8 @@ TEST(TabBar, ATabDraggedOverASpaceChipShowsThatSpaceAndEscapeGoesBack) {
     w.app->current_tab = {DesktopTab::Session{0}};
     w.frames(3);
     ASSERT_EQ(w.app->selected_space, second);
-    EXPECT_EQ(
-        std::ranges::count_if(visible_tabs(*w.app), [](const DesktopTab& t) { return t.is<DesktopTab::Workspace>(); }),
-        0)
+    EXPECT_EQ(std::ranges::count_if(visible_tabs(*w.app), [](const DesktopTab& t) { return t.is<DesktopTab::Workspace>(); }),
+              0)
         << "the chips stand for the workspace";
     const auto chip = w.tab(w.app->desktop.spaces[0].name);
     ASSERT_TRUE(chip);

@@ -32,8 +32,7 @@ struct ScriptedLoader {
         loader.submit = [this](vorlinth_sessions::BackgroundJob job) -> std::expected<void, vorlinth_domain::IoError> {
             if (refusals > 0) {
                 --refusals;
-                return std::unexpected(vorlinth_domain::IoError::from_code(
-                    std::make_error_code(std::errc::resource_unavailable_try_again)));
+                return std::unexpected(vorlinth_domain::IoError::from_code(std::make_error_code(std::errc::resource_unavailable_try_again)));
             }
             jobs.push_back(std::move(job));
             return {};
@@ -178,9 +177,8 @@ TEST(LocalListingEntries, KindsOfItemsOnLinux) {
     EXPECT_EQ(entries.size(), 8u);
     // name, is_dir, is_file, hidden
     const std::vector<std::tuple<std::string, bool, bool, bool>> cases = {
-        {"folder", true, false, false},   {"file.txt", false, true, false},
-        {".x", false, true, true},        {"to-folder", true, false, false},
-        {"to-file", false, false, false}, {"broken", false, false, false},
+        {"folder", true, false, false},   {"file.txt", false, true, false}, {".x", false, true, true},
+        {"to-folder", true, false, false}, {"to-file", false, false, false}, {"broken", false, false, false},
         {"pipe", false, false, false},    {"bad\xEF\xBF\xBD.txt", false, true, false},
     };
     for (const auto& [name, is_dir, is_file, hidden] : cases) {
@@ -222,7 +220,7 @@ TEST(LocalListingEntries, RowsInEnumerationOrderWithTheirTimesAndLowerCaseNames)
     std::ofstream(dir / "plain");
     std::filesystem::create_directory(dir / ".config");
     std::ofstream(dir / ".profile");
-    const std::string accented = "\xC3\x89T\xC3\x89.TXT";          // ÉTÉ.TXT
+    const std::string accented = "\xC3\x89T\xC3\x89.TXT";            // ÉTÉ.TXT
     const std::string greek = "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3";  // ΟΔΟΣ
     std::ofstream(dir / accented);
     std::ofstream(dir / greek);

@@ -19,6 +19,7 @@
 #include "test_support/temp_dir.hpp"
 #include "test_support/xvfb.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+
 #include "x11_input.hpp"
 
 namespace vorlinth_desktop {

@@ -214,8 +214,8 @@ TEST(WorkspaceConfigurations, SavingAsNewKeepsARepairedCopyOrChangesNothing) {
     settings.current.x = 0.05f;
     settings.current.col_stops = {0.3f, 0.3f};
     workspace_records::Desktop desktop;
-    desktop.spaces.push_back(
-        {.id = Uuid::new_v4(), .name = " ops\x01 ", .color = 9, .layout = {}, .tabs = {}, .windows = {}});
+    desktop.spaces.push_back({.id = Uuid::new_v4(), .name = " ops\x01 ", .color = 9, .layout = {}, .tabs = {},
+                              .windows = {}});
     settings.desktop = desktop;
     const workspace_records::Settings before = settings;
     EXPECT_EQ(save_layout_as_new(settings, " night SHIFT "), "같은 이름의 구성이 있습니다");
@@ -424,8 +424,8 @@ TEST(WorkspaceWindow, AConfigurationWithADesktopRestoresItsSessions) {
     TerminalSession open = window_test_session("open now", SessionState::Connected);
     const Uuid open_id = open.session_id;
     s.w.app->session_registry.sessions.push_back(std::move(open));
-    workspace_records::Space space{
-        .id = Uuid::new_v4(), .name = "ops", .color = 1, .layout = {}, .tabs = {}, .windows = {}};
+    workspace_records::Space space{.id = Uuid::new_v4(), .name = "ops", .color = 1, .layout = {}, .tabs = {},
+                                   .windows = {}};
     space.layout.arrangement = Arrangement::Columns;
     space.layout.panes[1] = {Pane::Kind::Local, {}};
     const Uuid shell = Uuid::new_v4();
@@ -435,8 +435,7 @@ TEST(WorkspaceWindow, AConfigurationWithADesktopRestoresItsSessions) {
     desktop.tabs = {{shell, {workspace_records::TerminalRef::Kind::Local, {}}, {}}};
     desktop.selected = {workspace_records::Screen::Kind::Workspace, space.id};
     const Uuid saved_id = Uuid::new_v4();
-    s.ws().settings.saved.push_back(
-        {.id = saved_id, .name = "with desktop", .layout = space.layout, .desktop = desktop});
+    s.ws().settings.saved.push_back({.id = saved_id, .name = "with desktop", .layout = space.layout, .desktop = desktop});
     reveal_toolbar(s);
     ASSERT_TRUE(s.w.click("작업 공간 구성 ▾"));
     ASSERT_TRUE(s.w.click("with desktop"));
