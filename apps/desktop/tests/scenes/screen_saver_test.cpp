@@ -9,6 +9,7 @@
 #include "classic_scene_testing.hpp"
 #include "desktop_test_support.hpp"
 #include "scene_shot.hpp"
+#include "vorlinth_desktop_prefs/workspace/scene_kind.hpp"
 
 namespace vorlinth_desktop::screen_saver_test {
 

@@ -257,7 +257,9 @@ TEST(LocalListingEntries, RowsInEnumerationOrderWithTheirTimesAndLowerCaseNames)
         ASSERT_NE(e, nullptr) << name;
         EXPECT_EQ(e->hidden, hidden) << name;
         EXPECT_EQ(e->sort_name, sort_name) << name;
-        if (modified >= 0) EXPECT_EQ(e->modified, modified) << name;
+        if (modified >= 0) {
+            EXPECT_EQ(e->modified, modified) << name;
+        }
     }
 }
 

@@ -128,6 +128,13 @@ TEST(WorkspaceDropLook, TheLabelStaysTwelvePointsFromThePointerAlsoAtTheWindowsE
     g.move({1270, 750});
     g.w.frame();
     EXPECT_FALSE(g.drag_label()) << "nothing dragged, no label";
+    g.workspace().settings.current.arrangement = Arrangement::Grid;
+    g.w.frame();
+    g.workspace().area_move = 0;
+    g.move({1270, 750});
+    const auto label = g.drag_label();
+    ASSERT_TRUE(label) << "an area carried by its header";
+    EXPECT_EQ(label->rect.min, (Vec2{1282, 762})) << "not moved back into the window";
 }
 
 TEST(WorkspaceDropLook, ARefusedCentreIsPaintedInTheDangerColourAndTheReleaseChangesNothing) {
