@@ -16,7 +16,9 @@ constexpr float column_gap = 24;
 constexpr float section_gap = 12;
 constexpr float title_height = 20;
 constexpr float row_height = 24;
-constexpr float key_cell_width = 116;
+// The 116-point key cell and 8 points of the gap after it: a long chord's
+// chip may run on towards the description, which starts 4 points later.
+constexpr float key_chip_room = 124;
 constexpr float description_x = 128;  // the key cell and 12 points
 
 // The description starts right of the key cell, so it wraps at what is left
@@ -62,7 +64,7 @@ void draw_section(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme,
     std::size_t index = 0;
     for (const auto& row : section.rows) {
         auto description = description_galley(ui, theme, row, column_width);
-        ui.child(Rect::from_min_size({at.x, y}, {key_cell_width, row_height}), id.with(index++),
+        ui.child(Rect::from_min_size({at.x, y}, {key_chip_room, row_height}), id.with(index++),
                  [&](ui_toolkit::Ui& cell) {
                      cell.set_horizontal(true);
                      shortcut_key_cell(cell, row.keys);
