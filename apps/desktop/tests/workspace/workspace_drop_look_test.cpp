@@ -191,6 +191,18 @@ TEST(WorkspaceDropLook, EscapeEndsADragAndADragOutsideEveryAreaShowsNothing) {
     EXPECT_FALSE(g.workspace().slots[1]) << "a drag ended by Escape drops nothing";
 }
 
+TEST(WorkspaceDropLook, TheFleetAndMonitorAreasDrawTheirPages) {
+    DropGridWindow g(Arrangement::Columns);
+    g.workspace().settings.current.panes[0] = {Pane::Kind::Fleet, {}};
+    g.workspace().settings.current.panes[1] = Pane::monitor(Uuid::new_v4());
+    g.w.frame();
+    g.w.frame();
+    EXPECT_EQ(g.w.node("show_fleet_page"), nullptr) << "the fleet page itself, no stand-in";
+    const auto* gone = g.w.node("호스트를 찾을 수 없습니다");
+    ASSERT_NE(gone, nullptr) << "the monitor of a host that is gone says so";
+    EXPECT_TRUE(g.area(1).contains(gone->rect.center()));
+}
+
 TEST(WorkspaceDropLook, AnAreaMovedByItsHeaderIsNamedBesideThePointer) {
     DropGridWindow g(Arrangement::Columns);
     const Uuid build = g.add_session("build@local");
