@@ -8,8 +8,8 @@
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "test_support/temp_dir.hpp"
-#include "ui_toolkit/style.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "widget_shot.hpp"
 
 namespace vorlinth_desktop {
 namespace status_strip_test {
@@ -68,32 +68,16 @@ TEST(StatusStrip, WarningSpinnerOrDotByTheAppsState) {
     (void)connecting;
 }
 
-struct StripShot {
-    ui_toolkit::Image image;
-    kestrune_ui_kit::Palette palette{};
-};
-
-StripShot strip_shot(const StatusActivity& activity, bool dark) {
-    auto platform = testing::headless_app();
-    StripShot shot;
-    const auto window = platform->open_window({.title = "strip", .size = {520, 28}}, [&](ui_toolkit::Ui& ui) {
-        ui_toolkit::Style style = ui_toolkit::style(ui.ctx());
-        if (style.visuals.dark_mode != dark) {
-            style.visuals.dark_mode = dark;
-            ui_toolkit::set_style(ui.ctx(), style);
-        }
-        shot.palette = kestrune_ui_kit::current_palette(ui.ctx());
-        ui.painter().rect(ui.screen_rect(), 0, shot.palette.role(1));
-        paint_status_activity(ui, shot.palette, activity, std::nullopt);
-    });
-    platform->step(true);
-    platform->step(true);
-    shot.image = platform->screenshot(window, 1).value_or(ui_toolkit::Image{});
-    platform->close_window(window);
-    return shot;
+testing::WidgetShot strip_shot(const StatusActivity& activity, bool dark) {
+    return testing::widget_shot(
+        [&](ui_toolkit::Ui& ui) {
+            paint_status_activity(ui, kestrune_ui_kit::current_palette(ui.ctx()), activity, std::nullopt);
+            return ui.max_rect();
+        },
+        dark, {520, 28});
 }
 
-bool strip_has_colour(const StripShot& shot, ui_toolkit::Color colour, int x0, int x1) {
+bool strip_has_colour(const testing::WidgetShot& shot, ui_toolkit::Color colour, int x0, int x1) {
     for (int y = 0; y < shot.image.height; ++y)
         for (int x = x0; x < x1 && x < shot.image.width; ++x)
             if (shot.image.pixel(x, y) == colour) return true;
@@ -103,18 +87,18 @@ bool strip_has_colour(const StripShot& shot, ui_toolkit::Color colour, int x0, i
 TEST(StatusStrip, TheDotTheSpinnerAndTheWarningInPixels) {
     for (const bool dark : {false, true}) {
         const std::string look = dark ? "dark" : "light";
-        const StripShot dot = strip_shot({.dot = SessionState::Connected, .text = "연결됨 · deploy@abc:22"}, dark);
+        const testing::WidgetShot dot = strip_shot({.dot = SessionState::Connected, .text = "연결됨 · deploy@abc:22"}, dark);
         ASSERT_GT(dot.image.width, 0);
         testing::keep_screenshot(dot.image, "status-strip-dot-" + look);
         EXPECT_EQ(dot.image.pixel(4, 14), dot.palette.role(16)) << look << ": the dot's middle, in the success colour";
         EXPECT_TRUE(strip_has_colour(dot, dot.palette.role(10), 14, 300)) << look << ": the text after it";
 
-        const StripShot spin = strip_shot({.spinner = true, .text = "db 연결 중…"}, dark);
+        const testing::WidgetShot spin = strip_shot({.spinner = true, .text = "db 연결 중…"}, dark);
         testing::keep_screenshot(spin.image, "status-strip-spinner-" + look);
         EXPECT_FALSE(strip_has_colour(spin, spin.palette.role(16), 0, 20)) << look;
         EXPECT_TRUE(strip_has_colour(spin, spin.palette.role(10), 0, 16)) << look << ": the spinner's arc";
 
-        const StripShot font = strip_shot({.font_warning = true}, dark);
+        const testing::WidgetShot font = strip_shot({.font_warning = true}, dark);
         testing::keep_screenshot(font.image, "status-strip-font-warning-" + look);
         EXPECT_TRUE(strip_has_colour(font, font.palette.role(17), 0, 14)) << look << ": the warning icon";
         EXPECT_TRUE(strip_has_colour(font, font.palette.role(17), 20, 500)) << look << ": the warning text";
