@@ -135,6 +135,8 @@ TEST(WorkspaceDropLook, TheLabelStaysTwelvePointsFromThePointerAlsoAtTheWindowsE
     const auto label = g.drag_label();
     ASSERT_TRUE(label) << "an area carried by its header";
     EXPECT_EQ(label->rect.min, (Vec2{1282, 762})) << "not moved back into the window";
+    g.move({600, 400});
+    g.shoot("workspace-drag-label");
 }
 
 TEST(WorkspaceDropLook, ARefusedCentreIsPaintedInTheDangerColourAndTheReleaseChangesNothing) {
