@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <array>
 
+#include "vorlinth_app_widgets/shortcut_cells.hpp"
 #include "vorlinth_app_widgets/shortcut_help.hpp"
 
 namespace vorlinth_app_widgets {
 namespace {
 
 using ui_toolkit::Rect;
-using ui_toolkit::TextFormat;
 using ui_toolkit::TextJob;
 using ui_toolkit::Vec2;
 
@@ -16,10 +16,10 @@ constexpr float column_gap = 24;
 constexpr float section_gap = 12;
 constexpr float title_height = 20;
 constexpr float row_height = 24;
-constexpr float key_cell_width = 116;
+// The 116-point key cell and 8 points of the gap after it: a long chord's
+// chip may run on towards the description, which starts 4 points later.
+constexpr float key_chip_room = 124;
 constexpr float description_x = 128;  // the key cell and 12 points
-constexpr float chip_height = 18;
-constexpr float chip_margin = 5;
 
 // The description starts right of the key cell, so it wraps at what is left
 // of the column there; wrapped at the full column width it would run into
@@ -52,45 +52,26 @@ float list_section_height(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme
     return height;
 }
 
-TextFormat title_format(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme) {
-    TextFormat format = theme.font(13);
-    format.color = theme.text;
-    if (ui.ctx().text().fonts().families.contains("bold")) format.family = "bold";
-    return format;
-}
-
-void paint_key_chip(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, Vec2 cell_min,
-                    std::string_view keys) {
-    TextFormat format;
-    format.family = ui_toolkit::monospace_family;
-    format.size = 12;
-    format.color = theme.text;
-    TextJob job = TextJob::simple(std::string(keys), format);
-    job.wrap = false;
-    auto galley = ui.layout(job);
-    const Rect chip = Rect::from_min_size({cell_min.x, cell_min.y + (row_height - chip_height) / 2},
-                                          {galley->size.x + 2 * chip_margin, chip_height});
-    auto painter = ui.painter();
-    painter.rect(chip, 6, theme.inset, {.width = 1, .color = theme.border, .kind = ui_toolkit::StrokeKind::Inside});
-    painter.text({chip.min.x + chip_margin, chip.center().y - galley->size.y / 2}, galley);
-}
-
 void draw_section(ui_toolkit::Ui& ui, const kestrune_ui_kit::WidgetTheme& theme, const HelpSection& section, Vec2 at,
                   float column_width) {
-    auto painter = ui.painter();
-    TextJob title = TextJob::simple(section.title, title_format(ui, theme));
-    title.wrap = false;
-    title.max_rows = 1;
-    title.wrap_width = column_width;
-    auto title_galley = ui.layout(title);
-    painter.text({at.x, at.y + (title_height - title_galley->size.y) / 2}, title_galley);
+    const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
+    const ui_toolkit::Id id = ui.make_id("shortcut-section").with(section.title);
+    ui.child(Rect::from_min_size(at, {column_width, title_height}), id.with("heading"), [&](ui_toolkit::Ui& cell) {
+        cell.set_horizontal(true);
+        shortcut_heading_cell(cell, section.title, palette);
+    });
     float y = at.y + title_height;
+    std::size_t index = 0;
     for (const auto& row : section.rows) {
         auto description = description_galley(ui, theme, row, column_width);
-        paint_key_chip(ui, theme, {at.x, y}, row.keys);
+        ui.child(Rect::from_min_size({at.x, y}, {key_chip_room, row_height}), id.with(index++),
+                 [&](ui_toolkit::Ui& cell) {
+                     cell.set_horizontal(true);
+                     shortcut_key_cell(cell, row.keys);
+                 });
         const float first_line =
             description->rows > 0 ? description->size.y / static_cast<float>(description->rows) : description->size.y;
-        painter.text({at.x + description_x, y + row_height / 2 - first_line / 2}, description);
+        ui.painter().text({at.x + description_x, y + row_height / 2 - first_line / 2}, description);
         y += help_row_height(*description);
     }
 }

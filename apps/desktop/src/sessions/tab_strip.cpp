@@ -87,8 +87,8 @@ float reveal_offset(float offset, float tab_left, float tab_right, float view) {
     return offset;
 }
 
-ui_toolkit::Rect paint_tab_drag_preview(ui_toolkit::Ui& ui, const TabItem& item, ui_toolkit::Rect tab_rect,
-                                        ui_toolkit::Vec2 pointer, ui_toolkit::Vec2 grab) {
+ui_toolkit::Rect tab_drag_preview(ui_toolkit::Ui& ui, const TabItem& item, ui_toolkit::Vec2 pointer,
+                                  ui_toolkit::Vec2 grab, ui_toolkit::Rect tab_rect) {
     const ui_toolkit::Rect preview = ui_toolkit::Rect::from_min_size(pointer - grab, tab_rect.size());
     const auto theme = kestrune_ui_kit::widget_theme(kestrune_ui_kit::current_palette(ui.ctx()));
     ui.area({.id = ui_toolkit::Id::from("session-tab-drag-preview"),
@@ -455,7 +455,7 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
             if (inside) hovered_space = space;
             frame.space_chips.push_back({space, rect});
             if (known && r.dragged) {
-                (void)paint_tab_drag_preview(ui, item, rect, *pointer, strip_grab(ui, r));
+                (void)tab_drag_preview(ui, item, *pointer, strip_grab(ui, r), rect);
                 frame.dragged_space = index;
             } else {
                 (void)strip_grab(ui, r);
@@ -510,7 +510,7 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
                 strip_begin_drag(app);
                 app.tab_bar.drag.host = m->host;
                 app.workspace_drag = {.session = std::nullopt, .host = m->host};
-                (void)paint_tab_drag_preview(ui, item, rect, *pointer, grab);
+                (void)tab_drag_preview(ui, item, *pointer, grab, rect);
             }
             if (live_session) {
                 if (!on_close) kestrune_ui_kit::hover_tooltip(ui, r, theme, strip_session_hover(app, item, session->index));
@@ -520,7 +520,7 @@ void tab_strip(DesktopApp& app, ui_toolkit::Ui& ui, const TabStripInput& input, 
                     const Uuid id = sessions[session->index].session_id;
                     app.tab_bar.drag.session = id;
                     app.workspace_drag = {.session = id, .host = std::nullopt};
-                    (void)paint_tab_drag_preview(ui, item, rect, *pointer, grab);
+                    (void)tab_drag_preview(ui, item, *pointer, grab, rect);
                     frame.dragged_session = session->index;
                 }
                 if (r.drag_stopped && !app.tab_bar.drag.cancelled) frame.dropped_session = session->index;

@@ -19,6 +19,7 @@
 #include "vorlinth_desktop/sessions/tab_bar.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/shell/status_bar.hpp"
+#include "vorlinth_desktop/shell/status_strip.hpp"
 #include "vorlinth_desktop/shell/title_bar.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
@@ -233,10 +234,9 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     }
     ui.scope(Id::from("status").with("contents"), ui_toolkit::inset(status, {14, 14, 0, 0}), status,
              [&](ui_toolkit::Ui& inner) {
-                 const StatusLine line = status_line_text(app);
                  status_bar(
                      inner, inner.max_rect(), palette, status_counts(app),
-                     [&](ui_toolkit::Ui& notes) { status_line_note(notes, palette, line.busy, line.text); },
+                     [&](ui_toolkit::Ui& notes) { status_strip_activity(app, palette, notes); },
                      update_status_cell(app, inner));
              });
     shell_separators(ui, palette, toolbar, tabs, status);

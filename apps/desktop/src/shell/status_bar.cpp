@@ -66,20 +66,4 @@ ui_toolkit::Rect status_bar(ui_toolkit::Ui& ui, ui_toolkit::Rect area, const kes
     return used;
 }
 
-void status_line_note(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, bool busy, const std::string& text) {
-    const ui_toolkit::Rect area = ui.max_rect();
-    float left = area.min.x;
-    if (busy) {
-        ui.painter().circle({left + 4, area.center().y}, 3, palette.role(17));
-        left += 14;
-    }
-    auto job = ui_toolkit::TextJob::simple(text, {.size = 12, .color = palette.text_muted});
-    job.max_rows = 1;
-    job.wrap_width = std::max(area.max.x - left, 1.0f);
-    auto galley = ui.layout(job);
-    ui.painter().text({left, area.center().y - galley->size.y / 2}, galley);
-    ui.describe(ui.make_id("status-line"), ui_toolkit::AccessRole::Label, text,
-                {{left, area.min.y}, {left + galley->size.x, area.max.y}});
-}
-
 }  // namespace vorlinth_desktop

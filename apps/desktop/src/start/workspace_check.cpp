@@ -64,7 +64,16 @@ void strip_label(ui_toolkit::Ui& ui, const std::string& text, ui_toolkit::TextFo
 
 }  // namespace
 
-void workspace_check_strip(ui_toolkit::Ui& ui, bool& dark, bool& narrow, std::size_t sessions, std::size_t saved) {
+void self_check_controls(ui_toolkit::Ui& ui, ui_toolkit::Rect row, std::size_t sessions, std::size_t saved, bool& dark,
+                         bool& narrow) {
+    ui.child(row, ui.make_id("workspace-check-strip"), [&](ui_toolkit::Ui& inner) {
+        inner.set_horizontal(true);
+        inner.set_spacing(16);
+        self_check_controls_body(inner, sessions, saved, dark, narrow);
+    });
+}
+
+void self_check_controls_body(ui_toolkit::Ui& ui, std::size_t sessions, std::size_t saved, bool& dark, bool& narrow) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const auto theme = kestrune_ui_kit::widget_theme(palette);
     strip_label(ui, "SYNTHETIC ONLY / NO TRANSPORTS",
@@ -105,12 +114,8 @@ void WorkspaceCheckApp::update(ui_toolkit::Ui& ui) {
     const ui_toolkit::Rect screen = ui.screen_rect();
     ui.painter().rect(screen, 0, palette.role(0));
     const ui_toolkit::Rect strip = ui_toolkit::Rect::from_min_size(screen.min, {screen.width(), kStripHeight});
-    ui.child(strip.expand(-6), ui.make_id("workspace-check-strip"), [&](ui_toolkit::Ui& row) {
-        row.set_horizontal(true);
-        row.set_spacing(16);
-        workspace_check_strip(row, dark, narrow, app->session_registry.sessions.size(),
-                              app->workspace.settings.saved.size());
-    });
+    self_check_controls(ui, strip.expand(-6), app->session_registry.sessions.size(),
+                        app->workspace.settings.saved.size(), dark, narrow);
     auto_place_session(*app);
     const ui_toolkit::Rect body{{screen.min.x, strip.max.y}, screen.max};
     ui.child(body, ui.make_id("workspace-check-body"),

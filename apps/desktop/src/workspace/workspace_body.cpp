@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
+#include "vorlinth_desktop/monitoring/fleet/fleet_page.hpp"
 #include "vorlinth_desktop/monitoring/host_monitor_page.hpp"
 #include "vorlinth_desktop/scenes/scene_hosts.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
@@ -147,12 +148,6 @@ void body_splitters(BodySplitters& s, WorkspaceLayout& layout, ui_toolkit::Rect 
     body_stop_splitters(s, layout, true, row_span, 10 + cols.size());
 }
 
-// A page of another screen not built yet, under its id.
-void body_standin(ui_toolkit::Ui& ui, ui_toolkit::Rect rect, std::string_view title, std::string_view id) {
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    placeholder_page(ui, rect, title, id, palette.text, palette.text_faint);
-}
-
 // One content cell: a terminal, a page or the hint.
 void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_toolkit::Rect rect,
                   std::unordered_set<vorlinth_domain::Uuid>& drawn, ui_toolkit::Id key) {
@@ -163,10 +158,7 @@ void body_content(DesktopApp& app, ui_toolkit::Ui& ui, std::uint8_t area, ui_too
         switch (pane.kind) {
             case Pane::Kind::Fleet:
                 inner.child(rect, ui_toolkit::Id::from("workspace-fleet").with(key.value()).with(area),
-                            [&](ui_toolkit::Ui& page) {
-                                body_standin(page, rect, vorlinth_i18n::translate_current("서버 모니터링"),
-                                             "show_fleet_page");
-                            });
+                            [&](ui_toolkit::Ui& page) { show_fleet_page(app, page); });
                 return;
             case Pane::Kind::Monitor:
                 inner.child(rect, ui_toolkit::Id::from("workspace-host-monitor").with(key.value()).with(area),

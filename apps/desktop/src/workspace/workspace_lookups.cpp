@@ -164,11 +164,19 @@ bool workspace_menu_action_enabled(const DesktopApp& app, const MenuCommand& act
     }
 }
 
-StatusLine status_line_text(const DesktopApp& app) {
+std::optional<std::size_t> activity_subject_session(const DesktopApp& app) {
+    const auto index = current_session_index(app);
+    // Its own window speaks for a detached session.
+    if (index && app.current_tab.is<DesktopTab::Workspace>() && app.session_registry.sessions[*index].detached)
+        return std::nullopt;
+    return index;
+}
+
+StatusLine workspace_activity_text(const DesktopApp& app) {
     if (app.status_message) return {.busy = app.status_message->ends_with("…"), .text = *app.status_message};
     const auto language = vorlinth_i18n::current_language();
     const auto& sessions = app.session_registry.sessions;
-    if (const auto index = current_session_index(app)) {
+    if (const auto index = activity_subject_session(app)) {
         const TerminalSession& s = sessions[*index];
         switch (s.status) {
             case SessionState::Connecting:

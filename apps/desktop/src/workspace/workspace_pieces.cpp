@@ -46,7 +46,7 @@ bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToo
         .clicked;
 }
 
-void workspace_paused_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
+void pause_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const std::string text =
         vorlinth_i18n::translate_current("작업 공간이 일시 중지되었습니다. 연결과 수집은 유지됩니다.");

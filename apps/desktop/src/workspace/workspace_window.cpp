@@ -366,7 +366,7 @@ void workspace_window(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit::Rect draw
 
     WorkspaceBodyResult body;
     if (!workspace_window_active(*workspace)) {
-        workspace_paused_notice(ui, drawing);
+        pause_notice(ui, drawing);
         workspace->layout_dragging = false;
     } else {
         body = workspace_body(app, ui, drawing);

@@ -96,6 +96,30 @@ TEST(TabBar, ATabDraggedPastHalfItsNeighbourMovesAndTheCurrentTabFollows) {
     EXPECT_FALSE(w.app->tab_bar.drag.active()) << "the release ended the drag";
 }
 
+TEST(TabBar, ATabGrabbedNearItsRightEdgeKeepsThePreviewsRightEdgeAtThePointer) {
+    TabBarWindow w;
+    const auto s0 = w.tab("s0");
+    ASSERT_TRUE(s0);
+    const Vec2 from{s0->rect.max.x - 6, s0->rect.center().y};
+    const auto preview_rect = [&] {
+        std::optional<ui_toolkit::Rect> seen;
+        w.before_update = [&](ui_toolkit::Ui& ui) {
+            seen = ui.last_area_rect(ui_toolkit::Id::from("session-tab-drag-preview"));
+        };
+        w.frames(1);
+        return seen;
+    };
+    for (const Vec2 to : {Vec2{from.x + 40, from.y}, Vec2{from.x + 300, from.y + 4}}) {
+        w.drag(from, {from + Vec2{12, 0}, to}, false);
+        const auto preview = preview_rect();
+        ASSERT_TRUE(preview) << to.x;
+        EXPECT_NEAR(preview->max.x, to.x + 6, 1) << "grabbed 6 points before the right edge";
+        EXPECT_NEAR(preview->min.y, to.y - (from.y - s0->rect.min.y), 1);
+        EXPECT_NEAR(preview->width(), s0->rect.width(), 1) << "the tab's size";
+        w.primary(to, false);
+    }
+}
+
 TEST(TabBar, AGroupChipDraggedMovesItsTabsAsABlock) {
     TabBarWindow w({"s0", "s1", "s2", "s3"});
     const auto group = add_tab_group(*w.app);

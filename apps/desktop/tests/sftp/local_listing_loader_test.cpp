@@ -1,14 +1,16 @@
 // The local pane's listing: a scripted pool and clock for the loader's
-// choices, the real pool for a change made by another process, and a
-// temporary tree for what each kind of item lists as.
+// choices, the real pool for a change made by another process and for a
+// full queue, and a temporary tree for what each kind of item lists as.
 #include "vorlinth_desktop/sftp/local_listing_loader.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <vector>
 
 #include "desktop_test_support.hpp"
@@ -211,6 +213,86 @@ TEST(LocalListingEntries, ACancelledJobSendsNothing) {
     auto got = receiver.try_receive();
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error(), vorlinth_sessions::ReplyMissing::SenderDropped);
+}
+
+TEST(LocalListingEntries, RowsInEnumerationOrderWithTheirTimesAndLowerCaseNames) {
+    test_support::TempDir dir{"vorlinth-local-rows"};
+    std::ofstream(dir / "plain");
+    std::filesystem::create_directory(dir / ".config");
+    std::ofstream(dir / ".profile");
+    const std::string accented = "\xC3\x89T\xC3\x89.TXT";            // ÉTÉ.TXT
+    const std::string greek = "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3";  // ΟΔΟΣ
+    std::ofstream(dir / accented);
+    std::ofstream(dir / greek);
+    std::ofstream(dir / "before-1970");
+    std::ofstream(dir / "just-after");
+    const auto set_mtime = [&](const std::string& name, timespec at) {
+        const timespec times[2] = {at, at};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    set_mtime("before-1970", {.tv_sec = -10, .tv_nsec = 500'000'000});
+    set_mtime("just-after", {.tv_sec = 1, .tv_nsec = 900'000'000});
+
+    std::vector<std::string> enumerated;
+    for (const auto& item : std::filesystem::directory_iterator(dir.path()))
+        enumerated.push_back(item.path().filename().string());
+    const LocalListing entries = loader_test_list_now(dir.path().string());
+    std::vector<std::string> listed;
+    for (const SftpEntry& e : entries)
+        listed.push_back(e.name);
+    EXPECT_EQ(listed, enumerated) << "the file system's order, no \".\" or \"..\"";
+
+    // name, hidden, sort name, modified
+    const std::vector<std::tuple<std::string, bool, std::string, std::int64_t>> cases = {
+        {"before-1970", false, "before-1970", 0},
+        {"just-after", false, "just-after", 1},
+        {".config", true, ".config", -1},
+        {".profile", true, ".profile", -1},
+        {"plain", false, "plain", -1},
+        {accented, false, "\xC3\xA9t\xC3\xA9.txt", -1},
+        {greek, false, "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", -1},  // ends in the final sigma
+    };
+    for (const auto& [name, hidden, sort_name, modified] : cases) {
+        const SftpEntry* e = loader_test_named(entries, name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->hidden, hidden) << name;
+        EXPECT_EQ(e->sort_name, sort_name) << name;
+        if (modified >= 0) {
+            EXPECT_EQ(e->modified, modified) << name;
+        }
+    }
+}
+
+TEST(LocalListingEntries, AGoneReceiverAndARefusedSubmissionEndQuietly) {
+    test_support::TempDir dir{"vorlinth-local-gone"};
+    std::ofstream(dir / "file");
+    {
+        auto [sender, receiver] = vorlinth_sessions::oneshot<LocalListing>();
+        { auto gone = std::move(receiver); }
+        list_local_directory({std::move(sender), dir.path().string(), std::make_shared<std::atomic<bool>>(false)});
+    }
+
+    // A pool whose one thread is held and whose queue is full refuses the
+    // job, and the file list finds its channel closed without a message.
+    auto pool = vorlinth_sessions::start_background_pool("listing-full", 1);
+    ASSERT_TRUE(pool);
+    std::promise<void> release;
+    std::shared_future<void> held = release.get_future().share();
+    std::promise<void> started;
+    ASSERT_TRUE(pool->try_submit([held, &started] {
+        started.set_value();
+        held.wait();
+    }));
+    started.get_future().wait();
+    for (std::size_t i = 0; i < vorlinth_sessions::kBackgroundQueueJobs; ++i)
+        ASSERT_TRUE(pool->try_submit([held] { held.wait(); })) << i;
+    auto [sender, receiver] = vorlinth_sessions::oneshot<LocalListing>();
+    LocalListingJob job{std::move(sender), dir.path().string(), std::make_shared<std::atomic<bool>>(false)};
+    EXPECT_FALSE(pool->try_submit([job = std::move(job)]() mutable { list_local_directory(std::move(job)); }));
+    auto got = receiver.try_receive();
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), vorlinth_sessions::ReplyMissing::SenderDropped);
+    release.set_value();
 }
 
 }  // namespace

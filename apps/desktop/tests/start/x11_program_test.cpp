@@ -264,7 +264,7 @@ std::optional<std::uint32_t> shown_workspace_check(test_support::X11Probe& x) {
 }
 
 // Used as a reviewer would: "Narrow window" makes the real window 760
-// pixels wide and back; nothing lands in the settings folder the program
+// pixels wide and back, twice, ending at 1280 by 900; nothing lands in the settings folder the program
 // was pointed at, only in the isolated data home.
 TEST(DesktopOnX11, TheWorkspaceSelfCheckNarrowsItsWindowAndKeepsToItsDataHome) {
     DesktopOnX desktop(std::nullopt);
@@ -278,6 +278,10 @@ TEST(DesktopOnX11, TheWorkspaceSelfCheckNarrowsItsWindowAndKeepsToItsDataHome) {
         const auto g = x.geometry(*window);
         return g ? g->width : 0;
     };
+    const auto height = [&] {
+        const auto g = x.geometry(*window);
+        return g ? g->height : 0;
+    };
     const auto origin = x.geometry(*window);
     ASSERT_TRUE(origin);
     EXPECT_EQ(origin->width, 1280);
@@ -285,8 +289,11 @@ TEST(DesktopOnX11, TheWorkspaceSelfCheckNarrowsItsWindowAndKeepsToItsDataHome) {
     // The strip's "Narrow window" box, left of its label.
     const int box_x = origin->x + 338;
     const int box_y = origin->y + 18;
-    ASSERT_TRUE(input.click_until(box_x, box_y, [&] { return width() == 760; })) << desktop.log();
-    ASSERT_TRUE(input.click_until(box_x, box_y, [&] { return width() == 1280; })) << desktop.log();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(input.click_until(box_x, box_y, [&] { return width() == 760; })) << round << desktop.log();
+        ASSERT_TRUE(input.click_until(box_x, box_y, [&] { return width() == 1280; })) << round << desktop.log();
+    }
+    EXPECT_EQ(height(), 900) << "on and off twice leaves the first size";
     x.send_delete(*window);
     EXPECT_EQ(desktop.exit_code(), 0) << desktop.log();
     std::error_code ignored;

@@ -12,42 +12,15 @@
 #include "ui_toolkit/style.hpp"
 #include "vorlinth_desktop/shell/status_widgets.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
+#include "widget_shot.hpp"
 
 namespace vorlinth_desktop {
 namespace tool_panel_widgets_test {
 
+using testing::WidgetShot;
+using testing::widget_shot;
 using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
-
-struct WidgetShot {
-    ui_toolkit::Image image;
-    kestrune_ui_kit::Palette palette{};
-    Rect taken{};
-};
-
-// One drawing on the panel colour in a window of its own, at `zoom`
-// physical pixels per point.
-WidgetShot widget_shot(const std::function<Rect(ui_toolkit::Ui&)>& draw, bool dark = false, Vec2 size = {400, 60},
-                       float zoom = 1) {
-    auto platform = testing::headless_app();
-    platform->context().set_zoom(zoom);
-    WidgetShot shot;
-    const auto window = platform->open_window({.title = "widgets", .size = size * zoom}, [&](ui_toolkit::Ui& ui) {
-        ui_toolkit::Style style = ui_toolkit::style(ui.ctx());
-        if (style.visuals.dark_mode != dark) {
-            style.visuals.dark_mode = dark;
-            ui_toolkit::set_style(ui.ctx(), style);
-        }
-        shot.palette = kestrune_ui_kit::current_palette(ui.ctx());
-        ui.painter().rect(ui.screen_rect(), 0, shot.palette.role(1));
-        shot.taken = draw(ui);
-    });
-    platform->step(true);
-    platform->step(true);
-    shot.image = platform->screenshot(window, 1).value_or(ui_toolkit::Image{});
-    platform->close_window(window);
-    return shot;
-}
 
 // The first and last columns in [from, to) of the row `y` that are not the panel.
 std::pair<int, int> painted_span(const WidgetShot& shot, int y, int from, int to) {

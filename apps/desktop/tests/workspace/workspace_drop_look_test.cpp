@@ -128,6 +128,15 @@ TEST(WorkspaceDropLook, TheLabelStaysTwelvePointsFromThePointerAlsoAtTheWindowsE
     g.move({1270, 750});
     g.w.frame();
     EXPECT_FALSE(g.drag_label()) << "nothing dragged, no label";
+    g.workspace().settings.current.arrangement = Arrangement::Grid;
+    g.w.frame();
+    g.workspace().area_move = 0;
+    g.move({1270, 750});
+    const auto label = g.drag_label();
+    ASSERT_TRUE(label) << "an area carried by its header";
+    EXPECT_EQ(label->rect.min, (Vec2{1282, 762})) << "not moved back into the window";
+    g.move({600, 400});
+    g.shoot("workspace-drag-label");
 }
 
 TEST(WorkspaceDropLook, ARefusedCentreIsPaintedInTheDangerColourAndTheReleaseChangesNothing) {
@@ -182,6 +191,18 @@ TEST(WorkspaceDropLook, EscapeEndsADragAndADragOutsideEveryAreaShowsNothing) {
     EXPECT_FALSE(g.app().workspace_drag.session);
     g.button(g.area(1).center(), false);
     EXPECT_FALSE(g.workspace().slots[1]) << "a drag ended by Escape drops nothing";
+}
+
+TEST(WorkspaceDropLook, TheFleetAndMonitorAreasDrawTheirPages) {
+    DropGridWindow g(Arrangement::Columns);
+    g.workspace().settings.current.panes[0] = {Pane::Kind::Fleet, {}};
+    g.workspace().settings.current.panes[1] = Pane::monitor(Uuid::new_v4());
+    g.w.frame();
+    g.w.frame();
+    EXPECT_EQ(g.w.node("show_fleet_page"), nullptr) << "the fleet page itself, no stand-in";
+    const auto* gone = g.w.node("호스트를 찾을 수 없습니다");
+    ASSERT_NE(gone, nullptr) << "the monitor of a host that is gone says so";
+    EXPECT_TRUE(g.area(1).contains(gone->rect.center()));
 }
 
 TEST(WorkspaceDropLook, AnAreaMovedByItsHeaderIsNamedBesideThePointer) {

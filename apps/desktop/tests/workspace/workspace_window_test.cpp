@@ -130,25 +130,25 @@ TEST(WorkspaceLookups, FocusedTerminalStateByTab) {
     EXPECT_EQ(focused_terminal_state(app), 2) << "without a data store nothing takes keys";
 }
 
-TEST(WorkspaceLookups, TheStatusLineNamesTheMessageTheCurrentSessionOrTheLastConnecting) {
+TEST(WorkspaceLookups, TheActivityNamesTheMessageTheCurrentSessionOrTheLastConnecting) {
     LookupApp l;
     DesktopApp& app = *l.app;
-    EXPECT_EQ(status_line_text(app), (StatusLine{false, "준비됨"}));
+    EXPECT_EQ(workspace_activity_text(app), (StatusLine{false, "준비됨"}));
     l.add(window_test_session("first", SessionState::Connecting));
     l.add(window_test_session("second", SessionState::Connecting));
-    EXPECT_EQ(status_line_text(app), (StatusLine{true, "second 연결 중…"})) << "the later one in the list";
+    EXPECT_EQ(workspace_activity_text(app), (StatusLine{true, "second 연결 중…"})) << "the later one in the list";
     const Uuid abc = l.add(window_test_session("abc", SessionState::Connected));
     app.current_tab = {DesktopTab::Workspace{}};
     app.workspace.slots[0] = abc;
-    EXPECT_EQ(status_line_text(app), (StatusLine{false, "연결됨 · deploy@abc:22"}));
+    EXPECT_EQ(workspace_activity_text(app), (StatusLine{false, "연결됨 · deploy@abc:22"}));
     app.session_registry.sessions[2].status = SessionState::Failed;
     app.current_tab = {DesktopTab::Session{2}};
-    EXPECT_EQ(status_line_text(app), (StatusLine{false, "abc 연결 실패"}));
+    EXPECT_EQ(workspace_activity_text(app), (StatusLine{false, "abc 연결 실패"}));
     app.session_registry.sessions[2].status = SessionState::Closed;
-    EXPECT_EQ(status_line_text(app), (StatusLine{false, "abc 연결 끊김"}));
+    EXPECT_EQ(workspace_activity_text(app), (StatusLine{false, "abc 연결 끊김"}));
     for (const auto& [message, busy] : {std::pair{"…", true}, std::pair{"saving...", false}}) {
         app.status_message = message;
-        EXPECT_EQ(status_line_text(app), (StatusLine{busy, message})) << message;
+        EXPECT_EQ(workspace_activity_text(app), (StatusLine{busy, message})) << message;
     }
 }
 
@@ -497,6 +497,12 @@ TEST_P(WorkspaceScreenLooks, SettingsPagesNamingDialogToolbarPickerAndMenu) {
     s.shoot("workspace-fullscreen-toolbar-" + palette);
     ASSERT_TRUE(s.w.click("운영 ▾"));
     s.shoot("workspace-configuration-menu-" + palette);
+    s.w.press(ui_toolkit::Key::Escape);
+
+    *s.ws().pause_all = true;
+    s.shoot("workspace-pause-notice-" + palette);
+    EXPECT_NE(s.w.node("작업 공간이 일시 중지되었습니다. 연결과 수집은 유지됩니다."), nullptr);
+    *s.ws().pause_all = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, WorkspaceScreenLooks, ::testing::Bool());

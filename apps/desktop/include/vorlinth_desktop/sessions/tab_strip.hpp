@@ -66,7 +66,7 @@ void session_tabs_area(DesktopApp& app, ui_toolkit::Ui& ui, float strip_width, c
 // A copy of the dragged tab under the pointer where it was grabbed
 // (`grab`: the press point less the tab's corner), at 65 % on the tooltip
 // layer "session-tab-drag-preview"; the preview's rectangle.
-ui_toolkit::Rect paint_tab_drag_preview(ui_toolkit::Ui& ui, const TabItem& item, ui_toolkit::Rect tab_rect,
-                                        ui_toolkit::Vec2 pointer, ui_toolkit::Vec2 grab);
+ui_toolkit::Rect tab_drag_preview(ui_toolkit::Ui& ui, const TabItem& item, ui_toolkit::Vec2 pointer,
+                                  ui_toolkit::Vec2 grab, ui_toolkit::Rect tab_rect);
 
 }  // namespace vorlinth_desktop

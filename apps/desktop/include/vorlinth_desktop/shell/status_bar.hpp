@@ -30,8 +30,4 @@ ui_toolkit::Rect status_bar(ui_toolkit::Ui& ui, ui_toolkit::Rect area, const kes
                             const StatusCounts& counts, const std::function<void(ui_toolkit::Ui&)>& notes,
                             const std::optional<StatusCell>& cell = std::nullopt);
 
-// The status line in the notes' place: its text, muted, after an amber dot
-// while something is under way.
-void status_line_note(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, bool busy, const std::string& text);
-
 }  // namespace vorlinth_desktop

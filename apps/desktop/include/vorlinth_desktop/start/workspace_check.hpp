@@ -20,11 +20,14 @@ inline constexpr std::string_view kWorkspaceCheckDomain = "synthetic.test";
 inline constexpr ui_toolkit::Vec2 kWorkspaceCheckWide{1280, 900};
 inline constexpr ui_toolkit::Vec2 kWorkspaceCheckNarrow{760, 900};
 
-// The check's strip: the label, "Dark" (the style applied again when it
+// The check's row of controls in `row`, left to right, 16 points apart.
+void self_check_controls(ui_toolkit::Ui& ui, ui_toolkit::Rect row, std::size_t sessions, std::size_t saved, bool& dark,
+                         bool& narrow);
+// The row's content: the label, "Dark" (the style applied again when it
 // changes), "Narrow window" (the window asked for 760 or 1280 points of
 // width when it changes) and the counts of open sessions and saved
 // configurations.
-void workspace_check_strip(ui_toolkit::Ui& ui, bool& dark, bool& narrow, std::size_t sessions, std::size_t saved);
+void self_check_controls_body(ui_toolkit::Ui& ui, std::size_t sessions, std::size_t saved, bool& dark, bool& narrow);
 
 struct WorkspaceCheckApp {
     std::unique_ptr<vorlinth_terminal_view::TerminalFonts> fonts;

@@ -45,8 +45,12 @@ struct StatusLine {
     std::string text;
     friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
-// The status line: the app's message, else the current session's state,
-// else the last connecting session, else "준비됨".
-StatusLine status_line_text(const DesktopApp& app);
+// The session the status bar speaks of: the current session, except on
+// the workspace tab one shown in a window of its own.
+std::optional<std::size_t> activity_subject_session(const DesktopApp& app);
+
+// The status bar's activity: the app's message, else the subject session's
+// state, else the last connecting session, else "준비됨".
+StatusLine workspace_activity_text(const DesktopApp& app);
 
 }  // namespace vorlinth_desktop

@@ -60,7 +60,7 @@ struct FullscreenToolbarInput {
 };
 bool fullscreen_toolbar(DesktopApp& app, ui_toolkit::Ui& ui, const FullscreenToolbarInput& input);
 // The notice drawn instead of the areas while the workspace is paused.
-void workspace_paused_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area);
+void pause_notice(ui_toolkit::Ui& ui, ui_toolkit::Rect area);
 // The workspace's broadcast button and its popup of targets; the targets
 // are pruned first.
 ui_toolkit::Response broadcast_toggle(DesktopApp& app, ui_toolkit::Ui& ui);
