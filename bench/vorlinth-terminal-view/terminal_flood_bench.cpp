@@ -65,7 +65,11 @@
 //   stall on the cell's first read went. Screen bench, plain text, pairs
 //   run side by side: 2331/3138, 2349/2358, 2198/2121, 1800/2016,
 //   1649/2453, 1757/1969, 1982/2304, 1881/2667 ms (after/before); colour
-//   text, where escapes dominate, unchanged.
+//   text, where escapes dominate, unchanged. The flood with all three
+//   (load 15 to 19, the pairs st started in): before 6.34 and 3.71 s, 66.9
+//   and 51.7 ms per MB (1.38x and 1.30x st); after 4.94 and 3.22 s, 53.8
+//   and 47.1 ms per MB (1.32x and 1.25x); st 2.6 to 4.6 s, 24.5 to 26 ms
+//   per MB. Still within the load's swings.
 // - What bounds it now: the window's thread parses at about 21 ms per MB
 //   (the screen bench's 100 MiB in about 2.1 s) besides its frames, while
 //   st's whole run takes 2.5 to 3.4 s. Reaching st's time needs the parse
