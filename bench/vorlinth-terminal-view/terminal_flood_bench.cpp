@@ -70,6 +70,10 @@
 //   and 51.7 ms per MB (1.38x and 1.30x st); after 4.94 and 3.22 s, 53.8
 //   and 47.1 ms per MB (1.32x and 1.25x); st 2.6 to 4.6 s, 24.5 to 26 ms
 //   per MB. Still within the load's swings.
+// - Clearing a row of default blanks (one per line scrolled in) as zero
+//   bytes, not cell by cell: screen bench, plain text, pairs side by side
+//   2710/2678, 2527/2734, 2728/2698, 2625/2694, 2536/2738, 2124/2485,
+//   1626/2181, 2117/2459 ms (after/before).
 // - What bounds it now: the window's thread parses at about 21 ms per MB
 //   (the screen bench's 100 MiB in about 2.1 s) besides its frames, while
 //   st's whole run takes 2.5 to 3.4 s. Reaching st's time needs the parse

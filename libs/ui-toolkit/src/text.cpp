@@ -75,7 +75,8 @@ std::uint64_t hash_of(const GridRowJob& job) {
         }
         h.word(std::bit_cast<std::uint32_t>(c.style.color) |
                static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.style.background)) << 32);
-        const auto flags = static_cast<std::uint64_t>(c.style.italic | (c.style.underline << 1) | (c.style.strikethrough << 2));
+        const auto flags =
+            static_cast<std::uint64_t>(c.style.italic | (c.style.underline << 1) | (c.style.strikethrough << 2));
         h.word(c.width | static_cast<std::uint64_t>(c.style.weight) << 8 | flags << 40);
     }
     return h.h;

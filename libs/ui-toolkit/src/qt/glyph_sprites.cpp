@@ -193,7 +193,8 @@ bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run
         const QPointF d = device.map(origin + positions[i]);
         const qreal x = std::floor(d.x());
         const std::uint32_t glyph = glyphs[i];
-        const auto phase = static_cast<std::uint8_t>(std::min<qreal>(sprite_phases - 1, std::floor((d.x() - x) * sprite_phases)));
+        const auto phase =
+            static_cast<std::uint8_t>(std::min<qreal>(sprite_phases - 1, std::floor((d.x() - x) * sprite_phases)));
         // Runs repeat glyphs (spaces, letters of a word): the last one
         // found is looked at before the table.
         if (!last || glyph != key.glyph || phase != key.phase) {
