@@ -73,7 +73,12 @@
 // - Clearing a row of default blanks (one per line scrolled in) as zero
 //   bytes, not cell by cell: screen bench, plain text, pairs side by side
 //   2710/2678, 2527/2734, 2728/2698, 2625/2694, 2536/2738, 2124/2485,
-//   1626/2181, 2117/2459 ms (after/before).
+//   1626/2181, 2117/2459 ms (after/before). The flood with all four
+//   against the build before them (load 8 to 11, two of three pairs st
+//   started in): before 5.88 and 7.70 s, 73.9 and 86.5 ms per MB; after
+//   4.99 and 9.09 s, 65.3 and 101.7 ms per MB; st itself took 3.4 to 10.6 s
+//   and 29 to 47 ms per MB in those minutes, so no figure of them stands
+//   for the change.
 // - What bounds it now: the window's thread parses at about 21 ms per MB
 //   (the screen bench's 100 MiB in about 2.1 s) besides its frames, while
 //   st's whole run takes 2.5 to 3.4 s. Reaching st's time needs the parse
