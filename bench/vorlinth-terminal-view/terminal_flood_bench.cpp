@@ -38,6 +38,52 @@
 //   half of it), the scrollback's row encoding (a tenth), the drawing of
 //   the rows (a twentieth). The screen bench (plain text, 5,000 lines of
 //   scrollback) went from 1747 to 1639 ms, medians of 5.
+// - Profiled again (perf, 100 MB, load 10 to 15). Mid-flood at 20 to 23 MB/s
+//   the window's thread spends about three quarters of its samples parsing
+//   (libvterm and the screen's callbacks) and under a fifth drawing (rows
+//   built, then painted); at 5 MB/s on a machine at load 15 drawing was
+//   nearly half, most of it the glyph sprites' per-glyph drawImage and their
+//   table look-ups. In the screen bench the glyph callback is a quarter of
+//   the parse, the scrollback's row encoding and row clearing a ninth,
+//   libvterm the rest. The reader threads take about a third of the
+//   process's processor time; per MB about 400 reads of some 2.5 KB, 340
+//   polls, 1,200 futex calls and 840 context switches.
+// - Glyph sprites blended straight into the window's image (the raster
+//   engine's arithmetic, four pixels at a time, sprites cropped to their
+//   ink, one look-up a glyph) and the grid row's cache key hashed a word at
+//   a time: the frame bench (200 x 60, every cell changed) went from 6.17,
+//   5.40, 6.51 and 5.86 ms to 4.80, 4.77, 5.51 and 4.49 ms (pairs run one
+//   after the other), the widget's part from 1.87 to 1.63 ms. In the flood
+//   it does not show beyond the load's swings (3 pairs at load 10 to 13):
+//   before 4.35, 4.07 and 3.62 s, 45.7, 53.0 and 49.5 ms per MB; after
+//   4.29, 3.49 and 4.06 s, 52.2, 48.8 and 53.8 ms per MB; st meanwhile 2.6
+//   to 3.4 s and 25 to 28 ms per MB (1.14x to 1.55x). A prefetch of the
+//   cells ahead in the glyph callback was tried and dropped: pairs run side
+//   by side differed by no more than a build against itself (10 %).
+// - The glyph callback reads no cell past the row's extent (all default
+//   blanks), where a flood's glyphs land on rows just scrolled in: its
+//   stall on the cell's first read went. Screen bench, plain text, pairs
+//   run side by side: 2331/3138, 2349/2358, 2198/2121, 1800/2016,
+//   1649/2453, 1757/1969, 1982/2304, 1881/2667 ms (after/before); colour
+//   text, where escapes dominate, unchanged. The flood with all three
+//   (load 15 to 19, the pairs st started in): before 6.34 and 3.71 s, 66.9
+//   and 51.7 ms per MB (1.38x and 1.30x st); after 4.94 and 3.22 s, 53.8
+//   and 47.1 ms per MB (1.32x and 1.25x); st 2.6 to 4.6 s, 24.5 to 26 ms
+//   per MB. Still within the load's swings.
+// - Clearing a row of default blanks (one per line scrolled in) as zero
+//   bytes, not cell by cell: screen bench, plain text, pairs side by side
+//   2710/2678, 2527/2734, 2728/2698, 2625/2694, 2536/2738, 2124/2485,
+//   1626/2181, 2117/2459 ms (after/before). The flood with all four
+//   against the build before them (load 8 to 11, two of three pairs st
+//   started in): before 5.88 and 7.70 s, 73.9 and 86.5 ms per MB; after
+//   4.99 and 9.09 s, 65.3 and 101.7 ms per MB; st itself took 3.4 to 10.6 s
+//   and 29 to 47 ms per MB in those minutes, so no figure of them stands
+//   for the change.
+// - What bounds it now: the window's thread parses at about 21 ms per MB
+//   (the screen bench's 100 MiB in about 2.1 s) besides its frames, while
+//   st's whole run takes 2.5 to 3.4 s. Reaching st's time needs the parse
+//   off the window's thread (the frame drawing a copy of the visible rows),
+//   or a parse cheaper than libvterm's call per glyph.
 #include <unistd.h>
 
 #include <algorithm>

@@ -26,6 +26,12 @@ struct Hasher {
     void value(T v) {
         bytes(&v, sizeof v);
     }
+    // A whole word at once: a full terminal row hashes 64 bits a step, not
+    // a byte a step.
+    void word(std::uint64_t v) {
+        h = (h ^ v) * 0x100000001b3ULL;
+        h ^= h >> 29;
+    }
 };
 
 }  // namespace
@@ -57,12 +63,21 @@ std::uint64_t hash_of(const GridRowJob& job) {
     h.value(job.cell_width);
     h.value(job.cell_height);
     for (const GridCell& c : job.cells) {
-        h.str(c.text);
-        h.value(c.width);
-        h.value(std::bit_cast<std::uint32_t>(c.style.color));
-        h.value(std::bit_cast<std::uint32_t>(c.style.background));
-        h.value(c.style.weight);
-        h.value(static_cast<std::uint8_t>(c.style.italic | (c.style.underline << 1) | (c.style.strikethrough << 2)));
+        // Up to seven bytes of text go into one word with their count;
+        // longer text is hashed byte by byte.
+        if (c.text.size() < 8) {
+            std::uint64_t packed = c.text.size();
+            for (std::size_t i = 0; i < c.text.size(); ++i)
+                packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(c.text[i])) << (8 * (i + 1));
+            h.word(packed);
+        } else {
+            h.str(c.text);
+        }
+        h.word(std::bit_cast<std::uint32_t>(c.style.color) |
+               static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(c.style.background)) << 32);
+        const auto flags =
+            static_cast<std::uint64_t>(c.style.italic | (c.style.underline << 1) | (c.style.strikethrough << 2));
+        h.word(c.width | static_cast<std::uint64_t>(c.style.weight) << 8 | flags << 40);
     }
     return h.h;
 }

@@ -1,15 +1,20 @@
 #include "grid.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace vorlinth_terminal::detail {
 
 void GridRow::clear(std::uint32_t bg, std::uint64_t new_stamp) {
-    const GridCell fill = blank_cell(bg);
-    if (bg == 0)
-        std::fill_n(cells.begin(), std::min<std::size_t>(extent, cells.size()), fill);
-    else
-        std::fill(cells.begin(), cells.end(), fill);
+    static_assert(std::is_trivially_copyable_v<GridCell>);
+    if (bg == 0) {
+        // A default blank is all zero bytes; a flood clears a row per line.
+        std::memset(static_cast<void*>(cells.data()), 0,
+                    sizeof(GridCell) * std::min<std::size_t>(extent, cells.size()));
+    } else {
+        std::fill(cells.begin(), cells.end(), blank_cell(bg));
+    }
     extent = bg == 0 ? 0 : static_cast<std::uint16_t>(cells.size());
     extras.clear();
     wrapped = false;

@@ -45,8 +45,14 @@ int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     const int col = pos.col;
     const int last = col + width - 1;
     // A glyph over one half of a wide character takes the other half away.
-    if ((cells[col].flags & kFlagContinuation) && col > 0) cells[col - 1] = blank_cell(cells[col - 1].bg);
-    if ((cells[last].flags & kFlagWide) && last + 1 < cols) cells[last + 1] = blank_cell(cells[last + 1].bg);
+    // From the row's extent on every cell is a default blank: a glyph added
+    // at the end of a line (each of a flood's) meets no wide character, and
+    // its cells are not read, which on a row just scrolled in meant a stall
+    // on every fourth glyph.
+    if (col < row.extent) {
+        if ((cells[col].flags & kFlagContinuation) && col > 0) cells[col - 1] = blank_cell(cells[col - 1].bg);
+        if ((cells[last].flags & kFlagWide) && last + 1 < cols) cells[last + 1] = blank_cell(cells[last + 1].bg);
+    }
 
     GridCell cell;
     cell.fg = s.pen.fg;

@@ -68,6 +68,42 @@ TEST(ScreenCells, OverwritingHalfAWideCharacterBlanksTheOtherHalf) {
     EXPECT_FALSE(screen.cell(0, 3).wide_continuation);
 }
 
+// Whatever moved, erased or cut a row's cells before, a glyph written over
+// half of a wide character leaves no half without the other: the screen
+// looks at the neighbours only inside the row's written part.
+TEST(ScreenCells, NoWideCharacterKeepsHalfOfItselfAfterAGlyphLandsOnIt) {
+    const std::string w = kWideHan;
+    const struct {
+        const char* name;
+        std::string before;  // ends with the cursor where "x" goes
+        std::uint16_t x_col;
+    } cases[] = {
+        {"on the right half at the row's end", "\x1b[1;9H" + w + "\x1b[1;10H", 9},
+        {"on the right half after the line was erased from it", "\x1b[1;4H" + w + "\x1b[1;5H\x1b[K\x1b[1;5H", 4},
+        {"on the right half after its left half was erased", "\x1b[1;4H" + w + "\x1b[1;4H\x1b[1X\x1b[1;5H", 4},
+        {"on the left half after characters before it were deleted", "ab" + w + "\x1b[1;1H\x1b[2P\x1b[1;1H", 0},
+        {"on the right half after characters before it were deleted", "ab" + w + "\x1b[1;1H\x1b[2P\x1b[1;2H", 1},
+        {"on the right half after blanks were inserted before it", "ab" + w + "\x1b[1;1H\x1b[2@\x1b[1;6H", 5},
+        {"on the right half after the row scrolled in again", w + "\r\n\x1b[1;1H\x1bM\x1b[2;1H" + w + "\x1b[2;2H", 1},
+    };
+    for (const auto& c : cases) {
+        TerminalScreen screen(3, 10, 10);
+        screen.feed(c.before + "x");
+        const std::uint16_t row = screen.cursor().row;
+        EXPECT_EQ(screen.cell(row, c.x_col).text.utf8(), "x") << c.name;
+        for (std::uint16_t r = 0; r < screen.rows(); ++r) {
+            for (std::uint16_t col = 0; col < screen.cols(); ++col) {
+                const Cell cell = screen.cell(r, col);
+                if (cell.wide)
+                    EXPECT_TRUE(col + 1 < screen.cols() && screen.cell(r, col + 1).wide_continuation)
+                        << c.name << " at " << r << "," << col;
+                if (cell.wide_continuation)
+                    EXPECT_TRUE(col > 0 && screen.cell(r, col - 1).wide) << c.name << " at " << r << "," << col;
+            }
+        }
+    }
+}
+
 TEST(ScreenCells, SoftWrapsAreMarkedOnlyWhereTheLineContinued) {
     const struct {
         const char* name;

@@ -1,10 +1,15 @@
 #include "qt/glyph_sprites.hpp"
 
+#include <QPaintEngine>
 #include <QRawFont>
+#include <QRegion>
 #include <QTransform>
 #include <bit>
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ui_toolkit::qt {
 namespace {
@@ -12,6 +17,106 @@ namespace {
 // Horizontal positions are kept to a quarter of a device pixel, the finest
 // step the raster engine places glyphs at.
 constexpr int sprite_phases = 4;
+
+// The raster engine's x * a / 255 on the four bytes of a pixel at once,
+// rounded as it rounds.
+quint32 byte_mul(quint32 x, quint32 a) {
+    quint32 t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+// Where sprites may be blended into the painter's image directly: a raster
+// image of a format blend_sprite takes, painted at a whole-number scale
+// (its clip is then whole device pixels), at full opacity. Else null.
+QImage* sprite_target(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const qreal ratio = image->devicePixelRatio();
+    // A shared image would be copied by bits(), away from the pixels the
+    // painter draws on.
+    if (!can_blend_into(*image) || !image->isDetached() || ratio != std::round(ratio) || painter.opacity() != 1.0)
+        return nullptr;
+    return image;
+}
+
+}  // namespace
+
+bool can_blend_into(const QImage& target) {
+    return target.format() == QImage::Format_ARGB32_Premultiplied || target.format() == QImage::Format_RGB32;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// byte_mul on four pixels, each by its own factor (in all four bytes of its
+// lane): the same arithmetic on 16-bit lanes, where it cannot overflow.
+__m128i byte_mul4(__m128i x, __m128i factors) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i pairs = _mm_or_si128(factors, _mm_slli_epi32(factors, 16));
+    auto scale = [&](__m128i channels, __m128i by) {
+        const __m128i t = _mm_mullo_epi16(channels, by);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    const __m128i low = scale(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi32(pairs, pairs));
+    const __m128i high = scale(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi32(pairs, pairs));
+    return _mm_packus_epi16(low, high);
+}
+#endif
+
+// Source over on one row of pixels. byte_mul(d, 255) is d and byte_mul(d, 0)
+// is 0, so clear and opaque pixels need no case of their own.
+void blend_sprite_row(quint32* dst, const quint32* src, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i full = _mm_set1_epi32(255);
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i kept = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(s, byte_mul4(d, kept)));
+    }
+#endif
+    for (; x < count; ++x)
+        dst[x] = src[x] + byte_mul(dst[x], 255 - (src[x] >> 24));
+}
+
+}  // namespace
+
+void blend_sprite(QImage& target, const QImage& sprite, QPoint at, const QRect& clip) {
+    const QRect area = QRect(at, sprite.size()).intersected(clip).intersected(target.rect());
+    if (area.isEmpty()) return;
+    uchar* const bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const uchar* const from = sprite.constBits();
+    const qsizetype from_stride = sprite.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* dst = reinterpret_cast<quint32*>(bits + y * stride) + area.left();
+        const auto* src = reinterpret_cast<const quint32*>(from + (y - at.y()) * from_stride) + (area.left() - at.x());
+        blend_sprite_row(dst, src, area.width());
+    }
+}
+
+namespace {
+
+// The part of a sprite with ink in it (an empty rectangle for none).
+QRect inked(const QImage& image) {
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] == 0) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 }  // namespace
 
@@ -52,6 +157,14 @@ const GlyphSprites::Sprite& GlyphSprites::make(const Key& key, const QRawFont& f
         const qreal shift = static_cast<qreal>(key.phase) / sprite_phases;
         p.drawGlyphRun(QPointF((sprite.origin.x() + shift) / scale, sprite.origin.y() / scale), one);
     }
+    // Blending costs by the pixel: the clear margins go.
+    const QRect ink = inked(sprite.image);
+    if (ink.isEmpty()) {
+        sprite = {QImage(), QPoint()};
+    } else if (ink != sprite.image.rect()) {
+        sprite.image = sprite.image.copy(ink);
+        sprite.origin -= ink.topLeft();
+    }
     ++made_this_frame_;
     return sprites_.insert_or_assign(key, std::move(sprite)).first->second;
 }
@@ -70,17 +183,28 @@ bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run
     struct Placed {
         Key key;
         QPoint at;
+        const Sprite* sprite;  // null: still to be made
     };
     std::vector<Placed> placed;
     placed.reserve(static_cast<std::size_t>(glyphs.size()));
     std::size_t missing = 0;
+    const Sprite* last = nullptr;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const QPointF d = device.map(origin + positions[i]);
         const qreal x = std::floor(d.x());
-        key.glyph = glyphs[i];
-        key.phase = static_cast<std::uint8_t>(std::min<qreal>(sprite_phases - 1, std::floor((d.x() - x) * sprite_phases)));
-        if (!sprites_.contains(key)) ++missing;
-        placed.push_back({key, QPoint(static_cast<int>(x), static_cast<int>(std::round(d.y())))});
+        const std::uint32_t glyph = glyphs[i];
+        const auto phase =
+            static_cast<std::uint8_t>(std::min<qreal>(sprite_phases - 1, std::floor((d.x() - x) * sprite_phases)));
+        // Runs repeat glyphs (spaces, letters of a word): the last one
+        // found is looked at before the table.
+        if (!last || glyph != key.glyph || phase != key.phase) {
+            key.glyph = glyph;
+            key.phase = phase;
+            const auto it = sprites_.find(key);
+            last = it != sprites_.end() ? &it->second : nullptr;
+        }
+        if (!last) ++missing;
+        placed.push_back({key, QPoint(static_cast<int>(x), static_cast<int>(std::round(d.y()))), last});
     }
     if (missing > 0 && made_this_frame_ + missing > made_per_frame) return false;
 
@@ -90,10 +214,29 @@ bool GlyphSprites::paint(QPainter& painter, QPointF origin, const QGlyphRun& run
     const qreal ratio = painter.device()->devicePixelRatio();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QImage* const target = sprite_target(painter);
+    QRegion clip;
+    if (target) {
+        // In device pixels, as the transform now is.
+        clip = painter.hasClipping() ? painter.clipRegion() : QRegion(target->rect());
+        if (const QRegion system = painter.paintEngine()->systemClip(); !system.isEmpty()) clip &= system;
+    }
     for (const Placed& p : placed) {
-        auto it = sprites_.find(p.key);
-        const Sprite& sprite = it != sprites_.end() ? it->second : make(p.key, font, scale, color);
-        painter.drawImage(p.at - sprite.origin, sprite.image);
+        // A sprite made here may be the one a later glyph of the run found
+        // missing too.
+        const Sprite* sprite = p.sprite;
+        if (!sprite) {
+            auto it = sprites_.find(p.key);
+            sprite = it != sprites_.end() ? &it->second : &make(p.key, font, scale, color);
+        }
+        const QPoint at = p.at - sprite->origin;
+        if (!target) {
+            painter.drawImage(at, sprite->image);
+            continue;
+        }
+        const QRect box(at, sprite->image.size());
+        for (const QRect& part : clip)
+            if (part.intersects(box)) blend_sprite(*target, sprite->image, at, part);
     }
     painter.restore();
     return true;

@@ -13,6 +13,15 @@
 
 namespace ui_toolkit::qt {
 
+// Whether blend_sprite can paint into `target`: premultiplied ARGB or RGB,
+// 32 bits a pixel.
+bool can_blend_into(const QImage& target);
+// Blends a premultiplied ARGB image onto `target` with its top left at `at`,
+// inside `clip` only, with the raster engine's own source-over arithmetic:
+// the pixels are those QPainter::drawImage makes, without its cost per call
+// (which, a glyph at a time, was most of a full terminal screen's frame).
+void blend_sprite(QImage& target, const QImage& sprite, QPoint at, const QRect& clip);
+
 // Glyphs rendered once in their colour at the device's scale, kept as
 // premultiplied images and copied onto the window. Blending a premultiplied
 // image is several times cheaper for the raster engine than blending a
