@@ -19,7 +19,7 @@ constexpr int kUnionBandMaxRows = 16;
 
 // Below this many crossings a shape is walked by one worker: handing it
 // over would cost more than it saves.
-constexpr double kUnionCrossingsPerShare = 4000;
+constexpr double kUnionCrossingsPerShare = 30000;
 
 // A few threads that walk shares of a shape's bands with the painting
 // thread. One shape at a time: a second painting thread that finds them
