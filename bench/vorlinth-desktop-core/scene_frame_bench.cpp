@@ -105,6 +105,74 @@
 //   pixel row), Koch's last step, and Collatz (no gain in these runs, not
 //   profiled yet) and the spirograph at the edge. Sierpinski's p90 at 2x
 //   swings with one or two frames (not profiled yet).
+// - the union raster without sorting: each edge's crossing of a sub-row is
+//   counted in the cell of the sample it reaches (eight sub-rows side by
+//   side), each row swept once with the eight windings, sample by sample
+//   only in pixels an edge crosses; a shape of more than 30,000 crossings
+//   is walked by up to four threads over interleaved bands of rows. Same
+//   samples, same pictures: the dragon's and Koch's 80 frames byte for
+//   byte. perf before: the sub-row sort and walk (paint, cover_span,
+//   blend_row) about 60 % of the dragon's frame; after: counting crossings
+//   about 45 %, the sweep and blend 15 % (about 2.3 million crossings in
+//   the two-layer frame, 3 million in the rounded 11-fold one). Small
+//   outlined shapes (a few points within 48 pixels, a stroke wider than a
+//   hairline) left Qt's stroker for the own raster, with the pen's miters:
+//   the Sierpinski figure's 2,187 outlined triangles cost 160 to 280 ms a
+//   frame at 2x in Qt (drawPolygon 85 % of the frame), 26 to 44 ms now.
+//   Those shapes' smoothed edges differ from Qt's by a few levels: of the
+//   1,720 frames (40 per kind) 88 at 1x and 142 at 2x are not byte for byte
+//   the same, in kinds 4, 11, 12, 14, 15, 20, 27 to 29, 33, 35, 42, mean
+//   difference of the differing pixels at most 5.6, largest 108 (a few
+//   inner corners of the dragon's short pieces at 1x); looked at side by
+//   side, nothing shows. A/B (RelWithDebInfo, 40 frames, before and after
+//   alternately kind by kind, load 6 to 12 from other builds; frame median
+//   / p90 ms, two runs at 1x):
+//     kind          1x before           -> after               2x before  -> after
+//     deck          0.4/0.5 0.4/0.6     -> 0.2/0.3 0.5/0.8     0.9/1.1    -> 1.2/2.1
+//     rain          2.7/3.6 2.8/3.6     -> 2.5/3.7 2.7/3.6     10.2/11.8  -> 9.7/11.1
+//     network       0.6/0.8 0.7/1.0     -> 0.6/0.8 0.8/1.2     1.6/2.2    -> 1.6/2.0
+//     radar         4.2/5.7 4.8/5.9     -> 4.3/5.0 4.5/5.5     12.2/15.8  -> 10.0/13.4
+//     globe         1.4/1.9 1.5/1.9     -> 1.6/2.7 1.6/2.1     8.0/10.9   -> 7.5/10.2
+//     hex           0.4/0.6 0.4/0.7     -> 0.7/3.0 0.5/1.0     0.9/1.2    -> 0.6/1.1
+//     code          1.1/1.9 0.9/1.3     -> 1.1/2.8 0.9/1.2                -> 
+//     crack         0.9/1.4 1.0/1.4     -> 0.9/1.3 0.9/1.3                -> 
+//     scope         5.6/9.3 5.8/8.5     -> 6.1/8.1 6.3/10.3               -> 
+//     gauges        0.3/0.6 0.5/1.1     -> 0.5/1.1 0.4/0.7                -> 
+//     boot          0.5/0.8 0.5/0.9     -> 0.6/1.0 0.6/0.8                -> 
+//     tunnel        3.4/4.3 3.2/3.6     -> 3.2/4.4 3.4/4.4                -> 
+//     dragon        5.8/33.7 8.8/28.7   -> 5.5/27.3 6.0/28.5              -> 
+//     pendulum      2.0/2.4 2.5/3.3     -> 2.0/2.5 2.2/2.6                -> 
+//     sierpinski    5.9/12.3 5.8/16.3   -> 4.5/11.7 4.7/13.1              -> 
+//     star          5.3/7.0 5.5/6.8     -> 4.3/5.8 5.1/6.1                -> 
+//     orbits        2.6/4.0 2.2/3.4     -> 2.0/3.1 2.4/3.7                -> 
+//     galton        3.3/6.0 4.5/6.4     -> 2.7/3.2 4.6/5.9                -> 
+//     collatz       4.0/10.6 4.8/12.3   -> 4.3/10.7 4.0/11.9              -> 
+//     sunflower     4.9/8.5 4.9/9.3     -> 5.2/9.3 5.4/9.3                -> 
+//     tesseract     2.8/3.3 2.8/4.1     -> 2.7/3.1 2.8/3.1                -> 
+//     tusi          3.1/4.5 2.9/4.3     -> 3.3/5.1 3.4/4.2                -> 
+//     koch          3.0/12.8 3.6/13.0   -> 2.4/10.2 3.1/8.8               -> 
+//     slit          2.7/3.8 2.7/4.0     -> 2.9/3.8 2.7/4.1                -> 
+//     spiro         4.8/9.4 4.4/9.4     -> 4.2/8.7 4.7/8.4                -> 
+//     chaos         5.2/9.1 4.7/12.1    -> 5.0/8.9 6.2/10.1               -> 
+//     square-wheel  2.0/4.7 2.1/3.2     -> 2.1/2.8 2.2/3.0                -> 
+//     corner        7.8/12.3 9.6/13.8   -> 8.0/12.5 8.8/13.7              -> 
+//     ellipse       2.1/4.0 2.6/4.7     -> 2.0/3.4 2.2/3.6                -> 
+//     pursuit       1.6/3.3 2.0/3.6     -> 2.0/3.5 1.9/3.6                -> 
+//     parabola      2.8/12.1 2.8/7.9    -> 3.2/12.8 3.0/8.4               -> 
+//     tautochrone   1.4/1.7 1.7/2.0     -> 1.5/1.8 1.7/2.2                -> 
+//     honeycomb     5.5/6.7 5.8/7.3     -> 5.6/6.7 5.9/7.2                -> 
+//     caustic       4.7/7.0 5.2/7.4     -> 4.5/5.8 4.6/6.1                -> 
+//     pi            4.8/5.6 5.4/6.1     -> 4.4/5.4 4.8/5.4                -> 
+//     mobius        1.0/1.3 1.1/1.9     -> 1.1/1.4 1.2/1.9                -> 
+//     klein         1.0/1.4 1.4/2.0     -> 1.2/1.5 1.3/1.6                -> 
+//     ising         6.2/8.8 6.5/8.4     -> 5.5/6.4 6.1/7.4                -> 
+//     black-hole    0.8/0.9 0.8/1.0     -> 0.8/1.2 0.9/1.1                -> 
+//     solar         1.9/4.7 1.9/2.7     -> 1.9/2.3 1.9/2.5                -> 
+//     rosette       6.9/10.2 6.6/11.0   -> 4.2/7.4 4.5/9.2                -> 
+//     alignment     1.4/1.8 1.5/2.0     -> 1.6/2.1 1.5/1.9                -> 
+//     myth          2.8/4.2 2.7/4.4     -> 3.3/4.6 3.1/5.4                -> 
+// over at 1x (median of the runs' p90): 11: scope, dragon, sierpinski, collatz, sunflower, koch, spiro, chaos, corner, parabola, rosette
+// over at 2x (median of the runs' p90): 1: radar
 #include <algorithm>
 #include <chrono>
 #include <cmath>
