@@ -105,6 +105,89 @@
 //   pixel row), Koch's last step, and Collatz (no gain in these runs, not
 //   profiled yet) and the spirograph at the edge. Sierpinski's p90 at 2x
 //   swings with one or two frames (not profiled yet).
+// - the union raster without sorting: each edge's crossing of a sub-row is
+//   counted in the cell of the sample it reaches (eight sub-rows side by
+//   side), each row swept once with the eight windings, sample by sample
+//   only in pixels an edge crosses; a shape of more than 30,000 crossings
+//   is walked by up to four threads over interleaved bands of rows. Same
+//   samples, same pictures: the dragon's and Koch's 80 frames byte for
+//   byte. For the dragon the new walk costs what the old one did (perf of
+//   its whole run: the old sort, walk and blend 24 % of all samples, the
+//   new counting, sweep and blend 25 %; in its frames the union raster is
+//   about 60 %, counting crossings most of it: about 2.3 million in the
+//   two-layer frame, 3 million in the rounded 11-fold one); it gains where
+//   many long edges cross a row (Koch, spirograph, rosette). Small
+//   outlined shapes (a few points within 48 pixels, a stroke wider than a
+//   hairline) left Qt's stroker for the own raster, with the pen's miters:
+//   the Sierpinski figure's 2,187 outlined triangles cost 160 to 280 ms a
+//   frame at 2x in Qt (drawPolygon 85 % of the frame), 26 to 44 ms now.
+//   Those shapes' smoothed edges differ from Qt's by a few levels: of the
+//   1,720 frames (40 per kind) 88 at 1x and 142 at 2x are not byte for byte
+//   the same, in kinds 4, 11, 12, 14, 15, 20, 27 to 29, 33, 35, 42, mean
+//   difference of the differing pixels at most 5.6, largest 108 (a few
+//   inner corners of the dragon's short pieces at 1x); looked at side by
+//   side, nothing shows. A/B (RelWithDebInfo, 40 frames, before and after
+//   alternately kind by kind, load 6 to 12 from other builds; frame median
+//   / p90 ms, two runs at 1x):
+//     kind          1x before           -> after               2x before  -> after (one run)
+//     deck          0.4/0.5 0.4/0.6     -> 0.2/0.3 0.5/0.8     0.9/1.1    -> 1.2/2.1
+//     rain          2.7/3.6 2.8/3.6     -> 2.5/3.7 2.7/3.6     10.2/11.8  -> 9.7/11.1
+//     network       0.6/0.8 0.7/1.0     -> 0.6/0.8 0.8/1.2     1.6/2.2    -> 1.6/2.0
+//     radar         4.2/5.7 4.8/5.9     -> 4.3/5.0 4.5/5.5     12.2/15.8  -> 10.0/13.4
+//     globe         1.4/1.9 1.5/1.9     -> 1.6/2.7 1.6/2.1     8.0/10.9   -> 7.5/10.2
+//     hex           0.4/0.6 0.4/0.7     -> 0.7/3.0 0.5/1.0     0.9/1.2    -> 0.6/1.1
+//     code          1.1/1.9 0.9/1.3     -> 1.1/2.8 0.9/1.2     1.3/1.8    -> 1.5/2.2
+//     crack         0.9/1.4 1.0/1.4     -> 0.9/1.3 0.9/1.3     3.0/5.4    -> 3.2/7.0
+//     scope         5.6/9.3 5.8/8.5     -> 6.1/8.1 6.3/10.3    10.5/21.6  -> 12.1/26.4
+//     gauges        0.3/0.6 0.5/1.1     -> 0.5/1.1 0.4/0.7     0.8/1.1    -> 0.7/1.0
+//     boot          0.5/0.8 0.5/0.9     -> 0.6/1.0 0.6/0.8     0.9/1.3    -> 0.9/1.3
+//     tunnel        3.4/4.3 3.2/3.6     -> 3.2/4.4 3.4/4.4     23.3/28.3  -> 10.8/12.9
+//     dragon        5.8/33.7 8.8/28.7   -> 5.5/27.3 6.0/28.5   14.8/54.1  -> 15.2/55.4
+//     pendulum      2.0/2.4 2.5/3.3     -> 2.0/2.5 2.2/2.6     9.5/11.9   -> 7.8/10.8
+//     sierpinski    5.9/12.3 5.8/16.3   -> 4.5/11.7 4.7/13.1   20.3/157.0 -> 13.7/37.6
+//     star          5.3/7.0 5.5/6.8     -> 4.3/5.8 5.1/6.1     24.0/31.8  -> 15.7/26.0
+//     orbits        2.6/4.0 2.2/3.4     -> 2.0/3.1 2.4/3.7     18.6/32.7  -> 20.3/41.6
+//     galton        3.3/6.0 4.5/6.4     -> 2.7/3.2 4.6/5.9     8.9/10.6   -> 8.1/9.6
+//     collatz       4.0/10.6 4.8/12.3   -> 4.3/10.7 4.0/11.9   13.5/35.7  -> 9.8/38.4
+//     sunflower     4.9/8.5 4.9/9.3     -> 5.2/9.3 5.4/9.3     16.5/34.8  -> 16.9/34.1
+//     tesseract     2.8/3.3 2.8/4.1     -> 2.7/3.1 2.8/3.1     7.9/10.9   -> 6.9/9.7
+//     tusi          3.1/4.5 2.9/4.3     -> 3.3/5.1 3.4/4.2     7.4/10.9   -> 6.2/9.8
+//     koch          3.0/12.8 3.6/13.0   -> 2.4/10.2 3.1/8.8    11.6/25.4  -> 5.6/13.5
+//     slit          2.7/3.8 2.7/4.0     -> 2.9/3.8 2.7/4.1     5.5/6.8    -> 5.3/7.7
+//     spiro         4.8/9.4 4.4/9.4     -> 4.2/8.7 4.7/8.4     10.0/17.2  -> 6.0/10.8
+//     chaos         5.2/9.1 4.7/12.1    -> 5.0/8.9 6.2/10.1    10.6/19.7  -> 10.5/19.4
+//     square-wheel  2.0/4.7 2.1/3.2     -> 2.1/2.8 2.2/3.0     5.7/6.7    -> 4.2/5.7
+//     corner        7.8/12.3 9.6/13.8   -> 8.0/12.5 8.8/13.7   16.1/23.3  -> 11.2/13.6
+//     ellipse       2.1/4.0 2.6/4.7     -> 2.0/3.4 2.2/3.6     6.2/13.4   -> 5.2/7.7
+//     pursuit       1.6/3.3 2.0/3.6     -> 2.0/3.5 1.9/3.6     12.1/22.6  -> 11.8/22.2
+//     parabola      2.8/12.1 2.8/7.9    -> 3.2/12.8 3.0/8.4    8.7/20.9   -> 6.5/16.8
+//     tautochrone   1.4/1.7 1.7/2.0     -> 1.5/1.8 1.7/2.2     4.4/5.5    -> 4.6/5.3
+//     honeycomb     5.5/6.7 5.8/7.3     -> 5.6/6.7 5.9/7.2     26.1/32.5  -> 22.4/26.3
+//     caustic       4.7/7.0 5.2/7.4     -> 4.5/5.8 4.6/6.1     23.6/44.7  -> 21.8/36.0
+//     pi            4.8/5.6 5.4/6.1     -> 4.4/5.4 4.8/5.4     22.7/27.3  -> 10.7/14.4
+//     mobius        1.0/1.3 1.1/1.9     -> 1.1/1.4 1.2/1.9     6.6/8.0    -> 5.9/6.8
+//     klein         1.0/1.4 1.4/2.0     -> 1.2/1.5 1.3/1.6     12.9/14.8  -> 11.9/14.9
+//     ising         6.2/8.8 6.5/8.4     -> 5.5/6.4 6.1/7.4     19.2/28.9  -> 18.0/30.7
+//     black-hole    0.8/0.9 0.8/1.0     -> 0.8/1.2 0.9/1.1     3.8/4.4    -> 3.1/4.0
+//     solar         1.9/4.7 1.9/2.7     -> 1.9/2.3 1.9/2.5     6.4/9.1    -> 6.5/8.6
+//     rosette       6.9/10.2 6.6/11.0   -> 4.2/7.4 4.5/9.2     11.9/20.2  -> 8.9/12.4
+//     alignment     1.4/1.8 1.5/2.0     -> 1.6/2.1 1.5/1.9     5.9/7.4    -> 6.7/7.8
+//     myth          2.8/4.2 2.7/4.4     -> 3.3/4.6 3.1/5.4     8.6/13.2   -> 7.0/12.5
+//   Over the budget after (the runs' p90 at 1x averaged): at 1x 11 of 43
+//   (dragon 27 to 29, Collatz 11 to 12, Sierpinski 12 to 13, Koch 9 to 10,
+//   and scope, sunflower, spirograph, chaos, corner, parabola and rosette
+//   by 0.5 to 5 ms, most of them over in both builds at this load and
+//   within on the idle machine above); at 2x 21 (23 before). What the
+//   changes gained shows where the raster was the time: Koch 25 -> 14 and
+//   the spirograph 17 -> 11 at 2x, rosette 10 -> 7 to 9 at 1x, Sierpinski
+//   157 -> 38 at 2x, the tunnel (its small outlined stars) 28 -> 13 at 2x.
+//   The dragon's frames are now the count of its crossings itself (about
+//   60 % of the frame); its 48 paths a layer are each too small to share
+//   among threads, and handing them over cost more than it saved (tried
+//   from 4,000 crossings a shape, with the workers waiting awake between
+//   shapes too: no gain). Left: fewer crossings (one outline per run of a
+//   stroke instead of overlapping pieces), or all of a frame's own-raster
+//   shapes painted by bands of rows at once.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -3,6 +3,11 @@
 // blending per triangle, and nothing lands outside the clip.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -180,6 +185,58 @@ TEST(UiToolkitStrokes, DegenerateShapesPaintNothingAndDoNotFault) {
     // paper shows off it.
     EXPECT_EQ(img.pixel(5, 50), paper);
     EXPECT_EQ(img.pixel(50, 5), paper);
+}
+
+// Small outlined shapes are covered by the toolkit's own raster at any
+// scale; they look as the platform's pen draws them: the outline as wide,
+// the corners mitred to a point, the fill inside.
+TEST(UiToolkitStrokes, SmallOutlinedShapesLookAsThePlatformPenDrawsThem) {
+    const Color fill{0, 60, 60, 140};
+    const Color ink = Color::rgb(200, 30, 30);
+    const std::vector<std::vector<Vec2>> shapes{
+        {{12, 30}, {28, 30}, {20, 16.2f}},             // a triangle with sharp corners
+        {{40.3f, 14.6f}, {55.1f, 18.2f}, {51.4f, 31.7f}, {38.2f, 27.9f}},  // a quad off the pixel grid
+    };
+    for (const float scale : {1.0f, 2.0f}) {
+        for (const float width : {1.5f, 2.5f}) {
+            const Image got = paint({64, 40}, scale, [&](Painter& p) {
+                for (const auto& shape : shapes)
+                    p.path(shape, true, fill, {width, ink});
+            });
+            QImage want(static_cast<int>(64 * scale), static_cast<int>(40 * scale), QImage::Format_ARGB32_Premultiplied);
+            want.fill(Qt::white);
+            {
+                QPainter qp(&want);
+                qp.setRenderHint(QPainter::Antialiasing);
+                qp.scale(scale, scale);
+                QPen pen(QColor(ink.r, ink.g, ink.b), width);
+                pen.setJoinStyle(Qt::MiterJoin);
+                qp.setPen(pen);
+                qp.setBrush(QColor(0, 109, 109, 140));  // `fill` unpremultiplied
+                for (const auto& shape : shapes) {
+                    QPolygonF poly;
+                    for (const Vec2 v : shape)
+                        poly << QPointF(v.x, v.y);
+                    qp.drawPolygon(poly);
+                }
+            }
+            int worst = 0;
+            long total = 0;
+            for (int y = 0; y < want.height(); ++y)
+                for (int x = 0; x < want.width(); ++x) {
+                    const QRgb w = want.pixel(x, y);
+                    const Color g = got.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(w) - g.r), std::abs(qGreen(w) - g.g), std::abs(qBlue(w) - g.b)});
+                    worst = std::max(worst, d);
+                    total += d;
+                }
+            const std::string what = "scale " + std::to_string(scale) + ", width " + std::to_string(width);
+            // Smoothed edges differ by a few levels; a missing corner or a
+            // narrower outline by far more.
+            EXPECT_LE(worst, 72) << what;
+            EXPECT_LE(static_cast<double>(total) / (want.width() * want.height()), 2.0) << what;
+        }
+    }
 }
 
 }  // namespace stroke_paint_test

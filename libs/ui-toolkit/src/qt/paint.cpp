@@ -200,6 +200,20 @@ public:
                 return;
             }
         }
+        // A small shape with a stroke wider than a hairline: the platform's
+        // stroker builds and fills an outline per shape, and its fill under
+        // it costs as much again (thousands of small outlined triangles took
+        // a quarter of a second at 2x); the own raster covers both for a
+        // fraction of that. Its pieces keep the platform pen's mitred
+        // corners, which on a shape a few pixels across are much of what
+        // shows.
+        if (stroked && s.points.size() >= 2) {
+            if (auto target = direct_target()) {
+                if (filled) fill_convex(*target, s.points, s.fill);
+                stroke_points(*target, s.points, s.closed, s.stroke, true);
+                return;
+            }
+        }
         qt_path(s);
     }
     // A few points within a small square the platform painter fills as
@@ -352,21 +366,24 @@ private:
     // one mask and its colour blended once, so a translucent stroke shows no
     // darker joins, and the cost follows the pixels the stroke covers rather
     // than the area around it.
-    void stroke_points(RasterTarget target, const std::vector<Vec2>& points, bool closed, const Stroke& stroke) {
+    void stroke_points(RasterTarget target, const std::vector<Vec2>& points, bool closed, const Stroke& stroke,
+                       bool mitred = false) {
         Rect reach{points.front(), points.front()};
         for (Vec2 v : points)
             if (std::isfinite(v.x) && std::isfinite(v.y)) reach = reach.union_with({v, v});
         const PixelBounds bounds = device_clip(target, reach.expand(stroke.width * 2 + 1));
         if (bounds.empty()) return;
         const float device_width = stroke.width * std::max(grid_.sx, grid_.sy);
-        if (device_width <= kThinStrokePixels) {
+        if (device_width <= kThinStrokePixels && !mitred) {
             mask_.begin(bounds);
             cover_thin_stroke(mask_, to_device_piece(points), closed, device_width);
             mask_.composite_levels(target, with_opacity(stroke.color));
             return;
         }
-        pieces_.each(points, closed, stroke.width,
-                     [&](std::span<const Vec2> piece) { union_.add(to_device_piece(piece)); });
+        // The platform's pen lets a miter reach twice its width.
+        pieces_.each(
+            points, closed, stroke.width, [&](std::span<const Vec2> piece) { union_.add(to_device_piece(piece)); },
+            mitred ? 4.0F : 2.0F);
         union_.paint(target, bounds, with_opacity(stroke.color));
     }
     // A convex polygon's fill, through the same mask as strokes.

@@ -19,7 +19,7 @@ Vec2 stroke_direction(Vec2 a, Vec2 b) {
 
 }  // namespace
 
-void StrokePieces::build(std::span<const Vec2> points, bool closed, float width) {
+void StrokePieces::build(std::span<const Vec2> points, bool closed, float width, float miter_reach) {
     path_.clear();
     corners_.clear();
     sizes_.clear();
@@ -60,7 +60,7 @@ void StrokePieces::build(std::span<const Vec2> points, bool closed, float width)
         const float mid_len = std::hypot(mid.x, mid.y);
         // The miter's reach from p, in half widths: 1 / cos(half the turn).
         const float reach = mid_len > 1e-6f ? 2 * h / mid_len : INFINITY;
-        if (reach <= 2) {
+        if (reach <= miter_reach) {
             const Vec2 tip = p + mid / mid_len * (h * reach);
             corners_.insert(corners_.end(), {p, p + n0, tip, p + n1});
             sizes_.push_back(4);

@@ -10,14 +10,15 @@ namespace ui_toolkit::qt {
 // A stroke `width` wide along the points, as convex pieces whose union is
 // its outline: a quad per segment, ends flat at the first and last point,
 // and at each corner a mitred join (a bevel where the turn is so sharp that
-// the miter would reach past twice the half width). A closed stroke also
-// joins its last segment to its first. Repeated points are skipped.
+// the miter would reach past `miter_reach` half widths, twice by default).
+// A closed stroke also joins its last segment to its first. Repeated points
+// are skipped.
 // `piece(std::span<const Vec2>)` gets each piece; its points are reused.
 class StrokePieces {
 public:
     template <class F>
-    void each(std::span<const Vec2> points, bool closed, float width, F&& piece) {
-        build(points, closed, width);
+    void each(std::span<const Vec2> points, bool closed, float width, F&& piece, float miter_reach = 2) {
+        build(points, closed, width, miter_reach);
         std::size_t at = 0;
         for (std::size_t n : sizes_) {
             piece(std::span<const Vec2>(corners_.data() + at, n));
@@ -26,7 +27,7 @@ public:
     }
 
 private:
-    void build(std::span<const Vec2> points, bool closed, float width);
+    void build(std::span<const Vec2> points, bool closed, float width, float miter_reach);
     std::vector<Vec2> path_{};
     std::vector<Vec2> corners_{};
     std::vector<std::size_t> sizes_{};

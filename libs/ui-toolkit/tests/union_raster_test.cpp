@@ -1,0 +1,205 @@
+// The union raster against the sample rule written out plainly: a pixel's
+// share of its 32 samples whose winding (the edges crossing the sample's
+// sub-row at or left of it) is not zero, blended once over what was there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qt/union_raster.hpp"
+
+namespace ui_toolkit::qt {
+namespace union_raster_test {
+
+using Polygon = std::vector<Vec2>;
+
+struct Canvas {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels{};
+    RasterTarget target() { return {pixels.data(), width, height, width}; }
+};
+
+// A background that changes from pixel to pixel, so a blend that lands on
+// the wrong pixel or twice shows.
+Canvas checkered(int width, int height) {
+    Canvas c{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            c.pixels[static_cast<std::size_t>(y * width + x)] =
+                0xff000000u | static_cast<std::uint32_t>((x * 37) & 0xff) << 16 |
+                static_cast<std::uint32_t>((y * 53) & 0xff) << 8 | static_cast<std::uint32_t>(((x + y) * 11) & 0xff);
+    return c;
+}
+
+struct Crossing {
+    float x;
+    int dir;
+};
+
+// Per sub-row, every edge's crossing and winding; per sample the sum of
+// those at or left of it.
+void paint_reference(Canvas& canvas, const std::vector<Polygon>& polygons, PixelBounds bounds, Color color) {
+    std::uint32_t shade[kSamplesPerPixel + 1], keep[kSamplesPerPixel + 1];
+    coverage_shades(color, shade, keep);
+    for (int y = bounds.y0; y < bounds.y1; ++y) {
+        std::vector<int> covered(static_cast<std::size_t>(bounds.x1 - bounds.x0), 0);
+        for (int s = 0; s < 8; ++s) {
+            const float yy = static_cast<float>(y) + kSampleRowY[s];
+            std::vector<Crossing> crossings;
+            for (const Polygon& p : polygons) {
+                float twice_area = 0;
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    twice_area += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+                for (std::size_t i = 0; i < p.size(); ++i) {
+                    Vec2 a = p[i], b = p[(i + 1) % p.size()];
+                    if (a.y == b.y) continue;
+                    int dir = twice_area < 0 ? -1 : 1;
+                    if (b.y < a.y) {
+                        std::swap(a, b);
+                        dir = -dir;
+                    }
+                    if (yy < a.y || yy >= b.y) continue;
+                    crossings.push_back({a.x + (yy - a.y) * ((b.x - a.x) / (b.y - a.y)), dir});
+                }
+            }
+            // The first sample column at or right of each crossing, in order.
+            for (Crossing& cr : crossings)
+                cr.x = std::ceil(cr.x * 4 - kSampleRowOffset[s]);
+            std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+            std::size_t next = 0;
+            int winding = 0;
+            for (int k = 4 * bounds.x0; k < 4 * bounds.x1; ++k) {
+                for (; next < crossings.size() && crossings[next].x <= static_cast<float>(k); ++next)
+                    winding += crossings[next].dir;
+                covered[static_cast<std::size_t>(k / 4 - bounds.x0)] += winding != 0;
+            }
+        }
+        for (int x = bounds.x0; x < bounds.x1; ++x) {
+            const int n = covered[static_cast<std::size_t>(x - bounds.x0)];
+            std::uint32_t& dst = canvas.pixels[static_cast<std::size_t>(y * canvas.width + x)];
+            if (n) dst = coverage_over(dst, shade[n], keep[n]);
+        }
+    }
+}
+
+void paint_union(UnionRaster& raster, Canvas& canvas, const std::vector<Polygon>& polygons, PixelBounds bounds,
+                 Color color) {
+    for (const Polygon& p : polygons)
+        raster.add(p);
+    raster.paint(canvas.target(), bounds, color);
+}
+
+int differing_pixels(const Canvas& a, const Canvas& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
+// Quads along a zigzag, as a wide stroke's segments and joins come in, some
+// wound the other way round.
+std::vector<Polygon> zigzag_pieces(Vec2 from, int count, float step, float width) {
+    std::vector<Polygon> pieces;
+    Vec2 a = from;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 b = a + Vec2{step, i % 2 ? -step * 0.7f : step * 0.9f};
+        const Vec2 d = b - a;
+        const float len = std::hypot(d.x, d.y);
+        const Vec2 n = Vec2{-d.y, d.x} * (width / 2 / len);
+        Polygon quad{a + n, b + n, b - n, a - n};
+        if (i % 3 == 0) std::reverse(quad.begin(), quad.end());
+        pieces.push_back(quad);
+        pieces.push_back({b, b + n, b + Vec2{n.y, -n.x}});
+        a = b;
+    }
+    return pieces;
+}
+
+std::vector<Polygon> random_triangles(int count, float w, float h, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> x(-10, w + 10), y(-10, h + 10), r(3, 40);
+    std::vector<Polygon> out;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 c{x(rng), y(rng)};
+        const float size = r(rng);
+        out.push_back({c, c + Vec2{size, size * 0.3f}, c + Vec2{-size * 0.4f, size}});
+    }
+    return out;
+}
+
+struct Case {
+    std::string what;
+    int width, height;
+    std::vector<Polygon> polygons;
+    PixelBounds bounds;
+    Color color;
+};
+
+TEST(UiToolkitUnionRaster, PaintsEachSampleTheWindingRuleCoversOnce) {
+    const Color glass{0, 0, 128, 128};
+    const Color opaque = Color::rgb(250, 40, 10);
+    std::vector<Case> cases;
+    cases.push_back({"a translucent zigzag of overlapping pieces", 120, 90, zigzag_pieces({4.3f, 20.7f}, 12, 8.6f, 7.3f),
+                     {0, 0, 120, 90}, glass});
+    cases.push_back({"pieces cut by bounds smaller than them", 120, 90, zigzag_pieces({-6.1f, 40.2f}, 16, 9.1f, 11.5f),
+                     {13, 27, 97, 61}, opaque});
+    cases.push_back({"a crossing beyond the right edge of the bounds", 60, 40,
+                     {{{10.2f, 5.5f}, {80.0f, 6.1f}, {75.5f, 33.3f}, {12.8f, 30.9f}}}, {0, 0, 50, 40}, glass});
+    // Enough crossings that several workers share the bands.
+    cases.push_back({"many triangles over a large area", 260, 200, random_triangles(400, 260, 200, 7), {0, 0, 260, 200},
+                     glass});
+    cases.push_back({"a shape with a hole wound the other way", 50, 50,
+                     {{{5, 5}, {45, 5}, {45, 45}, {5, 45}}, {{15.5f, 15.5f}, {15.5f, 34.5f}, {34.5f, 34.5f}, {34.5f, 15.5f}}},
+                     {0, 0, 50, 50}, opaque});
+    UnionRaster raster;
+    for (const Case& c : cases) {
+        Canvas want = checkered(c.width, c.height), got = want;
+        paint_reference(want, c.polygons, c.bounds, c.color);
+        paint_union(raster, got, c.polygons, c.bounds, c.color);
+        EXPECT_EQ(differing_pixels(want, got), 0) << c.what;
+        EXPECT_NE(differing_pixels(got, checkered(c.width, c.height)), 0) << c.what << ": painted nothing";
+    }
+}
+
+TEST(UiToolkitUnionRaster, TensOfThousandsOfPiecesOverOneSpotStayOneShape) {
+    // 40,000 copies of a square: a winding of 40,000 at each of its samples,
+    // past what 16 bits hold.
+    UnionRaster raster;
+    Canvas canvas = checkered(16, 16);
+    const Polygon square{{4, 4}, {12, 4}, {12, 12}, {4, 12}};
+    for (int i = 0; i < 40000; ++i)
+        raster.add(square);
+    const Color glass{0, 0, 128, 128};
+    raster.paint(canvas.target(), {0, 0, 16, 16}, glass);
+    Canvas once = checkered(16, 16);
+    paint_reference(once, {square}, {0, 0, 16, 16}, glass);
+    EXPECT_EQ(differing_pixels(once, canvas), 0);
+}
+
+TEST(UiToolkitUnionRaster, NothingLandsOutsideTheBoundsOrTheTarget) {
+    UnionRaster raster;
+    Canvas canvas = checkered(40, 30);
+    const Canvas before = canvas;
+    raster.add(std::vector<Vec2>{{-50, -50}, {100, -50}, {100, 100}, {-50, 100}});
+    raster.paint(canvas.target(), {10, 5, 30, 20}, Color::rgb(0, 0, 0));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 10 && x < 30 && y >= 5 && y < 20;
+            const std::uint32_t px = canvas.pixels[static_cast<std::size_t>(y * 40 + x)];
+            EXPECT_EQ(px == before.pixels[static_cast<std::size_t>(y * 40 + x)], !inside) << x << "," << y;
+        }
+    // Bounds past the target's edges are cut to it, and the next shape
+    // starts from empty cells.
+    raster.add(std::vector<Vec2>{{-5, -5}, {60, -5}, {60, 50}, {-5, 50}});
+    raster.paint(canvas.target(), {-20, -20, 400, 400}, Color::rgb(255, 255, 255));
+    for (const std::uint32_t px : canvas.pixels)
+        EXPECT_EQ(px, 0xffffffffu);
+}
+
+}  // namespace union_raster_test
+}  // namespace ui_toolkit::qt
