@@ -143,14 +143,21 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
     const auto host = hosts->front();
     EXPECT_EQ(host.address, "127.0.0.1");
     EXPECT_EQ(host.port, sshd.port());
-    const auto sidebar_hosts = testing::headless_place(
-        [](testing::FrameWindow&) {}, [](const testing::FrameWindow& w) { return w.node("호스트"); });
-    const auto host_row = testing::headless_place(
+    // The vault's tab, left of the session's, shows the hosts screen; the
+    // host's card there reads its name.
+    const auto vault_tab = testing::headless_place(
+        [](testing::FrameWindow&) {}, [](const testing::FrameWindow& w) { return w.node("볼트"); });
+    const auto host_card = testing::headless_place(
         open_named_data_file(run.data_file()), [](testing::FrameWindow&) {},
-        [&](const testing::FrameWindow& w) { return w.node(host.name); });
-    ASSERT_TRUE(sidebar_hosts && host_row);
-    EXPECT_TRUE(scenario.click_until(sidebar_hosts, [&](const ui_toolkit::Image& shot) {
-        return shot.pixel(300, 400).r > 200 && first_session_ink(shot, *host_row) > 20;
+        [&](const testing::FrameWindow& w) -> const ui_toolkit::AccessNode* {
+            // (The frame's output is asked through a window that is not const.)
+            for (const auto& n : const_cast<testing::FrameWindow&>(w).last_output().access)
+                if (n.label.starts_with(host.name) && n.rect.min.x > 200) return &n;
+            return nullptr;
+        });
+    ASSERT_TRUE(vault_tab && host_card);
+    EXPECT_TRUE(scenario.click_until(vault_tab, [&](const ui_toolkit::Image& shot) {
+        return shot.pixel(500, 400).r > 200 && first_session_ink(shot, *host_card) > 20;
     })) << "the host is listed on the hosts screen";
     scenario.shoot("hosts-screen");
 
