@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "on_x_places.hpp"
 #include "scenario_on_x.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/lock/app_lock_frame.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/app_lock.hpp"
@@ -40,10 +40,9 @@ LockScenarioPlaces lock_scenario_places() {
         w.app->app_lock.loaded = true;
     };
     LockScenarioPlaces p;
-    p.lock_page = testing::headless_place([](testing::FrameWindow& w) { w.app->settings_open = true; },
-                                          [](const testing::FrameWindow& w) {
-                                              return w.node(ui_toolkit::AccessRole::ListItem, "앱 잠금");
-                                          });
+    p.lock_page = testing::headless_place(
+        [](testing::FrameWindow& w) { w.app->settings_open = true; },
+        [](const testing::FrameWindow& w) { return w.node(ui_toolkit::AccessRole::ListItem, "앱 잠금"); });
     p.new_password = testing::headless_place(
         on_lock_page, [](const testing::FrameWindow& w) { return w.field("새 비밀번호 (8~128자)"); });
     // "저장" lies at the page's foot, shown once the page is scrolled to
@@ -59,15 +58,7 @@ LockScenarioPlaces lock_scenario_places() {
             }
         },
         [](const testing::FrameWindow& w) { return w.button("저장"); });
-    p.card_field = testing::headless_place(
-        [](testing::FrameWindow& w) {
-            auto& lock = w.app->app_lock;
-            lock.state.configured = true;
-            lock.loaded = true;
-            w.app->session_registry.terminal.lock_saver = false;
-            engage_app_lock(*w.app);
-        },
-        [](const testing::FrameWindow& w) { return w.node(ui_toolkit::AccessRole::TextField, "비밀번호"); });
+    p.card_field = testing::lock_card_field_place();
     return p;
 }
 
@@ -104,16 +95,12 @@ TEST(AppLockScenarioOnX11, APasswordSetInSettingsLocksRefusesAWrongOneAndUnlocks
             }
         return changed > 100;
     };
-    ASSERT_TRUE(scenario.click_until(at.lock_page, field_box_changed)) << "the app-lock page shows\n"
-                                                                       << scenario.log();
+    ASSERT_TRUE(scenario.click_until(at.lock_page, field_box_changed)) << "the app-lock page shows\n" << scenario.log();
     scenario.shoot("lock-page");
     ASSERT_TRUE(scenario.type_into(at.new_password, kScenarioLockPassword)) << scenario.log();
-    // The password's dots fill the left of its field.
     const auto& nf = *at.new_password;
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return testing::pixels_where(shot, static_cast<int>(nf.min.x) + 4, static_cast<int>(nf.min.y) + 4,
-                                     static_cast<int>(nf.min.x) + 120, static_cast<int>(nf.max.y) - 4,
-                                     [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; }) > 20;
+        return testing::password_dots_shown(shot, nf);
     })) << "the password is typed";
     scenario.shoot("password-typed");
     // "저장" is the primary blue button at the page's foot.
@@ -177,8 +164,7 @@ TEST(AppLockScenarioOnX11, APasswordSetInSettingsLocksRefusesAWrongOneAndUnlocks
     EXPECT_FALSE(testing::scenario_header_plain(run.shot())) << "a wrong password leaves the window locked";
 
     ASSERT_TRUE(x.type(std::string(kScenarioLockPassword) + "\n"));
-    ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << "the right password unlocks\n"
-                                                                   << scenario.log();
+    ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << "the right password unlocks\n" << scenario.log();
     scenario.shoot("unlocked");
 
     run.child.reset();

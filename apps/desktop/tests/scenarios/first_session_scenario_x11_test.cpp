@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "on_x_places.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/pam_matrix.hpp"
 #include "test_support/sshd.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
-#include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
@@ -31,9 +31,8 @@ bool first_session_file_holds(const std::filesystem::path& file, std::string_vie
 
 // Pixels of a rectangle that are dark text on the light page.
 int first_session_ink(const ui_toolkit::Image& shot, const ui_toolkit::Rect& r) {
-    return testing::pixels_where(shot, static_cast<int>(r.min.x), static_cast<int>(r.min.y),
-                                 static_cast<int>(r.max.x), static_cast<int>(r.max.y),
-                                 [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; });
+    return testing::pixels_where(shot, static_cast<int>(r.min.x), static_cast<int>(r.min.y), static_cast<int>(r.max.x),
+                                 static_cast<int>(r.max.y), [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; });
 }
 
 TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePasswordOnlyInTheSecretService) {
@@ -55,19 +54,9 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
     std::ofstream(run.data_folder() / "known_hosts")
         << "[127.0.0.1]:" << sshd.port() << ' ' << sshd.host_public_key() << '\n';
 
-    // Where the header's search, its "연결" and the quick connect dialog's
-    // password field and "저장 후 접속" lie.
-    const auto field = testing::headless_place(
-        [](testing::FrameWindow&) {}, [](const testing::FrameWindow& w) { return w.field("호스트 검색"); });
-    const auto connect = testing::headless_place([](testing::FrameWindow&) {},
-                                                 [](const testing::FrameWindow& w) { return w.button("연결"); });
-    const auto open_dialog = [&](testing::FrameWindow& w) { open_quick_connect(*w.app, target); };
-    const auto password = testing::headless_place(open_dialog, [](const testing::FrameWindow& w) {
-        return w.node(ui_toolkit::AccessRole::TextField, "비밀번호");
-    });
-    const auto save = testing::headless_place(
-        open_dialog, [](const testing::FrameWindow& w) { return w.button("저장 후 접속"); });
-    ASSERT_TRUE(field && connect && password && save);
+    const auto places = testing::quick_connect_places(target);
+    ASSERT_TRUE(places.found());
+    const auto &field = places.field, &connect = places.connect, &password = places.password, &save = places.save;
 
     ASSERT_TRUE(scenario.start());
     auto& x = *run.x;
@@ -93,11 +82,8 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
     };
     ASSERT_TRUE(scenario.click_until(connect, save_shown)) << "\"연결\" opens the dialog\n" << scenario.log();
     ASSERT_TRUE(scenario.type_into(password, kFirstSessionPassword)) << scenario.log();
-    // The password's dots fill the left of its field.
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return testing::pixels_where(shot, static_cast<int>(password->min.x) + 4, static_cast<int>(password->min.y) + 4,
-                                     static_cast<int>(password->min.x) + 120, static_cast<int>(password->max.y) - 4,
-                                     [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; }) > 20;
+        return testing::password_dots_shown(shot, *password);
     })) << "the password is typed";
     scenario.shoot("password-typed");
     x.click(static_cast<int>(save->center().x), static_cast<int>(save->center().y));
@@ -111,9 +97,8 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
         << "the terminal shows";
     // The shell's prompt: light text on the terminal's dark page.
     const auto prompt_ink = [](const ui_toolkit::Image& shot) {
-        return testing::pixels_where(shot, 0, 90, shot.width, shot.height - 40, [](ui_toolkit::Color c) {
-            return c.r + c.g + c.b > 500;
-        });
+        return testing::pixels_where(shot, 0, 90, shot.width, shot.height - 40,
+                                     [](ui_toolkit::Color c) { return c.r + c.g + c.b > 500; });
     };
     const int blank = prompt_ink(run.shot());
     EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return prompt_ink(shot) > blank + 30; }))
@@ -126,8 +111,7 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
     const auto out = run.home / "echo.txt";
     const int before_echo = prompt_ink(run.shot());
     EXPECT_TRUE(x.click_until(500, 400, [&] {
-        if (!x.type("echo round-trip-" + std::to_string(sshd.port()) + " | tee " + out.string() + "\n"))
-            return false;
+        if (!x.type("echo round-trip-" + std::to_string(sshd.port()) + " | tee " + out.string() + "\n")) return false;
         return testing::wait_until(
             [&] { return first_session_file_holds(out, "round-trip-" + std::to_string(sshd.port())); },
             std::chrono::seconds(5));
@@ -145,8 +129,8 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
     EXPECT_EQ(host.port, sshd.port());
     // The vault's tab, left of the session's, shows the hosts screen; the
     // host's card there reads its name.
-    const auto vault_tab = testing::headless_place(
-        [](testing::FrameWindow&) {}, [](const testing::FrameWindow& w) { return w.node("볼트"); });
+    const auto vault_tab = testing::headless_place([](testing::FrameWindow&) {},
+                                                   [](const testing::FrameWindow& w) { return w.node("볼트"); });
     const auto host_card = testing::headless_place(
         open_named_data_file(run.data_file()), [](testing::FrameWindow&) {},
         [&](const testing::FrameWindow& w) -> const ui_toolkit::AccessNode* {
