@@ -39,11 +39,7 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
     test_support::PamMatrix pam("sshd", {{test_support::PamMatrix::current_user(), kFirstSessionPassword}});
     ASSERT_TRUE(pam.ok()) << pam.error();
-    test_support::SshdOptions options;
-    options.replace = {"UsePAM", "PermitRootLogin"};
-    options.extra_config = {"UsePAM yes", "PermitRootLogin yes", "PasswordAuthentication yes"};
-    options.server_environment = pam.options().env;
-    test_support::SshdServer sshd(options);
+    test_support::SshdServer sshd(pam.sshd_options());
     const std::string target = sshd.user() + "@127.0.0.1:" + std::to_string(sshd.port());
 
     testing::ScenarioOnX scenario("first-session");
