@@ -106,6 +106,17 @@ public:
         fake(XCB_BUTTON_RELEASE, 1);
         xcb_flush(c_);
     }
+    // Wheel notches at a point: X reports each as a press and release of
+    // button 5 (down) or 4 (up).
+    void wheel(int x, int y, int notches, bool down) {
+        move(x, y);
+        const std::uint8_t button = down ? 5 : 4;
+        for (int i = 0; i < notches; ++i) {
+            fake(XCB_BUTTON_PRESS, button);
+            fake(XCB_BUTTON_RELEASE, button);
+        }
+        xcb_flush(c_);
+    }
     // A click where the pointer is, without moving it.
     void click_in_place() {
         fake(XCB_BUTTON_PRESS, 1);

@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "desktop_on_x.hpp"
+#include "on_x_places.hpp"
 #include "test_support/pam_matrix.hpp"
 #include "test_support/secret_service.hpp"
 #include "test_support/sshd.hpp"
-#include "vorlinth_desktop/hosts/host_editor.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -40,19 +40,9 @@ TEST(QuickConnectOnX11, TheHeaderTargetSavedAndConnectedOpensItsSession) {
         << "[127.0.0.1]:" << sshd.port() << ' ' << sshd.host_public_key() << '\n';
     const std::string target = sshd.user() + "@127.0.0.1:" + std::to_string(sshd.port());
 
-    // Where the header's search, its "연결" and the quick connect dialog's
-    // password field and "저장 후 접속" lie.
-    const auto field = testing::headless_place(
-        [](testing::FrameWindow&) {}, [](const testing::FrameWindow& w) { return w.field("호스트 검색"); });
-    const auto connect = testing::headless_place([](testing::FrameWindow&) {},
-                                                 [](const testing::FrameWindow& w) { return w.button("연결"); });
-    const auto open_dialog = [&](testing::FrameWindow& w) { open_quick_connect(*w.app, target); };
-    const auto password = testing::headless_place(open_dialog, [](const testing::FrameWindow& w) {
-        return w.node(ui_toolkit::AccessRole::TextField, "비밀번호");
-    });
-    const auto save = testing::headless_place(
-        open_dialog, [](const testing::FrameWindow& w) { return w.button("저장 후 접속"); });
-    ASSERT_TRUE(field && connect && password && save);
+    const auto places = testing::quick_connect_places(target);
+    ASSERT_TRUE(places.found());
+    const auto &field = places.field, &connect = places.connect, &password = places.password, &save = places.save;
 
     ASSERT_TRUE(run.start());
     auto& x = *run.x;
@@ -118,9 +108,7 @@ TEST(QuickConnectOnX11, TheHeaderTargetSavedAndConnectedOpensItsSession) {
     ASSERT_TRUE(x.type(kQuickPassword));
     // The password's dots fill the left of its field.
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return testing::pixels_where(shot, static_cast<int>(password->min.x) + 4, static_cast<int>(password->min.y) + 4,
-                                     static_cast<int>(password->min.x) + 120, static_cast<int>(password->max.y) - 4,
-                                     [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; }) > 20;
+        return testing::password_dots_shown(shot, *password);
     })) << "the password is typed";
     testing::keep_screenshot(run.shot(), "x11-quick-connect-dialog");
     x.click(at(save).first, at(save).second);

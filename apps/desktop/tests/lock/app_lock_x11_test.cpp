@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "desktop_on_x.hpp"
+#include "on_x_places.hpp"
 #include "test_support/secret_service.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
@@ -52,15 +53,7 @@ TEST(AppLockOnX11, AStoredLockOpensLockedRefusesAWrongPasswordUnlocksAndLocksAga
                                                         std::nullopt, kAppLockOnXPassword, true, 0));
 
     // Where the card's password field lies, drawn headless with a lock up.
-    const auto field = testing::headless_place(
-        [](testing::FrameWindow& w) {
-            auto& lock = w.app->app_lock;
-            lock.state.configured = true;
-            lock.loaded = true;
-            w.app->session_registry.terminal.lock_saver = false;
-            engage_app_lock(*w.app);
-        },
-        [](const testing::FrameWindow& w) { return w.node(ui_toolkit::AccessRole::TextField, "비밀번호"); });
+    const auto field = testing::lock_card_field_place();
     ASSERT_TRUE(field);
     const int fx = static_cast<int>(field->center().x), fy = static_cast<int>(field->center().y);
 

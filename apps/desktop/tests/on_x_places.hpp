@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "desktop_on_x.hpp"
+#include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/lock/app_lock_frame.hpp"
+
+namespace vorlinth_desktop::testing {
+
+// Where the quick connect's widgets lie in the program's window: the
+// header's search and its "연결", and, with the dialog open on `target`,
+// its password field and "저장 후 접속".
+struct QuickConnectPlaces {
+    std::optional<ui_toolkit::Rect> field, connect, password, save;
+    bool found() const { return field && connect && password && save; }
+};
+inline QuickConnectPlaces quick_connect_places(const std::string& target) {
+    QuickConnectPlaces p;
+    p.field = headless_place([](FrameWindow&) {}, [](const FrameWindow& w) { return w.field("호스트 검색"); });
+    p.connect = headless_place([](FrameWindow&) {}, [](const FrameWindow& w) { return w.button("연결"); });
+    const auto open_dialog = [&](FrameWindow& w) { open_quick_connect(*w.app, target); };
+    p.password = headless_place(
+        open_dialog, [](const FrameWindow& w) { return w.node(ui_toolkit::AccessRole::TextField, "비밀번호"); });
+    p.save = headless_place(open_dialog, [](const FrameWindow& w) { return w.button("저장 후 접속"); });
+    return p;
+}
+
+// Where the lock card's password field lies once a stored lock is engaged.
+inline std::optional<ui_toolkit::Rect> lock_card_field_place() {
+    return headless_place(
+        [](FrameWindow& w) {
+            auto& lock = w.app->app_lock;
+            lock.state.configured = true;
+            lock.loaded = true;
+            w.app->session_registry.terminal.lock_saver = false;
+            engage_app_lock(*w.app);
+        },
+        [](const FrameWindow& w) { return w.node(ui_toolkit::AccessRole::TextField, "비밀번호"); });
+}
+
+// Whether a password field's dots fill the left of `field`.
+inline bool password_dots_shown(const ui_toolkit::Image& shot, const ui_toolkit::Rect& field) {
+    return pixels_where(shot, static_cast<int>(field.min.x) + 4, static_cast<int>(field.min.y) + 4,
+                        static_cast<int>(field.min.x) + 120, static_cast<int>(field.max.y) - 4,
+                        [](ui_toolkit::Color c) { return c.r + c.g + c.b < 300; }) > 20;
+}
+
+}  // namespace vorlinth_desktop::testing

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "desktop_on_x.hpp"
+#include "test_support/secret_service.hpp"
+#include "ui_toolkit/application.hpp"
+
+namespace vorlinth_desktop::testing {
+
+// A person's flow through the built program, start to finish: the program
+// on an X server of its own, driven only by X input, with everything it
+// keeps (data, settings, the shared preferences store, HOME) in a fresh
+// folder and its secrets in this process's private Secret Service. Each step
+// it is asked to show is saved as "NN-step.png" in "scenario-shots/<name>"
+// below the test's working folder (the build folder under CTest), or below
+// UI_TOOLKIT_SCREENSHOTS when that is set, and kept after the run for people
+// to look at.
+class ScenarioOnX {
+public:
+    explicit ScenarioOnX(std::string name) : name_(std::move(name)) {
+        const char* own = std::getenv("UI_TOOLKIT_SCREENSHOTS");
+        shots_ = (own ? std::filesystem::path(own) : std::filesystem::current_path()) / "scenario-shots" / name_;
+        std::error_code ignored;
+        std::filesystem::remove_all(shots_, ignored);
+        std::filesystem::create_directories(shots_, ignored);
+    }
+
+    // Starts the program and waits until its window shows unlocked or
+    // locked; false (with the test failed) when the Secret Service or the
+    // window never comes.
+    bool start() {
+        auto& keyring = test_support::SecretServiceSession::shared();
+        EXPECT_TRUE(keyring.ok()) << keyring.error();
+        if (!keyring.ok()) return false;
+        const auto& home = run.home;
+        std::error_code ignored;
+        for (const char* folder : {"home", "home/.config", "home/.local/share", "home/.cache"})
+            std::filesystem::create_directories(home / folder, ignored);
+        // A login shell of root's reads start-up files that wait on this
+        // machine; the plain shell starts at once.
+        return run.start({{"SHELL", "/bin/sh"},
+                          {"HOME", (home / "home").string()},
+                          {"XDG_CONFIG_HOME", (home / "home/.config").string()},
+                          {"XDG_DATA_HOME", (home / "home/.local/share").string()},
+                          {"XDG_CACHE_HOME", (home / "home/.cache").string()},
+                          {"KESTRUNE_THEME_STORE", (home / "store" / "color-themes.json").string()}});
+    }
+
+    // Saves the window as it is now as this scenario's next step.
+    void shoot(std::string_view step) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d-", ++shot_count_);
+        (void)ui_toolkit::save_png(run.shot(), shots_ / (number + std::string(step) + ".png"));
+    }
+
+    // Whether any file the program keeps (data, settings, store, HOME, its
+    // log) holds `text`.
+    bool on_disk(std::string_view text) const {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(run.home.path(), ignored)) {
+            if (!entry.is_regular_file(ignored)) continue;
+            if (test_support::read_file(entry.path()).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    // Clicks the middle of `place` and waits until `taken` holds of the
+    // window's picture, clicking again while a busy window lets a click go.
+    bool click_until(const std::optional<ui_toolkit::Rect>& place,
+                     const std::function<bool(const ui_toolkit::Image&)>& taken) {
+        if (!place) return false;
+        return run.x->click_until(static_cast<int>(place->center().x), static_cast<int>(place->center().y),
+                                  [&] { return taken(run.shot()); });
+    }
+
+    // Clicks a text field and waits until it shows its focus (keys sent in
+    // the click's own frame would go to the field that had it), then types.
+    bool type_into(const std::optional<ui_toolkit::Rect>& field, std::string_view text) {
+        if (!field) return false;
+        const auto before = run.shot();
+        const auto focused = [&](const ui_toolkit::Image& shot) {
+            return pixels_where(shot, static_cast<int>(field->min.x) - 3, static_cast<int>(field->min.y) - 3,
+                                static_cast<int>(field->max.x) + 3, static_cast<int>(field->max.y) + 3,
+                                [](ui_toolkit::Color c) { return c.b > c.r + 60; }) >
+                   pixels_where(before, static_cast<int>(field->min.x) - 3, static_cast<int>(field->min.y) - 3,
+                                static_cast<int>(field->max.x) + 3, static_cast<int>(field->max.y) + 3,
+                                [](ui_toolkit::Color c) { return c.b > c.r + 60; }) +
+                       60;
+        };
+        return click_until(field, focused) && run.x->type(text);
+    }
+
+    const std::filesystem::path& shots() const { return shots_; }
+    std::string log() const { return run.log(); }
+
+    DesktopOnXRun run;
+
+private:
+    std::string name_;
+    std::filesystem::path shots_;
+    int shot_count_ = 0;
+};
+
+// The header's blue logo shows while the window is unlocked and nothing
+// darkens it: the lock screen covers it, a modal's scrim dims it.
+inline bool scenario_header_plain(const ui_toolkit::Image& shot) {
+    const auto p = shot.pixel(28, 25);
+    return p.b > p.r + 60;
+}
+
+}  // namespace vorlinth_desktop::testing
