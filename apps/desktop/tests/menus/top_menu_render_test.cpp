@@ -122,6 +122,41 @@ TEST(TopMenuRender, AnOpenMenuWithItsSubmenuAndTheHeaderAtTwoWidths) {
     }
 }
 
+// The workspace menu with two saved configurations, their submenu open
+// beside "저장된 보기", the active one ticked.
+TEST(TopMenuRender, TheWorkspaceMenuWithItsSavedConfigurations) {
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        const std::string name = std::string("top-menu-saved-configurations-") +
+                                 (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light");
+        MenuRenderWindow w(1280, theme);
+        auto& settings = w.app->workspace.settings;
+        settings.saved.push_back({.id = Uuid::new_v4(), .name = "업무 서버 2 × 2", .layout = {}, .desktop = {}});
+        settings.saved.push_back({.id = Uuid::new_v4(), .name = "Night watch", .layout = {}, .desktop = {}});
+        settings.active = settings.saved[1].id;
+        w.frame();
+        const auto title = w.rect_of(ui_toolkit::AccessRole::Menu, "작업 공간");
+        ASSERT_TRUE(title) << name;
+        w.click(title->center());
+        w.frame();
+        const auto views = w.rect_of(ui_toolkit::AccessRole::MenuItem, "저장된 보기");
+        ASSERT_TRUE(views) << name;
+        w.move(views->center());
+        w.frame();
+        w.frame();
+        const auto first = w.rect_of(ui_toolkit::AccessRole::MenuItem, "업무 서버 2 × 2");
+        const auto second = w.rect_of(ui_toolkit::AccessRole::MenuItem, "Night watch");
+        ASSERT_TRUE(first && second) << name << ": the submenu opened";
+        EXPECT_GE(first->min.x, views->max.x - 1) << name << ": beside its row";
+        EXPECT_LT(first->min.y, second->min.y) << name << ": in stored order";
+        const ui_toolkit::Image shot = w.image();
+        testing::keep_screenshot(shot, name);
+        // The submenu is painted: its surface at the right end of a row.
+        const auto px = shot.pixel(static_cast<int>(first->max.x - 6), static_cast<int>(first->center().y));
+        const auto surface = w.palette().bg_surface;
+        EXPECT_TRUE(px.r == surface.r && px.g == surface.g && px.b == surface.b) << name;
+    }
+}
+
 // The bar of its own under the header, at three widths: 30 points high,
 // its titles from 8 points in, folding behind "…" when narrow.
 TEST(TopMenuRender, TheSeparateBarAtThreeWidths) {
