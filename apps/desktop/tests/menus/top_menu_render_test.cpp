@@ -56,6 +56,18 @@ public:
             if (n.role == role && n.label == label) return n.rect;
         return std::nullopt;
     }
+    // Opens the menu under this title and hovers one of its submenu rows;
+    // the row's place, if the menu showed it.
+    std::optional<ui_toolkit::Rect> hover_submenu_row(ui_toolkit::Rect title, std::string_view row) {
+        click(title.center());
+        frame();
+        const auto found = rect_of(ui_toolkit::AccessRole::MenuItem, row);
+        if (!found) return found;
+        move(found->center());
+        frame();
+        frame();
+        return found;
+    }
     ui_toolkit::Image image() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
     kestrune_ui_kit::Palette palette() { return kestrune_ui_kit::current_palette(platform_->context()); }
     ui_toolkit::Context& ctx() { return platform_->context(); }
@@ -100,13 +112,8 @@ TEST(TopMenuRender, AnOpenMenuWithItsSubmenuAndTheHeaderAtTwoWidths) {
                 testing::keep_screenshot(w.image(), name + "-overflow");
                 continue;
             }
-            w.click(view->center());
-            w.frame();
-            const auto vault = w.rect_of(ui_toolkit::AccessRole::MenuItem, "볼트");
+            const auto vault = w.hover_submenu_row(*view, "볼트");
             ASSERT_TRUE(vault) << name;
-            w.move(vault->center());
-            w.frame();
-            w.frame();
             const auto keychain = w.rect_of(ui_toolkit::AccessRole::MenuItem, "키체인");
             ASSERT_TRUE(keychain) << name << ": the submenu opened";
             EXPECT_GE(keychain->min.x, vault->max.x - 1) << "beside its row";
@@ -136,13 +143,8 @@ TEST(TopMenuRender, TheWorkspaceMenuWithItsSavedConfigurations) {
         w.frame();
         const auto title = w.rect_of(ui_toolkit::AccessRole::Menu, "작업 공간");
         ASSERT_TRUE(title) << name;
-        w.click(title->center());
-        w.frame();
-        const auto views = w.rect_of(ui_toolkit::AccessRole::MenuItem, "저장된 보기");
+        const auto views = w.hover_submenu_row(*title, "저장된 보기");
         ASSERT_TRUE(views) << name;
-        w.move(views->center());
-        w.frame();
-        w.frame();
         const auto first = w.rect_of(ui_toolkit::AccessRole::MenuItem, "업무 서버 2 × 2");
         const auto second = w.rect_of(ui_toolkit::AccessRole::MenuItem, "Night watch");
         ASSERT_TRUE(first && second) << name << ": the submenu opened";
