@@ -12,6 +12,8 @@
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/menus/top_menu.hpp"
 #include "vorlinth_desktop/workspace/workspace_commands.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
+#include "vorlinth_desktop/workspace/workspace_toolbar.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
 #include "vorlinth_terminal/selection.hpp"
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
@@ -54,6 +56,17 @@ void run_terminal_action(ui_toolkit::Ui& ui, const MenuView& view, std::uint64_t
     if (!view.terminal || action > 6) return;
     vorlinth_terminal_view::send_terminal_command(ui.ctx(), *view.terminal,
                                                   static_cast<vorlinth_terminal_view::TerminalCommand>(action));
+}
+
+void apply_arrangement(DesktopApp& app, std::uint64_t value) {
+    if (value > static_cast<std::uint64_t>(workspace_records::Arrangement::Grid33)) return;
+    app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+    TerminalWorkspace& workspace = app.workspace;
+    choose_layout_arrangement(workspace.settings.current, static_cast<workspace_records::Arrangement>(value));
+    // As applying a saved configuration does: a zoomed area of the old
+    // arrangement may not exist in the new one.
+    workspace.zoomed_area.reset();
+    app.save_prefs();
 }
 
 void toggle_sound_effects(DesktopApp& app, ui_toolkit::Ui& ui) {
@@ -104,6 +117,7 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
         case MenuTag::ApplyConfiguration:
             run_workspace_command(app, ui, {.kind = workspace_records::WorkspaceCommand::Kind::Apply, .id = c.id});
             app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+            app.save_prefs();
             break;
         case MenuTag::OperationMode:
             open_operation_mode(app);
@@ -166,14 +180,24 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
             app.terminal_split.active = false;
             break;
         case MenuTag::OpenWorkspace:
+            app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+            app.workspace.settings_page.reset();
+            break;
         case MenuTag::CreateWorkspace:
-        case MenuTag::WorkspaceSettings:
-        case MenuTag::SaveAsConfiguration:
+            add_workspace(app);
             app.current_tab = DesktopTab{DesktopTab::Workspace{}};
             break;
-        case MenuTag::Arrangement:
+        case MenuTag::WorkspaceSettings:
             app.current_tab = DesktopTab{DesktopTab::Workspace{}};
-            app.save_prefs();
+            // An open window keeps the page the user is on.
+            if (!app.workspace.settings_page) app.workspace.settings_page = 0;
+            break;
+        case MenuTag::SaveAsConfiguration:
+            app.current_tab = DesktopTab{DesktopTab::Workspace{}};
+            open_configuration_naming(app.workspace, false, {});
+            break;
+        case MenuTag::Arrangement:
+            apply_arrangement(app, c.value);
             break;
         case MenuTag::FleetOverview:
             app.current_tab = DesktopTab{DesktopTab::Vaults{}};

@@ -182,8 +182,13 @@ void workspace_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {
         d.command(ui, {.tag = MenuTag::Arrangement, .value = a}, Icon::Columns);
     d.separator(ui);
     d.command(ui, MenuTag::SaveAsConfiguration, Icon::Download);
-    // Saved configurations arrive with the workspaces: until then the menu
-    // ends here, as it does with none saved.
+    const auto& saved = d.app.workspace.settings.saved;
+    if (saved.empty()) return;
+    d.separator(ui);
+    d.submenu(ui, Icon::History, "저장된 보기", true, [&](ui_toolkit::Ui& rows) {
+        for (const auto& configuration : saved)
+            d.command(rows, {.tag = MenuTag::ApplyConfiguration, .id = configuration.id}, Icon::History);
+    });
 }
 
 void monitoring_menu(TopMenuDraw& d, ui_toolkit::Ui& ui) {

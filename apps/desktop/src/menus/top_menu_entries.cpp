@@ -1,5 +1,6 @@
 // What each entry of the top menu shows and allows, read from the state of
 // the frame.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -165,8 +166,11 @@ std::string menu_command_label(const DesktopApp& app, const MenuCommand& c) {
             return std::string(arrangement_label(c.value));
         case MenuTag::SaveAsConfiguration:
             return vorlinth_i18n::translate_current("새 구성으로 저장");
-        case MenuTag::ApplyConfiguration:
-            return {};  // no saved configurations yet
+        case MenuTag::ApplyConfiguration: {
+            const auto& saved = app.workspace.settings.saved;
+            const auto found = std::ranges::find(saved, c.id, &workspace_records::SavedLayout::id);
+            return found == saved.end() ? std::string{} : found->name;
+        }
         case MenuTag::FleetOverview:
             return vorlinth_i18n::translate_current("전체 현황");
         case MenuTag::HostMonitor:
@@ -227,9 +231,13 @@ std::optional<bool> menu_command_checked(const DesktopApp& app, const MenuView& 
         case MenuTag::OpenWorkspace:
             return app.current_tab.is<DesktopTab::Workspace>();
         case MenuTag::PauseAll:
+            return app.workspace.paused();
         case MenuTag::Arrangement:
+            return static_cast<std::uint64_t>(app.workspace.settings.current.arrangement) == c.value;
         case MenuTag::ApplyConfiguration:
-            return false;  // the workspace model arrives with the workspaces
+            return app.workspace.settings.active == c.id &&
+                   std::ranges::any_of(app.workspace.settings.saved,
+                                       [&](const auto& s) { return s.id == c.id; });
         case MenuTag::FleetOverview:
             return app.current_tab.is<DesktopTab::Vaults>() && app.vault_section == VaultSection::Monitoring;
         case MenuTag::HostMonitor:

@@ -20,14 +20,14 @@ const workspace_records::SavedLayout* configuration_menu_active(const workspace_
     return found == settings.saved.end() ? nullptr : &*found;
 }
 
-void configuration_menu_open_naming(TerminalWorkspace& workspace, bool rename, std::string name) {
+}  // namespace
+
+void open_configuration_naming(TerminalWorkspace& workspace, bool rename, std::string name) {
     workspace.naming_dialog_open = true;
     workspace.rename_mode = rename;
     workspace.name_buffer = std::move(name);
     workspace.naming_error.reset();
 }
-
-}  // namespace
 
 bool active_configuration_changed(const workspace_records::Settings& settings) {
     const workspace_records::SavedLayout* active = configuration_menu_active(settings);
@@ -62,7 +62,7 @@ void configuration_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::optional<Uui
         menu.describe(menu.make_id("configuration-hint"), ui_toolkit::AccessRole::Label, text, hint);
         kit_menu::separator(menu, theme);
         if (kit_menu::item(menu, theme, {.label = vorlinth_i18n::translate_current("지금 구성 저장")}).clicked) {
-            configuration_menu_open_naming(workspace, false, {});
+            open_configuration_naming(workspace, false, {});
             close();
         }
         return;
@@ -86,14 +86,14 @@ void configuration_menu(DesktopApp& app, ui_toolkit::Ui& menu, std::optional<Uui
         }
     }
     if (kit_menu::item(menu, theme, {.label = vorlinth_i18n::translate_current("새 구성으로 저장")}).clicked) {
-        configuration_menu_open_naming(workspace, false, {});
+        open_configuration_naming(workspace, false, {});
         close();
     }
     if (!settings.active) return;
     kit_menu::separator(menu, theme);
     if (kit_menu::item(menu, theme, {.label = vorlinth_i18n::translate_current("이름 바꾸기")}).clicked) {
         if (const workspace_records::SavedLayout* active = configuration_menu_active(settings))
-            configuration_menu_open_naming(workspace, true, active->name);
+            open_configuration_naming(workspace, true, active->name);
         close();
     }
     if (kit_menu::item(menu, theme, {.label = vorlinth_i18n::translate_current("삭제"), .danger = true}).clicked) {

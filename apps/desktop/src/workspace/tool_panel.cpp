@@ -179,10 +179,7 @@ void footer_configuration_row(DesktopApp& app, ui_toolkit::Ui& ui, std::optional
                                                    vorlinth_i18n::translate_current("저장"), !active || changed, 28)
                 .clicked) {
             if (!active) {
-                workspace.naming_dialog_open = true;
-                workspace.rename_mode = false;
-                workspace.name_buffer.clear();
-                workspace.naming_error.reset();
+                open_configuration_naming(workspace, false, {});
             } else {
                 save_active_configuration(app);
             }

@@ -56,6 +56,18 @@ public:
             if (n.role == role && n.label == label) return n.rect;
         return std::nullopt;
     }
+    // Opens the menu under this title and hovers one of its submenu rows;
+    // the row's place, if the menu showed it.
+    std::optional<ui_toolkit::Rect> hover_submenu_row(ui_toolkit::Rect title, std::string_view row) {
+        click(title.center());
+        frame();
+        const auto found = rect_of(ui_toolkit::AccessRole::MenuItem, row);
+        if (!found) return found;
+        move(found->center());
+        frame();
+        frame();
+        return found;
+    }
     ui_toolkit::Image image() { return platform_->presented(window_).value_or(ui_toolkit::Image{}); }
     kestrune_ui_kit::Palette palette() { return kestrune_ui_kit::current_palette(platform_->context()); }
     ui_toolkit::Context& ctx() { return platform_->context(); }
@@ -100,13 +112,8 @@ TEST(TopMenuRender, AnOpenMenuWithItsSubmenuAndTheHeaderAtTwoWidths) {
                 testing::keep_screenshot(w.image(), name + "-overflow");
                 continue;
             }
-            w.click(view->center());
-            w.frame();
-            const auto vault = w.rect_of(ui_toolkit::AccessRole::MenuItem, "볼트");
+            const auto vault = w.hover_submenu_row(*view, "볼트");
             ASSERT_TRUE(vault) << name;
-            w.move(vault->center());
-            w.frame();
-            w.frame();
             const auto keychain = w.rect_of(ui_toolkit::AccessRole::MenuItem, "키체인");
             ASSERT_TRUE(keychain) << name << ": the submenu opened";
             EXPECT_GE(keychain->min.x, vault->max.x - 1) << "beside its row";
@@ -119,6 +126,36 @@ TEST(TopMenuRender, AnOpenMenuWithItsSubmenuAndTheHeaderAtTwoWidths) {
             const auto surface = w.palette().bg_surface;
             EXPECT_TRUE(px.r == surface.r && px.g == surface.g && px.b == surface.b) << name;
         }
+    }
+}
+
+// The workspace menu with two saved configurations, their submenu open
+// beside "저장된 보기", the active one ticked.
+TEST(TopMenuRender, TheWorkspaceMenuWithItsSavedConfigurations) {
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        const std::string name = std::string("top-menu-saved-configurations-") +
+                                 (theme == vorlinth_desktop_prefs::ThemeMode::Dark ? "dark" : "light");
+        MenuRenderWindow w(1280, theme);
+        auto& settings = w.app->workspace.settings;
+        settings.saved.push_back({.id = Uuid::new_v4(), .name = "업무 서버 2 × 2", .layout = {}, .desktop = {}});
+        settings.saved.push_back({.id = Uuid::new_v4(), .name = "Night watch", .layout = {}, .desktop = {}});
+        settings.active = settings.saved[1].id;
+        w.frame();
+        const auto title = w.rect_of(ui_toolkit::AccessRole::Menu, "작업 공간");
+        ASSERT_TRUE(title) << name;
+        const auto views = w.hover_submenu_row(*title, "저장된 보기");
+        ASSERT_TRUE(views) << name;
+        const auto first = w.rect_of(ui_toolkit::AccessRole::MenuItem, "업무 서버 2 × 2");
+        const auto second = w.rect_of(ui_toolkit::AccessRole::MenuItem, "Night watch");
+        ASSERT_TRUE(first && second) << name << ": the submenu opened";
+        EXPECT_GE(first->min.x, views->max.x - 1) << name << ": beside its row";
+        EXPECT_LT(first->min.y, second->min.y) << name << ": in stored order";
+        const ui_toolkit::Image shot = w.image();
+        testing::keep_screenshot(shot, name);
+        // The submenu is painted: its surface at the right end of a row.
+        const auto px = shot.pixel(static_cast<int>(first->max.x - 6), static_cast<int>(first->center().y));
+        const auto surface = w.palette().bg_surface;
+        EXPECT_TRUE(px.r == surface.r && px.g == surface.g && px.b == surface.b) << name;
     }
 }
 

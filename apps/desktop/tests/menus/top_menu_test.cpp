@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app_state_fixture.hpp"
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_desktop/workspace/workspace_spaces.hpp"
 #include "vorlinth_terminal/selection.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_terminal_view/terminal_command_run.hpp"
@@ -412,8 +415,108 @@ TEST(TopMenu, TerminalEffectAndMonitoringEntries) {
     EXPECT_EQ(labels.back(), "새 구성으로 저장") << "no saved configuration: the menu ends there";
     EXPECT_EQ(labels[4], "1");
     EXPECT_EQ(labels[7], "1 + 2") << "the main-and-side arrangement comes before the grid";
+    b.app->workspace.zoomed_area = 0;
     b.choose("2 × 2");
     EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Workspace>());
+    EXPECT_EQ(b.app->workspace.settings.current.arrangement, workspace_records::Arrangement::Grid);
+    EXPECT_FALSE(b.app->workspace.zoomed_area) << "no zoomed area carried into another arrangement";
+    ASSERT_TRUE(b.open("작업 공간"));
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "2 × 2")->selected, std::optional<bool>(true));
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "1")->selected, std::optional<bool>(false));
+}
+
+TEST(TopMenu, WorkspaceEntriesShowCreateConfigureAndNameTheWorkspace) {
+    struct Case {
+        std::string_view entry;
+        std::optional<std::uint8_t> page_before;  // the settings window's page, none while closed
+        std::optional<std::uint8_t> page_after;
+        std::size_t spaces_added;
+        bool naming;
+    };
+    const Case cases[] = {
+        {"작업 공간 열기", 2, std::nullopt, 0, false},
+        {"작업 공간 열기", std::nullopt, std::nullopt, 0, false},
+        {"작업 공간 만들기", std::nullopt, std::nullopt, 1, false},
+        {"작업 공간 설정", std::nullopt, 0, 0, false},
+        {"작업 공간 설정", 2, 2, 0, false},  // already open: stays on its page
+        {"새 구성으로 저장", std::nullopt, std::nullopt, 0, true},
+    };
+    for (const auto& c : cases) {
+        TopMenuBench b;
+        b.app->workspace.settings_page = c.page_before;
+        // Left over from renaming: the save-as form starts afresh.
+        b.app->workspace.rename_mode = true;
+        b.app->workspace.name_buffer = "old name";
+        b.app->workspace.naming_error = "taken";
+        const std::size_t spaces = b.app->desktop.spaces.size();
+        ASSERT_TRUE(b.open("작업 공간")) << c.entry;
+        b.choose(c.entry);
+        const TerminalWorkspace& w = b.app->workspace;
+        EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Workspace>()) << c.entry;
+        EXPECT_EQ(w.settings_page, c.page_after) << c.entry;
+        EXPECT_EQ(b.app->desktop.spaces.size(), spaces + c.spaces_added) << c.entry;
+        EXPECT_EQ(w.naming_dialog_open, c.naming) << c.entry;
+        if (c.naming) {
+            EXPECT_FALSE(w.rename_mode);
+            EXPECT_EQ(w.name_buffer, "");
+            EXPECT_FALSE(w.naming_error);
+        }
+    }
+
+    // At 32 spaces no further one can be made, from the menu or by a
+    // choice that went stale.
+    TopMenuBench full;
+    while (full.app->desktop.spaces.size() < 32)
+        add_workspace(*full.app);
+    full.app->current_tab = DesktopTab{};
+    ASSERT_TRUE(full.open("작업 공간"));
+    EXPECT_FALSE(full.enabled("작업 공간 만들기"));
+    full.choose("작업 공간 만들기");
+    MenuRequests requests;
+    requests.command = MenuCommand{.tag = MenuTag::CreateWorkspace};
+    full.h.frame([&](ui_toolkit::Ui& ui) { apply_menu_requests(*full.app, ui, MenuView{}, requests); });
+    EXPECT_EQ(full.app->desktop.spaces.size(), 32u);
+    EXPECT_TRUE(full.app->current_tab.is<DesktopTab::Vaults>());
+}
+
+TEST(TopMenu, SavedConfigurationsAreListedInStoredOrderAndApplied) {
+    TopMenuBench b;
+    auto& settings = b.app->workspace.settings;
+    workspace_records::WorkspaceLayout night;
+    night.arrangement = workspace_records::Arrangement::Columns3;
+    const Uuid work_id = Uuid::new_v4();
+    const Uuid night_id = Uuid::new_v4();
+    // Stored out of name order: the list keeps the stored one.
+    settings.saved.push_back({.id = work_id, .name = "업무", .layout = {}, .desktop = {}});
+    settings.saved.push_back({.id = night_id, .name = "Night 야간", .layout = night, .desktop = {}});
+    ASSERT_TRUE(b.open("작업 공간"));
+    auto labels = b.labels();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[labels.size() - 2], "새 구성으로 저장");
+    EXPECT_EQ(labels.back(), "저장된 보기");
+    b.hover("저장된 보기");
+    labels = b.labels();
+    const auto at = [&](std::string_view name) { return std::ranges::find(labels, name) - labels.begin(); };
+    ASSERT_LT(at("Night 야간"), std::ssize(labels)) << "the submenu opened";
+    EXPECT_LT(at("업무"), at("Night 야간"));
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "업무")->selected, std::optional<bool>(false));
+
+    b.choose("Night 야간");
+    EXPECT_EQ(settings.active, night_id);
+    EXPECT_EQ(settings.current.arrangement, workspace_records::Arrangement::Columns3);
+    EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Workspace>());
+    EXPECT_TRUE(std::filesystem::exists(b.prefs.path() / "ui.json")) << "saved at once";
+    ASSERT_TRUE(b.open("작업 공간"));
+    b.hover("저장된 보기");
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "Night 야간")->selected, std::optional<bool>(true));
+    EXPECT_EQ(b.node(AccessRole::MenuItem, "업무")->selected, std::optional<bool>(false));
+
+    // A configuration deleted since: no name, not available, not ticked.
+    const MenuCommand gone{.tag = MenuTag::ApplyConfiguration, .id = Uuid::new_v4()};
+    settings.active = gone.id;
+    EXPECT_EQ(menu_command_label(*b.app, gone), "");
+    EXPECT_FALSE(menu_command_enabled(*b.app, MenuView{}, gone));
+    EXPECT_EQ(menu_command_checked(*b.app, MenuView{}, gone), false);
 }
 
 TEST(TopMenu, EditMenuActsOnTheCurrentSessionsDrawnTerminal) {

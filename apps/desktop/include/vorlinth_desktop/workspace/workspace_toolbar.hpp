@@ -41,6 +41,10 @@ bool active_configuration_changed(const workspace_records::Settings& settings);
 // The name of the active configuration, if one is active.
 std::optional<std::string> active_configuration_name(const workspace_records::Settings& settings);
 
+// Opens the configuration-name dialog: renaming the active configuration
+// (starting from its name) or saving the shown layout as a new one.
+void open_configuration_naming(TerminalWorkspace& workspace, bool rename, std::string name);
+
 // The configuration menu's contents for one frame: the saved
 // configurations (the active one checked, "변경됨" when changed) and the
 // actions on them. A configuration clicked is handed back in `chosen`.
