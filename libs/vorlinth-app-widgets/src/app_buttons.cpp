@@ -131,7 +131,7 @@ float app_icon_half_side(float side) {
 }
 
 ui_toolkit::Response app_icon_button(ui_toolkit::Ui& ui, AppIcon icon, std::string_view hover_text, bool enabled,
-                                     float side, bool selected) {
+                                     float side, bool selected, bool tooltip) {
     const Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
     const Rect rect = ui.allocate({side, side});
     const ui_toolkit::Response r = interact_app_control(ui, rect, enabled, kAppButtonRadius);
@@ -154,7 +154,8 @@ ui_toolkit::Response app_icon_button(ui_toolkit::Ui& ui, AppIcon icon, std::stri
     paint_app_icon(ui.ctx(), painter, square, icon, color);
 
     ui.describe_selectable(id, ui_toolkit::AccessRole::Button, std::string(hover_text), selected, rect);
-    if (!hover_text.empty()) kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), hover_text);
+    if (tooltip && !hover_text.empty())
+        kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), hover_text);
     return r;
 }
 

@@ -73,7 +73,8 @@ ui_toolkit::Response all_tabs_button(ui_toolkit::Ui& ui, bool open) {
     const ui_toolkit::Color mark = palette.role(open || r.hovered ? 9 : 10);
     painter.path({{c.x - 3, c.y - 1.75f}, {c.x + 3, c.y - 1.75f}, {c.x, c.y + 1.75f}}, true, mark, {});
     ui.describe(r.id, ui_toolkit::AccessRole::Button, strip_text("모든 탭 보기"), rect);
-    kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), strip_text("모든 탭 보기"));
+    // The list opens below the button, where the tooltip would cover its top.
+    if (!open) kestrune_ui_kit::hover_tooltip(ui, r, kestrune_ui_kit::widget_theme(palette), strip_text("모든 탭 보기"));
     return r;
 }
 
@@ -302,7 +303,7 @@ void tool_strip(ui_toolkit::Ui& ui, DesktopApp& app, TabActionSlot& slot, const 
         const auto split = vorlinth_app_widgets::app_icon_button(ui, kStripSplitIcon,
                                                                  strip_text("화면 분할: 두 세션을 나란히"), true,
                                                                  kToolStripButton,
-                                                                 split_open || app.terminal_split.active);
+                                                                 split_open || app.terminal_split.active, !split_open);
         toggle_strip_popup(ui, split_popup, split.clicked);
         const std::size_t index = current->index;
         strip_popup(ui, split_popup, split.rect, [&](ui_toolkit::Ui& rows) { split_picker(rows, app, index, slot); });

@@ -136,11 +136,11 @@ ui_toolkit::Response broadcast_toggle(DesktopApp& app, ui_toolkit::Ui& ui) {
     prune_broadcast_targets(workspace, app.session_registry.sessions);
     const std::string hover = vorlinth_i18n::translate_current("브로드캐스트") + "\n" +
                               vorlinth_i18n::translate_current(kBroadcastRule);
-    const ui_toolkit::Response r =
-        vorlinth_app_widgets::app_icon_button(ui, kBroadcastButtonIcon, hover, true, 32, workspace.broadcast);
+    const ui_toolkit::Id popup = ui.make_id("workspace-broadcast-menu");
+    const ui_toolkit::Response r = vorlinth_app_widgets::app_icon_button(ui, kBroadcastButtonIcon, hover, true, 32,
+                                                                         workspace.broadcast, !ui.is_popup_open(popup));
     ui.describe_selectable(ui.make_id("broadcast"), ui_toolkit::AccessRole::Button,
                            vorlinth_i18n::translate_current("브로드캐스트"), workspace.broadcast, r.rect);
-    const ui_toolkit::Id popup = ui.make_id("workspace-broadcast-menu");
     if (r.clicked) {
         if (ui.is_popup_open(popup))
             ui.close_popup(popup);

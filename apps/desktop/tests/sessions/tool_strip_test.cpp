@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -248,6 +249,21 @@ TEST(ToolStrip, TheToolPanelButtonFlipsTheFlagOfTheWidthItIsDrawnAt) {
 // session tab with its pill, the split picker and the all-tabs list with
 // group captions; the workspace tab with its pill and the broadcast popup;
 // the full-screen handle.
+// Pixels that differ between two pictures in the band where a button's
+// tooltip shows: from just below the button, about two lines high, as wide
+// as a long tooltip on either side.
+int band_below_differs(const ui_toolkit::Image& a, const ui_toolkit::Image& b, ui_toolkit::Rect button) {
+    int differing = 0;
+    const int top = static_cast<int>(button.max.y) + 2;
+    const int bottom = std::min({top + 44, a.height, b.height});
+    const int left = std::max(0, static_cast<int>(button.min.x) - 240);
+    const int right = std::min({static_cast<int>(button.max.x) + 240, a.width, b.width});
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return differing;
+}
+
 class ToolStripLooks : public ::testing::TestWithParam<bool> {};
 
 std::unique_ptr<DesktopApp> looks_app(const test_support::TempDir& data, bool dark) {
@@ -296,13 +312,29 @@ TEST_P(ToolStripLooks, SessionAndWorkspaceTabsWithTheirPopups) {
     ASSERT_TRUE(w.click("화면 분할: 두 세션을 나란히"));
     w.frames(2);
     EXPECT_NE(w.node("새 로컬 터미널과 화면 분할"), nullptr);
+    // The pointer still rests on the button: its tooltip would cover the
+    // popup's top, so the band below the button looks the same once the
+    // pointer has left.
+    const auto* split_button = w.node("화면 분할: 두 세션을 나란히", ui_toolkit::AccessRole::Button);
+    ASSERT_NE(split_button, nullptr);
+    const ui_toolkit::Rect split_rect = split_button->rect;
+    const auto on_button = w.shot();
     w.pointer_to({300, 400});
-    testing::keep_screenshot(w.shot(), "split-picker-" + theme);
+    const auto split_shot = w.shot();
+    testing::keep_screenshot(split_shot, "split-picker-" + theme);
+    EXPECT_EQ(band_below_differs(on_button, split_shot, split_rect), 0)
+        << "no tooltip over the split picker";
     w.key(ui_toolkit::Key::Escape);
 
     ASSERT_TRUE(w.click("모든 탭 보기")) << "nine tabs overflow the strip";
     w.frames(2);
+    const auto* all_tabs_button = w.node("모든 탭 보기", ui_toolkit::AccessRole::Button);
+    ASSERT_NE(all_tabs_button, nullptr);
+    const ui_toolkit::Rect all_tabs_rect = all_tabs_button->rect;
+    const auto on_all_tabs = w.shot();
     w.pointer_to({300, 400});
+    EXPECT_EQ(band_below_differs(on_all_tabs, w.shot(), all_tabs_rect), 0)
+        << "no tooltip over the all-tabs list";
     const auto* caption = w.node("web", ui_toolkit::AccessRole::Label);
     ASSERT_NE(caption, nullptr);
     shot = w.shot();

@@ -41,9 +41,10 @@ ui_toolkit::Response icon_text_button(ui_toolkit::Ui& ui, ButtonStyle style, App
 ui_toolkit::Vec2 icon_text_button_size(ui_toolkit::Ui& ui, bool has_icon, std::string_view label);
 
 // A square icon-only button of side `side` (22 to 34 points) with the hover
-// text as its tooltip (none when empty).
+// text as its tooltip (none when empty, or when `tooltip` is off: a button
+// whose popup is open keeps it away, since the popup opens where it shows).
 ui_toolkit::Response app_icon_button(ui_toolkit::Ui& ui, AppIcon icon, std::string_view hover_text, bool enabled,
-                                     float side, bool selected);
+                                     float side, bool selected, bool tooltip = true);
 // A control of the app at `rect` under the region's next automatic id:
 // clicked by the pointer or, with keyboard focus, by Enter or Space; a
 // disabled one senses hovering only.
