@@ -188,11 +188,16 @@ void execute_menu_command(DesktopApp& app, ui_toolkit::Ui& ui, const MenuCommand
             app.current_tab = DesktopTab{DesktopTab::Workspace{}};
             break;
         case MenuTag::WorkspaceSettings:
+            // The first space is made when the workspace tab first shows,
+            // and with it a fresh workspace: make it now, so what is set
+            // here is not set on the one it replaces.
+            ensure_workspace(app);
             app.current_tab = DesktopTab{DesktopTab::Workspace{}};
             // An open window keeps the page the user is on.
             if (!app.workspace.settings_page) app.workspace.settings_page = 0;
             break;
         case MenuTag::SaveAsConfiguration:
+            ensure_workspace(app);
             app.current_tab = DesktopTab{DesktopTab::Workspace{}};
             open_configuration_naming(app.workspace, false, {});
             break;

@@ -451,10 +451,13 @@ TEST(TopMenu, WorkspaceEntriesShowCreateConfigureAndNameTheWorkspace) {
         const std::size_t spaces = b.app->desktop.spaces.size();
         ASSERT_TRUE(b.open("작업 공간")) << c.entry;
         b.choose(c.entry);
+        // The workspace tab's first frame makes the first space when there
+        // is none: what the entry set must still be there after it.
+        if (b.app->workspace.id.is_nil()) ensure_workspace(*b.app);
         const TerminalWorkspace& w = b.app->workspace;
         EXPECT_TRUE(b.app->current_tab.is<DesktopTab::Workspace>()) << c.entry;
         EXPECT_EQ(w.settings_page, c.page_after) << c.entry;
-        EXPECT_EQ(b.app->desktop.spaces.size(), spaces + c.spaces_added) << c.entry;
+        EXPECT_EQ(b.app->desktop.spaces.size(), std::max<std::size_t>(spaces + c.spaces_added, 1)) << c.entry;
         EXPECT_EQ(w.naming_dialog_open, c.naming) << c.entry;
         if (c.naming) {
             EXPECT_FALSE(w.rename_mode);
