@@ -443,6 +443,8 @@ TEST(TopMenu, WorkspaceEntriesShowCreateConfigureAndNameTheWorkspace) {
     };
     for (const auto& c : cases) {
         TopMenuBench b;
+        // An open settings window belongs to a workspace that exists.
+        if (c.page_before) ensure_workspace(*b.app);
         b.app->workspace.settings_page = c.page_before;
         // Left over from renaming: the save-as form starts afresh.
         b.app->workspace.rename_mode = true;
