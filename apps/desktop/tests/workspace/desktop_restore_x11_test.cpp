@@ -74,18 +74,22 @@ public:
     }
     // The tools menu's "로컬 터미널" until the saved desktop remembers
     // `tabs` tabs (a click that lands while a frame is busy is tried again).
+    // A click that did open a tab whose save is still pending on a loaded
+    // machine must not be repeated: that would open one tab too many.
     bool open_local_tab(std::size_t tabs) {
-        for (int attempt = 0; attempt < 6; ++attempt) {
+        for (int attempt = 0; attempt < 6 && remembered_tabs() < tabs; ++attempt) {
             x->click(kToolsMenuX, kMenuBarY);
             // The menu's first row, drawn over the strip's empty top.
             if (!testing::wait_until(
-                    [&] { return dark_pixels(shot(), 450, 44, 520, 60) > 20; }, std::chrono::seconds(10)))
+                    [&] { return dark_pixels(shot(), 450, 44, 520, 60) > 20 || remembered_tabs() >= tabs; },
+                    std::chrono::seconds(20)))
                 continue;
+            if (remembered_tabs() >= tabs) break;
             x->move(kLocalTerminalRowX, kLocalTerminalRowY);
             x->click(kLocalTerminalRowX, kLocalTerminalRowY);
-            if (testing::wait_until([&] { return remembered_tabs() == tabs; }, std::chrono::seconds(10))) return true;
+            testing::wait_until([&] { return remembered_tabs() >= tabs; }, std::chrono::seconds(30));
         }
-        return false;
+        return remembered_tabs() == tabs;
     }
     std::size_t remembered_tabs() const {
         const auto prefs = saved();
