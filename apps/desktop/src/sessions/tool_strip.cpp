@@ -88,7 +88,12 @@ void toggle_strip_popup(ui_toolkit::Ui& ui, ui_toolkit::Id popup, bool clicked) 
 
 void strip_popup(ui_toolkit::Ui& ui, ui_toolkit::Id popup, ui_toolkit::Rect under,
                  const std::function<void(ui_toolkit::Ui&)>& rows) {
-    ui.popup(popup, {under.min.x, under.max.y + 2}, [&](ui_toolkit::Ui& menu) {
+    // The popup's width is known from its last frame; the first frame
+    // assumes the rows' own width.
+    const auto last = ui.last_area_rect(popup);
+    const float width = last ? last->width() : kStripPopupWidth;
+    const float left = strip_popup_left(under, width, ui.screen_rect().max.x);
+    ui.popup(popup, {left, under.max.y + 2}, [&](ui_toolkit::Ui& menu) {
         const auto theme = strip_theme(menu);
         if (auto last = menu.last_area_rect(popup)) menu.painter().rect(*last, 8, theme.surface, {1, theme.border});
         kestrune_ui_kit::menu::popup_body(menu, popup, [&](ui_toolkit::Ui& body) {
@@ -131,6 +136,12 @@ float tool_strip_width(std::size_t buttons, std::optional<float> pill_width) {
 bool session_broadcast_button_enabled(const DesktopApp& app) {
     const auto& registry = app.session_registry;
     return registry.selection_mode || std::ranges::count_if(registry.sessions, session_connected) >= 2;
+}
+
+float strip_popup_left(ui_toolkit::Rect button, float width, float screen_right) {
+    constexpr float kMargin = 8;
+    if (button.min.x + width <= screen_right - kMargin) return button.min.x;
+    return std::max(0.0f, button.max.x - width);
 }
 
 float all_tabs_max_height(float button_bottom, float screen_bottom) {

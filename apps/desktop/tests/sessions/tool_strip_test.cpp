@@ -51,6 +51,19 @@ TEST(ToolStrip, TheAllTabsListKeepsWithinOneHundredTwentyAndFourHundredTwenty) {
         EXPECT_FLOAT_EQ(all_tabs_max_height(40, 40 + c.below), c.expected) << c.below;
 }
 
+TEST(ToolStrip, APopupThatWouldPassTheRightEdgeEndsAtItsButtonsRight) {
+    struct Case {
+        float button_left;
+        float width;
+        float expected;
+    };
+    // A 28-point button, a 1000-point screen.
+    for (const Case c : {Case{100, 260, 100}, Case{712, 280, 712}, Case{713, 280, 461}, Case{960, 280, 708},
+                         Case{10, 2000, 0}})
+        EXPECT_FLOAT_EQ(strip_popup_left({{c.button_left, 40}, {c.button_left + 28, 68}}, c.width, 1000), c.expected)
+            << c.button_left << " " << c.width;
+}
+
 TEST(SplitPicker, ListsEverySessionButTheCurrentAndThoseOfAnExtraWindowCutAtThirtyTwo) {
     auto app = testing::make_desktop_app(std::string("no data file"));
     const std::string exact(32, 'x');

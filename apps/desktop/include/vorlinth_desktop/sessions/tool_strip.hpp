@@ -48,6 +48,13 @@ bool session_broadcast_button_enabled(const DesktopApp& app);
 // the screen's, less 40 points, within 120..420.
 float all_tabs_max_height(float button_bottom, float screen_bottom);
 
+// Where a strip popup `width` wide starts under `button`: at the button's
+// left, unless it would then pass the screen's right edge less a margin;
+// then it ends at the button's right instead (the strip's buttons stand at
+// the window's right, where a left-aligned popup would be pushed against
+// the edge).
+float strip_popup_left(ui_toolkit::Rect button, float width, float screen_right);
+
 // The split picker's session rows: every session but the current one and
 // those an extra workspace window shows, its title cut at 32 characters,
 // checked when it is the current session's partner in the split.
