@@ -162,10 +162,16 @@ vorlinth_add_test_groups([==[${CMAKE_COMMAND}]==] [==[$<TARGET_FILE:${target}>]=
 endfunction()
 
 # Replaces the .cpp files of `target` (a library or a test program) by batch
-# files that include them, in name order: as few batches as hold at most
-# VORLINTH_BATCH_SIZE files each (times the target's VORLINTH_BATCH_FACTOR
-# property, where set, so that a smaller size asked for still shrinks every
-# target's batches), of even size. A file whose
+# files that include them, in name order, about VORLINTH_BATCH_SIZE files
+# each (times the target's VORLINTH_BATCH_FACTOR property, where set, so
+# that a smaller size asked for still shrinks every target's batches).
+# Where a batch ends is decided by the files' own names, not by their
+# count: a batch of B ends, once it holds 3B/4 files, after the first file
+# whose name hashes to 0 modulo B/4, and at 5B/4 files at the latest. A file
+# added or removed then changes its own batch (and rarely the next), so the
+# compiler cache still holds every other batch; with batches of even size,
+# one new test file moved every later batch's boundary and the whole
+# program compiled again. A file whose
 # SKIP_UNITY_BUILD_INCLUSION is set, a generated file, and every file of a
 # target whose VORLINTH_BATCHED is OFF, compiles alone.
 # CMake's own unity build would name each file by its absolute path, so a
@@ -191,10 +197,13 @@ function(_vorlinth_batch_sources target)
     set(factor 1)
   endif()
   math(EXPR batch_size "${VORLINTH_BATCH_SIZE} * ${factor}")
+  math(EXPR least "(${batch_size} * 3 + 3) / 4")
+  math(EXPR most "(${batch_size} * 5 + 3) / 4")
+  math(EXPR spread "(${batch_size} + 3) / 4")
   list(SORT members)
   list(LENGTH members count)
-  math(EXPR batches "(${count} + ${batch_size} - 1) / ${batch_size}")
   set(index 0)
+  set(held 0)
   set(batch 0)
   set(content "")
   foreach(member IN LISTS members)
@@ -202,10 +211,22 @@ function(_vorlinth_batch_sources target)
     string(APPEND content "#include \"${relative}\"\n")
     set_source_files_properties(${member} PROPERTIES HEADER_FILE_ONLY ON)
     math(EXPR index "${index} + 1")
-    # Batch `batch` ends after file count * (batch + 1) / batches.
-    math(EXPR end "${count} * (${batch} + 1) / ${batches}")
-    if(index EQUAL end)
-      set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/${target}-batches/batch_${batch}.cpp)
+    math(EXPR held "${held} + 1")
+    # A batch is named after its first file, so that a batch cut in earlier
+    # leaves the later ones' names, and their cached objects, as they were.
+    if(held EQUAL 1)
+      string(MD5 first_hash "${relative}")
+      string(SUBSTRING "${first_hash}" 0 10 first_hash)
+    endif()
+    string(MD5 name_hash "${relative}")
+    string(SUBSTRING "${name_hash}" 0 6 name_hash)
+    math(EXPR cut "0x${name_hash} % ${spread}")
+    # A target that fits one batch stays one, and the last few files join
+    # the batch before them instead of making a small one of their own.
+    math(EXPR left "${count} - ${index}")
+    if(index EQUAL count OR (count GREATER batch_size AND left GREATER spread AND
+                             (held GREATER_EQUAL most OR (held GREATER_EQUAL least AND cut EQUAL 0))))
+      set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/${target}-batches/batch_${first_hash}.cpp)
       file(CONFIGURE OUTPUT ${batch_file} CONTENT "${content}" @ONLY)
       # g++ takes every file a batch includes for a header, and warns of a
       # type that uses a file-local one (e.g. a coroutine's frame holding a
@@ -215,6 +236,7 @@ function(_vorlinth_batch_sources target)
       endif()
       target_sources(${target} PRIVATE ${batch_file})
       math(EXPR batch "${batch} + 1")
+      set(held 0)
       set(content "")
     endif()
   endforeach()
