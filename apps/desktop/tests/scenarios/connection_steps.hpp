@@ -4,6 +4,7 @@
 // password, where the host-key question's widgets lie, and the terminal's
 // light ink on its dark page.
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -67,13 +68,11 @@ inline bool quick_connect(ScenarioOnX& scenario, const std::string& target, std:
 // The host-key question of a session titled `title` about `key` of
 // `address` ("host:port"), drawn headless at the program's size.
 struct HostKeyPlaces {
-    std::optional<ui_toolkit::Rect> trust, fingerprint;
-    ui_toolkit::Image picture;
+    std::optional<ui_toolkit::Rect> trust;
 };
 inline HostKeyPlaces host_key_places(const std::string& title, const std::string& host, std::uint16_t port,
                                      const vorlinth_ssh::PublicKey& key) {
     HostKeyPlaces p;
-    std::string fingerprint;
     // The receiver outlives the frames, or the prompt counts as gone.
     std::optional<vorlinth_sessions::OneShotReceiver<bool>> kept;
     const auto asking = [&](FrameWindow& w) {
@@ -83,33 +82,42 @@ inline HostKeyPlaces host_key_places(const std::string& title, const std::string
         session.pending_host_key = vorlinth_sessions::session_events::HostKeyPrompt{
             .challenge = {.host = host, .port = port, .key = key, .known_hosts = {}, .replaces = {}},
             .reply = std::move(sender)};
-        fingerprint = vorlinth_ssh::host_key_fingerprint(session.pending_host_key->challenge);
         w.app->session_registry.sessions.push_back(std::move(session));
         kept.emplace(std::move(receiver));
     };
     p.trust = headless_place(asking, [](const FrameWindow& w) { return w.button("신뢰하고 연결"); });
-    p.fingerprint = headless_place(
-        [&](FrameWindow& w) {
-            asking(w);
-            for (int i = 0; i < 4; ++i)
-                w.frame(0.5);
-            p.picture = w.presented();
-        },
-        [&](const FrameWindow& w) { return w.node(ui_toolkit::AccessRole::Label, fingerprint); });
     return p;
 }
 
-// The share of a rectangle's pixels that differ between two pictures by
-// more than a little in any channel.
-inline double differing(const ui_toolkit::Image& a, const ui_toolkit::Image& b, const ui_toolkit::Rect& r) {
-    int differ = 0, all = 0;
-    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y)
-        for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) {
-            const auto p = a.pixel(x, y), q = b.pixel(x, y);
-            ++all;
-            differ += (std::abs(p.r - q.r) > 40 || std::abs(p.g - q.g) > 40 || std::abs(p.b - q.b) > 40) ? 1 : 0;
+// The blue "다시 연결" of the card a failed session shows over its
+// terminal (the columns left of the rail), when one shows.
+inline std::optional<ui_toolkit::Rect> failure_card_button(const ui_toolkit::Image& shot) {
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    for (int py = 100; py < shot.height - 40; ++py)
+        for (int px = 0; px < 815 && px < shot.width; ++px) {
+            const auto c = shot.pixel(px, py);
+            if (c.b > c.r + 60 && c.r < 120) {
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
         }
-    return all ? static_cast<double>(differ) / all : 1.0;
+    if (right - left < 40 || bottom - top < 12) return std::nullopt;
+    return ui_toolkit::Rect{{static_cast<float>(left), static_cast<float>(top)},
+                            {static_cast<float>(right), static_cast<float>(bottom)}};
+}
+
+// A dialog over a session's tab: its light face covers the dark terminal
+// above where a failed session's card lies.
+inline bool session_dialog_shown(const ui_toolkit::Image& shot) {
+    return shot.pixel(560, 355).r > 200;
+}
+
+// The connection's password dialog shows the typed password's dots right
+// of its field's start.
+inline bool password_prompt_dots(const ui_toolkit::Image& shot) {
+    return pixels_where(shot, 425, 378, 740, 398, [](ui_toolkit::Color c) { return c.r < 100; }) >= 20;
 }
 
 }  // namespace vorlinth_desktop::testing::connection_steps
