@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "connection_steps.hpp"
@@ -26,14 +25,6 @@ namespace steps = testing::connection_steps;
 constexpr const char* kRightPassword = "the right failures password";
 constexpr const char* kWrongPassword = "a mistyped failures password";
 
-std::size_t failures_logged(const test_support::SshdServer& sshd, std::string_view text) {
-    const std::string log = sshd.log();
-    std::size_t count = 0;
-    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
-
 // A quick connect whose password the server refuses, then the right one
 // typed when "다시 연결" asks: up to the shell's prompt.
 struct RefusedPasswordRun {
@@ -48,11 +39,7 @@ struct RefusedPasswordRun {
         sshd.emplace(pam.sshd_options());
         const std::string target = sshd->user() + "@127.0.0.1:" + std::to_string(sshd->port());
         auto& run = scenario.run;
-        // The server's key is trusted already: the question about it is a
-        // scenario of its own.
-        std::filesystem::create_directories(run.data_folder());
-        std::ofstream(run.data_folder() / "known_hosts")
-            << "[127.0.0.1]:" << sshd->port() << ' ' << sshd->host_public_key() << '\n';
+        steps::trust_server_key(run, *sshd);
         ASSERT_TRUE(scenario.start());
         ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
         ASSERT_TRUE(steps::quick_connect(scenario, target, kWrongPassword));
@@ -88,7 +75,7 @@ TEST(ConnectionFailuresScenarioOnX11, ARefusedPasswordIsSaidAskedAgainAndWritten
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
     RefusedPasswordRun r("wrong-password");
     ASSERT_NO_FATAL_FAILURE(r.log_in());
-    EXPECT_EQ(failures_logged(*r.sshd, "Failed password"), 1u) << "the refused password was not sent again";
+    EXPECT_EQ(steps::times_logged(*r.sshd, "Failed password"), 1u) << "the refused password was not sent again";
     r.scenario.run.child.reset();
     EXPECT_FALSE(r.scenario.on_disk(kWrongPassword));
     EXPECT_FALSE(r.scenario.on_disk(kRightPassword));
@@ -96,8 +83,8 @@ TEST(ConnectionFailuresScenarioOnX11, ARefusedPasswordIsSaidAskedAgainAndWritten
 
 // Fails today: the password that quick connect's "저장 후 접속" stored stays
 // the host's in the Secret Service after the server refused it and the
-// right one logged in, so the host's next connection sends the refused one
-// again.
+// right one (typed into the prompt that says it is not saved) logged in, so
+// a later connection of the host starts from the refused one.
 TEST(ConnectionFailuresScenarioOnX11, DISABLED_ARefusedPasswordIsNotKeptAsTheHostsPassword) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
     RefusedPasswordRun r("wrong-password-store");

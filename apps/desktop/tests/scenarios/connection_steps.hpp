@@ -4,6 +4,8 @@
 // password, where the host-key question's widgets lie, and the terminal's
 // light ink on its dark page.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -12,10 +14,28 @@
 
 #include "on_x_places.hpp"
 #include "scenario_on_x.hpp"
+#include "test_support/sshd.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_ssh/public_key.hpp"
 
 namespace vorlinth_desktop::testing::connection_steps {
+
+// How often the server's log holds `text`.
+inline std::size_t times_logged(const test_support::SshdServer& sshd, std::string_view text) {
+    const std::string log = sshd.log();
+    std::size_t count = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// Records the server's key in the program's known_hosts before it starts:
+// the question about an unknown key is a scenario of its own.
+inline void trust_server_key(const DesktopOnXRun& run, const test_support::SshdServer& sshd) {
+    std::filesystem::create_directories(run.data_folder());
+    std::ofstream(run.data_folder() / "known_hosts")
+        << "[127.0.0.1]:" << sshd.port() << ' ' << sshd.host_public_key() << '\n';
+}
 
 // Whether most of a button's face shows the accent's blue.
 inline bool blue_face(const ui_toolkit::Image& shot, const ui_toolkit::Rect& r) {

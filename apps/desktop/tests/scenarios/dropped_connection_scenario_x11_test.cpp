@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "connection_steps.hpp"
@@ -19,14 +18,6 @@ namespace dropped_connection_scenario_x11_test {
 namespace steps = testing::connection_steps;
 constexpr const char* kDroppedPassword = "dropped connection password";
 
-std::size_t dropped_logged(const test_support::SshdServer& sshd, std::string_view text) {
-    const std::string log = sshd.log();
-    std::size_t count = 0;
-    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
-
 TEST(DroppedConnectionScenarioOnX11, ALostConnectionIsShownAndReconnectBringsANewPrompt) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
     test_support::PamMatrix pam("sshd", {{test_support::PamMatrix::current_user(), kDroppedPassword}});
@@ -36,9 +27,7 @@ TEST(DroppedConnectionScenarioOnX11, ALostConnectionIsShownAndReconnectBringsANe
 
     testing::ScenarioOnX scenario("dropped-connection");
     auto& run = scenario.run;
-    std::filesystem::create_directories(run.data_folder());
-    std::ofstream(run.data_folder() / "known_hosts")
-        << "[127.0.0.1]:" << sshd.port() << ' ' << sshd.host_public_key() << '\n';
+    steps::trust_server_key(run, sshd);
     ASSERT_TRUE(scenario.start());
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
     ASSERT_TRUE(steps::quick_connect(scenario, target, kDroppedPassword));
@@ -63,9 +52,9 @@ TEST(DroppedConnectionScenarioOnX11, ALostConnectionIsShownAndReconnectBringsANe
     // "다시 연결" logs in again with the stored password: a second login in
     // the server's log, and a new prompt in the tab.
     ASSERT_TRUE(scenario.click_until(again, [&](const ui_toolkit::Image&) {
-        return dropped_logged(sshd, "Connection from") >= 2;
+        return steps::times_logged(sshd, "Connection from") >= 2;
     })) << scenario.log();
-    ASSERT_TRUE(testing::wait_until([&] { return dropped_logged(sshd, "Accepted password for") >= 2; }))
+    ASSERT_TRUE(testing::wait_until([&] { return steps::times_logged(sshd, "Accepted password for") >= 2; }))
         << sshd.log() << scenario.log();
     EXPECT_TRUE(run.wait_for_shot([](const ui_toolkit::Image& shot) {
         return !steps::failure_card_button(shot) && steps::terminal_ink(shot) > 30;
