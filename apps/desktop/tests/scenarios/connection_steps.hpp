@@ -1,0 +1,143 @@
+#pragma once
+
+// Steps the connection scenarios share: quick connect to a target with a
+// password, where the host-key question's widgets lie, and the terminal's
+// light ink on its dark page.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "on_x_places.hpp"
+#include "scenario_on_x.hpp"
+#include "test_support/sshd.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_ssh/public_key.hpp"
+
+namespace vorlinth_desktop::testing::connection_steps {
+
+// How often the server's log holds `text`.
+inline std::size_t times_logged(const test_support::SshdServer& sshd, std::string_view text) {
+    const std::string log = sshd.log();
+    std::size_t count = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// Records the server's key in the program's known_hosts before it starts:
+// the question about an unknown key is a scenario of its own.
+inline void trust_server_key(const DesktopOnXRun& run, const test_support::SshdServer& sshd) {
+    std::filesystem::create_directories(run.data_folder());
+    std::ofstream(run.data_folder() / "known_hosts")
+        << "[127.0.0.1]:" << sshd.port() << ' ' << sshd.host_public_key() << '\n';
+}
+
+// Whether most of a button's face shows the accent's blue.
+inline bool blue_face(const ui_toolkit::Image& shot, const ui_toolkit::Rect& r) {
+    const int inside = (static_cast<int>(r.width()) - 8) * (static_cast<int>(r.height()) - 8);
+    return pixels_where(shot, static_cast<int>(r.min.x) + 4, static_cast<int>(r.min.y) + 4,
+                        static_cast<int>(r.max.x) - 4, static_cast<int>(r.max.y) - 4,
+                        [](ui_toolkit::Color c) { return c.b > c.r + 60; }) > inside / 2;
+}
+
+// Light text on the terminal's dark page, below the tab strip.
+inline int terminal_ink(const ui_toolkit::Image& shot) {
+    return pixels_where(shot, 0, 90, shot.width, shot.height - 40,
+                        [](ui_toolkit::Color c) { return c.r + c.g + c.b > 500; });
+}
+
+// The header's search, "연결", the password and "저장 후 접속": the quick
+// connect dialog is left with the login started. False (the test failed)
+// when a step never showed.
+inline bool quick_connect(ScenarioOnX& scenario, const std::string& target, std::string_view password) {
+    const auto places = quick_connect_places(target);
+    EXPECT_TRUE(places.found());
+    if (!places.found()) return false;
+    auto& run = scenario.run;
+    const auto connect_blue = [&](const ui_toolkit::Image& shot) {
+        const auto p = shot.pixel(static_cast<int>(places.connect->min.x) + 5,
+                                  static_cast<int>(places.connect->center().y));
+        return p.b > p.r + 60;
+    };
+    EXPECT_TRUE(scenario.type_into(places.field, target)) << scenario.log();
+    EXPECT_TRUE(run.wait_for_shot(connect_blue)) << "the header reads the target\n" << scenario.log();
+    const auto save_shown = [&](const ui_toolkit::Image& shot) { return blue_face(shot, *places.save); };
+    if (!scenario.click_until(places.connect, save_shown)) {
+        ADD_FAILURE() << "\"연결\" opens the dialog\n" << scenario.log();
+        return false;
+    }
+    EXPECT_TRUE(scenario.type_into(places.password, password)) << scenario.log();
+    if (!run.wait_for_shot([&](const ui_toolkit::Image& shot) { return password_dots_shown(shot, *places.password); })) {
+        ADD_FAILURE() << "the password is typed";
+        return false;
+    }
+    scenario.shoot("password-typed");
+    // "저장 후 접속" is taken once the dialog goes: its blue leaves.
+    if (!scenario.click_until(places.save, [&](const ui_toolkit::Image& shot) { return !save_shown(shot); })) {
+        ADD_FAILURE() << "\"저장 후 접속\" closes the dialog\n" << scenario.log();
+        return false;
+    }
+    return true;
+}
+
+// The host-key question of a session titled `title` about `key` of
+// `address` ("host:port"), drawn headless at the program's size.
+struct HostKeyPlaces {
+    std::optional<ui_toolkit::Rect> trust;
+};
+inline HostKeyPlaces host_key_places(const std::string& title, const std::string& host, std::uint16_t port,
+                                     const vorlinth_ssh::PublicKey& key) {
+    HostKeyPlaces p;
+    // The receiver outlives the frames, or the prompt counts as gone.
+    std::optional<vorlinth_sessions::OneShotReceiver<bool>> kept;
+    const auto asking = [&](FrameWindow& w) {
+        auto session = open_session(Uuid::new_v4());
+        session.title = title;
+        auto [sender, receiver] = vorlinth_sessions::oneshot<bool>();
+        session.pending_host_key = vorlinth_sessions::session_events::HostKeyPrompt{
+            .challenge = {.host = host, .port = port, .key = key, .known_hosts = {}, .replaces = {}},
+            .reply = std::move(sender)};
+        w.app->session_registry.sessions.push_back(std::move(session));
+        kept.emplace(std::move(receiver));
+    };
+    p.trust = headless_place(asking, [](const FrameWindow& w) { return w.button("신뢰하고 연결"); });
+    return p;
+}
+
+// The blue "다시 연결" of the card a failed session shows over its
+// terminal (the columns left of the rail), when one shows.
+inline std::optional<ui_toolkit::Rect> failure_card_button(const ui_toolkit::Image& shot) {
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    for (int py = 100; py < shot.height - 40; ++py)
+        for (int px = 0; px < 815 && px < shot.width; ++px) {
+            const auto c = shot.pixel(px, py);
+            if (c.b > c.r + 60 && c.r < 120) {
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
+        }
+    if (right - left < 40 || bottom - top < 12) return std::nullopt;
+    return ui_toolkit::Rect{{static_cast<float>(left), static_cast<float>(top)},
+                            {static_cast<float>(right), static_cast<float>(bottom)}};
+}
+
+// A dialog over a session's tab: its light face covers the dark terminal
+// above where a failed session's card lies.
+inline bool session_dialog_shown(const ui_toolkit::Image& shot) {
+    return shot.pixel(560, 355).r > 200;
+}
+
+// The connection's password dialog shows the typed password's dots right
+// of its field's start.
+inline bool password_prompt_dots(const ui_toolkit::Image& shot) {
+    return pixels_where(shot, 425, 378, 740, 398, [](ui_toolkit::Color c) { return c.r < 100; }) >= 20;
+}
+
+}  // namespace vorlinth_desktop::testing::connection_steps
