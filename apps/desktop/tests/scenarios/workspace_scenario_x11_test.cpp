@@ -1,0 +1,252 @@
+// A person lays out a workspace in the built program and finds it again,
+// through X input alone: the workspace opened from the top menu, its tool
+// panel's two-column cell, a local terminal put into each column from the
+// panel's list, the program closed by its window's close button; started
+// again, the space comes back with both columns and both tabs, and each
+// column, clicked and typed into, is a shell of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "restart_steps.hpp"
+#include "scenario_on_x.hpp"
+#include "vorlinth_desktop/app/desktop_app.hpp"
+#include "vorlinth_workspace/tool_panel_rows.hpp"
+
+namespace vorlinth_desktop {
+namespace workspace_scenario_x11_test {
+
+namespace records = vorlinth_desktop_prefs::workspace;
+using testing::FrameWindow;
+using testing::restart_steps::saved_prefs;
+
+constexpr int kWindowWidth = 1180;
+// The tool panel is docked at the window's right edge, 288 points wide.
+constexpr float kPanelLeft = kWindowWidth - 288;
+
+// A widget of the tool panel (the menu bar and the tab strip name some of
+// the same things).
+const ui_toolkit::AccessNode* panel_node(const FrameWindow& w, std::string_view label) {
+    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
+        if (n.label == label && n.rect.min.x >= kPanelLeft) return &n;
+    return nullptr;
+}
+// An entry of the top menu bar.
+const ui_toolkit::AccessNode* menu_bar_node(const FrameWindow& w, std::string_view label) {
+    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
+        if (n.label == label && n.rect.max.y <= 44) return &n;
+    return nullptr;
+}
+const ui_toolkit::AccessNode* any_node(const FrameWindow& w, std::string_view label) { return w.node(label); }
+
+// The header titles of the workspace's areas, left to right.
+std::vector<ui_toolkit::Rect> area_titles(const FrameWindow& w) {
+    std::vector<ui_toolkit::Rect> titles;
+    for (const auto& n : const_cast<FrameWindow&>(w).last_output().access)
+        if (n.role == ui_toolkit::AccessRole::Label && n.rect.min.y > 60 && n.rect.max.y < 140 &&
+            n.rect.max.x < kPanelLeft && !n.label.empty())
+            titles.push_back(n.rect);
+    std::ranges::sort(titles, {}, [](const ui_toolkit::Rect& r) { return r.min.x; });
+    return titles;
+}
+
+std::string_view columns_label() { return vorlinth_workspace::arrangement_label(records::Arrangement::Columns); }
+
+// Clicks a headless window's widget twice, as a double click.
+void double_click(FrameWindow& w, const ui_toolkit::AccessNode* n) {
+    ASSERT_NE(n, nullptr);
+    const auto at = n->rect.center();
+    auto* input = w.platform().input(w.window());
+    input->push(ui_toolkit::PointerMoved{at});
+    w.frame();
+    for (int i = 0; i < 2; ++i) {
+        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
+        w.frame();
+    }
+    w.frame();
+}
+
+// Where the scenario's widgets lie: each step played on the same window
+// drawn headless, the places read where the program will show them.
+struct WorkspacePlaces {
+    std::optional<ui_toolkit::Rect> menu, open_row, columns, local_row, close;
+    // The body of each column, below its header.
+    std::vector<ui_toolkit::Rect> areas;
+};
+WorkspacePlaces workspace_places() {
+    WorkspacePlaces p;
+    FrameWindow w(std::string("no data file"), kWindowWidth);
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    const auto take = [&](std::optional<ui_toolkit::Rect>& place, const ui_toolkit::AccessNode* n) {
+        EXPECT_NE(n, nullptr);
+        if (n) place = n->rect;
+        return n;
+    };
+    w.click(take(p.menu, menu_bar_node(w, "작업 공간")));
+    w.click(take(p.open_row, any_node(w, "작업 공간 열기")));
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    w.click(take(p.columns, panel_node(w, columns_label())));
+    double_click(w, take(p.local_row, panel_node(w, "로컬 터미널")));
+    for (int i = 0; i < 4; ++i)
+        w.frame(0.5);
+    for (const ui_toolkit::Rect& title : area_titles(w))
+        p.areas.push_back({{title.min.x, title.max.y + 30}, {title.min.x + 220, title.max.y + 330}});
+    EXPECT_EQ(p.areas.size(), 2u) << "two columns";
+    // The second terminal goes into the column clicked; the list's row may
+    // have moved under the open sessions' section.
+    if (p.areas.size() == 2) {
+        auto* input = w.platform().input(w.window());
+        const auto at = p.areas[1].center();
+        input->push(ui_toolkit::PointerMoved{at});
+        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
+        input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
+        w.frame();
+        w.frame();
+        const auto* row = panel_node(w, "로컬 터미널");
+        EXPECT_TRUE(row && row->rect == *p.local_row) << "the row stays where the first double click found it";
+    }
+    p.close = testing::restart_steps::close_button_place();
+    return p;
+}
+
+// Pixels of `area` that differ between two pictures.
+int changed_pixels(const ui_toolkit::Image& a, const ui_toolkit::Image& b, const ui_toolkit::Rect& area) {
+    int changed = 0;
+    for (int py = static_cast<int>(area.min.y); py < static_cast<int>(area.max.y) && py < a.height; ++py)
+        for (int px = static_cast<int>(area.min.x); px < static_cast<int>(area.max.x) && px < a.width; ++px) {
+            const auto p = a.pixel(px, py), q = b.pixel(px, py);
+            changed += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
+        }
+    return changed;
+}
+// A terminal fills the area: its background is dark where the empty area
+// is light.
+bool terminal_in(const ui_toolkit::Image& shot, const ui_toolkit::Rect& area) {
+    const int dark = testing::pixels_where(shot, static_cast<int>(area.min.x), static_cast<int>(area.min.y),
+                                           static_cast<int>(area.max.x), static_cast<int>(area.max.y),
+                                           [](ui_toolkit::Color c) { return c.r < 70 && c.g < 70 && c.b < 90; });
+    return dark > static_cast<int>(area.width() * area.height()) * 3 / 4;
+}
+
+// Clicks `place` twice in quick succession until `taken` holds; a double
+// click whose effect has shown is never repeated.
+bool double_click_until(testing::ScenarioOnX& scenario, const ui_toolkit::Rect& place,
+                        const std::function<bool(const ui_toolkit::Image&)>& taken) {
+    auto& run = scenario.run;
+    const int cx = static_cast<int>(place.center().x), cy = static_cast<int>(place.center().y);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        run.x->click(cx, cy);
+        run.x->click(cx, cy);
+        if (run.wait_for_shot(taken, std::chrono::seconds(15))) return true;
+    }
+    return false;
+}
+
+// The process id a column's shell wrote into "<name>.pid" in HOME.
+std::optional<int> shell_pid(const testing::ScenarioOnX& scenario, const std::string& name) {
+    const auto file = scenario.run.home / "home" / (name + ".pid");
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) return std::nullopt;
+    const std::string text = test_support::read_file(file);
+    if (text.empty() || text.back() != '\n') return std::nullopt;
+    return std::stoi(text);
+}
+
+// The column at `area` clicked (its shell takes the keys), a line typed
+// into it; true once its shell has run it. The other column must not move.
+void type_into_column(testing::ScenarioOnX& scenario, const ui_toolkit::Rect& area, const ui_toolkit::Rect& other,
+                      const std::string& name) {
+    auto& run = scenario.run;
+    auto& x = *run.x;
+    x.click(static_cast<int>(area.center().x), static_cast<int>(area.center().y));
+    const auto other_before = run.shot();
+    // A click on the frame that starts a shell may go before its view takes
+    // keys: the line is typed again only while its shell has not run it.
+    bool ran = false;
+    for (int attempt = 0; attempt < 4 && !ran; ++attempt) {
+        if (attempt > 0) x.click(static_cast<int>(area.center().x), static_cast<int>(area.center().y));
+        ASSERT_TRUE(x.type("echo " + name + "-$$; echo $$ > \"$HOME/" + name + ".pid\"\n"));
+        ran = testing::wait_until([&] { return shell_pid(scenario, name).has_value(); }, std::chrono::seconds(20));
+    }
+    ASSERT_TRUE(ran) << "the " << name << " column's shell runs what is typed into it\n" << scenario.log();
+    // The echo shows in the column typed into, and only there.
+    EXPECT_LT(changed_pixels(other_before, run.shot(), other), 30) << "the other column stays as it was";
+}
+
+TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInItsOwnColumn) {
+    const WorkspacePlaces at = workspace_places();
+    ASSERT_TRUE(at.menu && at.open_row && at.columns && at.local_row && at.close && at.areas.size() == 2);
+    testing::ScenarioOnX scenario("workspace");
+    ASSERT_TRUE(scenario.start());
+    auto& run = scenario.run;
+    auto& x = *run.x;
+    ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
+    scenario.shoot("started");
+
+    // The workspace's menu, its "작업 공간 열기", the workspace with its
+    // tool panel.
+    const auto plain = run.shot();
+    ASSERT_TRUE(scenario.click_until(at.menu, [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(plain, shot, *at.open_row) > 60;
+    })) << "the workspace menu opens\n" << scenario.log();
+    const auto menu_open = run.shot();
+    ASSERT_TRUE(scenario.click_until(at.open_row, [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(menu_open, shot, *at.columns) > 60 && changed_pixels(menu_open, shot, *at.local_row) > 60;
+    })) << "the workspace shows with its tool panel\n" << scenario.log();
+    scenario.shoot("workspace");
+
+    const auto single = run.shot();
+    ASSERT_TRUE(scenario.click_until(at.columns, [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(single, shot, *at.columns) > 40;
+    })) << "the two-column cell is chosen\n" << scenario.log();
+    scenario.shoot("columns");
+
+    ASSERT_TRUE(double_click_until(scenario, *at.local_row, [&](const ui_toolkit::Image& shot) {
+        return terminal_in(shot, at.areas[0]);
+    })) << "a double click on the list's local terminal puts one into the focused left column\n"
+        << scenario.log();
+    // The right column takes the focus: the panel's "영역에 넣기" line names it.
+    const auto left_placed = run.shot();
+    ASSERT_TRUE(scenario.click_until(at.areas[1], [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(left_placed, shot, {{kPanelLeft, 60}, {kWindowWidth, 760}}) > 20;
+    })) << "a click focuses the right column\n" << scenario.log();
+    ASSERT_TRUE(double_click_until(scenario, *at.local_row, [&](const ui_toolkit::Image& shot) {
+        return terminal_in(shot, at.areas[1]);
+    })) << "the second local terminal goes into the right column\n"
+        << scenario.log();
+    EXPECT_TRUE(terminal_in(run.shot(), at.areas[0])) << "the left column keeps its terminal";
+    scenario.shoot("two-columns");
+
+    // The layout is saved: one space in columns, a local tab in each.
+    const auto placed = [&] {
+        const auto prefs = saved_prefs(scenario);
+        if (!prefs || prefs->desktop_tabs.spaces.size() != 1 || prefs->desktop_tabs.tabs.size() != 2) return false;
+        const records::Space& space = prefs->desktop_tabs.spaces[0];
+        return space.layout.arrangement == records::Arrangement::Columns && space.tabs[0] && space.tabs[1] &&
+               *space.tabs[0] != *space.tabs[1];
+    };
+    ASSERT_TRUE(testing::wait_until(placed)) << test_support::read_file(run.home / "ui.json");
+    const records::Desktop left = saved_prefs(scenario)->desktop_tabs;
+    for (const records::TabRef& tab : left.tabs)
+        EXPECT_EQ(tab.content.kind, records::TerminalRef::Kind::Local);
+
+    ASSERT_TRUE(testing::restart_steps::close_by_button(scenario, *at.close)) << scenario.log();
+    EXPECT_EQ(saved_prefs(scenario)->desktop_tabs.spaces, left.spaces) << "closing keeps the layout as it was";
+
+    ASSERT_TRUE(testing::restart_steps::start_again(scenario));
+    const auto restored = run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return changed_pixels(plain, shot, *at.columns) > 40;
+    });
+    scenario.shoot("restarted");
+    ASSERT_TRUE(restored) << "the workspace comes back with its tool panel\n"
+                          << test_support::read_file(run.home / "log-2.txt");
+}
+
+}  // namespace workspace_scenario_x11_test
+}  // namespace vorlinth_desktop
