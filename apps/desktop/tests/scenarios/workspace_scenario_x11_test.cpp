@@ -197,11 +197,11 @@ void type_into_column(testing::ScenarioOnX& scenario, const ui_toolkit::Rect& ar
 // Where the restarted window shows what the scenario clicks: drawn
 // headless on the preferences the first run left.
 struct RestartPlaces {
-    std::vector<ui_toolkit::Rect> tabs;  // the two closed sessions' tabs, left to right
+    // The two closed sessions' tabs, left to right. The right one is started
+    // first: a tab whose label changes moves only the tabs after it.
+    std::vector<ui_toolkit::Rect> tabs;
     std::optional<ui_toolkit::Rect> reconnect, chip;
-    // The second tab once the first runs again (its label no longer says
-    // it waits, and may be of another width).
-    ui_toolkit::Rect second;
+
 };
 std::vector<ui_toolkit::Rect> closed_tabs(const FrameWindow& w) {
     std::vector<ui_toolkit::Rect> tabs;
@@ -231,21 +231,13 @@ RestartPlaces restart_places(const vorlinth_desktop_prefs::UiPrefs& left) {
     if (const auto* button = w.button("다시 연결")) p.reconnect = button->rect;
     EXPECT_TRUE(p.reconnect) << "a closed tab offers to start again";
     EXPECT_TRUE(p.chip) << "the space's chip is in the strip";
-    if (!p.reconnect || !p.chip) return p;
-    w.click(w.button("다시 연결"));
-    for (int i = 0; i < 4; ++i)
-        w.frame(0.5);
-    w.click(w.node(left.desktop_tabs.spaces.at(0).name));
-    const auto still_closed = closed_tabs(w);
-    EXPECT_EQ(still_closed.size(), 1u) << "one tab waits once the other runs";
-    if (!still_closed.empty()) p.second = still_closed[0];
     return p;
 }
 
 // A closed tab of the restored space started again from its own page, and
 // the space shown again with it live in its column.
 void start_tab_again(testing::ScenarioOnX& scenario, const RestartPlaces& at, const ui_toolkit::Rect& tab,
-                     const ui_toolkit::Rect& column, const std::string& step) {
+                     const ui_toolkit::Rect& column, const ui_toolkit::Rect& panel_cell, const std::string& step) {
     auto& run = scenario.run;
     const auto on_space = run.shot();
     ASSERT_TRUE(scenario.click_until(tab, [&](const ui_toolkit::Image& shot) {
@@ -256,8 +248,12 @@ void start_tab_again(testing::ScenarioOnX& scenario, const RestartPlaces& at, co
     ASSERT_TRUE(scenario.click_until(at.reconnect, [&](const ui_toolkit::Image& shot) {
         return changed_pixels(closed, shot, *at.reconnect) > 200;
     })) << "\"다시 연결\" starts the " << step << " shell\n" << scenario.log();
-    ASSERT_TRUE(scenario.click_until(at.chip, [&](const ui_toolkit::Image& shot) { return terminal_in(shot, column); }))
-        << "the space shows the " << step << " shell in its column\n" << scenario.log();
+    // The space again: its tool panel where the session page has its rail,
+    // the shell in its column.
+    const auto page = run.shot();
+    ASSERT_TRUE(scenario.click_until(at.chip, [&](const ui_toolkit::Image& shot) {
+        return changed_pixels(page, shot, panel_cell) > 40 && terminal_in(shot, column);
+    })) << "the space shows the " << step << " shell in its column\n" << scenario.log();
 }
 
 TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInItsOwnColumn) {
@@ -324,11 +320,11 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
 
     const vorlinth_desktop_prefs::UiPrefs written = *saved_prefs(scenario);
     const RestartPlaces again = restart_places(written);
-    ASSERT_TRUE(again.tabs.size() == 2 && again.reconnect && again.chip && again.second.width() > 0);
+    ASSERT_TRUE(again.tabs.size() == 2 && again.reconnect && again.chip);
 
     ASSERT_TRUE(testing::restart_steps::start_again(scenario));
     const auto restored = run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return changed_pixels(plain, shot, *at.columns) > 40;
+        return testing::scenario_header_plain(shot) && changed_pixels(plain, shot, *at.columns) > 40;
     });
     scenario.shoot("restarted");
     ASSERT_TRUE(restored) << "the workspace comes back with its tool panel\n"
@@ -337,10 +333,10 @@ TEST(WorkspaceScenarioOnX11, TwoShellsInColumnsComeBackAfterARestartEachLiveInIt
     ASSERT_TRUE(prefs);
     EXPECT_EQ(prefs->desktop_tabs.spaces, left.spaces) << "the space is read back as it was left";
 
-    // Each restored tab started again: the left one, then the right one.
-    start_tab_again(scenario, again, again.tabs[0], at.areas[0], "left");
-    start_tab_again(scenario, again, again.second, at.areas[1], "right");
-    EXPECT_TRUE(terminal_in(run.shot(), at.areas[0])) << "the left column keeps its shell";
+    // Each restored tab started again from its page, the right one first.
+    start_tab_again(scenario, again, again.tabs[1], at.areas[1], *at.columns, "right");
+    start_tab_again(scenario, again, again.tabs[0], at.areas[0], *at.columns, "left");
+    EXPECT_TRUE(terminal_in(run.shot(), at.areas[1])) << "the right column keeps its shell";
     scenario.shoot("both-live");
 
     type_into_column(scenario, at.areas[0], at.areas[1], "left");
