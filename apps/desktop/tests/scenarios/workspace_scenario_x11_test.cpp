@@ -87,10 +87,6 @@ WorkspacePlaces workspace_places() {
         w.frame(0.5);
     const auto take = [&](std::optional<ui_toolkit::Rect>& place, const ui_toolkit::AccessNode* n) {
         EXPECT_NE(n, nullptr);
-        if (!n) for (const auto& a : w.last_output().access) std::printf("DUMP %d '%s' %.0f %.0f %.0f %.0f\n", (int)a.role, a.label.c_str(), a.rect.min.x, a.rect.min.y, a.rect.max.x, a.rect.max.y);
-        if (std::getenv("DUMPALL")) for (const auto& a : w.last_output().access) std::printf("ALL %d '%s' %.0f %.0f %.0f %.0f\n", (int)a.role, a.label.c_str(), a.rect.min.x, a.rect.min.y, a.rect.max.x, a.rect.max.y);
-        static int shot_no = 0;
-        if (std::getenv("DUMPALL")) w.shoot("hl-" + std::to_string(++shot_no));
         if (n) place = n->rect;
         return n;
     };
@@ -178,11 +174,15 @@ void type_into_column(testing::ScenarioOnX& scenario, const ui_toolkit::Rect& ar
     auto& run = scenario.run;
     auto& x = *run.x;
     const auto before = run.shot();
-    // A click that lands on a busy frame may leave the keys with the other
-    // column: the line is typed again only while no shell has run it.
+    // Keys sent in the click's own frame would go to the column that had
+    // the focus: the panel's "영역에 넣기" line names the clicked one first.
+    const ui_toolkit::Rect caption{{kPanelLeft, 240}, {kWindowWidth, 266}};
     bool ran = false;
     for (int attempt = 0; attempt < 4 && !ran; ++attempt) {
         x.click(static_cast<int>(area.center().x), static_cast<int>(area.center().y));
+        // (A column that had the focus already changes nothing there.)
+        (void)run.wait_for_shot([&](const ui_toolkit::Image& shot) { return changed_pixels(before, shot, caption) > 10; },
+                                std::chrono::seconds(5));
         ASSERT_TRUE(x.type("echo " + name + "-$$; echo $$ > \"$HOME/" + name + ".pid\"\n"));
         ran = testing::wait_until([&] { return shell_pid(scenario, name).has_value(); }, std::chrono::seconds(20));
     }
