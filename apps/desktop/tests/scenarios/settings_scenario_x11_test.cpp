@@ -119,10 +119,15 @@ TEST(SettingsScenarioOnX11, EveryPageOpensAndTwoChangedSettingsComeBackAfterARes
                                      [&](const ui_toolkit::Image& shot) {
                                          return changed_pixels(before_display, shot, kPageArea) > 500;
                                      }));
+    const auto default_density = run.shot();
     ASSERT_TRUE(scenario.click_until(compact, [&](const ui_toolkit::Image&) {
         const auto prefs = saved_prefs(scenario);
         return prefs && prefs->density == Density::Compact;
     })) << "the density is saved\n" << scenario.log();
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return changed_pixels(default_density, shot, *compact) > 20;
+    })) << "the compact segment shows as chosen";
+    const auto compact_chosen = run.shot();
     scenario.shoot("display-compact");
 
     ASSERT_TRUE(x.key(0xff1b));  // Escape
@@ -142,8 +147,13 @@ TEST(SettingsScenarioOnX11, EveryPageOpensAndTwoChangedSettingsComeBackAfterARes
     ASSERT_TRUE(x.key(',', true));
     ASSERT_TRUE(run.wait_for_shot(settings_open)) << scenario.log();
     scenario.shoot("again-display");
-    // The compact rows: the window page's switch where the compact window
-    // draws it, in the look it had once switched on.
+    // The window opens on its display page, the compact segment chosen as
+    // it was left.
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return changed_pixels(compact_chosen, shot, *compact) < 10;
+    })) << "the display page shows the compact density chosen\n" << scenario.log();
+    // With the compact density the page list moves (the window's pages do
+    // not): the places again from a window drawn on the saved preferences.
     std::optional<ui_toolkit::Rect> compact_list;
     {
         FrameWindow w(std::string("no data file"), 1180, *again);
@@ -159,7 +169,17 @@ TEST(SettingsScenarioOnX11, EveryPageOpensAndTwoChangedSettingsComeBackAfterARes
         return changed_pixels(shown, shot, kPageArea) > 500;
     }));
     scenario.shoot("again-window");
-    (void)switch_on;
+    // A switch that is on has a blue track at the row's right end (the
+    // pointer's hover tints the rest of the row).
+    const auto track_blue = [&](const ui_toolkit::Image& shot) {
+        const auto& r = *compact_switch;
+        return testing::pixels_where(shot, static_cast<int>(r.max.x) - 50, static_cast<int>(r.min.y),
+                                     static_cast<int>(r.max.x), static_cast<int>(r.max.y),
+                                     [](ui_toolkit::Color c) { return c.b > c.r + 60; });
+    };
+    EXPECT_GT(track_blue(run.shot()), 200) << "the switch shows as on";
+    EXPECT_GT(track_blue(switch_on), 200);
+    EXPECT_LT(track_blue(switch_off), 50) << "the switch was off before";
 }
 
 }  // namespace settings_scenario_x11_test
