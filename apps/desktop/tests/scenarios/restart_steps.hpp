@@ -17,6 +17,18 @@
 // writes its own; this one must not).
 namespace vorlinth_desktop::testing::restart_steps {
 
+// Pixels of `area` that differ between two pictures of the window: what a
+// step changed, or that a restart shows it as it was left.
+inline int changed_pixels(const ui_toolkit::Image& a, const ui_toolkit::Image& b, const ui_toolkit::Rect& area) {
+    int changed = 0;
+    for (int py = static_cast<int>(area.min.y); py < static_cast<int>(area.max.y) && py < a.height; ++py)
+        for (int px = static_cast<int>(area.min.x); px < static_cast<int>(area.max.x) && px < a.width; ++px) {
+            const auto p = a.pixel(px, py), q = b.pixel(px, py);
+            changed += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
+        }
+    return changed;
+}
+
 // The preferences the program wrote last, when they parse.
 inline std::optional<vorlinth_desktop_prefs::UiPrefs> saved_prefs(const ScenarioOnX& scenario) {
     std::error_code ignored;

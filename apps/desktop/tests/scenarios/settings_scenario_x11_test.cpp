@@ -19,6 +19,7 @@ namespace settings_scenario_x11_test {
 
 using testing::FrameWindow;
 using testing::restart_steps::saved_prefs;
+using testing::restart_steps::changed_pixels;
 using vorlinth_desktop_prefs::Density;
 
 // Widgets right of the page list (the search looks in the same texts).
@@ -47,16 +48,6 @@ std::vector<std::optional<ui_toolkit::Rect>> page_list_places() {
             [](FrameWindow& w) { w.app->settings_open = true; },
             [&](const FrameWindow& w) { return w.node(ui_toolkit::AccessRole::ListItem, row.label); }));
     return places;
-}
-
-int changed_pixels(const ui_toolkit::Image& a, const ui_toolkit::Image& b, const ui_toolkit::Rect& area) {
-    int changed = 0;
-    for (int py = static_cast<int>(area.min.y); py < static_cast<int>(area.max.y) && py < a.height; ++py)
-        for (int px = static_cast<int>(area.min.x); px < static_cast<int>(area.max.x) && px < a.width; ++px) {
-            const auto p = a.pixel(px, py), q = b.pixel(px, py);
-            changed += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
-        }
-    return changed;
 }
 
 // The window's page, right of its list.

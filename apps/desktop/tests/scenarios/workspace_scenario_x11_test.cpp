@@ -24,6 +24,7 @@ namespace workspace_scenario_x11_test {
 namespace records = vorlinth_desktop_prefs::workspace;
 using testing::FrameWindow;
 using testing::restart_steps::saved_prefs;
+using testing::restart_steps::changed_pixels;
 
 constexpr int kWindowWidth = 1180;
 // The tool panel is docked at the window's right edge, 288 points wide.
@@ -108,16 +109,6 @@ WorkspacePlaces workspace_places() {
     return p;
 }
 
-// Pixels of `area` that differ between two pictures.
-int changed_pixels(const ui_toolkit::Image& a, const ui_toolkit::Image& b, const ui_toolkit::Rect& area) {
-    int changed = 0;
-    for (int py = static_cast<int>(area.min.y); py < static_cast<int>(area.max.y) && py < a.height; ++py)
-        for (int px = static_cast<int>(area.min.x); px < static_cast<int>(area.max.x) && px < a.width; ++px) {
-            const auto p = a.pixel(px, py), q = b.pixel(px, py);
-            changed += (p.r != q.r || p.g != q.g || p.b != q.b) ? 1 : 0;
-        }
-    return changed;
-}
 // A terminal fills the area: its background is dark where the empty area
 // is light.
 bool terminal_in(const ui_toolkit::Image& shot, const ui_toolkit::Rect& area) {
