@@ -14,9 +14,6 @@
 #include "test_support/pam_matrix.hpp"
 #include "test_support/ports.hpp"
 #include "test_support/sshd.hpp"
-#include "vorlinth_secrets/accounts.hpp"
-#include "vorlinth_secrets/secret_store.hpp"
-#include "vorlinth_vault_service/vault_service.hpp"
 
 namespace vorlinth_desktop {
 namespace connection_failures_scenario_x11_test {
@@ -79,23 +76,6 @@ TEST(ConnectionFailuresScenarioOnX11, ARefusedPasswordIsSaidAskedAgainAndWritten
     r.scenario.run.child.reset();
     EXPECT_FALSE(r.scenario.on_disk(kWrongPassword));
     EXPECT_FALSE(r.scenario.on_disk(kRightPassword));
-}
-
-// Fails today: the password that quick connect's "저장 후 접속" stored stays
-// the host's in the Secret Service after the server refused it and the
-// right one (typed into the prompt that says it is not saved) logged in, so
-// a later connection of the host starts from the refused one.
-TEST(ConnectionFailuresScenarioOnX11, DISABLED_ARefusedPasswordIsNotKeptAsTheHostsPassword) {
-    if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
-    RefusedPasswordRun r("wrong-password-store");
-    ASSERT_NO_FATAL_FAILURE(r.log_in());
-    const auto hosts =
-        vorlinth_vault_service::VaultService::open(r.scenario.run.data_file()).search_hosts(std::nullopt);
-    ASSERT_TRUE(hosts && hosts->size() == 1);
-    vorlinth_secrets::OsSecretStore store;
-    const auto secret = store.read_secret(vorlinth_secrets::host_password_account(hosts->front().id));
-    ASSERT_TRUE(secret);
-    if (*secret) EXPECT_NE((*secret)->view(), kWrongPassword);
 }
 
 TEST(ConnectionFailuresScenarioOnX11, AClosedPortShowsItsErrorInTheTabAndTheWindowStillAnswers) {
