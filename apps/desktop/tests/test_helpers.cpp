@@ -124,9 +124,10 @@ std::unique_ptr<DesktopApp> app_with_sshd_key_host(const test_support::SshdServe
     auto service = vorlinth_vault_service::VaultService::open(vault);
     const auto host = service.create_host_in_default_vault("web", "127.0.0.1", sshd.port(), sshd.user(), std::nullopt);
     EXPECT_TRUE(host);
-    if (host)
+    if (host) {
         EXPECT_TRUE(
             service.set_host_authentication(host->id.hyphenated(), sshd_user_key_authentication(sshd, service)));
+    }
     auto app = make_desktop_app(service);
     app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
     return app;
