@@ -50,33 +50,7 @@ struct DesktopOnXRun {
     // Starts the program (from `executable`, the built one unless a test
     // needs it elsewhere) with `env` added and waits until its window is
     // ready; fails the test (and returns false) when it never shows.
-    bool start(const std::map<std::string, std::string>& env = {}, const std::string& executable = program) {
-        EXPECT_TRUE(server.ok()) << server.error();
-        if (!server.ok()) return false;
-        test_support::write_file(home / "ui.json", R"({"lang": "ko", "theme": "light", "window": [1180, 760],)"
-                                                   R"( "window_place": "0,0;1180,760;1")" +
-                                                       ui_json_extra + "}");
-        test_support::ProcessOptions options = program_on_x_options(server, home.path());
-        for (const auto& [k, v] : env)
-            options.env[k] = v;
-        probes_on_x.emplace(server);
-        child.emplace(std::vector<std::string>{executable}, home / "log.txt", options);
-        probe.emplace();
-        x.emplace(server.display());
-        EXPECT_TRUE(probe->ok() && x->ok());
-        if (!probe->ok() || !x->ok()) return false;
-        const bool shown = wait_until([&] {
-            std::error_code ignored;
-            return (window = probe->find_window("VORLINTH - 안전한 원격 작업 공간")) &&
-                   probe->geometry(*window) == place && std::filesystem::exists(home / "handoff.txt", ignored) &&
-                   test_support::read_file(home / "handoff.txt").find("-> ready=true") != std::string::npos;
-        });
-        EXPECT_TRUE(shown) << log();
-        // The keys go to the window under the pointer (there is no window
-        // manager to give the focus).
-        if (shown) x->move(place.width / 2, place.height / 2);
-        return shown;
-    }
+    bool start(const std::map<std::string, std::string>& env = {}, const std::string& executable = program);
     std::string log() const { return test_support::read_file(home / "log.txt"); }
     ui_toolkit::Image shot() { return x->capture(place); }
     // Moves the pointer a little and back: frames for a test that looks at
@@ -103,23 +77,12 @@ struct DesktopOnXRun {
 // drawn headless in this process at the same size (the same layout), after
 // `setup` brought it on screen, on `location`'s data file (a session tab
 // draws its terminal only with one). Each call draws a fresh window.
-inline std::optional<ui_toolkit::Rect> headless_place(
+std::optional<ui_toolkit::Rect> headless_place(
     DataLocation location, const std::function<void(FrameWindow&)>& setup,
-    const std::function<const ui_toolkit::AccessNode*(const FrameWindow&)>& find) {
-    FrameWindow w(std::move(location), 1180);
-    setup(w);
-    for (int i = 0; i < 4; ++i)
-        w.frame(0.5);
-    const ui_toolkit::AccessNode* node = find(w);
-    EXPECT_NE(node, nullptr);
-    if (!node) return std::nullopt;
-    return node->rect;
-}
-inline std::optional<ui_toolkit::Rect> headless_place(
+    const std::function<const ui_toolkit::AccessNode*(const FrameWindow&)>& find);
+std::optional<ui_toolkit::Rect> headless_place(
     const std::function<void(FrameWindow&)>& setup,
-    const std::function<const ui_toolkit::AccessNode*(const FrameWindow&)>& find) {
-    return headless_place(std::string("no data file"), setup, find);
-}
+    const std::function<const ui_toolkit::AccessNode*(const FrameWindow&)>& find);
 
 // Pixels of a region whose colour passes `test`.
 inline int pixels_where(const ui_toolkit::Image& image, int x0, int y0, int x1, int y1,

@@ -36,19 +36,7 @@ inline const std::vector<std::string> app_shutdown_trace = {"close requested",
 // own 800 x 600 is smaller than the windows under test). One per process:
 // the first call decides the screen, and QT_QPA_PLATFORM keeps naming it
 // for the rest of the process, so that every later application gets it too.
-inline std::unique_ptr<ui_toolkit::Application> headless_app() {
-    static const std::filesystem::path screen = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("vorlinth-desktop-screen-" + std::to_string(::getpid()) + ".json");
-        std::ofstream(path) << R"({"screens": [{"name": "OFF-1", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
-                            << R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
-        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path.string()).c_str(), 1);
-        return path;
-    }();
-    auto app = ui_toolkit::Application::create({.headless = true});
-    EXPECT_TRUE(app.has_value()) << (app ? "" : app.error().message());
-    return app ? std::move(*app) : nullptr;
-}
+std::unique_ptr<ui_toolkit::Application> headless_app();
 
 // Polls until `done`, by default for at most a minute (a loaded machine
 // starts a sanitizer build of a Qt program slowly).

@@ -25,6 +25,10 @@ TerminalSession::TerminalSession(std::string title)
     subtitle = fmt::format("deploy@{}:22", this->title);
 }
 
+TerminalSession::TerminalSession(TerminalSession&&) = default;
+TerminalSession& TerminalSession::operator=(TerminalSession&&) noexcept = default;
+TerminalSession::~TerminalSession() = default;
+
 std::expected<void, SessionsError> apply_session_output(TerminalSession& session, std::span<const std::byte> bytes,
                                                         bool recording, TerminalSession::Clock::time_point now) {
     if (!bytes.empty()) {

@@ -121,6 +121,8 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
     apply_open_switch(*this, std::getenv("VORLINTH_OPEN"));
 }
 
+DesktopApp::~DesktopApp() = default;
+
 void DesktopApp::attach_store(vorlinth_vault_service::VaultService service) {
     const std::filesystem::path folder = service.vault_path().parent_path();
     known_hosts_path = (folder.empty() ? std::filesystem::path(".") : folder) / "known_hosts";

@@ -21,6 +21,10 @@ TerminalWorkspace TerminalWorkspace::with_tool_panel(workspace_records::Settings
     return state;
 }
 
+// Out of line, like the destructor: the state is moved in many files, and
+// members defaulted in the class were compiled into each of them.
+TerminalWorkspace::TerminalWorkspace(TerminalWorkspace&&) noexcept = default;
+TerminalWorkspace& TerminalWorkspace::operator=(TerminalWorkspace&&) noexcept = default;
 TerminalWorkspace::~TerminalWorkspace() = default;
 
 WorkspaceWindow* TerminalWorkspace::find_window(const Uuid& window) {

@@ -110,7 +110,17 @@ struct UiPrefs {
     float aux_w = 360.0f;
     float sftp_split = 0.5f;
 
-    friend bool operator==(const UiPrefs&, const UiPrefs&) = default;
+    // Declared here and defaulted in one file of the library: the record is
+    // copied and compared all over the desktop, and members defined in the
+    // class were compiled again into every object that does so.
+    UiPrefs() = default;
+    UiPrefs(const UiPrefs&);
+    UiPrefs(UiPrefs&&) noexcept;
+    UiPrefs& operator=(const UiPrefs&);
+    UiPrefs& operator=(UiPrefs&&) noexcept;
+    ~UiPrefs();
+
+    friend bool operator==(const UiPrefs&, const UiPrefs&);
 
     // The document form: pretty JSON with all 67 keys in member order. Fails
     // only for text that is not UTF-8.

@@ -44,6 +44,11 @@ struct TerminalSession {
     // connected, and an event queue no worker will ever send to. Its
     // callers (a remembered tab, a synthetic check) set what they need.
     explicit TerminalSession(std::string title);
+    // Defined in one file: a session holds a screen, a transcript and
+    // queues, and their moves were compiled into every object that moves one.
+    TerminalSession(TerminalSession&&);
+    TerminalSession& operator=(TerminalSession&&) noexcept;
+    ~TerminalSession();
 
     // The run's log as the vault stores it; none for a local session, or
     // once the run's log was taken. Takes the output events still queued

@@ -105,6 +105,8 @@ public:
     DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs prefs, DesktopAppServices services = {});
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
+    // Defined with the constructor: every test that makes an app destroys one.
+    ~DesktopApp();
 
     // The frame. Fails only once the runtime was shut down.
     std::expected<void, DesktopError> update(ui_toolkit::Ui& ui);

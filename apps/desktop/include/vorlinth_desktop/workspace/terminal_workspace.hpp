@@ -99,8 +99,8 @@ struct TerminalWorkspace {
     // The same with the docked tool panel open or closed.
     static TerminalWorkspace with_tool_panel(workspace_records::Settings settings, bool open);
 
-    TerminalWorkspace(TerminalWorkspace&&) = default;
-    TerminalWorkspace& operator=(TerminalWorkspace&&) = default;
+    TerminalWorkspace(TerminalWorkspace&&) noexcept;
+    TerminalWorkspace& operator=(TerminalWorkspace&&) noexcept;
     // A copy would have to choose which cells it shares: every state is
     // made by the constructor and moved from then on.
     TerminalWorkspace(const TerminalWorkspace&) = delete;

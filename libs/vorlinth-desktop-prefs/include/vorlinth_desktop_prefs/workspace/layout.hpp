@@ -145,7 +145,16 @@ struct WorkspaceLayout {
     // boundary that is not a number makes a layout differ from itself.
     bool eq(const WorkspaceLayout& other) const;
 
-    friend bool operator==(const WorkspaceLayout&, const WorkspaceLayout&) = default;
+    // Defaulted in one file of the library rather than in every object that
+    // copies a layout (each UI preference record holds many).
+    WorkspaceLayout() = default;
+    WorkspaceLayout(const WorkspaceLayout&);
+    WorkspaceLayout(WorkspaceLayout&&) noexcept;
+    WorkspaceLayout& operator=(const WorkspaceLayout&);
+    WorkspaceLayout& operator=(WorkspaceLayout&&) noexcept;
+    ~WorkspaceLayout();
+
+    friend bool operator==(const WorkspaceLayout&, const WorkspaceLayout&);
 };
 
 // One extra workspace window, which owns its layout (whose own `windows`
