@@ -1,0 +1,190 @@
+// The SFTP browser in the built program, through X input alone, against a
+// test sshd that serves a folder: the page opened from its tab, the local
+// pane moved to a folder by its typed path, the saved host picked in the
+// chooser; files uploaded from the local pane and downloaded from the
+// remote one, each byte for byte; then a file uploaded again over its
+// earlier copy, once with "둘 다 두기" and once with "덮어쓰기" chosen for
+// a name that is taken.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "scenario_on_x.hpp"
+#include "sftp_steps.hpp"
+#include "sshd_logins.hpp"
+#include "test_support/sshd.hpp"
+#include "test_support/temp_dir.hpp"
+#include "vorlinth_vault_service/vault_service.hpp"
+
+namespace vorlinth_desktop {
+namespace sftp_browser_scenario_x11_test {
+
+using sftp_steps::click_changing;
+using sftp_steps::file_holds_exactly;
+using sftp_steps::grown;
+using sftp_steps::HeadlessSftpPage;
+using sftp_steps::ink;
+
+TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrOverwrittenAsChosen) {
+    if (!test_support::SshdServer::available() || !std::filesystem::exists(sftp_steps::kSftpServer))
+        GTEST_SKIP() << "sshd or sftp-server missing";
+    test_support::TempDir served_dir("vorlinth-sftp-scenario-served");
+    const auto served = std::filesystem::canonical(served_dir.path());
+    test_support::SshdServer sshd(sftp_steps::serving(served));
+
+    testing::ScenarioOnX scenario("sftp-browser");
+    auto& run = scenario.run;
+    // The host is saved with the server's user key, and the server's own key
+    // is trusted already: asking for either has scenarios of its own.
+    std::filesystem::create_directories(run.data_folder());
+    std::ofstream(run.data_folder() / "known_hosts")
+        << "[127.0.0.1]:" << sshd.port() << ' ' << sshd.host_public_key() << '\n';
+    {
+        auto service = vorlinth_vault_service::VaultService::open(run.data_file());
+        const auto key = testing::sshd_user_key_authentication(sshd, service);
+        const auto host = service.create_host_in_default_vault("files", "127.0.0.1", sshd.port(), sshd.user(), std::nullopt);
+        ASSERT_TRUE(host) << host.error().message();
+        ASSERT_TRUE(service.set_host_authentication(host->id.hyphenated(), key));
+    }
+    // What goes up: a short text and bytes of every value, larger than one
+    // SFTP write; what comes down: bytes of every value too.
+    const auto outbox = run.home / "outbox";
+    std::filesystem::create_directories(outbox);
+    const std::string note = "a note to send\n";
+    const std::string blob = sftp_steps::binary_bytes(300 * 1024 + 17, 1);
+    const std::string remote_blob = sftp_steps::binary_bytes(200 * 1024 + 5, 2);
+    test_support::write_file(outbox / "a.txt", note);
+    test_support::write_file(outbox / "b.bin", blob);
+    test_support::write_file(served / "remote.bin", remote_blob);
+    run.ui_json_extra = R"(, "sftp_tab_visible": true)";
+
+    // Where the page's widgets lie before a session.
+    const auto sftp_tab = testing::headless_place([](testing::FrameWindow& w) { w.app->sftp_tab_visible = true; },
+                                                  [](const testing::FrameWindow& w) { return w.node("SFTP"); });
+    std::optional<ui_toolkit::Rect> host_button, local_field, local_note, local_blob;
+    {
+        HeadlessSftpPage page(run.data_file(), outbox);
+        host_button = page.place([&] { return page.w.button("files"); });
+        local_field = page.place([&] { return page.w.field("로컬 폴더"); });
+        local_note = page.row("a.txt", true);
+        local_blob = page.row("b.bin", true);
+    }
+    ASSERT_TRUE(sftp_tab && host_button && local_field && local_note && local_blob);
+
+    ASSERT_TRUE(scenario.start());
+    auto& x = *run.x;
+    ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
+    scenario.shoot("started");
+
+    // The tab shows the page: the chooser's host is drawn.
+    ASSERT_TRUE(scenario.click_until(sftp_tab, [&](const ui_toolkit::Image& shot) {
+        return ink(shot, *host_button) > 20;
+    })) << "the SFTP tab opens its page\n"
+        << scenario.log();
+    // The field holds the folder the program started in: all of it is
+    // replaced by the typed path.
+    ASSERT_TRUE(scenario.type_into(local_field, "")) << scenario.log();
+    ASSERT_TRUE(x.chord('a') && x.type(outbox.string() + "\n"));
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
+        return ink(shot, *local_note) > 20 && ink(shot, *local_blob) > 20;
+    })) << "the typed folder is listed";
+    scenario.shoot("local-folder");
+
+    x.click(static_cast<int>(host_button->center().x), static_cast<int>(host_button->center().y));
+    ASSERT_TRUE(sshd.wait_for_log("Accepted publickey for " + sshd.user(), std::chrono::seconds(60)))
+        << sshd.log() << "\n"
+        << scenario.log();
+    std::optional<ui_toolkit::Rect> remote_row, upload;
+    {
+        HeadlessSftpPage page(run.data_file(), outbox);
+        ASSERT_TRUE(page.connect("files"));
+        remote_row = page.row("remote.bin", false);
+        ASSERT_TRUE(page.select("a.txt", true));
+        upload = page.button("업로드", true);
+    }
+    ASSERT_TRUE(remote_row && upload);
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return ink(shot, *remote_row) > 20; }))
+        << "the server's folder is listed\n"
+        << scenario.log();
+    scenario.shoot("connected");
+
+    // Each local file up: its row selected, then "업로드". The upload is
+    // clicked once; its effect is the file on the server, however slow.
+    for (const auto& [row, name, bytes] : {std::tuple{local_note, "a.txt", &note}, std::tuple{local_blob, "b.bin", &blob}}) {
+        ASSERT_TRUE(click_changing(scenario, row, grown(*row, -2))) << name << " is selected\n" << scenario.log();
+        x.click(static_cast<int>(upload->center().x), static_cast<int>(upload->center().y));
+        EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / name, *bytes); }))
+            << name << " arrives whole\n"
+            << scenario.log();
+    }
+    scenario.shoot("uploaded");
+
+    // Down: the remote rows moved when the uploads were listed; where they
+    // are now comes from a fresh headless page.
+    std::optional<ui_toolkit::Rect> remote_blob_row, download;
+    {
+        HeadlessSftpPage page(run.data_file(), outbox);
+        ASSERT_TRUE(page.connect("files"));
+        ASSERT_TRUE(page.row("a.txt", false));
+        remote_blob_row = page.row("remote.bin", false);
+        ASSERT_TRUE(page.select("remote.bin", false));
+        download = page.button("다운로드", false);
+    }
+    ASSERT_TRUE(remote_blob_row && download);
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return ink(shot, *remote_blob_row) > 20; }));
+    ASSERT_TRUE(click_changing(scenario, remote_blob_row, grown(*remote_blob_row, -2))) << scenario.log();
+    x.click(static_cast<int>(download->center().x), static_cast<int>(download->center().y));
+    EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(outbox / "remote.bin", remote_blob); }))
+        << "remote.bin comes down whole\n"
+        << scenario.log();
+    scenario.shoot("downloaded");
+
+    // A taken name: the page's choice for it decides. "둘 다 두기" keeps the
+    // server's copy and puts the new one beside it; "덮어쓰기" replaces it.
+    const std::string changed = "the note, changed\n";
+    test_support::write_file(outbox / "a.txt", changed);
+    std::optional<ui_toolkit::Rect> policy, keep_both, overwrite;
+    {
+        HeadlessSftpPage page(run.data_file(), outbox);
+        ASSERT_TRUE(page.connect("files"));
+        ASSERT_TRUE(page.row("remote.bin", false));
+        policy = page.place([&] { return page.w.node(ui_toolkit::AccessRole::ComboBox, "덮어쓰기"); });
+        ASSERT_TRUE(policy && page.w.click(page.w.node(ui_toolkit::AccessRole::ComboBox, "덮어쓰기")));
+        // The open list's entries; the box itself is not one of them.
+        keep_both = page.place([&] { return page.w.node(ui_toolkit::AccessRole::ListItem, "둘 다 두기"); });
+        overwrite = page.place([&] { return page.w.node(ui_toolkit::AccessRole::ListItem, "덮어쓰기"); });
+    }
+    ASSERT_TRUE(policy && keep_both && overwrite);
+    const auto choose = [&](const std::optional<ui_toolkit::Rect>& entry, const char* what) {
+        ASSERT_TRUE(click_changing(scenario, policy, grown(*entry, 0))) << "the choices open\n" << scenario.log();
+        scenario.shoot(std::string("choices-") + what);
+        ASSERT_TRUE(click_changing(scenario, entry, grown(*policy, 0))) << what << " is chosen\n" << scenario.log();
+    };
+    const auto upload_note = [&] {
+        ASSERT_TRUE(click_changing(scenario, local_note, grown(*local_note, -2))) << scenario.log();
+        x.click(static_cast<int>(upload->center().x), static_cast<int>(upload->center().y));
+    };
+
+    choose(keep_both, "keep-both");
+    upload_note();
+    EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / "a (1).txt", changed); }))
+        << "the new copy is kept beside the old\n"
+        << scenario.log();
+    EXPECT_TRUE(file_holds_exactly(served / "a.txt", note)) << "and the old one is as it was";
+    scenario.shoot("kept-both");
+
+    choose(overwrite, "overwrite");
+    // Away from the note's row first: it is still selected from the upload.
+    ASSERT_TRUE(click_changing(scenario, local_blob, grown(*local_blob, -2))) << scenario.log();
+    upload_note();
+    EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / "a.txt", changed); }))
+        << "the server's copy is replaced\n"
+        << scenario.log();
+    EXPECT_TRUE(file_holds_exactly(served / "a (1).txt", changed));
+    scenario.shoot("overwritten");
+}
+
+}  // namespace sftp_browser_scenario_x11_test
+}  // namespace vorlinth_desktop
