@@ -58,6 +58,12 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     test_support::write_file(outbox / "a.txt", note);
     test_support::write_file(outbox / "b.bin", blob);
     test_support::write_file(served / "remote.bin", remote_blob);
+    // The headless pages' local folder: the same names, their downloads
+    // kept away from the program's folder.
+    const auto mirror = run.home / "mirror";
+    std::filesystem::create_directories(mirror);
+    test_support::write_file(mirror / "a.txt", note);
+    test_support::write_file(mirror / "b.bin", note);
     run.ui_json_extra = R"(, "sftp_tab_visible": true)";
 
     // Where the page's widgets lie before a session.
@@ -65,7 +71,7 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
                                                   [](const testing::FrameWindow& w) { return w.node("SFTP"); });
     std::optional<ui_toolkit::Rect> host_button, local_field, local_note, local_blob;
     {
-        HeadlessSftpPage page(run.data_file(), outbox);
+        HeadlessSftpPage page(run.data_file(), mirror);
         host_button = page.place([&] { return page.w.button("files"); });
         local_field = page.place([&] { return page.w.field("로컬 폴더"); });
         local_note = page.row("a.txt", true);
@@ -87,8 +93,11 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     // replaced by the typed path.
     ASSERT_TRUE(scenario.type_into(local_field, "")) << scenario.log();
     ASSERT_TRUE(x.chord('a') && x.type(outbox.string() + "\n"));
+    // Its two files fill the first two rows and nothing is below them (the
+    // folder the program started in has many more).
+    const auto third_row = local_blob->translate({0, local_blob->height()});
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return ink(shot, *local_note) > 20 && ink(shot, *local_blob) > 20;
+        return ink(shot, *local_note) > 20 && ink(shot, *local_blob) > 20 && ink(shot, third_row) == 0;
     })) << "the typed folder is listed";
     scenario.shoot("local-folder");
 
@@ -96,38 +105,61 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     ASSERT_TRUE(sshd.wait_for_log("Accepted publickey for " + sshd.user(), std::chrono::seconds(60)))
         << sshd.log() << "\n"
         << scenario.log();
-    std::optional<ui_toolkit::Rect> remote_row, upload;
+    std::optional<ui_toolkit::Rect> remote_row;
     {
-        HeadlessSftpPage page(run.data_file(), outbox);
+        HeadlessSftpPage page(run.data_file(), mirror);
         ASSERT_TRUE(page.connect("files"));
         remote_row = page.row("remote.bin", false);
-        ASSERT_TRUE(page.select("a.txt", true));
-        upload = page.button("업로드", true);
     }
-    ASSERT_TRUE(remote_row && upload);
+    ASSERT_TRUE(remote_row);
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return ink(shot, *remote_row) > 20; }))
         << "the server's folder is listed\n"
         << scenario.log();
     scenario.shoot("connected");
 
-    // Each local file up: its row selected, then "업로드". The upload is
-    // clicked once; its effect is the file on the server, however slow.
-    for (const auto& [row, name, bytes] : {std::tuple{local_note, "a.txt", &note}, std::tuple{local_blob, "b.bin", &blob}}) {
-        ASSERT_TRUE(click_changing(scenario, row, grown(*row, -2))) << name << " is selected\n" << scenario.log();
-        x.click(static_cast<int>(upload->center().x), static_cast<int>(upload->center().y));
-        EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / name, *bytes); }))
-            << name << " arrives whole\n"
-            << scenario.log();
-    }
+    // Where the local rows and "업로드" lie after `jobs` transfers.
+    struct LocalPlaces {
+        std::optional<ui_toolkit::Rect> note, blob, upload;
+    };
+    const auto local_places = [&](std::size_t jobs) {
+        LocalPlaces p;
+        HeadlessSftpPage page(run.data_file(), mirror);
+        EXPECT_TRUE(page.connect("files") && page.finish_jobs(jobs, "remote.bin"));
+        p.note = page.row("a.txt", true);
+        p.blob = page.row("b.bin", true);
+        EXPECT_TRUE(page.select("a.txt", true));
+        p.upload = page.button("업로드", true);
+        return p;
+    };
+    // Selects a local row and clicks "업로드" once: its effect is the file
+    // on the server, however slow.
+    const auto upload_row = [&](const std::optional<ui_toolkit::Rect>& row, const LocalPlaces& at) {
+        ASSERT_TRUE(row && at.upload);
+        ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return ink(shot, *row) > 20; }));
+        ASSERT_TRUE(click_changing(scenario, row, grown(*row, -2))) << "the row is selected\n" << scenario.log();
+        x.click(static_cast<int>(at.upload->center().x), static_cast<int>(at.upload->center().y));
+    };
+
+    const auto before_any = local_places(0);
+    upload_row(before_any.note, before_any);
+    EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / "a.txt", note); }))
+        << "a.txt arrives whole\n"
+        << scenario.log();
+    const auto after_one = local_places(1);
+    upload_row(after_one.blob, after_one);
+    EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / "b.bin", blob); }))
+        << "b.bin arrives whole\n"
+        << scenario.log();
     scenario.shoot("uploaded");
 
     // Down: the remote rows moved when the uploads were listed; where they
     // are now comes from a fresh headless page.
     std::optional<ui_toolkit::Rect> remote_blob_row, download;
     {
-        HeadlessSftpPage page(run.data_file(), outbox);
+        HeadlessSftpPage page(run.data_file(), mirror);
         ASSERT_TRUE(page.connect("files"));
-        ASSERT_TRUE(page.row("a.txt", false));
+        ASSERT_TRUE(page.row("a.txt", false) && page.row("b.bin", false));
+        ASSERT_TRUE(page.finish_jobs(2, "remote.bin"));
         remote_blob_row = page.row("remote.bin", false);
         ASSERT_TRUE(page.select("remote.bin", false));
         download = page.button("다운로드", false);
@@ -147,7 +179,7 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     test_support::write_file(outbox / "a.txt", changed);
     std::optional<ui_toolkit::Rect> policy, keep_both, overwrite;
     {
-        HeadlessSftpPage page(run.data_file(), outbox);
+        HeadlessSftpPage page(run.data_file(), mirror);
         ASSERT_TRUE(page.connect("files"));
         ASSERT_TRUE(page.row("remote.bin", false));
         policy = page.place([&] { return page.w.node(ui_toolkit::AccessRole::ComboBox, "덮어쓰기"); });
@@ -162,13 +194,10 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
         scenario.shoot(std::string("choices-") + what);
         ASSERT_TRUE(click_changing(scenario, entry, grown(*policy, 0))) << what << " is chosen\n" << scenario.log();
     };
-    const auto upload_note = [&] {
-        ASSERT_TRUE(click_changing(scenario, local_note, grown(*local_note, -2))) << scenario.log();
-        x.click(static_cast<int>(upload->center().x), static_cast<int>(upload->center().y));
-    };
 
     choose(keep_both, "keep-both");
-    upload_note();
+    const auto after_three = local_places(3);
+    upload_row(after_three.note, after_three);
     EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / "a (1).txt", changed); }))
         << "the new copy is kept beside the old\n"
         << scenario.log();
@@ -177,8 +206,10 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
 
     choose(overwrite, "overwrite");
     // Away from the note's row first: it is still selected from the upload.
-    ASSERT_TRUE(click_changing(scenario, local_blob, grown(*local_blob, -2))) << scenario.log();
-    upload_note();
+    const auto after_four = local_places(4);
+    ASSERT_TRUE(after_four.blob);
+    ASSERT_TRUE(click_changing(scenario, after_four.blob, grown(*after_four.blob, -2))) << scenario.log();
+    upload_row(after_four.note, after_four);
     EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / "a.txt", changed); }))
         << "the server's copy is replaced\n"
         << scenario.log();

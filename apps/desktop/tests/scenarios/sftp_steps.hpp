@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "test_support/sshd.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sftp/sftp_events.hpp"
+#include "vorlinth_sessions/sftp_requests.hpp"
 
 // Steps of the file-transfer scenarios: the test sshd serving a folder over
 // SFTP, the SFTP page drawn headless on the program's data file to find its
@@ -98,6 +100,29 @@ public:
     bool connect(std::string_view host) {
         const auto chooser = place([&] { return w.button(host); });
         return chooser && w.click(w.button(host));
+    }
+    // The page's job list grows a row with every transfer and moves the
+    // panes down: `count` downloads of the remote `name` into this page's
+    // own local folder (a copy of the program's, by name) give it the rows
+    // the program's list has after as many transfers.
+    bool finish_jobs(std::size_t count, std::string_view name) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!select(name, false)) return false;
+            const auto* download = in_pane(ui_toolkit::AccessRole::Button, "다운로드", false);
+            if (!download || !w.click(download)) return false;
+            const bool done = testing::wait_until([&] {
+                w.frame();
+                const auto jobs = vorlinth_sessions::sftp_transfers(*w.app->sftp.link.handle);
+                return jobs.size() == i + 1 && std::ranges::all_of(jobs, [](const auto& job) {
+                           return vorlinth_sessions::is_finished(job->snapshot().status);
+                       });
+            });
+            EXPECT_TRUE(done) << described(w);
+            if (!done) return false;
+        }
+        for (int i = 0; i < 4; ++i)
+            w.frame();
+        return true;
     }
     // Selects the row of `name` as a click would.
     bool select(std::string_view name, bool local) {
