@@ -22,6 +22,7 @@ namespace vorlinth_desktop {
 namespace sftp_browser_scenario_x11_test {
 
 using sftp_steps::click_changing;
+using sftp_steps::click_selecting;
 using sftp_steps::file_holds_exactly;
 using sftp_steps::grown;
 using sftp_steps::HeadlessSftpPage;
@@ -69,24 +70,26 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     // Where the page's widgets lie before a session.
     const auto sftp_tab = testing::headless_place([](testing::FrameWindow& w) { w.app->sftp_tab_visible = true; },
                                                   [](const testing::FrameWindow& w) { return w.node("SFTP"); });
-    std::optional<ui_toolkit::Rect> host_button, local_field, local_note, local_blob;
+    std::optional<ui_toolkit::Rect> title, host_button, local_field, local_note, local_blob;
     {
         HeadlessSftpPage page(run.data_file(), mirror);
+        title = page.place([&] { return page.w.node(ui_toolkit::AccessRole::Label, "SFTP"); });
         host_button = page.place([&] { return page.w.button("files"); });
         local_field = page.place([&] { return page.w.field("로컬 폴더"); });
         local_note = page.row("a.txt", true);
         local_blob = page.row("b.bin", true);
     }
-    ASSERT_TRUE(sftp_tab && host_button && local_field && local_note && local_blob);
+    ASSERT_TRUE(sftp_tab && title && host_button && local_field && local_note && local_blob);
 
     ASSERT_TRUE(scenario.start());
     auto& x = *run.x;
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
     scenario.shoot("started");
 
-    // The tab shows the page: the chooser's host is drawn.
+    // The tab shows the page: its title and the chooser's host are drawn
+    // (the hosts screen has nothing where the title is).
     ASSERT_TRUE(scenario.click_until(sftp_tab, [&](const ui_toolkit::Image& shot) {
-        return ink(shot, *host_button) > 20;
+        return ink(shot, *title) > 20 && ink(shot, *host_button) > 20;
     })) << "the SFTP tab opens its page\n"
         << scenario.log();
     // The field holds the folder the program started in: all of it is
@@ -136,7 +139,7 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     const auto upload_row = [&](const std::optional<ui_toolkit::Rect>& row, const LocalPlaces& at) {
         ASSERT_TRUE(row && at.upload);
         ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return ink(shot, *row) > 20; }));
-        ASSERT_TRUE(click_changing(scenario, row, grown(*row, -2))) << "the row is selected\n" << scenario.log();
+        ASSERT_TRUE(click_selecting(scenario, row)) << "the row is selected\n" << scenario.log();
         x.click(static_cast<int>(at.upload->center().x), static_cast<int>(at.upload->center().y));
     };
 
@@ -166,7 +169,7 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     }
     ASSERT_TRUE(remote_blob_row && download);
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return ink(shot, *remote_blob_row) > 20; }));
-    ASSERT_TRUE(click_changing(scenario, remote_blob_row, grown(*remote_blob_row, -2))) << scenario.log();
+    ASSERT_TRUE(click_selecting(scenario, remote_blob_row)) << scenario.log();
     x.click(static_cast<int>(download->center().x), static_cast<int>(download->center().y));
     EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(outbox / "remote.bin", remote_blob); }))
         << "remote.bin comes down whole\n"
@@ -208,7 +211,7 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     // Away from the note's row first: it is still selected from the upload.
     const auto after_four = local_places(4);
     ASSERT_TRUE(after_four.blob);
-    ASSERT_TRUE(click_changing(scenario, after_four.blob, grown(*after_four.blob, -2))) << scenario.log();
+    ASSERT_TRUE(click_selecting(scenario, after_four.blob)) << scenario.log();
     upload_row(after_four.note, after_four);
     EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / "a.txt", changed); }))
         << "the server's copy is replaced\n"

@@ -180,6 +180,20 @@ inline bool click_changing(testing::ScenarioOnX& scenario, const std::optional<u
     return scenario.click_until(at, [&](const ui_toolkit::Image& shot) { return pixels_changed(shot, before, watch) > 40; });
 }
 
+// Whether most of a row shows the list's light blue of a selected row.
+inline bool row_selected(const ui_toolkit::Image& shot, const ui_toolkit::Rect& row) {
+    const int inside = static_cast<int>(row.width() - 8) * static_cast<int>(row.height() - 8);
+    return testing::pixels_where(shot, static_cast<int>(row.min.x) + 4, static_cast<int>(row.min.y) + 4,
+                                 static_cast<int>(row.max.x) - 4, static_cast<int>(row.max.y) - 4,
+                                 [](ui_toolkit::Color c) { return c.r > 170 && c.b > c.r + 12; }) > inside / 2;
+}
+
+// Clicks a row until it shows selected.
+inline bool click_selecting(testing::ScenarioOnX& scenario, const std::optional<ui_toolkit::Rect>& row) {
+    if (!row) return false;
+    return scenario.click_until(row, [&](const ui_toolkit::Image& shot) { return row_selected(shot, *row); });
+}
+
 // The rectangle `r` grown by `by` on every side.
 inline ui_toolkit::Rect grown(const ui_toolkit::Rect& r, float by) {
     return ui_toolkit::Rect{{r.min.x - by, r.min.y - by}, {r.max.x + by, r.max.y + by}};
