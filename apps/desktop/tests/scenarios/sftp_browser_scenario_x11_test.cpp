@@ -153,6 +153,7 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(served / "b.bin", blob); }))
         << "b.bin arrives whole\n"
         << scenario.log();
+    EXPECT_TRUE(run.wait_for_shot(sftp_steps::newest_job_done)) << "the queue's newest job finishes";
     scenario.shoot("uploaded");
 
     // Down: the remote rows moved when the uploads were listed; where they
@@ -174,6 +175,7 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
     EXPECT_TRUE(testing::wait_until([&] { return file_holds_exactly(outbox / "remote.bin", remote_blob); }))
         << "remote.bin comes down whole\n"
         << scenario.log();
+    EXPECT_TRUE(run.wait_for_shot(sftp_steps::newest_job_done)) << "the queue's newest job finishes";
     scenario.shoot("downloaded");
 
     // A taken name: the page's choice for it decides. "둘 다 두기" keeps the
@@ -205,6 +207,7 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
         << "the new copy is kept beside the old\n"
         << scenario.log();
     EXPECT_TRUE(file_holds_exactly(served / "a.txt", note)) << "and the old one is as it was";
+    EXPECT_TRUE(run.wait_for_shot(sftp_steps::newest_job_done)) << "the queue's newest job finishes";
     scenario.shoot("kept-both");
 
     choose(overwrite, "overwrite");
@@ -217,6 +220,7 @@ TEST(SftpBrowserScenarioOnX11, FilesGoUpAndDownByteForByteAndATakenNameIsKeptOrO
         << "the server's copy is replaced\n"
         << scenario.log();
     EXPECT_TRUE(file_holds_exactly(served / "a (1).txt", changed));
+    EXPECT_TRUE(run.wait_for_shot(sftp_steps::newest_job_done)) << "the queue's newest job finishes";
     scenario.shoot("overwritten");
 }
 
