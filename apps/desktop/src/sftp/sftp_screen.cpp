@@ -224,7 +224,9 @@ void sftp_screen_path_row(ui_toolkit::Ui& ui, SftpState& state, SftpPane pane, u
                                                             .width = field.width(),
                                                             .height = 34},
                                                            theme);
-        if (had_focus && !inner.has_focus(id) && enter) actions.emplace_back(sftp_actions::PathEntered{pane});
+        // A single-line field keeps its focus on Enter and leaves the key to
+        // the form around it: Enter while it had the focus goes to the path.
+        if (had_focus && enter) actions.emplace_back(sftp_actions::PathEntered{pane});
     });
 }
 

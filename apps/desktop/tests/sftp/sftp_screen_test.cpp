@@ -213,5 +213,21 @@ TEST(SftpScreenKeys, F3PreviewsEvenFromThePathFieldWhereSpaceTypesASpace) {
     EXPECT_TRUE(window.app->sftp_quick_preview) << "F3 previews while the field has the focus";
 }
 
+// A folder typed into the path field is gone to when Enter ends the line:
+// the field keeps its focus, so Enter alone must do it.
+TEST(SftpScreenLocalPane, TypedPathAndEnterListThatFolder) {
+    SftpScreenWindow window(1280);
+    ASSERT_TRUE(window.local_listed());
+    ASSERT_TRUE(window.click(window.field("로컬 폴더")));
+    window.press(ui_toolkit::Key::A, ui_toolkit::Modifiers::with_ctrl());
+    window.type((window.local / "photos").string());
+    window.press(ui_toolkit::Key::Enter);
+    EXPECT_TRUE(testing::wait_until([&] {
+        window.frame();
+        return window.app->sftp.local_folder == window.local / "photos" &&
+               window.app->sftp.local_list().listing_path == (window.local / "photos").string();
+    })) << window.app->sftp.local_folder;
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop
