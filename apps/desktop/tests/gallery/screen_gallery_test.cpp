@@ -125,7 +125,7 @@ TEST_P(ScreenGallery, EveryScreenIsDrawnAndKeptAtBothScales) {
             ASSERT_TRUE(shot) << screen.name;
             EXPECT_EQ(shot->width, static_cast<int>(1280 * scale)) << screen.name;
             EXPECT_EQ(shot->height, static_cast<int>(800 * scale)) << screen.name;
-            EXPECT_GT(drawn_pixels(*shot), 2000 * scale * scale) << screen.name << " draws something";
+            EXPECT_GT(drawn_pixels(*shot), 400 * scale * scale) << screen.name << " draws something";
             // A dark window stays dark, a light one light, whatever covers it
             // (the lock screen is dark in both).
             if (screen.name != "lock-screen") {

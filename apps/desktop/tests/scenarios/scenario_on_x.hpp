@@ -53,15 +53,16 @@ inline std::vector<ReportedFrame> read_frame_report(const std::filesystem::path&
 }
 
 // The slowest frame a scenario lets pass once the program is up, in
-// milliseconds. The program's frames are meant to stay under 50 ms as a
-// person runs it (a release build); the scenarios run the sanitizer build,
-// several times slower, on a machine other builds and tests load, where a
-// busy page's frame takes some tens of milliseconds and a descheduled one
-// more. A bound of 50 ms here would fail on load rather than on the
-// program, so the test reports every run's slowest frames and fails only on
-// a stall: a frame that waits on the disk, the network or a job it should
-// leave running, which takes a second or more in any build.
-inline constexpr double kScenarioStallMs = 1000;
+// milliseconds. A person's program (a release build) is meant to keep every
+// frame under 50 ms. The scenarios run the sanitizer build (-Og with
+// AddressSanitizer, three to five times slower) on a machine other builds
+// and tests load (another two or three times): there the first frame of a
+// page, which shapes all its text, takes about 100 ms on a loaded machine
+// and a busy frame after it 20 to 35 ms. Ten times the person's bound lets
+// those pass on any CI machine and still catches a frame that waits on the
+// disk, the network or a job it should leave running, which takes longer in
+// any build. Every run's slowest frames are printed for a person to judge.
+inline constexpr double kScenarioStallMs = 500;
 
 // A person's flow through the built program, start to finish: the program
 // on an X server of its own, driven only by X input, with everything it
@@ -74,7 +75,7 @@ inline constexpr double kScenarioStallMs = 1000;
 class ScenarioOnX {
 public:
     // Ends the program (when the scenario has not) and reports its slowest
-    // frames, failing on a stall.
+    // frames, failing on a stall (see `kScenarioStallMs`).
     ~ScenarioOnX() {
         if (run.child) run.child->stop(std::chrono::seconds(20));
         report_frames();
