@@ -83,12 +83,12 @@ void router_serial_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect ar
         serial_page(inner, palette, serial_port_running(app), app);
     });
     const ui_toolkit::Rect terminal{{frame.min.x, panel.max.y + 10}, frame.max};
+    // Before a port is open the panel's status says so; the terminal's
+    // area stays empty.
     if (app.serial_console.screen) {
         ui.child(terminal, ui.make_id("serial-terminal-pane"),
                  [&](ui_toolkit::Ui& inner) { show_serial_terminal(inner, app); });
-        return;
     }
-    placeholder_page(ui, terminal, "", "serial-terminal", palette.text_muted, palette.text_faint);
 }
 
 }  // namespace

@@ -134,6 +134,18 @@ TEST_P(ScreenGallery, EveryScreenIsDrawnAndKeptAtBothScales) {
                 else
                     EXPECT_LT(dark_share(*shot), 0.4) << screen.name << " in the light theme";
             }
+            // Before a port is open the serial terminal's area is empty: no
+            // id or note stands in for the terminal.
+            if (screen.name == "serial") {
+                const auto plain = shot->pixel(static_cast<int>(640 * scale), static_cast<int>(600 * scale));
+                int marked = 0;
+                for (int y = static_cast<int>(420 * scale); y < static_cast<int>(560 * scale); ++y)
+                    for (int x = static_cast<int>(400 * scale); x < static_cast<int>(880 * scale); ++x) {
+                        const auto p = shot->pixel(x, y);
+                        marked += (p.r != plain.r || p.g != plain.g || p.b != plain.b) ? 1 : 0;
+                    }
+                EXPECT_EQ(marked, 0) << "the serial terminal's area before a port is open";
+            }
             const auto folder =
                 gallery_folder() / (std::string(v.lang) + "-" + std::string(v.theme_name) + (scale > 1 ? "-2x" : "-1x"));
             std::error_code ignored;

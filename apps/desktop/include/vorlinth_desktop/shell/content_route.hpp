@@ -69,9 +69,8 @@ std::string_view content_page_id(ContentPage page);
 // of the current tab (and vaults section).
 void route_content(ui_toolkit::Ui& ui, DesktopApp& app);
 
-// An area with nothing to show yet (a session whose terminal is in a window
-// of its own, the serial page before a port is open): a title and, fainter,
-// the area's id, centred.
+// The area of a session whose terminal is in a window of its own: a title
+// and, fainter, the area's id, centred.
 void placeholder_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view title, std::string_view id,
                       ui_toolkit::Color title_color, ui_toolkit::Color id_color);
 
