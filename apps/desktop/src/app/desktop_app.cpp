@@ -69,8 +69,9 @@ DesktopApp::DesktopApp(DataLocation location, vorlinth_desktop_prefs::UiPrefs pr
         // Sessions cannot start without it; the window still shows.
         fmt::print(stderr, "session runtime not started: {}\n", runtime.error().message());
     }
-    // App lock, scenes and cloud sync are not built: they start inert.
-    // Self-update and the announcements feed start on the first frame.
+    // The app lock and cloud sync start once the app is made (the top-level
+    // app starts them); self-update and the announcements feed start on the
+    // first frame.
     sync = sync_state(prefs);
     kept = kept_screen_prefs(prefs);
     monitoring.fleet.views = prefs.monitor_views;

@@ -46,14 +46,14 @@ std::shared_ptr<const ui_toolkit::Galley> lock_combo_text(ui_toolkit::Ui& ui, st
 // A password field of the kit: masked with its eye toggle, 128 characters
 // at most, the control area's width up to 260 points.
 ui_toolkit::Response lock_password_field(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors, std::string& text,
-                                         std::string_view placeholder, std::string_view salt) {
+                                         std::string_view hint, std::string_view salt) {
     const float width = std::max(40.0F, std::min(ui.available().width(), kLockPasswordFieldWidth));
     const ui_toolkit::Id id = ui.make_id(salt);
     kestrune_ui_kit::TextField field{
         .text = text,
         .kind = kestrune_ui_kit::field_kind::Password{lock_row_text("비밀번호 표시"), lock_row_text("비밀번호 숨기기")},
         .id = id,
-        .hint = std::string(placeholder),
+        .hint = std::string(hint),
         // 12 points: the longest hint ("New password (leave empty to keep)")
         // fits the 260-point field whole.
         .font = ui_toolkit::TextFormat{.size = 12},
@@ -103,20 +103,20 @@ ui_toolkit::Response lock_row_combo(ui_toolkit::Ui& area, const kit_rows::Settin
 
 kit_rows::ItemResponse settings_item_lock_password(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                                                    std::string_view title, std::string_view description,
-                                                   std::string& text, std::string_view placeholder) {
+                                                   std::string& text, std::string_view hint) {
     return kit_rows::item(ui, colors, title, description, std::nullopt, kit_rows::TextClick::HoverOnly,
                           [&](ui_toolkit::Ui& area) {
-                              return lock_password_field(area, colors, text, placeholder, "app-lock-password");
+                              return lock_password_field(area, colors, text, hint, "app-lock-password");
                           });
 }
 
 kit_rows::ItemResponse settings_item_lock_new_password(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                                                        std::string_view title, std::string_view description,
                                                        std::string& text) {
-    const std::string placeholder = lock_row_text("새 비밀번호 (비우면 유지)");
+    const std::string hint = lock_row_text("새 비밀번호 (비우면 유지)");
     return kit_rows::item(ui, colors, title, description, std::nullopt, kit_rows::TextClick::HoverOnly,
                           [&](ui_toolkit::Ui& area) {
-                              return lock_password_field(area, colors, text, placeholder, "app-lock-new-password");
+                              return lock_password_field(area, colors, text, hint, "app-lock-new-password");
                           });
 }
 

@@ -30,11 +30,11 @@ float sync_field_width(const ui_toolkit::Ui& area) {
 // A path field: plain text without a limit, monospace at 12 points, the
 // row's title as its label.
 ui_toolkit::Response sync_path_field(ui_toolkit::Ui& area, const kit_rows::SettingsColors& colors, std::string& path,
-                                     std::string_view title, std::string_view placeholder, std::string_view salt) {
+                                     std::string_view title, std::string_view hint, std::string_view salt) {
     kestrune_ui_kit::TextField field{.text = path,
                                      .kind = kestrune_ui_kit::field_kind::Text{},
                                      .id = area.make_id(salt),
-                                     .hint = std::string(placeholder),
+                                     .hint = std::string(hint),
                                      .label = std::string(title),
                                      .font = ui_toolkit::TextFormat{.family = ui_toolkit::monospace_family, .size = 12},
                                      .width_mode = kestrune_ui_kit::WidthMode::Exact,
@@ -110,7 +110,7 @@ kit_rows::ItemResponse settings_item_sync_remote_path(ui_toolkit::Ui& ui, const 
                                                       std::string& path) {
     return kit_rows::item(ui, colors, title, description, std::nullopt, kit_rows::TextClick::HoverOnly,
                           [&](ui_toolkit::Ui& area) {
-                              return sync_path_field(area, colors, path, title, kSyncSftpPathPlaceholder,
+                              return sync_path_field(area, colors, path, title, kSyncSftpPathHint,
                                                      "sync-sftp-path");
                           });
 }
@@ -120,7 +120,7 @@ kit_rows::ItemResponse settings_item_sync_file_path(ui_toolkit::Ui& ui, const ki
                                                     std::string& path) {
     return kit_rows::item(ui, colors, title, description, std::nullopt, kit_rows::TextClick::HoverOnly,
                           [&](ui_toolkit::Ui& area) {
-                              return sync_path_field(area, colors, path, title, kSyncFilePathPlaceholder,
+                              return sync_path_field(area, colors, path, title, kSyncFilePathHint,
                                                      "sync-file-path");
                           });
 }

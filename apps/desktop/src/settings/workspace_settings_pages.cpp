@@ -29,11 +29,6 @@ void workspace_settings_label(ui_toolkit::Ui& ui, std::string_view text, ui_tool
     ui.describe(ui.make_id(text), ui_toolkit::AccessRole::Label, std::string(text), rect);
 }
 
-// A page not built yet: the section's name stands in.
-void workspace_settings_section(ui_toolkit::Ui& ui, const kestrune_ui_kit::Palette& palette, std::string_view name) {
-    workspace_settings_label(ui, name, palette.text_faint, true);
-}
-
 std::string workspace_text(std::string_view korean) { return vorlinth_i18n::translate_current(korean); }
 
 }  // namespace
@@ -106,8 +101,6 @@ void workspace_settings_page_body(const WorkspaceSettingsEnv& env, ui_toolkit::U
         placement_rules_section(env.app, ui);
     } else if (env.page == 4) {
         workspace_commands_section(env.app, ui);
-    } else if (env.page < kWorkspaceSettingsPages.size()) {
-        workspace_settings_section(ui, palette, kWorkspaceSettingsPages[env.page].section);
     }
     if (workspace.status_message) {
         ui.add_space(8);

@@ -1,5 +1,4 @@
-// What the central area draws. Pages whose screens are not built yet are
-// placeholders under their ids.
+// What the central area draws: the page of every route.
 #include <algorithm>
 #include <string>
 
@@ -44,25 +43,6 @@ void placeholder_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_vie
 
 namespace {
 
-std::string router_title(const DesktopApp& app, ContentPage page) {
-    const auto language = vorlinth_i18n::current_language();
-    if (app.current_tab.is<DesktopTab::Vaults>()) {
-        for (const VaultSectionRow& row : kVaultSectionRows) {
-            if (row.section == app.vault_section) return std::string(vorlinth_i18n::translate(language, row.label));
-        }
-    }
-    switch (page) {
-        case ContentPage::WorkspaceSettings:
-            return std::string(vorlinth_i18n::translate(language, "작업 공간"));
-        case ContentPage::Sftp:
-            return "SFTP";
-        case ContentPage::NewTab:
-            return std::string(vorlinth_i18n::translate(language, "새 탭"));
-        default:
-            return std::string(content_page_id(page));
-    }
-}
-
 void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t current, ui_toolkit::Rect area) {
     const std::size_t sessions = app.session_registry.sessions.size();
     // Workspace windows do not exist yet: a session shown elsewhere is one
@@ -103,12 +83,12 @@ void router_serial_page(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect ar
         serial_page(inner, palette, serial_port_running(app), app);
     });
     const ui_toolkit::Rect terminal{{frame.min.x, panel.max.y + 10}, frame.max};
+    // Before a port is open the panel's status says so; the terminal's
+    // area stays empty.
     if (app.serial_console.screen) {
         ui.child(terminal, ui.make_id("serial-terminal-pane"),
                  [&](ui_toolkit::Ui& inner) { show_serial_terminal(inner, app); });
-        return;
     }
-    placeholder_page(ui, terminal, "", "serial-terminal", palette.text_muted, palette.text_faint);
 }
 
 }  // namespace
@@ -203,10 +183,7 @@ void route_content(ui_toolkit::Ui& ui, DesktopApp& app) {
     if (page == ContentPage::VaultLibrary) {
         // Only the four library sections route here; any other draws nothing.
         vault_library_page(app, ui);
-        return;
     }
-    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-    placeholder_page(ui, area, router_title(app, page), content_page_id(page), palette.text, palette.text_faint);
 }
 
 }  // namespace vorlinth_desktop

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "vorlinth_desktop/start/close_signals.hpp"
 #include "vorlinth_desktop/start/display_check.hpp"
 #include "vorlinth_desktop/start/exit_trace.hpp"
+#include "vorlinth_desktop/start/frame_report.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/scenes/screen_saver_app.hpp"
 #include "vorlinth_desktop/settings/os_saver_rules.hpp"
@@ -102,10 +105,23 @@ void run_until_closed(ui_toolkit::Application& app, const ui_toolkit::ViewportOp
     TopLevelApp top(ctx, StartState{std::move(prefs), std::move(window), std::move(location)},
                     splash_timing(environment(kSplashHoldVariable.data()), offscreen),
                     {assets::splash_logo_light, assets::splash_logo_dark});
+    // The report times what the program does in each frame (its input,
+    // its jobs' results, the layout and the drawing lists), the painting of
+    // the window by Qt's raster engine after it not included.
+    const std::optional<std::filesystem::path> report_file = frame_report_file();
+    FrameReport report;
     run_until_closed(**app, options, [&](ui_toolkit::Ui& ui, bool signalled) {
+        const auto started = std::chrono::steady_clock::now();
         if (signalled) top.request_close();
         top.update(ui);
+        if (report_file) {
+            const auto took = std::chrono::steady_clock::now() - started;
+            report.took({.frame = ui.frame(), .took = took, .showing = top.showing(ui)});
+        }
     });
+    // Written before the shutdown, which a test stopping the program may
+    // not wait for.
+    if (report_file) std::ofstream(*report_file, std::ios::binary | std::ios::trunc) << frame_report_text(report);
     top.on_exit();
     exit_trace_mark("event loop returned");
     finish_process({});

@@ -13,6 +13,7 @@
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop/app/product.hpp"
 #include "vorlinth_desktop/sessions/session_frame.hpp"
+#include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/settings/sync_actions.hpp"
 #include "vorlinth_secrets/accounts.hpp"
 
@@ -138,6 +139,26 @@ void TopLevelApp::paint_cover(ui_toolkit::Ui& ui) {
              .interactable = false},
             [&](ui_toolkit::Ui& cover) { cover.painter().rect(screen, 0, fill); });
     ui.request_repaint();
+}
+
+std::string TopLevelApp::showing(const ui_toolkit::Ui& ui) const {
+    std::string words;
+    if (!splash_over_) {
+        words = "splash";
+    } else if (restore_target_) {
+        words = "hand-off";
+    } else if (app_) {
+        words = content_page_id(route_page(app_->store_error.has_value(), app_->current_tab, app_->vault_section));
+        for (const auto& [open, name] : {std::pair{app_->locked, "locked"}, std::pair{app_->settings_open, "settings"},
+                                         std::pair{app_->palette_open, "palette"},
+                                         std::pair{app_->new_tab_open, "new-tab"},
+                                         std::pair{app_->host_editor_open, "host-editor"},
+                                         std::pair{app_->any_modal_open(), "modal"}})
+            if (open) words += std::string(" ") + name;
+    }
+    // The frame that made the app read its data file and settings.
+    if (app_created_frame_ == ui.frame()) words += " app-made";
+    return words;
 }
 
 void TopLevelApp::on_exit() {

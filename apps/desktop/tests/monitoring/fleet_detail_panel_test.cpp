@@ -35,7 +35,7 @@ TEST(FleetDetailPanel, WithoutAFocusedServerItAsksForOne) {
     w.fleet().focused_host = vorlinth_domain::Uuid::new_v4();
     w.frames();
     EXPECT_TRUE(w.node("서버를 선택하세요", AccessRole::Label)) << "a host that is not in the list";
-    w.image("fleet-detail-placeholder");
+    w.image("fleet-detail-empty");
 }
 
 TEST(FleetDetailPanel, AServerTheFilterHidesIsNoticedAndComesBackWithTheSearch) {

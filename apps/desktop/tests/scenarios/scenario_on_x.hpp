@@ -5,17 +5,64 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "desktop_on_x.hpp"
 #include "test_support/secret_service.hpp"
 #include "ui_toolkit/application.hpp"
+#include "vorlinth_desktop/start/frame_report.hpp"
 
 namespace vorlinth_desktop::testing {
+
+// A frame the program timed, as its frame report lists it.
+struct ReportedFrame {
+    double ms = 0;
+    std::uint64_t frame = 0;
+    std::string showing;
+    // The splash, the hand-off to the window's place and the frame that
+    // made the app (reading its files) come before the first page a person
+    // can use: the splash is there to cover them.
+    bool starting() const {
+        return showing.starts_with("splash") || showing.starts_with("hand-off") ||
+               showing.find("app-made") != std::string::npos;
+    }
+};
+// The frames a report lists, slowest first; none when there is no report.
+inline std::vector<ReportedFrame> read_frame_report(const std::filesystem::path& file) {
+    std::vector<ReportedFrame> frames;
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);  // "frames N mean M ms"
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        ReportedFrame f;
+        std::string ms, frame_word;
+        if (!(words >> f.ms >> ms >> frame_word >> f.frame)) continue;
+        std::getline(words >> std::ws, f.showing);
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}
+
+// The slowest frame a scenario lets pass once the program is up, in
+// milliseconds. A person's program (a release build) is meant to keep every
+// frame under 50 ms. The scenarios run the sanitizer build (-Og with
+// AddressSanitizer, three to five times slower) on a machine other builds
+// and tests load (another two or three times): there the first frame of a
+// page, which shapes all its text, takes about 100 ms on a loaded machine
+// and a busy frame after it 20 to 35 ms. Ten times the person's bound lets
+// those pass on any CI machine and still catches a frame that waits on the
+// disk, the network or a job it should leave running, which takes longer in
+// any build. Every run's slowest frames are printed for a person to judge.
+inline constexpr double kScenarioStallMs = 500;
 
 // A person's flow through the built program, start to finish: the program
 // on an X server of its own, driven only by X input, with everything it
@@ -27,6 +74,15 @@ namespace vorlinth_desktop::testing {
 // to look at.
 class ScenarioOnX {
 public:
+    // Ends the program (when the scenario has not) and reports its slowest
+    // frames, failing on a stall (see `kScenarioStallMs`).
+    ~ScenarioOnX() {
+        if (run.child) run.child->stop(std::chrono::seconds(20));
+        report_frames();
+    }
+    ScenarioOnX(const ScenarioOnX&) = delete;
+    ScenarioOnX& operator=(const ScenarioOnX&) = delete;
+
     explicit ScenarioOnX(std::string name) : name_(std::move(name)) {
         const char* own = std::getenv("UI_TOOLKIT_SCREENSHOTS");
         shots_ = (own ? std::filesystem::path(own) : std::filesystem::current_path()) / "scenario-shots" / name_;
@@ -48,7 +104,11 @@ public:
             std::filesystem::create_directories(home / folder, ignored);
         // A login shell of root's reads start-up files that wait on this
         // machine; the plain shell starts at once.
+        // Each start (a scenario may restart the program) reports its own
+        // frames.
+        reports_.push_back(home / ("frames-" + std::to_string(reports_.size() + 1) + ".txt"));
         return run.start({{"SHELL", "/bin/sh"},
+                          {std::string(kFrameReportVariable), reports_.back().string()},
                           {"HOME", (home / "home").string()},
                           {"XDG_CONFIG_HOME", (home / "home/.config").string()},
                           {"XDG_DATA_HOME", (home / "home/.local/share").string()},
@@ -100,13 +160,37 @@ public:
         return click_until(field, focused) && run.x->type(text);
     }
 
+    // The frames each start of the program timed, slowest first, once that
+    // run has ended.
+    std::vector<ReportedFrame> frames(std::size_t start = 0) const {
+        return start < reports_.size() ? read_frame_report(reports_[start]) : std::vector<ReportedFrame>{};
+    }
+
     const std::filesystem::path& shots() const { return shots_; }
     std::string log() const { return run.log(); }
 
     DesktopOnXRun run;
 
 private:
+    void report_frames() {
+        for (std::size_t i = 0; i < reports_.size(); ++i) {
+            std::error_code ignored;
+            if (!std::filesystem::exists(reports_[i], ignored)) {
+                std::cout << "[frames] " << name_ << " run " << i + 1 << ": no frame report (the program did not end)\n";
+                continue;
+            }
+            std::cout << "[frames] " << name_ << " run " << i + 1 << " (sanitizer build): "
+                      << test_support::read_file(reports_[i]);
+            for (const ReportedFrame& f : read_frame_report(reports_[i])) {
+                if (f.starting()) continue;
+                EXPECT_LT(f.ms, kScenarioStallMs) << "frame " << f.frame << " showing \"" << f.showing
+                                                  << "\" stalled the window";
+            }
+        }
+    }
+
     std::string name_;
+    std::vector<std::filesystem::path> reports_;
     std::filesystem::path shots_;
     int shot_count_ = 0;
 };

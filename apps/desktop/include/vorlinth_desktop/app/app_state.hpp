@@ -233,8 +233,9 @@ struct DiagnosticsState {
     std::string report_endpoint;
 };
 
-// Preferences of screens that are not built yet, kept as read so a save
-// writes them back unchanged.
+// The column widths of the triggers page's rule table and the SFTP screen's
+// lists: read at the start, changed by those screens and written back with
+// the other preferences.
 struct KeptScreenPrefs {
     std::vector<float> trigger_columns;
     std::vector<vorlinth_desktop_prefs::SftpColumnPref> sftp_local_columns;

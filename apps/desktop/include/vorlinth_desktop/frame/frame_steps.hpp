@@ -59,8 +59,7 @@ enum class FrameStep : std::uint8_t {
 std::string_view frame_step_name(FrameStep step);
 
 // What runs at each step. The frame (`DesktopApp::update`) decides which
-// steps run and in which order; this decides what they do. Screens that do
-// not exist yet leave their steps inert here.
+// steps run and in which order; this decides what they do.
 class FrameSteps {
 public:
     virtual ~FrameSteps() = default;

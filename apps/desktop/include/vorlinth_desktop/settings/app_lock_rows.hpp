@@ -25,10 +25,10 @@ inline constexpr float kLockPasswordFieldWidth = 260;
 // The idle times the stored record accepts, in seconds (0: never).
 inline constexpr std::array<std::uint64_t, 6> kLockIdleChoices{0, 60, 300, 900, 1800, 3600};
 
-// The first password field; its placeholder is its title.
+// The first password field; its hint is its title.
 kit_rows::ItemResponse settings_item_lock_password(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                                                    std::string_view title, std::string_view description,
-                                                   std::string& text, std::string_view placeholder);
+                                                   std::string& text, std::string_view hint);
 // The second one, "새 비밀번호 (비우면 유지)".
 kit_rows::ItemResponse settings_item_lock_new_password(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                                                        std::string_view title, std::string_view description,

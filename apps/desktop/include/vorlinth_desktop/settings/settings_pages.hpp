@@ -32,8 +32,7 @@ enum class SettingsPage : std::uint8_t {
 };
 
 // A page of the window: its label (also its key in the search), the id its
-// body is drawn under while the page is a placeholder, and what its footer
-// offers.
+// body is drawn under, and what its footer offers.
 struct SettingsPageRow {
     std::string_view label;
     std::string_view id;

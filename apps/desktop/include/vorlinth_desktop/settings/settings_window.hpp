@@ -34,8 +34,8 @@ struct SettingsPageEnv {
     SettingsUiState& state;
     ui_toolkit::Context& ctx;
 };
-// The current page's body (pages not built yet: a placeholder under the
-// page's id; a page number outside the list: the display page).
+// The current page's body (a page number outside the list: the display
+// page).
 void settings_page_body(SettingsPageEnv& env, ui_toolkit::Ui& ui);
 
 // Puts the page's preferences back to a fresh record's values (only

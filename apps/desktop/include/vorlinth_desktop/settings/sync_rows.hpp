@@ -27,8 +27,8 @@ struct SyncHostChoice {
 inline constexpr float kSyncFieldMaxWidth = 300;
 inline constexpr float kSyncFieldMinWidth = 40;
 inline constexpr float kSyncHostComboWidth = 240;
-inline constexpr std::string_view kSyncSftpPathPlaceholder = ".vorlinth/sync.json";
-inline constexpr std::string_view kSyncFilePathPlaceholder = "D:\\OneDrive\\vorlinth-sync.json";
+inline constexpr std::string_view kSyncSftpPathHint = ".vorlinth/sync.json";
+inline constexpr std::string_view kSyncFilePathHint = "D:\\OneDrive\\vorlinth-sync.json";
 
 // "파일 경로" (false) or "SSH 호스트 (SFTP)" (true), as two segments.
 kit_rows::ItemResponse settings_item_sync_target(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
@@ -44,7 +44,7 @@ kit_rows::ItemResponse settings_item_sync_host(ui_toolkit::Ui& ui, const kit_row
 kit_rows::ItemResponse settings_item_sync_remote_path(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                                                       std::string_view title, std::string_view description,
                                                       std::string& path);
-// The file target's path, monospace, with a path as its placeholder.
+// The file target's path, monospace, with a path as its hint.
 kit_rows::ItemResponse settings_item_sync_file_path(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
                                                     std::string_view title, std::string_view description,
                                                     std::string& path);

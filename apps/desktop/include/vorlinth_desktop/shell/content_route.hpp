@@ -62,15 +62,15 @@ float serial_font_size(float size, int steps);
 
 class DesktopApp;
 
-// The id a page is drawn under (and a placeholder names until the page
-// exists).
+// The id a page is drawn under.
 std::string_view content_page_id(ContentPage page);
 
 // The central area of this frame: the data file's error page, or the page
 // of the current tab (and vaults section).
 void route_content(ui_toolkit::Ui& ui, DesktopApp& app);
 
-// A page that is not built yet: its name and, fainter, its id, centred.
+// The area of a session whose terminal is in a window of its own: a title
+// and, fainter, the area's id, centred.
 void placeholder_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view title, std::string_view id,
                       ui_toolkit::Color title_color, ui_toolkit::Color id_color);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "kestrune_ui_kit/splash.hpp"
 #include "ui_toolkit/ui.hpp"
@@ -48,6 +49,9 @@ public:
     // The frame (the window's count) in which the app was made; 0 before.
     std::uint64_t app_created_frame() const { return app_created_frame_; }
     bool handing_off() const { return restore_target_.has_value(); }
+    // What the last frame showed, in a few words for the frame report: the
+    // splash, the hand-off, or the page's id and what covers it.
+    std::string showing(const ui_toolkit::Ui& ui) const;
 
 private:
     struct RestoreTarget {

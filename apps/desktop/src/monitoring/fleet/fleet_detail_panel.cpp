@@ -46,7 +46,7 @@ std::vector<FleetSourceCandidate> fleet_source_candidates(const DesktopApp& app,
     return candidates;
 }
 
-void fleet_detail_placeholder(ui_toolkit::Ui& ui, std::string_view text) {
+void fleet_detail_empty(ui_toolkit::Ui& ui, std::string_view text) {
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());
     const ui_toolkit::Rect area = ui.available();
     const ui_toolkit::Vec2 c = area.center();
@@ -61,7 +61,7 @@ void fleet_detail_placeholder(ui_toolkit::Ui& ui, std::string_view text) {
     const auto laid = ui.layout(job);
     painter.text({c.x - laid->size.x / 2, c.y + 8}, laid);
     ui.mark_used(area);
-    ui.describe(ui.make_id("fleet-detail-placeholder"), ui_toolkit::AccessRole::Label, std::string(text), area);
+    ui.describe(ui.make_id("fleet-detail-empty"), ui_toolkit::AccessRole::Label, std::string(text), area);
 }
 
 // One line of text cut at `width`, the whole text as its hover text.
@@ -259,12 +259,12 @@ void fleet_detail_panel(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const Fle
                              ? std::ranges::find(rows, *fleet.focused_host, &FleetRow::host_id)
                              : rows.end();
     if (focused == rows.end()) {
-        fleet_detail_placeholder(ui, vorlinth_i18n::translate_current("서버를 선택하세요"));
+        fleet_detail_empty(ui, vorlinth_i18n::translate_current("서버를 선택하세요"));
         return;
     }
     const FleetRow& row = *focused;
     if (!vorlinth_monitoring::fleet_row_matches(row, vorlinth_monitoring::query_of(app.monitoring.preferences))) {
-        fleet_detail_placeholder(ui, vorlinth_i18n::translate_current("선택한 서버는 현재 필터에서 제외되었습니다"));
+        fleet_detail_empty(ui, vorlinth_i18n::translate_current("선택한 서버는 현재 필터에서 제외되었습니다"));
         return;
     }
     const auto palette = kestrune_ui_kit::current_palette(ui.ctx());

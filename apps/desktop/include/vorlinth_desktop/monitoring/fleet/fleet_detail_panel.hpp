@@ -26,7 +26,7 @@ std::vector<FleetSourceCandidate> fleet_source_candidates(const DesktopApp& app,
 
 // The focused server of `rows` (every row of the frame): its header with
 // the close button, why it needs attention, its metrics, its facts, the
-// choice of its collection connection and its actions; the placeholder
+// choice of its collection connection and its actions; a note instead
 // while no server is focused or the filter hides it. `docked`: it fills
 // the pane down to its footer; else it shrinks to its content.
 void fleet_detail_panel(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const vorlinth_monitoring::FleetRow> rows,
@@ -34,6 +34,6 @@ void fleet_detail_panel(DesktopApp& app, ui_toolkit::Ui& ui, std::span<const vor
 
 // The kit's server icon over `text` (already translated), centred in the
 // available rectangle, which it claims.
-void fleet_detail_placeholder(ui_toolkit::Ui& ui, std::string_view text);
+void fleet_detail_empty(ui_toolkit::Ui& ui, std::string_view text);
 
 }  // namespace vorlinth_desktop
