@@ -188,6 +188,41 @@
 //   shapes too: no gain). Left: fewer crossings (one outline per run of a
 //   stroke instead of overlapping pieces), or all of a frame's own-raster
 //   shapes painted by bands of rows at once.
+// - a wide stroke as one outline (the left side forward, the right side
+//   back, each join in place) instead of a quad per segment and a piece per
+//   join: the same winding as the pieces' sum, less the end edges they share,
+//   so fewer crossings (the dragon's pieces are short and wide: their end
+//   edges were a large share). Pictures: of 516 frames per scale (12 per
+//   kind) 6 at 1x and 7 at 2x are not byte for byte the same (dragon and
+//   spirograph), each in 1 to 3 pixels by one level. RelWithDebInfo, A/B
+//   interleaved (before, after, before, after per kind), 40 frames; frame
+//   median / p90 ms:
+//     kind          1x (load 8.4 to 10) before -> after      2x (load 6.9 to 7.8) before -> after
+//     dragon        5.5/27.3 5.3/25.9 -> 4.0/20.3 4.9/19.8    10.0/46.9 10.7/49.3 -> 8.4/37.7 8.2/33.8
+//     koch          2.4/8.0 2.4/7.1   -> 2.9/6.9 2.8/7.4      7.6/16.3 6.8/18.3   -> 7.2/14.7 6.2/11.6
+//     spiro         3.2/6.6 3.5/7.3   -> 4.1/6.3 3.4/5.5      9.7/17.7 5.8/13.0   -> 7.5/11.0 8.4/13.0
+//     sierpinski    3.2/9.1 3.3/6.0   -> 3.7/15.7 3.1/6.7     17.4/38.4 11.1/28.2 -> 12.5/27.9 11.2/23.8
+//     rosette       2.8/4.5 3.3/6.4   -> 3.0/5.3 2.6/4.0      5.3/9.3 6.1/8.6     -> 5.6/10.1 6.8/13.0
+//     collatz       3.4/9.5 3.1/10.7  -> 3.0/8.0 3.3/7.8
+//     sunflower     4.4/6.9 4.3/9.2   -> 4.6/7.9 4.5/8.3
+//     scope         4.1/4.9 4.1/4.7   -> 4.0/4.5 4.2/4.9
+//     corner        3.4/4.3 3.9/5.4   -> 3.7/4.7 4.8/6.2
+//     galton        2.6/3.2 2.7/3.0   -> 2.2/3.8 2.7/3.7
+//     chaos         4.9/8.3 4.4/7.2   -> 4.8/8.2 4.1/8.2
+//   Scope, corner, Galton, chaos and sunflower gain nothing (no wide strokes
+//   of many segments; at this load they are within the budget at 1x in both
+//   builds, the "over" figures of earlier runs were the machine). perf of the
+//   dragon's run: its frames are the union raster itself (the crossings'
+//   count and the sweep, one lambda of the workers' job, 21 to 25 % of all
+//   samples); the page faults and most kernel time belong to the bench's
+//   screenshot (a fresh full-screen image each frame), not to the frame.
+//   All 43 kinds after, one run each scale (load 6.8 to 7 at 1x, 5.9 to 6.8
+//   at 2x, 40 frames): at 1x every kind within 8 ms but the dragon (p90
+//   22.3; next Collatz 7.3, sunflower 7.7, chaos 7.0), the console 3.3/4.4;
+//   at 2x 16 of 43 over 12 ms: radar 12.3, dragon 35.6, Sierpinski 26.5,
+//   star 20.7, orbits 32.5, Collatz 28.4, sunflower 29.5, chaos 16.3,
+//   corner 13.0, pursuit 18.8, parabola 15.5, honeycomb 19.3, caustic 28.1,
+//   pi 13.9, Klein 14.7, Ising 29.5 (the console 7.4/10.8, within).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
