@@ -132,6 +132,21 @@ std::span<const Vec2> StrokePieces::outline(std::span<const Vec2> points, bool c
         outer.push_back(p + join.n0);
         if (join.mitred) outer.push_back(join.tip);
         outer.push_back(p + join.n1);
+        // Where the two inner sides cross within the nearer half of each
+        // segment, the outline turns there: the region it leaves out lies
+        // inside both segments' pieces, where the winding was two.
+        const Vec2 from = path_[before], to = path_[(j + 1) % n];
+        const Vec2 d0 = stroke_direction(from, p), d1 = stroke_direction(p, to);
+        const float turn = stroke_cross(d0, d1);
+        if (std::abs(turn) > 1e-3f) {
+            const Vec2 r = join.n0 - join.n1;
+            const float back = -stroke_cross(r, d1) / turn, on = stroke_cross(r, d0) / turn;
+            const Vec2 a = p - from, b = to - p;
+            if (back >= 0 && on >= 0 && 2 * back <= std::hypot(a.x, a.y) && 2 * on <= std::hypot(b.x, b.y)) {
+                inner.push_back(p - join.n0 - d0 * back);
+                return;
+            }
+        }
         inner.insert(inner.end(), {p - join.n0, p, p - join.n1});
     };
     if (!closed) {
