@@ -106,7 +106,8 @@ void StrokePieces::build(std::span<const Vec2> points, bool closed, float width,
 // outer side and is left as the half from p on the inner side; where no
 // join piece is, the two segments' end edges cancel but for a sliver the
 // float normals leave. What remains is the left side forward and the
-// right side back.
+// right side back, through p on each turn's inner side (where the inner
+// sides cross instead, when that is near enough).
 std::span<const Vec2> StrokePieces::outline(std::span<const Vec2> points, bool closed, float width, float miter_reach) {
     corners_.clear();
     right_.clear();

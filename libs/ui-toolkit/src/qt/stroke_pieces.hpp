@@ -30,9 +30,10 @@ public:
     // the sum of the pieces' windings: where two pieces share an edge the
     // pair cancels and is left out (a segment's ends, a join's sides), so
     // the outline covers what the pieces cover without the width-long
-    // end edges of every segment. On a turn's inner side it runs through
-    // the corner point itself, where the pieces met. Empty when the stroke
-    // has no pieces.
+    // end edges of every segment. On a turn's inner side it turns where
+    // the two sides cross, or, where they would cross past the middle of a
+    // short segment, runs through the corner point itself, where the
+    // pieces met. Empty when the stroke has no pieces.
     std::span<const Vec2> outline(std::span<const Vec2> points, bool closed, float width, float miter_reach = 2);
 
 private:
