@@ -188,6 +188,76 @@
 //   shapes too: no gain). Left: fewer crossings (one outline per run of a
 //   stroke instead of overlapping pieces), or all of a frame's own-raster
 //   shapes painted by bands of rows at once.
+// - a wide stroke as one outline (the left side forward, the right side
+//   back, each join in place) instead of a quad per segment and a piece per
+//   join: the same winding as the pieces' sum, less the end edges they share,
+//   so fewer crossings (the dragon's pieces are short and wide: their end
+//   edges were a large share). Pictures: of 516 frames per scale (12 per
+//   kind) 6 at 1x and 7 at 2x are not byte for byte the same (dragon and
+//   spirograph), each in 1 to 3 pixels by one level. RelWithDebInfo, A/B
+//   interleaved (before, after, before, after per kind), 40 frames; frame
+//   median / p90 ms:
+//     kind          1x (load 8.4 to 10) before -> after      2x (load 6.9 to 7.8) before -> after
+//     dragon        5.5/27.3 5.3/25.9 -> 4.0/20.3 4.9/19.8    10.0/46.9 10.7/49.3 -> 8.4/37.7 8.2/33.8
+//     koch          2.4/8.0 2.4/7.1   -> 2.9/6.9 2.8/7.4      7.6/16.3 6.8/18.3   -> 7.2/14.7 6.2/11.6
+//     spiro         3.2/6.6 3.5/7.3   -> 4.1/6.3 3.4/5.5      9.7/17.7 5.8/13.0   -> 7.5/11.0 8.4/13.0
+//     sierpinski    3.2/9.1 3.3/6.0   -> 3.7/15.7 3.1/6.7     17.4/38.4 11.1/28.2 -> 12.5/27.9 11.2/23.8
+//     rosette       2.8/4.5 3.3/6.4   -> 3.0/5.3 2.6/4.0      5.3/9.3 6.1/8.6     -> 5.6/10.1 6.8/13.0
+//     collatz       3.4/9.5 3.1/10.7  -> 3.0/8.0 3.3/7.8
+//     sunflower     4.4/6.9 4.3/9.2   -> 4.6/7.9 4.5/8.3
+//     scope         4.1/4.9 4.1/4.7   -> 4.0/4.5 4.2/4.9
+//     corner        3.4/4.3 3.9/5.4   -> 3.7/4.7 4.8/6.2
+//     galton        2.6/3.2 2.7/3.0   -> 2.2/3.8 2.7/3.7
+//     chaos         4.9/8.3 4.4/7.2   -> 4.8/8.2 4.1/8.2
+//   Scope, corner, Galton, chaos and sunflower gain nothing (no wide strokes
+//   of many segments; at this load they are within the budget at 1x in both
+//   builds, the "over" figures of earlier runs were the machine). perf of the
+//   dragon's run: its frames are the union raster itself (the crossings'
+//   count and the sweep, one lambda of the workers' job, 21 to 25 % of all
+//   samples); the page faults and most kernel time belong to the bench's
+//   screenshot (a fresh full-screen image each frame), not to the frame.
+//   All 43 kinds after, one run each scale (load 6.8 to 7 at 1x, 5.9 to 6.8
+//   at 2x, 40 frames): at 1x every kind within 8 ms but the dragon (p90
+//   22.3; next Collatz 7.3, sunflower 7.7, chaos 7.0), the console 3.3/4.4;
+//   at 2x 16 of 43 over 12 ms: radar 12.3, dragon 35.6, Sierpinski 26.5,
+//   star 20.7, orbits 32.5, Collatz 28.4, sunflower 29.5, chaos 16.3,
+//   corner 13.0, pursuit 18.8, parabola 15.5, honeycomb 19.3, caustic 28.1,
+//   pi 13.9, Klein 14.7, Ising 29.5 (the console 7.4/10.8, within).
+// - then the outline turns where a corner's two inner sides cross (when
+//   that lies within the nearer half of both segments) instead of running
+//   back through the corner point: the same samples in exact arithmetic (the
+//   part left out was covered twice), fewer crossings again. Pictures
+//   against the build before both changes (12 frames per kind): 95 of 516
+//   frames at 1x and 186 of 516 at 2x not byte for byte the same, in at most
+//   26 (1x) and 67 (2x) pixels of a frame, each by one sample's share (8
+//   levels at most): samples that lie on an edge, moved by float rounding;
+//   looked at side by side, nothing shows. A/B, RelWithDebInfo, 40 frames,
+//   interleaved, frame median / p90 ms (the machine now at load 9.6 to 11.7):
+//     kind          1x before           -> after               2x before -> after
+//     dragon        8.8/41.6 9.5/37.1   -> 5.1/27.0 7.2/22.9   15.3/61.5 15.0/60.4 -> 12.6/44.1 12.3/42.4
+//     (first outline -> this, 1x: 5.6/26.9 6.1/24.0 -> 5.4/20.0 4.4/19.0)
+//     koch          3.7/14.0 3.7/9.6    -> 3.0/10.6 3.4/9.3
+//     spiro         5.1/9.8 7.9/14.3    -> 5.1/8.3 5.7/11.5
+//     sierpinski    6.7/11.3 6.6/14.5   -> 6.8/22.6 6.4/33.1   (then at load 7, alone:
+//                   5.6/13.0 5.5/11.8 -> 6.2/15.6 5.2/12.5; summed frame times
+//                   374 and 284 ms before, 264 and 293 after: the same)
+//     rosette       6.4/11.9 4.7/9.1    -> 4.8/7.4 5.4/8.2
+//     collatz       5.1/19.0 5.9/14.6   -> 5.8/15.2 5.8/14.6
+//     sunflower     6.3/11.1 7.6/12.9   -> 6.6/12.0 6.9/11.2
+//     chaos         6.9/11.5 6.5/12.8   -> 7.0/12.0 7.7/13.3
+//   All 43 kinds with both changes, twice each scale, at load 9.8 to 16 (the
+//   machine shared with other builds; the first outline's run above at load
+//   6 to 7 is the fairer picture): over at 1x 14 and 15 of 43 (dragon 29.4
+//   and 22.6; Collatz 16 to 18, Sierpinski 15 to 20, sunflower 13 to 15,
+//   chaos 12 to 14, Galton 10 to 14, corner 11, Ising 10 to 11, Koch 9.3
+//   to 9.6, star 9.2, all within at load 7; once each scope 33.8, rain
+//   11.9, rosette 9.9, radar 8.1, parabola 15.5, orbits 9.4, spiro 9.0,
+//   honeycomb 8.9, caustic 8.7; the console 17.7 and 9.2); at 2x 29 and 28
+//   of 43. Left, for the dragon (the one kind over at 1x on a quieter
+//   machine): the union raster's own count of crossings (2.3 million in a
+//   two-layer frame as pieces, fewer as outlines, not counted again); all of
+//   a frame's own-raster shapes painted by bands of rows in one pass would
+//   share that work among threads where its 48 small paths a layer cannot.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -381,9 +381,7 @@ private:
             return;
         }
         // The platform's pen lets a miter reach twice its width.
-        pieces_.each(
-            points, closed, stroke.width, [&](std::span<const Vec2> piece) { union_.add(to_device_piece(piece)); },
-            mitred ? 4.0F : 2.0F);
+        union_.add(to_device_piece(pieces_.outline(points, closed, stroke.width, mitred ? 4.0F : 2.0F)));
         union_.paint(target, bounds, with_opacity(stroke.color));
     }
     // A convex polygon's fill, through the same mask as strokes.

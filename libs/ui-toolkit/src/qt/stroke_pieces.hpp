@@ -26,10 +26,24 @@ public:
         }
     }
 
+    // The same stroke as one polygon whose winding, sample by sample, is
+    // the sum of the pieces' windings: where two pieces share an edge the
+    // pair cancels and is left out (a segment's ends, a join's sides), so
+    // the outline covers what the pieces cover without the width-long
+    // end edges of every segment. On a turn's inner side it turns where
+    // the two sides cross, or, where they would cross past the middle of a
+    // short segment, runs through the corner point itself, where the
+    // pieces met. Empty when the stroke has no pieces.
+    std::span<const Vec2> outline(std::span<const Vec2> points, bool closed, float width, float miter_reach = 2);
+
 private:
+    // The points without repeats and those that are not numbers; whether
+    // the stroke is still closed.
+    bool clean(std::span<const Vec2> points, bool closed);
     void build(std::span<const Vec2> points, bool closed, float width, float miter_reach);
     std::vector<Vec2> path_{};
     std::vector<Vec2> corners_{};
+    std::vector<Vec2> right_{};
     std::vector<std::size_t> sizes_{};
 };
 
