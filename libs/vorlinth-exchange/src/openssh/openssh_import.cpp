@@ -15,7 +15,7 @@ namespace vorlinth_exchange {
 using namespace vorlinth_domain;
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kConfigFileBom = "\xEF\xBB\xBF";
 
 // One Host block as read: the first accepted value of each option.
 struct Block {
@@ -141,7 +141,7 @@ ExchangeResult<ReadState> read_blocks(std::string_view text) {
     if (text.size() > kExchangeFileLimit) return std::unexpected(ExchangeError::Kind::TooLarge);
     // Windows editors put a byte-order mark first; read as text it would hide
     // the first keyword.
-    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+    if (text.starts_with(kConfigFileBom)) text.remove_prefix(kConfigFileBom.size());
     const std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     const std::size_t lines = breaks + (text.empty() || text.back() == '\n' ? 0 : 1);
     if (lines > kExchangeLineLimit) return std::unexpected(ExchangeError::Kind::TooManyLines);
