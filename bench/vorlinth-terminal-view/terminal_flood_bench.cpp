@@ -84,6 +84,15 @@
 //   st's whole run takes 2.5 to 3.4 s. Reaching st's time needs the parse
 //   off the window's thread (the frame drawing a copy of the visible rows),
 //   or a parse cheaper than libvterm's call per glyph.
+// - The parse off the window's thread, first half: the sessions library has
+//   the parser thread (`OutputParser`: rounds under the sessions' lock, the
+//   window's hold granted between two rounds) and its round
+//   (`parse_session_output`: the poll's per-session limits and budget kept
+//   per round; events other than output held for the window's poll). Not
+//   yet wired into the program (the window's frame taking the hold, the
+//   work between frames waking the parser), so the flood is unchanged and
+//   nothing was measured: the machine ran at load 18 to 26 and a build of
+//   the program took longer than the time there was.
 #include <unistd.h>
 
 #include <algorithm>
