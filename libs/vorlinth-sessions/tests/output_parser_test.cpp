@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "test_sessions.hpp"
 #include "vorlinth_sessions/session_lifecycle.hpp"
 
 namespace output_parser_test {
@@ -18,16 +19,8 @@ struct QuietNotices : SessionNoticeSink {
     void reply_failed(const TerminalSession&, const SessionsError&) override {}
 };
 
-struct ParseRig {
-    explicit ParseRig(std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            auto [handle, ends] = make_terminal_session();
-            auto [sender, receiver] = unbounded_queue<SessionEvent>();
-            workers.push_back(std::move(ends));
-            senders.push_back(std::move(sender));
-            sessions.emplace_back(std::move(receiver), std::move(handle), 100, false);
-        }
-    }
+struct ParseRig : vorlinth_sessions::testing::TestSessions {
+    using TestSessions::TestSessions;
     void output(std::size_t index, std::string_view text) {
         const auto bytes = std::as_bytes(std::span(text.data(), text.size()));
         send(index, session_events::Output{{bytes.begin(), bytes.end()}});
@@ -47,9 +40,6 @@ struct ParseRig {
         return screen.text_between({screen.first_line(), 0}, {screen.end_line() - 1, screen.cols()}).value_or("");
     }
 
-    std::vector<TerminalWorkerEnds> workers;
-    std::vector<SessionEventSender> senders;
-    std::vector<TerminalSession> sessions;
     QuietNotices notices;
     std::size_t rotating_start = 0;
 };
