@@ -21,13 +21,13 @@ constexpr std::string_view kPlaintextRefusal =
     "Telnet sends terminal input, usernames, and passwords without encryption; rerun with --confirm-plaintext only "
     "for a trusted network";
 
-struct SessionEnd {
+struct TelnetSessionEnd {
     std::expected<void, TelnetError> outcome;
     std::string_view reason;
     std::optional<std::uint32_t> exit_code;
 };
 
-SessionEnd session_end(std::expected<void, TelnetError> outcome) {
+TelnetSessionEnd telnet_session_end(std::expected<void, TelnetError> outcome) {
     if (outcome) return {std::move(outcome), kSessionEndRemoteExit, 0};
     // Ctrl+] is how the user ends a session: not a failure.
     if (outcome.error().kind() == TelnetError::Kind::Cancelled) return {{}, kSessionEndCancelled, std::nullopt};
@@ -35,7 +35,7 @@ SessionEnd session_end(std::expected<void, TelnetError> outcome) {
 }
 
 // From raw mode on to the console put back and the connection closed.
-std::expected<SessionEnd, CommandError> relay(vorlinth_ssh::Runtime& runtime, asio::ip::tcp::socket connection,
+std::expected<TelnetSessionEnd, CommandError> relay(vorlinth_ssh::Runtime& runtime, asio::ip::tcp::socket connection,
                                               const Telnet& command, vorlinth_ssh::TerminalSize size,
                                               RecordedSession& recorded, const RunContext& context) {
     auto raw = enter_raw_console();
@@ -50,7 +50,7 @@ std::expected<SessionEnd, CommandError> relay(vorlinth_ssh::Runtime& runtime, as
     auto outcome = block_on(runtime, vorlinth_telnet::run_telnet_session(std::move(connection), command.terminal_type,
                                                                          size, std::move(sizes), input, output, {}));
     watcher.stop();
-    return session_end(std::move(outcome));
+    return telnet_session_end(std::move(outcome));
 }
 
 }  // namespace
