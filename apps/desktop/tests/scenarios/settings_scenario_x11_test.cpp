@@ -118,7 +118,6 @@ TEST(SettingsScenarioOnX11, EveryPageOpensAndTwoChangedSettingsComeBackAfterARes
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
         return changed_pixels(default_density, shot, *compact) > 20;
     })) << "the compact segment shows as chosen";
-    const auto compact_chosen = run.shot();
     scenario.shoot("display-compact");
 
     ASSERT_TRUE(x.key(0xff1b));  // Escape
@@ -139,9 +138,11 @@ TEST(SettingsScenarioOnX11, EveryPageOpensAndTwoChangedSettingsComeBackAfterARes
     ASSERT_TRUE(run.wait_for_shot(settings_open)) << scenario.log();
     scenario.shoot("again-display");
     // The window opens on its display page, the compact segment chosen as
-    // it was left.
+    // it was left: unlike the default look, as after the click. (Not the
+    // very picture after the click: the pointer rested on the segment then,
+    // and its hover look may or may not have been drawn yet.)
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return changed_pixels(compact_chosen, shot, *compact) < 10;
+        return changed_pixels(default_density, shot, *compact) > 20;
     })) << "the display page shows the compact density chosen\n" << scenario.log();
     // With the compact density the page list moves (the window's pages do
     // not): the places again from a window drawn on the saved preferences.
