@@ -72,14 +72,7 @@ TEST(AppLockScenarioOnX11, APasswordSetInSettingsLocksRefusesAWrongOneAndUnlocks
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
     scenario.shoot("started");
 
-    // A point beside the settings window, which its scrim darkens.
-    const auto brightness = [](ui_toolkit::Color c) { return c.r + c.g + c.b; };
-    const int plain = brightness(run.shot().pixel(60, 420));
-    const auto settings_open = [&](const ui_toolkit::Image& shot) {
-        return brightness(shot.pixel(60, 420)) + 60 < plain;
-    };
-    ASSERT_TRUE(x.key(',', true));
-    ASSERT_TRUE(run.wait_for_shot(settings_open)) << "Ctrl+comma opens the settings\n" << scenario.log();
+    ASSERT_TRUE(testing::open_settings_by_chord(scenario)) << "Ctrl+comma opens the settings\n" << scenario.log();
     scenario.shoot("settings");
 
     // The page's one password field shows once "앱 잠금" is chosen: its

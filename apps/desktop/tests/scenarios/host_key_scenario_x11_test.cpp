@@ -40,7 +40,8 @@ TEST(HostKeyScenarioOnX11, AnUnknownKeyIsAskedShownAsSshKeygenReadsItAndWrittenO
     const std::string target = sshd.user() + "@127.0.0.1:" + std::to_string(sshd.port());
     const auto key = host_key_of(sshd);
     // The fingerprint the question is expected to show is ssh-keygen's.
-    ASSERT_EQ(vorlinth_ssh::host_key_fingerprint({.host = "127.0.0.1", .port = sshd.port(), .key = key}),
+    ASSERT_EQ(vorlinth_ssh::host_key_fingerprint(
+                  {.host = "127.0.0.1", .port = sshd.port(), .key = key, .known_hosts = {}, .replaces = {}}),
               sshd.host_key_fingerprint());
 
     testing::ScenarioOnX scenario("host-key");

@@ -202,4 +202,14 @@ inline bool scenario_header_plain(const ui_toolkit::Image& shot) {
     return p.b > p.r + 60;
 }
 
+// Ctrl+comma, as a person opens the settings window; true once a point
+// beside the window has been darkened by its scrim.
+inline bool open_settings_by_chord(ScenarioOnX& scenario) {
+    auto& run = scenario.run;
+    const auto brightness = [](ui_toolkit::Color c) { return c.r + c.g + c.b; };
+    const int plain = brightness(run.shot().pixel(60, 420));
+    if (!run.x->key(',', true)) return false;
+    return run.wait_for_shot([&](const ui_toolkit::Image& shot) { return brightness(shot.pixel(60, 420)) + 60 < plain; });
+}
+
 }  // namespace vorlinth_desktop::testing

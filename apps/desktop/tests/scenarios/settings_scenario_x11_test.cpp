@@ -68,13 +68,7 @@ TEST(SettingsScenarioOnX11, EveryPageOpensAndTwoChangedSettingsComeBackAfterARes
     auto& run = scenario.run;
     auto& x = *run.x;
     ASSERT_TRUE(run.wait_for_shot(testing::scenario_header_plain)) << scenario.log();
-    const auto brightness = [](ui_toolkit::Color c) { return c.r + c.g + c.b; };
-    const int plain = brightness(run.shot().pixel(60, 420));
-    const auto settings_open = [&](const ui_toolkit::Image& shot) {
-        return brightness(shot.pixel(60, 420)) + 60 < plain;
-    };
-    ASSERT_TRUE(x.key(',', true));
-    ASSERT_TRUE(run.wait_for_shot(settings_open)) << "Ctrl+comma opens the settings\n" << scenario.log();
+    ASSERT_TRUE(testing::open_settings_by_chord(scenario)) << "Ctrl+comma opens the settings\n" << scenario.log();
 
     // Every page in the list's order; each draws a page of its own.
     for (std::size_t i = 0; i < kSettingsPages.size(); ++i) {
@@ -134,8 +128,7 @@ TEST(SettingsScenarioOnX11, EveryPageOpensAndTwoChangedSettingsComeBackAfterARes
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->sftp_tab_visible) << "the switch is read back";
     EXPECT_EQ(again->density, Density::Compact) << "the density is read back";
-    ASSERT_TRUE(x.key(',', true));
-    ASSERT_TRUE(run.wait_for_shot(settings_open)) << scenario.log();
+    ASSERT_TRUE(testing::open_settings_by_chord(scenario)) << scenario.log();
     scenario.shoot("again-display");
     // The window opens on its display page, the compact segment chosen as
     // it was left: unlike the default look, as after the click. (Not the
