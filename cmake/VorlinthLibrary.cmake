@@ -167,7 +167,8 @@ endfunction()
 # that a smaller size asked for still shrinks every target's batches).
 # Where a batch ends is decided by the files' own names, not by their
 # count: a batch of B ends, once it holds 3B/4 files, after the first file
-# whose name hashes to 0 modulo B/4, and at 5B/4 files at the latest. A file
+# whose name hashes to 0 modulo B/4, and at 5B/4 files at the latest (the
+# last batch takes the few files after it, up to 3B/2). A file
 # added or removed then changes its own batch (and rarely the next), so the
 # compiler cache still holds every other batch; with batches of even size,
 # one new test file moved every later batch's boundary and the whole
@@ -204,7 +205,6 @@ function(_vorlinth_batch_sources target)
   list(LENGTH members count)
   set(index 0)
   set(held 0)
-  set(batch 0)
   set(content "")
   foreach(member IN LISTS members)
     file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${member})
@@ -235,7 +235,6 @@ function(_vorlinth_batch_sources target)
         set_source_files_properties(${batch_file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
       endif()
       target_sources(${target} PRIVATE ${batch_file})
-      math(EXPR batch "${batch} + 1")
       set(held 0)
       set(content "")
     endif()

@@ -102,11 +102,11 @@ public:
         std::error_code ignored;
         for (const char* folder : {"home", "home/.config", "home/.local/share", "home/.cache"})
             std::filesystem::create_directories(home / folder, ignored);
-        // A login shell of root's reads start-up files that wait on this
-        // machine; the plain shell starts at once.
         // Each start (a scenario may restart the program) reports its own
         // frames.
         reports_.push_back(home / ("frames-" + std::to_string(reports_.size() + 1) + ".txt"));
+        // A login shell of root's reads start-up files that wait on this
+        // machine; the plain shell starts at once.
         return run.start({{"SHELL", "/bin/sh"},
                           {std::string(kFrameReportVariable), reports_.back().string()},
                           {"HOME", (home / "home").string()},
@@ -158,12 +158,6 @@ public:
                        60;
         };
         return click_until(field, focused) && run.x->type(text);
-    }
-
-    // The frames each start of the program timed, slowest first, once that
-    // run has ended.
-    std::vector<ReportedFrame> frames(std::size_t start = 0) const {
-        return start < reports_.size() ? read_frame_report(reports_[start]) : std::vector<ReportedFrame>{};
     }
 
     const std::filesystem::path& shots() const { return shots_; }

@@ -25,6 +25,8 @@ Vec2 stroke_left(Vec2 a, Vec2 b, float h) {
 
 // The corner at p between the segments from `from` and to `to`.
 struct StrokeJoin {
+    Vec2 d0{}, d1{};          // the two segments' directions
+    float turn = 0;           // their cross product: the turn's sine
     bool straight = false;    // straight on: no join piece
     bool outer_left = false;  // the turn's outer side is the segments' left
     Vec2 n0{}, n1{};          // the outer side's offsets of the two segments at p
@@ -36,6 +38,9 @@ StrokeJoin stroke_join(Vec2 from, Vec2 p, Vec2 to, float h, float miter_reach) {
     StrokeJoin join;
     const Vec2 d0 = stroke_direction(from, p), d1 = stroke_direction(p, to);
     const float turn = stroke_cross(d0, d1);
+    join.d0 = d0;
+    join.d1 = d1;
+    join.turn = turn;
     if (std::abs(turn) < 1e-6f && stroke_dot(d0, d1) > 0) {
         join.straight = true;
         return join;
@@ -137,8 +142,8 @@ std::span<const Vec2> StrokePieces::outline(std::span<const Vec2> points, bool c
         // segment, the outline turns there: the region it leaves out lies
         // inside both segments' pieces, where the winding was two.
         const Vec2 from = path_[before], to = path_[(j + 1) % n];
-        const Vec2 d0 = stroke_direction(from, p), d1 = stroke_direction(p, to);
-        const float turn = stroke_cross(d0, d1);
+        const Vec2 d0 = join.d0, d1 = join.d1;
+        const float turn = join.turn;
         if (std::abs(turn) > 1e-3f) {
             const Vec2 r = join.n0 - join.n1;
             const float back = -stroke_cross(r, d1) / turn, on = stroke_cross(r, d0) / turn;
