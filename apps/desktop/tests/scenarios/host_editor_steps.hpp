@@ -130,6 +130,25 @@ inline bool type_into_field(testing::ScenarioOnX& scenario, const std::optional<
     return shown;
 }
 
+// Where the connection's question for a key's passphrase has its field, in
+// a session titled `title` to `target` ("user@address:port").
+inline std::optional<ui_toolkit::Rect> passphrase_prompt_field(const std::string& title, const std::string& target) {
+    // The receiver outlives the frames, or the prompt counts as gone.
+    using Reply = std::optional<vorlinth_ssh::SecretString>;
+    std::optional<vorlinth_sessions::OneShotReceiver<Reply>> kept;
+    return testing::headless_place(
+        [&](testing::FrameWindow& w) {
+            auto session = testing::open_session(Uuid::new_v4());
+            session.title = title;
+            auto [sender, receiver] = vorlinth_sessions::oneshot<Reply>();
+            session.pending_password = vorlinth_sessions::session_events::PasswordRequest{
+                .target = target, .prompt = {}, .host_id = Uuid::new_v4(), .reply = std::move(sender), .passphrase = true};
+            w.app->session_registry.sessions.push_back(std::move(session));
+            kept.emplace(std::move(receiver));
+        },
+        [](const testing::FrameWindow& w) { return w.node(ui_toolkit::AccessRole::TextField, "키 암호문 (저장 안 함)"); });
+}
+
 // A loopback key pair made by ssh-keygen (ed25519, with `passphrase` when
 // one is given), its public half added to the test server's authorized keys.
 struct AuthorizedKey {
