@@ -149,6 +149,38 @@ inline std::optional<ui_toolkit::Rect> passphrase_prompt_field(const std::string
         [](const testing::FrameWindow& w) { return w.node(ui_toolkit::AccessRole::TextField, "키 암호문 (저장 안 함)"); });
 }
 
+// Whether the blue face of a primary button shows at `at`.
+inline bool blue_at(const ui_toolkit::Image& shot, const std::optional<ui_toolkit::Rect>& at) {
+    return at && testing::connection_steps::blue_face(shot, *at);
+}
+
+// A saved host's "연결" at the foot of its drawer (the host's card, whose
+// label starts with `label`, is clicked first unless the host is chosen
+// already), until its session's tab shows the terminal's dark page.
+inline bool connect_from_drawer(testing::ScenarioOnX& scenario, HeadlessMirror& mirror, const std::string& label) {
+    constexpr float kDrawerFoot = 600;
+    if (!mirror.shows(ui_toolkit::AccessRole::Button, "연결", kDrawerFoot)) {
+        const auto card = mirror.place([&]() -> const ui_toolkit::AccessNode* {
+            for (const auto& n : mirror.w.last_output().access)
+                if (n.label.starts_with(label) && n.rect.min.x > 200 && n.rect.min.y > 150) return &n;
+            return nullptr;
+        });
+        mirror.click(card);
+        const auto connect = mirror.button("연결", kDrawerFoot);
+        if (!scenario.click_until(card, [&](const auto& shot) { return blue_at(shot, connect); })) {
+            ADD_FAILURE() << "the host's card opens its drawer\n" << scenario.log();
+            return false;
+        }
+    }
+    const auto connect = mirror.button("연결", kDrawerFoot);
+    scenario.shoot("host-saved");
+    if (!scenario.click_until(connect, [](const auto& shot) { return shot.pixel(300, 400).r < 60; })) {
+        ADD_FAILURE() << "\"연결\" opens the host's session\n" << scenario.log();
+        return false;
+    }
+    return true;
+}
+
 // A loopback key pair made by ssh-keygen (ed25519, with `passphrase` when
 // one is given), its public half added to the test server's authorized keys.
 struct AuthorizedKey {

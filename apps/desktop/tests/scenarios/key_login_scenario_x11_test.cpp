@@ -35,11 +35,6 @@ struct KeyHost {
     std::string passphrase;  // typed in the editor when not empty
 };
 
-// Whether the blue face of a primary button shows at `at`.
-bool blue_at(const ui_toolkit::Image& shot, const std::optional<ui_toolkit::Rect>& at) {
-    return at && connection::blue_face(shot, *at);
-}
-
 // The host editor from the hosts screen's "새 호스트" to "저장", in the
 // program and its mirror step by step; false (the test failed) at the
 // first step whose effect never showed.
@@ -48,7 +43,7 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
     const auto new_host = mirror.button("새 호스트");
     mirror.click(new_host);
     const auto save_and_connect = mirror.button("저장 후 접속");
-    if (!scenario.click_until(new_host, [&](const auto& shot) { return blue_at(shot, save_and_connect); })) {
+    if (!scenario.click_until(new_host, [&](const auto& shot) { return steps::blue_at(shot, save_and_connect); })) {
         ADD_FAILURE() << "\"새 호스트\" opens the editor\n" << scenario.log();
         return false;
     }
@@ -111,35 +106,8 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
     const auto saved_and_connect = mirror.button("저장 후 접속");
     mirror.click(save);
     EXPECT_FALSE(mirror.w.app->host_editor_open) << "the mirror's editor saved";
-    if (!scenario.click_until(save, [&](const auto& shot) { return !blue_at(shot, saved_and_connect); })) {
+    if (!scenario.click_until(save, [&](const auto& shot) { return !steps::blue_at(shot, saved_and_connect); })) {
         ADD_FAILURE() << "\"저장\" saves and closes the editor\n" << scenario.log();
-        return false;
-    }
-    return true;
-}
-
-// The saved host's "연결" at the foot of its drawer (the host's card is
-// clicked first unless the save left the host chosen), until its session's
-// tab shows the terminal's dark page.
-bool connect_from_drawer(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mirror, const std::string& label) {
-    constexpr float kDrawerFoot = 600;
-    if (!mirror.shows(AccessRole::Button, "연결", kDrawerFoot)) {
-        const auto card = mirror.place([&]() -> const ui_toolkit::AccessNode* {
-            for (const auto& n : mirror.w.last_output().access)
-                if (n.label.starts_with(label) && n.rect.min.x > 200 && n.rect.min.y > 150) return &n;
-            return nullptr;
-        });
-        mirror.click(card);
-        const auto connect = mirror.button("연결", kDrawerFoot);
-        if (!scenario.click_until(card, [&](const auto& shot) { return blue_at(shot, connect); })) {
-            ADD_FAILURE() << "the host's card opens its drawer\n" << scenario.log();
-            return false;
-        }
-    }
-    const auto connect = mirror.button("연결", kDrawerFoot);
-    scenario.shoot("host-saved");
-    if (!scenario.click_until(connect, [](const auto& shot) { return shot.pixel(300, 400).r < 60; })) {
-        ADD_FAILURE() << "\"연결\" opens the host's session\n" << scenario.log();
         return false;
     }
     return true;
@@ -154,13 +122,13 @@ bool trust_server(testing::ScenarioOnX& scenario, const test_support::SshdServer
     EXPECT_TRUE(key) << line;
     if (!key) return false;
     const auto asked = connection::host_key_places(label, "127.0.0.1", sshd.port(), *key);
-    if (!asked.trust || !scenario.run.wait_for_shot([&](const auto& shot) { return blue_at(shot, asked.trust); })) {
+    if (!asked.trust || !scenario.run.wait_for_shot([&](const auto& shot) { return steps::blue_at(shot, asked.trust); })) {
         scenario.shoot("no-host-key-question");
         ADD_FAILURE() << "the unknown server key is asked\n" << scenario.log();
         return false;
     }
     scenario.shoot("host-key-asked");
-    return scenario.click_until(asked.trust, [&](const auto& shot) { return !blue_at(shot, asked.trust); });
+    return scenario.click_until(asked.trust, [&](const auto& shot) { return !steps::blue_at(shot, asked.trust); });
 }
 
 // The stored identity of the saved host: the user's own key file, named
@@ -216,7 +184,7 @@ void run_key_login(const Case& c) {
         SCOPED_TRACE("the saved host");
         expect_key_registered_in_place(run, key, !c.passphrase.empty());
     }
-    ASSERT_TRUE(connect_from_drawer(scenario, mirror, host.label));
+    ASSERT_TRUE(steps::connect_from_drawer(scenario, mirror, host.label));
     if (!c.passphrase.empty()) {
         // The passphrase was used to read the key and not kept: the
         // connection asks for it before it connects.
