@@ -130,6 +130,17 @@ inline bool type_into_field(testing::ScenarioOnX& scenario, const std::optional<
     return shown;
 }
 
+// Types `text` into the field labelled `label` in the program's window and
+// in its mirror, so both go on from the same form.
+inline bool type_in_both(testing::ScenarioOnX& scenario, HeadlessMirror& mirror, std::string_view label,
+                         const std::string& text) {
+    const auto field = mirror.field(label);
+    if (!type_into_field(scenario, field, text)) return false;
+    mirror.click(field);
+    mirror.type(text);
+    return true;
+}
+
 // Where the connection's question for a key's passphrase has its field, in
 // a session titled `title` to `target` ("user@address:port").
 inline std::optional<ui_toolkit::Rect> passphrase_prompt_field(const std::string& title, const std::string& target) {

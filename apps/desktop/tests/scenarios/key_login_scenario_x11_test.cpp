@@ -47,15 +47,11 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
         ADD_FAILURE() << "\"새 호스트\" opens the editor\n" << scenario.log();
         return false;
     }
-    const auto address = mirror.field("IP 또는 호스트 이름");
-    if (!steps::type_into_field(scenario, address, "127.0.0.1")) return false;
-    mirror.type("127.0.0.1");
+    if (!steps::type_in_both(scenario, mirror, "IP 또는 호스트 이름", "127.0.0.1")) return false;
+    // The port's field holds "22": its text is replaced.
     if (!steps::type_into_field(scenario, mirror.field("포트"), std::to_string(host.port), true)) return false;
     mirror.w.app->host_editor.form.port = std::to_string(host.port);
-    const auto label = mirror.field("표시 이름");
-    if (!steps::type_into_field(scenario, label, host.label)) return false;
-    mirror.click(label);
-    mirror.type(host.label);
+    if (!steps::type_in_both(scenario, mirror, "표시 이름", host.label)) return false;
     scenario.shoot("editor-general");
 
     // The login tab: the dialog changes its height, so its rows move.
@@ -66,9 +62,7 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
         ADD_FAILURE() << "\"인증 정보\" shows the login tab\n" << scenario.log();
         return false;
     }
-    if (!steps::type_into_field(scenario, user, host.user)) return false;
-    mirror.click(user);
-    mirror.type(host.user);
+    if (!steps::type_in_both(scenario, mirror, "사용자 이름", host.user)) return false;
     const auto key_method = mirror.node(AccessRole::ListItem, "SSH 키");
     mirror.click(key_method);
     const auto picker = mirror.node(AccessRole::ComboBox, "SSH 개인 키 경로");
@@ -90,15 +84,9 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
         ADD_FAILURE() << "\"직접 입력\" shows the key path's field\n" << scenario.log();
         return false;
     }
-    if (!steps::type_into_field(scenario, key_field, host.key.string())) return false;
-    mirror.click(key_field);
-    mirror.type(host.key.string());
-    if (!host.passphrase.empty()) {
-        const auto passphrase = mirror.field("키 암호문 (저장 안 함)");
-        if (!steps::type_into_field(scenario, passphrase, host.passphrase)) return false;
-        mirror.click(passphrase);
-        mirror.type(host.passphrase);
-    }
+    if (!steps::type_in_both(scenario, mirror, "개인 키 파일", host.key.string())) return false;
+    if (!host.passphrase.empty() && !steps::type_in_both(scenario, mirror, "키 암호문 (저장 안 함)", host.passphrase))
+        return false;
     scenario.shoot("editor-login");
 
     // "저장" is taken once the dialog goes.

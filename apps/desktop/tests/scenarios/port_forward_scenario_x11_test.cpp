@@ -66,12 +66,8 @@ bool add_forward_rule(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mir
         std::string text;
     };
     for (const Typed& t : {Typed{"이름", kRuleName}, Typed{"바인드 포트", std::to_string(bind_port)},
-                           Typed{"대상 포트", std::to_string(target_port)}}) {
-        const auto field = mirror.field(t.field);
-        if (!steps::type_into_field(scenario, field, t.text)) return false;
-        mirror.click(field);
-        mirror.type(t.text);
-    }
+                           Typed{"대상 포트", std::to_string(target_port)}})
+        if (!steps::type_in_both(scenario, mirror, t.field, t.text)) return false;
     const auto with_session = mirror.node(AccessRole::CheckBox, "SSH 세션과 함께 시작");
     if (!with_session || !sftp_steps::click_changing(scenario, with_session, *with_session)) {
         ADD_FAILURE() << "the rule is set to start with its host's session\n" << scenario.log();
@@ -91,8 +87,7 @@ bool add_forward_rule(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mir
 TEST(PortForwardScenarioOnX11, ALocalRuleMadeOnItsPageCarriesBytesWhileItsHostsSessionRunsAndClosesWithIt) {
     if (!test_support::SshdServer::available()) GTEST_SKIP() << "sshd is not installed";
     test_support::SshdServer sshd;
-    forward::EchoServer echo;
-    ASSERT_TRUE(echo.ok());
+    vorlinth_ssh::testing::EchoServer echo;
     const std::uint16_t local_port = test_support::free_loopback_port();
 
     testing::ScenarioOnX scenario("port-forward");
@@ -148,7 +143,9 @@ TEST(PortForwardScenarioOnX11, ALocalRuleMadeOnItsPageCarriesBytesWhileItsHostsS
     // The rule starts before the terminal opens: its port listens by now.
     ASSERT_TRUE(forward::port_open(local_port)) << scenario.log();
     const std::string bytes = sftp_steps::binary_bytes(256 * 1024, 5);
-    EXPECT_TRUE(forward::round_trip(local_port, bytes) == bytes) << "the echo comes back byte for byte";
+    const std::string back = forward::round_trip(local_port, bytes);
+    EXPECT_EQ(back.size(), bytes.size());
+    EXPECT_TRUE(back == bytes) << "the echo comes back byte for byte";
     EXPECT_TRUE(sshd.wait_for_log("target 127.0.0.1 port " + std::to_string(echo.port()), std::chrono::seconds(10)))
         << "the bytes went through the server\n"
         << sshd.log();
