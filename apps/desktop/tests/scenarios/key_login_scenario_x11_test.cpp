@@ -58,7 +58,7 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
     const auto login_tab = mirror.button("인증 정보");
     mirror.click(login_tab);
     const auto user = mirror.field("사용자 이름");
-    if (!sftp_steps::click_changing(scenario, login_tab, *user)) {
+    if (!user || !sftp_steps::click_changing(scenario, login_tab, *user)) {
         ADD_FAILURE() << "\"인증 정보\" shows the login tab\n" << scenario.log();
         return false;
     }
