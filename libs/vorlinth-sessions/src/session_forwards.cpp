@@ -51,12 +51,14 @@ vorlinth_ssh::ForwardSpec forward_spec_from_rule(const vorlinth_domain::ForwardR
     return spec;
 }
 
+// The lines go to the terminal as they are, with no tty to add the carriage
+// return: without one the server's first line would start where this one ends.
 std::string forward_active_line(const vorlinth_domain::ForwardRule& rule) {
-    return fmt::format("Port forwarding active: {} on {}:{}\n", rule.name, rule.bind_host, rule.bind_port);
+    return fmt::format("Port forwarding active: {} on {}:{}\r\n", rule.name, rule.bind_host, rule.bind_port);
 }
 
 std::string forward_failed_line(const vorlinth_domain::ForwardRule& rule, const std::string& error_text) {
-    return fmt::format("Port forwarding failed ({}): {}\n", rule.name, error_text);
+    return fmt::format("Port forwarding failed ({}): {}\r\n", rule.name, error_text);
 }
 
 asio::awaitable<std::optional<RunningForward>> start_session_forward(vorlinth_ssh::Runtime& runtime,

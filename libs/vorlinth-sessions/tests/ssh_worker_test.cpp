@@ -245,10 +245,12 @@ TEST(SshWorker, StartsTheAutoStartForwardsAndReportsTheOnesThatFail) {
         }
     }
     const std::string refusal = "a remote forward is already active on this SSH session";
+    // Each line ends with a carriage return too: no tty adds it on the way to
+    // the terminal, and the server's first line must start at the left.
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Port forwarding active: first remote on 127.0.0.1:0\n",
-                         "Port forwarding failed (second remote): " + refusal + "\n",
-                         "Port forwarding active: local on 127.0.0.1:" + std::to_string(local_port) + "\n"}));
+                         "Port forwarding active: first remote on 127.0.0.1:0\r\n",
+                         "Port forwarding failed (second remote): " + refusal + "\r\n",
+                         "Port forwarding active: local on 127.0.0.1:" + std::to_string(local_port) + "\r\n"}));
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->name, "second remote");
     EXPECT_EQ(failed->message, refusal);

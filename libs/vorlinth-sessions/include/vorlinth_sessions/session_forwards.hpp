@@ -29,7 +29,8 @@ struct RunningForward {
 // validation refuses); dynamic rules carry no target.
 vorlinth_ssh::ForwardSpec forward_spec_from_rule(const vorlinth_domain::ForwardRule& rule);
 
-// The terminal lines of a rule's start, each ending with a line feed.
+// The terminal lines of a rule's start, each ending with a carriage return and a
+// line feed.
 std::string forward_active_line(const vorlinth_domain::ForwardRule& rule);
 std::string forward_failed_line(const vorlinth_domain::ForwardRule& rule, const std::string& error_text);
 
