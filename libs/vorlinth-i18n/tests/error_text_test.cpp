@@ -133,7 +133,7 @@ TEST(SshErrorText, ArgumentsKeepTheirValuesInEveryLanguage) {
 }
 
 TEST(StoreErrorText, VaultStorageAndWorkspaceRenderInOneLanguageWithTheirNumbers) {
-    const vorlinth_vault_service::VaultError error(StorageError(WorkspaceError(WorkspaceError::Kind::TooManyTabs)));
+    const vorlinth_vault_service::VaultError error{StorageError(WorkspaceError(WorkspaceError::Kind::TooManyTabs))};
     EXPECT_EQ(en(*localize_error(error)), "Stored workspace is invalid: Workspace contains more than 64 tabs");
     EXPECT_EQ(ko(*localize_error(error)), "저장된 작업 공간이 올바르지 않습니다: 작업 공간의 탭이 64개를 넘습니다");
 

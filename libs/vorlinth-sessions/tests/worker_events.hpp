@@ -68,7 +68,7 @@ public:
         std::uint64_t seen = 0;
         while (true) {
             while (auto event = events_.try_receive())
-                std::visit([this](auto& e) { note(e); }, *event);
+                std::visit([this](auto& e) { this->note(e); }, *event);
             if (done(*this)) return true;
             if (std::chrono::steady_clock::now() >= deadline) return false;
             gui_->wait_after(seen, std::chrono::seconds(1));

@@ -98,7 +98,7 @@ TEST_F(EntitySetters, RenamingAndRemovingATagRewritesItsVaultsListsInAnyCase) {
 
 TEST_F(EntitySetters, GroupProxyModeAndProxyMustAgreeBeforeTheGroupIsLookedUp) {
     ProxyConfig proxy{ProxyKind::Socks5, "proxy.example", 1080, std::nullopt};
-    const VaultError inconsistent(ValidationError(ValidationError::Kind::InvalidGroupProxy));
+    const VaultError inconsistent{ValidationError(ValidationError::Kind::InvalidGroupProxy)};
     EXPECT_EQ(service.set_group_proxy("missing", GroupProxyMode::Proxy, std::nullopt).error(), inconsistent);
     EXPECT_EQ(service.set_group_proxy("missing", GroupProxyMode::Direct, proxy).error(), inconsistent);
     EXPECT_EQ(kind_of(service.set_group_proxy("missing", GroupProxyMode::Direct, std::nullopt)),
