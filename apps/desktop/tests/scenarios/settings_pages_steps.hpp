@@ -93,6 +93,16 @@ inline bool scroll_page_until(ScenarioOnX& scenario, const std::function<bool(co
     return shown(run.shot());
 }
 
+// Starts the program with `folder` first on its PATH: a scripted "zenity"
+// there answers the file dialogs the program asks (the test's bus has no
+// desktop portal, so the program falls back to zenity as on any such
+// desktop). The test's own PATH is as before once the program has started.
+inline bool start_with_dialogs_from(ScenarioOnX& scenario, const std::filesystem::path& folder) {
+    const char* path = std::getenv("PATH");
+    const test_support::ScopedEnv dialogs("PATH", folder.string() + ":" + (path ? path : "/usr/bin:/bin"));
+    return scenario.start();
+}
+
 // The update settings the program keeps beside its "ui.json".
 inline vorlinth_desktop_prefs::UpdateSettings saved_update_settings(const ScenarioOnX& scenario) {
     const test_support::ScopedEnv config("VORLINTH_CONFIG_DIR", scenario.run.home.path().string());
