@@ -1,12 +1,13 @@
 // A person changes a setting on each settings page the first settings
-// scenario leaves alone, through X input alone: the terminal page's
+// scenario leaves alone, through X input alone: the app-lock page's
+// "앱을 잠글 때 Windows 화면도 잠금" on, the terminal page's
 // "연결 끊기 전 확인" off, a workspace shortcut registered on the shortcut
 // page, the sync page's start-up check on, the update page's daily check
 // off and the error-report consent on. Closed by its close button and
 // started again, the program has each in the file it belongs to ("ui.json",
 // "update.json", the error-report settings) and shows each as changed.
-// (The about page has no setting; the app-lock page's are the app-lock
-// scenario's.)
+// (The about page has no setting. The app-lock page's password and the
+// options its "저장" keeps are the app-lock scenario's.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -39,7 +40,8 @@ struct SwitchChange {
     std::string_view label;
     bool on;
 };
-constexpr std::array<SwitchChange, 4> kSwitches{{
+constexpr std::array<SwitchChange, 5> kSwitches{{
+    {SettingsPage::AppLock, "앱을 잠글 때 Windows 화면도 잠금", true},
     {SettingsPage::Terminal, "연결 끊기 전 확인", false},
     {SettingsPage::Sync, "시작할 때 원격 변경 확인 후 안전하면 내려받기", true},
     {SettingsPage::Update, "하루 한 번 자동으로 확인", false},
@@ -47,13 +49,14 @@ constexpr std::array<SwitchChange, 4> kSwitches{{
 }};
 
 struct PagesPlaces {
-    std::array<std::optional<ui_toolkit::Rect>, 4> switches;
-    std::optional<ui_toolkit::Rect> terminal, sync, update, report, shortcuts, chord, register_chord, close;
+    std::array<std::optional<ui_toolkit::Rect>, kSwitches.size()> switches;
+    std::optional<ui_toolkit::Rect> lock, terminal, sync, update, report, shortcuts, chord, register_chord, close;
 };
 PagesPlaces pages_places() {
     PagesPlaces p;
     for (std::size_t i = 0; i < kSwitches.size(); ++i)
         p.switches[i] = page_place(kSwitches[i].page, AccessRole::CheckBox, kSwitches[i].label);
+    p.lock = list_place(SettingsPage::AppLock);
     p.terminal = list_place(SettingsPage::Terminal);
     p.sync = list_place(SettingsPage::Sync);
     p.update = list_place(SettingsPage::Update);
@@ -68,6 +71,8 @@ PagesPlaces pages_places() {
 
 const std::optional<ui_toolkit::Rect>& list_entry(const PagesPlaces& p, SettingsPage page) {
     switch (page) {
+        case SettingsPage::AppLock:
+            return p.lock;
         case SettingsPage::Terminal:
             return p.terminal;
         case SettingsPage::Sync:
@@ -83,7 +88,7 @@ TEST(SettingsPagesScenarioOnX11, ASettingOfEachRemainingPageIsKeptInItsFileAndSh
     const PagesPlaces at = pages_places();
     for (const auto& place : at.switches)
         ASSERT_TRUE(place);
-    ASSERT_TRUE(at.terminal && at.sync && at.update && at.report && at.shortcuts && at.chord && at.register_chord &&
+    ASSERT_TRUE(at.lock && at.terminal && at.sync && at.update && at.report && at.shortcuts && at.chord && at.register_chord &&
                 at.close);
 
     testing::ScenarioOnX scenario("settings-pages");
@@ -132,6 +137,7 @@ TEST(SettingsPagesScenarioOnX11, ASettingOfEachRemainingPageIsKeptInItsFileAndSh
     const auto check_files = [&](std::string_view when) {
         const auto prefs = saved_prefs(scenario);
         ASSERT_TRUE(prefs) << when;
+        EXPECT_TRUE(prefs->lock_os_screen) << when;
         EXPECT_FALSE(prefs->term_confirm_disconnect) << when;
         EXPECT_TRUE(prefs->sync_auto_check) << when;
         const auto& bindings = prefs->terminal_layouts.bindings;

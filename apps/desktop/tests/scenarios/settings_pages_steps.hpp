@@ -33,6 +33,8 @@ inline std::optional<ui_toolkit::Rect> page_place(SettingsPage page, ui_toolkit:
     FrameWindow w(std::string("no data file"), 1180, std::move(prefs));
     w.app->settings_open = true;
     w.app->settings_page = static_cast<std::uint8_t>(page);
+    // As the program shows it once the lock's state has been read.
+    w.app->app_lock.loaded = true;
     for (int i = 0; i < 4; ++i)
         w.frame(0.5);
     if (to_end) {
