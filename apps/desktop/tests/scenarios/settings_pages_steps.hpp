@@ -4,7 +4,10 @@
 // lies (the page at its top or scrolled to its end), a page chosen in the
 // window's list, a switch's look, and the files the pages write besides
 // "ui.json".
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
