@@ -217,7 +217,9 @@ void run_key_login(const Case& c) {
     run.child.reset();
     for (const auto& line : steps::private_key_body(key.file))
         EXPECT_FALSE(scenario.on_disk(line)) << "the private key is copied: " << line;
-    if (!c.passphrase.empty()) EXPECT_FALSE(scenario.on_disk(c.passphrase));
+    if (!c.passphrase.empty()) {
+        EXPECT_FALSE(scenario.on_disk(c.passphrase));
+    }
 }
 
 TEST(KeyLoginScenarioOnX11, AHostMadeInTheEditorWithAKeyFileLogsInByKeyAndKeepsNoCopyOfIt) {

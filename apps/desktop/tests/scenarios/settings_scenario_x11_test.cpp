@@ -17,6 +17,14 @@
 namespace vorlinth_desktop {
 namespace settings_scenario_x11_test {
 
+// A switch that is on has a blue track at its row's right end (the pointer's
+// hover tints the rest of the row).
+int track_blue(const ui_toolkit::Image& shot, const ui_toolkit::Rect& r) {
+    return testing::pixels_where(shot, static_cast<int>(r.max.x) - 50, static_cast<int>(r.min.y),
+                                 static_cast<int>(r.max.x), static_cast<int>(r.max.y),
+                                 [](ui_toolkit::Color c) { return c.b > c.r + 60; });
+}
+
 using testing::FrameWindow;
 using testing::restart_steps::saved_prefs;
 using testing::restart_steps::changed_pixels;
@@ -92,9 +100,9 @@ TEST(SettingsScenarioOnX11, EveryPageOpensAndTwoChangedSettingsComeBackAfterARes
         const auto prefs = saved_prefs(scenario);
         return prefs && prefs->sftp_tab_visible;
     })) << "the SFTP tab's switch is saved\n" << scenario.log();
-    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return changed_pixels(switch_off, shot, *sftp_switch) > 20;
-    }));
+    // Wait for the switch drawn on, not for its first changed pixels: the
+    // pointer's hover and the switch's slide change them first.
+    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return track_blue(shot, *sftp_switch) > 200; }));
     const auto switch_on = run.shot();
     scenario.shoot("window-sftp-on");
 
@@ -154,17 +162,9 @@ TEST(SettingsScenarioOnX11, EveryPageOpensAndTwoChangedSettingsComeBackAfterARes
         return changed_pixels(shown, shot, kPageArea) > 500;
     }));
     scenario.shoot("again-window");
-    // A switch that is on has a blue track at the row's right end (the
-    // pointer's hover tints the rest of the row).
-    const auto track_blue = [&](const ui_toolkit::Image& shot) {
-        const auto& r = *compact_switch;
-        return testing::pixels_where(shot, static_cast<int>(r.max.x) - 50, static_cast<int>(r.min.y),
-                                     static_cast<int>(r.max.x), static_cast<int>(r.max.y),
-                                     [](ui_toolkit::Color c) { return c.b > c.r + 60; });
-    };
-    EXPECT_GT(track_blue(run.shot()), 200) << "the switch shows as on";
-    EXPECT_GT(track_blue(switch_on), 200);
-    EXPECT_LT(track_blue(switch_off), 50) << "the switch was off before";
+    EXPECT_GT(track_blue(run.shot(), *compact_switch), 200) << "the switch shows as on";
+    EXPECT_GT(track_blue(switch_on, *sftp_switch), 200);
+    EXPECT_LT(track_blue(switch_off, *sftp_switch), 50) << "the switch was off before";
 }
 
 }  // namespace settings_scenario_x11_test
