@@ -3,6 +3,7 @@
 // the two conflict questions force their action or leave both sides alone,
 // and the remembered passphrase follows the switch.
 #include "vorlinth_desktop/settings/sync_page.hpp"
+#include "vorlinth_desktop/settings/sync_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,12 @@ TEST(SyncPageRows, TheTargetSwitchesItsRowsAndTheFieldsTakeTextAsTyped) {
     SyncPageWindow w(dir / "a", dir / "share" / "sync.json");
     w.app->sync.file_path.clear();
     w.frames(2);
-    ASSERT_TRUE(w.field("D:\\OneDrive\\vorlinth-sync.json"));
+    ASSERT_TRUE(w.field(kSyncFilePathHint));
     EXPECT_FALSE(w.field(".vorlinth/sync.json"));
     EXPECT_TRUE(w.node(AccessRole::CheckBox, "시작할 때 원격 변경 확인 후 안전하면 내려받기"));
 
     // Typed text is kept whole, spaces and all.
-    ASSERT_TRUE(w.click(w.field("D:\\OneDrive\\vorlinth-sync.json")));
+    ASSERT_TRUE(w.click(w.field(kSyncFilePathHint)));
     w.type("  /mnt/a b ");
     EXPECT_EQ(w.app->sync.file_path, "  /mnt/a b ");
 
@@ -49,7 +50,7 @@ TEST(SyncPageRows, TheTargetSwitchesItsRowsAndTheFieldsTakeTextAsTyped) {
     w.app->sync.sftp_path.clear();
     w.frames(2);
     EXPECT_TRUE(w.field(".vorlinth/sync.json")) << "the placeholder shows in the emptied field";
-    EXPECT_FALSE(w.field("D:\\OneDrive\\vorlinth-sync.json"));
+    EXPECT_FALSE(w.field(kSyncFilePathHint));
     EXPECT_TRUE(w.painted("호스트 선택"));
     EXPECT_FALSE(w.node(AccessRole::CheckBox, "시작할 때 원격 변경 확인 후 안전하면 내려받기"))
         << "the start-up check reads only a file target";

@@ -28,7 +28,13 @@ inline constexpr float kSyncFieldMaxWidth = 300;
 inline constexpr float kSyncFieldMinWidth = 40;
 inline constexpr float kSyncHostComboWidth = 240;
 inline constexpr std::string_view kSyncSftpPathHint = ".vorlinth/sync.json";
+// An example path in the platform's own form: a Windows drive path means
+// nothing on Linux.
+#ifdef _WIN32
 inline constexpr std::string_view kSyncFilePathHint = "D:\\OneDrive\\vorlinth-sync.json";
+#else
+inline constexpr std::string_view kSyncFilePathHint = "/mnt/OneDrive/vorlinth-sync.json";
+#endif
 
 // "파일 경로" (false) or "SSH 호스트 (SFTP)" (true), as two segments.
 kit_rows::ItemResponse settings_item_sync_target(ui_toolkit::Ui& ui, const kit_rows::SettingsColors& colors,
