@@ -1,10 +1,12 @@
 #include "qt/union_raster.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -259,7 +261,22 @@ void UnionRaster::blend_run(const Shape& shape, std::uint32_t* row, int x0, int 
         std::fill(row + x0, row + x1, shade);
         return;
     }
-    for (int x = x0; x < x1; ++x)
+    // Four pixels at a time, each channel as coverage_over computes it.
+    typedef std::uint8_t Bytes __attribute__((vector_size(16)));
+    typedef std::uint16_t Words __attribute__((vector_size(32)));
+    const Bytes src_bytes = std::bit_cast<Bytes>(std::array{shade, shade, shade, shade});
+    const Words src = __builtin_convertvector(src_bytes, Words);
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        Bytes dst_bytes;
+        std::memcpy(&dst_bytes, row + x, sizeof dst_bytes);
+        const Words t = __builtin_convertvector(dst_bytes, Words) * static_cast<std::uint16_t>(keep) + 128;
+        Words sum = src + ((t + (t >> 8)) >> 8);
+        sum = sum > 255 ? Words{} + 255 : sum;
+        const Bytes out = __builtin_convertvector(sum, Bytes);
+        std::memcpy(row + x, &out, sizeof out);
+    }
+    for (; x < x1; ++x)
         row[x] = coverage_over(row[x], shade, keep);
 }
 
