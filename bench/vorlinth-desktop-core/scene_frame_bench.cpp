@@ -258,6 +258,98 @@
 //   two-layer frame as pieces, fewer as outlines, not counted again); all of
 //   a frame's own-raster shapes painted by bands of rows in one pass would
 //   share that work among threads where its 48 small paths a layer cannot.
+// - the union raster's shapes queued and painted together: each wide
+//   stroke, convex fill and large circle waits until something else is to
+//   draw (the platform painter, a thin stroke, a small disc, a layer's end),
+//   then the run is painted by stripes of 16 rows, each stripe's shapes in
+//   the order drawn, the stripes shared among up to four threads once the
+//   run holds 30,000 crossings. A steep edge's eight crossings are added a
+//   sample column at a time (a vertical edge's columns worked out once),
+//   translucent runs are blended four pixels at a time, and a thin stroke
+//   over more than 256 pixels makes its 256 shades once. Pictures: all 516
+//   frames per scale (12 per kind) byte for byte the same as the build
+//   before, at 1x and at 2x. perf before, the dragon's cross-fade (t 45.01
+//   painted 40 times): the union raster on the painting thread alone,
+//   counting crossings 38 %, blending 20 %, sweeping 13 % of the paint, for
+//   about 960,000 crossings of 42,000 edges in five runs of 48 paths, each
+//   path under the threshold for threads. After: the painting thread's share
+//   of that paint about half, the rest on the workers. RelWithDebInfo, 40
+//   frames, before and after alternately (before, after, before, after, six
+//   or seven kinds at a time); frame median / p90 ms; 1x at load 16.8 to
+//   19.2 (the machine shared with seven other builds), 2x at load 17.8 to 23
+//   for kinds 0 to 17, then 4.1 to 9.5:
+//     kind         1x before          -> after              2x before            -> after
+//     deck         0.4/4.4 0.3/0.4    -> 0.3/0.5 0.2/0.4    0.6/3.3 0.8/5.6      -> 0.8/3.3 0.8/3.6
+//     rain         2.1/9.7 2.1/8.1    -> 1.9/3.8 2.1/7.9    8.0/13.7 8.7/13.2    -> 7.1/11.4 9.4/14.1
+//     network      0.5/0.7 0.5/1.6    -> 0.5/1.2 0.6/4.4    1.8/6.7 1.7/6.8      -> 1.6/5.3 1.6/7.4
+//     radar        3.3/8.5 3.2/7.4    -> 2.3/6.2 2.5/6.8    11.5/15.2 11.7/16.0  -> 8.0/13.2 7.6/11.4
+//     globe        1.1/1.4 0.8/5.8    -> 1.2/5.5 1.0/5.0    8.0/14.0 8.3/12.8    -> 8.6/13.3 8.4/14.9
+//     hex          0.5/1.0 0.3/0.5    -> 0.4/0.5 0.4/2.4    0.8/5.5 0.9/6.4      -> 0.8/5.2 0.9/6.3
+//     code         0.8/1.0 0.8/1.1    -> 0.8/1.0 0.7/0.9    1.5/6.8 1.3/5.4      -> 1.3/4.6 1.1/1.5
+//     crack        0.8/0.9 0.8/0.9    -> 0.8/1.2 0.8/1.0    5.2/10.1 2.5/5.2     -> 4.2/9.9 2.7/4.5
+//     scope        4.5/6.6 4.9/11.5   -> 5.2/10.2 4.7/7.5   14.6/21.0 7.3/9.3    -> 13.6/20.4 8.3/10.3
+//     gauges       0.4/0.5 0.4/1.0    -> 0.4/1.0 0.3/0.5    0.8/4.9 0.7/0.8      -> 0.9/4.3 0.8/1.0
+//     boot         0.5/0.8 0.5/7.2    -> 0.5/0.7 0.4/1.8    0.9/5.0 0.7/1.0      -> 1.0/4.8 0.8/1.0
+//     tunnel       3.0/6.5 2.9/3.6    -> 2.5/6.3 3.0/6.8    10.5/15.2 9.2/10.7   -> 7.9/12.3 5.5/6.8
+//     dragon       3.8/15.4 4.5/17.3  -> 3.3/12.2 3.8/10.8  9.2/27.4 7.1/27.2    -> 4.8/11.4 4.7/9.6
+//     pendulum     1.9/2.0 1.4/1.6    -> 1.8/2.0 1.5/2.0    6.8/8.4 5.6/7.9      -> 5.5/7.7 5.7/7.6
+//     sierpinski   4.1/11.7 3.8/11.0  -> 3.4/14.1 3.1/7.3   13.8/25.4 10.6/21.2  -> 9.3/14.4 9.1/13.5
+//     star         3.9/5.2 3.4/4.3    -> 4.0/4.4 3.2/4.5    16.2/23.9 11.8/20.0  -> 7.9/18.7 10.3/15.1
+//     orbits       2.2/3.1 1.9/4.1    -> 1.8/2.7 1.4/1.9    18.3/37.2 14.8/27.8  -> 13.1/25.0 16.7/29.8
+//     galton       3.4/6.7 2.7/3.1    -> 2.7/3.6 2.9/3.4    7.3/8.4 6.5/7.4      -> 6.5/7.5 6.8/8.3
+//     collatz      3.3/10.4 4.0/10.2  -> 3.5/9.1 4.0/9.8    8.0/26.5 9.1/28.8    -> 9.2/24.0 9.1/25.2
+//     sunflower    4.7/8.6 5.7/9.2    -> 5.6/9.1 5.0/9.4    14.8/26.6 16.2/26.5  -> 14.6/24.4 14.3/26.2
+//     tesseract    2.6/2.9 2.7/2.9    -> 2.1/2.7 2.5/2.8    6.6/8.1 8.1/9.8      -> 6.4/7.4 6.8/9.8
+//     tusi         2.3/3.6 2.5/3.3    -> 2.5/3.4 2.5/3.4    5.2/7.7 5.9/7.8      -> 3.8/5.4 3.9/5.2
+//     koch         2.2/6.3 2.8/8.2    -> 2.7/7.7 2.4/7.4    4.0/8.5 4.8/9.2      -> 3.2/7.9 3.3/7.9
+//     slit         1.8/2.5 2.1/3.1    -> 2.0/2.5 2.1/2.6    4.7/5.7 5.2/5.8      -> 4.7/5.2 4.7/5.8
+//     spiro        3.5/5.9 3.4/6.3    -> 3.6/6.1 3.5/6.8    6.2/10.2 5.8/8.0     -> 6.3/8.6 6.1/8.8
+//     chaos        4.3/9.0 4.4/7.8    -> 4.7/8.6 4.4/8.2    7.8/16.5 8.2/13.8    -> 8.0/15.1 7.8/13.8
+//     square-wheel 1.5/1.9 1.5/1.8    -> 1.5/1.9 1.5/1.6    2.8/3.7 2.9/3.7      -> 1.8/2.7 1.8/2.7
+//     corner       4.8/8.2 4.2/5.7    -> 4.0/4.9 4.1/5.3    8.7/11.0 8.5/10.5    -> 8.6/10.3 9.7/11.6
+//     ellipse      1.6/2.7 1.6/2.7    -> 1.6/2.7 1.6/2.7    3.9/7.0 3.6/5.7      -> 3.7/4.8 3.4/4.8
+//     pursuit      1.7/3.0 1.5/2.6    -> 1.6/2.8 1.6/3.1    7.8/17.1 8.6/15.5    -> 8.2/14.3 8.7/14.2
+//     parabola     2.0/5.3 2.6/10.7   -> 2.4/6.1 2.9/11.9   4.8/11.6 5.0/11.8    -> 5.7/15.9 5.4/13.1
+//     tautochrone  1.4/1.5 1.0/1.4    -> 1.2/1.4 1.2/1.4    2.8/3.2 3.0/4.6      -> 3.1/4.1 2.7/3.4
+//     honeycomb    4.5/5.4 3.8/4.7    -> 4.3/4.8 4.5/5.1    13.5/16.6 15.6/18.5  -> 6.1/7.3 6.2/7.7
+//     caustic      3.2/4.2 3.0/4.1    -> 3.0/4.1 3.5/4.5    15.0/25.9 15.6/27.8  -> 10.2/23.2 11.1/22.2
+//     pi           3.4/3.8 3.5/3.7    -> 3.5/3.7 3.8/4.1    8.0/9.9 7.7/10.1     -> 3.9/4.6 4.2/4.7
+//     mobius       1.0/1.1 1.0/1.2    -> 1.0/1.1 1.0/1.1    4.2/5.8 3.9/4.8      -> 4.1/5.2 4.1/5.0
+//     klein        1.1/1.2 0.8/1.0    -> 1.0/1.2 0.9/1.2    8.7/11.5 9.2/10.8    -> 8.8/11.7 8.9/10.9
+//     ising        4.7/9.3 4.8/5.2    -> 3.9/5.3 3.7/5.8    17.1/23.4 17.4/21.8  -> 16.8/19.1 12.7/18.4
+//     black-hole   0.5/0.6 0.7/0.8    -> 0.7/0.8 0.6/3.9    2.5/3.0 2.5/2.9      -> 2.7/3.3 2.6/2.8
+//     solar        1.3/1.6 1.5/1.8    -> 1.5/1.7 1.3/1.6    6.4/7.6 5.9/6.4      -> 5.9/8.3 5.7/6.2
+//     rosette      3.2/6.2 3.7/5.8    -> 3.5/4.5 3.3/4.3    5.2/9.0 6.0/9.2      -> 5.7/10.2 5.4/8.3
+//     alignment    1.2/1.5 1.2/1.4    -> 1.3/1.5 1.1/1.3    4.7/5.5 4.8/7.2      -> 4.8/5.2 4.5/5.1
+//     myth         2.7/3.3 2.1/3.1    -> 2.8/5.6 2.7/4.6    5.7/7.0 6.2/7.5      -> 5.2/6.6 5.4/6.9
+//   Over the budget (p90 of the two runs averaged) at 1x before 8, after 7
+//   (dragon 16.4 -> 11.5, Sierpinski 11.4 -> 10.7, Collatz, sunflower,
+//   chaos, parabola and scope by 0.4 to 1.5 ms, each within on a quieter
+//   machine); at 2x before 16, after 14 (within now: dragon 27.3 -> 10.5,
+//   honeycomb 17.6 -> 7.5, tunnel 13.0 -> 9.6; parabola 11.7 -> 14.5
+//   over, the machine's noise: at load 3.3 its 1x p90 went 5.2 -> 4.9;
+//   over: rain 12.8, radar 12.3, globe 14.1, scope 15.4, Sierpinski 14.0, star 16.9, orbits
+//   27.4, Collatz 24.6, sunflower 25.3, chaos 14.4, pursuit 14.2, parabola
+//   14.5, caustic 22.7, Ising 18.8). A later run at load 3.3 to 3.5, 1x,
+//   the kinds that were over, alternately as above: dragon 3.4/14.3 3.0/14.8 -> 2.4/6.3
+//   2.5/6.8 (within), Sierpinski 7.4 8.4 -> 7.7 7.8, Collatz 7.6 9.2 -> 8.2
+//   7.8, sunflower 7.1 6.7 -> 8.6 7.3, chaos 6.7 7.4 -> 6.8 6.6, parabola
+//   5.0 5.4 -> 4.5 5.3, scope 5.4 5.3 -> 4.9 5.4 (p90s).
+//   Tried and left out: the small rounded rectangles' copies blended by the
+//   toolkit instead of Qt's drawImage (Ising's 19,200 cells): no gain with a
+//   plain loop, slower with one four pixels at a time (20 -> 30 ms at 2x;
+//   Qt's blend uses the wider vector instructions this build does not).
+//   What is left at 2x, where profiled (orbits, caustic, Ising): blending at
+//   four times the pixels (Ising's cells through Qt, the thin strokes'
+//   coverage and blend, Qt's fills); Collatz and sunflower not profiled.
+//   All 43 kinds after, one run each scale (40 frames, load 4.7 at the
+//   start, 5.5 at the end): at 1x every kind within 8 ms (dragon 2.0/5.9;
+//   the highest p90s Collatz 8.0, chaos 7.0, sunflower 6.9, Sierpinski 6.2,
+//   Koch 6.1), the console 3.0/3.5; at 2x 11 of 43 over 12 ms: Sierpinski
+//   15.6, star 15.7, orbits 31.0, Collatz 26.4, sunflower 24.9, chaos 17.2,
+//   pursuit 17.0, parabola 14.4, caustic 26.2, Klein 13.3, Ising 29.3
+//   (within: dragon 5.1/10.3, rain 7.8, radar 6.2, globe 8.6, scope 9.2,
+//   honeycomb, tunnel; the console 7.0/8.3).
 #include <algorithm>
 #include <chrono>
 #include <cmath>

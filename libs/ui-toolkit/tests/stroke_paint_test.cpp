@@ -171,6 +171,29 @@ TEST(UiToolkitStrokes, ShapesStayInsideTheirClip) {
         EXPECT_EQ(img.pixel(x, y), paper) << x << "," << y;
 }
 
+TEST(UiToolkitStrokes, ShapesPaintInTheOrderDrawnWhicheverRasterCoversThem) {
+    // Wide strokes wait to be painted together; a rectangle, a small disc
+    // and a filled convex path drawn between them still land in order.
+    const Color red = Color::rgb(255, 0, 0), green = Color::rgb(0, 255, 0), black = Color::rgb(0, 0, 0);
+    for (float scale : {1.0f, 2.0f}) {
+        const Image img = paint({200, 100}, scale, [&](Painter& p) {
+            p.path({{10, 30}, {100, 31}, {190, 30}}, false, {}, {20, red});
+            p.rect({{60, 0}, {80, 100}}, 0, green);
+            p.path({{70, 10}, {71, 50}, {70, 90}}, false, {}, {8, glass});
+            p.circle({150, 30}, 5, black);
+            p.path({{120, 60}, {180, 60}, {180, 90}, {120, 90}}, true, glass, {});
+            p.path({{110, 75}, {150, 76}, {190, 75}}, false, {}, {6, red});
+        });
+        const std::string name = scale == 1 ? "1x" : "2x";
+        EXPECT_EQ(at(img, {30, 30}, scale), red) << name;
+        EXPECT_EQ(at(img, {64, 30}, scale), green) << name << ": the band painted after the rectangle";
+        expect_near(at(img, {70, 30}, scale), Color::rgb(0, 127, 128), 1, name + ": glass over the rectangle");
+        EXPECT_EQ(at(img, {150, 30}, scale), black) << name;
+        expect_near(at(img, {130, 65}, scale), once, 1, name + ": the fill");
+        EXPECT_EQ(at(img, {130, 75}, scale), red) << name << ": the last stroke over the fill";
+    }
+}
+
 TEST(UiToolkitStrokes, DegenerateShapesPaintNothingAndDoNotFault) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float huge = 1e30f;

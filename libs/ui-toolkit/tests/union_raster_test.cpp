@@ -201,5 +201,40 @@ TEST(UiToolkitUnionRaster, NothingLandsOutsideTheBoundsOrTheTarget) {
         EXPECT_EQ(px, 0xffffffffu);
 }
 
+TEST(UiToolkitUnionRaster, QueuedShapesPaintEachPixelInTheOrderQueued) {
+    // Translucent shapes of different colours over each other, so a pixel
+    // painted out of order or twice shows; enough of them that several
+    // workers share the stripes, with bounds that cut some and a clear
+    // colour and an empty bounds that paint nothing.
+    struct Queued {
+        std::vector<Polygon> polygons;
+        PixelBounds bounds;
+        Color color;
+    };
+    std::vector<Queued> shapes;
+    for (int i = 0; i < 60; ++i) {
+        const auto c = static_cast<std::uint8_t>(40 + 3 * i);
+        shapes.push_back({random_triangles(12, 300, 220, static_cast<unsigned>(i)),
+                          i % 7 == 3 ? PixelBounds{20 + i, 10, 230, 150 + i} : PixelBounds{0, 0, 300, 220},
+                          i % 5 == 0 ? Color::rgb(c, 200, 90) : Color{c, 0, static_cast<std::uint8_t>(c / 2), c}});
+    }
+    shapes.push_back({zigzag_pieces({2.5f, 30.5f}, 30, 9.3f, 13.1f), {0, 0, 300, 220}, Color{0, 60, 0, 60}});
+    shapes.push_back({random_triangles(20, 300, 220, 99), {0, 0, 300, 220}, Color{}});
+    shapes.push_back({random_triangles(20, 300, 220, 98), {50, 50, 50, 90}, Color::rgb(255, 0, 0)});
+    shapes.push_back({zigzag_pieces({-4.0f, 150.5f}, 40, 8.1f, 6.7f), {0, 0, 300, 220}, Color{90, 20, 0, 120}});
+    Canvas want = checkered(300, 220), got = want;
+    UnionRaster raster;
+    for (const Queued& q : shapes) {
+        paint_reference(want, q.polygons, q.bounds, q.color);
+        for (const Polygon& p : q.polygons)
+            raster.add(p);
+        raster.queue(got.target(), q.bounds, q.color);
+    }
+    EXPECT_EQ(differing_pixels(got, checkered(300, 220)), 0) << "painted before the flush";
+    raster.flush();
+    EXPECT_EQ(differing_pixels(want, got), 0);
+    EXPECT_FALSE(raster.queued());
+}
+
 }  // namespace union_raster_test
 }  // namespace ui_toolkit::qt

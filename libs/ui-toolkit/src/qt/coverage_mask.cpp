@@ -75,6 +75,17 @@ void CoverageMask::cover_level(int x, int y, std::uint8_t level) {
 }
 
 void CoverageMask::composite_levels(RasterTarget target, Color color) {
+    const auto shade_at = [&](std::uint32_t cover) {
+        return coverage_mul255(color.a, cover) << 24 | coverage_mul255(color.r, cover) << 16 |
+               coverage_mul255(color.g, cover) << 8 | coverage_mul255(color.b, cover);
+    };
+    // The colour at every level, once, where there are more pixels than
+    // levels (a long thin stroke at twice the pixels).
+    std::uint32_t shades[256];
+    const bool table = covered_.size() > 256;
+    if (table)
+        for (std::uint32_t level = 0; level < 256; ++level)
+            shades[level] = shade_at(level);
     for (const Covered& c : covered_) {
         SampleBits& level = pool_[c.sample_at];
         const std::uint32_t cover = level;
@@ -82,10 +93,8 @@ void CoverageMask::composite_levels(RasterTarget target, Color color) {
         if (c.x >= target.width || c.y >= target.height) continue;
         std::uint32_t& dst = target.pixels[static_cast<std::size_t>(c.y) * static_cast<std::size_t>(target.stride) +
                                            static_cast<std::size_t>(c.x)];
-        const std::uint32_t a = coverage_mul255(color.a, cover);
-        const std::uint32_t s = a << 24 | coverage_mul255(color.r, cover) << 16 | coverage_mul255(color.g, cover) << 8 |
-                                coverage_mul255(color.b, cover);
-        dst = coverage_over(dst, s, 255 - a);
+        const std::uint32_t s = table && cover < 256 ? shades[cover] : shade_at(cover);
+        dst = coverage_over(dst, s, 255 - (s >> 24));
     }
     covered_.clear();
     for (std::int32_t tile : touched_)

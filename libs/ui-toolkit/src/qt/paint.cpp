@@ -132,8 +132,12 @@ public:
 
     void begin_layer() { grid_ = PixelGrid::of(p_); }
     void set_clip(Rect clip) { clip_ = clip; }
+    // Paints the own raster's queued shapes: before anything else draws
+    // into the target, and at the end.
+    void settle() { union_.flush(); }
 
     void operator()(const RectShape& s) {
+        settle();
         const Rect r = grid_.rect(s.rect);
         if (s.texture.value != 0) {
             image(s, r);
@@ -155,6 +159,7 @@ public:
                 const Vec2 c{s.center.x * grid_.sx + grid_.dx, s.center.y * grid_.sy + grid_.dy};
                 mask_.begin(device_clip(*target, Rect{s.center, s.center}.expand(s.radius + 1)));
                 cover_small_disc(mask_, c, r_px);
+                settle();
                 mask_.composite_levels(*target, with_opacity(s.fill));
             } else if (s.fill.a != 0) {
                 fill_convex(*target, circle_, s.fill);
@@ -163,6 +168,7 @@ public:
                 if (!hairline(s.stroke)) {
                     stroke_points(*target, circle_, true, s.stroke);
                 } else {
+                    settle();
                     p_.setPen(pen_for(s.stroke));
                     p_.setBrush(Qt::NoBrush);
                     p_.drawEllipse(to_q(s.center), s.radius, s.radius);
@@ -170,6 +176,7 @@ public:
             }
             return;
         }
+        settle();
         p_.setPen(pen_for(s.stroke));
         p_.setBrush(s.fill.a ? QBrush(to_qcolor(s.fill)) : QBrush(Qt::NoBrush));
         p_.drawEllipse(to_q(s.center), s.radius, s.radius);
@@ -232,6 +239,7 @@ public:
     }
     bool hairline(const Stroke& stroke) const { return stroke.width * std::max(grid_.sx, grid_.sy) <= 1.0f; }
     void qt_path(const PathShape& s) {
+        settle();
         QPolygonF poly;
         poly.reserve(static_cast<qsizetype>(s.points.size()));
         for (Vec2 v : s.points)
@@ -245,6 +253,7 @@ public:
         }
     }
     void operator()(const MeshShape& s) {
+        settle();
         if (gradient_rect(s)) return;
         if (flat_mesh(s)) return;
         const QRect area = grid_.to_device(shape_bounds(s).intersect(clip_)).toAlignedRect();
@@ -260,15 +269,18 @@ public:
         p_.drawImage(area.topLeft(), img);
     }
     void operator()(const ShadowShape& s) {
+        settle();
         const QRectF rect = grid_.to_device(s.rect);
         DevicePixels device(p_);
         draw_shadow(p_, caches_.shadows, rect, s.radius * grid_.sx, s.blur * grid_.sx / 2, s.color);
     }
     void operator()(const TextShape& s) {
+        settle();
         // Whole pixels keep glyphs as sharp as the rasteriser made them.
         if (s.galley) paint_galley(p_, to_q(grid_.point(s.pos)), *s.galley, s.opacity, s.fallback_color, caches_.glyphs);
     }
     void operator()(const CallbackShape& s) {
+        settle();
         if (!s.callback || !*s.callback) return;
         PaintCallbackInfo info;
         info.rect = s.rect;
@@ -283,7 +295,9 @@ public:
     }
     // Kinds of shapes added later paint nothing until taught here.
     template <class Other>
-    void operator()(const Other&) {}
+    void operator()(const Other&) {
+        settle();
+    }
 
 private:
     // A small rounded rectangle on whole pixels looks the same wherever it
@@ -377,12 +391,13 @@ private:
         if (device_width <= kThinStrokePixels && !mitred) {
             mask_.begin(bounds);
             cover_thin_stroke(mask_, to_device_piece(points), closed, device_width);
+            settle();
             mask_.composite_levels(target, with_opacity(stroke.color));
             return;
         }
         // The platform's pen lets a miter reach twice its width.
         union_.add(to_device_piece(pieces_.outline(points, closed, stroke.width, mitred ? 4.0F : 2.0F)));
-        union_.paint(target, bounds, with_opacity(stroke.color));
+        union_.queue(target, bounds, with_opacity(stroke.color));
     }
     // A convex polygon's fill, through the same mask as strokes.
     void fill_convex(RasterTarget target, const std::vector<Vec2>& points, Color fill) {
@@ -392,7 +407,7 @@ private:
         const PixelBounds bounds = device_clip(target, reach.expand(1));
         if (bounds.empty()) return;
         union_.add(to_device_piece(points));
-        union_.paint(target, bounds, with_opacity(fill));
+        union_.queue(target, bounds, with_opacity(fill));
     }
     // A circle as a polygon whose sides stray from the true circle by less
     // than a tenth of a pixel.
@@ -587,6 +602,7 @@ private:
     // edges.
     void straight_line(Vec2 a, Vec2 b, const Stroke& stroke) {
         if (stroke.width <= 0 || stroke.color.a == 0) return;
+        settle();
         const int px = grid_.pixels(stroke.width);
         const float half = grid_.points(px) / 2;
         Rect band;
@@ -686,6 +702,7 @@ void paint_frame(QPainter& painter, const FrameOutput& frame, const Context& ctx
             }
             std::visit(shapes, cs.shape);
         }
+        shapes.settle();
         painter.setClipping(false);
     }
     painter.setTransform(base);

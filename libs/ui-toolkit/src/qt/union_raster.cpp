@@ -1,13 +1,19 @@
 #include "qt/union_raster.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace ui_toolkit::qt {
 namespace {
@@ -17,13 +23,17 @@ namespace {
 constexpr int kUnionBandPixels = 8192;
 constexpr int kUnionBandMaxRows = 16;
 
-// Below this many crossings a shape is walked by one worker: handing it
-// over would cost more than it saves.
+// Rows per stripe, the share of the queued shapes' rows one worker takes at
+// a time: a band of the narrowest shapes.
+constexpr int kUnionStripeRows = kUnionBandMaxRows;
+
+// Below this many crossings the queued shapes are walked by one worker:
+// handing them over would cost more than it saves.
 constexpr double kUnionCrossingsPerShare = 30000;
 
-// A few threads that walk shares of a shape's bands with the painting
-// thread. One shape at a time: a second painting thread that finds them
-// busy walks its shape alone.
+// A few threads that walk shares of the queued shapes' stripes with the
+// painting thread. One flush at a time: a second painting thread that finds
+// them busy walks its shapes alone.
 class UnionWorkers {
 public:
     UnionWorkers() {
@@ -153,69 +163,135 @@ Lanes* union_cells(auto& scratch) {
         return scratch.wide.data();
 }
 
+// The rows from `floor(y0)` to `ceil(y1)`, within [lo, hi).
+std::pair<int, int> union_rows(float y0, float y1, int lo, int hi) {
+    const auto l = static_cast<float>(lo), h = static_cast<float>(hi);
+    return {static_cast<int>(std::clamp(std::floor(y0), l, h)), static_cast<int>(std::clamp(std::ceil(y1), l, h))};
+}
+
 }  // namespace
 
 // Each sub-row of the band the edge crosses: its winding added at the
 // first sample at or right of the crossing. A crossing right of every
 // sample of the bounds adds nothing (the winding it would end runs on to
-// the bounds' edge).
+// the bounds' edge). The eight crossings of a steep edge fall in a few
+// neighbouring sample columns, added a column (eight lanes) at a time; a
+// vertical edge's columns are the same in every row.
 template <class Lanes>
-void UnionRaster::count_crossings(Scratch& scratch, const Edge& e, PixelBounds bounds, int band0, int band1) const {
-    const auto first = static_cast<int>(std::clamp(std::floor(e.y0), static_cast<float>(band0), static_cast<float>(band1)));
-    const auto last = static_cast<int>(std::clamp(std::ceil(e.y1), static_cast<float>(band0), static_cast<float>(band1)));
+void UnionRaster::count_crossings(Scratch& scratch, const Shape& shape, const Edge& e, int band0, int band1) const {
+    const auto [first, last] = union_rows(e.y0, e.y1, band0, band1);
+    if (first >= last) return;
+    const PixelBounds bounds = shape.bounds;
     const float lo = static_cast<float>(bounds.x0), hi = static_cast<float>(bounds.x1);
-    const auto width = static_cast<std::size_t>(band_width_);
+    const int band_width = bounds.x1 - bounds.x0;
+    const auto width = static_cast<std::size_t>(band_width);
     const UnionFloats row_y{kSampleRowY[0], kSampleRowY[1], kSampleRowY[2], kSampleRowY[3],
                             kSampleRowY[4], kSampleRowY[5], kSampleRowY[6], kSampleRowY[7]};
     const UnionFloats offset{kSampleRowOffset[0], kSampleRowOffset[1], kSampleRowOffset[2], kSampleRowOffset[3],
                              kSampleRowOffset[4], kSampleRowOffset[5], kSampleRowOffset[6], kSampleRowOffset[7]};
     Lanes* all = union_cells<Lanes>(scratch);
-    for (int y = first; y < last; ++y) {
-        // The eight sub-rows side by side, each lane as the one-by-one
-        // arithmetic would have it.
-        const UnionFloats yy = static_cast<float>(y) + row_y;
-        UnionFloats x = e.x0 + (yy - e.y0) * e.dxdy;
-        x = x >= lo ? x : lo;  // also what a crossing that is not a number counts as
+    using Lane = std::remove_cvref_t<decltype(Lanes{}[0])>;
+    const Lanes dir = Lanes{} + static_cast<Lane>(e.dir);
+    // The first sample column at or right of each lane's x (columns sit at
+    // (k + offset) / 4): the value rounded up, which for these values
+    // (above -1) is the truncated one, plus one where that fell short.
+    const auto columns = [&](const UnionFloats& at, UnionInts& k) {
+        UnionFloats x = at >= lo ? at : lo;  // also what a crossing that is not a number counts as
         x = x > hi ? hi : x;
-        // The first sample column at or right of x (columns sit at
-        // (k + offset) / 4): the value rounded up, which for these values
-        // (above -1) is the truncated one, plus one where that fell short.
         const UnionFloats v = x * 4 - offset;
-        UnionInts k = __builtin_convertvector(v, UnionInts);
+        k = __builtin_convertvector(v, UnionInts);
         k -= __builtin_convertvector(k, UnionFloats) < v;
         k -= 4 * bounds.x0;
-        const UnionInts reached = (yy >= e.y0) & (yy < e.y1) & ((k >> 2) < band_width_);
+    };
+    const auto add = [&](int y, const UnionInts& k, const UnionInts& reached, int k_min, int k_max) {
         Lanes* row = all + static_cast<std::size_t>(y - band0) * width * 4;
         std::uint64_t* crossed =
-            scratch.crossed.data() + static_cast<std::size_t>(y - band0) * static_cast<std::size_t>(words_per_row_);
+            scratch.crossed.data() + static_cast<std::size_t>(y - band0) * static_cast<std::size_t>(shape.words_per_row);
+        if (k_max - k_min < 6) {
+            for (int c = k_min; c <= k_max; ++c)
+                row[static_cast<std::size_t>(c)] += __builtin_convertvector((k == c) & reached, Lanes) & dir;
+            for (int px = k_min >> 2; px <= k_max >> 2; ++px)
+                crossed[px >> 6] |= std::uint64_t{1} << (px & 63);
+            return;
+        }
         for (int s = 0; s < 8; ++s) {
             if (!reached[s]) continue;
             const int px = k[s] >> 2;
             row[static_cast<std::size_t>(k[s])][s] += e.dir;
             crossed[px >> 6] |= std::uint64_t{1} << (px & 63);
         }
+    };
+    // The lowest and highest column of the lanes reached (none: min > max).
+    const auto span_of = [](const UnionInts& k, const UnionInts& reached) {
+        int k_min = INT32_MAX, k_max = INT32_MIN;
+        for (int s = 0; s < 8; ++s) {
+            if (!reached[s]) continue;
+            k_min = std::min(k_min, k[s]);
+            k_max = std::max(k_max, k[s]);
+        }
+        return std::pair{k_min, k_max};
+    };
+    if (e.dxdy == 0) {
+        UnionInts k;
+        columns(e.x0 + UnionFloats{}, k);
+        const UnionInts inside = (k >> 2) < band_width;
+        const auto [k_min, k_max] = span_of(k, inside);
+        if (k_min > k_max) return;
+        for (int y = first; y < last; ++y) {
+            const UnionFloats yy = static_cast<float>(y) + row_y;
+            add(y, k, (yy >= e.y0) & (yy < e.y1) & inside, k_min, k_max);
+        }
+        return;
+    }
+    for (int y = first; y < last; ++y) {
+        // The eight sub-rows side by side, each lane as the one-by-one
+        // arithmetic would have it.
+        const UnionFloats yy = static_cast<float>(y) + row_y;
+        UnionInts k;
+        columns(e.x0 + (yy - e.y0) * e.dxdy, k);
+        const UnionInts reached = (yy >= e.y0) & (yy < e.y1) & ((k >> 2) < band_width);
+        const auto [k_min, k_max] = span_of(k, reached);
+        if (k_min <= k_max) add(y, k, reached, k_min, k_max);
     }
 }
 
-void UnionRaster::blend_run(std::uint32_t* row, int x0, int x1, int samples) const {
-    const std::uint32_t shade = shade_[samples], keep = keep_[samples];
+void UnionRaster::blend_run(const Shape& shape, std::uint32_t* row, int x0, int x1, int samples) {
+    const std::uint32_t shade = shape.shade[samples], keep = shape.keep[samples];
     if (keep == 0) {
         std::fill(row + x0, row + x1, shade);
         return;
     }
-    for (int x = x0; x < x1; ++x)
+    // Four pixels at a time, each channel as coverage_over computes it.
+    typedef std::uint8_t Bytes __attribute__((vector_size(16)));
+    typedef std::uint16_t Words __attribute__((vector_size(32)));
+    const Bytes src_bytes = std::bit_cast<Bytes>(std::array{shade, shade, shade, shade});
+    const Words src = __builtin_convertvector(src_bytes, Words);
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        Bytes dst_bytes;
+        std::memcpy(&dst_bytes, row + x, sizeof dst_bytes);
+        const Words t = __builtin_convertvector(dst_bytes, Words) * static_cast<std::uint16_t>(keep) + 128;
+        Words sum = src + ((t + (t >> 8)) >> 8);
+        sum = sum > 255 ? Words{} + 255 : sum;
+        const Bytes out = __builtin_convertvector(sum, Bytes);
+        std::memcpy(row + x, &out, sizeof out);
+    }
+    for (; x < x1; ++x)
         row[x] = coverage_over(row[x], shade, keep);
 }
 
 // Left to right over the pixels edges cross; between two of them every
 // pixel has the coverage the windings left, so the run is blended at once.
 template <class Lanes>
-void UnionRaster::sweep_row(Scratch& scratch, RasterTarget target, PixelBounds bounds, int y, int band_row) const {
+void UnionRaster::sweep_row(Scratch& scratch, const Shape& shape, int y, int band_row) const {
+    const PixelBounds bounds = shape.bounds;
+    const int band_width = bounds.x1 - bounds.x0, words_per_row = shape.words_per_row;
     Lanes* row_cells =
-        union_cells<Lanes>(scratch) + static_cast<std::size_t>(band_row) * static_cast<std::size_t>(band_width_) * 4;
+        union_cells<Lanes>(scratch) + static_cast<std::size_t>(band_row) * static_cast<std::size_t>(band_width) * 4;
     std::uint64_t* crossed =
-        scratch.crossed.data() + static_cast<std::size_t>(band_row) * static_cast<std::size_t>(words_per_row_);
-    std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target.stride) + bounds.x0;
+        scratch.crossed.data() + static_cast<std::size_t>(band_row) * static_cast<std::size_t>(words_per_row);
+    std::uint32_t* row =
+        shape.target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(shape.target.stride) + bounds.x0;
     const auto inside_count = [](Lanes inside) {
         int n = 0;
         for (int i = 0; i < 8; ++i)
@@ -224,14 +300,14 @@ void UnionRaster::sweep_row(Scratch& scratch, RasterTarget target, PixelBounds b
     };
     Lanes winding{};
     int run_from = 0, run_samples = 0;
-    for (int w = 0; w < words_per_row_; ++w) {
+    for (int w = 0; w < words_per_row; ++w) {
         std::uint64_t bits = crossed[w];
         if (!bits) continue;
         crossed[w] = 0;
         while (bits) {
             const int px = w * 64 + std::countr_zero(bits);
             bits &= bits - 1;
-            if (run_samples) blend_run(row, run_from, px, run_samples);
+            if (run_samples) blend_run(shape, row, run_from, px, run_samples);
             Lanes* cell = row_cells + static_cast<std::size_t>(px) * 4;
             Lanes inside{};
             for (int c = 0; c < 4; ++c) {
@@ -239,92 +315,141 @@ void UnionRaster::sweep_row(Scratch& scratch, RasterTarget target, PixelBounds b
                 cell[c] = Lanes{};
                 inside -= (winding != Lanes{});
             }
-            if (const int n = inside_count(inside)) row[px] = coverage_over(row[px], shade_[n], keep_[n]);
+            if (const int n = inside_count(inside)) row[px] = coverage_over(row[px], shape.shade[n], shape.keep[n]);
             run_from = px + 1;
             run_samples = -4 * inside_count(winding != Lanes{});
         }
     }
-    if (run_samples) blend_run(row, run_from, band_width_, run_samples);
+    if (run_samples) blend_run(shape, row, run_from, band_width, run_samples);
 }
 
+// One shape's rows y0 to y1 of a stripe, in bands of its own height, from
+// the edges that reach the stripe.
 template <class Lanes>
-void UnionRaster::paint_share(Scratch& scratch, RasterTarget target, PixelBounds bounds, int row0, int row1, int share,
-                              int shares) {
-    // Every cell is left empty after a paint, so the storage is only grown.
-    const auto need = static_cast<std::size_t>(band_rows_) * static_cast<std::size_t>(band_width_) * 4;
+void UnionRaster::paint_rows(Scratch& scratch, const Shape& shape, std::span<const Entry> entries, int y0,
+                             int y1) const {
+    // Every cell is left empty after a sweep, so the storage is only grown.
+    const int band_width = shape.bounds.x1 - shape.bounds.x0;
+    const auto need = static_cast<std::size_t>(shape.band_rows) * static_cast<std::size_t>(band_width) * 4;
     if constexpr (std::is_same_v<Lanes, UnionNarrowLanes>) {
         if (scratch.narrow.size() < need) scratch.narrow.resize(need);
     } else {
         if (scratch.wide.size() < need) scratch.wide.resize(need);
     }
-    const auto words = static_cast<std::size_t>(band_rows_) * static_cast<std::size_t>(words_per_row_);
+    const auto words = static_cast<std::size_t>(shape.band_rows) * static_cast<std::size_t>(shape.words_per_row);
     if (scratch.crossed.size() < words) scratch.crossed.resize(words, 0);
-    std::vector<std::uint32_t>& active = scratch.active;
-    active.clear();
-    std::size_t next = 0;
-    int band = 0;
-    for (int band0 = row0; band0 < row1; band0 += band_rows_, ++band) {
-        if (band % shares != share) continue;
-        const int band1 = std::min(band0 + band_rows_, row1);
-        while (next < edges_.size() && edges_[next].y0 < static_cast<float>(band1))
-            active.push_back(static_cast<std::uint32_t>(next++));
-        std::size_t kept = 0;
-        for (const std::uint32_t i : active) {
-            const Edge& e = edges_[i];
-            if (e.y1 <= static_cast<float>(band0)) continue;
-            active[kept++] = i;
-            count_crossings<Lanes>(scratch, e, bounds, band0, band1);
-        }
-        active.resize(kept);
+    for (int band0 = y0; band0 < y1; band0 += shape.band_rows) {
+        const int band1 = std::min(band0 + shape.band_rows, y1);
+        for (const Entry& entry : entries)
+            count_crossings<Lanes>(scratch, shape, edges_[entry.edge], band0, band1);
         for (int y = band0; y < band1; ++y)
-            sweep_row<Lanes>(scratch, target, bounds, y, y - band0);
+            sweep_row<Lanes>(scratch, shape, y, y - band0);
     }
 }
 
-void UnionRaster::paint(RasterTarget target, PixelBounds bounds, Color color) {
+void UnionRaster::paint_stripe(Scratch& scratch, std::size_t stripe) {
+    const std::size_t end = stripe_start_[stripe + 1];
+    const int y0 = static_cast<int>(stripe) * kUnionStripeRows, y1 = y0 + kUnionStripeRows;
+    for (std::size_t i = stripe_start_[stripe]; i < end;) {
+        const std::uint32_t s = entries_[i].shape;
+        std::size_t j = i;
+        while (j < end && entries_[j].shape == s)
+            ++j;
+        const Shape& shape = shapes_[s];
+        const std::span<const Entry> entries(entries_.data() + i, j - i);
+        const int r0 = std::max(y0, shape.row0), r1 = std::min(y1, shape.row1);
+        if (shape.narrow)
+            paint_rows<UnionNarrowLanes>(scratch, shape, entries, r0, r1);
+        else
+            paint_rows<UnionWideLanes>(scratch, shape, entries, r0, r1);
+        i = j;
+    }
+}
+
+void UnionRaster::queue(RasterTarget target, PixelBounds bounds, Color color) {
     bounds.x0 = std::max(bounds.x0, 0);
     bounds.y0 = std::max(bounds.y0, 0);
     bounds.x1 = std::min(bounds.x1, target.width);
     bounds.y1 = std::min(bounds.y1, target.height);
-    if (edges_.empty() || bounds.empty() || color.a == 0) {
-        edges_.clear();
-        return;
+    const std::size_t edge0 = shape_edges_, edge1 = edges_.size();
+    const auto drop = [&] { edges_.resize(shape_edges_); };
+    if (edge0 == edge1 || bounds.empty() || color.a == 0) return drop();
+    float y_top = edges_[edge0].y0, y_bottom = edges_[edge0].y1;
+    for (std::size_t i = edge0; i < edge1; ++i) {
+        y_top = std::min(y_top, edges_[i].y0);
+        y_bottom = std::max(y_bottom, edges_[i].y1);
     }
+    const auto [row0, row1] = union_rows(y_top, y_bottom, bounds.y0, bounds.y1);
+    if (row0 >= row1) return drop();
     if (color != shaded_) {
         shaded_ = color;
-        coverage_shades(color, shade_, keep_);
+        coverage_shades(color, shaded_shade_, shaded_keep_);
     }
-    std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    float y_top = edges_.front().y0, y_bottom = edges_.front().y1;
-    for (const Edge& e : edges_)
-        y_bottom = std::max(y_bottom, e.y1);
-    const int row0 = static_cast<int>(std::floor(std::clamp(y_top, static_cast<float>(bounds.y0), static_cast<float>(bounds.y1))));
-    const int row1 = static_cast<int>(std::ceil(std::clamp(y_bottom, static_cast<float>(bounds.y0), static_cast<float>(bounds.y1))));
-    band_width_ = bounds.x1 - bounds.x0;
-    words_per_row_ = (band_width_ + 63) / 64;
-    band_rows_ = std::clamp(kUnionBandPixels / band_width_, 1, kUnionBandMaxRows);
-    // Bands share no pixels, so a shape with many crossings is walked by
-    // several workers at once, each over every so many bands.
-    double crossings = 0;
-    for (const Edge& e : edges_)
-        crossings += std::max(0.0F, std::min(e.y1, static_cast<float>(row1)) - std::max(e.y0, static_cast<float>(row0)));
-    crossings *= 8;
-    const int shares =
-        crossings < kUnionCrossingsPerShare
-            ? 1
-            : static_cast<int>(std::min<double>(union_workers().size() + 1, crossings / kUnionCrossingsPerShare));
-    if (scratch_.size() < static_cast<std::size_t>(shares)) scratch_.resize(static_cast<std::size_t>(shares));
+    Shape& shape = shapes_.emplace_back();
+    shape.target = target;
+    shape.bounds = bounds;
+    shape.edge0 = edge0;
+    shape.edge1 = edge1;
+    shape.row0 = row0;
+    shape.row1 = row1;
+    const int width = bounds.x1 - bounds.x0;
+    shape.words_per_row = (width + 63) / 64;
+    shape.band_rows = std::clamp(kUnionBandPixels / width, 1, kUnionBandMaxRows);
     // A sample's winding is at most the count of edges: 16-bit lanes hold
     // it for all but shapes of more than 32,767 edges.
-    const bool narrow = edges_.size() <= 32767;
+    shape.narrow = edge1 - edge0 <= 32767;
+    std::copy(std::begin(shaded_shade_), std::end(shaded_shade_), shape.shade);
+    std::copy(std::begin(shaded_keep_), std::end(shaded_keep_), shape.keep);
+    const auto top = static_cast<float>(row0), bottom = static_cast<float>(row1);
+    for (std::size_t i = edge0; i < edge1; ++i)
+        crossings_ += 8 * std::max(0.0F, std::min(edges_[i].y1, bottom) - std::max(edges_[i].y0, top));
+    rows_ = std::max(rows_, row1);
+    shape_edges_ = edge1;
+}
+
+void UnionRaster::flush() {
+    if (shapes_.empty()) return;
+    // Each edge listed in every stripe of rows it reaches, the stripes'
+    // lists in the order of the shapes.
+    const auto stripes = static_cast<std::size_t>((rows_ + kUnionStripeRows - 1) / kUnionStripeRows);
+    stripe_start_.assign(stripes + 2, 0);
+    const auto each_stripe = [&](auto&& f) {
+        for (std::size_t s = 0; s < shapes_.size(); ++s) {
+            const Shape& shape = shapes_[s];
+            for (std::size_t i = shape.edge0; i < shape.edge1; ++i) {
+                const auto [first, last] = union_rows(edges_[i].y0, edges_[i].y1, shape.row0, shape.row1);
+                if (first >= last) continue;
+                for (int stripe = first / kUnionStripeRows; stripe * kUnionStripeRows < last; ++stripe)
+                    f(static_cast<std::size_t>(stripe), Entry{static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(i)});
+            }
+        }
+    };
+    each_stripe([&](std::size_t stripe, Entry) { ++stripe_start_[stripe + 2]; });
+    for (std::size_t s = 2; s < stripe_start_.size(); ++s)
+        stripe_start_[s] += stripe_start_[s - 1];
+    entries_.resize(stripe_start_.back());
+    // stripe_start_[s + 1] is where the next entry of stripe s goes; when
+    // all are placed it is where stripe s ends.
+    each_stripe([&](std::size_t stripe, Entry entry) { entries_[stripe_start_[stripe + 1]++] = entry; });
+    // Stripes share no pixels, so many crossings are walked by several
+    // workers at once, each taking the next stripe left.
+    const int shares =
+        crossings_ < kUnionCrossingsPerShare
+            ? 1
+            : static_cast<int>(std::min<double>(union_workers().size() + 1, crossings_ / kUnionCrossingsPerShare));
+    if (scratch_.size() < static_cast<std::size_t>(shares)) scratch_.resize(static_cast<std::size_t>(shares));
+    std::atomic<std::size_t> next{0};
     union_workers().run(shares, [&](int share) {
         Scratch& scratch = scratch_[static_cast<std::size_t>(share)];
-        if (narrow)
-            paint_share<UnionNarrowLanes>(scratch, target, bounds, row0, row1, share, shares);
-        else
-            paint_share<UnionWideLanes>(scratch, target, bounds, row0, row1, share, shares);
+        for (std::size_t stripe = next++; stripe < stripes; stripe = next++)
+            paint_stripe(scratch, stripe);
     });
-    edges_.clear();
+    // Edges added since the last queued shape stay for the next one.
+    edges_.erase(edges_.begin(), edges_.begin() + static_cast<std::ptrdiff_t>(shape_edges_));
+    shape_edges_ = 0;
+    shapes_.clear();
+    crossings_ = 0;
+    rows_ = 0;
 }
 
 }  // namespace ui_toolkit::qt

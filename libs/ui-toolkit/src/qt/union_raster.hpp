@@ -31,40 +31,72 @@ public:
     void add(std::span<const Vec2> polygon);
     // Paints what was added over the target (source over) inside `bounds`
     // and starts afresh.
-    void paint(RasterTarget target, PixelBounds bounds, Color color);
+    void paint(RasterTarget target, PixelBounds bounds, Color color) {
+        queue(target, bounds, color);
+        flush();
+    }
+    // What was added becomes one shape to be painted by `flush`, over the
+    // shapes queued before it. A run of small shapes (a stroke's pieces of
+    // many colours, thousands of outlined triangles) is then painted by
+    // bands of rows, each band's shapes in order, so the bands can be
+    // shared among threads where one small shape is not worth handing
+    // over. The target's pixels under queued shapes must not change until
+    // the flush.
+    void queue(RasterTarget target, PixelBounds bounds, Color color);
+    // Paints the queued shapes, each pixel getting them in the order they
+    // were queued.
+    void flush();
+    bool queued() const { return !shapes_.empty(); }
 
 private:
     struct Edge {
         float y0, y1, x0, dxdy;
         int dir;
     };
-    // What one worker walking a share of the bands needs of its own.
+    struct Shape {
+        RasterTarget target;
+        PixelBounds bounds;
+        std::size_t edge0, edge1;  // its edges in edges_
+        int row0, row1;            // the rows its edges reach, within the bounds
+        int band_rows, words_per_row;
+        bool narrow;  // 16-bit lanes hold its windings
+        std::uint32_t shade[kSamplesPerPixel + 1];
+        std::uint32_t keep[kSamplesPerPixel + 1];
+    };
+    // An edge of a shape reaching a stripe of rows; a stripe's entries are
+    // in the order the shapes were queued.
+    struct Entry {
+        std::uint32_t shape, edge;
+    };
+    // What one worker walking a share of the stripes needs of its own.
     struct Scratch {
-        std::vector<std::uint32_t> active{};  // indices into edges_ of edges reaching the band
-        // Per pixel of the band: the winding each crossing adds, by sample
+        // Per pixel of a band: the winding each crossing adds, by sample
         // column (4) and sub-row (8); 16- or 32-bit lanes, as the edges'
         // count needs. Emptied as it is swept.
         std::vector<UnionNarrowLanes> narrow{};
         std::vector<UnionWideLanes> wide{};
         std::vector<std::uint64_t> crossed{};  // per band row, a bit per pixel an edge crosses
     };
-    // The rows of the shape, in bands of `band_rows_`; a share walks the
-    // bands `share`, `share + shares`, ...
+    void paint_stripe(Scratch& scratch, std::size_t stripe);
     template <class Lanes>
-    void paint_share(Scratch& scratch, RasterTarget target, PixelBounds bounds, int row0, int row1, int share,
-                     int shares);
+    void paint_rows(Scratch& scratch, const Shape& shape, std::span<const Entry> entries, int y0, int y1) const;
     template <class Lanes>
-    void count_crossings(Scratch& scratch, const Edge& e, PixelBounds bounds, int band0, int band1) const;
+    void count_crossings(Scratch& scratch, const Shape& shape, const Edge& e, int band0, int band1) const;
     template <class Lanes>
-    void sweep_row(Scratch& scratch, RasterTarget target, PixelBounds bounds, int y, int band_row) const;
-    void blend_run(std::uint32_t* row, int x0, int x1, int samples) const;
+    void sweep_row(Scratch& scratch, const Shape& shape, int y, int band_row) const;
+    static void blend_run(const Shape& shape, std::uint32_t* row, int x0, int x1, int samples);
 
     std::vector<Edge> edges_{};
+    std::size_t shape_edges_ = 0;  // where the edges of the shape being added start
+    std::vector<Shape> shapes_{};
+    double crossings_ = 0;  // of the queued shapes
+    int rows_ = 0;          // the stripes cover rows 0 to this
+    std::vector<Entry> entries_{};
+    std::vector<std::size_t> stripe_start_{};  // entries_ of stripe s: [stripe_start_[s], stripe_start_[s + 1])
     std::vector<Scratch> scratch_{};
-    int band_width_ = 0, words_per_row_ = 0, band_rows_ = 1;
-    std::uint32_t shade_[kSamplesPerPixel + 1]{};
-    std::uint32_t keep_[kSamplesPerPixel + 1]{};
-    Color shaded_{};  // the colour shade_ and keep_ hold (none at first: a transparent one paints nothing)
+    Color shaded_{};  // the colour shaded_shade_ and shaded_keep_ hold (none at first: a transparent one paints nothing)
+    std::uint32_t shaded_shade_[kSamplesPerPixel + 1]{};
+    std::uint32_t shaded_keep_[kSamplesPerPixel + 1]{};
 };
 
 }  // namespace ui_toolkit::qt
