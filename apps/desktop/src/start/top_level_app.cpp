@@ -41,7 +41,15 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
     // Everything the frame does with the sessions happens with their lock
     // held; the parser thread parses between frames and while one presents.
     std::optional<vorlinth_sessions::OutputParser::Hold> sessions_held;
-    if (output_parser_) sessions_held.emplace(*output_parser_);
+    if (output_parser_) {
+        sessions_held.emplace(*output_parser_);
+        // The parser looks again once this frame lets go. Frames that follow
+        // each other without a pause (an animation, a loaded machine) leave
+        // no room for the work between frames, its other wake-up: a worker's
+        // events (its end, a password it asks for) would wait for the first
+        // pause, and what the user sees and answers would lag behind.
+        output_parser_->wake();
+    }
     for (auto& command : first_commands_)
         ui.send(std::move(command));
     first_commands_.clear();
@@ -112,8 +120,8 @@ void TopLevelApp::create_desktop_app(ui_toolkit::Ui& ui) {
 
 void TopLevelApp::start_output_parser(ui_toolkit::Ui& ui) {
     // The frame that makes the parser holds no lock for the rest of its pass,
-    // but the parser starts no round before `wake`, which only the work
-    // between frames calls.
+    // but the parser starts no round before `wake`, which only the next
+    // frame (under its hold) and the work between frames call.
     output_parser_ = std::make_unique<vorlinth_sessions::OutputParser>([this, repaint = ui.ctx().repaint_handle()](
                                                                    vorlinth_sessions::OutputParser& parser) {
         if (!app_->runtime_running()) return false;
