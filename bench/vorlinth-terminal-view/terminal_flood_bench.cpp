@@ -99,6 +99,18 @@
 //   time is bound by the parse now, not by the window's thread; the
 //   processor time per MB did not go down (the parser's rounds and the hand
 //   over from the reader threads): fewer, larger hand-overs are next.
+// - Every frame wakes the parser too (frames back to back never reached the
+//   work between frames, and a worker's events waited for the first pause).
+//   100 MB, medians of 3 runs, two runs at load 6.5 to 7.4: 2.27 and 2.19 s,
+//   39.3 and 39.6 ms per MB; st 1.83 and 2.12 s, 18.1 and 20.2 ms per MB
+//   (1.24x and 1.03x). 60 picture changes a second, the key shown 0.1 ms
+//   after the output's end.
+// - Tried and dropped: the workers' wake-ups sent straight to the parser
+//   (not to the window, which then woke the parser), so the window wakes
+//   once a round instead of once a piece. Interleaved with the two runs
+//   above in the same minutes: 2.25 and 2.34 s, 37.8 and 39.4 ms per MB; st
+//   1.94 and 2.12 s (1.16x and 1.10x). No change beyond the swings: the
+//   hop through the window is not where the processor time goes.
 #include <unistd.h>
 
 #include <algorithm>
