@@ -84,6 +84,33 @@
 //   st's whole run takes 2.5 to 3.4 s. Reaching st's time needs the parse
 //   off the window's thread (the frame drawing a copy of the visible rows),
 //   or a parse cheaper than libvterm's call per glyph.
+// - The parse off the window's thread: a parser thread (`OutputParser`)
+//   runs rounds of `parse_session_output` under the sessions' lock, within
+//   the poll's limits per session and round (32 events, about 64 KiB, the
+//   4 ms budget between sessions); the frame holds the lock for its pass and
+//   is let in between two rounds; the work between frames only wakes the
+//   parser. Events other than output are held for the window's poll. 100
+//   MB, medians of 3 runs: at load 6, 2.74 s and 46.1 ms per MB, st 2.73 s
+//   and 25.6 ms (1.00x); A/B against the build before it, interleaved, at
+//   load 11 to 15 while others built: before 5.48 s, 71.7 ms per MB (1.28x
+//   st, 4.28 s); after 5.69, 5.24 and 5.26 s, 83.0, 84.4 and 80.2 ms per MB
+//   (0.85x, 0.96x and 1.08x st, st 4.9 to 6.7 s). About 60 picture changes
+//   a second throughout, the key shown 0.1 ms after the output's end. The
+//   time is bound by the parse now, not by the window's thread; the
+//   processor time per MB did not go down (the parser's rounds and the hand
+//   over from the reader threads): fewer, larger hand-overs are next.
+// - Every frame wakes the parser too (frames back to back never reached the
+//   work between frames, and a worker's events waited for the first pause).
+//   100 MB, medians of 3 runs, two runs at load 6.5 to 7.4: 2.27 and 2.19 s,
+//   39.3 and 39.6 ms per MB; st 1.83 and 2.12 s, 18.1 and 20.2 ms per MB
+//   (1.24x and 1.03x). 60 picture changes a second, the key shown 0.1 ms
+//   after the output's end.
+// - Tried and dropped: the workers' wake-ups sent straight to the parser
+//   (not to the window, which then woke the parser), so the window wakes
+//   once a round instead of once a piece. Interleaved with the two runs
+//   above in the same minutes: 2.25 and 2.34 s, 37.8 and 39.4 ms per MB; st
+//   1.94 and 2.12 s (1.16x and 1.10x). No change beyond the swings: the
+//   hop through the window is not where the processor time goes.
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "vorlinth_sessions/session_lifecycle.hpp"
 
 #include <type_traits>
+#include <utility>
 
 #include "vorlinth_sessions/session_log.hpp"
 
@@ -96,9 +97,67 @@ void apply_session_event(TerminalSession& session, SessionEvent event, const Lif
         event);
 }
 
+namespace {
+
+void apply_held_events(std::vector<TerminalSession>& sessions, const LifecycleSettings& settings,
+                       SessionNoticeSink& notices, LifecycleOutcome& outcome) {
+    for (auto& session : sessions) {
+        if (!session.held_event) continue;
+        auto event = *std::exchange(session.held_event, std::nullopt);
+        ++outcome.events;
+        apply_session_event(session, std::move(event), settings, notices, outcome);
+    }
+}
+
+std::optional<std::span<const std::byte>> output_bytes(const SessionEvent& event) {
+    if (const auto* output = std::get_if<session_events::Output>(&event))
+        return std::span<const std::byte>(output->bytes);
+    if (const auto* paced = std::get_if<session_events::PacedOutput>(&event))
+        return std::span<const std::byte>(paced->bytes);
+    return std::nullopt;
+}
+
+// Whether the session stopped at a limit (more may be waiting).
+bool parse_one_session(TerminalSession& session, const LifecycleSettings& settings, SessionNoticeSink& notices,
+                       LifecycleOutcome& outcome) {
+    if (session.held_event) return false;
+    std::size_t taken = 0;
+    std::size_t output = 0;
+    while (taken < drain_event_limit && output <= drain_output_limit) {
+        auto event = session.events.try_receive();
+        if (!event) return false;
+        ++taken;
+        ++outcome.events;
+        const auto bytes = output_bytes(*event);
+        if (!bytes) {
+            session.held_event = std::move(*event);
+            ++outcome.held;
+            return false;
+        }
+        output += bytes->size();
+        apply_output_event(session, *bytes, settings, notices);
+    }
+    return true;
+}
+
+}  // namespace
+
+LifecycleOutcome parse_session_output(std::vector<TerminalSession>& sessions, std::size_t& rotating_start,
+                                      const LifecycleSettings& settings, SessionNoticeSink& notices) {
+    LifecycleOutcome outcome;
+    outcome.more_pending = visit_sessions(sessions.size(), rotating_start, settings.plan, [&](std::size_t index) {
+        return parse_one_session(sessions[index], settings, notices, outcome);
+    });
+    return outcome;
+}
+
 LifecycleOutcome poll_session_lifecycle(std::vector<TerminalSession>& sessions, std::size_t& rotating_start,
                                         const LifecycleSettings& settings, SessionNoticeSink& notices) {
     LifecycleOutcome outcome;
+    if (settings.output_parsed_apart) {
+        apply_held_events(sessions, settings, notices, outcome);
+        return outcome;
+    }
     outcome.more_pending = visit_sessions(sessions.size(), rotating_start, settings.plan, [&](std::size_t index) {
         auto& session = sessions[index];
         bool stopped_at_limit = false;

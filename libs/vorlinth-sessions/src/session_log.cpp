@@ -1,6 +1,7 @@
 #include "vorlinth_sessions/session_log.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "vorlinth_sessions/session_drain.hpp"
 
@@ -31,7 +32,10 @@ std::optional<SessionLogRecord> TerminalSession::finish(std::string_view reason,
     // event decides, and a closed event's exit status stays either way.
     std::string ended_because(reason);
     std::optional<std::uint32_t> exit_code;
-    for (auto& event : events.close_and_take()) {
+    auto queued = events.close_and_take();
+    // An event a parser thread held came before everything still queued.
+    if (held_event) queued.insert(queued.begin(), *std::exchange(held_event, std::nullopt));
+    for (auto& event : queued) {
         if (auto* output = std::get_if<session_events::Output>(&event)) {
             transcript.append(output->bytes, recording);
         } else if (auto* paced = std::get_if<session_events::PacedOutput>(&event)) {
@@ -72,9 +76,9 @@ bool record_session_event(const vorlinth_vault_service::VaultService* vault, Ter
     session.log_pending = false;
     const std::string content = transcript_text(session.transcript);
     const std::uint64_t now = vorlinth_vault_service::now_unix_ms();
-    const auto stored = vault->append_session_log(
-        *session.host_id, std::min(session.started_at_ms, now), now,
-        with_exit_status ? std::optional(exit_status) : std::nullopt, std::string(reason), content);
+    const auto stored = vault->append_session_log(*session.host_id, std::min(session.started_at_ms, now), now,
+                                                  with_exit_status ? std::optional(exit_status) : std::nullopt,
+                                                  std::string(reason), content);
     return stored && stored->has_value() && (*stored)->kept;
 }
 

@@ -100,6 +100,7 @@ void restart_session_run(TerminalSession& session, QueueReceiver<SessionEvent> e
     session.connection.reset();
     session.connection.emplace(std::move(connection));
     session.events = std::move(events);
+    session.held_event.reset();
     session.query_scanner = {};
     session.status = SessionState::Connecting;
     session.last_output_at.reset();

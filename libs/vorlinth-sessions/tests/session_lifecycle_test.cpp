@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_sessions.hpp"
 #include "vorlinth_sessions/session_selection.hpp"
 
 namespace vorlinth_sessions {
@@ -18,21 +19,10 @@ struct RecordingNoticeSink : SessionNoticeSink {
     std::vector<std::string> reply_errors;
 };
 
-struct LifecycleRig {
-    explicit LifecycleRig(std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            auto [handle, ends] = make_terminal_session();
-            auto [sender, receiver] = unbounded_queue<SessionEvent>();
-            workers.push_back(std::move(ends));
-            senders.push_back(std::move(sender));
-            sessions.emplace_back(std::move(receiver), std::move(handle), 100, false);
-        }
-    }
+struct LifecycleRig : testing::TestSessions {
+    using TestSessions::TestSessions;
     void send(std::size_t index, SessionEvent event) { ASSERT_TRUE(senders[index].try_send(std::move(event))); }
 
-    std::vector<TerminalWorkerEnds> workers;
-    std::vector<SessionEventSender> senders;
-    std::vector<TerminalSession> sessions;
     RecordingNoticeSink notices;
     std::size_t rotating_start = 0;
 };

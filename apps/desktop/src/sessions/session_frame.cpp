@@ -103,20 +103,24 @@ vorlinth_sessions::SessionRuntimeContext session_runtime_context(DesktopApp& app
 
 namespace {
 
+vorlinth_sessions::LifecycleSettings lifecycle_settings(DesktopApp& app) {
+    auto& registry = app.session_registry;
+    return {.plan = {.budgeted = true, .budget = std::chrono::milliseconds(4), .clock = {}},
+            .auto_reconnect = registry.terminal.auto_reconnect,
+            .recording = app.vault_view.recording_enabled(),
+            .vault = app.store ? &*app.store : nullptr,
+            // What SSH sessions find out about their hosts' systems is the
+            // remembered preference itself ("ui.json" keeps it).
+            .os_labels = &registry.terminal.host_os,
+            .one_use_passwords = &registry.one_use_passwords,
+            .output_parsed_apart = registry.output_parsed_apart};
+}
+
 vorlinth_sessions::LifecycleOutcome poll_sessions(DesktopApp& app) {
     auto& registry = app.session_registry;
     ToastSessionNotices notices(app.toasts(), registry.store_unreachable_told);
-    const vorlinth_sessions::LifecycleSettings settings{
-        .plan = {.budgeted = true, .budget = std::chrono::milliseconds(4), .clock = {}},
-        .auto_reconnect = registry.terminal.auto_reconnect,
-        .recording = app.vault_view.recording_enabled(),
-        .vault = app.store ? &*app.store : nullptr,
-        // What SSH sessions find out about their hosts' systems is the
-        // remembered preference itself ("ui.json" keeps it).
-        .os_labels = &registry.terminal.host_os,
-        .one_use_passwords = &registry.one_use_passwords};
-    const auto outcome =
-        vorlinth_sessions::poll_session_lifecycle(registry.sessions, registry.rotating_start, settings, notices);
+    const auto outcome = vorlinth_sessions::poll_session_lifecycle(registry.sessions, registry.rotating_start,
+                                                                   lifecycle_settings(app), notices);
     if (outcome.log_recorded) app.refresh_vault_view();
     return outcome;
 }
@@ -130,6 +134,14 @@ bool run_session_lifecycle(DesktopApp& app) {
 ui_toolkit::WorkRound take_session_output(DesktopApp& app) {
     const auto outcome = poll_sessions(app);
     return {.more = outcome.more_pending, .changed = outcome.events > 0};
+}
+
+ParseRound parse_session_round(DesktopApp& app) {
+    auto& registry = app.session_registry;
+    ToastSessionNotices notices(app.toasts(), registry.store_unreachable_told);
+    const auto outcome = vorlinth_sessions::parse_session_output(registry.sessions, registry.rotating_start,
+                                                                 lifecycle_settings(app), notices);
+    return {.more = outcome.more_pending, .changed = outcome.events > 0, .held = outcome.held > 0};
 }
 
 void reconnect_by_user(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index) {

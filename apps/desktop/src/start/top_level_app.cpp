@@ -38,6 +38,18 @@ bool TopLevelApp::dark(const ui_toolkit::Ui& ui) const {
 }
 
 void TopLevelApp::update(ui_toolkit::Ui& ui) {
+    // Everything the frame does with the sessions happens with their lock
+    // held; the parser thread parses between frames and while one presents.
+    std::optional<vorlinth_sessions::OutputParser::Hold> sessions_held;
+    if (output_parser_) {
+        sessions_held.emplace(*output_parser_);
+        // The parser looks again once this frame lets go. Frames that follow
+        // each other without a pause (an animation, a loaded machine) leave
+        // no room for the work between frames, its other wake-up: a worker's
+        // events (its end, a password it asks for) would wait for the first
+        // pause, and what the user sees and answers would lag behind.
+        output_parser_->wake();
+    }
     for (auto& command : first_commands_)
         ui.send(std::move(command));
     first_commands_.clear();
@@ -102,11 +114,41 @@ void TopLevelApp::create_desktop_app(ui_toolkit::Ui& ui) {
     held_prefs_.reset();
     location_.reset();
     app_created_frame_ = ui.frame();
-    // Terminal output is taken in between frames too (see
-    // `take_session_output`); none once the app has shut down.
-    ui.ctx().set_between_frames([this] {
-        return app_ && app_->runtime_running() ? take_session_output(*app_) : ui_toolkit::WorkRound{};
+    start_output_parser(ui);
+    ui.ctx().set_between_frames([this] { return between_frames(); });
+}
+
+void TopLevelApp::start_output_parser(ui_toolkit::Ui& ui) {
+    // The frame that makes the parser holds no lock for the rest of its pass,
+    // but the parser starts no round before `wake`, which only the next
+    // frame (under its hold) and the work between frames call.
+    output_parser_ = std::make_unique<vorlinth_sessions::OutputParser>([this, repaint = ui.ctx().repaint_handle()](
+                                                                   vorlinth_sessions::OutputParser& parser) {
+        if (!app_->runtime_running()) return false;
+        const ParseRound round = parse_session_round(*app_);
+        if (round.held) parser.notice_held();
+        // The windows draw what changed at the screen's pace; the request
+        // only says that there is something to draw.
+        if (round.changed)
+            if (auto signal = repaint.lock()) signal->request();
+        // While output flows the parser looks again at once, without the
+        // window's wake-up; a round that found nothing lets it sleep.
+        return round.more || round.changed;
     });
+    app_->session_registry.output_parsed_apart = true;
+}
+
+ui_toolkit::WorkRound TopLevelApp::between_frames() {
+    // None once the app has shut down.
+    if (!app_ || !app_->runtime_running()) return {};
+    if (!output_parser_) return take_session_output(*app_);
+    // The workers' requests for a repaint, which come with new output, end
+    // up here: the parser takes the output. The lock is taken only when the
+    // parser held an event that the window's thread must apply.
+    output_parser_->wake();
+    if (!output_parser_->take_held_notice()) return {};
+    const vorlinth_sessions::OutputParser::Hold held(*output_parser_);
+    return take_session_output(*app_);
 }
 
 void TopLevelApp::begin_output_restore(ui_toolkit::Ui& ui, const RestoreTarget& target) {
@@ -165,6 +207,10 @@ void TopLevelApp::on_exit() {
     exit_trace_close_requested();
     if (!app_) return;
     const ExitTraceStep step = exit_trace_step("app on_exit");
+    // The parser's thread ends before the sessions do; the window's polls
+    // then take the output again.
+    output_parser_.reset();
+    app_->session_registry.output_parsed_apart = false;
     app_->shutdown();
     exit_trace_step_end(step);
 }

@@ -94,6 +94,18 @@ public:
         return image.width == kSshdPlace.width && image.pixel(600, 20).r < 200 && image.pixel(340, 380).r > 200;
     }
 
+    // The card over the terminal explains a failure: dark text on its light
+    // face under its status line.
+    bool failure_explained() {
+        const auto image = shot();
+        if (image.width != kSshdPlace.width || image.pixel(590, 650).r <= 200) return false;
+        int dark = 0;
+        for (int py = 484; py < 502; ++py)
+            for (int px = 180; px < 520; ++px)
+                dark += image.pixel(px, py).r < 100 ? 1 : 0;
+        return dark >= 20;
+    }
+
     // The password dialog's field shows the typed password's dots: dark
     // pixels right of the caret.
     bool password_shown() {
@@ -163,12 +175,11 @@ TEST(SshdSessionOnX11, APasswordTheStoreLacksOrTheServerRefusedIsAskedFor) {
     ASSERT_TRUE(store.write_secret(account, "an old password"));
     ASSERT_TRUE(run.start());
 
-    // The stored password is tried and refused: the card says so.
+    // The stored password is tried and refused: the card says so. The card
+    // shows while connecting too, where Enter goes to the terminal: only its
+    // failure's explanation says the refusal reached the window.
     ASSERT_TRUE(run.sshd->wait_for_log("Failed password", std::chrono::seconds(60))) << run.desktop.log();
-    ASSERT_TRUE(testing::wait_until([&] {
-        const auto image = run.shot();
-        return image.width == kSshdPlace.width && image.pixel(590, 650).r > 200;
-    })) << "no card";
+    ASSERT_TRUE(testing::wait_until([&] { return run.failure_explained(); })) << "no card that says why";
     testing::keep_screenshot(run.shot(), "x11-sshd-password-refused");
     // "다시 연결" (Enter on the card) asks for the password instead of
     // sending the refused one again.

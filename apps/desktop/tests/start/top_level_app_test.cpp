@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "vorlinth_desktop/app/assets.hpp"
 #include "vorlinth_desktop/start/exit_trace.hpp"
 #include "vorlinth_desktop_prefs/prefs_file.hpp"
+#include "vorlinth_sessions/terminal_session.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -253,6 +256,38 @@ TEST(DesktopTopLevelApp, AFailedPreferenceSaveIsReported) {
     run.top().on_exit();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("preferences not saved: "), std::string::npos) << err;
+}
+
+// While frames come back to back (an animation, a slow machine) the loop
+// never gets to its work between frames, yet a session's events still reach
+// the window: its output, then its end after it, as they came.
+TEST(DesktopTopLevelApp, SessionEventsArriveWhileFramesNeverPause) {
+    test_support::TempDir home("vorlinth-desktop-frames-home");
+    const auto shell = home / "shell";
+    test_support::write_file(shell, "#!/bin/sh\necho output-before-the-end\nexit 5\n");
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    const test_support::ScopedEnv open{"VORLINTH_OPEN", "local-term"};
+    const test_support::ScopedEnv shell_variable{"SHELL", shell.string()};
+    const test_support::ScopedEnv home_variable{"HOME", home.path().string()};
+    MainWindowRun run(prefs_with_window(std::nullopt), true, splash_timing(std::nullopt, true));
+    // Only frames: `Application::step` runs no work between them.
+    const auto ended = [&] {
+        run.frame();
+        const DesktopApp* app = run.top().app();
+        return app && !app->session_registry.sessions.empty() &&
+               app->session_registry.sessions.front().status == vorlinth_sessions::SessionState::Closed;
+    };
+    ASSERT_TRUE(testing::wait_until(ended, std::chrono::seconds(60)))
+        << "the shell's end never reached the window; sessions: "
+        << (run.top().app() ? run.top().app()->session_registry.sessions.size() : 0);
+    // The queue is closed and empty: the parser writes to the screen no more.
+    const auto& screen = run.top().app()->session_registry.sessions.front().screen;
+    const std::string text =
+        screen.text_between({screen.first_line(), 0}, {screen.end_line() - 1, screen.cols()}).value_or("");
+    const auto output = text.find("output-before-the-end");
+    ASSERT_NE(output, std::string::npos) << text;
+    EXPECT_GT(text.find("Session closed (5)."), output) << text;
+    run.top().on_exit();
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ struct LifecycleSettings {
     // Passwords the user typed for one connection attempt, by host id: a
     // matching request takes its entry instead of asking again.
     std::map<vorlinth_domain::Uuid, vorlinth_ssh::SecretString>* one_use_passwords = nullptr;
+    // A parser thread takes the output (`parse_session_output`): the poll
+    // applies the events it held and reads no queue itself.
+    bool output_parsed_apart = false;
 };
 
 struct LifecycleOutcome {
@@ -52,14 +55,28 @@ struct LifecycleOutcome {
     // Some ended run's log was stored: the caller saves its view of the data.
     bool log_recorded = false;
     std::size_t failures = 0;
+    // Events held for the window's thread (`parse_session_output`).
+    std::size_t held = 0;
 };
 
 // Applies one event to its session.
 void apply_session_event(TerminalSession& session, SessionEvent event, const LifecycleSettings& settings,
                          SessionNoticeSink& notices, LifecycleOutcome& outcome);
 
-// Takes and applies the sessions' pending events within the plan.
+// Takes and applies the sessions' pending events within the plan; with
+// `output_parsed_apart`, only the events a parser thread held.
 LifecycleOutcome poll_session_lifecycle(std::vector<TerminalSession>& sessions, std::size_t& rotating_start,
                                         const LifecycleSettings& settings, SessionNoticeSink& notices);
+
+// One round of the parser thread, within the same plan and per-session limits
+// as the poll (at most drain_event_limit events and about drain_output_limit
+// bytes a session, the budget between sessions), so a flood in one session
+// neither starves the others nor keeps the window waiting for the lock
+// longer than one round. Applies Output and PacedOutput events; the first
+// other event is held on its session for the window's poll, and that
+// session is passed over until the poll applied it. `notices` hears only of
+// replies that could not be sent.
+LifecycleOutcome parse_session_output(std::vector<TerminalSession>& sessions, std::size_t& rotating_start,
+                                      const LifecycleSettings& settings, SessionNoticeSink& notices);
 
 }  // namespace vorlinth_sessions

@@ -58,6 +58,10 @@ struct TerminalSession {
     std::optional<SessionLogRecord> finish(std::string_view reason, bool recording);
 
     QueueReceiver<SessionEvent> events;
+    // The first event after output that a parser thread took from `events`
+    // and left for the window's thread to apply (it reaches the window's
+    // state); the session's queue is read no further until it was applied.
+    std::optional<SessionEvent> held_event;
     vorlinth_domain::Uuid session_id = vorlinth_domain::Uuid::new_v4();
     std::optional<vorlinth_domain::Uuid> host_id;  // SSH sessions
     std::string title;

@@ -136,6 +136,9 @@ struct SessionRegistry {
     std::vector<Uuid> recent_hosts;
     // Where the next budgeted poll starts.
     std::size_t rotating_start = 0;
+    // A parser thread takes the sessions' output (`parse_session_round`);
+    // the window's polls apply only what it held for them.
+    bool output_parsed_apart = false;
     // Passwords typed for one connection attempt, by host id.
     std::map<Uuid, vorlinth_ssh::SecretString> one_use_passwords;
     // A session found no credential store this run, and the user was told.

@@ -63,6 +63,18 @@ bool run_session_lifecycle(DesktopApp& app);
 // and due frames still come between two rounds.
 ui_toolkit::WorkRound take_session_output(DesktopApp& app);
 
+// What one round of the output parser did.
+struct ParseRound {
+    bool more = false;     // a session stopped at its limit
+    bool changed = false;  // some screen changed: the windows draw again
+    bool held = false;     // an event waits for the window's poll
+};
+// One round of the thread that parses the sessions' output (with the
+// sessions' lock held: see `vorlinth_sessions::OutputParser`), within the
+// poll's budgets; the window's polls then apply only the events it held
+// (`SessionRegistry::output_parsed_apart`).
+ParseRound parse_session_round(DesktopApp& app);
+
 // Ends the session's run (its log stored) and starts a new one.
 void reconnect_by_user(DesktopApp& app, ui_toolkit::Ui& ui, std::size_t index);
 

@@ -11,6 +11,7 @@
 #include "vorlinth_desktop/start/handoff_settle.hpp"
 #include "vorlinth_desktop/start/main_window.hpp"
 #include "vorlinth_desktop/start/splash_timing.hpp"
+#include "vorlinth_sessions/output_parser.hpp"
 #include "vorlinth_terminal_view/terminal_fonts.hpp"
 
 namespace vorlinth_desktop {
@@ -65,6 +66,8 @@ private:
     void begin_output_restore(ui_toolkit::Ui& ui, const RestoreTarget& target);
     bool output_restore_reached(ui_toolkit::Ui& ui, const RestoreTarget& target) const;
     void paint_cover(ui_toolkit::Ui& ui);
+    void start_output_parser(ui_toolkit::Ui& ui);
+    ui_toolkit::WorkRound between_frames();
 
     kestrune_ui_kit::SplashState splash_;
     std::optional<kestrune_ui_kit::RestorePlan> pending_placement_;
@@ -77,6 +80,8 @@ private:
     std::optional<DataLocation> location_;
     double create_not_before_ = 0;
     std::optional<DesktopApp> app_{};
+    // After `app_`: it ends (its thread joined) before the app's state goes.
+    std::unique_ptr<vorlinth_sessions::OutputParser> output_parser_;
     std::uint64_t app_created_frame_ = 0;
     vorlinth_terminal_view::TerminalFonts fonts_{};
     bool first_splash_frame_shown_ = false;
