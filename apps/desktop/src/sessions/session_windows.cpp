@@ -75,6 +75,9 @@ void detached_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t in
     auto& sessions = app.session_registry.sessions;
     if (index >= sessions.size()) return;
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    // No terminal is drawn here: the page's own ground, not the terminal
+    // theme's, under the palette's text.
+    ui.painter().rect(area, 0, palette.role(0));
     const std::string text = vorlinth_i18n::translate_current("이 세션은 별도 창에서 열려 있습니다.");
     auto note = ui.layout(ui_toolkit::TextJob::simple(text, {.size = 13, .color = palette.text_muted}));
     const std::string label = vorlinth_i18n::translate_current("이 창으로 다시 붙이기");

@@ -64,6 +64,7 @@ TEST(SessionWindows, TheTabOfADetachedSessionBringsItBack) {
     EXPECT_NEAR(note->rect.center().x, back->rect.center().x, 1) << "one column";
     EXPECT_NEAR(back->rect.min.y - note->rect.max.y, 10, 1);
     EXPECT_NEAR(back->rect.height(), 34, 1);
+    EXPECT_FALSE(w.node("세션 정보")) << "the session's rail went with it";
 
     ASSERT_TRUE(w.click("이 창으로 다시 붙이기"));
     w.frames(2);
@@ -71,6 +72,7 @@ TEST(SessionWindows, TheTabOfADetachedSessionBringsItBack) {
     EXPECT_FALSE(w.platform().window_of(session_window_id(sessions[0].session_id))) << "its window closed";
     EXPECT_FALSE(w.node("이 세션은 별도 창에서 열려 있습니다.")) << "the tab shows the terminal";
     EXPECT_FALSE(w.node("이 창으로 다시 붙이기"));
+    EXPECT_TRUE(w.node("세션 정보")) << "and came back with it";
 }
 
 }  // namespace
