@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vorlinth_monitoring/fleet_view.hpp"
+
 namespace vorlinth_monitoring {
 
 using vorlinth_desktop_prefs::Column;
@@ -25,6 +27,21 @@ std::vector<FleetColumnSpec> fleet_column_specs(std::span<const vorlinth_desktop
     for (const auto& spec : fleet_data_column_specs(columns, available))
         specs.push_back(spec);
     specs.push_back({std::nullopt, kFleetActionColumnWidth});
+    // A host column at its default width gives up to 80 points when that
+    // spares the table its sideways scroll bar (the default columns in a
+    // 1280-point window); where the table scrolls anyway it keeps its width.
+    // A width the user dragged stays as chosen: shrinking it too would undo
+    // every drag that widens it.
+    float total = 0;
+    for (const auto& spec : specs)
+        total += spec.width;
+    const float over = total - available;
+    if (!(over > 0)) return specs;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        FleetColumnSpec& spec = specs[i + 1];
+        if (columns[i].column != Column::Host || columns[i].width != column_default_width(Column::Host)) continue;
+        if (spec.width - over >= kFleetHostFitFloor) spec.width -= over;
+    }
     return specs;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "vorlinth_monitoring/fleet_table_layout.hpp"
 
@@ -33,6 +34,42 @@ TEST(FleetTableLayout, TheHostColumnLeavesRoomForTheCheckAndActionColumns) {
         EXPECT_FLOAT_EQ(specs[2].width, 500) << "other columns keep their width";
         EXPECT_FALSE(specs.back().column);
         EXPECT_FLOAT_EQ(specs.back().width, kFleetActionColumnWidth);
+    }
+}
+
+// The default columns come to 1078 points; the page's table is narrower in
+// a 1280-point window.
+TEST(FleetTableLayout, AHostColumnAtItsDefaultWidthNarrowsSoTheColumnsFit) {
+    struct Case {
+        const char* what;
+        float stored;
+        float available;
+        float host;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"room enough", 240, 1200, 240, true},
+        {"just fits", 240, 1078, 240, true},
+        {"narrowed to fit", 240, 1050, 212, true},
+        {"down to the floor", 240, 998, 160, true},
+        {"scrolls anyway: kept", 240, 900, 240, false},
+        {"a dragged width stays", 260, 1050, 260, false},
+        {"a dragged narrow width stays", 120, 900, 120, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto prefs = vorlinth_desktop_prefs::default_columns();
+        std::erase_if(prefs, [](const ColumnPref& p) { return !p.visible; });
+        ASSERT_EQ(prefs.front().column, Column::Host);
+        prefs.front().width = c.stored;
+        const auto specs = fleet_column_specs(prefs, c.available);
+        EXPECT_FLOAT_EQ(specs[1].width, c.host);
+        float total = 0;
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            total += specs[i].width;
+            if (i > 1 && i + 1 < specs.size()) EXPECT_FLOAT_EQ(specs[i].width, prefs[i - 1].width) << "other columns";
+        }
+        EXPECT_EQ(total <= c.available, c.fits) << "no sideways scroll where the host column can give way";
     }
 }
 

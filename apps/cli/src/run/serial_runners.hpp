@@ -7,7 +7,7 @@ namespace vorlinth_cli {
 
 // "serial-ports": one line per port, "name<TAB>kind[ vvvv:pppp]<TAB>text".
 // The system folder the ports are read from is "/sys", or the folder that
-// VORLINTH_SYSFS_ROOT names (a stand-in tree for tests).
+// VORLINTH_SYSFS_ROOT names (a made-up tree for tests).
 CommandResult run_serial_ports(const RunContext& context, const SerialPorts& command);
 
 // "serial": the console relayed to one port until Ctrl+] or the port fails.

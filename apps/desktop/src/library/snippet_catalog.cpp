@@ -8,6 +8,7 @@
 #include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/palette.hpp"
 #include "kestrune_ui_kit/widget_theme.hpp"
+#include "ui_toolkit/style.hpp"
 #include "vorlinth_app_widgets/app_fields.hpp"
 #include "vorlinth_app_widgets/text_search.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
@@ -149,6 +150,10 @@ SnippetFilters snippet_filters_of(Ui& ui) {
             .family = std::min(memory.get_or<unsigned>(snippet_catalog_family_key(ui), 0), 5u)};
 }
 
+bool snippet_catalog_counts_shown(bool compact, std::size_t shown, std::size_t whole) {
+    return compact || shown != whole;
+}
+
 std::size_t snippet_catalog_columns(float available_width) {
     return available_width >= 900 ? 2 : 1;
 }
@@ -165,18 +170,22 @@ void builtin_snippet_catalog(DesktopApp& app, Ui& ui, std::optional<std::size_t>
     const auto shown = builtin_snippets_shown(filters, vorlinth_app_widgets::prepare_search_query(search));
     if (std::ranges::any_of(shown, [](const auto& entry) { return entry.kind != 1; }))
         snippet_catalog_label(ui, vorlinth_i18n::translate_current(kBuiltinSnippetInstallWarning), palette.role(10));
-    snippet_catalog_label(
-        ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "항목 {0}개", std::to_string(shown.size())),
-        palette.role(10));
+    if (snippet_catalog_counts_shown(compact, shown.size(), builtin_snippet_entries().size()))
+        snippet_catalog_label(ui,
+                              vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "항목 {0}개",
+                                                           std::to_string(shown.size())),
+                              palette.role(10));
     std::optional<SnippetCardAction> pending;
-    const auto list_body = [&](Ui& list) {
+    // `bar_room`: what the floating scroll bar covers at the right.
+    const auto list_body = [&](Ui& list, float bar_room) {
         if (shown.empty()) {
             snippet_catalog_label(list, vorlinth_i18n::translate_current("검색과 일치하는 항목이 없습니다."),
                                   palette.role(9));
             return;
         }
-        const Rect area = list.available();
-        const std::size_t columns = snippet_catalog_columns(area.width());
+        const Rect whole = list.available();
+        const Rect area{whole.min, {std::max(whole.min.x + 1, whole.max.x - bar_room), whole.max.y}};
+        const std::size_t columns = snippet_catalog_columns(whole.width());
         const float column_width =
             (area.width() - kSnippetCatalogColumnGap * static_cast<float>(columns - 1)) / static_cast<float>(columns);
         float bottom = area.min.y;
@@ -193,19 +202,21 @@ void builtin_snippet_catalog(DesktopApp& app, Ui& ui, std::optional<std::size_t>
             });
             bottom = std::max(bottom, used.max.y);
         }
-        list.allocate({area.width(), bottom - area.min.y});
+        list.allocate({whole.width(), bottom - area.min.y});
     };
     if (compact) {
         // The rail's page scrolls as a whole, in the rail's own list area.
-        list_body(ui);
+        list_body(ui, 0);
     } else {
         const ui_toolkit::Id scroll = ui.make_id("default-snippets");
         const Rect area = ui.available();
         const ui_toolkit::Id height_key = scroll.with("content-height");
         const float content_height = std::max(ui.memory().get_or<float>(height_key, 64.0f), 64.0f);
+        const float bar_room =
+            content_height > area.height() ? ui_toolkit::style(ui.ctx()).spacing.scroll_bar_width + 4 : 0;
         ui.scroll_area(scroll, area, {std::max(area.width(), 64.0f), content_height}, 16, [&](Ui& inner) {
             const float top = inner.available().min.y;
-            list_body(inner);
+            list_body(inner, bar_room);
             ui.memory().insert(height_key, inner.available().min.y - top);
         });
         ui.mark_used(area);

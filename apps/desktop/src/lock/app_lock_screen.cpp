@@ -213,7 +213,10 @@ void draw_prompt_card(DesktopApp& app, ui_toolkit::Ui& ui, const kestrune_ui_kit
     const auto row = [&](float y) { return ui_toolkit::Rect::from_min_size({left, top + y}, {w, kLockFieldHeight}); };
 
     const ui_toolkit::TextureId logo = lock_logo_texture(lock, ui, palette.dark & 1);
-    ui.painter().image(ui_toolkit::Rect::from_min_size({std::round(card.center().x - 102), top + 24}, {204, 48}), logo);
+    // The picture keeps a wide margin at its right: its visible part, not
+    // the picture, sits in the card's middle.
+    const float logo_left = std::round(card.center().x - 102 - lock.logo_cache.ink_shift * 204);
+    ui.painter().image(ui_toolkit::Rect::from_min_size({logo_left, top + 24}, {204, 48}), logo);
     lock_centred_text(ui, lock_text(lock.reset_form_open ? "비밀번호 재설정" : "앱 잠금"), 16, palette.text,
                       card.center().x, top + 84, true);
 
@@ -346,9 +349,22 @@ ui_toolkit::TextureId lock_logo_texture(AppLockController& lock, ui_toolkit::Ui&
     auto image = ui_toolkit::decode_png(dark ? assets::splash_logo_dark : assets::splash_logo_light);
     ui_toolkit::Image pixels = image ? std::move(*image) : ui_toolkit::Image{1, 1, {0, 0, 0, 0}};
     if (cache.texture) ui.ctx().free_texture(*cache.texture);
+    cache.ink_shift = image_ink_shift(pixels);
     cache.texture = ui.ctx().load_texture(std::move(pixels), ui_toolkit::TextureFilter::Linear);
     cache.dark = dark;
     return *cache.texture;
+}
+
+float image_ink_shift(const ui_toolkit::Image& image) {
+    int first = image.width, last = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.pixel(x, y).a > 20) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    if (last < 0) return 0;
+    return ((first + last + 1) / 2.0f - image.width / 2.0f) / static_cast<float>(image.width);
 }
 
 void draw_locked_banner(DesktopApp& app, ui_toolkit::Ui& ui) {

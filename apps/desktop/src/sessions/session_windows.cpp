@@ -1,16 +1,26 @@
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
 
 #include "kestrune_ui_kit/capture.hpp"
 #include "kestrune_ui_kit/palette.hpp"
+#include "vorlinth_app_widgets/app_buttons.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
+#include "vorlinth_i18n/translate.hpp"
 
 namespace vorlinth_desktop {
+namespace {
+
+constexpr vorlinth_app_widgets::AppIcon kReattachIcon = 61;  // the app-window glyph
+
+}  // namespace
 
 ui_toolkit::Id session_window_id(const vorlinth_domain::Uuid& session_id) {
     return ui_toolkit::Id::from("vorlinth-session").with(session_id.simple());
@@ -59,6 +69,35 @@ void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui) {
                              });
         if (!open) sessions[i].detached = false;
     }
+}
+
+void detached_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, ui_toolkit::Rect area) {
+    auto& sessions = app.session_registry.sessions;
+    if (index >= sessions.size()) return;
+    const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
+    // No terminal is drawn here: the page's own ground, not the terminal
+    // theme's, under the palette's text.
+    ui.painter().rect(area, 0, palette.role(0));
+    const std::string text = vorlinth_i18n::translate_current("이 세션은 별도 창에서 열려 있습니다.");
+    auto note = ui.layout(ui_toolkit::TextJob::simple(text, {.size = 13, .color = palette.text_muted}));
+    const std::string label = vorlinth_i18n::translate_current("이 창으로 다시 붙이기");
+    const ui_toolkit::Vec2 button = vorlinth_app_widgets::icon_text_button_size(ui, true, label);
+    // The note, a 10-point gap and the 34-point button make 62 points, set
+    // in the middle on a whole 1/32 point so the text does not shimmer.
+    const float top = area.min.y + std::round(std::max(0.0f, (area.height() - 62) / 2) * 32) / 32;
+    const float middle = area.center().x;
+    const ui_toolkit::Rect note_rect = ui_toolkit::Rect::from_min_size({middle - note->size.x / 2, top}, note->size);
+    ui.painter().text(note_rect.min, note);
+    ui.describe(ui.make_id("detached-note"), ui_toolkit::AccessRole::Label, text, note_rect);
+    const ui_toolkit::Rect at =
+        ui_toolkit::Rect::from_min_size({middle - button.x / 2, note_rect.max.y + 10}, {button.x, 34});
+    ui.child(at, ui.make_id("reattach-session"), [&](ui_toolkit::Ui& b) {
+        if (vorlinth_app_widgets::icon_text_button(b, vorlinth_app_widgets::ButtonStyle::Secondary, kReattachIcon,
+                                                   label, true, 34)
+                .clicked)
+            sessions[index].detached = false;
+    });
+    ui.mark_used(area);
 }
 
 }  // namespace vorlinth_desktop

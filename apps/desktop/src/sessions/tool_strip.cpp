@@ -15,7 +15,6 @@
 #include "vorlinth_desktop/sessions/tab_groups.hpp"
 #include "vorlinth_desktop/sessions/tab_menus.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
-#include "vorlinth_desktop/shell/status_widgets.hpp"
 #include "vorlinth_desktop/workspace/tool_panel.hpp"
 #include "vorlinth_desktop/workspace/workspace_lookups.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
@@ -129,7 +128,7 @@ kestrune_ui_kit::IconCallback entry_mark(ui_toolkit::Context& ctx, const TabItem
 float tool_strip_width(std::size_t buttons, std::optional<float> pill_width) {
     float width = kToolStripSpacing + static_cast<float>(buttons) * (kToolStripButton + kToolStripSpacing);
     if (pill_width) width += *pill_width + kToolStripSpacing;
-    // The gap and the separator that end the strip.
+    // The gap and the point of room that end the strip.
     return width + 4 + kToolStripSpacing + 1;
 }
 
@@ -338,8 +337,10 @@ void tool_strip(ui_toolkit::Ui& ui, DesktopApp& app, TabActionSlot& slot, const 
         kestrune_ui_kit::hover_tooltip(ui, r, theme, strip_text("누르면 브로드캐스트를 끕니다"));
         if (r.clicked) slot = tab_action::StopBroadcast{};
     }
+    // The strip ends at the window's right edge: nothing follows for a
+    // separator to set apart, so its point of room stays empty.
     ui.add_space(4);
-    status_separator(ui);
+    ui.allocate({1, ui.available().height()});
 }
 
 }  // namespace vorlinth_desktop

@@ -33,6 +33,7 @@ std::string conflict_policy_label(vorlinth_sftp::ConflictPolicy policy) {
 namespace {
 
 constexpr std::string_view kSftpHeaderSubtitle = "이 기기와 원격 호스트 사이에 파일을 주고받습니다";
+constexpr float kSftpHeaderTitleLine = 22;
 
 std::shared_ptr<const ui_toolkit::Galley> sftp_header_subtitle(ui_toolkit::Ui& ui, float width) {
     const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
@@ -47,7 +48,7 @@ void sftp_header_title(ui_toolkit::Ui& ui) {
     ui_toolkit::TextFormat title_font = sftp_strong_font(ui.ctx(), 17);
     title_font.color = palette.role(9);
     auto title_job = ui_toolkit::TextJob::simple("SFTP", title_font);
-    title_job.line_height = 22;
+    title_job.line_height = kSftpHeaderTitleLine;
     auto title = ui.layout(title_job);
     auto subtitle = sftp_header_subtitle(ui, ui.available().width());
     const float block = title->size.y + 2 + subtitle->size.y;
@@ -136,7 +137,9 @@ float sftp_header_controls(ui_toolkit::Ui& ui, DesktopApp& app) {
 }
 
 float sftp_page_header_height(ui_toolkit::Ui& ui, float width) {
-    return std::max(34.0f, sftp_header_subtitle(ui, width)->size.y + 24);
+    // The 22-point title, 2 points, the subtitle, and 12 points above and
+    // below: the title keeps clear of the tab strip.
+    return std::max(34.0f, kSftpHeaderTitleLine + 2 + sftp_header_subtitle(ui, width)->size.y + 24);
 }
 
 void sftp_page_header(ui_toolkit::Ui& ui, DesktopApp& app, ui_toolkit::Rect band) {

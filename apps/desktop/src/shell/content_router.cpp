@@ -17,6 +17,7 @@
 #include "vorlinth_desktop/new_tab/new_tab_page.hpp"
 #include "vorlinth_desktop/serial/serial_panel.hpp"
 #include "vorlinth_desktop/sessions/session_view.hpp"
+#include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/sessions/tab_strip.hpp"
 #include "vorlinth_desktop/sessions/terminal_view.hpp"
 #include "vorlinth_desktop/sftp/sftp_screen.hpp"
@@ -27,32 +28,17 @@
 
 namespace vorlinth_desktop {
 
-void placeholder_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view title, std::string_view id,
-                      ui_toolkit::Color title_color, ui_toolkit::Color id_color) {
-    auto painter = ui.painter();
-    auto heading = ui.layout(ui_toolkit::TextJob::simple(std::string(title), {.size = 15, .color = title_color}));
-    auto note = ui.layout(ui_toolkit::TextJob::simple(
-        std::string(id), {.family = ui_toolkit::monospace_family, .size = 12, .color = id_color}));
-    const ui_toolkit::Vec2 c = area.center();
-    const float heading_height = title.empty() ? 0.0f : heading->size.y + 6;
-    const float top = c.y - (heading_height + note->size.y) / 2;
-    if (!title.empty()) painter.text({c.x - heading->size.x / 2, top}, heading);
-    painter.text({c.x - note->size.x / 2, top + heading_height}, note);
-    ui.mark_used(area);
-}
-
 namespace {
 
 void router_session_page(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t current, ui_toolkit::Rect area) {
     const std::size_t sessions = app.session_registry.sessions.size();
-    // Workspace windows do not exist yet: a session shown elsewhere is one
-    // detached into a window of its own.
+    // A session detached into a window of its own is drawn there, never in
+    // the split.
     const auto detached = [&](std::size_t index) { return app.session_registry.sessions[index].detached; };
     check_terminal_split(app.terminal_split, sessions, detached);
     if (!shows_terminal_split(app.terminal_split, current, sessions)) {
         if (current < sessions && detached(current)) {
-            const kestrune_ui_kit::Palette palette = kestrune_ui_kit::current_palette(ui.ctx());
-            placeholder_page(ui, area, "", "session-window", palette.text_muted, palette.text_faint);
+            detached_session_notice(ui, app, current, area);
         } else if (current < sessions) {
             terminal_view(ui, app, current, {});
         }

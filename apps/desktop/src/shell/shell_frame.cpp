@@ -67,8 +67,12 @@ AuxKind shell_aux_kind(const DesktopApp& app) {
     if (!app.store) return AuxKind::None;
     if (app.current_tab.is<DesktopTab::Vaults>() && app.vault_section == VaultSection::Hosts && app.selected_host)
         return AuxKind::HostDrawer;
-    // Sessions are never detached yet; an index past the last still counts.
-    if (app.current_tab.is<DesktopTab::Session>()) return AuxKind::SessionRail;
+    // A session in a window of its own takes its rail along; an index past
+    // the last still counts.
+    if (const auto* tab = std::get_if<DesktopTab::Session>(&app.current_tab.value)) {
+        const auto& sessions = app.session_registry.sessions;
+        return tab->index < sessions.size() && sessions[tab->index].detached ? AuxKind::None : AuxKind::SessionRail;
+    }
     return AuxKind::None;
 }
 

@@ -281,18 +281,23 @@ void show_trigger_usage(ui_toolkit::Ui& ui, const TriggerPageColors& colors) {
             blocks.push_back({false, std::move(text), lines});
         }
     }
-    ui.scroll_area(ui_toolkit::Id::from("trigger-usage"), pane, {pane.width(), height}, 16, [&](ui_toolkit::Ui& body) {
-        body.set_spacing(6);
-        for (const auto& block : blocks) {
-            if (block.heading) {
-                body.add_space(4);
-                trigger_section_heading(body, colors, block.text);
-                continue;
+    ui.scroll_area(ui_toolkit::Id::from("trigger-usage"), pane, {pane.width(), height}, 16, [&](ui_toolkit::Ui& area) {
+        // The headings' rules stop where the text does, clear of the
+        // scroll bar that floats over the pane's right edge.
+        const Rect column = Rect::from_min_size(area.available().min, {width, height});
+        area.child(column, ui_toolkit::Id::from("trigger-usage-column"), [&](ui_toolkit::Ui& body) {
+            body.set_spacing(6);
+            for (const auto& block : blocks) {
+                if (block.heading) {
+                    body.add_space(4);
+                    trigger_section_heading(body, colors, block.text);
+                    continue;
+                }
+                const Rect at = body.allocate(block.galley->size);
+                body.painter().text(at.min, block.galley);
+                body.describe(body.next_auto_id(), ui_toolkit::AccessRole::Label, block.text, at);
             }
-            const Rect at = body.allocate(block.galley->size);
-            body.painter().text(at.min, block.galley);
-            body.describe(body.next_auto_id(), ui_toolkit::AccessRole::Label, block.text, at);
-        }
+        });
     });
 }
 

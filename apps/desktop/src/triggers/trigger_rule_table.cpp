@@ -126,10 +126,14 @@ void show_rule_rows(ui_toolkit::Ui& ui, DesktopApp& app, const TriggerPageColors
     if (rules.empty()) {
         ui.add_space(14);
         const std::string empty = rule_table_text("규칙이 없습니다. 「새 트리거」나 「기본 규칙 넣기」로 만드세요.");
+        // Set in from the table's edge, in line with the recent runs' note
+        // below.
+        constexpr float kInset = 10;
         auto job = ui_toolkit::TextJob::simple(empty, {.size = 13, .color = colors.secondary});
-        job.wrap_width = ui.available().width();
+        job.wrap_width = std::max(ui.available().width() - 2 * kInset, 1.0f);
         auto galley = ui.layout(job);
-        const ui_toolkit::Rect at = ui.allocate(galley->size);
+        const ui_toolkit::Rect row = ui.allocate({ui.available().width(), galley->size.y});
+        const ui_toolkit::Rect at = ui_toolkit::Rect::from_min_size({row.min.x + kInset, row.min.y}, galley->size);
         ui.painter().text(at.min, galley);
         ui.describe(ui.make_id("trigger-table-empty"), ui_toolkit::AccessRole::Label, empty, at);
         return;

@@ -15,6 +15,7 @@
 #include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/lock/app_lock_frame.hpp"
+#include "vorlinth_desktop/sessions/session_windows.hpp"
 #include "vorlinth_desktop/settings/settings_pages.hpp"
 #include "vorlinth_desktop/shell/content_route.hpp"
 #include "vorlinth_desktop/start/start_switches.hpp"
@@ -45,6 +46,13 @@ std::vector<GalleryScreen> gallery_screens() {
     screens.push_back({"sftp", [](DesktopApp& app) { app.current_tab = DesktopTab{DesktopTab::Sftp{}}; }});
     screens.push_back({"serial", [](DesktopApp& app) { app.current_tab = DesktopTab{DesktopTab::Serial{}}; }});
     screens.push_back({"new-tab", [](DesktopApp& app) { app.current_tab = DesktopTab{DesktopTab::NewTab{}}; }});
+    screens.push_back({"detached-session", [](DesktopApp& app) {
+                           auto& sessions = app.session_registry.sessions;
+                           sessions.push_back(testing::open_session(std::nullopt));
+                           sessions.back().title = "web";
+                           app.current_tab = DesktopTab{DesktopTab::Session{sessions.size() - 1}};
+                           detach_session(app, sessions.size() - 1);
+                       }});
     for (std::size_t page = 0; page < kSettingsPages.size(); ++page) {
         screens.push_back({"settings-" + std::string(kSettingsPages[page].id), [page](DesktopApp& app) {
                                app.settings_open = true;

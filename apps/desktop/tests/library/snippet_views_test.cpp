@@ -200,7 +200,10 @@ struct SnippetCatalogWindow {
 
 TEST(SnippetCatalogView, TheWarningAndCountFollowTheListedEntries) {
     SnippetCatalogWindow w(700);
-    EXPECT_TRUE(w.window.has("항목 103개")) << snippet_views_labels(w.window);
+    // The library page's header already counts the whole catalogue; the
+    // rail has no header and says it.
+    EXPECT_FALSE(w.window.has("항목 103개")) << snippet_views_labels(w.window);
+    EXPECT_TRUE(SnippetCatalogWindow(700, true).window.has("항목 103개"));
     EXPECT_TRUE(w.window.has(kBuiltinSnippetInstallWarning));
     w.search = "sw_vers";
     w.window.frames();

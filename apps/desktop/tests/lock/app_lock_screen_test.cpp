@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <thread>
 
@@ -164,6 +166,39 @@ TEST(AppLockCard, AThemeSwitchSwapsTheLogoInTheNextFrame) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 680);
     EXPECT_EQ(image->height, 160);
+}
+
+TEST(AppLockCard, TheLogosVisiblePartSitsInTheCardsMiddle) {
+    // A 10-pixel picture inked in its columns 0 to 3: its middle 3 left of
+    // the picture's.
+    ui_toolkit::Image fixture{10, 1, std::vector<std::uint8_t>(40, 0)};
+    for (int x = 0; x < 4; ++x)
+        fixture.rgba[x * 4 + 3] = 255;
+    EXPECT_FLOAT_EQ(image_ink_shift(fixture), -0.3f);
+    EXPECT_FLOAT_EQ(image_ink_shift(ui_toolkit::Image{2, 1, std::vector<std::uint8_t>(8, 0)}), 0) << "no ink";
+
+    for (const auto theme : {vorlinth_desktop_prefs::ThemeMode::Light, vorlinth_desktop_prefs::ThemeMode::Dark}) {
+        vorlinth_desktop_prefs::UiPrefs prefs;
+        prefs.theme = theme;
+        LockScreenWindow s(prefs);
+        const auto shot = s.w.platform().screenshot(s.w.window(), 1.0f);
+        ASSERT_TRUE(shot);
+        const auto g = lock_card_geometry(static_cast<float>(shot->width), false, std::nullopt);
+        const int left = static_cast<int>(std::round(shot->width / 2.0f - g.card_width / 2));
+        const int top = static_cast<int>(std::round(shot->height / 2.0f - g.card_height / 2));
+        const auto fill = shot->pixel(left + 8, top + 48);
+        int first = shot->width, last = -1;
+        for (int y = top + 24; y < top + 72; ++y)
+            for (int x = left + 4; x < left + static_cast<int>(g.card_width) - 4; ++x) {
+                const auto p = shot->pixel(x, y);
+                if (std::abs(p.r - fill.r) + std::abs(p.g - fill.g) + std::abs(p.b - fill.b) > 60) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        ASSERT_GT(last, first) << "the logo is drawn";
+        EXPECT_NEAR((first + last + 1) / 2.0f, shot->width / 2.0f, 2.5f) << "the logo in the card's middle";
+    }
 }
 
 TEST(AppLockCard, ScreenshotsOfEveryFaceInBothPalettes) {

@@ -329,9 +329,16 @@ TEST(FleetTable, ScrolledRightThePinnedColumnsStayAndCoverWhatScrolls) {
                 EXPECT_GE(button.rect.min.x, inset_edge + 10 - 84 - 0.5f) << tip;
                 // "Connect" is wider than the inset leaves: it may reach into
                 // the right inset, never past the column.
-                if (std::string_view(tip) == "연결")
+                if (std::string_view(tip) == "연결") {
                     EXPECT_LE(button.rect.max.x, inset_edge + 10) << tip;
-                else
+                    // Its outline shows whole: the right edge is not cut.
+                    const int y = static_cast<int>(button.rect.center().y);
+                    const int edge = static_cast<int>(button.rect.max.x);
+                    bool outlined = false;
+                    for (int x = edge - 2; x <= edge; ++x)
+                        outlined |= image.pixel(x, y) != image.pixel(12, y);
+                    EXPECT_TRUE(outlined) << tip << "'s right edge";
+                } else
                     EXPECT_NEAR(button.rect.max.x, inset_edge, 0.5f) << tip;
             }
     }

@@ -194,12 +194,13 @@ inline bool click_selecting(testing::ScenarioOnX& scenario, const std::optional<
     return scenario.click_until(row, [&](const ui_toolkit::Image& shot) { return row_selected(shot, *row); });
 }
 
-// Whether the newest job, the job list's top row under the page's header,
-// reads "완료" in green (a running one reads "전송 중" in blue).
+// Whether the newest job, the job list's top row under the page's header
+// (the tab strip ends at 82, the title block takes 64 points), reads "완료"
+// in green (a running one reads "전송 중" in blue).
 inline bool newest_job_done(const ui_toolkit::Image& shot) {
-    const auto green = testing::pixels_where(shot, 30, 140, 72, 160,
+    const auto green = testing::pixels_where(shot, 30, 164, 72, 184,
                                              [](ui_toolkit::Color c) { return c.g > c.r + 40 && c.g > c.b; });
-    const auto blue = testing::pixels_where(shot, 30, 140, 72, 160, [](ui_toolkit::Color c) { return c.b > c.r + 60; });
+    const auto blue = testing::pixels_where(shot, 30, 164, 72, 184, [](ui_toolkit::Color c) { return c.b > c.r + 60; });
     return green > 10 && blue == 0;
 }
 

@@ -1,5 +1,6 @@
-// Sessions detached into windows of their own: the window's make, and the
-// session going back to the main window when its window closes.
+// Sessions detached into windows of their own: the window's make, the
+// session going back to the main window when its window closes, and the
+// tab's way to bring it back.
 #include "vorlinth_desktop/sessions/session_windows.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QWindow>
 
 #include "running_app_window.hpp"
+#include "test_support/temp_dir.hpp"
 #include "vorlinth_desktop/sessions/session_look.hpp"
 
 namespace vorlinth_desktop {
@@ -41,6 +43,36 @@ TEST(SessionWindows, OneWindowPerDetachedSessionUntilItsWindowCloses) {
     w.frames(2);
     EXPECT_FALSE(sessions[1].detached);
     EXPECT_FALSE(w.platform().window_of(session_window_id(sessions[1].session_id)));
+}
+
+// While the session has its window the tab says so, with the button under
+// the note in the middle; the button closes the window and the tab shows the
+// terminal again.
+TEST(SessionWindows, TheTabOfADetachedSessionBringsItBack) {
+    // A data file that opens: without one every tab shows the file's error.
+    test_support::TempDir data("detached-session");
+    testing::RunningAppWindow w(testing::make_desktop_app(open_named_data_file(data / "vault.json")));
+    auto& sessions = w.app->session_registry.sessions;
+    sessions.push_back(testing::open_session(std::nullopt));
+    w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
+    detach_session(*w.app, 0);
+    w.frames(2);
+    ASSERT_TRUE(w.platform().window_of(session_window_id(sessions[0].session_id)));
+    const auto* note = w.node("이 세션은 별도 창에서 열려 있습니다.");
+    const auto* back = w.node("이 창으로 다시 붙이기");
+    ASSERT_TRUE(note && back);
+    EXPECT_NEAR(note->rect.center().x, back->rect.center().x, 1) << "one column";
+    EXPECT_NEAR(back->rect.min.y - note->rect.max.y, 10, 1);
+    EXPECT_NEAR(back->rect.height(), 34, 1);
+    EXPECT_FALSE(w.node("세션 정보")) << "the session's rail went with it";
+
+    ASSERT_TRUE(w.click("이 창으로 다시 붙이기"));
+    w.frames(2);
+    EXPECT_FALSE(sessions[0].detached);
+    EXPECT_FALSE(w.platform().window_of(session_window_id(sessions[0].session_id))) << "its window closed";
+    EXPECT_FALSE(w.node("이 세션은 별도 창에서 열려 있습니다.")) << "the tab shows the terminal";
+    EXPECT_FALSE(w.node("이 창으로 다시 붙이기"));
+    EXPECT_TRUE(w.node("세션 정보")) << "and came back with it";
 }
 
 }  // namespace

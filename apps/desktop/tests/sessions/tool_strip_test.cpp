@@ -239,6 +239,34 @@ TEST(SessionBroadcast, ThePillNamesTheCountFromSixHundredFortyPointsAndStopsItsO
     EXPECT_TRUE(app.session_registry.selection_mode) << "and the session broadcast runs on";
 }
 
+// Nothing follows the strip at the window's right edge: no line stands
+// there alone, with or without buttons before it, at either scale.
+TEST(ToolStrip, TheRowsRightEndHoldsNoLoneLine) {
+    for (const bool workspace : {false, true}) {
+        SCOPED_TRACE(workspace ? "workspace" : "vaults");
+        test_support::TempDir data("tool-strip-end");
+        testing::FrameWindow w(open_named_data_file(data / "vault.json"), 1280, {}, nullptr, 800);
+        if (workspace) w.app->current_tab = DesktopTab{DesktopTab::Workspace{}};
+        w.frame();
+        w.frame();
+        const auto* tab = w.node(workspace ? "작업 공간 1" : "볼트");
+        ASSERT_NE(tab, nullptr);
+        for (const float scale : {1.0F, 2.0F}) {
+            const auto shot = w.platform().screenshot(w.window(), scale);
+            ASSERT_TRUE(shot);
+            // The tool panel's button ends 4 or more points before the edge;
+            // the window's own border is the last point.
+            const int left = static_cast<int>(1272 * scale), right = static_cast<int>(1279 * scale);
+            const int y = static_cast<int>(tab->rect.center().y * scale);
+            const auto plain = shot->pixel(left, y);
+            for (int x = left; x < right; ++x) {
+                const auto p = shot->pixel(x, y);
+                EXPECT_TRUE(p.r == plain.r && p.g == plain.g && p.b == plain.b) << "x " << x << " at scale " << scale;
+            }
+        }
+    }
+}
+
 TEST(ToolStrip, TheToolPanelButtonFlipsTheFlagOfTheWidthItIsDrawnAt) {
     for (const float width : {1280.0f, 700.0f}) {
         test_support::TempDir data{"vorlinth-desktop-tool-strip"};

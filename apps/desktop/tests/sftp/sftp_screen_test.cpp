@@ -71,6 +71,20 @@ TEST(SftpScreenLayout, NarrowWindowShowsTheTabsAndOnlyTheActivePane) {
     }
 }
 
+// The title block keeps clear of the tab strip above it and of the panes
+// below it.
+TEST(SftpScreenLayout, TheTitleSitsClearOfTheTabStripAndThePanes) {
+    SftpScreenWindow window(1280);
+    const auto* tab = window.node("볼트");
+    const auto* title = window.node(AccessRole::Label, "SFTP");
+    const auto* subtitle = window.node("이 기기와 원격 호스트 사이에 파일을 주고받습니다");
+    const auto* folder = window.field("로컬 폴더");
+    ASSERT_TRUE(tab && title && subtitle && folder);
+    EXPECT_GE(title->rect.min.y, tab->rect.max.y + 8) << "a gap under the tab strip";
+    EXPECT_LE(title->rect.max.y, subtitle->rect.min.y);
+    EXPECT_LT(subtitle->rect.max.y, folder->rect.min.y);
+}
+
 TEST(SftpScreenLayout, ASwitchTabMakesItsPaneTheActiveOne) {
     SftpScreenWindow window(800);
     ASSERT_TRUE(window.click(window.button("원격")));

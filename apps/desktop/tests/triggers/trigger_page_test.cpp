@@ -191,7 +191,10 @@ TEST(TriggerPageToolbar, WithoutRulesExportIsOffAndTheTableSaysHowToStart) {
     EXPECT_FALSE(w.button("내보내기")->enabled);
     EXPECT_TRUE(w.button("가져오기")->enabled);
     EXPECT_NE(w.node("규칙 0 · 켜짐 0"), nullptr);
-    EXPECT_NE(w.node("규칙이 없습니다. 「새 트리거」나 「기본 규칙 넣기」로 만드세요."), nullptr);
+    const auto* empty = w.node("규칙이 없습니다. 「새 트리거」나 「기본 규칙 넣기」로 만드세요.");
+    const auto* runs = w.node("아직 실행한 규칙이 없습니다.");
+    ASSERT_TRUE(empty && runs);
+    EXPECT_NEAR(empty->rect.min.x, runs->rect.min.x, 2) << "both notes set in alike from the frame's edge";
 }
 
 TEST(TriggerPageToolbar, UsageHelpClearsTheSelectionAndARowClickSelectsAgain) {
@@ -204,6 +207,20 @@ TEST(TriggerPageToolbar, UsageHelpClearsTheSelectionAndARowClickSelectsAgain) {
     EXPECT_NE(w.node("시작하기"), nullptr) << "the editor pane shows the usage help";
     ASSERT_TRUE(w.click(w.row(first.name)));
     EXPECT_EQ(w.app->triggers.selected_rule, first.id);
+}
+
+// The help pane's scroll bar floats over its right edge, where the toolbar
+// ends: headings and their rules stop short of it, as the wrapped lines do.
+TEST(TriggerPageToolbar, UsageHelpStaysClearOfItsScrollBar) {
+    TriggerPageWindow w;
+    ASSERT_TRUE(w.click(w.button("사용법")));
+    const auto* edge = w.button("새 트리거");
+    ASSERT_NE(edge, nullptr);
+    for (const char* text : {"시작하기", "언제", "1. 왼쪽 목록에서 쓸 규칙의 체크를 켭니다. 기본 규칙은 모두 꺼진 채로 들어 있습니다."}) {
+        const auto* node = w.node(text);
+        ASSERT_NE(node, nullptr) << text;
+        EXPECT_LE(node->rect.max.x, edge->rect.max.x - 14 + 0.5f) << text;
+    }
 }
 
 TEST(TriggerPageTable, TheEnableBoxSwitchesARuleWithoutSelectingIt) {

@@ -31,7 +31,11 @@ struct FleetColumnSpec {
 // columns always find room beside it.
 std::vector<FleetColumnSpec> fleet_data_column_specs(std::span<const vorlinth_desktop_prefs::ColumnPref> columns,
                                                      float available);
-// The check column, the data columns, the action column.
+// The narrowest a host column at its default width becomes to spare the
+// table a sideways scroll bar.
+inline constexpr float kFleetHostFitFloor = 160;
+// The check column, the data columns, the action column; a host column at
+// its default width narrowed so that all fit, where the floor allows.
 std::vector<FleetColumnSpec> fleet_column_specs(std::span<const vorlinth_desktop_prefs::ColumnPref> columns,
                                                 float available);
 

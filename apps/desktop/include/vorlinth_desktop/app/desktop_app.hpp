@@ -330,7 +330,7 @@ public:
     // frame.
     bool admin_terminal_requested = false;
     // How an administrator shell is had; the system's prompt unless a test
-    // puts a stand-in here.
+    // puts its own here.
     std::optional<vorlinth_sessions::ElevationAccess> elevation_access;
     // VORLINTH_SAMPLE was set: no automatic update check this run.
     bool sample_mode = false;

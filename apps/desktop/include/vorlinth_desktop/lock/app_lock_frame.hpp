@@ -30,6 +30,9 @@ class DesktopApp;
 struct AppLockLogoCache {
     bool dark = false;
     std::optional<ui_toolkit::TextureId> texture;
+    // How far right of the picture's middle its visible part's middle lies,
+    // as a share of the picture's width.
+    float ink_shift = 0;
 };
 
 // Hands a job to a pool without waiting; the CPU pool's own submit unless a

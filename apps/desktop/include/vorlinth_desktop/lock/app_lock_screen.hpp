@@ -52,6 +52,9 @@ ui_toolkit::Response lock_screen_button(ui_toolkit::Ui& ui, ui_toolkit::Rect rec
 // for it, else the matching image decoded and uploaded (a failed decode
 // gives a 1 by 1 transparent image).
 ui_toolkit::TextureId lock_logo_texture(AppLockController& lock, ui_toolkit::Ui& ui, bool dark);
+// How far right of `image`'s middle the middle of its visible pixels (alpha
+// above 20) lies, as a share of its width; 0 for an image with none.
+float image_ink_shift(const ui_toolkit::Image& image);
 
 // The prompt face; over the saver's scene in the built-in dark palette.
 void draw_lock_screen(DesktopApp& app, ui_toolkit::Ui& ui, bool with_scene);

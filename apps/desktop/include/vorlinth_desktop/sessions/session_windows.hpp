@@ -33,4 +33,8 @@ void detach_session(DesktopApp& app, std::size_t index);
 // a window the user closed brings its session back to the main window.
 void show_detached_sessions(DesktopApp& app, ui_toolkit::Ui& ui);
 
+// What the session's tab shows while the session has a window of its own:
+// a note and "이 창으로 다시 붙이기", which brings the session back to the tab.
+void detached_session_notice(ui_toolkit::Ui& ui, DesktopApp& app, std::size_t index, ui_toolkit::Rect area);
+
 }  // namespace vorlinth_desktop

@@ -69,11 +69,6 @@ std::string_view content_page_id(ContentPage page);
 // of the current tab (and vaults section).
 void route_content(ui_toolkit::Ui& ui, DesktopApp& app);
 
-// The area of a session whose terminal is in a window of its own: a title
-// and, fainter, the area's id, centred.
-void placeholder_page(ui_toolkit::Ui& ui, ui_toolkit::Rect area, std::string_view title, std::string_view id,
-                      ui_toolkit::Color title_color, ui_toolkit::Color id_color);
-
 // The page shown instead of every tab while the data file cannot be used.
 void store_error_page(ui_toolkit::Ui& ui, std::string_view error);
 

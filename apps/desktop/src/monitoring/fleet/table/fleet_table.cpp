@@ -256,8 +256,9 @@ static void fleet_table_host_row(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit
             }
             // Laid out from the right: the one control ends at the inset; a
             // label longer than the inset leaves ("Connect") takes the left
-            // inset too rather than being cut. The text button's width is
-            // the one it took when last drawn (measured before that).
+            // inset too, and then as much of the right one as it still
+            // needs, rather than being cut. The text button's width is the
+            // one it took when last drawn (measured before that).
             const auto width_id = rows_id.with("fleet-action-width");
             float width = 28;
             if (row.status == Status::Offline) {
@@ -267,7 +268,9 @@ static void fleet_table_host_row(DesktopApp& app, ui_toolkit::Ui& ui, ui_toolkit
                                                                             vorlinth_i18n::translate_current("연결"))
                                     .x;
             }
-            const ui_toolkit::Rect control{{std::max(cell.min.x, inner.max.x - width), inner.min.y}, inner.max};
+            const float left = std::max(cell.min.x, inner.max.x - width);
+            const float right = std::min(cell.max.x, std::max(inner.max.x, left + width));
+            const ui_toolkit::Rect control{{left, inner.min.y}, {right, inner.max.y}};
             const ui_toolkit::Rect used = clipped.child(control, cell_id.with("content"), [&](ui_toolkit::Ui& content) {
                 content.set_horizontal(true);
                 if (const auto chosen = row_action_button(content, row)) input.action = {{row.host_id, *chosen}};
