@@ -67,7 +67,9 @@ TEST(FleetTableLayout, AHostColumnAtItsDefaultWidthNarrowsSoTheColumnsFit) {
         float total = 0;
         for (std::size_t i = 0; i < specs.size(); ++i) {
             total += specs[i].width;
-            if (i > 1 && i + 1 < specs.size()) EXPECT_FLOAT_EQ(specs[i].width, prefs[i - 1].width) << "other columns";
+            if (i > 1 && i + 1 < specs.size()) {
+                EXPECT_FLOAT_EQ(specs[i].width, prefs[i - 1].width) << "other columns";
+            }
         }
         EXPECT_EQ(total <= c.available, c.fits) << "no sideways scroll where the host column can give way";
     }

@@ -140,10 +140,6 @@ std::string log_viewer_subtitle(const vorlinth_domain::SessionLog& log) {
 std::string log_reason_text(std::string_view reason) {
     if (reason == "connection error") return dialog_text("연결 오류");
     if (reason == "session closed") return dialog_text("세션 종료");
-    // The example records' reasons, English words a reader of another
-    // language should not meet.
-    if (reason == "exit") return dialog_text("세션 종료");
-    if (reason == "disconnected") return dialog_text("연결 끊김");
     return std::string(reason);
 }
 

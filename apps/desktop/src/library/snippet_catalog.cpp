@@ -150,10 +150,6 @@ SnippetFilters snippet_filters_of(Ui& ui) {
             .family = std::min(memory.get_or<unsigned>(snippet_catalog_family_key(ui), 0), 5u)};
 }
 
-bool snippet_catalog_counts_shown(bool compact, std::size_t shown, std::size_t whole) {
-    return compact || shown != whole;
-}
-
 std::size_t snippet_catalog_columns(float available_width) {
     return available_width >= 900 ? 2 : 1;
 }
@@ -170,11 +166,9 @@ void builtin_snippet_catalog(DesktopApp& app, Ui& ui, std::optional<std::size_t>
     const auto shown = builtin_snippets_shown(filters, vorlinth_app_widgets::prepare_search_query(search));
     if (std::ranges::any_of(shown, [](const auto& entry) { return entry.kind != 1; }))
         snippet_catalog_label(ui, vorlinth_i18n::translate_current(kBuiltinSnippetInstallWarning), palette.role(10));
-    if (snippet_catalog_counts_shown(compact, shown.size(), builtin_snippet_entries().size()))
-        snippet_catalog_label(ui,
-                              vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "항목 {0}개",
-                                                           std::to_string(shown.size())),
-                              palette.role(10));
+    snippet_catalog_label(
+        ui, vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "항목 {0}개", std::to_string(shown.size())),
+        palette.role(10));
     std::optional<SnippetCardAction> pending;
     // `bar_room`: what the floating scroll bar covers at the right.
     const auto list_body = [&](Ui& list, float bar_room) {

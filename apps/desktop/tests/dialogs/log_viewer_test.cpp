@@ -202,8 +202,7 @@ std::uint64_t log_viewer_local_ms(int year, int month, int day, int hour, int mi
 TEST(LogViewer, SubtitleNamesTheReasonAndTheDaysASessionRanOver) {
     EXPECT_EQ(log_reason_text("connection error"), "연결 오류");
     EXPECT_EQ(log_reason_text("session closed"), "세션 종료");
-    EXPECT_EQ(log_reason_text("exit"), "세션 종료") << "the example records' reasons too";
-    EXPECT_EQ(log_reason_text("disconnected"), "연결 끊김");
+    EXPECT_EQ(log_reason_text("exit"), "exit") << "the example records' own reasons stay as stored";
     EXPECT_EQ(log_reason_text("closed by user"), "closed by user");
     const auto start = log_viewer_local_ms(2026, 3, 1, 23, 30);
     EXPECT_EQ(log_time_range(start, log_viewer_local_ms(2026, 3, 1, 23, 55)), "2026-03-01 23:30 - 23:55");

@@ -200,10 +200,7 @@ struct SnippetCatalogWindow {
 
 TEST(SnippetCatalogView, TheWarningAndCountFollowTheListedEntries) {
     SnippetCatalogWindow w(700);
-    // The library page's header already counts the whole catalogue; the
-    // rail has no header and says it.
-    EXPECT_FALSE(w.window.has("항목 103개")) << snippet_views_labels(w.window);
-    EXPECT_TRUE(SnippetCatalogWindow(700, true).window.has("항목 103개"));
+    EXPECT_TRUE(w.window.has("항목 103개")) << snippet_views_labels(w.window);
     EXPECT_TRUE(w.window.has(kBuiltinSnippetInstallWarning));
     w.search = "sw_vers";
     w.window.frames();

@@ -43,11 +43,6 @@ std::string filter_combo_text(std::string_view label, std::span<const std::strin
 // The combo's width for a text `text_width` wide in a row `row_width` wide.
 float filter_combo_width(float text_width, float row_width);
 
-// Whether the catalogue says how many entries it shows: always in the rail,
-// which has no header; on the library page, whose header counts the whole
-// catalogue, only while the filters or the search leave a different number.
-bool snippet_catalog_counts_shown(bool compact, std::size_t shown, std::size_t whole);
-
 // Whether entries number `count` of the catalogue view go in 2 columns.
 std::size_t snippet_catalog_columns(float available_width);
 
