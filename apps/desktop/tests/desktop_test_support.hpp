@@ -17,7 +17,13 @@
 
 namespace vorlinth_desktop::testing {
 
-inline const std::string program = VORLINTH_DESKTOP_PROGRAM;
+// The built program; VORLINTH_TEST_DESKTOP_PROGRAM names another build of
+// it (e.g. the release-like one, to read a scenario's frame times as a
+// person's program has them).
+inline const std::string program = [] {
+    const char* other = std::getenv("VORLINTH_TEST_DESKTOP_PROGRAM");
+    return std::string(other != nullptr && *other != '\0' ? other : VORLINTH_DESKTOP_PROGRAM);
+}();
 
 // The steps of a close after the app was made, as the exit trace names them.
 inline const std::vector<std::string> app_shutdown_trace = {"close requested",

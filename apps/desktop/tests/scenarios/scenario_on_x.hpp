@@ -173,7 +173,8 @@ private:
                 std::cout << "[frames] " << name_ << " run " << i + 1 << ": no frame report (the program did not end)\n";
                 continue;
             }
-            std::cout << "[frames] " << name_ << " run " << i + 1 << " (sanitizer build): "
+            const std::string build = program == VORLINTH_DESKTOP_PROGRAM ? "sanitizer build" : program;
+            std::cout << "[frames] " << name_ << " run " << i + 1 << " (" << build << "): "
                       << test_support::read_file(reports_[i]);
             for (const ReportedFrame& f : read_frame_report(reports_[i])) {
                 if (f.starting()) continue;
