@@ -226,14 +226,7 @@ TEST(KeyLoginScenarioOnX11, AHostMadeInTheEditorWithAKeyFileLogsInByKeyAndKeepsN
     run_key_login({"key-login", ""});
 }
 
-// Disabled: every step passes (the passphrase read in the editor, asked
-// again before the connection, the key logged in, nothing kept), but the
-// window stalls in the frame of "저장": the host editor reads and decrypts
-// the key file on the GUI thread, and the OpenSSH key's bcrypt derivation
-// takes about 120 ms in a release build (ssh-keygen -y on the same key) and
-// over 600 ms in the sanitizer build, beyond the frame bound the scenarios
-// keep. Enable it once the key is read off the frame.
-TEST(KeyLoginScenarioOnX11, DISABLED_AKeyWithAPassphraseIsAskedForItAtTheConnectionAndKeepsItNowhere) {
+TEST(KeyLoginScenarioOnX11, AKeyWithAPassphraseIsAskedForItAtTheConnectionAndKeepsItNowhere) {
     run_key_login({"key-login-passphrase", "scenario key passphrase"});
 }
 
