@@ -89,12 +89,22 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
         return false;
     scenario.shoot("editor-login");
 
-    // "저장" is taken once the dialog goes.
+    // "저장" reads the key file off the frame, its buttons resting (no
+    // longer blue) meanwhile: the save is seen in the data file.
     const auto save = mirror.button("저장");
-    const auto saved_and_connect = mirror.button("저장 후 접속");
     mirror.click(save);
-    EXPECT_FALSE(mirror.w.app->host_editor_open) << "the mirror's editor saved";
-    if (!scenario.click_until(save, [&](const auto& shot) { return !steps::blue_at(shot, saved_and_connect); })) {
+    EXPECT_TRUE(testing::wait_until([&] {
+        mirror.w.frame();
+        return !mirror.w.app->host_editor_open;
+    })) << "the mirror's editor saved";
+    mirror.settle();
+    // The host is created before its login is written.
+    const auto host_stored = [&](const auto&) {
+        const auto hosts = vorlinth_vault_service::VaultService::open(scenario.run.data_file()).search_hosts(std::nullopt);
+        return hosts && !hosts->empty() &&
+               hosts->front().authentication.is<vorlinth_domain::HostAuthentication::StoredIdentity>();
+    };
+    if (!scenario.click_until(save, host_stored)) {
         ADD_FAILURE() << "\"저장\" saves and closes the editor\n" << scenario.log();
         return false;
     }
