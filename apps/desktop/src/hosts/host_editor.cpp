@@ -142,6 +142,11 @@ void finish_save(DesktopApp& app, Ui& ui, bool connect, std::optional<vorlinth_d
     if (finish_host_editor_save(app, ui.ctx(), connect, saved) && connect && edited) app.selected_host = edited;
 }
 
+void host_editor_runtime_stopped(DesktopApp& app) {
+    const auto stopped = vorlinth_sessions::SessionsError::of(vorlinth_sessions::SessionsError::Kind::RuntimeStopped);
+    app.set_status(stopped.user_text(), true);
+}
+
 // A key file to read first is read on the runtime; anything else saves in
 // this frame.
 void start_save(DesktopApp& app, Ui& ui, bool connect) {
@@ -153,9 +158,7 @@ void start_save(DesktopApp& app, Ui& ui, bool connect) {
     }
     const auto* runtime = app.native_runtime();
     if (!runtime) {
-        app.set_status(vorlinth_sessions::SessionsError::of(vorlinth_sessions::SessionsError::Kind::RuntimeStopped)
-                           .user_text(),
-                       true);
+        host_editor_runtime_stopped(app);
         return;
     }
     auto [sender, receiver] = vorlinth_sessions::oneshot<KeyFileRead>();
@@ -188,9 +191,7 @@ void finish_key_read(DesktopApp& app, Ui& ui) {
         return;
     }
     if (!received) {
-        app.set_status(vorlinth_sessions::SessionsError::of(vorlinth_sessions::SessionsError::Kind::RuntimeStopped)
-                           .user_text(),
-                       true);
+        host_editor_runtime_stopped(app);
         return;
     }
     finish_save(app, ui, connect, save_host_form_with_key(app, connect, std::move(*received)));

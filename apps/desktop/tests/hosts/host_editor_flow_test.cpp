@@ -516,44 +516,42 @@ TEST(HostEditorFlowTest, AKeyFileOfAStoredCredentialLinksTheFormToIt) {
     }
 }
 
-// An encrypted key with more KDF rounds than ssh-keygen's default, so that
-// its read outlasts a few frames by far.
-std::filesystem::path slow_key_file(const test_support::TempDir& dir, std::string_view passphrase) {
-    const auto path = dir / "id_slow";
-    const auto made = test_support::run_process(
-        {"ssh-keygen", "-q", "-t", "ed25519", "-a", "64", "-N", std::string(passphrase), "-f", path.string()});
-    EXPECT_EQ(made.exit_code, 0) << made.err;
-    return path;
-}
+// The new-host editor on an encrypted key with more KDF rounds than
+// ssh-keygen's default, so that its read outlasts a few frames by far.
+struct SlowKeyEditor {
+    explicit SlowKeyEditor(std::string typed) {
+        const auto made = test_support::run_process(
+            {"ssh-keygen", "-q", "-t", "ed25519", "-a", "64", "-N", "right", "-f", key.string()});
+        EXPECT_EQ(made.exit_code, 0) << made.err;
+        open_new_host_editor(*w.app);
+        auto& form = w.app->host_editor.form;
+        form.address = "key.example";
+        form.username = "ops";
+        form.use_key_file(key.string());
+        form.key_passphrase = std::move(typed);
+        w.frames();
+    }
+    bool save_buttons_enabled() const {
+        const auto* save = w.node("저장");
+        const auto* connect = w.node("저장 후 접속");
+        return save && connect && save->enabled && connect->enabled;
+    }
 
-void fill_key_host(HostEditorFrames& w, const std::filesystem::path& key, std::string passphrase) {
-    auto& form = w.app->host_editor.form;
-    form.address = "key.example";
-    form.username = "ops";
-    form.use_key_file(key.string());
-    form.key_passphrase = std::move(passphrase);
-}
-
-bool save_buttons_enabled(const HostEditorFrames& w) {
-    const auto* save = w.node("저장");
-    const auto* connect = w.node("저장 후 접속");
-    return save && connect && save->enabled && connect->enabled;
-}
+    test_support::TempDir dir{"vorlinth-host-editor-slow-key"};
+    std::filesystem::path key = dir / "id_slow";
+    HostEditorFrames w;
+};
 
 TEST(HostEditorFlowTest, AKeyFileWithAPassphraseIsReadOverFramesAndSavedOnce) {
-    test_support::TempDir dir{"vorlinth-host-editor-slow-key"};
-    const auto key = slow_key_file(dir, "right");
-    HostEditorFrames w;
-    open_new_host_editor(*w.app);
-    fill_key_host(w, key, "wrong");
-    w.frames();
-    ASSERT_TRUE(save_buttons_enabled(w));
+    SlowKeyEditor e("wrong");
+    auto& w = e.w;
+    ASSERT_TRUE(e.save_buttons_enabled());
 
     // A wrong passphrase: the read ends in the form's own error, nothing stored.
     ASSERT_TRUE(w.click("저장"));
     EXPECT_TRUE(w.app->host_editor_open);
-    EXPECT_FALSE(save_buttons_enabled(w)) << "the buttons are off while the key is read";
-    EXPECT_TRUE(w.frames_until([&] { return save_buttons_enabled(w); }));
+    EXPECT_FALSE(e.save_buttons_enabled()) << "the buttons are off while the key is read";
+    EXPECT_TRUE(w.frames_until([&] { return e.save_buttons_enabled(); }));
     EXPECT_TRUE(w.app->host_editor_open);
     EXPECT_TRUE(w.app->status_is_error) << w.last_toast();
     EXPECT_TRUE(w.service().list_identities()->empty());
@@ -573,7 +571,7 @@ TEST(HostEditorFlowTest, AKeyFileWithAPassphraseIsReadOverFramesAndSavedOnce) {
     ASSERT_EQ(identities.size(), 1u);
     const auto* file = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identities[0].kind.value);
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->path, key.string());
+    EXPECT_EQ(file->path, e.key.string());
     ASSERT_TRUE(identities[0].key);
     EXPECT_TRUE(identities[0].key->encrypted);
     const auto hosts = *w.service().search_hosts(std::nullopt);
@@ -586,18 +584,14 @@ TEST(HostEditorFlowTest, AKeyFileWithAPassphraseIsReadOverFramesAndSavedOnce) {
 }
 
 TEST(HostEditorFlowTest, AnEditorClosedWhileItsKeyIsReadStoresNothing) {
-    test_support::TempDir dir{"vorlinth-host-editor-slow-key"};
-    const auto key = slow_key_file(dir, "right");
-    HostEditorFrames w;
-    open_new_host_editor(*w.app);
-    fill_key_host(w, key, "right");
-    w.frames();
+    SlowKeyEditor e("right");
+    auto& w = e.w;
     ASSERT_TRUE(w.click("저장"));
     ASSERT_TRUE(w.app->host_editor_open) << "the read outlasts the click's frames";
     ASSERT_TRUE(w.click("취소"));
     ASSERT_FALSE(w.app->host_editor_open) << "an unchanged form closes at once";
     // The same read here ends about when the dropped one does.
-    ASSERT_TRUE(read_private_key_file(key.string(), "right"));
+    ASSERT_TRUE(read_private_key_file(e.key.string(), "right"));
     w.frames(10);
     EXPECT_TRUE(w.service().list_identities()->empty());
     EXPECT_TRUE(w.service().search_hosts(std::nullopt)->empty());
