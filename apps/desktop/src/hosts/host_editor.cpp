@@ -13,11 +13,13 @@
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/forms/key_file_dialog.hpp"
 #include "vorlinth_desktop/hosts/footer_limit.hpp"
+#include "vorlinth_desktop/hosts/host_editor_save.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_desktop/settings/terminal_theme_choices.hpp"
 #include "vorlinth_domain/text.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_sessions/sessions_error.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -133,14 +135,71 @@ std::vector<forms::KeyPickerIdentity> host_editor_key_identities(const DesktopAp
     return keys;
 }
 
+// The save behind either button once the form is complete. An edited host
+// stays selected after "저장 후 접속".
+void finish_save(DesktopApp& app, Ui& ui, bool connect, std::optional<vorlinth_domain::Uuid> saved) {
+    const auto edited = app.editing_host;
+    if (finish_host_editor_save(app, ui.ctx(), connect, saved) && connect && edited) app.selected_host = edited;
+}
+
+void host_editor_runtime_stopped(DesktopApp& app) {
+    const auto stopped = vorlinth_sessions::SessionsError::of(vorlinth_sessions::SessionsError::Kind::RuntimeStopped);
+    app.set_status(stopped.user_text(), true);
+}
+
+// A key file to read first is read on the runtime; anything else saves in
+// this frame.
+void start_save(DesktopApp& app, Ui& ui, bool connect) {
+    HostEditorState& editor = app.host_editor;
+    if (editor.key_read) return;
+    if (!host_form_save_reads_key(app)) {
+        finish_save(app, ui, connect, save_host_form(app, connect));
+        return;
+    }
+    const auto* runtime = app.native_runtime();
+    if (!runtime) {
+        host_editor_runtime_stopped(app);
+        return;
+    }
+    auto [sender, receiver] = vorlinth_sessions::oneshot<KeyFileRead>();
+    auto started = runtime->spawn_blocking([sender = std::move(sender), path = editor.form.key_path,
+                                            passphrase = vorlinth_ssh::SecretString(editor.form.key_passphrase)]() mutable {
+        (void)sender.send(read_private_key_file(path, passphrase.view()));
+    });
+    if (!started) {
+        app.set_status(started.error().user_text(), true);
+        return;
+    }
+    editor.key_read.emplace(HostEditorKeyRead{.reply = std::move(receiver),
+                                              .connect = connect,
+                                              .form_digest = forms::host_form_fingerprint(editor.form)});
+    ui.request_repaint_after(0.1);
+}
+
+// The read key file takes the save on from where it was read.
+void finish_key_read(DesktopApp& app, Ui& ui) {
+    HostEditorState& editor = app.host_editor;
+    if (!editor.key_read) return;
+    ui.request_repaint_after(0.1);
+    auto received = editor.key_read->reply.try_receive();
+    if (!received && received.error() == vorlinth_sessions::ReplyMissing::NotYet) return;
+    const bool connect = editor.key_read->connect;
+    const bool changed = editor.key_read->form_digest != forms::host_form_fingerprint(editor.form);
+    editor.key_read.reset();
+    if (changed) {
+        start_save(app, ui, connect);
+        return;
+    }
+    if (!received) {
+        host_editor_runtime_stopped(app);
+        return;
+    }
+    finish_save(app, ui, connect, save_host_form_with_key(app, connect, std::move(*received)));
+}
+
 void save_clicked(DesktopApp& app, Ui& ui, bool connect) {
     if (!forms::host_dialog_try_save(ui.ctx(), app.host_editor.form, app.host_editor.page_host)) return;
-    const auto edited = app.editing_host;
-    if (connect) {
-        if (save_quick_connect(app, ui.ctx()) && edited) app.selected_host = edited;
-    } else {
-        save_host_editor(app, ui.ctx());
-    }
+    start_save(app, ui, connect);
 }
 
 // The theme page's built-in choices: the first follows the app and shows
@@ -159,7 +218,8 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
     std::vector<forms::NamedId> hosts;
     for (const auto& host : app.vault_view.hosts)
         if (host.id != app.editing_host) hosts.push_back({host.id, host.name});
-    const auto buttons = forms::host_dialog_buttons(editor.form);
+    auto buttons = forms::host_dialog_buttons(editor.form);
+    if (editor.key_read) buttons[0].enabled = buttons[1].enabled = false;
     const auto keys = host_editor_key_identities(app);
     forms::HostDialogOutput out;
     std::optional<ui_toolkit::LayerId> layer;
@@ -222,7 +282,8 @@ void swallow_held_enter(HostEditorState& editor, Ui& ui) {
 void show_quick_connect(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
     swallow_held_enter(editor, ui);
-    const auto buttons = forms::quick_connect_buttons(editor.form);
+    auto buttons = forms::quick_connect_buttons(editor.form);
+    if (editor.key_read) buttons[0].enabled = false;
     const auto keys = host_editor_key_identities(app);
     const forms::KeyPickerInput picker{
         .discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()};
@@ -236,7 +297,7 @@ void show_quick_connect(DesktopApp& app, Ui& ui) {
     poll_key_dialog(app);
     if (generate) quick_connect_generate_key(app, ui);
     if (response.chosen == 0u) {
-        if (!forms::quick_connect_form_error(editor.form)) save_quick_connect(app, ui.ctx());
+        if (!forms::quick_connect_form_error(editor.form)) start_save(app, ui, true);
     } else if (response.chosen == 1u || response.dismissed) {
         request_close(app, ui);
     }
@@ -384,6 +445,7 @@ void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
     set_editor_mode(app, std::nullopt, false, false);
     app.host_editor.form.reset();
     app.host_editor.key_dialog.reset();
+    app.host_editor.key_read.reset();
     forms::set_host_editor_attempted(ctx, false);
     forms::clear_host_reveal_states(ctx);
 }
@@ -391,6 +453,8 @@ void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
 void show_host_editor(DesktopApp& app, Ui& ui) {
     if (!app.host_editor_open) return;
     HostEditorState& editor = app.host_editor;
+    finish_key_read(app, ui);
+    if (!app.host_editor_open) return;
     if (!editor.form_digest) editor.form_digest = forms::host_form_fingerprint(editor.form);
     if (editor.unsaved_confirm_open) {
         show_unsaved_question(app, ui);

@@ -2,6 +2,7 @@
 // secrets into the credential store or kept for the first connection.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
@@ -288,31 +289,47 @@ HostEditorSaveOutcome host_editor_store_host(DesktopApp& app, bool connect) {
     return {id};
 }
 
-// The whole save; method 3 first turns the key file into an identity, which
-// is taken back when the host then cannot be stored.
-HostEditorSaveOutcome host_editor_save(DesktopApp& app, bool connect) {
-    forms::NewHostForm& form = app.host_editor.form;
+enum class HostEditorSaveStart : std::uint8_t { Refused, Ready, ReadKey };
+
+// The checks before a key file is read, the refusal's text shown; whether
+// the save then first reads the form's key file.
+HostEditorSaveStart host_editor_save_start(DesktopApp& app, bool show_refusal) {
+    const forms::NewHostForm& form = app.host_editor.form;
     const bool key_login =
         form.login_method == forms::LoginMethod::KeyFile || form.login_method == forms::LoginMethod::Identity;
-    if (key_login && form.new_key_panel_open) return {};
+    if (key_login && form.new_key_panel_open) return HostEditorSaveStart::Refused;
     if (auto invalid = vorlinth_domain::validate_tmux_session_name(host_editor_save_mode(form)); !invalid) {
-        app.set_status(vorlinth_i18n::user_error_text(invalid.error()), true);
-        return {};
+        if (show_refusal) app.set_status(vorlinth_i18n::user_error_text(invalid.error()), true);
+        return HostEditorSaveStart::Refused;
     }
+    if (form.login_method != forms::LoginMethod::KeyFile) return HostEditorSaveStart::Ready;
+    if (trim_ws(form.address).empty() || trim_ws(form.username).empty() || !forms::valid_port(form.port))
+        return HostEditorSaveStart::Refused;
+    if (linked_key_identity(form, app.vault_view.identities)) return HostEditorSaveStart::Ready;
+    return app.store ? HostEditorSaveStart::ReadKey : HostEditorSaveStart::Refused;
+}
+
+// The save past the checks; method 3 first turns the read key file into an
+// identity, which is taken back when the host then cannot be stored.
+HostEditorSaveOutcome host_editor_save_checked(DesktopApp& app, bool connect, KeyFileRead* read) {
+    forms::NewHostForm& form = app.host_editor.form;
     if (form.login_method != forms::LoginMethod::KeyFile) return host_editor_store_host(app, connect);
-    if (trim_ws(form.address).empty() || trim_ws(form.username).empty() || !forms::valid_port(form.port)) return {};
     auto identity = linked_key_identity(form, app.vault_view.identities);
     std::optional<vorlinth_domain::Uuid> registered;
     if (!identity) {
-        if (!app.store) return {};
+        if (!app.store || !read) return {};
+        if (!*read) {
+            app.set_status(std::move(read->error()), true);
+            return {};
+        }
         const auto display = trim_ws(form.display_name);
         const auto name = vorlinth_i18n::translate_fmt(
             vorlinth_i18n::current_language(), "{0} ({1})",
             std::string(display.empty() ? trim_ws(form.address) : display),
             vorlinth_domain::Uuid::new_v4().hyphenated().substr(0, 8));
         auto secrets = session_runtime_context(app).secrets;
-        auto made = register_private_key_file(app.store, *secrets, form.keep_passphrase, name, form.key_path,
-                                              form.key_passphrase, std::optional(form.username));
+        auto made = register_read_key_file(app.store, *secrets, form.keep_passphrase, name, **read,
+                                           form.key_passphrase, std::optional(form.username));
         if (!made) {
             app.set_status(std::move(made.error()), true);
             return {};
@@ -331,6 +348,28 @@ HostEditorSaveOutcome host_editor_save(DesktopApp& app, bool connect) {
         }
     }
     return outcome;
+}
+
+// The host's own terminal font and catalogue theme live in the preferences,
+// not the data file.
+std::optional<vorlinth_domain::Uuid> host_editor_save_done(DesktopApp& app, HostEditorSaveOutcome outcome) {
+    if (outcome.host) {
+        const auto& form = app.host_editor.form;
+        auto& fonts = app.session_registry.terminal.host_fonts;
+        if (form.terminal_font)
+            fonts.insert_or_assign(*outcome.host, *form.terminal_font);
+        else
+            fonts.erase(*outcome.host);
+        auto& catalogs = app.session_registry.terminal.host_theme_catalogs;
+        if (form.terminal_theme_catalog)
+            catalogs.insert_or_assign(*outcome.host, *form.terminal_theme_catalog);
+        else
+            catalogs.erase(*outcome.host);
+        app.save_prefs();
+    }
+    app.refresh_vault_view();
+    if (outcome.host) app.selected_host = outcome.host;
+    return outcome.host;
 }
 
 }  // namespace
@@ -362,40 +401,42 @@ std::optional<std::string> apply_host_group_and_tags(const vorlinth_vault_servic
 }
 
 std::optional<vorlinth_domain::Uuid> save_host_form(DesktopApp& app, bool connect) {
-    const auto font = app.host_editor.form.terminal_font;
-    const auto catalog = app.host_editor.form.terminal_theme_catalog;
-    auto outcome = host_editor_save(app, connect);
-    if (outcome.host) {
-        // The host's own terminal font and catalogue theme live in the
-        // preferences, not the data file.
-        auto& fonts = app.session_registry.terminal.host_fonts;
-        if (font)
-            fonts.insert_or_assign(*outcome.host, *font);
-        else
-            fonts.erase(*outcome.host);
-        auto& catalogs = app.session_registry.terminal.host_theme_catalogs;
-        if (catalog)
-            catalogs.insert_or_assign(*outcome.host, *catalog);
-        else
-            catalogs.erase(*outcome.host);
-        app.save_prefs();
+    switch (host_editor_save_start(app, true)) {
+        case HostEditorSaveStart::Refused:
+            return host_editor_save_done(app, {});
+        case HostEditorSaveStart::Ready:
+            return host_editor_save_done(app, host_editor_save_checked(app, connect, nullptr));
+        case HostEditorSaveStart::ReadKey:
+            break;
     }
-    app.refresh_vault_view();
-    if (outcome.host) app.selected_host = outcome.host;
-    return outcome.host;
+    const auto& form = app.host_editor.form;
+    auto read = read_private_key_file(form.key_path, form.key_passphrase);
+    return host_editor_save_done(app, host_editor_save_checked(app, connect, &read));
+}
+
+bool host_form_save_reads_key(DesktopApp& app) {
+    return host_editor_save_start(app, false) == HostEditorSaveStart::ReadKey;
+}
+
+std::optional<vorlinth_domain::Uuid> save_host_form_with_key(DesktopApp& app, bool connect, KeyFileRead read) {
+    if (host_editor_save_start(app, true) == HostEditorSaveStart::Refused) return host_editor_save_done(app, {});
+    return host_editor_save_done(app, host_editor_save_checked(app, connect, &read));
+}
+
+bool finish_host_editor_save(DesktopApp& app, ui_toolkit::Context& ctx, bool connect,
+                             std::optional<vorlinth_domain::Uuid> saved) {
+    if (!saved) return false;
+    close_host_editor(app, ctx);
+    if (connect) app.open_selected_host_requested = true;
+    return true;
 }
 
 bool save_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
-    if (!save_host_form(app, false)) return false;
-    close_host_editor(app, ctx);
-    return true;
+    return finish_host_editor_save(app, ctx, false, save_host_form(app, false));
 }
 
 bool save_quick_connect(DesktopApp& app, ui_toolkit::Context& ctx) {
-    if (!save_host_form(app, true)) return false;
-    close_host_editor(app, ctx);
-    app.open_selected_host_requested = true;
-    return true;
+    return finish_host_editor_save(app, ctx, true, save_host_form(app, true));
 }
 
 }  // namespace vorlinth_desktop

@@ -148,30 +148,43 @@ std::expected<std::string, std::string> generate_keychain_key(const ManagedKeyCo
     return std::move(created->public_key);
 }
 
+KeyFileRead read_private_key_file(std::string_view key_path, std::string_view passphrase) {
+    auto path = managed_key_source_file(key_path);
+    if (!path) return std::unexpected(std::move(path.error()));
+    auto loaded = managed_key_read(*path, managed_key_passphrase(passphrase));
+    if (!loaded) return std::unexpected(std::move(loaded.error()));
+    return ReadKeyFile{std::move(*path), std::move(*loaded)};
+}
+
+std::expected<vorlinth_domain::Identity, std::string> register_read_key_file(
+    const std::optional<vorlinth_vault_service::VaultService>& vault, vorlinth_secrets::SecretStore& secrets,
+    bool keep_passphrase, std::string_view name, const ReadKeyFile& read, std::string_view passphrase,
+    std::optional<std::string> username) {
+    if (!vault) return std::unexpected(managed_key_text("저장소를 쓸 수 없습니다"));
+    const auto& key = read.loaded.key;
+    auto identity = vorlinth_sessions::register_key_identity(
+        *vault, secrets,
+        {.name = std::string(name),
+         .username = std::move(username),
+         .key_path = read.path,
+         .info = {.algorithm = key.algorithm(),
+                  .fingerprint = key.public_key().fingerprint(),
+                  .public_key = key.public_key_line(),
+                  .encrypted = read.loaded.encrypted},
+         .managed_keys_dir = std::nullopt},
+        keep_passphrase ? managed_key_passphrase(passphrase) : std::nullopt);
+    if (!identity) return std::unexpected(key_identity_error_text(identity.error()));
+    return std::move(*identity);
+}
+
 std::expected<vorlinth_domain::Identity, std::string> register_private_key_file(
     const std::optional<vorlinth_vault_service::VaultService>& vault, vorlinth_secrets::SecretStore& secrets,
     bool keep_passphrase, std::string_view name, std::string_view key_path, std::string_view passphrase,
     std::optional<std::string> username) {
     if (!vault) return std::unexpected(managed_key_text("저장소를 쓸 수 없습니다"));
-    auto path = managed_key_source_file(key_path);
-    if (!path) return std::unexpected(std::move(path.error()));
-    const auto secret = managed_key_passphrase(passphrase);
-    auto loaded = managed_key_read(*path, secret);
-    if (!loaded) return std::unexpected(std::move(loaded.error()));
-    const auto& key = loaded->key;
-    auto identity = vorlinth_sessions::register_key_identity(
-        *vault, secrets,
-        {.name = std::string(name),
-         .username = std::move(username),
-         .key_path = *path,
-         .info = {.algorithm = key.algorithm(),
-                  .fingerprint = key.public_key().fingerprint(),
-                  .public_key = key.public_key_line(),
-                  .encrypted = loaded->encrypted},
-         .managed_keys_dir = std::nullopt},
-        keep_passphrase ? secret : std::nullopt);
-    if (!identity) return std::unexpected(key_identity_error_text(identity.error()));
-    return std::move(*identity);
+    auto read = read_private_key_file(key_path, passphrase);
+    if (!read) return std::unexpected(std::move(read.error()));
+    return register_read_key_file(vault, secrets, keep_passphrase, name, *read, passphrase, std::move(username));
 }
 
 }  // namespace vorlinth_desktop

@@ -9,17 +9,21 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../../../../libs/vorlinth-app-widgets/tests/file_dialog_fakes.hpp"
 #include "app_state_fixture.hpp"
 #include "desktop_test_support.hpp"
 #include "test_support/ports.hpp"
+#include "test_support/process.hpp"
 #include "test_support/sshd.hpp"
+#include "test_support/temp_dir.hpp"
 #include "ui_toolkit/application.hpp"
 #include "vorlinth_desktop/app/desktop_app.hpp"
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
+#include "vorlinth_desktop/hosts/managed_keys.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -111,6 +115,13 @@ public:
         platform_->input(window_)->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
         frames(2);
         return true;
+    }
+    // Frames until `done`, within a generous bound.
+    bool frames_until(const std::function<bool()>& done) {
+        return testing::wait_until([&] {
+            frames(1);
+            return done();
+        });
     }
     std::string last_toast() {
         std::string all;
@@ -412,7 +423,7 @@ TEST(HostEditorFlowTest, AKeyFileOfNoCredentialIsStoredAsOne) {
     w.frames();
     w.key(Key::Enter, false);
     ASSERT_TRUE(w.click("저장 후 접속"));
-    EXPECT_FALSE(w.app->host_editor_open) << w.last_toast();
+    EXPECT_TRUE(w.frames_until([&] { return !w.app->host_editor_open; })) << w.last_toast();
     const auto identities = *w.service().list_identities();
     ASSERT_EQ(identities.size(), 1u);
     const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identities[0].kind.value);
@@ -503,6 +514,89 @@ TEST(HostEditorFlowTest, AKeyFileOfAStoredCredentialLinksTheFormToIt) {
         EXPECT_NE(std::find(args.begin(), args.end(), "--file-filter=모든 파일 | *"), args.end());
         close_host_editor(*w.app, w.context());
     }
+}
+
+// The new-host editor on an encrypted key with more KDF rounds than
+// ssh-keygen's default, so that its read outlasts a few frames by far.
+struct SlowKeyEditor {
+    explicit SlowKeyEditor(std::string typed) {
+        const auto made = test_support::run_process(
+            {"ssh-keygen", "-q", "-t", "ed25519", "-a", "64", "-N", "right", "-f", key.string()});
+        EXPECT_EQ(made.exit_code, 0) << made.err;
+        open_new_host_editor(*w.app);
+        auto& form = w.app->host_editor.form;
+        form.address = "key.example";
+        form.username = "ops";
+        form.use_key_file(key.string());
+        form.key_passphrase = std::move(typed);
+        w.frames();
+    }
+    bool save_buttons_enabled() const {
+        const auto* save = w.node("저장");
+        const auto* connect = w.node("저장 후 접속");
+        return save && connect && save->enabled && connect->enabled;
+    }
+
+    test_support::TempDir dir{"vorlinth-host-editor-slow-key"};
+    std::filesystem::path key = dir / "id_slow";
+    HostEditorFrames w;
+};
+
+TEST(HostEditorFlowTest, AKeyFileWithAPassphraseIsReadOverFramesAndSavedOnce) {
+    SlowKeyEditor e("wrong");
+    auto& w = e.w;
+    ASSERT_TRUE(e.save_buttons_enabled());
+
+    // A wrong passphrase: the read ends in the form's own error, nothing stored.
+    ASSERT_TRUE(w.click("저장"));
+    EXPECT_TRUE(w.app->host_editor_open);
+    EXPECT_FALSE(e.save_buttons_enabled()) << "the buttons are off while the key is read";
+    EXPECT_TRUE(w.frames_until([&] { return e.save_buttons_enabled(); }));
+    EXPECT_TRUE(w.app->host_editor_open);
+    EXPECT_TRUE(w.app->status_is_error) << w.last_toast();
+    EXPECT_TRUE(w.service().list_identities()->empty());
+    EXPECT_TRUE(w.service().search_hosts(std::nullopt)->empty());
+
+    // The right one, and both buttons clicked again while it is read.
+    w.app->host_editor.form.key_passphrase = "right";
+    ASSERT_TRUE(w.click("저장"));
+    ASSERT_TRUE(w.app->host_editor_open) << "the read outlasts the click's frames";
+    ASSERT_TRUE(w.click("저장"));
+    ASSERT_TRUE(w.click("저장 후 접속"));
+    EXPECT_TRUE(w.service().list_identities()->empty()) << "nothing stored before the key is read";
+    EXPECT_TRUE(w.frames_until([&] { return !w.app->host_editor_open; })) << w.last_toast();
+    EXPECT_FALSE(w.app->status_is_error) << w.last_toast();
+    EXPECT_FALSE(w.app->open_selected_host_requested) << "the second button started nothing";
+    const auto identities = *w.service().list_identities();
+    ASSERT_EQ(identities.size(), 1u);
+    const auto* file = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identities[0].kind.value);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->path, e.key.string());
+    ASSERT_TRUE(identities[0].key);
+    EXPECT_TRUE(identities[0].key->encrypted);
+    const auto hosts = *w.service().search_hosts(std::nullopt);
+    ASSERT_EQ(hosts.size(), 1u);
+    const auto* login = hosts[0].authentication.get_if<vorlinth_domain::HostAuthentication::StoredIdentity>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->identity_id, identities[0].id);
+    EXPECT_EQ(w.app->selected_host, hosts[0].id);
+    EXPECT_TRUE(w.app->host_editor.form.key_passphrase.empty()) << "the closed editor keeps no passphrase";
+}
+
+TEST(HostEditorFlowTest, AnEditorClosedWhileItsKeyIsReadStoresNothing) {
+    SlowKeyEditor e("right");
+    auto& w = e.w;
+    ASSERT_TRUE(w.click("저장"));
+    ASSERT_TRUE(w.app->host_editor_open) << "the read outlasts the click's frames";
+    ASSERT_TRUE(w.click("취소"));
+    ASSERT_FALSE(w.app->host_editor_open) << "an unchanged form closes at once";
+    // The same read here ends about when the dropped one does.
+    ASSERT_TRUE(read_private_key_file(e.key.string(), "right"));
+    w.frames(10);
+    EXPECT_TRUE(w.service().list_identities()->empty());
+    EXPECT_TRUE(w.service().search_hosts(std::nullopt)->empty());
+    EXPECT_FALSE(w.app->host_editor_open);
+    EXPECT_FALSE(w.app->status_is_error) << w.last_toast();
 }
 
 }  // namespace

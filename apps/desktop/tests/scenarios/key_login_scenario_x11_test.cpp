@@ -89,12 +89,22 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
         return false;
     scenario.shoot("editor-login");
 
-    // "저장" is taken once the dialog goes.
+    // "저장" reads the key file off the frame, its buttons resting (no
+    // longer blue) meanwhile: the save is seen in the data file.
     const auto save = mirror.button("저장");
-    const auto saved_and_connect = mirror.button("저장 후 접속");
     mirror.click(save);
-    EXPECT_FALSE(mirror.w.app->host_editor_open) << "the mirror's editor saved";
-    if (!scenario.click_until(save, [&](const auto& shot) { return !steps::blue_at(shot, saved_and_connect); })) {
+    EXPECT_TRUE(testing::wait_until([&] {
+        mirror.w.frame();
+        return !mirror.w.app->host_editor_open;
+    })) << "the mirror's editor saved";
+    mirror.settle();
+    // The host is created before its login is written.
+    const auto host_stored = [&](const auto&) {
+        const auto hosts = vorlinth_vault_service::VaultService::open(scenario.run.data_file()).search_hosts(std::nullopt);
+        return hosts && !hosts->empty() &&
+               hosts->front().authentication.is<vorlinth_domain::HostAuthentication::StoredIdentity>();
+    };
+    if (!scenario.click_until(save, host_stored)) {
         ADD_FAILURE() << "\"저장\" saves and closes the editor\n" << scenario.log();
         return false;
     }
@@ -226,14 +236,7 @@ TEST(KeyLoginScenarioOnX11, AHostMadeInTheEditorWithAKeyFileLogsInByKeyAndKeepsN
     run_key_login({"key-login", ""});
 }
 
-// Disabled: every step passes (the passphrase read in the editor, asked
-// again before the connection, the key logged in, nothing kept), but the
-// window stalls in the frame of "저장": the host editor reads and decrypts
-// the key file on the GUI thread, and the OpenSSH key's bcrypt derivation
-// takes about 120 ms in a release build (ssh-keygen -y on the same key) and
-// over 600 ms in the sanitizer build, beyond the frame bound the scenarios
-// keep. Enable it once the key is read off the frame.
-TEST(KeyLoginScenarioOnX11, DISABLED_AKeyWithAPassphraseIsAskedForItAtTheConnectionAndKeepsItNowhere) {
+TEST(KeyLoginScenarioOnX11, AKeyWithAPassphraseIsAskedForItAtTheConnectionAndKeepsItNowhere) {
     run_key_login({"key-login-passphrase", "scenario key passphrase"});
 }
 

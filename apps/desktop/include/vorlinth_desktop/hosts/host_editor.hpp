@@ -10,7 +10,9 @@
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_app_widgets/file_dialog.hpp"
 #include "vorlinth_desktop/forms/host_form.hpp"
+#include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
+#include "vorlinth_sessions/oneshot.hpp"
 #include "vorlinth_ssh/extras/connection_test.hpp"
 
 // The host editor of the main window and quick connect, its reduced form:
@@ -31,6 +33,15 @@ public:
 private:
     std::mutex mutex_;
     ui_toolkit::RepaintSignal* signal_;
+};
+
+// A save reading the form's key file on the runtime: decrypting a key takes
+// longer than a frame may. The save goes on in the frame that finds it read.
+struct HostEditorKeyRead {
+    vorlinth_sessions::OneShotReceiver<KeyFileRead> reply;
+    bool connect = false;
+    // The form as the read started; a form changed meanwhile is read anew.
+    std::uint64_t form_digest = 0;
 };
 
 // What the editor keeps besides `DesktopApp::host_editor_open` and
@@ -55,6 +66,9 @@ struct HostEditorState {
     // How the picker is started (none: the window's wake-up, the session
     // bus's portal, then zenity).
     std::optional<vorlinth_app_widgets::FileDialogOptions> key_dialog_options;
+    // While it runs the save buttons are off and a second save starts
+    // nothing; closing the editor drops it, with nothing stored yet.
+    std::optional<HostEditorKeyRead> key_read;
     // Shared with the connection tests started from this editor.
     std::shared_ptr<HostTestRepaint> test_repaint;
 

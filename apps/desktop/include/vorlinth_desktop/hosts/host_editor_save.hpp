@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "vorlinth_desktop/forms/host_form.hpp"
+#include "vorlinth_desktop/hosts/managed_keys.hpp"
 #include "vorlinth_domain/records/host_records.hpp"
 #include "vorlinth_domain/records/vault_records.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
 // The host editor's save in its fixed order, and the steps of it that other
 // screens use.
+namespace ui_toolkit {
+class Context;
+}
+
 namespace vorlinth_desktop {
 
 class DesktopApp;
@@ -22,6 +27,18 @@ class DesktopApp;
 // status message); none leaves the form open with the failure shown.
 // `connect`: a secret that is not stored is kept for the first connection.
 std::optional<vorlinth_domain::Uuid> save_host_form(DesktopApp& app, bool connect);
+
+// The same save split where it reads the key file, for a window that reads
+// it off its frame: whether the form's save would read one (nothing refused
+// yet, no status written), and the save with the file read by
+// read_private_key_file from the form's path and passphrase.
+bool host_form_save_reads_key(DesktopApp& app);
+std::optional<vorlinth_domain::Uuid> save_host_form_with_key(DesktopApp& app, bool connect, KeyFileRead read);
+
+// After a save: a saved host closes the editor and, with `connect`, asks for
+// its connection. Whether it was saved.
+bool finish_host_editor_save(DesktopApp& app, ui_toolkit::Context& ctx, bool connect,
+                             std::optional<vorlinth_domain::Uuid> saved);
 
 // The form's key when it is still the linked identity's file unchanged and
 // no passphrase was typed.

@@ -9,6 +9,7 @@
 
 #include "vorlinth_secrets/secret_store.hpp"
 #include "vorlinth_ssh/keys/managed_key_error.hpp"
+#include "vorlinth_ssh/keys/managed_key_files.hpp"
 #include "vorlinth_ssh/keys/private_key.hpp"
 #include "vorlinth_vault_service/vault_service.hpp"
 
@@ -73,6 +74,23 @@ std::expected<std::string, std::string> generate_keychain_key(const ManagedKeyCo
 std::expected<vorlinth_domain::Identity, std::string> register_private_key_file(
     const std::optional<vorlinth_vault_service::VaultService>& vault, vorlinth_secrets::SecretStore& secrets,
     bool keep_passphrase, std::string_view name, std::string_view key_path, std::string_view passphrase,
+    std::optional<std::string> username);
+
+// The user's key file opened where it lies, before anything is stored: its
+// trimmed path and the key. Decrypting an OpenSSH key takes a noticeable
+// time (its bcrypt derivation), so a window runs this off its frame.
+struct ReadKeyFile {
+    std::filesystem::path path;
+    vorlinth_ssh::LoadedPrivateKey loaded;
+};
+using KeyFileRead = std::expected<ReadKeyFile, std::string>;
+KeyFileRead read_private_key_file(std::string_view key_path, std::string_view passphrase);
+
+// The second half of register_private_key_file: the read key stored as an
+// identity, its passphrase kept only with `keep_passphrase`.
+std::expected<vorlinth_domain::Identity, std::string> register_read_key_file(
+    const std::optional<vorlinth_vault_service::VaultService>& vault, vorlinth_secrets::SecretStore& secrets,
+    bool keep_passphrase, std::string_view name, const ReadKeyFile& read, std::string_view passphrase,
     std::optional<std::string> username);
 
 // A key package failure (decoding, encoding, generation) as the key-file
