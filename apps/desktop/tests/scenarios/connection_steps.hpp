@@ -51,6 +51,14 @@ inline int terminal_ink(const ui_toolkit::Image& shot) {
                         [](ui_toolkit::Color c) { return c.r + c.g + c.b > 500; });
 }
 
+// Whether the terminal's first lines hold text (a shell's greeting and
+// prompt), judged on their own: a count taken once the server has accepted
+// the login may already hold the prompt, which the output parser draws as
+// soon as it arrives, and the connection's light card lies lower down.
+inline bool terminal_text_shown(const ui_toolkit::Image& shot) {
+    return pixels_where(shot, 0, 90, 500, 250, [](ui_toolkit::Color c) { return c.r + c.g + c.b > 500; }) > 150;
+}
+
 // The header's search, "연결", the password and "저장 후 접속": the quick
 // connect dialog is left with the login started. False (the test failed)
 // when a step never showed.

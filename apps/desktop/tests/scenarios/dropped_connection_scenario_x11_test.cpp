@@ -33,8 +33,7 @@ TEST(DroppedConnectionScenarioOnX11, ALostConnectionIsShownAndReconnectBringsANe
     ASSERT_TRUE(steps::quick_connect(scenario, target, kDroppedPassword));
     ASSERT_TRUE(sshd.wait_for_log("Accepted password for " + sshd.user(), std::chrono::seconds(60)))
         << sshd.log() << scenario.log();
-    const int blank = steps::terminal_ink(run.shot());
-    ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& s) { return steps::terminal_ink(s) > blank + 30; }))
+    ASSERT_TRUE(run.wait_for_shot(steps::terminal_text_shown))
         << "the shell's prompt shows";
     scenario.shoot("connected");
 

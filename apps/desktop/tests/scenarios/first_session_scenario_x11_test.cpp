@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "connection_steps.hpp"
 #include "on_x_places.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/pam_matrix.hpp"
@@ -96,8 +97,7 @@ TEST(FirstSessionScenarioOnX11, QuickConnectSavesTheHostRunsAShellAndKeepsThePas
         return testing::pixels_where(shot, 0, 90, shot.width, shot.height - 40,
                                      [](ui_toolkit::Color c) { return c.r + c.g + c.b > 500; });
     };
-    const int blank = prompt_ink(run.shot());
-    EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) { return prompt_ink(shot) > blank + 30; }))
+    EXPECT_TRUE(run.wait_for_shot(testing::connection_steps::terminal_text_shown))
         << "the shell's prompt shows\n"
         << scenario.log();
     scenario.shoot("prompt");

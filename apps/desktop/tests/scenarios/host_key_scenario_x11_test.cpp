@@ -72,8 +72,7 @@ TEST(HostKeyScenarioOnX11, AnUnknownKeyIsAskedShownAsSshKeygenReadsItAndWrittenO
     ASSERT_TRUE(sshd.wait_for_log("Accepted password for " + sshd.user(), std::chrono::seconds(60)))
         << sshd.log() << "\n"
         << scenario.log();
-    const int blank = steps::terminal_ink(run.shot());
-    EXPECT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& s) { return steps::terminal_ink(s) > blank + 30; }))
+    EXPECT_TRUE(run.wait_for_shot(steps::terminal_text_shown))
         << "the shell's prompt shows";
     scenario.shoot("trusted-prompt");
     ASSERT_TRUE(std::filesystem::exists(known_hosts, ignored));

@@ -204,8 +204,7 @@ void run_key_login(const Case& c) {
     ASSERT_TRUE(sshd.wait_for_log("Accepted publickey for " + sshd.user(), std::chrono::seconds(60)))
         << sshd.log() << "\n"
         << scenario.log();
-    const int blank = connection::terminal_ink(run.shot());
-    EXPECT_TRUE(run.wait_for_shot([&](const auto& shot) { return connection::terminal_ink(shot) > blank + 30; }))
+    EXPECT_TRUE(run.wait_for_shot(connection::terminal_text_shown))
         << "the shell's prompt shows";
     EXPECT_FALSE(connection::session_dialog_shown(run.shot())) << "nothing more is asked";
     scenario.shoot("prompt");

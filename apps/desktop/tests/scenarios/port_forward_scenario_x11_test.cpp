@@ -135,10 +135,7 @@ TEST(PortForwardScenarioOnX11, ALocalRuleMadeOnItsPageCarriesBytesWhileItsHostsS
     ASSERT_TRUE(sshd.wait_for_log("Accepted publickey for " + sshd.user(), std::chrono::seconds(60)))
         << sshd.log() << "\n"
         << scenario.log();
-    const int blank = testing::connection_steps::terminal_ink(run.shot());
-    ASSERT_TRUE(run.wait_for_shot([&](const auto& shot) {
-        return testing::connection_steps::terminal_ink(shot) > blank + 30;
-    })) << "the shell's prompt shows\n"
+    ASSERT_TRUE(run.wait_for_shot(testing::connection_steps::terminal_text_shown)) << "the shell's prompt shows\n"
         << scenario.log();
     // The rule starts before the terminal opens: its port listens by now.
     ASSERT_TRUE(forward::port_open(local_port)) << scenario.log();
