@@ -82,10 +82,15 @@ TEST(SnippetScenarioOnX11, ASnippetMadeOnTheLibraryPageRunsInAnOpenTerminal) {
         << "\"스니펫 저장\" keeps the snippet in the data file\n" << scenario.log();
     EXPECT_NE(test_support::read_file(run.data_file()).find("$((6*7))"), std::string::npos)
         << "the command is kept as typed";
-    // Its scrim leaves the sidebar as it was before the dialog.
-    constexpr ui_toolkit::Rect kSidebar{{4, 160}, {196, 440}};
+    // Its scrim no longer darkens the sidebar. Judged by the sidebar's light
+    // ground, not pixel for pixel: the entry the pointer left may have been
+    // drawn hovered in the picture from before the dialog.
+    const auto sidebar_light = [](const ui_toolkit::Image& shot) {
+        return testing::pixels_where(shot, 4, 160, 196, 440, [](ui_toolkit::Color c) { return c.r + c.g + c.b > 600; });
+    };
+    const int light_before = sidebar_light(page);
     ASSERT_TRUE(run.wait_for_shot([&](const ui_toolkit::Image& shot) {
-        return changed_pixels(page, shot, kSidebar) < 50;
+        return sidebar_light(shot) * 10 > light_before * 9;
     })) << "the dialog closes";
 
     // The user's own snippets: the saved one's card with its "실행".
