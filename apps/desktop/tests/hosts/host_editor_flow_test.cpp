@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "vorlinth_desktop/forms/dialog_bodies.hpp"
 #include "vorlinth_desktop/hosts/host_editor.hpp"
 #include "vorlinth_desktop/hosts/managed_keys.hpp"
+#include "vorlinth_sessions/native_runtime.hpp"
 
 namespace vorlinth_desktop {
 namespace {
@@ -531,6 +533,15 @@ struct SlowKeyEditor {
         form.key_passphrase = std::move(typed);
         w.frames();
     }
+    // A read the test left running (its editor closed meanwhile) ends before
+    // the test does: the app's own shutdown abandons a job after half a
+    // second, and a test process's exit would tear OpenSSL down under it.
+    ~SlowKeyEditor() {
+        if (const auto* runtime = w.app->native_runtime())
+            const_cast<vorlinth_sessions::NativeRuntime*>(runtime)->shutdown(std::chrono::minutes(2));
+    }
+    SlowKeyEditor(const SlowKeyEditor&) = delete;
+    SlowKeyEditor& operator=(const SlowKeyEditor&) = delete;
     bool save_buttons_enabled() const {
         const auto* save = w.node("저장");
         const auto* connect = w.node("저장 후 접속");
