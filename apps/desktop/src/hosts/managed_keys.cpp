@@ -162,13 +162,6 @@ std::expected<CreatedKey, std::string> create_managed_key_identity(const Managed
     return store_generated_key(context, *generated, form.name, std::move(username), form.passphrase, keep_passphrase);
 }
 
-std::expected<std::string, std::string> generate_keychain_key(const ManagedKeyContext& context, const NewKeyForm& form,
-                                                              std::optional<std::string> username) {
-    auto created = create_managed_key_identity(context, form, std::move(username), true);
-    if (!created) return std::unexpected(std::move(created.error()));
-    return std::move(created->public_key);
-}
-
 KeyFileRead read_private_key_file(std::string_view key_path, std::string_view passphrase) {
     auto path = managed_key_source_file(key_path);
     if (!path) return std::unexpected(std::move(path.error()));

@@ -78,11 +78,6 @@ std::expected<CreatedKey, std::string> store_generated_key(const ManagedKeyConte
                                                            std::string_view name, std::optional<std::string> username,
                                                            std::string_view passphrase, bool keep_passphrase);
 
-// The key-generating credential: create_managed_key_identity keeping the
-// passphrase; only the public key line comes back.
-std::expected<std::string, std::string> generate_keychain_key(const ManagedKeyContext& context, const NewKeyForm& form,
-                                                              std::optional<std::string> username);
-
 // Registers the user's key file at the trimmed `key_path` as it is: nothing
 // on disk is created, changed or removed, whatever fails.
 std::expected<vorlinth_domain::Identity, std::string> register_private_key_file(
