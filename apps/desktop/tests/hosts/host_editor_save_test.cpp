@@ -456,6 +456,13 @@ TEST(HostEditorLoad, TheGroupEditorTakesTheStoredGroupsTexts) {
     EXPECT_FALSE(edit_group_name(*s.app, Uuid::new_v4()));
 }
 
+// The app's credential store replaced by one in memory, for the test to read.
+std::shared_ptr<vorlinth_secrets::testing::MemorySecretStore> memory_secrets(SaveScene& s) {
+    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    s.app->session_registry.secrets = memory;
+    return memory;
+}
+
 // "새 개인 키 생성" asked inside the editor's frames, so that the copy
 // reaches the window's output; the key is taken on in a later frame.
 struct HostEditorKeyFrame {
@@ -491,8 +498,7 @@ struct HostEditorKeyFrame {
 
 TEST(HostEditorGenerateKey, ABlankFormGetsAnSshKeyItsPathAndThePassphraseBackWhenNotKept) {
     SaveScene s;
-    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
-    s.app->session_registry.secrets = memory;
+    const auto memory = memory_secrets(s);
     HostEditorKeyFrame frame(*s.app);
     s.form().reset();
     s.form().login_method = forms::LoginMethod::KeyFile;
@@ -586,7 +592,7 @@ struct HostEditorPanelFrame {
 
 TEST(HostEditorGenerateKey, ThePanelsButtonMakesTheKeySelectsItAndCopiesThePublicKey) {
     SaveScene s;
-    s.app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    (void)memory_secrets(s);
     open_new_host_editor(*s.app);
     s.form().address = "db.internal";
     s.form().username = "ops";
@@ -616,7 +622,7 @@ TEST(HostEditorGenerateKey, ThePanelsButtonMakesTheKeySelectsItAndCopiesThePubli
 
 TEST(HostEditorGenerateKey, AFailureKeepsThePanelWithTheErrorAndCancelClosesIt) {
     SaveScene s;
-    s.app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    (void)memory_secrets(s);
     // The keys folder would go under a plain file: it cannot be made.
     const auto blocker = s.dir / "not-a-folder";
     test_support::write_file(blocker, "x");
@@ -652,8 +658,7 @@ std::size_t key_files_in(const std::filesystem::path& folder) {
 
 TEST(HostEditorGenerateKey, TheKeyIsMadeOverFramesWithItsButtonsRestingAndStoredOnceDone) {
     SaveScene s;
-    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
-    s.app->session_registry.secrets = memory;
+    const auto memory = memory_secrets(s);
     open_new_host_editor(*s.app);
     s.form().address = "db.internal";
     s.form().username = "ops";
@@ -710,8 +715,7 @@ TEST(HostEditorGenerateKey, TheKeyIsMadeOverFramesWithItsButtonsRestingAndStored
 
 TEST(HostEditorGenerateKey, AnEditorClosedWhileTheKeyIsMadeStoresNothing) {
     SaveScene s;
-    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
-    s.app->session_registry.secrets = memory;
+    const auto memory = memory_secrets(s);
     HostEditorKeyFrame frame(*s.app);
     s.form().reset();
     s.form().address = "db.internal";
