@@ -145,9 +145,10 @@
 //   17 % of the parser's time, libvterm two thirds. St takes 18 to 28 ms
 //   per MB in the same minutes.
 // - What is left between the program and st: libvterm's own time per glyph
-//   (about 11 ms per MB of the parser's 20 to 23) and the window's hold, which stops the parser for about a sixth
-//   of the flood. Parsing on while the window draws needs the frame to draw
-//   from a copy of the visible rows, taken under a short hold.
+//   (about 11 ms per MB of the parser's 20 to 23) and the window's hold,
+//   which stops the parser for about a sixth of the flood. Parsing on while
+//   the window draws needs the frame to draw from a copy of the visible
+//   rows, taken under a short hold.
 #include <unistd.h>
 
 #include <algorithm>
