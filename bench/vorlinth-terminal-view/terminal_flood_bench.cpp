@@ -137,12 +137,12 @@
 //   (16 of them), and the command badges pass over a mark whose command
 //   cannot reach the view instead of decoding its eight lines every frame.
 //   Both together against the build before the glyph path, interleaved,
-//   100 MB, 12 runs of the one and 9 of the other (medians of 3 or 5 runs
-//   each, load 4 to 11 while other helpers built): before 2.05 to 3.71 s,
-//   median 2.75 s, 46 ms per MB, st's time times 0.93 to 1.48 (median
-//   1.22); after 2.09 to 2.82 s, median 2.62 s, 44 ms per MB, st's time
-//   times 0.85 to 1.15 (median 1.05). Profiled after: the glyph callback is
-//   17 % of the parser's time, libvterm two thirds. St takes 18 to 28 ms
+//   100 MB, 14 runs of the one and 11 of the other (each a median of 3 or 5,
+//   load 4 to 11 while other helpers built): before 2.05 to 3.71 s, median
+//   2.75 s, 45.7 ms per MB, st's time times 0.93 to 1.48 (median 1.20);
+//   after 2.09 to 2.82 s, median 2.52 s, 43.9 ms per MB, st's time times
+//   0.85 to 1.18 (median 1.08). Profiled after: the glyph callback is
+//   17 % of the parser's time, libvterm two thirds. St took 19 to 29 ms
 //   per MB in the same minutes.
 // - What is left between the program and st: libvterm's own time per glyph
 //   (about 11 ms per MB of the parser's 20 to 23) and the window's hold,
