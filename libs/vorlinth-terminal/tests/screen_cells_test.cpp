@@ -142,8 +142,7 @@ TEST(ScreenCells, TextAtTheEndOfARowReadsAsTextWrittenOverOldText) {
         {"up to the last but one", "abcdefgh", 8},
         {"filling the row", "abcdefghij", 10},
         {"one past the row", "abcdefghijk", 10},
-        {"coloured and styled, spaces included",
-         "\x1b[1;31;44ma b\x1b[0m\x1b[3;4;7m c\x1b[0m\x1b[38;2;1;2;3md e", 8},
+        {"coloured and styled, spaces included", "\x1b[1;31;44ma b\x1b[0m\x1b[3;4;7m c\x1b[0m\x1b[38;2;1;2;3md e", 8},
         {"wide and combining characters among narrow ones", std::string("ab") + kWideHan + "e\xcc\x81x", 6},
         {"a wide character at the last columns", std::string("abcdefgh") + kWideHan, 10},
     };
