@@ -191,12 +191,6 @@ public:
     // target, source over, and empties the mask.
     void composite(RasterTarget target, Color color);
 
-    // The other use of the mask: a level of coverage (0 to 255) per pixel,
-    // the highest of those given, so shapes laid over each other count as
-    // one. Not to be mixed with polygons' samples before `composite_levels`.
-    void cover_level(int x, int y, std::uint8_t level);
-    void composite_levels(RasterTarget target, Color color);
-    PixelBounds bounds() const { return bounds_; }
 
 private:
     void cover(int x, int y, SampleBits bits);

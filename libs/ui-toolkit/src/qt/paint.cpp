@@ -157,10 +157,11 @@ public:
             const float r_px = s.radius * std::max(grid_.sx, grid_.sy);
             if (s.fill.a != 0 && r_px < kSmallDiscPixels) {
                 const Vec2 c{s.center.x * grid_.sx + grid_.dx, s.center.y * grid_.sy + grid_.dy};
-                mask_.begin(device_clip(*target, Rect{s.center, s.center}.expand(s.radius + 1)));
-                cover_small_disc(mask_, c, r_px);
-                settle();
-                mask_.composite_levels(*target, with_opacity(s.fill));
+                const PixelBounds bounds = device_clip(*target, Rect{s.center, s.center}.expand(s.radius + 1));
+                if (auto disc = small_disc_piece(c, r_px, bounds)) {
+                    union_.add_level_piece(*disc);
+                    union_.queue_levels(*target, bounds, with_opacity(s.fill));
+                }
             } else if (s.fill.a != 0) {
                 fill_convex(*target, circle_, s.fill);
             }
@@ -389,10 +390,8 @@ private:
         if (bounds.empty()) return;
         const float device_width = stroke.width * std::max(grid_.sx, grid_.sy);
         if (device_width <= kThinStrokePixels && !mitred) {
-            mask_.begin(bounds);
-            cover_thin_stroke(mask_, to_device_piece(points), closed, device_width);
-            settle();
-            mask_.composite_levels(target, with_opacity(stroke.color));
+            thin_stroke_pieces(to_device_piece(points), closed, device_width, bounds, union_.level_pieces());
+            union_.queue_levels(target, bounds, with_opacity(stroke.color));
             return;
         }
         // The platform's pen lets a miter reach twice its width.
