@@ -376,35 +376,39 @@ TEST(UiToolkitUnionRaster, ADiscLooksTheSameAcrossStripeAndTargetEdges) {
 }
 
 TEST(UiToolkitUnionRaster, ALevelRowBlendsEveryLevelAsOnePixelAtATimeWould) {
-    // Every level over backgrounds of every kind, in groups of four and a
-    // tail, with runs of no level between; opaque and translucent colours.
-    for (const Color color : {Color::rgb(250, 40, 10), Color{0, 0, 128, 128}, Color{3, 200, 90, 201}, Color{1, 1, 1, 1}}) {
-        constexpr int kWidth = 263 * 3 + 3;
-        std::vector<std::uint8_t> levels(kWidth, 0);
-        std::vector<std::uint32_t> row(kWidth), want(kWidth);
-        for (int x = 0; x < kWidth; ++x) {
-            if (x % 3 != 2) levels[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(x / 3);
-            const auto b = static_cast<std::uint32_t>(x * 97);
-            row[static_cast<std::size_t>(x)] = (x % 5 == 0 ? 0xff000000u : (b & 0xff) << 24) | (b * 31 & 0xffffff);
+    // Every level over backgrounds of every kind, in groups of four, with
+    // runs of no level between; opaque and translucent colours; a row that
+    // ends in a pixel of its own, and one whose last group reaches past the
+    // levels, where the pixels stay as they were.
+    constexpr int kWidth = 263 * 3 + 3;
+    for (const auto& [hi, width] : {std::pair{kWidth - 2, kWidth - 2}, std::pair{kWidth - 4, kWidth}})
+        for (const Color color :
+             {Color::rgb(250, 40, 10), Color{0, 0, 128, 128}, Color{3, 200, 90, 201}, Color{1, 1, 1, 1}}) {
+            std::vector<std::uint8_t> levels(kWidth, 0);
+            std::vector<std::uint32_t> row(kWidth), want(kWidth);
+            for (int x = 0; x < kWidth; ++x) {
+                if (x % 3 != 2 && x < hi) levels[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(x / 3);
+                const auto b = static_cast<std::uint32_t>(x * 97);
+                row[static_cast<std::size_t>(x)] = (x % 5 == 0 ? 0xff000000u : (b & 0xff) << 24) | (b * 31 & 0xffffff);
+            }
+            // Premultiplied: no channel above alpha.
+            for (std::uint32_t& px : row) {
+                const std::uint32_t a = px >> 24;
+                std::uint32_t out = a << 24;
+                for (int ch = 0; ch < 24; ch += 8)
+                    out |= std::min((px >> ch) & 0xff, a) << ch;
+                px = out;
+            }
+            want = row;
+            for (int x = 1; x < hi; ++x) {
+                const std::uint32_t cover = levels[static_cast<std::size_t>(x)];
+                const std::uint32_t s = coverage_mul255(color.a, cover) << 24 | coverage_mul255(color.r, cover) << 16 |
+                                        coverage_mul255(color.g, cover) << 8 | coverage_mul255(color.b, cover);
+                want[static_cast<std::size_t>(x)] = coverage_over(want[static_cast<std::size_t>(x)], s, 255 - (s >> 24));
+            }
+            blend_level_row(row.data(), levels.data(), 1, hi, width, color);
+            EXPECT_EQ(row, want) << int{color.a} << " up to " << hi;
         }
-        // Premultiplied: no channel above alpha.
-        for (std::uint32_t& px : row) {
-            const std::uint32_t a = px >> 24;
-            std::uint32_t out = a << 24;
-            for (int ch = 0; ch < 24; ch += 8)
-                out |= std::min((px >> ch) & 0xff, a) << ch;
-            px = out;
-        }
-        want = row;
-        for (int x = 1; x < kWidth - 1; ++x) {
-            const std::uint32_t cover = levels[static_cast<std::size_t>(x)];
-            const std::uint32_t s = coverage_mul255(color.a, cover) << 24 | coverage_mul255(color.r, cover) << 16 |
-                                    coverage_mul255(color.g, cover) << 8 | coverage_mul255(color.b, cover);
-            want[static_cast<std::size_t>(x)] = coverage_over(want[static_cast<std::size_t>(x)], s, 255 - (s >> 24));
-        }
-        blend_level_row(row.data(), levels.data(), 1, kWidth - 1, color);
-        EXPECT_EQ(row, want) << int{color.a};
-    }
 }
 
 }  // namespace union_raster_test

@@ -17,7 +17,7 @@ void cover_segment_row(const LevelPiece& s, PixelBounds bounds, int y, std::uint
     if (std::abs(u.y) > 1e-6f) {
         // Points on the row at distance `reach` from the line: |(p - a) x u| <= reach.
         const float across = (py - a.y) * u.x;  // (p - a).y * u.x, the part the row fixes
-        const float xa = a.x + (across - s.reach) / u.y, xb = a.x + (across + s.reach) / u.y;
+        const float xa = a.x + (across - s.row_reach) / u.y, xb = a.x + (across + s.row_reach) / u.y;
         x0 = std::max(x0, std::min(xa, xb));
         x1 = std::min(x1, std::max(xa, xb));
     }
@@ -86,6 +86,9 @@ std::optional<LevelPiece> thin_segment_piece(Vec2 a, Vec2 b, float half, bool fl
     s.flat_a = flat_a;
     s.flat_b = flat_b;
     s.reach = half + 1;
+    // A pixel whose middle lies half a pixel or more beyond the edge gets no
+    // level; the sixteenth is room for the rounding of the row's range.
+    s.row_reach = half + 0.5f + 0.0625f;
     const float y_lo = std::max(std::min(a.y, b.y) - s.reach, static_cast<float>(bounds.y0));
     const float y_hi = std::min(std::max(a.y, b.y) + s.reach, static_cast<float>(bounds.y1));
     if (!(y_hi > y_lo)) return std::nullopt;
@@ -132,7 +135,7 @@ void cover_level_row(const LevelPiece& piece, PixelBounds bounds, int y, std::ui
         cover_segment_row(piece, bounds, y, levels, lo, hi);
 }
 
-void blend_level_row(std::uint32_t* row, const std::uint8_t* levels, int lo, int hi, Color color) {
+void blend_level_row(std::uint32_t* row, const std::uint8_t* levels, int lo, int hi, int width, Color color) {
     // Each channel of each pixel as the shade at its level over the pixel
     // would be: mul255(channel, level), then what that leaves of the pixel
     // under it. Four pixels at a time, their levels each spread over their
@@ -143,7 +146,9 @@ void blend_level_row(std::uint32_t* row, const std::uint8_t* levels, int lo, int
                                  std::uint32_t{color.g} << 8 | std::uint32_t{color.b};
     const Words channels = __builtin_convertvector(std::bit_cast<Bytes>(std::array{packed, packed, packed, packed}), Words);
     int x = lo;
-    for (; x + 4 <= hi; x += 4) {
+    // A group may reach past `hi` (its pixels there have no level and stay
+    // as they are) while it stays within the row.
+    for (; x < hi && x + 4 <= width; x += 4) {
         std::uint32_t four;
         std::memcpy(&four, levels + x, sizeof four);
         if (!four) continue;
@@ -174,7 +179,7 @@ void blend_level_row(std::uint32_t* row, const std::uint8_t* levels, int lo, int
 double level_piece_pixels(const LevelPiece& piece) {
     const double rows = piece.row1 - piece.row0;
     if (piece.disc) return rows * rows;
-    const double across = std::abs(piece.u.y) > 1e-6f ? 2 * piece.reach / std::abs(piece.u.y) + 2 : 1e9;
+    const double across = std::abs(piece.u.y) > 1e-6f ? 2 * piece.row_reach / std::abs(piece.u.y) + 2 : 1e9;
     return rows * std::min<double>(across, piece.x_max - piece.x_min + 2);
 }
 

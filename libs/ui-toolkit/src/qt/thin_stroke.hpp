@@ -18,7 +18,7 @@ struct LevelPiece {
     Vec2 a{}, d{}, u{};  // a segment's start, its end less its start, its direction; a disc's centre in `a`
     float len = 0;       // a segment's length; a disc's highest coverage (its area below a pixel across)
     float half = 0;      // half the stroke's width; a disc's radius
-    float reach = 0, x_min = 0, x_max = 0;
+    float reach = 0, row_reach = 0, x_min = 0, x_max = 0;
     bool disc = false, flat_a = false, flat_b = false;
     int row0 = 0, row1 = 0;  // the rows it reaches within the bounds it was made for
 };
@@ -45,8 +45,9 @@ std::optional<LevelPiece> small_disc_piece(Vec2 center, float radius, PixelBound
 void cover_level_row(const LevelPiece& piece, PixelBounds bounds, int y, std::uint8_t* levels, int& lo, int& hi);
 
 // `color` (premultiplied) over row[lo, hi), source over, each pixel at its
-// level's share; level 0 leaves a pixel as it was.
-void blend_level_row(std::uint32_t* row, const std::uint8_t* levels, int lo, int hi, Color color);
+// level's share; level 0 leaves a pixel as it was. The row and its levels
+// are `width` long, the levels past `hi` zero.
+void blend_level_row(std::uint32_t* row, const std::uint8_t* levels, int lo, int hi, int width, Color color);
 
 // How many pixels the piece looks at, for sharing work among threads.
 double level_piece_pixels(const LevelPiece& piece);

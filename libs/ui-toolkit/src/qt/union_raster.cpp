@@ -373,7 +373,7 @@ void UnionRaster::paint_level_rows(Scratch& scratch, const Shape& shape, std::sp
         std::uint8_t* levels = scratch.levels.data() + r * static_cast<std::size_t>(width);
         std::uint32_t* row =
             shape.target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(shape.target.stride) + bounds.x0;
-        blend_level_row(row, levels, lo[r], hi[r], shape.color);
+        blend_level_row(row, levels, lo[r], hi[r], width, shape.color);
         std::fill(levels + lo[r], levels + hi[r], std::uint8_t{0});
     }
 }
