@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "headless_app.hpp"
 #include "qt/union_raster.hpp"
+#include "ui_toolkit/application.hpp"
 
 namespace ui_toolkit::qt {
 namespace union_raster_test {
@@ -409,6 +411,52 @@ TEST(UiToolkitUnionRaster, ALevelRowBlendsEveryLevelAsOnePixelAtATimeWould) {
             blend_level_row(row.data(), levels.data(), 1, hi, width, color);
             EXPECT_EQ(row, want) << int{color.a} << " up to " << hi;
         }
+}
+
+TEST(UiToolkitUnionRaster, AnOpaqueMeshPaintsEachRunOfAColourAsTheSampleRuleDoes) {
+    // Small squares as a scene scatters thousands of dots: opaque, in runs
+    // of one colour, over each other and over the window's edge, at whole
+    // and fractional positions. Each run is one union of its triangles.
+    const Color colours[] = {Color::rgb(255, 0, 0), Color::rgb(0, 160, 40), Color::rgb(20, 30, 250)};
+    MeshShape squares;
+    std::vector<std::pair<Color, std::vector<Polygon>>> runs;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> x(-4, 124), y(-4, 94), half(0.3f, 4.0f);
+    for (int i = 0; i < 300; ++i) {
+        const Vec2 at{x(rng), y(rng)};
+        const float h = i % 10 == 0 ? 2.0f : half(rng);
+        const Color colour = colours[(i * 7 / 5) % 3];
+        const auto first = static_cast<std::uint32_t>(squares.positions.size());
+        const Polygon corners{at - Vec2{h, h}, at + Vec2{h, -h}, at + Vec2{h, h}, at + Vec2{-h, h}};
+        squares.positions.insert(squares.positions.end(), corners.begin(), corners.end());
+        squares.colors.insert(squares.colors.end(), 4, colour);
+        squares.indices.insert(squares.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        if (runs.empty() || runs.back().first != colour) runs.push_back({colour, {}});
+        runs.back().second.push_back({corners[0], corners[1], corners[2]});
+        runs.back().second.push_back({corners[0], corners[2], corners[3]});
+    }
+    auto app = ui_toolkit::testing::make_app();
+    ASSERT_TRUE(app);
+    WindowHandle w = app->open_window({.title = "mesh", .size = {120, 90}}, [&](Ui& ui) {
+        Painter p = ui.painter();
+        p.rect(ui.screen_rect(), 0, Color::rgb(255, 255, 255));
+        p.mesh(squares);
+    });
+    app->step(true);
+    const auto shot = app->screenshot(w, 1);
+    ASSERT_TRUE(shot);
+    Canvas want{120, 90, std::vector<std::uint32_t>(120 * 90, 0xffffffffu)};
+    for (const auto& [colour, triangles] : runs)
+        paint_reference(want, triangles, {0, 0, 120, 90}, colour);
+    int differing = 0;
+    for (int py = 0; py < 90; ++py)
+        for (int px = 0; px < 120; ++px) {
+            const std::uint32_t v = want.pixels[static_cast<std::size_t>(py * 120 + px)];
+            const Color c{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v),
+                          static_cast<std::uint8_t>(v >> 24)};
+            differing += shot->pixel(px, py) != c;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace union_raster_test
