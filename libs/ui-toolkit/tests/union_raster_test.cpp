@@ -303,23 +303,22 @@ TEST(UiToolkitUnionRaster, QueuedLevelShapesPaintWhatEachPaintsAlone) {
     Canvas want = checkered(300, 220), queued = want, alone = want;
     UnionRaster run, single;
     for (const Queued& q : shapes) {
-        if (!q.polygons.empty()) {
+        const bool levels = q.polygons.empty();
+        if (levels)
+            paint_levels_reference(want, q.pieces, q.bounds, q.color);
+        else
             paint_reference(want, q.polygons, q.bounds, q.color);
-            for (const Polygon& p : q.polygons) {
-                run.add(p);
-                single.add(p);
-            }
-            run.queue(queued.target(), q.bounds, q.color);
-            single.paint(alone.target(), q.bounds, q.color);
-            continue;
+        for (UnionRaster* raster : {&run, &single}) {
+            for (const Polygon& p : q.polygons)
+                raster->add(p);
+            for (const LevelPiece& piece : q.pieces)
+                raster->add_level_piece(piece);
+            const RasterTarget target = raster == &run ? queued.target() : alone.target();
+            if (levels)
+                raster->queue_levels(target, q.bounds, q.color);
+            else
+                raster->queue(target, q.bounds, q.color);
         }
-        paint_levels_reference(want, q.pieces, q.bounds, q.color);
-        for (const LevelPiece& piece : q.pieces) {
-            run.add_level_piece(piece);
-            single.add_level_piece(piece);
-        }
-        run.queue_levels(queued.target(), q.bounds, q.color);
-        single.queue_levels(alone.target(), q.bounds, q.color);
         single.flush();
     }
     EXPECT_EQ(differing_pixels(queued, checkered(300, 220)), 0) << "painted before the flush";

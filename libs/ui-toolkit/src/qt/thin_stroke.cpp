@@ -9,6 +9,16 @@
 namespace ui_toolkit::qt {
 namespace {
 
+// The pixel's level raised to the cover's (0 to 1), the touched range
+// widened where it got one.
+void level_raise(std::uint8_t* levels, int at, float cover, int& lo, int& hi) {
+    const auto level = static_cast<std::uint8_t>(cover * 255 + 0.5f);
+    if (level == 0) return;
+    levels[at] = std::max(levels[at], level);
+    lo = std::min(lo, at);
+    hi = std::max(hi, at + 1);
+}
+
 void cover_segment_row(const LevelPiece& s, PixelBounds bounds, int y, std::uint8_t* levels, int& lo, int& hi) {
     const Vec2 a = s.a, d = s.d, u = s.u;
     const float py = static_cast<float>(y) + 0.5f;
@@ -40,14 +50,7 @@ void cover_segment_row(const LevelPiece& s, PixelBounds bounds, int y, std::uint
                 dist = std::hypot(p.x - d.x, p.y - d.y);
         }
         const float cover = std::clamp(s.half + 0.5f - dist, 0.0f, 1.0f) * along;
-        if (cover > 0) {
-            const auto level = static_cast<std::uint8_t>(cover * 255 + 0.5f);
-            if (level == 0) continue;
-            std::uint8_t& held = levels[x - bounds.x0];
-            held = std::max(held, level);
-            lo = std::min(lo, x - bounds.x0);
-            hi = std::max(hi, x - bounds.x0 + 1);
-        }
+        if (cover > 0) level_raise(levels, x - bounds.x0, cover, lo, hi);
     }
 }
 
@@ -60,14 +63,7 @@ void cover_disc_row(const LevelPiece& s, PixelBounds bounds, int y, std::uint8_t
     for (int x = x0; x < x1; ++x) {
         const float dx = static_cast<float>(x) + 0.5f - center.x;
         const float cover = std::clamp(radius + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, most);
-        if (cover > 0) {
-            const auto level = static_cast<std::uint8_t>(cover * 255 + 0.5f);
-            if (level == 0) continue;
-            std::uint8_t& held = levels[x - bounds.x0];
-            held = std::max(held, level);
-            lo = std::min(lo, x - bounds.x0);
-            hi = std::max(hi, x - bounds.x0 + 1);
-        }
+        if (cover > 0) level_raise(levels, x - bounds.x0, cover, lo, hi);
     }
 }
 

@@ -399,11 +399,16 @@ void UnionRaster::paint_stripe(Scratch& scratch, std::size_t stripe) {
     }
 }
 
+namespace {
+
+PixelBounds union_bounds_within(RasterTarget target, PixelBounds b) {
+    return {std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, target.width), std::min(b.y1, target.height)};
+}
+
+}  // namespace
+
 void UnionRaster::queue(RasterTarget target, PixelBounds bounds, Color color) {
-    bounds.x0 = std::max(bounds.x0, 0);
-    bounds.y0 = std::max(bounds.y0, 0);
-    bounds.x1 = std::min(bounds.x1, target.width);
-    bounds.y1 = std::min(bounds.y1, target.height);
+    bounds = union_bounds_within(target, bounds);
     const std::size_t edge0 = shape_edges_, edge1 = edges_.size();
     const auto drop = [&] { edges_.resize(shape_edges_); };
     if (edge0 == edge1 || bounds.empty() || color.a == 0) return drop();
@@ -442,10 +447,7 @@ void UnionRaster::queue(RasterTarget target, PixelBounds bounds, Color color) {
 }
 
 void UnionRaster::queue_levels(RasterTarget target, PixelBounds bounds, Color color) {
-    bounds.x0 = std::max(bounds.x0, 0);
-    bounds.y0 = std::max(bounds.y0, 0);
-    bounds.x1 = std::min(bounds.x1, target.width);
-    bounds.y1 = std::min(bounds.y1, target.height);
+    bounds = union_bounds_within(target, bounds);
     const std::size_t first = shape_pieces_, last = pieces_.size();
     if (first == last || bounds.empty() || color.a == 0) {
         pieces_.resize(shape_pieces_);
