@@ -407,6 +407,18 @@ PixelBounds union_bounds_within(RasterTarget target, PixelBounds b) {
 
 }  // namespace
 
+UnionRaster::Shape& UnionRaster::new_shape(RasterTarget target, PixelBounds bounds, std::size_t first, std::size_t last,
+                                           int row0, int row1) {
+    Shape& shape = shapes_.emplace_back();
+    shape.target = target;
+    shape.bounds = bounds;
+    shape.edge0 = first;
+    shape.edge1 = last;
+    shape.row0 = row0;
+    shape.row1 = row1;
+    return shape;
+}
+
 void UnionRaster::queue(RasterTarget target, PixelBounds bounds, Color color) {
     bounds = union_bounds_within(target, bounds);
     const std::size_t edge0 = shape_edges_, edge1 = edges_.size();
@@ -423,13 +435,7 @@ void UnionRaster::queue(RasterTarget target, PixelBounds bounds, Color color) {
         shaded_ = color;
         coverage_shades(color, shaded_shade_, shaded_keep_);
     }
-    Shape& shape = shapes_.emplace_back();
-    shape.target = target;
-    shape.bounds = bounds;
-    shape.edge0 = edge0;
-    shape.edge1 = edge1;
-    shape.row0 = row0;
-    shape.row1 = row1;
+    Shape& shape = new_shape(target, bounds, edge0, edge1, row0, row1);
     const int width = bounds.x1 - bounds.x0;
     shape.words_per_row = (width + 63) / 64;
     shape.band_rows = std::clamp(kUnionBandPixels / width, 1, kUnionBandMaxRows);
@@ -464,13 +470,7 @@ void UnionRaster::queue_levels(RasterTarget target, PixelBounds bounds, Color co
         pieces_.resize(shape_pieces_);
         return;
     }
-    Shape& shape = shapes_.emplace_back();
-    shape.target = target;
-    shape.bounds = bounds;
-    shape.edge0 = first;
-    shape.edge1 = last;
-    shape.row0 = row0;
-    shape.row1 = row1;
+    Shape& shape = new_shape(target, bounds, first, last, row0, row1);
     shape.levels = true;
     shape.color = color;
     // A pixel's distance costs about what a few crossings do.

@@ -88,6 +88,7 @@ private:
         std::vector<std::uint64_t> crossed{};  // per band row, a bit per pixel an edge crosses
         std::vector<std::uint8_t> levels{};    // a level shape's rows of a stripe, a byte per pixel; left empty
     };
+    Shape& new_shape(RasterTarget target, PixelBounds bounds, std::size_t first, std::size_t last, int row0, int row1);
     void paint_stripe(Scratch& scratch, std::size_t stripe);
     template <class Lanes>
     void paint_rows(Scratch& scratch, const Shape& shape, std::span<const Entry> entries, int y0, int y1) const;
