@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "test_support/process.hpp"
@@ -55,17 +57,29 @@ bool step_until(Application& app, const std::function<bool()>& done) {
     return true;
 }
 
+// The application of the child process and a probe of its X server.
+struct OnX {
+    std::unique_ptr<Application> app;
+    std::string error;
+    test_support::X11Probe x;
+    OnX() {
+        auto created = Application::create({});
+        if (created) app = std::move(*created);
+        else error = created.error().message();
+    }
+    bool ok() const { return app && x.ok(); }
+};
+
 bool has(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 TEST(UiToolkitX11, ShownWindowCarriesItsOptionsAndHonoursCloseRequests) {
     if (!std::getenv(child_variable)) return run_on_x_server();
-    auto created = Application::create({});
-    ASSERT_TRUE(created) << created.error().message();
-    Application& app = **created;
-    test_support::X11Probe x;
-    ASSERT_TRUE(x.ok());
+    OnX on;
+    ASSERT_TRUE(on.ok()) << on.error;
+    Application& app = *on.app;
+    test_support::X11Probe& x = on.x;
 
     const Id tool_id = Id::from("x11-tool");
     ViewportOptions tool{.title = "x11-tool",
@@ -160,11 +174,10 @@ TEST(UiToolkitX11, ShownWindowCarriesItsOptionsAndHonoursCloseRequests) {
 // window leaves such a window black while the server shows its pixels).
 TEST(UiToolkitX11, ShownWindowPaintsWithoutBeingMoved) {
     if (!std::getenv(child_variable)) return run_on_x_server();
-    auto created = Application::create({});
-    ASSERT_TRUE(created) << created.error().message();
-    Application& app = **created;
-    test_support::X11Probe x;
-    ASSERT_TRUE(x.ok());
+    OnX on;
+    ASSERT_TRUE(on.ok()) << on.error;
+    Application& app = *on.app;
+    test_support::X11Probe& x = on.x;
 
     constexpr std::uint32_t green = 0x20a040, blue = 0x2864dc;
     auto fill = [](Ui& ui, std::uint32_t rgb) {
