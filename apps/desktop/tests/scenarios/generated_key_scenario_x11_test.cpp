@@ -13,6 +13,7 @@
 #include <string>
 
 #include "connection_steps.hpp"
+#include "generated_key_steps.hpp"
 #include "host_editor_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/process.hpp"
@@ -44,7 +45,7 @@ std::filesystem::path identity_file(const vorlinth_domain::Identity& identity) {
 }
 
 // The quick connect dialog of `target` opened from the header, in the
-// program and its mirror; its login set to "SSH 키".
+// program and its mirror.
 bool open_key_quick_connect(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mirror, const std::string& target) {
     const auto places = testing::quick_connect_places(target);
     if (!places.found()) {
@@ -67,14 +68,6 @@ bool open_key_quick_connect(testing::ScenarioOnX& scenario, steps::HeadlessMirro
     open_quick_connect(*mirror.w.app, target);
     mirror.settle();
     scenario.shoot("quick-connect");
-
-    const auto key_method = mirror.node(AccessRole::ListItem, "SSH 키");
-    mirror.click(key_method);
-    const auto picker = mirror.node(AccessRole::ComboBox, "SSH 개인 키 경로");
-    if (!picker || !sftp_steps::click_changing(scenario, key_method, *picker)) {
-        ADD_FAILURE() << "\"SSH 키\" shows the key picker\n" << scenario.log();
-        return false;
-    }
     return true;
 }
 
@@ -83,14 +76,8 @@ bool open_key_quick_connect(testing::ScenarioOnX& scenario, steps::HeadlessMirro
 // rest while the key is made off the frame: a click that took shows as the
 // button's blue gone (resting, or the panel closed when it is done).
 bool generate_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mirror, const std::string& passphrase) {
-    mirror.click(mirror.node(AccessRole::ComboBox, "SSH 개인 키 경로"));
-    const auto picker = mirror.node(AccessRole::ComboBox, "SSH 개인 키 경로");
-    const auto new_key = mirror.node(AccessRole::Label, "새 개인 키 생성");
-    if (!picker || !new_key || !sftp_steps::click_changing(scenario, picker, *new_key)) {
-        ADD_FAILURE() << "the key picker's list opens\n" << scenario.log();
-        return false;
-    }
-    scenario.shoot("key-picker");
+    const auto new_key = generated_key_steps::key_picker_entry(scenario, mirror, "새 개인 키 생성");
+    if (!new_key) return false;
     mirror.click(new_key);
     const auto make = mirror.button("새 개인 키 생성");
     if (!make || !sftp_steps::click_changing(scenario, new_key, *make)) {
@@ -133,12 +120,9 @@ bool generate_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mirror,
 // typed, as a person would).
 bool answer_connection(testing::ScenarioOnX& scenario, const test_support::SshdServer& sshd, const std::string& title,
                        const std::string& target, const std::string& passphrase) {
-    const std::string line = sshd.host_public_key();
-    const auto space = line.find(' ');
-    const auto key = vorlinth_ssh::PublicKey::from_openssh(line.substr(0, space),
-                                                           line.substr(space + 1, line.find(' ', space + 1) - space - 1));
+    const auto key = generated_key_steps::sshd_host_key(sshd);
     if (!key) {
-        ADD_FAILURE() << line;
+        ADD_FAILURE() << sshd.host_public_key();
         return false;
     }
     const auto trust = connection::host_key_places(title, "127.0.0.1", sshd.port(), *key).trust;
@@ -231,9 +215,11 @@ void run_generated_key(const Case& c) {
         << "the dialog can be saved\n"
         << scenario.log();
     scenario.shoot("key-generated");
+    // The host is created before its login is written.
     const auto host_stored = [&](const auto&) {
         const auto hosts = vorlinth_vault_service::VaultService::open(run.data_file()).search_hosts(std::nullopt);
-        return hosts && hosts->size() == 1;
+        return hosts && hosts->size() == 1 &&
+               hosts->front().authentication.is<vorlinth_domain::HostAuthentication::StoredIdentity>();
     };
     ASSERT_TRUE(scenario.click_until(save, host_stored)) << "\"저장 후 접속\" saves the host\n" << scenario.log();
     auto service = vorlinth_vault_service::VaultService::open(run.data_file());
