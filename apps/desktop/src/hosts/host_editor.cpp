@@ -231,6 +231,8 @@ void apply_generated_key(DesktopApp& app, Ui& ui, HostEditorKeyGeneration& job,
     ui_toolkit::wipe_string(form.key_passphrase);
     // A passphrase that is not kept is put back for the first connection.
     if (!job.keep_passphrase) form.key_passphrase.assign(job.passphrase.view());
+    form.key_made_with_passphrase.reset();
+    if (!form.key_passphrase.empty() && form.key_identity_id) form.key_made_with_passphrase = form.key_identity_id;
     ui.copy_text(made->public_key);
     app.refresh_vault_view();
     app.set_status(vorlinth_i18n::translate_current("새 키를 만들고 공개 키를 클립보드로 복사했습니다."), false);

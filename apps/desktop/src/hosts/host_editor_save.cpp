@@ -376,7 +376,10 @@ std::optional<vorlinth_domain::Uuid> host_editor_save_done(DesktopApp& app, Host
 
 std::optional<vorlinth_domain::Uuid> linked_key_identity(const forms::NewHostForm& form,
                                                          const std::vector<vorlinth_domain::Identity>& identities) {
-    if (!form.key_passphrase.empty() || !form.key_identity_id) return std::nullopt;
+    if (!form.key_identity_id) return std::nullopt;
+    // A typed passphrase is read with the file, unless the key was made here
+    // with it.
+    if (!form.key_passphrase.empty() && form.key_made_with_passphrase != form.key_identity_id) return std::nullopt;
     for (const auto& identity : identities) {
         if (identity.id != *form.key_identity_id) continue;
         const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&identity.kind.value);

@@ -537,6 +537,34 @@ TEST(HostEditorGenerateKey, ABlankFormGetsAnSshKeyItsPathAndThePassphraseBackWhe
     EXPECT_EQ(memory->entries.size(), 1u);
 }
 
+// The passphrase a generated key gets back in its field is the key's own:
+// the save links the made key (and hands the passphrase to the first
+// connection) instead of reading the file into a second identity, while a
+// passphrase typed for another linked file is still read with it.
+TEST(HostEditorGenerateKey, SavingWithTheGeneratedKeysPassphraseLinksTheMadeKey) {
+    SaveScene s;
+    const auto memory = memory_secrets(s);
+    HostEditorKeyFrame frame(*s.app);
+    s.fill("gen.example");
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    s.form().new_key_panel_open = true;
+    s.form().key_passphrase = "made with";
+    frame.run();
+    ASSERT_EQ(s.app->vault_view.identities.size(), 1u);
+    const auto made = s.app->vault_view.identities[0].id;
+    ASSERT_EQ(s.form().key_passphrase, "made with");
+    const auto id = save_host_form(*s.app, true);
+    ASSERT_TRUE(id) << s.status();
+    EXPECT_EQ(s.app->vault_view.identities.size(), 1u) << "no second identity of the same file";
+    const auto* login = s.host(*id)->authentication.get_if<HostAuthentication::StoredIdentity>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->identity_id, made);
+    const auto once = s.app->session_registry.one_use_passwords.find(*id);
+    ASSERT_NE(once, s.app->session_registry.one_use_passwords.end()) << "the first connection gets the passphrase";
+    EXPECT_EQ(once->second.view(), "made with");
+    EXPECT_TRUE(memory->entries.empty()) << "and it is not stored";
+}
+
 // The host dialog as the app shows it, on its credentials page, with the
 // new-key panel open.
 struct HostEditorPanelFrame {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "connection_steps.hpp"
+#include "generated_key_steps.hpp"
 #include "host_editor_steps.hpp"
 #include "scenario_on_x.hpp"
 #include "test_support/sshd.hpp"
@@ -63,21 +64,9 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
         return false;
     }
     if (!steps::type_in_both(scenario, mirror, "사용자 이름", host.user)) return false;
-    const auto key_method = mirror.node(AccessRole::ListItem, "SSH 키");
-    mirror.click(key_method);
-    const auto picker = mirror.node(AccessRole::ComboBox, "SSH 개인 키 경로");
-    if (!picker || !sftp_steps::click_changing(scenario, key_method, *picker)) {
-        ADD_FAILURE() << "\"SSH 키\" shows the key picker\n" << scenario.log();
-        return false;
-    }
-    // The picker's list, then its "직접 입력" for a path of the user's own.
-    mirror.click(picker);
-    const auto own_path = mirror.node(AccessRole::Label, "직접 입력");
-    if (!own_path || !sftp_steps::click_changing(scenario, picker, *own_path)) {
-        ADD_FAILURE() << "the key picker's list opens\n" << scenario.log();
-        return false;
-    }
-    scenario.shoot("key-picker");
+    // The picker's "직접 입력", for a path of the user's own.
+    const auto own_path = generated_key_steps::key_picker_entry(scenario, mirror, "직접 입력");
+    if (!own_path) return false;
     mirror.click(own_path);
     const auto key_field = mirror.field("개인 키 파일");
     if (!key_field || !sftp_steps::click_changing(scenario, own_path, *key_field)) {
@@ -113,11 +102,8 @@ bool add_host_with_key(testing::ScenarioOnX& scenario, steps::HeadlessMirror& mi
 
 // The unknown server key trusted once its question shows.
 bool trust_server(testing::ScenarioOnX& scenario, const test_support::SshdServer& sshd, const std::string& label) {
-    const std::string line = sshd.host_public_key();
-    const auto space = line.find(' ');
-    const auto key = vorlinth_ssh::PublicKey::from_openssh(line.substr(0, space),
-                                                           line.substr(space + 1, line.find(' ', space + 1) - space - 1));
-    EXPECT_TRUE(key) << line;
+    const auto key = generated_key_steps::sshd_host_key(sshd);
+    EXPECT_TRUE(key) << sshd.host_public_key();
     if (!key) return false;
     const auto asked = connection::host_key_places(label, "127.0.0.1", sshd.port(), *key);
     if (!asked.trust || !scenario.run.wait_for_shot([&](const auto& shot) { return steps::blue_at(shot, asked.trust); })) {

@@ -52,6 +52,11 @@ struct NewHostForm {
     // The key path is typed by hand in the field under the picker.
     bool key_manual_entry = false;
     std::optional<Uuid> key_identity_id{};
+    // A key made here whose passphrase (not kept) the field holds back for
+    // the first connection: that passphrase need not be checked against its
+    // file again, so a save links the key instead of reading it into a
+    // second identity.
+    std::optional<Uuid> key_made_with_passphrase{};
     std::optional<Uuid> group_id{};
     bool proxy_enabled = false;
     ProxyKind proxy_kind = ProxyKind::Socks5;
