@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qt/coverage_mask.hpp"
+#include "qt/mesh_raster.hpp"
+
+namespace ui_toolkit::qt {
+
+// x * a / 255 in each byte of a premultiplied 0xAARRGGBB pixel, rounded as
+// the platform's raster painter rounds it, so a blend done here leaves the
+// same bytes as the platform's own.
+inline std::uint32_t platform_byte_mul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+// `src` over `dst`, premultiplied, as the platform blends an image's pixel.
+inline std::uint32_t platform_over(std::uint32_t dst, std::uint32_t src) {
+    if (src >= 0xff000000u) return src;
+    if (src == 0) return dst;
+    return src + platform_byte_mul(dst, 255 - (src >> 24));
+}
+
+// A premultiplied image's pixels, rows `stride` pixels apart.
+struct PixelSource {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// Paints `src` with its top left at (x, y) over the target, source over,
+// only inside `clip` (pixels of the target). The bytes are those of the
+// platform painter's copy of the same image; a run of pixels over the same
+// background under the same source pixel is blended once (a cell of one
+// colour over a smooth backdrop costs little more than a copy).
+void blend_image_over(RasterTarget target, PixelBounds clip, int x, int y, PixelSource src);
+
+// Fills `area` (pixels of the target) with one premultiplied colour, source
+// over, as the platform painter fills a rectangle on whole pixels.
+void blend_solid_over(RasterTarget target, PixelBounds area, std::uint32_t color);
+
+}  // namespace ui_toolkit::qt
