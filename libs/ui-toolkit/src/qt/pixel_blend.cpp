@@ -2,11 +2,71 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ui_toolkit::qt {
 namespace {
 
 PixelBounds within_target(RasterTarget target, PixelBounds b) {
     return {std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, target.width), std::min(b.y1, target.height)};
+}
+
+#if defined(__SSE2__)
+// Eight 16-bit channels times their factors, rounded as `platform_byte_mul`
+// rounds (no product or sum leaves 16 bits).
+inline __m128i byte_mul_lanes(__m128i channels, __m128i factors) {
+    __m128i t = _mm_mullo_epi16(channels, factors);
+    t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_set1_epi16(0x80)), 8);
+}
+
+// Four pixels of `src` over four of `dst`, as `platform_over` blends each.
+inline __m128i over4(__m128i dst, __m128i src) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i keep = _mm_srli_epi32(_mm_xor_si128(src, _mm_set1_epi32(-1)), 24);
+    keep = _mm_or_si128(keep, _mm_slli_epi32(keep, 16));
+    const __m128i lo = byte_mul_lanes(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(keep, keep));
+    const __m128i hi = byte_mul_lanes(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(keep, keep));
+    return _mm_add_epi32(src, _mm_packus_epi16(lo, hi));
+}
+#endif
+
+// One row: `n` pixels of `s` over `d`.
+void over_row(std::uint32_t* d, const std::uint32_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // Four opaque pixels are a copy, four clear ones leave the target.
+        const int alpha_bits = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sp, opaque), opaque));
+        if (alpha_bits == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, _mm_setzero_si128())) == 0xffff) continue;
+        __m128i* at = reinterpret_cast<__m128i*>(d + i);
+        _mm_storeu_si128(at, over4(_mm_loadu_si128(at), sp));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = platform_over(d[i], s[i]);
+}
+
+// One row: `n` pixels of one colour over `d`.
+void solid_row(std::uint32_t* d, std::uint32_t color, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i sp = _mm_set1_epi32(static_cast<int>(color));
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(d + i);
+        _mm_storeu_si128(at, over4(_mm_loadu_si128(at), sp));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = platform_over(d[i], color);
 }
 
 }  // namespace
@@ -16,41 +76,20 @@ void blend_image_over(RasterTarget target, PixelBounds clip, int x, int y, Pixel
     const int x0 = std::max(c.x0, x), x1 = std::min(c.x1, x + src.width);
     const int y0 = std::max(c.y0, y), y1 = std::min(c.y1, y + src.height);
     if (x1 <= x0 || y1 <= y0) return;
-    for (int row = y0; row < y1; ++row) {
-        const std::uint32_t* s = src.pixels + static_cast<std::ptrdiff_t>(row - y) * src.stride + (x0 - x);
-        std::uint32_t* d = target.pixels + static_cast<std::ptrdiff_t>(row) * target.stride + x0;
-        // The last blend's inputs and result: the same pair again is the
-        // same result.
-        std::uint32_t last_s = 0, last_d = d[0], last_out = d[0];
-        for (int i = 0; i < x1 - x0; ++i) {
-            const std::uint32_t sp = s[i], dp = d[i];
-            if (sp != last_s || dp != last_d) {
-                last_s = sp;
-                last_d = dp;
-                last_out = platform_over(dp, sp);
-            }
-            d[i] = last_out;
-        }
-    }
+    for (int row = y0; row < y1; ++row)
+        over_row(target.pixels + static_cast<std::ptrdiff_t>(row) * target.stride + x0,
+                 src.pixels + static_cast<std::ptrdiff_t>(row - y) * src.stride + (x0 - x), x1 - x0);
 }
 
 void blend_solid_over(RasterTarget target, PixelBounds area, std::uint32_t color) {
     const PixelBounds a = within_target(target, area);
     if (a.empty() || color == 0) return;
     for (int row = a.y0; row < a.y1; ++row) {
-        std::uint32_t* d = target.pixels + static_cast<std::ptrdiff_t>(row) * target.stride;
-        if (color >= 0xff000000u) {
-            std::fill(d + a.x0, d + a.x1, color);
-            continue;
-        }
-        std::uint32_t last_d = d[a.x0], last_out = platform_over(last_d, color);
-        for (int i = a.x0; i < a.x1; ++i) {
-            if (d[i] != last_d) {
-                last_d = d[i];
-                last_out = platform_over(last_d, color);
-            }
-            d[i] = last_out;
-        }
+        std::uint32_t* d = target.pixels + static_cast<std::ptrdiff_t>(row) * target.stride + a.x0;
+        if (color >= 0xff000000u)
+            std::fill(d, d + (a.x1 - a.x0), color);
+        else
+            solid_row(d, color, a.x1 - a.x0);
     }
 }
 

@@ -35,9 +35,7 @@ struct PixelSource {
 
 // Paints `src` with its top left at (x, y) over the target, source over,
 // only inside `clip` (pixels of the target). The bytes are those of the
-// platform painter's copy of the same image; a run of pixels over the same
-// background under the same source pixel is blended once (a cell of one
-// colour over a smooth backdrop costs little more than a copy).
+// platform painter's copy of the same image, four pixels at a time.
 void blend_image_over(RasterTarget target, PixelBounds clip, int x, int y, PixelSource src);
 
 // Fills `area` (pixels of the target) with one premultiplied colour, source
