@@ -350,6 +350,39 @@
 //   pursuit 17.0, parabola 14.4, caustic 26.2, Klein 13.3, Ising 29.3
 //   (within: dragon 5.1/10.3, rain 7.8, radar 6.2, globe 8.6, scope 9.2,
 //   honeycomb, tunnel; the console 7.0/8.3).
+// - the toolkit's own blend for small rounded rectangles' copies and for
+//   narrow straight lines on whole pixels (one to sixteen pixels across),
+//   in the platform's own rounding and four pixels at a time (SSE2), inside
+//   the clip as the platform rounds it. perf at 2x before (RelWithDebInfo,
+//   the frame's samples only): Ising's 4,700 cells were Qt's drawImage, 59 %
+//   of its frame; the parabolic mirror's eleven vertical rays were Qt's
+//   translucent fillRect, which hands a fill of more than 96 rows to its
+//   threads in pieces (a 2-pixel-wide ray of 1,800 rows: 28 handovers),
+//   about 45 % of that frame with the waking of threads. Pictures: all 516
+//   frames per scale (12 per kind) byte for byte the same as before, at 1x
+//   and 2x. A plain loop over the copies gained about a quarter (Ising 28
+//   -> 22 ms p90 at 2x); four pixels at a time the rest. RelWithDebInfo, 40
+//   frames, before and after alternately, load 8.0 to 8.9; frame median /
+//   p90 ms:
+//     kind         2x before            -> after               1x before          -> after
+//     sierpinski   9.5/13.6 8.5/11.3    -> 8.7/12.5 9.2/12.9   2.8/6.7 2.6/5.6    -> 2.6/7.7 2.7/7.6
+//     parabola     5.7/13.4 5.0/11.7    -> 4.0/5.5 4.1/5.6     2.0/5.9 1.9/4.4    -> 1.4/1.9 1.4/1.7
+//     caustic      11.3/24.6 12.5/25.6  -> 10.1/17.9 11.2/21.9 2.5/3.9 2.7/4.0    -> 2.4/3.0 2.7/3.3
+//     klein        9.6/11.0 9.6/11.6    -> 8.3/9.1 8.4/10.5    0.7/0.9 0.8/1.1    -> 0.8/1.3 0.9/1.3
+//     ising        16.9/26.9 16.3/24.5  -> 9.1/12.0 9.6/11.9   3.2/3.5 4.5/5.4    -> 3.9/4.6 2.9/4.3
+//   (Sierpinski, caustic and Klein draw next to none of either: their
+//   differences are the machine's.) Where the rest of those three goes at 2x (perf before):
+//   caustic's 200 translucent chords and Klein's 38 polylines are thin
+//   strokes (covering them by distance 37 and 47 % of the frame, the
+//   mask's blend of their levels, one pixel at a time, 30 and 27 %);
+//   Sierpinski's 2,187 outlined triangles are the union raster's (48 %:
+//   its sweep 33, its blend 22, its crossings 13). Every kind's backdrop,
+//   a full-screen fill and gradient, is about 2 to 3 ms of a frame at 2x.
+//   All 43 kinds after at 2x, one run (40 frames, load 6.5 to 7.7): over
+//   12 ms Sierpinski 14.3, star 16.3, orbits 31.7, Collatz 25.5,
+//   sunflower 27.2, chaos 15.3, pursuit 15.0, caustic 24.5, Klein 12.6,
+//   Ising 12.4 (a run of Ising alone just after: 8.7/10.5); within the
+//   mirror 5.7, the console 8.0/10.0.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
