@@ -143,11 +143,24 @@ public:
     void set_clip(Rect clip) { clip_ = clip; }
     // Paints the own raster's queued shapes: before anything else draws
     // into the target, and at the end.
-    void settle() { union_.flush(); }
+    void settle() {
+        flush_copies();
+        union_.flush();
+    }
 
     void operator()(const RectShape& s) {
-        settle();
+        // A cell's copy may wait behind other copies; whatever else is drawn
+        // waits for nothing.
+        if (union_.queued()) settle();
         const Rect r = grid_.rect(s.rect);
+        if (s.texture.value == 0 && s.radius > 0 && s.fill.a != 0 && queue_rounded(r, s.radius, s.fill)) {
+            if (s.stroke.width > 0 && s.stroke.color.a != 0) {
+                flush_copies();
+                stroke_rect(r, s);
+            }
+            return;
+        }
+        settle();
         if (s.texture.value != 0) {
             image(s, r);
             return;
@@ -313,15 +326,17 @@ private:
     // is, so one painted in a size and colour seen before in this paint is
     // copied from the first (a grid of thousands of cells costs copies, not
     // path fills).
-    bool rounded_copy(Rect r, float radius, Color fill) {
+    const QImage* rounded_image(Rect r, float radius, Color fill, QRect& area) {
         const QRectF exact = grid_.to_device(r);
-        const QRect area = exact.toAlignedRect();
-        if (area.isEmpty() || area.width() > 64 || area.height() > 64 || !(radius <= 32)) return false;
-        if (!on_whole_pixels(exact, area)) return false;
+        area = exact.toAlignedRect();
+        if (area.isEmpty() || area.width() > 64 || area.height() > 64 || !(radius <= 32)) return nullptr;
+        if (!on_whole_pixels(exact, area)) return nullptr;
         Rounded* found = nullptr;
         for (Rounded& c : rounded_)
             if (c.size == area.size() && c.radius == radius && c.fill == fill) found = &c;
         if (!found) {
+            // The copies waiting read the images kept here.
+            flush_copies();
             if (rounded_.size() >= 8) rounded_.erase(rounded_.begin());
             QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::transparent);
@@ -337,17 +352,33 @@ private:
             rounded_.push_back({area.size(), radius, fill, std::move(img)});
             found = &rounded_.back();
         }
-        // Blended here, the same bytes the platform's copy leaves, without
-        // its cost per copy (thousands of cells a frame).
-        if (auto target = direct_target(); target && p_.opacity() >= 1) {
-            const QImage& img = found->image;
-            blend_image_over(*target, platform_clip(*target, area), area.x(), area.y(),
-                             {reinterpret_cast<const std::uint32_t*>(img.constBits()), img.width(), img.height(),
-                              static_cast<int>(img.bytesPerLine() / 4)});
-            return true;
-        }
+        return &found->image;
+    }
+    // The platform painter's copy.
+    bool rounded_copy(Rect r, float radius, Color fill) {
+        QRect area;
+        const QImage* img = rounded_image(r, radius, fill, area);
+        if (!img) return false;
         DevicePixels device(p_);
-        p_.drawImage(area.topLeft(), found->image);
+        p_.drawImage(area.topLeft(), *img);
+        return true;
+    }
+    // The toolkit's copy, blended here: the same bytes the platform's copy
+    // leaves, without its cost per copy (thousands of cells a frame). The
+    // copies wait, as the union raster's shapes do, until something else is
+    // to draw, and a grid of them is then shared among threads by rows.
+    bool queue_rounded(Rect r, float radius, Color fill) {
+        auto target = direct_target();
+        if (!target || p_.opacity() < 1) return false;
+        QRect area;
+        const QImage* img = rounded_image(r, radius, fill, area);
+        if (!img) return false;
+        copy_target_ = *target;
+        copies_.push_back({{reinterpret_cast<const std::uint32_t*>(img->constBits()), img->width(), img->height(),
+                            static_cast<int>(img->bytesPerLine() / 4)},
+                           area.x(),
+                           area.y(),
+                           platform_clip(*target, area)});
         return true;
     }
 
@@ -632,6 +663,11 @@ private:
         }
         if (!solid_band(band, stroke.color)) p_.fillRect(to_q(band), to_qcolor(stroke.color));
     }
+    void flush_copies() {
+        if (copies_.empty()) return;
+        blend_image_copies(copy_target_, copies_);
+        copies_.clear();
+    }
     // The pixels of `area` inside the clip as the platform painter keeps
     // them: the clip's edges mapped in its own arithmetic and rounded each
     // on its own (a clip of float points can end a hair below a half).
@@ -687,6 +723,9 @@ private:
         QImage image{};
     };
     std::vector<Rounded> rounded_{};
+    // Copies of `rounded_` images waiting to be blended into `copy_target_`.
+    std::vector<ImageCopy> copies_{};
+    RasterTarget copy_target_{};
     // Kept from frame to frame: their buffers are as large as a busy frame
     // needs.
     CoverageMask& mask_ = frame_mask();

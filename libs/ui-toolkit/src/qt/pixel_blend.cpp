@@ -1,6 +1,8 @@
 #include "qt/pixel_blend.hpp"
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -79,6 +81,38 @@ void blend_image_over(RasterTarget target, PixelBounds clip, int x, int y, Pixel
     for (int row = y0; row < y1; ++row)
         over_row(target.pixels + static_cast<std::ptrdiff_t>(row) * target.stride + x0,
                  src.pixels + static_cast<std::ptrdiff_t>(row - y) * src.stride + (x0 - x), x1 - x0);
+}
+
+void blend_image_copies(RasterTarget target, std::span<const ImageCopy> copies) {
+    long pixels = 0;
+    for (const ImageCopy& c : copies)
+        pixels += static_cast<long>(c.src.width) * c.src.height;
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const int threads = pixels < kCopyPixelsForThreads ? 1 : static_cast<int>(std::clamp(hardware, 1U, 4U));
+    if (threads == 1) {
+        for (const ImageCopy& c : copies)
+            blend_image_over(target, c.clip, c.x, c.y, c.src);
+        return;
+    }
+    // Stripes of 32 rows dealt out in turn, so cells spread over the target
+    // keep every thread busy.
+    const auto band = [&](int k) {
+        for (const ImageCopy& c : copies) {
+            const int y0 = std::max(c.clip.y0, c.y), y1 = std::min(c.clip.y1, c.y + c.src.height);
+            for (int stripe = std::max(y0, 0) >> 5; stripe << 5 < y1; ++stripe) {
+                if (stripe % threads != k) continue;
+                PixelBounds rows = c.clip;
+                rows.y0 = std::max(rows.y0, stripe << 5);
+                rows.y1 = std::min(rows.y1, (stripe + 1) << 5);
+                blend_image_over(target, rows, c.x, c.y, c.src);
+            }
+        }
+    };
+    std::vector<std::jthread> workers;
+    workers.reserve(static_cast<std::size_t>(threads - 1));
+    for (int k = 1; k < threads; ++k)
+        workers.emplace_back(band, k);
+    band(0);
 }
 
 void blend_solid_over(RasterTarget target, PixelBounds area, std::uint32_t color) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "qt/coverage_mask.hpp"
 #include "qt/mesh_raster.hpp"
@@ -37,6 +38,23 @@ struct PixelSource {
 // only inside `clip` (pixels of the target). The bytes are those of the
 // platform painter's copy of the same image, four pixels at a time.
 void blend_image_over(RasterTarget target, PixelBounds clip, int x, int y, PixelSource src);
+
+// One image to paint over the target: `src` with its top left at (x, y),
+// inside `clip`.
+struct ImageCopy {
+    PixelSource src;
+    int x = 0, y = 0;
+    PixelBounds clip;
+};
+
+// Copies of more pixels than this between them are painted by up to four
+// threads, each over its own rows.
+inline constexpr long kCopyPixelsForThreads = 1L << 18;
+
+// Paints the copies over the target in order, as `blend_image_over` each.
+// Threads share the rows, not the copies: every pixel sees its copies in
+// the order given, so the bytes are the same as one after the other.
+void blend_image_copies(RasterTarget target, std::span<const ImageCopy> copies);
 
 // Fills `area` (pixels of the target) with one premultiplied colour, source
 // over, as the platform painter fills a rectangle on whole pixels.
