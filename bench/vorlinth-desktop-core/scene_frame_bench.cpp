@@ -371,8 +371,8 @@
 //     klein        9.6/11.0 9.6/11.6    -> 8.3/9.1 8.4/10.5    0.7/0.9 0.8/1.1    -> 0.8/1.3 0.9/1.3
 //     ising        16.9/26.9 16.3/24.5  -> 9.1/12.0 9.6/11.9   3.2/3.5 4.5/5.4    -> 3.9/4.6 2.9/4.3
 //   (Sierpinski, caustic and Klein draw next to none of either: their
-//   differences are the machine's.) Where the rest of those three goes at 2x (perf before):
-//   caustic's 200 translucent chords and Klein's 38 polylines are thin
+//   differences are the machine's.) Where the rest of those three goes at
+//   2x (perf before): caustic's 200 translucent chords and Klein's 38 polylines are thin
 //   strokes (covering them by distance 37 and 47 % of the frame, the
 //   mask's blend of their levels, one pixel at a time, 30 and 27 %);
 //   Sierpinski's 2,187 outlined triangles are the union raster's (48 %:
@@ -383,6 +383,21 @@
 //   sunflower 27.2, chaos 15.3, pursuit 15.0, caustic 24.5, Klein 12.6,
 //   Ising 12.4 (a run of Ising alone just after: 8.7/10.5); within the
 //   mirror 5.7, the console 8.0/10.0.
+//   Then the copies wait, as the union raster's shapes do, until anything
+//   else is to draw, and a run of more than 262,144 pixels is blended by up
+//   to four threads, each over its own stripes of 32 rows, the copies in
+//   the order drawn (Ising's grid: two runs of 3,945 and 449 cells). The
+//   pictures again all 516 frames per scale byte for byte the same. A/B as
+//   above (load 6.2 to 6.8), frame median / p90 ms at 2x: Ising before
+//   21.5/26.3 19.6/25.0, four pixels at a time 11.3/14.1 12.9/14.2, with
+//   the threads 6.0/7.3 7.0/8.3 (1x 5.0/5.5 -> 3.2/4.6); the others as
+//   before (the mirror 6.1 and 8.2, Sierpinski 12.8 and 15.7, Klein 12.1
+//   and 15.4, caustic 24.4 and 25.2, p90). All 43 kinds then at 2x, one run
+//   (40 frames, load 6.5 to 5.0): Ising 7.1/7.8 and the mirror 4.8/7.5
+//   within; over 12 ms Sierpinski 13.9, caustic 25.0, Klein 12.1, and
+//   star 22.5, orbits 39.4, Collatz 30.0, sunflower 29.6, chaos 16.0,
+//   pursuit 15.8, with the dragon 15.9 and the tesseract 14.0 over once
+//   (9.5 and 8.7 in the run before); the console 8.3/9.6.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
