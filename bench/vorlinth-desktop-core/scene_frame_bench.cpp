@@ -398,6 +398,51 @@
 //   star 22.5, orbits 39.4, Collatz 30.0, sunflower 29.6, chaos 16.0,
 //   pursuit 15.8, with the dragon 15.9 and the tesseract 14.0 over once
 //   (9.5 and 8.7 in the run before); the console 8.3/9.6.
+// - thin strokes, small discs and opaque flat meshes queued into the union
+//   raster's run (star, orbits, Collatz, sunflower, chaos and pursuit at
+//   2x). perf of those six at 2x before: a frame's own time was the thin
+//   strokes' and small discs' coverage mask (each pixel's level stored in a
+//   tile, each covered pixel blended alone, all on the painting thread:
+//   composite_levels with coverage_over 17 to 27 % and thin_segment 11 to
+//   24 % of the frame, cover_small_disc 23 % of the sunflower's), and for
+//   chaos the 10,000 triangles of its squares walked one by one into the
+//   mesh's mask (for_each_covered 26 %, std::ceil a library call on this
+//   build's processor baseline); the rest Qt's full-screen fills. Now a thin
+//   stroke's segments and a small disc are level pieces of a shape in the
+//   same run as wide strokes and fills: painted by stripes of 16 rows in the
+//   order queued, each stripe's rows gathered as a row of levels (the
+//   highest of a shape's pieces) and blended four pixels at a time, the
+//   stripes shared among the workers once the run is large (a pixel looked
+//   at counted as four crossings). A segment's row range stops half a pixel
+//   past its edge (the pixels beyond had no level). An opaque flat mesh's
+//   colour runs go into the run too, each run bounded by its triangles: the
+//   union of a run's triangles covers the samples the mask covered. Small
+//   polygons' sample columns are rounded up without std::ceil. Pictures:
+//   all 43 kinds, 12 frames each, 1x and 2x (1,032 frames): byte for byte
+//   the same as before. RelWithDebInfo, 40 frames, before and after
+//   alternately (two rounds), frame median / p90 ms, 2x at load 9.2 to
+//   13.6, 1x at load 11.5 to 12.3 (the machine shared with other builds):
+//     kind          2x before             -> after                 1x before           -> after
+//     star          12.8/22.5 12.4/18.4   -> 6.4/8.0 4.6/5.7       3.7/4.7 3.3/4.2     -> 2.5/4.6 2.3/3.7
+//     orbits        15.8/33.4 15.7/28.0   -> 5.7/9.2 4.3/6.8       1.7/3.1 1.7/3.1     -> 1.6/2.2 1.6/2.3
+//     collatz       8.4/31.2 9.0/27.5     -> 4.0/11.4 2.7/8.1      3.5/9.7 3.4/9.6     -> 1.4/4.4 1.3/4.5
+//     sunflower     15.4/27.8 15.9/30.0   -> 4.8/9.1 4.2/6.9       5.2/8.8 5.9/9.6     -> 2.0/4.5 2.1/3.7
+//     chaos         8.4/14.4 8.6/15.2     -> 5.1/7.6 4.4/6.6       4.7/7.0 3.9/8.2     -> 2.8/5.3 3.4/5.6
+//     pursuit       9.7/14.8 9.8/16.5     -> 4.5/8.0 4.0/7.4       1.4/2.9 1.5/3.3     -> 1.1/1.7 1.1/1.7
+//   (an earlier pair at load 5.8 to 7.4, 2x p90: star 18.8 18.2 -> 7.2 6.7,
+//   orbits 29.6 32.1 -> 7.8 8.9, Collatz 25.2 29.9 -> 7.5 9.4, sunflower
+//   27.7 24.8 -> 7.4 9.0, pursuit 15.6 15.0 -> 6.6 5.8; chaos before its
+//   mesh change 14.2 13.5 -> 13.1 12.8, then 13.4 -> 7.8.) What is left of
+//   these frames at 2x is mostly Qt's: the full-screen fills of the theme's
+//   ground and the math backdrop's gradient, and the text.
+//   All 43 kinds after, one run each scale (40 frames, load 12.1 at the
+//   start, 9.6 between the scales, 8.1 at the end): at 1x every kind within
+//   8 ms (highest p90s Sierpinski 7.3, dragon 6.7, parabola 5.1, Ising 4.2,
+//   Koch 4.1), the console 2.8/3.1; at 2x every kind within 12 ms but Ising
+//   (17.6/25.1): star 6.3, orbits 9.2, Collatz 9.1, sunflower 7.6, chaos
+//   6.6, pursuit 5.2, and of those over before Sierpinski 10.9, parabola
+//   11.4, caustic 8.1, Klein 4.5 (their thin strokes and small discs in the
+//   run too), corner 11.5, the console 7.6/9.9.
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -111,6 +111,44 @@
 //   above in the same minutes: 2.25 and 2.34 s, 37.8 and 39.4 ms per MB; st
 //   1.94 and 2.12 s (1.16x and 1.10x). No change beyond the swings: the
 //   hop through the window is not where the processor time goes.
+// - Profiled again (perf, 100 MB, load 1 to 7). The parser thread is busy
+//   for nine tenths of the flood: libvterm takes 57 % of its time (its parse
+//   and its call per glyph), the glyph callback 23 %, the scrollback's row
+//   encoding 8 %, the trigger engine's line collector 3 %; it waits in under
+//   2 % of its samples for the lock itself, but starts no round while the
+//   window holds the sessions for its pass over the frame (about 3 ms of
+//   each 16.7 ms frame in the flood: the rows read from the screen and
+//   turned into glyph cells, the status keywords looked up row by row, the
+//   command badges' lines read back from the scrollback), which is most of
+//   its idle tenth. The four reader threads together take about as much
+//   processor time as the parser, two thirds of it in the kernel's copies
+//   out of the terminal's buffer (at most 4 KiB a read); the hand-overs
+//   (futexes, Asio) are a small part.
+// - The glyph callback's usual case (one narrow character added at the end
+//   of its row, short of the last two columns, no wrap waiting) on a short
+//   path of its own, about 60 instructions instead of about 100 (screen bench,
+//   plain text, pairs side by side: 1533/1409, 1676/1941, 1732/1493,
+//   2048/1457 ms before/after). Flood, 100 MB, medians of 3 runs, three
+//   pairs interleaved at load 5.7 to 6.8: before 3.71, 2.46 and 2.54 s,
+//   58.5, 41.8 and 40.2 ms per MB (1.25x, 1.24x and 1.33x st); after 3.08,
+//   2.17 and 2.32 s, 51.5, 38.3 and 39.6 ms per MB (1.13x, 1.07x, 1.20x).
+// - Then the window's hold made shorter: the status keywords found in one
+//   pass over a row's words instead of one search of the row per keyword
+//   (16 of them), and the command badges pass over a mark whose command
+//   cannot reach the view instead of decoding its eight lines every frame.
+//   Both together against the build before the glyph path, interleaved,
+//   100 MB, 14 runs of the one and 11 of the other (each a median of 3 or 5,
+//   load 4 to 11 while other helpers built): before 2.05 to 3.71 s, median
+//   2.75 s, 45.7 ms per MB, st's time times 0.93 to 1.48 (median 1.20);
+//   after 2.09 to 2.82 s, median 2.52 s, 43.9 ms per MB, st's time times
+//   0.85 to 1.18 (median 1.08). Profiled after: the glyph callback is
+//   17 % of the parser's time, libvterm two thirds. St took 19 to 29 ms
+//   per MB in the same minutes.
+// - What is left between the program and st: libvterm's own time per glyph
+//   (about 11 ms per MB of the parser's 20 to 23) and the window's hold,
+//   which stops the parser for about a sixth of the flood. Parsing on while
+//   the window draws needs the frame to draw from a copy of the visible
+//   rows, taken under a short hold.
 #include <unistd.h>
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 
 #include "kestrune_ui_kit/icons.hpp"
 #include "kestrune_ui_kit/motion.hpp"
+#include "kestrune_ui_kit/toast_clearance.hpp"
 #include "kestrune_ui_kit/toasts.hpp"
 
 namespace kestrune_ui_kit::toast {
@@ -13,6 +14,7 @@ using ui_toolkit::Rect;
 using ui_toolkit::Vec2;
 
 const Id stack_close_label_id = Id::from("kestrune_ui_kit::toast::close_label");
+const Id stack_clearance_id = Id::from("kestrune_ui_kit::toast::clearance");
 constexpr double fade_seconds = 0.15;
 constexpr const char* default_close_label = "알림 닫기";
 
@@ -83,6 +85,20 @@ float card_opacity(const ToastView& view, double now, bool reduced) {
     return static_cast<float>(fade_in);
 }
 
+void keep_clear_of(ui_toolkit::Context& ctx, Rect region) {
+    ctx.memory().insert(stack_clearance_id, region);
+}
+
+std::optional<Rect> take_clearance(ui_toolkit::Context& ctx) {
+    return ctx.memory().take<Rect>(stack_clearance_id);
+}
+
+Vec2 stack_anchor(Rect screen, float bottom, std::optional<Rect> clear_of, float width) {
+    float right = screen.max.x - 12;
+    if (clear_of) right = std::max(std::min(right, clear_of->min.x - 12), screen.min.x + 12 + width);
+    return {right, screen.max.y - bottom};
+}
+
 void set_close_label(ui_toolkit::Context& ctx, std::string text) {
     ctx.memory().insert(stack_close_label_id, std::move(text));
 }
@@ -139,18 +155,22 @@ std::pair<bool, ToastClick> paint_card(ui_toolkit::Ui& ui, const WidgetTheme& th
                 view.detail.empty() ? view.message : view.message + ": " + view.detail, r);
     const bool hovered = ui.input().pointer() && r.contains(*ui.input().pointer());
 
+    // Every part fades with the card: a button at full strength on a faint
+    // card reads as a stray control.
     auto p = ui.painter();
     paint_card_body(ui, p, theme, layout, view, r, t, icon);
-    if (close.hovered) p.rect(snapped(close_r, ui.pixels_per_point()), 6, theme.hover);
+    if (close.hovered) p.rect(snapped(close_r, ui.pixels_per_point()), 6, theme.hover.faded(t));
     const Rect glyph = Rect::from_min_size(close_r.center() - Vec2{7, 7}, {14, 14});
-    paint_icon_styled(ui.ctx(), p, glyph, Icon::Close, close.hovered ? theme.text : theme.text_muted,
+    paint_icon_styled(ui.ctx(), p, glyph, Icon::Close, (close.hovered ? theme.text : theme.text_muted).faded(t),
                       IconStyle{2, 1.2f, 1.2f});
     const std::string label = close_label(ui.ctx()).value_or(default_close_label);
     ui.describe(close.id, ui_toolkit::AccessRole::Button, label, close_r);
     if (close.hovered && !label.empty()) card_tooltip(ui, close.id, close_r, label);
     if (action) {
-        if (action->hovered) p.rect(snapped(action_r, ui.pixels_per_point()), 6, theme.hover);
+        if (action->hovered) p.rect(snapped(action_r, ui.pixels_per_point()), 6, theme.hover.faded(t));
+        p.set_opacity(t);
         p.text(action_r.center() - layout.action_label->size * 0.5f, layout.action_label);
+        p.set_opacity(1);
         ui.describe(action->id, ui_toolkit::AccessRole::Button, *view.action_label, action_r);
     }
     if (view.hover_text && body.hovered) card_tooltip(ui, id, r, *view.hover_text);

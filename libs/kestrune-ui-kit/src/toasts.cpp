@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kestrune_ui_kit/icons.hpp"
+#include "kestrune_ui_kit/toast_clearance.hpp"
 #include "kestrune_ui_kit/widgets.hpp"
 
 namespace kestrune_ui_kit {
@@ -92,7 +93,13 @@ std::uint8_t Toasts::show(ui_toolkit::Ui& ui, float extra_bottom) {
     const auto status_icon = [&ui](ui_toolkit::Painter& p, Rect r, std::uint8_t level, Color c) {
         paint_status_icon(ui.ctx(), p, r, level, c);
     };
-    const toast::ToastStackResult report = toast::show_bottom_right(ui, bottom, theme, views, status_icon);
+    // A region the frame keeps clear moves the stack left of it; otherwise
+    // it stands 12 points from the right edge.
+    const Rect screen = ui.screen_rect();
+    const Vec2 anchor =
+        toast::stack_anchor(screen, bottom, toast::take_clearance(ui.ctx()), toast::card_width(screen.width()));
+    const toast::ToastStackResult report =
+        toast::card(ui, theme, anchor, views, status_icon, nullptr, ui_toolkit::Id::from("kestrune_ui_kit::toasts"));
 
     if (report.hovered && *report.hovered < items_.size()) {
         // The countdown stands still under the pointer.

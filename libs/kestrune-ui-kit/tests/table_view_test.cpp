@@ -171,6 +171,7 @@ TEST(KitTableView, DoubleClickOnAnEdgeMeasuresOrRestoresTheDefault) {
             t.input().pointer_button(at, PointerButton::Primary, true, t.clock);
             t.input().pointer_button(at, PointerButton::Primary, false, t.clock);
         }
+        t.step();  // a frame for each click
         t.step();
     };
     // No measure: the default width, reported.
@@ -325,6 +326,7 @@ TEST(KitTableView, ClicksSelectAndRightClickKeepsAMultiSelection) {
         t.input().pointer_button(t.row_point(0), PointerButton::Primary, true, t.clock);
         t.input().pointer_button(t.row_point(0), PointerButton::Primary, false, t.clock);
     }
+    t.step();  // a frame for each click
     t.step();
     auto events = t.take();
     EXPECT_EQ(events.back(), ListEvent(ev::Activate{"/home/u/0"}));

@@ -1,5 +1,7 @@
 #include "kestrune_ui_kit/toasts.hpp"
 
+#include "kestrune_ui_kit/toast_clearance.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -156,6 +158,36 @@ TEST(Toasts, ActionCodeCloseButtonAndPlacement) {
     f.h.click(f.stack.min + Vec2{100, 20});
     EXPECT_EQ(f.frame_at(12.2), no_toast_action);
     EXPECT_TRUE(f.toasts.items().empty());
+}
+
+TEST(Toasts, ARegionKeptClearMovesTheStackLeftOfItForItsFrameOnly) {
+    ToastFixture f;
+    f.toasts.push(ToastLevel::Error, "saved", "");
+    struct Case {
+        const char* name;
+        std::optional<ui_toolkit::Rect> clear_of;
+        float right;
+    } cases[] = {
+        {"none: 12 from the right edge", std::nullopt, 800 - 12},
+        {"a side panel: 12 left of it", ui_toolkit::Rect{{500, 40}, {800, 560}}, 500 - 12},
+        {"the last frame's panel is gone", std::nullopt, 800 - 12},
+        {"too wide a panel: kept on the screen", ui_toolkit::Rect{{100, 40}, {800, 560}}, 12 + 340},
+        {"a panel short of the right edge", ui_toolkit::Rect{{700, 40}, {790, 560}}, 700 - 12},
+    };
+    double t = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.h.now = (t += 0.5) - 1.0 / 60;
+        f.h.frame([&](ui_toolkit::Ui& ui) {
+            if (c.clear_of) toast::keep_clear_of(ui.ctx(), *c.clear_of);
+            f.toasts.show(ui, 0);
+        });
+        const auto stack = f.h.window.layers.last_rect(ui_toolkit::Id::from("kestrune_ui_kit::toasts"));
+        ASSERT_TRUE(stack);
+        EXPECT_FLOAT_EQ(stack->max.x, c.right);
+        EXPECT_FLOAT_EQ(stack->max.y, 600 - 42) << "the bottom inset is the same";
+        EXPECT_FLOAT_EQ(stack->width(), 340);
+    }
 }
 
 TEST(ToastStack, WidthsOpacityAndLayout) {

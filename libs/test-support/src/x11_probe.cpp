@@ -135,4 +135,17 @@ void X11Probe::send_delete(std::uint32_t window) {
     xcb_flush(connection_.get());
 }
 
+std::optional<std::uint32_t> X11Probe::screen_pixel(int x, int y) {
+    if (!connection_.get() || x < 0 || y < 0) return std::nullopt;
+    Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        connection_.get(),
+        xcb_get_image(connection_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, connection_.root(), static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), 1, 1, ~0u),
+        nullptr));
+    if (!image || xcb_get_image_data_length(image.get()) < 4) return std::nullopt;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
+    return pixel & 0xffffffu;
+}
+
 }  // namespace test_support

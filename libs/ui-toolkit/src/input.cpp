@@ -1,6 +1,7 @@
 #include "ui_toolkit/input.hpp"
 
 #include <cmath>
+#include <iterator>
 
 namespace ui_toolkit {
 
@@ -51,6 +52,33 @@ int ClickCounter::press(Vec2 pos, PointerButton button, double time) {
 
 void InputQueue::push(Event event) {
     events_.push_back(std::move(event));
+}
+
+namespace {
+
+// What a frame must see only once the frame before it acted on a click.
+bool waits_for_click(const Event& e) {
+    if (auto* b = std::get_if<PointerButtonEvent>(&e)) return b->pressed;
+    return std::holds_alternative<KeyEvent>(e) || std::holds_alternative<TextEvent>(e) ||
+           std::holds_alternative<ImePreedit>(e) || std::holds_alternative<ImeCommit>(e) ||
+           std::holds_alternative<CopyEvent>(e) || std::holds_alternative<CutEvent>(e) ||
+           std::holds_alternative<PasteEvent>(e);
+}
+
+}  // namespace
+
+std::vector<Event> InputQueue::take_frame() {
+    std::size_t end = 0;
+    bool clicked = false;
+    for (; end < events_.size(); ++end) {
+        if (clicked && waits_for_click(events_[end])) break;
+        if (std::holds_alternative<PointerButtonEvent>(events_[end])) clicked = true;
+    }
+    if (end == events_.size()) return take();
+    std::vector<Event> out(std::make_move_iterator(events_.begin()),
+                           std::make_move_iterator(events_.begin() + static_cast<std::ptrdiff_t>(end)));
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(end));
+    return out;
 }
 
 void InputQueue::pointer_button(Vec2 pos, PointerButton button, bool pressed, double time, Modifiers modifiers) {

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "headless_app.hpp"
 #include "qt/union_raster.hpp"
+#include "ui_toolkit/application.hpp"
 
 namespace ui_toolkit::qt {
 namespace union_raster_test {
@@ -234,6 +236,226 @@ TEST(UiToolkitUnionRaster, QueuedShapesPaintEachPixelInTheOrderQueued) {
     raster.flush();
     EXPECT_EQ(differing_pixels(want, got), 0);
     EXPECT_FALSE(raster.queued());
+}
+
+// Level pieces (thin strokes' segments, small discs) painted the plain way:
+// every row of every piece into one image of levels, the highest kept, then
+// each pixel blended once with the shade at its level.
+void paint_levels_reference(Canvas& canvas, const std::vector<LevelPiece>& pieces, PixelBounds bounds, Color color) {
+    const int width = bounds.x1 - bounds.x0;
+    std::vector<std::uint8_t> levels(static_cast<std::size_t>(width) * static_cast<std::size_t>(canvas.height), 0);
+    for (const LevelPiece& piece : pieces)
+        for (int y = std::max(piece.row0, bounds.y0); y < std::min(piece.row1, bounds.y1); ++y) {
+            int lo = width, hi = 0;
+            cover_level_row(piece, bounds, y, levels.data() + static_cast<std::size_t>(y * width), lo, hi);
+        }
+    for (int y = bounds.y0; y < bounds.y1; ++y)
+        for (int x = bounds.x0; x < bounds.x1; ++x) {
+            const std::uint32_t cover = levels[static_cast<std::size_t>(y * width + x - bounds.x0)];
+            if (!cover) continue;
+            const std::uint32_t s = coverage_mul255(color.a, cover) << 24 | coverage_mul255(color.r, cover) << 16 |
+                                    coverage_mul255(color.g, cover) << 8 | coverage_mul255(color.b, cover);
+            std::uint32_t& dst = canvas.pixels[static_cast<std::size_t>(y * canvas.width + x)];
+            dst = coverage_over(dst, s, 255 - (s >> 24));
+        }
+}
+
+std::vector<LevelPiece> stroke_pieces_of(const Polygon& points, bool closed, float width, PixelBounds bounds) {
+    std::vector<LevelPiece> out;
+    thin_stroke_pieces(points, closed, width, bounds, out);
+    return out;
+}
+
+TEST(UiToolkitUnionRaster, QueuedLevelShapesPaintWhatEachPaintsAlone) {
+    // Thin strokes and small discs among polygons, translucent and of many
+    // colours over each other, across stripe edges (every 16 rows) and the
+    // target's edges, enough of them that the workers share the stripes.
+    struct Queued {
+        std::vector<Polygon> polygons;
+        std::vector<LevelPiece> pieces;
+        PixelBounds bounds;
+        Color color;
+    };
+    const PixelBounds all{0, 0, 300, 220};
+    std::vector<Queued> shapes;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(-12, 312), y(-12, 232), r(0.3f, 23.0f), w(0.6f, 3.0f);
+    for (int i = 0; i < 400; ++i) {
+        const auto c = static_cast<std::uint8_t>(20 + i % 200);
+        const Color color = i % 4 == 0 ? Color::rgb(c, 90, 200) : Color{c, 0, static_cast<std::uint8_t>(c / 3), c};
+        const PixelBounds bounds = i % 9 == 4 ? PixelBounds{30, 17, 250, 161} : all;
+        if (i % 3 == 0) {
+            Polygon line{{x(rng), y(rng)}, {x(rng), y(rng)}, {x(rng), y(rng)}};
+            shapes.push_back({{}, stroke_pieces_of(line, i % 6 == 0, w(rng), bounds), bounds, color});
+        } else if (i % 3 == 1) {
+            std::vector<LevelPiece> disc;
+            if (auto piece = small_disc_piece({x(rng), y(rng)}, r(rng), bounds)) disc.push_back(*piece);
+            shapes.push_back({{}, disc, bounds, color});
+        } else {
+            shapes.push_back({random_triangles(3, 300, 220, static_cast<unsigned>(i)), {}, bounds, color});
+        }
+    }
+    // A closed ring of segments whose ends overlap: still one shape.
+    Polygon ring;
+    for (int k = 0; k < 90; ++k)
+        ring.push_back({150 + 95 * std::cos(k * 0.0698f), 110 + 95 * std::sin(k * 0.0698f)});
+    shapes.push_back({{}, stroke_pieces_of(ring, true, 2.7f, all), all, Color{0, 80, 0, 80}});
+    Canvas want = checkered(300, 220), queued = want, alone = want;
+    UnionRaster run, single;
+    for (const Queued& q : shapes) {
+        const bool levels = q.polygons.empty();
+        if (levels)
+            paint_levels_reference(want, q.pieces, q.bounds, q.color);
+        else
+            paint_reference(want, q.polygons, q.bounds, q.color);
+        for (UnionRaster* raster : {&run, &single}) {
+            for (const Polygon& p : q.polygons)
+                raster->add(p);
+            for (const LevelPiece& piece : q.pieces)
+                raster->add_level_piece(piece);
+            const RasterTarget target = raster == &run ? queued.target() : alone.target();
+            if (levels)
+                raster->queue_levels(target, q.bounds, q.color);
+            else
+                raster->queue(target, q.bounds, q.color);
+        }
+        single.flush();
+    }
+    EXPECT_EQ(differing_pixels(queued, checkered(300, 220)), 0) << "painted before the flush";
+    run.flush();
+    EXPECT_EQ(differing_pixels(want, queued), 0) << "queued";
+    EXPECT_EQ(differing_pixels(want, alone), 0) << "each alone";
+    EXPECT_FALSE(run.queued());
+}
+
+// The pixels a disc gives around its centre, painted alone on a blank
+// target whose size and position put it across a stripe's or the target's
+// edge.
+std::vector<std::uint32_t> disc_patch(int width, int height, Vec2 center, float radius, PixelBounds bounds, Vec2 patch_at) {
+    Canvas canvas{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0xff000000u)};
+    UnionRaster raster;
+    if (auto piece = small_disc_piece(center, radius, bounds)) raster.add_level_piece(*piece);
+    raster.queue_levels(canvas.target(), bounds, Color::rgb(255, 255, 255));
+    raster.flush();
+    std::vector<std::uint32_t> patch;
+    for (int y = -30; y < 30; ++y)
+        for (int x = -30; x < 30; ++x) {
+            const int px = static_cast<int>(patch_at.x) + x, py = static_cast<int>(patch_at.y) + y;
+            const bool on = px >= 0 && py >= 0 && px < width && py < height;
+            patch.push_back(on ? canvas.pixels[static_cast<std::size_t>(py * width + px)] : 0u);
+        }
+    return patch;
+}
+
+TEST(UiToolkitUnionRaster, ADiscLooksTheSameAcrossStripeAndTargetEdges) {
+    // Centres on exact binary fractions, so moving one by whole pixels moves
+    // its pixels and nothing else.
+    const Vec2 frac{0.25f, 0.625f};
+    const float radius = 20.5f;
+    const auto inside = disc_patch(200, 200, Vec2{100, 100} + frac, radius, {0, 0, 200, 200}, {100, 100});
+    int lit = 0, full = 0;
+    for (std::uint32_t px : inside) {
+        lit += px != 0xff000000u && px != 0;
+        full += px == 0xffffffffu;
+    }
+    EXPECT_GT(full, 1200) << "the middle covered whole";
+    EXPECT_LT(lit, 1420) << "nothing beyond the rim";
+    for (int top : {16 * 3 - 21, 16 * 3 - 20, 16 * 3, 16 * 3 + 5, 16 * 3 + 15}) {
+        const Vec2 c = Vec2{70, static_cast<float>(top) + 21} + frac;
+        EXPECT_EQ(disc_patch(140, 160, c, radius, {0, 0, 140, 160}, {70, c.y}), inside) << "rows from " << top;
+    }
+    // Cut by the target's corner and by bounds: what is left is the same.
+    const auto cut = disc_patch(40, 30, Vec2{10, 12} + frac, radius, {0, 0, 40, 30}, {10, 12});
+    const auto bounded = disc_patch(200, 200, Vec2{100, 100} + frac, radius, {90, 88, 130, 118}, {100, 100});
+    for (int y = -30; y < 30; ++y)
+        for (int x = -30; x < 30; ++x) {
+            const auto i = static_cast<std::size_t>((y + 30) * 60 + x + 30);
+            const bool on_target = x >= -10 && y >= -12 && x < 30 && y < 18;
+            EXPECT_EQ(cut[i], on_target ? inside[i] : 0u) << x << "," << y;
+            EXPECT_EQ(bounded[i], on_target ? inside[i] : 0xff000000u) << x << "," << y;
+        }
+}
+
+TEST(UiToolkitUnionRaster, ALevelRowBlendsEveryLevelAsOnePixelAtATimeWould) {
+    // Every level over backgrounds of every kind, in groups of four, with
+    // runs of no level between; opaque and translucent colours; a row that
+    // ends in a pixel of its own, and one whose last group reaches past the
+    // levels, where the pixels stay as they were.
+    constexpr int kWidth = 263 * 3 + 3;
+    for (const auto& [hi, width] : {std::pair{kWidth - 2, kWidth - 2}, std::pair{kWidth - 4, kWidth}})
+        for (const Color color :
+             {Color::rgb(250, 40, 10), Color{0, 0, 128, 128}, Color{3, 200, 90, 201}, Color{1, 1, 1, 1}}) {
+            std::vector<std::uint8_t> levels(kWidth, 0);
+            std::vector<std::uint32_t> row(kWidth), want(kWidth);
+            for (int x = 0; x < kWidth; ++x) {
+                if (x % 3 != 2 && x < hi) levels[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(x / 3);
+                const auto b = static_cast<std::uint32_t>(x * 97);
+                row[static_cast<std::size_t>(x)] = (x % 5 == 0 ? 0xff000000u : (b & 0xff) << 24) | (b * 31 & 0xffffff);
+            }
+            // Premultiplied: no channel above alpha.
+            for (std::uint32_t& px : row) {
+                const std::uint32_t a = px >> 24;
+                std::uint32_t out = a << 24;
+                for (int ch = 0; ch < 24; ch += 8)
+                    out |= std::min((px >> ch) & 0xff, a) << ch;
+                px = out;
+            }
+            want = row;
+            for (int x = 1; x < hi; ++x) {
+                const std::uint32_t cover = levels[static_cast<std::size_t>(x)];
+                const std::uint32_t s = coverage_mul255(color.a, cover) << 24 | coverage_mul255(color.r, cover) << 16 |
+                                        coverage_mul255(color.g, cover) << 8 | coverage_mul255(color.b, cover);
+                want[static_cast<std::size_t>(x)] = coverage_over(want[static_cast<std::size_t>(x)], s, 255 - (s >> 24));
+            }
+            blend_level_row(row.data(), levels.data(), 1, hi, width, color);
+            EXPECT_EQ(row, want) << int{color.a} << " up to " << hi;
+        }
+}
+
+TEST(UiToolkitUnionRaster, AnOpaqueMeshPaintsEachRunOfAColourAsTheSampleRuleDoes) {
+    // Small squares as a scene scatters thousands of dots: opaque, in runs
+    // of one colour, over each other and over the window's edge, at whole
+    // and fractional positions. Each run is one union of its triangles.
+    const Color colours[] = {Color::rgb(255, 0, 0), Color::rgb(0, 160, 40), Color::rgb(20, 30, 250)};
+    MeshShape squares;
+    std::vector<std::pair<Color, std::vector<Polygon>>> runs;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> x(-4, 124), y(-4, 94), half(0.3f, 4.0f);
+    for (int i = 0; i < 300; ++i) {
+        const Vec2 at{x(rng), y(rng)};
+        const float h = i % 10 == 0 ? 2.0f : half(rng);
+        const Color colour = colours[(i * 7 / 5) % 3];
+        const auto first = static_cast<std::uint32_t>(squares.positions.size());
+        const Polygon corners{at - Vec2{h, h}, at + Vec2{h, -h}, at + Vec2{h, h}, at + Vec2{-h, h}};
+        squares.positions.insert(squares.positions.end(), corners.begin(), corners.end());
+        squares.colors.insert(squares.colors.end(), 4, colour);
+        squares.indices.insert(squares.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        if (runs.empty() || runs.back().first != colour) runs.push_back({colour, {}});
+        runs.back().second.push_back({corners[0], corners[1], corners[2]});
+        runs.back().second.push_back({corners[0], corners[2], corners[3]});
+    }
+    auto app = ui_toolkit::testing::make_app();
+    ASSERT_TRUE(app);
+    WindowHandle w = app->open_window({.title = "mesh", .size = {120, 90}}, [&](Ui& ui) {
+        Painter p = ui.painter();
+        p.rect(ui.screen_rect(), 0, Color::rgb(255, 255, 255));
+        p.mesh(squares);
+    });
+    app->step(true);
+    const auto shot = app->screenshot(w, 1);
+    ASSERT_TRUE(shot);
+    Canvas want{120, 90, std::vector<std::uint32_t>(120 * 90, 0xffffffffu)};
+    for (const auto& [colour, triangles] : runs)
+        paint_reference(want, triangles, {0, 0, 120, 90}, colour);
+    int differing = 0;
+    for (int py = 0; py < 90; ++py)
+        for (int px = 0; px < 120; ++px) {
+            const std::uint32_t v = want.pixels[static_cast<std::size_t>(py * 120 + px)];
+            const Color c{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v),
+                          static_cast<std::uint8_t>(v >> 24)};
+            differing += shot->pixel(px, py) != c;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace union_raster_test

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "test_support/process.hpp"
@@ -55,17 +57,29 @@ bool step_until(Application& app, const std::function<bool()>& done) {
     return true;
 }
 
+// The application of the child process and a probe of its X server.
+struct OnX {
+    std::unique_ptr<Application> app;
+    std::string error;
+    test_support::X11Probe x;
+    OnX() {
+        auto created = Application::create({});
+        if (created) app = std::move(*created);
+        else error = created.error().message();
+    }
+    bool ok() const { return app && x.ok(); }
+};
+
 bool has(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 TEST(UiToolkitX11, ShownWindowCarriesItsOptionsAndHonoursCloseRequests) {
     if (!std::getenv(child_variable)) return run_on_x_server();
-    auto created = Application::create({});
-    ASSERT_TRUE(created) << created.error().message();
-    Application& app = **created;
-    test_support::X11Probe x;
-    ASSERT_TRUE(x.ok());
+    OnX on;
+    ASSERT_TRUE(on.ok()) << on.error;
+    Application& app = *on.app;
+    test_support::X11Probe& x = on.x;
 
     const Id tool_id = Id::from("x11-tool");
     ViewportOptions tool{.title = "x11-tool",
@@ -152,6 +166,42 @@ TEST(UiToolkitX11, ShownWindowCarriesItsOptionsAndHonoursCloseRequests) {
     x.send_delete(*root_win);
     ASSERT_TRUE(step_until(app, [&] { return app.window_count() == 0; }));
     ASSERT_TRUE(step_until(app, [&] { return !x.find_window("x11-root") && !x.find_window("x11-tool"); }));
+}
+
+// A window shown from a frame paints its first frame on its own: nothing
+// moves or resizes it, and no window manager runs to send it more events.
+// The screen is read as the server holds it (xwd's picture of the root
+// window leaves such a window black while the server shows its pixels).
+TEST(UiToolkitX11, ShownWindowPaintsWithoutBeingMoved) {
+    if (!std::getenv(child_variable)) return run_on_x_server();
+    OnX on;
+    ASSERT_TRUE(on.ok()) << on.error;
+    Application& app = *on.app;
+    test_support::X11Probe& x = on.x;
+
+    constexpr std::uint32_t green = 0x20a040, blue = 0x2864dc;
+    auto fill = [](Ui& ui, std::uint32_t rgb) {
+        ui.painter().rect(ui.screen_rect(), 0, Color::rgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff));
+    };
+    bool show_second = false;
+    app.open_window({.title = "x11-first", .size = {320, 240}, .position = Vec2{0, 0}}, [&](Ui& ui) {
+        fill(ui, green);
+        if (show_second) {
+            // Where the system puts it: over the first window, as a session
+            // moved to a window of its own is.
+            ui.show_viewport(Id::from("x11-second"), {.title = "x11-second", .size = {200, 120}},
+                             [&](Ui& second) { fill(second, blue); });
+        }
+    });
+    auto shows = [&](int px, int py, std::uint32_t rgb) { return x.screen_pixel(px, py) == rgb; };
+    ASSERT_TRUE(step_until(app, [&] { return shows(160, 120, green); })) << "the first window's first frame";
+
+    show_second = true;
+    app.context().repaint().request();
+    const bool painted = step_until(app, [&] { return shows(100, 60, blue); });
+    EXPECT_TRUE(painted) << std::hex << "the second window shows "
+                         << x.screen_pixel(100, 60).value_or(0xdeadbeef);
+    EXPECT_TRUE(shows(260, 200, green)) << "the first window keeps its drawing";
 }
 
 }  // namespace

@@ -36,6 +36,12 @@ std::string_view trim_start(std::string_view text) {
     return first == std::string_view::npos ? std::string_view{} : text.substr(first);
 }
 
+// How many lines below its mark a command can end: it is read from at most
+// kCommandLines lines, and each of their cells counts for at most two
+// columns per code point.
+constexpr std::uint64_t kCommandLines = 8;
+constexpr std::uint64_t kCommandReachLines = kCommandLines * 2 * vorlinth_terminal::kMaxCellChars;
+
 }  // namespace
 
 void record_command_input(CommandMarks& marks, std::string_view bytes, LinePosition cursor) {
@@ -70,7 +76,7 @@ std::optional<MarkedCommand> command_text_at_mark(const vorlinth_terminal::Termi
     if (cols == 0 || mark.col >= cols) return std::nullopt;
     const std::uint64_t last_line = screen.end_line() - 1;
     if (mark.line > last_line) return std::nullopt;
-    const auto text = screen.text_between(mark, LinePosition{std::min(last_line, mark.line + 7), cols});
+    const auto text = screen.text_between(mark, LinePosition{std::min(last_line, mark.line + kCommandLines - 1), cols});
     if (!text) return std::nullopt;
     std::string_view measured = *text;
     measured = measured.substr(0, measured.find('\n'));
@@ -102,6 +108,10 @@ std::vector<CommandBadge> command_badges(const CommandMarks& marks, const vorlin
     const float size = std::clamp(grid.cell_height * 0.9f, 10.0f, 16.0f);
     const std::uint64_t top = screen.top_visible_line();
     for (const LinePosition& mark : marks.marks) {
+        // Reading a command's lines costs a decode of each from the
+        // scrollback, every frame; a mark whose command cannot reach the
+        // view is passed over unread (while output floods in, all of them).
+        if (mark.line >= top + screen.rows() || mark.line + kCommandReachLines < top) continue;
         auto command = command_text_at_mark(screen, mark);
         if (!command || command->end.line < top || command->end.line >= top + screen.rows()) continue;
         const float left = std::min(grid.text.min.x + static_cast<float>(command->end.col + 2) * grid.cell_width,

@@ -2,10 +2,8 @@
 
 #include <unicode/uchar.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
-#include <utility>
 
 #include "vorlinth_terminal/search.hpp"
 
@@ -44,13 +42,11 @@ bool is_word_char(char32_t c) {
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
-bool stands_alone(const std::u32string& text, std::size_t start, std::size_t end) {
-    if (start > 0 && is_word_char(text[start - 1])) return false;
-    return end >= text.size() || !is_word_char(text[end]);
-}
-
-bool overlaps_any(const std::vector<StatusKeyword>& found, std::size_t start, std::size_t end) {
-    return std::ranges::any_of(found, [&](const StatusKeyword& k) { return start < k.end && k.start < end; });
+// The table's entry for a whole word, if it is one.
+const KeywordEntry* keyword_of(std::u32string_view word) {
+    for (const KeywordEntry& entry : kStatusKeywords)
+        if (entry.word == word) return &entry;
+    return nullptr;
 }
 
 }  // namespace
@@ -70,17 +66,25 @@ std::uint8_t status_palette_index(StatusKind kind) {
 }
 
 std::vector<StatusKeyword> find_status_keywords(std::string_view row_text) {
+    // Every keyword is made of word characters only, so one standing alone is
+    // exactly a whole word: one pass over the words finds them all, in order,
+    // and no two can overlap. The window looks at every row it draws, each
+    // frame, so this is not a search per keyword.
     std::vector<StatusKeyword> found;
     const std::u32string text = vorlinth_terminal::lower_text_chars(row_text);
-    for (const KeywordEntry& entry : kStatusKeywords) {
-        for (std::size_t at = text.find(entry.word); at != std::u32string::npos;
-             at = text.find(entry.word, at + entry.word.size())) {
-            const std::size_t end = at + entry.word.size();
-            if (stands_alone(text, at, end) && !overlaps_any(found, at, end))
-                found.push_back(StatusKeyword{at, end, entry.kind});
+    const std::u32string_view view(text);
+    for (std::size_t at = 0; at < text.size();) {
+        if (!is_word_char(text[at])) {
+            ++at;
+            continue;
         }
+        std::size_t end = at + 1;
+        while (end < text.size() && is_word_char(text[end]))
+            ++end;
+        if (const KeywordEntry* entry = keyword_of(view.substr(at, end - at)))
+            found.push_back(StatusKeyword{at, end, entry->kind});
+        at = end;
     }
-    std::ranges::sort(found, {}, &StatusKeyword::start);
     return found;
 }
 

@@ -102,6 +102,7 @@ TEST(TerminalWidgetTest, CtrlCCopiesASelectionOrInterrupts) {
         w.app->input(w.window)->pointer_button(w.cell_center(0, 7), ui_toolkit::PointerButton::Primary, false, w.now);
         w.app->input(w.window)->pointer_button(w.cell_center(0, 7), ui_toolkit::PointerButton::Primary, true, w.now);
         w.app->input(w.window)->pointer_button(w.cell_center(0, 7), ui_toolkit::PointerButton::Primary, false, w.now);
+        w.step();  // a frame for each click
         w.step();
         ASSERT_TRUE(terminal_has_selection(w.app->context(), w.id)) << "a double click selects the word";
         w.push(ui_toolkit::CopyEvent{Modifiers::with_ctrl(), Key::C});

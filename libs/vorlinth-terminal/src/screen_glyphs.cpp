@@ -21,8 +21,11 @@ void repair_wide(GridRow& row, int from, int to) {
     }
 }
 
-int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
-    Impl& s = screen_of(user);
+namespace {
+
+// Any glyph: wide ones, combining marks, glyphs over others, the last
+// columns and a pending wrap.
+[[gnu::noinline]] int put_any_glyph(const VTermGlyphInfo* info, VTermPos pos, Impl& s) {
     Grid& grid = s.active();
     const std::uint32_t wrap_row = s.pending_wrap;
     s.pending_wrap = 0;
@@ -84,6 +87,35 @@ int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     // it or, too wide for it or past it, continues the line below.
     if (col + width >= cols - 1) s.pending_wrap = row.id;
     return 1;
+}
+
+}  // namespace
+
+int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+    Impl& s = screen_of(user);
+    // Nearly every glyph of a flood: one narrow character added at the end
+    // of its row, short of the last two columns, no wrap waiting. It needs
+    // none of the checks above, and libvterm calls this once per character,
+    // so it is kept to a few loads and stores.
+    if (info->width == 1 && info->chars[1] == 0 && s.pending_wrap == 0) {
+        Grid& grid = s.active();
+        if (pos.row >= 0 && pos.row < grid.rows() && pos.col >= 0 && pos.col + 2 < grid.cols()) {
+            GridRow& row = grid.row(static_cast<std::uint16_t>(pos.row));
+            if (pos.col >= row.extent) {
+                s.last_glyph_width = 1;
+                GridCell cell;
+                cell.ch = info->chars[0] == U' ' ? 0 : static_cast<char32_t>(info->chars[0]);
+                cell.fg = s.pen.fg;
+                cell.bg = s.pen.bg;
+                cell.attrs = s.pen.attrs;
+                row.cells[static_cast<std::size_t>(pos.col)] = cell;
+                row.extent = static_cast<std::uint16_t>(pos.col + 1);
+                row.stamp = ++s.stamps;
+                return 1;
+            }
+        }
+    }
+    return put_any_glyph(info, pos, s);
 }
 
 int on_movecursor(VTermPos pos, VTermPos, int, void* user) {

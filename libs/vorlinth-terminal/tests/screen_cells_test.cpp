@@ -126,6 +126,46 @@ TEST(ScreenCells, SoftWrapsAreMarkedOnlyWhereTheLineContinued) {
     }
 }
 
+// Characters added at the end of a row (nearly all of a flood's) and
+// characters written over old text take different paths; both must leave the
+// same cells, the same soft wraps and the same cursor, up to and past the
+// last columns.
+TEST(ScreenCells, TextAtTheEndOfARowReadsAsTextWrittenOverOldText) {
+    constexpr std::uint16_t kCols = 10;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t columns;  // how many the text covers
+    } cases[] = {
+        {"plain, short of the last two columns", "abc de", 6},
+        {"up to the column before the last two", "abcdefg", 7},
+        {"up to the last but one", "abcdefgh", 8},
+        {"filling the row", "abcdefghij", 10},
+        {"one past the row", "abcdefghijk", 10},
+        {"coloured and styled, spaces included", "\x1b[1;31;44ma b\x1b[0m\x1b[3;4;7m c\x1b[0m\x1b[38;2;1;2;3md e", 8},
+        {"wide and combining characters among narrow ones", std::string("ab") + kWideHan + "e\xcc\x81x", 6},
+        {"a wide character at the last columns", std::string("abcdefgh") + kWideHan, 10},
+    };
+    for (const auto& c : cases) {
+        TerminalScreen fresh(3, kCols, 10);
+        fresh.feed(c.bytes);
+        TerminalScreen over(3, kCols, 10);
+        over.feed("\x1b[32m" + std::string(c.columns, 'Z') + "\x1b[0m\r");
+        over.feed(c.bytes);
+        for (std::uint16_t r = 0; r < 3; ++r) {
+            for (std::uint16_t col = 0; col < kCols; ++col)
+                EXPECT_EQ(fresh.cell(r, col), over.cell(r, col)) << c.name << " at " << r << "," << col;
+            EXPECT_EQ(fresh.row_wrapped(r), over.row_wrapped(r)) << c.name << " row " << r;
+        }
+        EXPECT_EQ(fresh.cursor(), over.cursor()) << c.name;
+        // The next character lands in the same place on both.
+        fresh.feed("Q");
+        over.feed("Q");
+        EXPECT_EQ(visible_rows(fresh), visible_rows(over)) << c.name;
+        EXPECT_EQ(fresh.row_wrapped(0), over.row_wrapped(0)) << c.name;
+    }
+}
+
 TEST(ScreenCells, AWrapAtTheBottomRowSurvivesTheScrollItCauses) {
     TerminalScreen screen(2, 5, 10);
     screen.feed("a\r\n0123456789xy");

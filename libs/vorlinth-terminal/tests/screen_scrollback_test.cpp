@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "printers.hpp"
 #include "screen_helpers.hpp"
 #include "vorlinth_terminal/terminal_screen.hpp"
@@ -32,6 +37,38 @@ TEST(ScreenScrollback, AFullScrollbackDropsItsOldestRowsAndCountsThem) {
     EXPECT_EQ(line_text(screen, 4), "<none>");
     EXPECT_EQ(line_text(screen, 5), "L5");
     EXPECT_EQ(line_text(screen, 9), "L9");
+}
+
+// A flood of lines of every length around the row's width, fed in pieces
+// that split lines anywhere: every row still held reads as its part of its
+// line, and exactly the rows a line continued from are soft-wrapped.
+TEST(ScreenScrollback, AFloodOfLinesOfEveryLengthKeepsEachRowsTextAndWrap) {
+    constexpr std::size_t kCols = 12;
+    constexpr std::size_t kRows = 5;
+    constexpr std::size_t kCapacity = 300;
+    std::string bytes;
+    std::vector<std::pair<std::string, bool>> want;  // each row's text and wrap
+    for (int line = 0; line < 2000; ++line) {
+        const std::size_t length = static_cast<std::size_t>(line * 7) % (3 * kCols + 2);
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<char>('!' + (line + static_cast<int>(i) * 3) % 94);
+        if (line > 0) bytes += "\r\n";
+        bytes += text;
+        if (text.empty()) want.emplace_back("", false);
+        for (std::size_t at = 0; at < text.size(); at += kCols)
+            want.emplace_back(text.substr(at, kCols), at + kCols < text.size());
+    }
+    TerminalScreen screen(kRows, kCols, kCapacity);
+    for (std::size_t at = 0; at < bytes.size(); at += 4093)
+        screen.feed(std::string_view(bytes).substr(at, 4093));
+
+    ASSERT_EQ(screen.end_line(), want.size());
+    EXPECT_EQ(screen.scrollback_len(), kCapacity);
+    for (std::uint64_t line = screen.first_line(); line < screen.end_line(); ++line) {
+        EXPECT_EQ(line_text(screen, line), want[line].first) << "line " << line;
+        EXPECT_EQ(screen.line_wrapped(line), want[line].second) << "line " << line;
+    }
 }
 
 TEST(ScreenScrollback, WhileScrolledBackTheViewKeepsItsLines) {

@@ -275,6 +275,8 @@ bool generate_key_panel(Ui& ui, NewHostForm& form, bool can_generate) {
             const auto make = vorlinth_app_widgets::icon_text_button(r, vorlinth_app_widgets::ButtonStyle::Primary,
                                                                      vorlinth_app_widgets::kNoAppIcon,
                                                                      ui_text("새 개인 키 생성"), can_generate, 30);
+            // Told as resting too, not only drawn so, while a key is made.
+            if (!can_generate) r.mark_access_disabled(make.id);
             if (make.clicked && can_generate) generate = true;
             const auto cancel = vorlinth_app_widgets::icon_text_button(r, vorlinth_app_widgets::ButtonStyle::Ghost,
                                                                        vorlinth_app_widgets::kNoAppIcon,

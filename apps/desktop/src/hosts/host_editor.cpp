@@ -151,7 +151,7 @@ void host_editor_runtime_stopped(DesktopApp& app) {
 // this frame.
 void start_save(DesktopApp& app, Ui& ui, bool connect) {
     HostEditorState& editor = app.host_editor;
-    if (editor.key_read) return;
+    if (editor.key_read || editor.key_generation) return;
     if (!host_form_save_reads_key(app)) {
         finish_save(app, ui, connect, save_host_form(app, connect));
         return;
@@ -202,6 +202,58 @@ void save_clicked(DesktopApp& app, Ui& ui, bool connect) {
     start_save(app, ui, connect);
 }
 
+// A key is made into the data file, one at a time.
+bool can_generate_key(const DesktopApp& app) {
+    return app.store.has_value() && !app.host_editor.key_generation;
+}
+
+// The generated key written and logged in with, as the click asked.
+void apply_generated_key(DesktopApp& app, Ui& ui, HostEditorKeyGeneration& job,
+                         const vorlinth_ssh::EncodedKeyPair& pair) {
+    forms::NewHostForm& form = app.host_editor.form;
+    auto made = store_generated_key(managed_key_context(app), pair, job.name, std::move(job.username),
+                                    job.passphrase.view(), job.keep_passphrase);
+    if (!made) {
+        app.set_status(std::move(made.error()), true);
+        return;
+    }
+    form.login_method = forms::LoginMethod::Identity;
+    form.identity_id = made->identity.id;
+    form.browse_key_requested = false;
+    form.new_key_panel_open = false;
+    form.keep_passphrase = false;
+    form.key_manual_entry = false;
+    if (const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&made->identity.kind.value)) {
+        form.key_path = key->path;
+        form.key_identity_id = made->identity.id;
+        form.login_method = forms::LoginMethod::KeyFile;
+    }
+    ui_toolkit::wipe_string(form.key_passphrase);
+    // A passphrase that is not kept is put back for the first connection.
+    if (!job.keep_passphrase) form.key_passphrase.assign(job.passphrase.view());
+    ui.copy_text(made->public_key);
+    app.refresh_vault_view();
+    app.set_status(vorlinth_i18n::translate_current("새 키를 만들고 공개 키를 클립보드로 복사했습니다."), false);
+}
+
+// The generated key taken on in the frame that finds it done.
+void finish_key_generation(DesktopApp& app, Ui& ui) {
+    HostEditorState& editor = app.host_editor;
+    if (!editor.key_generation) return;
+    ui.request_repaint_after(0.1);
+    auto received = editor.key_generation->reply.try_receive();
+    if (!received && received.error() == vorlinth_sessions::ReplyMissing::NotYet) return;
+    HostEditorKeyGeneration job = std::move(*editor.key_generation);
+    editor.key_generation.reset();
+    if (!received) {
+        host_editor_runtime_stopped(app);
+    } else if (!*received) {
+        app.set_status(std::move(received->error()), true);
+    } else {
+        apply_generated_key(app, ui, job, **received);
+    }
+}
+
 // The theme page's built-in choices: the first follows the app and shows
 // the colours the app uses now.
 std::vector<vorlinth_app_widgets::ThemePrefChoice> host_editor_theme_choices(const DesktopApp& app, const Ui& ui) {
@@ -219,7 +271,7 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
     for (const auto& host : app.vault_view.hosts)
         if (host.id != app.editing_host) hosts.push_back({host.id, host.name});
     auto buttons = forms::host_dialog_buttons(editor.form);
-    if (editor.key_read) buttons[0].enabled = buttons[1].enabled = false;
+    if (editor.key_read || editor.key_generation) buttons[0].enabled = buttons[1].enabled = false;
     const auto keys = host_editor_key_identities(app);
     forms::HostDialogOutput out;
     std::optional<ui_toolkit::LayerId> layer;
@@ -233,7 +285,7 @@ void show_host_dialog(DesktopApp& app, Ui& ui) {
                  .hosts = hosts,
                  .editing = app.editing_host.has_value(),
                  .host = editor.page_host,
-                 .keys = {.discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()},
+                 .keys = {.discovery = &app.local_keys, .identities = keys, .can_generate = can_generate_key(app)},
                  .terminal_fonts = {.app_family = app.session_registry.terminal.font_family,
                                     .app_size = app.session_registry.terminal.font_size,
                                     .fonts = app.intake.terminal_fonts,
@@ -283,10 +335,10 @@ void show_quick_connect(DesktopApp& app, Ui& ui) {
     HostEditorState& editor = app.host_editor;
     swallow_held_enter(editor, ui);
     auto buttons = forms::quick_connect_buttons(editor.form);
-    if (editor.key_read) buttons[0].enabled = false;
+    if (editor.key_read || editor.key_generation) buttons[0].enabled = false;
     const auto keys = host_editor_key_identities(app);
     const forms::KeyPickerInput picker{
-        .discovery = &app.local_keys, .identities = keys, .can_generate = app.store.has_value()};
+        .discovery = &app.local_keys, .identities = keys, .can_generate = can_generate_key(app)};
     bool browse = false;
     bool generate = false;
     const auto response = vorlinth_app_widgets::app_modal(
@@ -399,43 +451,40 @@ void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id) {
 }
 
 void quick_connect_generate_key(DesktopApp& app, Ui& ui) {
-    forms::NewHostForm& form = app.host_editor.form;
+    HostEditorState& editor = app.host_editor;
+    if (editor.key_generation) return;
+    if (!app.store) {
+        app.set_status(vorlinth_i18n::translate_current("저장소를 쓸 수 없습니다"), true);
+        return;
+    }
+    const auto* runtime = app.native_runtime();
+    if (!runtime) {
+        host_editor_runtime_stopped(app);
+        return;
+    }
+    const forms::NewHostForm& form = editor.form;
     std::string_view base = vorlinth_domain::trim_ws(form.display_name);
     if (base.empty()) base = vorlinth_domain::trim_ws(form.address);
     if (base.empty()) base = "SSH";
-    const std::string name =
-        vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} ({1})", std::string(base),
-                                     vorlinth_domain::Uuid::new_v4().hyphenated().substr(0, 8));
-    const bool keep = form.keep_passphrase;
-    // A passphrase that is not kept is put back for the first connection.
-    std::string set_aside = keep ? std::string() : form.key_passphrase;
+    std::string name = vorlinth_i18n::translate_fmt(vorlinth_i18n::current_language(), "{0} ({1})", std::string(base),
+                                                    vorlinth_domain::Uuid::new_v4().hyphenated().substr(0, 8));
     const auto user = vorlinth_domain::trim_ws(form.username);
-    auto made = create_managed_key_identity(managed_key_context(app), {.name = name, .passphrase = form.key_passphrase},
-                                            user.empty() ? std::nullopt : std::optional(std::string(user)), keep);
-    if (!made) {
-        ui_toolkit::wipe_string(set_aside);
-        app.set_status(std::move(made.error()), true);
+    auto [sender, receiver] = vorlinth_sessions::oneshot<KeyGeneration>();
+    auto started = runtime->spawn_blocking(
+        [sender = std::move(sender), name, passphrase = vorlinth_ssh::SecretString(form.key_passphrase)]() mutable {
+            (void)sender.send(generate_managed_key({.name = name, .passphrase = passphrase.view()}));
+        });
+    if (!started) {
+        app.set_status(started.error().user_text(), true);
         return;
     }
-    form.login_method = forms::LoginMethod::Identity;
-    form.identity_id = made->identity.id;
-    form.browse_key_requested = false;
-    form.new_key_panel_open = false;
-    form.keep_passphrase = false;
-    form.key_manual_entry = false;
-    if (const auto* key = std::get_if<vorlinth_domain::IdentityKind::PrivateKey>(&made->identity.kind.value)) {
-        form.key_path = key->path;
-        form.key_identity_id = made->identity.id;
-        form.login_method = forms::LoginMethod::KeyFile;
-    }
-    ui_toolkit::wipe_string(form.key_passphrase);
-    if (!keep) {
-        form.key_passphrase = set_aside;
-        ui_toolkit::wipe_string(set_aside);
-    }
-    ui.copy_text(made->public_key);
-    app.refresh_vault_view();
-    app.set_status(vorlinth_i18n::translate_current("새 키를 만들고 공개 키를 클립보드로 복사했습니다."), false);
+    editor.key_generation.emplace(HostEditorKeyGeneration{
+        .reply = std::move(receiver),
+        .name = std::move(name),
+        .username = user.empty() ? std::nullopt : std::optional(std::string(user)),
+        .passphrase = vorlinth_ssh::SecretString(form.key_passphrase),
+        .keep_passphrase = form.keep_passphrase});
+    ui.request_repaint_after(0.1);
 }
 
 void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
@@ -446,6 +495,7 @@ void close_host_editor(DesktopApp& app, ui_toolkit::Context& ctx) {
     app.host_editor.form.reset();
     app.host_editor.key_dialog.reset();
     app.host_editor.key_read.reset();
+    app.host_editor.key_generation.reset();
     forms::set_host_editor_attempted(ctx, false);
     forms::clear_host_reveal_states(ctx);
 }
@@ -454,6 +504,7 @@ void show_host_editor(DesktopApp& app, Ui& ui) {
     if (!app.host_editor_open) return;
     HostEditorState& editor = app.host_editor;
     finish_key_read(app, ui);
+    finish_key_generation(app, ui);
     if (!app.host_editor_open) return;
     if (!editor.form_digest) editor.form_digest = forms::host_form_fingerprint(editor.form);
     if (editor.unsaved_confirm_open) {

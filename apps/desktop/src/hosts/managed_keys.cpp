@@ -69,23 +69,34 @@ std::expected<std::filesystem::path, std::string> new_managed_key_destination(co
     return folder / vorlinth_domain::Uuid::new_v4().hyphenated();
 }
 
-// Writes the pair at `destination` and stores its identity; a failure after
-// the write removes the pair again.
+// The key under its managed comment, encoded for its files.
+std::expected<vorlinth_ssh::EncodedKeyPair, std::string> encode_named_key(vorlinth_ssh::PrivateKey key,
+                                                                          std::string_view name,
+                                                                          const std::optional<SecretString>& passphrase) {
+    key.set_comment(vorlinth_ssh::managed_key_comment(name));
+    auto encoded = vorlinth_ssh::encode_managed_key_pair(key, passphrase);
+    if (!encoded) return std::unexpected(managed_key_error_text(encoded.error()));
+    return std::move(*encoded);
+}
+
+// Writes the pair in a fresh file of the keys folder and stores its
+// identity; a failure after the write removes the pair again.
 std::expected<CreatedKey, std::string> store_managed_pair(const ManagedKeyContext& context,
-                                                          const std::filesystem::path& destination,
-                                                          vorlinth_ssh::PrivateKey key, std::string_view name,
-                                                          std::optional<std::string> username,
+                                                          const vorlinth_ssh::EncodedKeyPair& pair,
+                                                          std::string_view name, std::optional<std::string> username,
                                                           const std::optional<SecretString>& passphrase,
                                                           bool keep_passphrase) {
-    key.set_comment(vorlinth_ssh::managed_key_comment(name));
-    auto written = vorlinth_ssh::write_managed_key_pair(destination, key, passphrase);
+    if (!context.vault) return std::unexpected(managed_key_text("저장소를 쓸 수 없습니다"));
+    auto destination = new_managed_key_destination(context);
+    if (!destination) return std::unexpected(std::move(destination.error()));
+    auto written = vorlinth_ssh::write_encoded_key_pair(*destination, pair);
     if (!written) return std::unexpected(managed_key_error_text(written.error()));
     std::string public_key = written->public_key;
     auto identity = vorlinth_sessions::register_key_identity(
         *context.vault, *context.secrets,
         {.name = std::string(name),
          .username = std::move(username),
-         .key_path = destination,
+         .key_path = *destination,
          .info = std::move(*written),
          .managed_keys_dir = managed_keys_folder(context.known_hosts_path)},
         keep_passphrase ? passphrase : std::nullopt);
@@ -112,17 +123,32 @@ std::expected<vorlinth_domain::Identity, std::string> import_private_key(const M
     if (!context.vault) return std::unexpected(managed_key_text("저장소를 쓸 수 없습니다"));
     auto source = managed_key_source_file(key_path);
     if (!source) return std::unexpected(std::move(source.error()));
-    auto destination = new_managed_key_destination(context);
-    if (!destination) return std::unexpected(std::move(destination.error()));
     const auto secret = managed_key_passphrase(passphrase);
     auto loaded = managed_key_read(*source, secret);
     if (!loaded) return std::unexpected(std::move(loaded.error()));
     // The copy is encrypted exactly when a passphrase was given, also when
     // the source was not.
-    auto stored = store_managed_pair(context, *destination, std::move(loaded->key), name, std::move(username), secret,
-                                     true);
+    auto encoded = encode_named_key(std::move(loaded->key), name, secret);
+    if (!encoded) return std::unexpected(std::move(encoded.error()));
+    auto stored = store_managed_pair(context, *encoded, name, std::move(username), secret, true);
     if (!stored) return std::unexpected(std::move(stored.error()));
     return std::move(stored->identity);
+}
+
+KeyGeneration generate_managed_key(const NewKeyForm& form) {
+    auto key = vorlinth_ssh::PrivateKey::generate(form.rsa ? vorlinth_ssh::KeyAlgorithm::Rsa4096
+                                                           : vorlinth_ssh::KeyAlgorithm::Ed25519);
+    if (!key) return std::unexpected(managed_key_error_text(invalid_key_error(key.error())));
+    return encode_named_key(std::move(*key), form.name, managed_key_passphrase(form.passphrase));
+}
+
+std::expected<CreatedKey, std::string> store_generated_key(const ManagedKeyContext& context,
+                                                           const vorlinth_ssh::EncodedKeyPair& pair,
+                                                           std::string_view name, std::optional<std::string> username,
+                                                           std::string_view passphrase, bool keep_passphrase) {
+    // Without the keep switch the passphrase only encrypted the file.
+    return store_managed_pair(context, pair, name, std::move(username), managed_key_passphrase(passphrase),
+                              keep_passphrase);
 }
 
 std::expected<CreatedKey, std::string> create_managed_key_identity(const ManagedKeyContext& context,
@@ -131,21 +157,9 @@ std::expected<CreatedKey, std::string> create_managed_key_identity(const Managed
                                                                    bool keep_passphrase) {
     if (!context.vault) return std::unexpected(managed_key_text("저장소를 쓸 수 없습니다"));
     if (vorlinth_domain::trim_ws(form.name).empty()) return std::unexpected(managed_key_text("키 이름을 입력하세요."));
-    auto destination = new_managed_key_destination(context);
-    if (!destination) return std::unexpected(std::move(destination.error()));
-    auto key = vorlinth_ssh::PrivateKey::generate(form.rsa ? vorlinth_ssh::KeyAlgorithm::Rsa4096
-                                                           : vorlinth_ssh::KeyAlgorithm::Ed25519);
-    if (!key) return std::unexpected(managed_key_error_text(invalid_key_error(key.error())));
-    // Without the keep switch the passphrase only encrypts the file.
-    return store_managed_pair(context, *destination, std::move(*key), form.name, std::move(username),
-                              managed_key_passphrase(form.passphrase), keep_passphrase);
-}
-
-std::expected<std::string, std::string> generate_keychain_key(const ManagedKeyContext& context, const NewKeyForm& form,
-                                                              std::optional<std::string> username) {
-    auto created = create_managed_key_identity(context, form, std::move(username), true);
-    if (!created) return std::unexpected(std::move(created.error()));
-    return std::move(created->public_key);
+    auto generated = generate_managed_key(form);
+    if (!generated) return std::unexpected(std::move(generated.error()));
+    return store_generated_key(context, *generated, form.name, std::move(username), form.passphrase, keep_passphrase);
 }
 
 KeyFileRead read_private_key_file(std::string_view key_path, std::string_view passphrase) {

@@ -97,11 +97,7 @@ IdentityOutcome save_new_credential(DesktopApp& app, const VaultService& vault) 
             if (!made) return std::unexpected(made.error());
             return std::nullopt;
         }
-        case Kind::GenerateKey: {
-            auto made = generate_keychain_key(managed_key_context(app), new_key_form(d), user);
-            if (!made) return std::unexpected(made.error());
-            return std::optional<std::string>(std::move(*made));
-        }
+        case Kind::GenerateKey:  // made on the runtime: start_key_job
         case Kind::WindowsHello:
             break;
     }
@@ -163,8 +159,9 @@ void finish_hello_job(ui_toolkit::Ui& ui, DesktopApp& app) {
         app, "Windows Hello 키를 만들고 공개 키를 클립보드로 복사했습니다. 서버의 authorized_keys 에 넣으세요.");
 }
 
-// An RSA 4096 key takes seconds to generate: the whole save runs on the
-// runtime, exactly as it would in place, and the frames go on meanwhile.
+// An RSA 4096 key takes seconds to generate and any key's passphrase runs
+// its bcrypt derivation: the whole save runs on the runtime, exactly as it
+// would in place, and the frames go on meanwhile.
 void start_key_job(DesktopApp& app) {
     auto& c = app.credentials;
     if (c.key_job) return;
@@ -179,9 +176,10 @@ void start_key_job(DesktopApp& app) {
     auto started = runtime->spawn_blocking([sender = std::move(sender), context = managed_key_context(app),
                                             name = c.draft.identity_name,
                                             passphrase = vorlinth_ssh::SecretString(c.draft.identity_passphrase),
+                                            rsa = new_key_form(c.draft).rsa,
                                             user = optional_user(c.draft.identity_user)]() mutable {
         (void)sender.send(create_managed_key_identity(
-            context, {.name = name, .passphrase = passphrase.view(), .rsa = true}, std::move(user), true));
+            context, {.name = name, .passphrase = passphrase.view(), .rsa = rsa}, std::move(user), true));
     });
     if (!started) {
         app.set_status(started.error().user_text(), true);
@@ -222,7 +220,7 @@ void click_save_new(ui_toolkit::Ui& ui, DesktopApp& app) {
         return;
     }
     if (!app.store || c.key_job) return;
-    if (c.draft.identity_kind == forms::IdentityFormKind::GenerateKey && new_key_form(c.draft).rsa) {
+    if (c.draft.identity_kind == forms::IdentityFormKind::GenerateKey) {
         start_key_job(app);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "kestrune_ui_kit/menu.hpp"
 #include "kestrune_ui_kit/menu_position.hpp"
+#include "kestrune_ui_kit/toast_clearance.hpp"
 #include "kestrune_ui_kit/window_frame.hpp"
 #include "ui_toolkit/panels.hpp"
 #include "ui_toolkit/style.hpp"
@@ -235,6 +236,9 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
     if (plan.aux_docked) {
         ui.scope(Id::from(aux_id).with("contents"), ui_toolkit::inset(aux_rect, aux_margin), aux_rect,
                  [&](ui_toolkit::Ui& inner) { aux_panel_slot(inner, app, aux); });
+        // The toasts keep off the drawer: its footer's "연결" is what follows
+        // a save, whose toast would cover it.
+        if (drawer) kestrune_ui_kit::toast::keep_clear_of(ui.ctx(), aux_rect);
     }
     ui.scope(Id::from("status").with("contents"), ui_toolkit::inset(status, {14, 14, 0, 0}), status,
              [&](ui_toolkit::Ui& inner) {
@@ -273,6 +277,7 @@ void show_shell(DesktopApp& app, ui_toolkit::Ui& ui) {
         const Rect rect{{body.max.x - plan.aux_overlay_width, body.min.y}, body.max};
         shell_overlay(ui, "aux_overlay", rect, aux_margin, aux_fill,
                       [&](ui_toolkit::Ui& inner) { aux_panel_slot(inner, app, aux); });
+        if (drawer) kestrune_ui_kit::toast::keep_clear_of(ui.ctx(), rect);
         if (aux_overlay_was_open && shell_clicked_outside(ui, rect)) app.aux_overlay_open = false;
     }
 

@@ -456,36 +456,56 @@ TEST(HostEditorLoad, TheGroupEditorTakesTheStoredGroupsTexts) {
     EXPECT_FALSE(edit_group_name(*s.app, Uuid::new_v4()));
 }
 
-// "새 개인 키 생성" run inside a frame, so that the copy reaches the
-// window's output.
+// The app's credential store replaced by one in memory, for the test to read.
+std::shared_ptr<vorlinth_secrets::testing::MemorySecretStore> memory_secrets(SaveScene& s) {
+    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    s.app->session_registry.secrets = memory;
+    return memory;
+}
+
+// "새 개인 키 생성" asked inside the editor's frames, so that the copy
+// reaches the window's output; the key is taken on in a later frame.
 struct HostEditorKeyFrame {
     std::unique_ptr<ui_toolkit::Application> platform = testing::headless_app();
     ui_toolkit::WindowHandle window{};
-    bool generate = false;
+    DesktopApp& app;
+    int asks = 0;
     std::optional<std::string> copied;
 
-    explicit HostEditorKeyFrame(DesktopApp& app) {
+    explicit HostEditorKeyFrame(DesktopApp& app) : app(app) {
+        app.host_editor_open = true;
         window = platform->open_window({.title = "generate key", .size = {400, 300}}, [this, &app](ui_toolkit::Ui& ui) {
-            if (std::exchange(generate, false)) quick_connect_generate_key(app, ui);
+            show_host_editor(app, ui);
+            for (; asks > 0; --asks)
+                quick_connect_generate_key(app, ui);
         });
     }
-    void run() {
-        generate = true;
+    void step() {
         platform->step(true);
         if (const auto* out = platform->last_output(window); out && out->copied_text) copied = out->copied_text;
+    }
+    // Asked `times` in one frame; then the frames until the key is taken on.
+    void run(int times = 1) {
+        asks = times;
+        step();
+        EXPECT_TRUE(app.host_editor.key_generation) << "made off the frame, taken on later";
+        EXPECT_TRUE(testing::wait_until([&] {
+            step();
+            return !app.host_editor.key_generation;
+        }));
     }
 };
 
 TEST(HostEditorGenerateKey, ABlankFormGetsAnSshKeyItsPathAndThePassphraseBackWhenNotKept) {
     SaveScene s;
-    auto memory = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
-    s.app->session_registry.secrets = memory;
+    const auto memory = memory_secrets(s);
     HostEditorKeyFrame frame(*s.app);
     s.form().reset();
     s.form().login_method = forms::LoginMethod::KeyFile;
     s.form().new_key_panel_open = true;
     s.form().key_passphrase = "typed";
-    frame.run();
+    // Asked twice before it is done: the second starts nothing.
+    frame.run(2);
     EXPECT_EQ(s.status(), "새 키를 만들고 공개 키를 클립보드로 복사했습니다.");
     EXPECT_FALSE(s.app->status_is_error);
     ASSERT_EQ(s.app->vault_view.identities.size(), 1u);
@@ -536,9 +556,20 @@ struct HostEditorPanelFrame {
         }
     }
     std::optional<ui_toolkit::Rect> button(std::string_view label) const {
+        const auto* n = node(label);
+        return n ? std::optional(n->rect) : std::nullopt;
+    }
+    const ui_toolkit::AccessNode* node(std::string_view label) const {
         for (const auto& n : platform->last_output(window)->access)
-            if (n.label == label && n.role == ui_toolkit::AccessRole::Button) return n.rect;
-        return std::nullopt;
+            if (n.label == label && n.role == ui_toolkit::AccessRole::Button) return &n;
+        return nullptr;
+    }
+    // Frames until the key being made is taken on.
+    bool until_generated(const DesktopApp& app) {
+        return testing::wait_until([&] {
+            frames(1);
+            return !app.host_editor.key_generation;
+        });
     }
     // The button of that label; with `row`, the one on that row (the
     // panel's "취소" beside its "새 개인 키 생성", not the dialog's).
@@ -561,7 +592,7 @@ struct HostEditorPanelFrame {
 
 TEST(HostEditorGenerateKey, ThePanelsButtonMakesTheKeySelectsItAndCopiesThePublicKey) {
     SaveScene s;
-    s.app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    (void)memory_secrets(s);
     open_new_host_editor(*s.app);
     s.form().address = "db.internal";
     s.form().username = "ops";
@@ -569,6 +600,7 @@ TEST(HostEditorGenerateKey, ThePanelsButtonMakesTheKeySelectsItAndCopiesThePubli
     s.form().new_key_panel_open = true;
     HostEditorPanelFrame frame(*s.app);
     ASSERT_TRUE(frame.click_button("새 개인 키 생성"));
+    ASSERT_TRUE(frame.until_generated(*s.app));
     EXPECT_EQ(s.status(), "새 키를 만들고 공개 키를 클립보드로 복사했습니다.");
     EXPECT_FALSE(s.app->status_is_error);
     ASSERT_EQ(s.app->vault_view.identities.size(), 1u);
@@ -590,7 +622,7 @@ TEST(HostEditorGenerateKey, ThePanelsButtonMakesTheKeySelectsItAndCopiesThePubli
 
 TEST(HostEditorGenerateKey, AFailureKeepsThePanelWithTheErrorAndCancelClosesIt) {
     SaveScene s;
-    s.app->session_registry.secrets = std::make_shared<vorlinth_secrets::testing::MemorySecretStore>();
+    (void)memory_secrets(s);
     // The keys folder would go under a plain file: it cannot be made.
     const auto blocker = s.dir / "not-a-folder";
     test_support::write_file(blocker, "x");
@@ -602,6 +634,7 @@ TEST(HostEditorGenerateKey, AFailureKeepsThePanelWithTheErrorAndCancelClosesIt) 
     s.form().new_key_panel_open = true;
     HostEditorPanelFrame frame(*s.app);
     ASSERT_TRUE(frame.click_button("새 개인 키 생성"));
+    ASSERT_TRUE(frame.until_generated(*s.app));
     EXPECT_TRUE(s.app->status_is_error);
     EXPECT_FALSE(s.status().empty());
     EXPECT_TRUE(s.form().new_key_panel_open) << "the panel stays for another try";
@@ -613,6 +646,99 @@ TEST(HostEditorGenerateKey, AFailureKeepsThePanelWithTheErrorAndCancelClosesIt) 
     ASSERT_TRUE(frame.click_button("취소", make->center().y));
     EXPECT_FALSE(s.form().new_key_panel_open);
     EXPECT_TRUE(s.app->host_editor_open) << "only the panel closed";
+}
+
+// The files in the keys folder beside the data file (none when it is not made).
+std::size_t key_files_in(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(folder, ignored)) return 0;
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+TEST(HostEditorGenerateKey, TheKeyIsMadeOverFramesWithItsButtonsRestingAndStoredOnceDone) {
+    SaveScene s;
+    const auto memory = memory_secrets(s);
+    open_new_host_editor(*s.app);
+    s.form().address = "db.internal";
+    s.form().username = "ops";
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    s.form().new_key_panel_open = true;
+    s.form().key_passphrase = "pass phrase";
+    s.form().keep_passphrase = true;
+    HostEditorPanelFrame frame(*s.app);
+    frame.frames();
+    const auto* make = frame.node("새 개인 키 생성");
+    ASSERT_TRUE(make);
+    ASSERT_TRUE(make->enabled);
+    const auto at = make->rect.center();
+    frame.platform->input(frame.window)->push(ui_toolkit::PointerMoved{at});
+    frame.platform->input(frame.window)->pointer_button(at, ui_toolkit::PointerButton::Primary, true, 0);
+    frame.frames(1);
+    frame.platform->input(frame.window)->pointer_button(at, ui_toolkit::PointerButton::Primary, false, 0);
+    frame.frames(1);
+    // The click's frame only started it: nothing written, stored or copied.
+    ASSERT_TRUE(s.app->host_editor.key_generation);
+    const auto keys = managed_keys_folder(s.app->known_hosts_path);
+    EXPECT_EQ(key_files_in(keys), 0u);
+    EXPECT_TRUE(s.app->store->list_identities()->empty());
+    EXPECT_FALSE(frame.copied);
+    EXPECT_FALSE(s.app->status_message);
+    // Each frame that still waits for it shows its button and the saves
+    // resting.
+    ASSERT_TRUE(testing::wait_until([&] {
+        frame.frames(1);
+        if (!s.app->host_editor.key_generation) return true;
+        const auto* resting = frame.node("새 개인 키 생성");
+        EXPECT_TRUE(resting && !resting->enabled);
+        for (const char* save : {"저장", "저장 후 접속"}) {
+            const auto* button = frame.node(save);
+            EXPECT_TRUE(button && !button->enabled) << save;
+        }
+        EXPECT_TRUE(s.app->store->list_identities()->empty());
+        return false;
+    }));
+    frame.frames();
+    EXPECT_EQ(s.status(), "새 키를 만들고 공개 키를 클립보드로 복사했습니다.");
+    const auto identities = *s.app->store->list_identities();
+    ASSERT_EQ(identities.size(), 1u);
+    EXPECT_EQ(key_files_in(keys), 2u) << "one pair: the private key and its .pub";
+    ASSERT_TRUE(identities[0].key);
+    EXPECT_TRUE(identities[0].key->encrypted);
+    EXPECT_EQ(frame.copied, identities[0].key->public_key);
+    EXPECT_EQ(s.form().key_identity_id, identities[0].id);
+    EXPECT_TRUE(s.form().key_passphrase.empty()) << "kept in the store, wiped from the field";
+    EXPECT_EQ(memory->entries.size(), 1u);
+    const auto* again = frame.node("새 개인 키 생성");
+    EXPECT_TRUE(!again || again->enabled) << "the panel closed, or its button back";
+}
+
+TEST(HostEditorGenerateKey, AnEditorClosedWhileTheKeyIsMadeStoresNothing) {
+    SaveScene s;
+    const auto memory = memory_secrets(s);
+    HostEditorKeyFrame frame(*s.app);
+    s.form().reset();
+    s.form().address = "db.internal";
+    s.form().login_method = forms::LoginMethod::KeyFile;
+    s.form().key_passphrase = "pass phrase";
+    s.form().keep_passphrase = true;
+    frame.asks = 1;
+    frame.step();
+    ASSERT_TRUE(s.app->host_editor.key_generation);
+    close_host_editor(*s.app, frame.platform->context());
+    EXPECT_FALSE(s.app->host_editor.key_generation) << "the job dropped";
+    // The dropped job ends before anything is looked at (and before the
+    // test's end, which would tear OpenSSL down under it).
+    if (const auto* runtime = s.app->native_runtime())
+        const_cast<vorlinth_sessions::NativeRuntime*>(runtime)->shutdown(std::chrono::minutes(2));
+    frame.step();
+    frame.step();
+    EXPECT_TRUE(s.app->store->list_identities()->empty());
+    EXPECT_EQ(key_files_in(managed_keys_folder(s.app->known_hosts_path)), 0u);
+    EXPECT_TRUE(memory->entries.empty());
+    EXPECT_FALSE(frame.copied);
+    EXPECT_FALSE(s.app->status_message);
+    EXPECT_TRUE(s.form().key_passphrase.empty()) << "the closed editor keeps no passphrase";
 }
 
 }  // namespace

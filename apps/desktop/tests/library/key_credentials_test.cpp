@@ -133,8 +133,14 @@ TEST(KeyCredentials, AGeneratedKeyPutsItsPublicLineOnTheClipboard) {
         s.draft().identity_name = "made here";
         s.window.frames();
         s.window.shoot("credential-generate-key-" + std::string(theme_name(theme)));
-        s.save();
-        EXPECT_FALSE(s.app->credentials.new_open);
+        s.save(1);
+        // Made on the runtime as an RSA key is; the dialog closes once it is stored.
+        ASSERT_TRUE(s.app->credentials.key_job);
+        EXPECT_TRUE(s.app->credentials.new_open);
+        ASSERT_TRUE(testing::wait_until([&] {
+            s.collect_copies(1);
+            return !s.app->credentials.new_open;
+        }));
         EXPECT_EQ(testing::last_toast(*s.app),
                   std::make_pair(std::string("새 키를 만들고 공개 키를 클립보드로 복사했습니다."), false));
         s.window.frames();

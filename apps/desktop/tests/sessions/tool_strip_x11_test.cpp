@@ -23,12 +23,7 @@ void on_session_tab(testing::FrameWindow& w) {
     w.app->current_tab = DesktopTab{DesktopTab::Session{0}};
 }
 
-// Off until its clicks are made as a hand makes them: with the move, press
-// and release of each click sent at once, the click into the right half
-// leaves the keyboard with the left one in most runs (with a fresh shared
-// store every time), while the same steps by hand, the pointer brought there
-// first, give each half its own shell. The split itself is covered headless.
-TEST(ToolStripOnX11, DISABLED_ANewLocalTerminalOpensBesideTheShellAndEachHalfTakesItsOwnKeys) {
+TEST(ToolStripOnX11, ANewLocalTerminalOpensBesideTheShellAndEachHalfTakesItsOwnKeys) {
     const auto button = testing::headless_place(on_session_tab, [](const testing::FrameWindow& w) {
         return w.node(ui_toolkit::AccessRole::Button, "화면 분할: 두 세션을 나란히");
     });

@@ -252,6 +252,7 @@ struct SftpJobListWindow {
     std::vector<vorlinth_sessions::SharedTransfer> jobs;
     std::optional<std::uint64_t> unfinished_for_line{};
     std::optional<vorlinth_domain::Uuid> retried{};
+    std::vector<vorlinth_domain::Uuid> retries_asked{};  // every retry, in order
     testing::DialogWindow window;
 
     SftpJobListWindow(ui_toolkit::Vec2 size, bool dark) : window(size) {
@@ -280,7 +281,10 @@ struct SftpJobListWindow {
                 page.set_spacing(8);
                 if (unfinished_for_line)
                     transfer_activity_line(page, *jobs[3]->snapshot().progress, *unfinished_for_line);
-                if (auto retry = transfer_job_list(page, jobs, palette)) retried = retry;
+                if (auto retry = transfer_job_list(page, jobs, palette)) {
+                    retried = retry;
+                    retries_asked.push_back(*retry);
+                }
             });
         };
         window.frames();
@@ -331,7 +335,9 @@ TEST(SftpTransferQueue, CancelFiresTheTokenOfAnUnfinishedJobOnly) {
     EXPECT_FALSE(w.retried);
 }
 
-TEST(SftpTransferQueue, TwoRetryClicksInOneFrameRetryTheRowDrawnLast) {
+// Clicks that reach the window together (a quick hand, a remote desktop)
+// are taken a frame each: each retries the row it landed on, once.
+TEST(SftpTransferQueue, TwoRetryClicksArrivingTogetherRetryEachRowOnce) {
     SftpJobListWindow w({1000, 420}, false);
     const auto retries = w.all("재시도");
     ASSERT_EQ(retries.size(), 2u);
@@ -342,9 +348,9 @@ TEST(SftpTransferQueue, TwoRetryClicksInOneFrameRetryTheRowDrawnLast) {
         input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = true});
         input->push(ui_toolkit::PointerButtonEvent{.pos = at, .pressed = false});
     }
-    w.window.frames(1);
-    ASSERT_TRUE(w.retried);
-    EXPECT_EQ(*w.retried, w.jobs[1]->id()) << "the failed job, older than the cancelled one, is drawn last";
+    w.window.frames(3);
+    // Newest first: the cancelled job's row, then the failed one's.
+    EXPECT_EQ(w.retries_asked, (std::vector<vorlinth_domain::Uuid>{w.jobs[2]->id(), w.jobs[1]->id()}));
 }
 
 TEST(SftpTransferQueue, TheActivityLineShowsTheWaitingChipAboveTheList) {

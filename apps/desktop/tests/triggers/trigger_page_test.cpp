@@ -268,8 +268,9 @@ TEST(TriggerPageTable, DraggingABoundaryStoresFourWidthsAndADoubleClickGoesAutom
         input->pointer_button(at, ui_toolkit::PointerButton::Primary, true, w.clock);
         input->pointer_button(at, ui_toolkit::PointerButton::Primary, false, w.clock);
     }
-    w.frame();
-    w.frame();
+    // A frame for each click, and one that lays the table out as they left it.
+    for (int i = 0; i < 3; ++i)
+        w.frame();
     EXPECT_TRUE(w.app->kept.trigger_columns.empty());
     EXPECT_TRUE(w.app->prefs_snapshot().trigger_columns.empty());
 

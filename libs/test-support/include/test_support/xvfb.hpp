@@ -89,6 +89,9 @@ public:
     std::optional<std::uint32_t> user_time(std::uint32_t window);
     // Sends the ICCCM WM_DELETE_WINDOW message a close button sends.
     void send_delete(std::uint32_t window);
+    // What the screen shows at a point of the root window, as 0xRRGGBB (a
+    // 24-bit TrueColor screen, as Xvfb's default is); none off the screen.
+    std::optional<std::uint32_t> screen_pixel(int x, int y);
 
 private:
     std::uint32_t atom(const char* name);

@@ -168,6 +168,13 @@ public:
     // A pointer press or release with the click count filled in.
     void pointer_button(Vec2 pos, PointerButton button, bool pressed, double time, Modifiers modifiers = {});
     std::vector<Event> take() { return std::exchange(events_, {}); }
+    // The events one frame should see, the rest left for the frames after
+    // it: a frame ends before a press or a key that follows a pointer press
+    // or release in it. Input that arrives faster than frames (a tap, a
+    // remote desktop, a busy frame) would otherwise judge a second click
+    // against what the frame before the first one drew, and send keys typed
+    // after a click to the widget the click took the focus from.
+    std::vector<Event> take_frame();
     bool empty() const { return events_.empty(); }
 
 private:

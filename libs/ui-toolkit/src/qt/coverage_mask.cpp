@@ -68,40 +68,6 @@ SampleBits CoverageMask::held(int x, int y) const {
                  static_cast<std::size_t>(lx % kTileSide)];
 }
 
-void CoverageMask::cover_level(int x, int y, std::uint8_t level) {
-    if (level == 0 || x < bounds_.x0 || y < bounds_.y0 || x >= bounds_.x1 || y >= bounds_.y1) return;
-    SampleBits& held = slot(x, y);
-    held = std::max<SampleBits>(held, level);
-}
-
-void CoverageMask::composite_levels(RasterTarget target, Color color) {
-    const auto shade_at = [&](std::uint32_t cover) {
-        return coverage_mul255(color.a, cover) << 24 | coverage_mul255(color.r, cover) << 16 |
-               coverage_mul255(color.g, cover) << 8 | coverage_mul255(color.b, cover);
-    };
-    // The colour at every level, once, where there are more pixels than
-    // levels (a long thin stroke at twice the pixels).
-    std::uint32_t shades[256];
-    const bool table = covered_.size() > 256;
-    if (table)
-        for (std::uint32_t level = 0; level < 256; ++level)
-            shades[level] = shade_at(level);
-    for (const Covered& c : covered_) {
-        SampleBits& level = pool_[c.sample_at];
-        const std::uint32_t cover = level;
-        level = 0;
-        if (c.x >= target.width || c.y >= target.height) continue;
-        std::uint32_t& dst = target.pixels[static_cast<std::size_t>(c.y) * static_cast<std::size_t>(target.stride) +
-                                           static_cast<std::size_t>(c.x)];
-        const std::uint32_t s = table && cover < 256 ? shades[cover] : shade_at(cover);
-        dst = coverage_over(dst, s, 255 - (s >> 24));
-    }
-    covered_.clear();
-    for (std::int32_t tile : touched_)
-        tile_of_[static_cast<std::size_t>(tile)] = -1;
-    touched_.clear();
-}
-
 void CoverageMask::add(std::span<const Vec2> polygon) {
     for_each_covered(polygon, bounds_, [this](int x, int y, SampleBits bits) { cover(x, y, bits); });
 }

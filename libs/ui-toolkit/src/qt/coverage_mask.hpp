@@ -58,6 +58,14 @@ void coverage_shades(Color color, std::uint32_t (&shade)[kSamplesPerPixel + 1],
 inline constexpr float kSampleRowY[8] = {0.0625f, 0.1875f, 0.3125f, 0.4375f, 0.5625f, 0.6875f, 0.8125f, 0.9375f};
 inline constexpr float kSampleRowOffset[8] = {0.0625f, 0.6875f, 0.3125f, 0.9375f, 0.5625f, 0.1875f, 0.8125f, 0.4375f};
 
+// ceil(v) for a value well within int's range: std::ceil is a library call
+// where the processor has no rounding instruction, and this runs for every
+// sub-row of every small polygon.
+inline int coverage_ceil(float v) {
+    const int i = static_cast<int>(v);
+    return i + (static_cast<float>(i) < v);
+}
+
 // Calls `f(x, y, bits)` for every pixel the convex polygon (vertices in
 // pixels, either winding) covers samples of, inside `bounds`, row by row. A
 // sample on an edge belongs to the polygon on one side of it only, so
@@ -137,8 +145,8 @@ void for_each_covered(std::span<const Vec2> polygon, PixelBounds bounds, F&& f) 
             xr = std::clamp(xr, x_lo, x_hi);
             // Sample columns k (at (k + offset) / 4) with xl <= x < xr.
             const float o = kSampleRowOffset[s];
-            k0s[s] = static_cast<int>(std::ceil(xl * 4 - o));
-            k1s[s] = static_cast<int>(std::ceil(xr * 4 - o));
+            k0s[s] = coverage_ceil(xl * 4 - o);
+            k1s[s] = coverage_ceil(xr * 4 - o);
             if (k1s[s] <= k0s[s]) continue;
             span0 = std::min(span0, k0s[s] >> 2);
             span1 = std::max(span1, ((k1s[s] - 1) >> 2) + 1);
@@ -191,12 +199,6 @@ public:
     // target, source over, and empties the mask.
     void composite(RasterTarget target, Color color);
 
-    // The other use of the mask: a level of coverage (0 to 255) per pixel,
-    // the highest of those given, so shapes laid over each other count as
-    // one. Not to be mixed with polygons' samples before `composite_levels`.
-    void cover_level(int x, int y, std::uint8_t level);
-    void composite_levels(RasterTarget target, Color color);
-    PixelBounds bounds() const { return bounds_; }
 
 private:
     void cover(int x, int y, SampleBits bits);

@@ -91,7 +91,7 @@ void Application::Impl::frame(Window& w, const std::function<void(Ui&)>& update)
     const Clock::time_point started = Clock::now();
     n.set_zoom(ctx.zoom());
     FrameOutput before = std::move(w.last);
-    std::vector<Event> events = n.queue().take();
+    std::vector<Event> events = n.queue().take_frame();
     const bool had_input = !events.empty();
     running.push_back(handle_of(w));
     w.last = run_frame(ctx, w.state, std::move(events), info(w), update);

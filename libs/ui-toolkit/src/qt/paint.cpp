@@ -179,10 +179,11 @@ public:
             const float r_px = s.radius * std::max(grid_.sx, grid_.sy);
             if (s.fill.a != 0 && r_px < kSmallDiscPixels) {
                 const Vec2 c{s.center.x * grid_.sx + grid_.dx, s.center.y * grid_.sy + grid_.dy};
-                mask_.begin(device_clip(*target, Rect{s.center, s.center}.expand(s.radius + 1)));
-                cover_small_disc(mask_, c, r_px);
-                settle();
-                mask_.composite_levels(*target, with_opacity(s.fill));
+                const PixelBounds bounds = device_clip(*target, Rect{s.center, s.center}.expand(s.radius + 1));
+                if (auto disc = small_disc_piece(c, r_px, bounds)) {
+                    union_.add_level_piece(*disc);
+                    union_.queue_levels(*target, bounds, with_opacity(s.fill));
+                }
             } else if (s.fill.a != 0) {
                 fill_convex(*target, circle_, s.fill);
             }
@@ -435,10 +436,8 @@ private:
         if (bounds.empty()) return;
         const float device_width = stroke.width * std::max(grid_.sx, grid_.sy);
         if (device_width <= kThinStrokePixels && !mitred) {
-            mask_.begin(bounds);
-            cover_thin_stroke(mask_, to_device_piece(points), closed, device_width);
-            settle();
-            mask_.composite_levels(target, with_opacity(stroke.color));
+            thin_stroke_pieces(to_device_piece(points), closed, device_width, bounds, union_.level_pieces());
+            union_.queue_levels(target, bounds, with_opacity(stroke.color));
             return;
         }
         // The platform's pen lets a miter reach twice its width.
@@ -499,6 +498,7 @@ private:
         }
         const PixelBounds bounds = device_clip(*target, reach);
         if (bounds.empty()) return true;
+        if (opaque_mesh_runs(s, *target, bounds)) return true;
         mask_.begin(bounds);
         Color run{};
         for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
@@ -513,6 +513,50 @@ private:
             if (color.a != 0) mask_.add(piece);
         }
         if (!mask_.empty()) mask_.composite(*target, with_opacity(run));
+        return true;
+    }
+
+    // A flat mesh in opaque colours: each run of one colour is the union of
+    // its triangles, which the union raster paints as the mask would (the
+    // same samples, blended once), queued with the other own-raster shapes so
+    // thousands of small runs are shared among its threads. Each run's bounds
+    // are its triangles' with a pixel to spare, inside the mesh's.
+    bool opaque_mesh_runs(const MeshShape& s, RasterTarget target, PixelBounds bounds) {
+        const std::size_t n = s.positions.size();
+        auto color_of = [&](std::uint32_t i) { return i < s.colors.size() ? s.colors[i] : Color::rgb(255, 255, 255); };
+        for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3)
+            if (s.indices[i] < n && color_of(s.indices[i]).a != 255) return false;
+        Color run{};
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool open = false;
+        const auto queue_run = [&] {
+            const PixelBounds b{std::max(bounds.x0, static_cast<int>(std::floor(x0)) - 1),
+                                std::max(bounds.y0, static_cast<int>(std::floor(y0)) - 1),
+                                std::min(bounds.x1, static_cast<int>(std::ceil(x1)) + 2),
+                                std::min(bounds.y1, static_cast<int>(std::ceil(y1)) + 2)};
+            union_.queue(target, b, with_opacity(run));
+            open = false;
+        };
+        for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
+            const std::uint32_t a = s.indices[i], b = s.indices[i + 1], c = s.indices[i + 2];
+            if (a >= n || b >= n || c >= n) continue;  // a bad index draws nothing rather than reading past the end
+            const Vec2 tri[3] = {s.positions[a], s.positions[b], s.positions[c]};
+            const std::span<const Vec2> piece = to_device_piece(tri);
+            // Neither raster covers anything of a triangle with a point that is no number.
+            if (!std::ranges::all_of(piece, [](Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); })) continue;
+            const Color color = color_of(a);
+            if (open && color != run) queue_run();
+            run = color;
+            for (const Vec2 v : piece) {
+                x0 = open ? std::min(x0, v.x) : v.x;
+                x1 = open ? std::max(x1, v.x) : v.x;
+                y0 = open ? std::min(y0, v.y) : v.y;
+                y1 = open ? std::max(y1, v.y) : v.y;
+                open = true;
+            }
+            union_.add(piece);
+        }
+        if (open) queue_run();
         return true;
     }
 

@@ -347,6 +347,37 @@ void UnionRaster::paint_rows(Scratch& scratch, const Shape& shape, std::span<con
     }
 }
 
+// A level shape's rows of one stripe: its pieces' levels gathered per row
+// (the highest of any piece), then each row's touched pixels blended once.
+void UnionRaster::paint_level_rows(Scratch& scratch, const Shape& shape, std::span<const Entry> entries, int y0,
+                                   int y1) const {
+    if (y1 <= y0) return;
+    const PixelBounds bounds = shape.bounds;
+    const int width = bounds.x1 - bounds.x0;
+    const auto need = static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(width);
+    if (scratch.levels.size() < need) scratch.levels.resize(need, 0);
+    std::array<int, kUnionStripeRows> lo, hi;
+    lo.fill(width);
+    hi.fill(0);
+    for (const Entry& entry : entries) {
+        const LevelPiece& piece = pieces_[entry.edge];
+        const int first = std::max(y0, piece.row0), last = std::min(y1, piece.row1);
+        for (int y = first; y < last; ++y) {
+            const auto r = static_cast<std::size_t>(y - y0);
+            cover_level_row(piece, bounds, y, scratch.levels.data() + r * static_cast<std::size_t>(width), lo[r], hi[r]);
+        }
+    }
+    for (int y = y0; y < y1; ++y) {
+        const auto r = static_cast<std::size_t>(y - y0);
+        if (hi[r] <= lo[r]) continue;
+        std::uint8_t* levels = scratch.levels.data() + r * static_cast<std::size_t>(width);
+        std::uint32_t* row =
+            shape.target.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(shape.target.stride) + bounds.x0;
+        blend_level_row(row, levels, lo[r], hi[r], width, shape.color);
+        std::fill(levels + lo[r], levels + hi[r], std::uint8_t{0});
+    }
+}
+
 void UnionRaster::paint_stripe(Scratch& scratch, std::size_t stripe) {
     const std::size_t end = stripe_start_[stripe + 1];
     const int y0 = static_cast<int>(stripe) * kUnionStripeRows, y1 = y0 + kUnionStripeRows;
@@ -358,7 +389,9 @@ void UnionRaster::paint_stripe(Scratch& scratch, std::size_t stripe) {
         const Shape& shape = shapes_[s];
         const std::span<const Entry> entries(entries_.data() + i, j - i);
         const int r0 = std::max(y0, shape.row0), r1 = std::min(y1, shape.row1);
-        if (shape.narrow)
+        if (shape.levels)
+            paint_level_rows(scratch, shape, entries, r0, r1);
+        else if (shape.narrow)
             paint_rows<UnionNarrowLanes>(scratch, shape, entries, r0, r1);
         else
             paint_rows<UnionWideLanes>(scratch, shape, entries, r0, r1);
@@ -366,11 +399,28 @@ void UnionRaster::paint_stripe(Scratch& scratch, std::size_t stripe) {
     }
 }
 
+namespace {
+
+PixelBounds union_bounds_within(RasterTarget target, PixelBounds b) {
+    return {std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, target.width), std::min(b.y1, target.height)};
+}
+
+}  // namespace
+
+UnionRaster::Shape& UnionRaster::new_shape(RasterTarget target, PixelBounds bounds, std::size_t first, std::size_t last,
+                                           int row0, int row1) {
+    Shape& shape = shapes_.emplace_back();
+    shape.target = target;
+    shape.bounds = bounds;
+    shape.edge0 = first;
+    shape.edge1 = last;
+    shape.row0 = row0;
+    shape.row1 = row1;
+    return shape;
+}
+
 void UnionRaster::queue(RasterTarget target, PixelBounds bounds, Color color) {
-    bounds.x0 = std::max(bounds.x0, 0);
-    bounds.y0 = std::max(bounds.y0, 0);
-    bounds.x1 = std::min(bounds.x1, target.width);
-    bounds.y1 = std::min(bounds.y1, target.height);
+    bounds = union_bounds_within(target, bounds);
     const std::size_t edge0 = shape_edges_, edge1 = edges_.size();
     const auto drop = [&] { edges_.resize(shape_edges_); };
     if (edge0 == edge1 || bounds.empty() || color.a == 0) return drop();
@@ -385,19 +435,14 @@ void UnionRaster::queue(RasterTarget target, PixelBounds bounds, Color color) {
         shaded_ = color;
         coverage_shades(color, shaded_shade_, shaded_keep_);
     }
-    Shape& shape = shapes_.emplace_back();
-    shape.target = target;
-    shape.bounds = bounds;
-    shape.edge0 = edge0;
-    shape.edge1 = edge1;
-    shape.row0 = row0;
-    shape.row1 = row1;
+    Shape& shape = new_shape(target, bounds, edge0, edge1, row0, row1);
     const int width = bounds.x1 - bounds.x0;
     shape.words_per_row = (width + 63) / 64;
     shape.band_rows = std::clamp(kUnionBandPixels / width, 1, kUnionBandMaxRows);
     // A sample's winding is at most the count of edges: 16-bit lanes hold
     // it for all but shapes of more than 32,767 edges.
     shape.narrow = edge1 - edge0 <= 32767;
+    shape.levels = false;
     std::copy(std::begin(shaded_shade_), std::end(shaded_shade_), shape.shade);
     std::copy(std::begin(shaded_keep_), std::end(shaded_keep_), shape.keep);
     const auto top = static_cast<float>(row0), bottom = static_cast<float>(row1);
@@ -405,6 +450,33 @@ void UnionRaster::queue(RasterTarget target, PixelBounds bounds, Color color) {
         crossings_ += 8 * std::max(0.0F, std::min(edges_[i].y1, bottom) - std::max(edges_[i].y0, top));
     rows_ = std::max(rows_, row1);
     shape_edges_ = edge1;
+}
+
+void UnionRaster::queue_levels(RasterTarget target, PixelBounds bounds, Color color) {
+    bounds = union_bounds_within(target, bounds);
+    const std::size_t first = shape_pieces_, last = pieces_.size();
+    if (first == last || bounds.empty() || color.a == 0) {
+        pieces_.resize(shape_pieces_);
+        return;
+    }
+    int row0 = bounds.y1, row1 = bounds.y0;
+    double pixels = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        row0 = std::min(row0, std::max(pieces_[i].row0, bounds.y0));
+        row1 = std::max(row1, std::min(pieces_[i].row1, bounds.y1));
+        pixels += level_piece_pixels(pieces_[i]);
+    }
+    if (row0 >= row1) {
+        pieces_.resize(shape_pieces_);
+        return;
+    }
+    Shape& shape = new_shape(target, bounds, first, last, row0, row1);
+    shape.levels = true;
+    shape.color = color;
+    // A pixel's distance costs about what a few crossings do.
+    crossings_ += 4 * pixels;
+    rows_ = std::max(rows_, row1);
+    shape_pieces_ = last;
 }
 
 void UnionRaster::flush() {
@@ -416,6 +488,16 @@ void UnionRaster::flush() {
     const auto each_stripe = [&](auto&& f) {
         for (std::size_t s = 0; s < shapes_.size(); ++s) {
             const Shape& shape = shapes_[s];
+            if (shape.levels) {
+                for (std::size_t i = shape.edge0; i < shape.edge1; ++i) {
+                    const int first = std::max(pieces_[i].row0, shape.row0), last = std::min(pieces_[i].row1, shape.row1);
+                    if (first >= last) continue;
+                    for (int stripe = first / kUnionStripeRows; stripe * kUnionStripeRows < last; ++stripe)
+                        f(static_cast<std::size_t>(stripe),
+                          Entry{static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(i)});
+                }
+                continue;
+            }
             for (std::size_t i = shape.edge0; i < shape.edge1; ++i) {
                 const auto [first, last] = union_rows(edges_[i].y0, edges_[i].y1, shape.row0, shape.row1);
                 if (first >= last) continue;
@@ -447,6 +529,8 @@ void UnionRaster::flush() {
     // Edges added since the last queued shape stay for the next one.
     edges_.erase(edges_.begin(), edges_.begin() + static_cast<std::ptrdiff_t>(shape_edges_));
     shape_edges_ = 0;
+    pieces_.erase(pieces_.begin(), pieces_.begin() + static_cast<std::ptrdiff_t>(shape_pieces_));
+    shape_pieces_ = 0;
     shapes_.clear();
     crossings_ = 0;
     rows_ = 0;

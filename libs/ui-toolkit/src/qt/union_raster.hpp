@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qt/coverage_mask.hpp"
+#include "qt/thin_stroke.hpp"
 
 namespace ui_toolkit::qt {
 
@@ -43,6 +44,13 @@ public:
     // over. The target's pixels under queued shapes must not change until
     // the flush.
     void queue(RasterTarget target, PixelBounds bounds, Color color);
+    // Pieces covered by distance (thin strokes, small discs) become one
+    // shape the same way, in the same run: each pixel gets `color` at the
+    // highest level its pieces give it, once, in the order queued. Their
+    // pieces are made for these bounds.
+    void add_level_piece(const LevelPiece& piece) { pieces_.push_back(piece); }
+    std::vector<LevelPiece>& level_pieces() { return pieces_; }
+    void queue_levels(RasterTarget target, PixelBounds bounds, Color color);
     // Paints the queued shapes, each pixel getting them in the order they
     // were queued.
     void flush();
@@ -56,10 +64,12 @@ private:
     struct Shape {
         RasterTarget target;
         PixelBounds bounds;
-        std::size_t edge0, edge1;  // its edges in edges_
+        std::size_t edge0, edge1;  // its edges in edges_ (a level shape's pieces in pieces_)
         int row0, row1;            // the rows its edges reach, within the bounds
         int band_rows, words_per_row;
         bool narrow;  // 16-bit lanes hold its windings
+        bool levels;  // its entries are pieces_ covered by distance, in `color`
+        Color color;
         std::uint32_t shade[kSamplesPerPixel + 1];
         std::uint32_t keep[kSamplesPerPixel + 1];
     };
@@ -76,7 +86,9 @@ private:
         std::vector<UnionNarrowLanes> narrow{};
         std::vector<UnionWideLanes> wide{};
         std::vector<std::uint64_t> crossed{};  // per band row, a bit per pixel an edge crosses
+        std::vector<std::uint8_t> levels{};    // a level shape's rows of a stripe, a byte per pixel; left empty
     };
+    Shape& new_shape(RasterTarget target, PixelBounds bounds, std::size_t first, std::size_t last, int row0, int row1);
     void paint_stripe(Scratch& scratch, std::size_t stripe);
     template <class Lanes>
     void paint_rows(Scratch& scratch, const Shape& shape, std::span<const Entry> entries, int y0, int y1) const;
@@ -85,10 +97,13 @@ private:
     template <class Lanes>
     void sweep_row(Scratch& scratch, const Shape& shape, int y, int band_row) const;
     static void blend_run(const Shape& shape, std::uint32_t* row, int x0, int x1, int samples);
+    void paint_level_rows(Scratch& scratch, const Shape& shape, std::span<const Entry> entries, int y0, int y1) const;
 
     std::vector<Edge> edges_{};
     std::size_t shape_edges_ = 0;  // where the edges of the shape being added start
     std::vector<Shape> shapes_{};
+    std::vector<LevelPiece> pieces_{};
+    std::size_t shape_pieces_ = 0;  // where the pieces of the level shape being added start
     double crossings_ = 0;  // of the queued shapes
     int rows_ = 0;          // the stripes cover rows 0 to this
     std::vector<Entry> entries_{};

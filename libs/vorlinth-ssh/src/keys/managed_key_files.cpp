@@ -93,9 +93,8 @@ std::expected<LoadedPrivateKey, ManagedKeyError> read_private_key(const std::fil
     return LoadedPrivateKey{std::move(*key), encrypted};
 }
 
-std::expected<ManagedKeyInfo, ManagedKeyError> write_managed_key_pair(const std::filesystem::path& path,
-                                                                      const PrivateKey& key,
-                                                                      const std::optional<SecretString>& passphrase) {
+std::expected<EncodedKeyPair, ManagedKeyError> encode_managed_key_pair(const PrivateKey& key,
+                                                                       const std::optional<SecretString>& passphrase) {
     // An empty passphrase would store a key that looks protected but opens
     // for anyone.
     if (passphrase && passphrase->empty()) return std::unexpected(ManagedKeyError::empty_passphrase());
@@ -107,8 +106,11 @@ std::expected<ManagedKeyInfo, ManagedKeyError> write_managed_key_pair(const std:
     };
     auto encoded = encode_openssh_private_key(key, passphrase_of(passphrase));
     if (!encoded) return std::unexpected(ManagedKeyError::invalid_key(encoded.error().message()));
-    const SecretString private_text(std::move(*encoded));
+    return EncodedKeyPair{std::move(info), SecretString(std::move(*encoded))};
+}
 
+std::expected<ManagedKeyInfo, ManagedKeyError> write_encoded_key_pair(const std::filesystem::path& path,
+                                                                      const EncodedKeyPair& pair) {
     const auto public_path = public_key_path(path);
     if (key_files::entry_exists(path)) return std::unexpected(ManagedKeyError::destination_exists(path));
     if (key_files::entry_exists(public_path)) return std::unexpected(ManagedKeyError::destination_exists(public_path));
@@ -116,14 +118,22 @@ std::expected<ManagedKeyInfo, ManagedKeyError> write_managed_key_pair(const std:
         if (auto made = key_files::create_private_folders(path.parent_path()); !made)
             return std::unexpected(made.error());
     }
-    if (auto written = write_new_key_file(path, private_text.view(), KeyFileAccess::OwnerOnly); !written) {
+    if (auto written = write_new_key_file(path, pair.private_text.view(), KeyFileAccess::OwnerOnly); !written) {
         return std::unexpected(written.error());
     }
-    if (auto written = write_new_key_file(public_path, info.public_key + "\n", KeyFileAccess::Public); !written) {
+    if (auto written = write_new_key_file(public_path, pair.info.public_key + "\n", KeyFileAccess::Public); !written) {
         (void)remove_key_file(path);
         return std::unexpected(written.error());
     }
-    return info;
+    return pair.info;
+}
+
+std::expected<ManagedKeyInfo, ManagedKeyError> write_managed_key_pair(const std::filesystem::path& path,
+                                                                      const PrivateKey& key,
+                                                                      const std::optional<SecretString>& passphrase) {
+    auto encoded = encode_managed_key_pair(key, passphrase);
+    if (!encoded) return std::unexpected(std::move(encoded.error()));
+    return write_encoded_key_pair(path, *encoded);
 }
 
 }  // namespace vorlinth_ssh

@@ -44,6 +44,17 @@ struct HostEditorKeyRead {
     std::uint64_t form_digest = 0;
 };
 
+// "새 개인 키 생성" generating and encrypting its key on the runtime, with what
+// the click asked for. The frame that finds it done writes the key, stores
+// its identity and logs the form in with it.
+struct HostEditorKeyGeneration {
+    vorlinth_sessions::OneShotReceiver<KeyGeneration> reply;
+    std::string name;
+    std::optional<std::string> username;
+    vorlinth_ssh::SecretString passphrase;
+    bool keep_passphrase = false;
+};
+
 // What the editor keeps besides `DesktopApp::host_editor_open` and
 // `DesktopApp::editing_host`.
 struct HostEditorState {
@@ -69,6 +80,10 @@ struct HostEditorState {
     // While it runs the save buttons are off and a second save starts
     // nothing; closing the editor drops it, with nothing stored yet.
     std::optional<HostEditorKeyRead> key_read;
+    // While it runs the generate and save buttons are off and a second click
+    // starts nothing; closing the editor drops it, with nothing written or
+    // stored.
+    std::optional<HostEditorKeyGeneration> key_generation;
     // Shared with the connection tests started from this editor.
     std::shared_ptr<HostTestRepaint> test_repaint;
 
@@ -92,12 +107,13 @@ void open_new_host_in_group(DesktopApp& app, std::optional<vorlinth_domain::Uuid
 // terminal font and a key identity's file.
 void load_host_into_editor(DesktopApp& app, const vorlinth_domain::Uuid& id);
 
-// "새 개인 키 생성" of the new-key panel: an Ed25519 key named "{0} ({1})"
-// after the display name, else the address, else "SSH", with the first 8
-// characters of a fresh id; the form then logs in with it (a private key by
-// its file), a passphrase that is not kept is put back for the first
-// connection, and the public key line goes to the clipboard. A failure is
-// the status message and leaves the form as it was.
+// "새 개인 키 생성" of the new-key panel: starts an Ed25519 key named
+// "{0} ({1})" after the display name, else the address, else "SSH", with the
+// first 8 characters of a fresh id, generated and encrypted on the runtime
+// (nothing while one runs). When it is done the form logs in with it (a
+// private key by its file), a passphrase that is not kept is put back for
+// the first connection, and the public key line goes to the clipboard. A
+// failure is the status message and leaves the form as it was.
 void quick_connect_generate_key(DesktopApp& app, ui_toolkit::Ui& ui);
 
 // The frame of whichever of the three dialogs shows (the question, the host

@@ -64,10 +64,19 @@ std::expected<CreatedKey, std::string> create_managed_key_identity(const Managed
                                                                    std::optional<std::string> username,
                                                                    bool keep_passphrase);
 
-// The key-generating credential: create_managed_key_identity keeping the
-// passphrase; only the public key line comes back.
-std::expected<std::string, std::string> generate_keychain_key(const ManagedKeyContext& context, const NewKeyForm& form,
-                                                              std::optional<std::string> username);
+// The two halves of create_managed_key_identity. Generating an RSA 4096 key
+// takes seconds and encrypting any key with a passphrase runs its bcrypt
+// derivation, so a window runs the first off its frame: the key generated
+// under its managed comment and encoded for its files, nothing written or
+// stored. The second, in the frame, writes the pair into a fresh file of the
+// keys folder and stores its identity, the passphrase kept only with
+// `keep_passphrase`.
+using KeyGeneration = std::expected<vorlinth_ssh::EncodedKeyPair, std::string>;
+KeyGeneration generate_managed_key(const NewKeyForm& form);
+std::expected<CreatedKey, std::string> store_generated_key(const ManagedKeyContext& context,
+                                                           const vorlinth_ssh::EncodedKeyPair& pair,
+                                                           std::string_view name, std::optional<std::string> username,
+                                                           std::string_view passphrase, bool keep_passphrase);
 
 // Registers the user's key file at the trimmed `key_path` as it is: nothing
 // on disk is created, changed or removed, whatever fails.

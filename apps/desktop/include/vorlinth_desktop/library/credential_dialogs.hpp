@@ -38,8 +38,9 @@ struct CredentialDialogsState {
     // The first save of a password credential without its password was tried.
     bool tried = false;
     std::optional<vorlinth_sessions::OneShotReceiver<HelloKeyResult>> hello_job{};
-    // An RSA key being generated on the runtime (seconds of work that must
-    // not hold the frames); its one result ends the save.
+    // A key being generated and encrypted on the runtime (for RSA seconds of
+    // work, for a passphrase its derivation: neither may hold the frames);
+    // its one result ends the save.
     std::optional<vorlinth_sessions::OneShotReceiver<std::expected<CreatedKey, std::string>>> key_job{};
     // The key file's "찾아보기…" dialog while it is open, and how it is
     // started (none: the system's, waking the window; tests script one).

@@ -39,6 +39,19 @@ std::expected<ManagedKeyInfo, ManagedKeyError> write_managed_key_pair(const std:
                                                                       const PrivateKey& key,
                                                                       const std::optional<SecretString>& passphrase);
 
+// A key pair encoded for its two files, nothing written yet. Encoding with a
+// passphrase runs the key derivation, which takes longer than a window's
+// frame may; a window encodes off its frame and writes in it.
+struct EncodedKeyPair {
+    ManagedKeyInfo info;
+    SecretString private_text;  // the OpenSSH private key file's content
+};
+std::expected<EncodedKeyPair, ManagedKeyError> encode_managed_key_pair(const PrivateKey& key,
+                                                                       const std::optional<SecretString>& passphrase);
+// Writes an encoded pair at `path` exactly as write_managed_key_pair does.
+std::expected<ManagedKeyInfo, ManagedKeyError> write_encoded_key_pair(const std::filesystem::path& path,
+                                                                      const EncodedKeyPair& pair);
+
 // Reads and decodes a private key file (OpenSSH or PEM form) of at most
 // MAX_KEY_FILE_SIZE bytes. Symbolic links are followed; whatever they lead
 // to must be a regular file.
