@@ -397,7 +397,13 @@
 //   within; over 12 ms Sierpinski 13.9, caustic 25.0, Klein 12.1, and
 //   star 22.5, orbits 39.4, Collatz 30.0, sunflower 29.6, chaos 16.0,
 //   pursuit 15.8, with the dragon 15.9 and the tesseract 14.0 over once
-//   (9.5 and 8.7 in the run before); the console 8.3/9.6.
+//   (9.5 and 8.7 in the run before); the console 8.3/9.6. With the thin
+//   strokes, small discs and opaque meshes in the union raster's run (next
+//   note) as well, 40 frames at 2x, load 1.4 to 7 (a build of the tests
+//   starting): Sierpinski 4.1/11.4, mirror 4.1/6.0, caustic 5.6/7.7, Klein
+//   3.9/4.8, Ising 7.8/8.5, all five within; all 43 once: over only the
+//   radar 17.0 (5.6 the run before), the dragon 12.6 and Sierpinski 12.3;
+//   the console 9.2/11.2.
 // - thin strokes, small discs and opaque flat meshes queued into the union
 //   raster's run (star, orbits, Collatz, sunflower, chaos and pursuit at
 //   2x). perf of those six at 2x before: a frame's own time was the thin
