@@ -350,6 +350,60 @@
 //   pursuit 17.0, parabola 14.4, caustic 26.2, Klein 13.3, Ising 29.3
 //   (within: dragon 5.1/10.3, rain 7.8, radar 6.2, globe 8.6, scope 9.2,
 //   honeycomb, tunnel; the console 7.0/8.3).
+// - the toolkit's own blend for small rounded rectangles' copies and for
+//   narrow straight lines on whole pixels (one to sixteen pixels across),
+//   in the platform's own rounding and four pixels at a time (SSE2), inside
+//   the clip as the platform rounds it. perf at 2x before (RelWithDebInfo,
+//   the frame's samples only): Ising's 4,700 cells were Qt's drawImage, 59 %
+//   of its frame; the parabolic mirror's eleven vertical rays were Qt's
+//   translucent fillRect, which hands a fill of more than 96 rows to its
+//   threads in pieces (a 2-pixel-wide ray of 1,800 rows: 28 handovers),
+//   about 45 % of that frame with the waking of threads. Pictures: all 516
+//   frames per scale (12 per kind) byte for byte the same as before, at 1x
+//   and 2x. A plain loop over the copies gained about a quarter (Ising 28
+//   -> 22 ms p90 at 2x); four pixels at a time the rest. RelWithDebInfo, 40
+//   frames, before and after alternately, load 8.0 to 8.9; frame median /
+//   p90 ms:
+//     kind         2x before            -> after               1x before          -> after
+//     sierpinski   9.5/13.6 8.5/11.3    -> 8.7/12.5 9.2/12.9   2.8/6.7 2.6/5.6    -> 2.6/7.7 2.7/7.6
+//     parabola     5.7/13.4 5.0/11.7    -> 4.0/5.5 4.1/5.6     2.0/5.9 1.9/4.4    -> 1.4/1.9 1.4/1.7
+//     caustic      11.3/24.6 12.5/25.6  -> 10.1/17.9 11.2/21.9 2.5/3.9 2.7/4.0    -> 2.4/3.0 2.7/3.3
+//     klein        9.6/11.0 9.6/11.6    -> 8.3/9.1 8.4/10.5    0.7/0.9 0.8/1.1    -> 0.8/1.3 0.9/1.3
+//     ising        16.9/26.9 16.3/24.5  -> 9.1/12.0 9.6/11.9   3.2/3.5 4.5/5.4    -> 3.9/4.6 2.9/4.3
+//   (Sierpinski, caustic and Klein draw next to none of either: their
+//   differences are the machine's.) Where the rest of those three goes at
+//   2x (perf before): caustic's 200 translucent chords and Klein's 38 polylines are thin
+//   strokes (covering them by distance 37 and 47 % of the frame, the
+//   mask's blend of their levels, one pixel at a time, 30 and 27 %);
+//   Sierpinski's 2,187 outlined triangles are the union raster's (48 %:
+//   its sweep 33, its blend 22, its crossings 13). Every kind's backdrop,
+//   a full-screen fill and gradient, is about 2 to 3 ms of a frame at 2x.
+//   All 43 kinds after at 2x, one run (40 frames, load 6.5 to 7.7): over
+//   12 ms Sierpinski 14.3, star 16.3, orbits 31.7, Collatz 25.5,
+//   sunflower 27.2, chaos 15.3, pursuit 15.0, caustic 24.5, Klein 12.6,
+//   Ising 12.4 (a run of Ising alone just after: 8.7/10.5); within the
+//   mirror 5.7, the console 8.0/10.0.
+//   Then the copies wait, as the union raster's shapes do, until anything
+//   else is to draw, and a run of more than 262,144 pixels is blended by up
+//   to four threads, each over its own stripes of 32 rows, the copies in
+//   the order drawn (Ising's grid: two runs of 3,945 and 449 cells). The
+//   pictures again all 516 frames per scale byte for byte the same. A/B as
+//   above (load 6.2 to 6.8), frame median / p90 ms at 2x: Ising before
+//   21.5/26.3 19.6/25.0, four pixels at a time 11.3/14.1 12.9/14.2, with
+//   the threads 6.0/7.3 7.0/8.3 (1x 5.0/5.5 -> 3.2/4.6); the others as
+//   before (the mirror 6.1 and 8.2, Sierpinski 12.8 and 15.7, Klein 12.1
+//   and 15.4, caustic 24.4 and 25.2, p90). All 43 kinds then at 2x, one run
+//   (40 frames, load 6.5 to 5.0): Ising 7.1/7.8 and the mirror 4.8/7.5
+//   within; over 12 ms Sierpinski 13.9, caustic 25.0, Klein 12.1, and
+//   star 22.5, orbits 39.4, Collatz 30.0, sunflower 29.6, chaos 16.0,
+//   pursuit 15.8, with the dragon 15.9 and the tesseract 14.0 over once
+//   (9.5 and 8.7 in the run before); the console 8.3/9.6. With the thin
+//   strokes, small discs and opaque meshes in the union raster's run (next
+//   note) as well, 40 frames at 2x, load 1.4 to 7 (a build of the tests
+//   starting): Sierpinski 4.1/11.4, mirror 4.1/6.0, caustic 5.6/7.7, Klein
+//   3.9/4.8, Ising 7.8/8.5, all five within; all 43 once: over only the
+//   radar 17.0 (5.6 the run before), the dragon 12.6 and Sierpinski 12.3;
+//   the console 9.2/11.2.
 // - thin strokes, small discs and opaque flat meshes queued into the union
 //   raster's run (star, orbits, Collatz, sunflower, chaos and pursuit at
 //   2x). perf of those six at 2x before: a frame's own time was the thin

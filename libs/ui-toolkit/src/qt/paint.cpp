@@ -12,6 +12,7 @@
 
 #include "qt/coverage_mask.hpp"
 #include "qt/mesh_raster.hpp"
+#include "qt/pixel_blend.hpp"
 #include "qt/stroke_pieces.hpp"
 #include "qt/thin_stroke.hpp"
 #include "qt/union_raster.hpp"
@@ -56,6 +57,14 @@ struct PixelGrid {
         return QRectF(r.min.x * sx + dx, r.min.y * sy + dy, r.width() * sx, r.height() * sy);
     }
 };
+
+// Whether a rectangle in device pixels has its edges on the pixel edges of
+// `area`, its aligned rectangle.
+bool on_whole_pixels(const QRectF& exact, const QRect& area) {
+    const auto whole = [](qreal a, int b) { return std::abs(a - b) < 1e-3; };
+    return whole(exact.left(), area.left()) && whole(exact.top(), area.top()) &&
+           whole(exact.right(), area.left() + area.width()) && whole(exact.bottom(), area.top() + area.height());
+}
 
 QPen pen_for(const Stroke& s, qreal width) {
     if (s.width <= 0 || s.color.a == 0) return Qt::NoPen;
@@ -134,11 +143,24 @@ public:
     void set_clip(Rect clip) { clip_ = clip; }
     // Paints the own raster's queued shapes: before anything else draws
     // into the target, and at the end.
-    void settle() { union_.flush(); }
+    void settle() {
+        flush_copies();
+        union_.flush();
+    }
 
     void operator()(const RectShape& s) {
-        settle();
+        // A cell's copy may wait behind other copies; whatever else is drawn
+        // waits for nothing.
+        if (union_.queued()) settle();
         const Rect r = grid_.rect(s.rect);
+        if (s.texture.value == 0 && s.radius > 0 && s.fill.a != 0 && queue_rounded(r, s.radius, s.fill)) {
+            if (s.stroke.width > 0 && s.stroke.color.a != 0) {
+                flush_copies();
+                stroke_rect(r, s);
+            }
+            return;
+        }
+        settle();
         if (s.texture.value != 0) {
             image(s, r);
             return;
@@ -305,18 +327,17 @@ private:
     // is, so one painted in a size and colour seen before in this paint is
     // copied from the first (a grid of thousands of cells costs copies, not
     // path fills).
-    bool rounded_copy(Rect r, float radius, Color fill) {
+    const QImage* rounded_image(Rect r, float radius, Color fill, QRect& area) {
         const QRectF exact = grid_.to_device(r);
-        const QRect area = exact.toAlignedRect();
-        if (area.isEmpty() || area.width() > 64 || area.height() > 64 || !(radius <= 32)) return false;
-        const auto whole = [](qreal a, int b) { return std::abs(a - b) < 1e-3; };
-        if (!whole(exact.left(), area.left()) || !whole(exact.top(), area.top()) ||
-            !whole(exact.right(), area.left() + area.width()) || !whole(exact.bottom(), area.top() + area.height()))
-            return false;
+        area = exact.toAlignedRect();
+        if (area.isEmpty() || area.width() > 64 || area.height() > 64 || !(radius <= 32)) return nullptr;
+        if (!on_whole_pixels(exact, area)) return nullptr;
         Rounded* found = nullptr;
         for (Rounded& c : rounded_)
             if (c.size == area.size() && c.radius == radius && c.fill == fill) found = &c;
         if (!found) {
+            // The copies waiting read the images kept here.
+            flush_copies();
             if (rounded_.size() >= 8) rounded_.erase(rounded_.begin());
             QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::transparent);
@@ -332,8 +353,33 @@ private:
             rounded_.push_back({area.size(), radius, fill, std::move(img)});
             found = &rounded_.back();
         }
+        return &found->image;
+    }
+    // The platform painter's copy.
+    bool rounded_copy(Rect r, float radius, Color fill) {
+        QRect area;
+        const QImage* img = rounded_image(r, radius, fill, area);
+        if (!img) return false;
         DevicePixels device(p_);
-        p_.drawImage(area.topLeft(), found->image);
+        p_.drawImage(area.topLeft(), *img);
+        return true;
+    }
+    // The toolkit's copy, blended here: the same bytes the platform's copy
+    // leaves, without its cost per copy (thousands of cells a frame). The
+    // copies wait, as the union raster's shapes do, until something else is
+    // to draw, and a grid of them is then shared among threads by rows.
+    bool queue_rounded(Rect r, float radius, Color fill) {
+        auto target = direct_target();
+        if (!target || p_.opacity() < 1) return false;
+        QRect area;
+        const QImage* img = rounded_image(r, radius, fill, area);
+        if (!img) return false;
+        copy_target_ = *target;
+        copies_.push_back({{reinterpret_cast<const std::uint32_t*>(img->constBits()), img->width(), img->height(),
+                            static_cast<int>(img->bytesPerLine() / 4)},
+                           area.x(),
+                           area.y(),
+                           platform_clip(*target, area)});
         return true;
     }
 
@@ -659,7 +705,43 @@ private:
             band = {{x - half, std::min(grid_.edge_y(a.y), grid_.edge_y(b.y))},
                     {x + half, std::max(grid_.edge_y(a.y), grid_.edge_y(b.y))}};
         }
-        p_.fillRect(to_q(band), to_qcolor(stroke.color));
+        if (!solid_band(band, stroke.color)) p_.fillRect(to_q(band), to_qcolor(stroke.color));
+    }
+    void flush_copies() {
+        if (copies_.empty()) return;
+        blend_image_copies(copy_target_, copies_);
+        copies_.clear();
+    }
+    // The pixels of `area` inside the clip as the platform painter keeps
+    // them: the clip's edges mapped in its own arithmetic and rounded each
+    // on its own (a clip of float points can end a hair below a half).
+    PixelBounds platform_clip(const RasterTarget& target, const QRect& area) const {
+        PixelBounds b{std::max(area.left(), 0), std::max(area.top(), 0),
+                      std::min(area.left() + area.width(), target.width),
+                      std::min(area.top() + area.height(), target.height)};
+        if (clip_ == Rect::everything()) return b;
+        const QRectF c = p_.deviceTransform().mapRect(to_q(clip_));
+        const auto edge = [](qreal v, int hi) { return qRound(std::clamp<qreal>(v, -1, hi + 1)); };
+        b.x0 = std::max(b.x0, edge(c.left(), target.width));
+        b.y0 = std::max(b.y0, edge(c.top(), target.height));
+        b.x1 = std::min(b.x1, edge(c.right(), target.width));
+        b.y1 = std::min(b.y1, edge(c.bottom(), target.height));
+        return b;
+    }
+    // A narrow band on whole pixels blended here: the platform painter
+    // shares a translucent fill of many rows among its threads, which for a
+    // band a few pixels wide costs more than the blend (a tall line waited
+    // on two dozen handovers). The colour is the one the platform would
+    // blend, its premultiplied bytes rounded as it rounds them.
+    bool solid_band(Rect band, Color color) {
+        auto target = direct_target();
+        if (!target || p_.opacity() < 1) return false;
+        const QRectF exact = grid_.to_device(band);
+        const QRect area = exact.toAlignedRect();
+        if (area.isEmpty() || std::min(area.width(), area.height()) > 16 || !on_whole_pixels(exact, area))
+            return false;
+        blend_solid_over(*target, platform_clip(*target, area), qPremultiply(to_qcolor(color).rgba64()).toArgb32());
+        return true;
     }
 
     struct Tinted {
@@ -685,6 +767,9 @@ private:
         QImage image{};
     };
     std::vector<Rounded> rounded_{};
+    // Copies of `rounded_` images waiting to be blended into `copy_target_`.
+    std::vector<ImageCopy> copies_{};
+    RasterTarget copy_target_{};
     // Kept from frame to frame: their buffers are as large as a busy frame
     // needs.
     CoverageMask& mask_ = frame_mask();

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "qt/coverage_mask.hpp"
+#include "qt/mesh_raster.hpp"
+
+namespace ui_toolkit::qt {
+
+// x * a / 255 in each byte of a premultiplied 0xAARRGGBB pixel, rounded as
+// the platform's raster painter rounds it, so a blend done here leaves the
+// same bytes as the platform's own.
+inline std::uint32_t platform_byte_mul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+// `src` over `dst`, premultiplied, as the platform blends an image's pixel.
+inline std::uint32_t platform_over(std::uint32_t dst, std::uint32_t src) {
+    if (src >= 0xff000000u) return src;
+    if (src == 0) return dst;
+    return src + platform_byte_mul(dst, 255 - (src >> 24));
+}
+
+// A premultiplied image's pixels, rows `stride` pixels apart.
+struct PixelSource {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// Paints `src` with its top left at (x, y) over the target, source over,
+// only inside `clip` (pixels of the target). The bytes are those of the
+// platform painter's copy of the same image, four pixels at a time.
+void blend_image_over(RasterTarget target, PixelBounds clip, int x, int y, PixelSource src);
+
+// One image to paint over the target: `src` with its top left at (x, y),
+// inside `clip`.
+struct ImageCopy {
+    PixelSource src;
+    int x = 0, y = 0;
+    PixelBounds clip;
+};
+
+// Copies of more pixels than this between them are painted by up to four
+// threads, each over its own rows.
+inline constexpr long kCopyPixelsForThreads = 1L << 18;
+
+// Paints the copies over the target in order, as `blend_image_over` each.
+// Threads share the rows, not the copies: every pixel sees its copies in
+// the order given, so the bytes are the same as one after the other.
+void blend_image_copies(RasterTarget target, std::span<const ImageCopy> copies);
+
+// Fills `area` (pixels of the target) with one premultiplied colour, source
+// over, as the platform painter fills a rectangle on whole pixels.
+void blend_solid_over(RasterTarget target, PixelBounds area, std::uint32_t color);
+
+}  // namespace ui_toolkit::qt
