@@ -449,6 +449,17 @@
 //   6.6, pursuit 5.2, and of those over before Sierpinski 10.9, parabola
 //   11.4, caustic 8.1, Klein 4.5 (their thin strokes and small discs in the
 //   run too), corner 11.5, the console 7.6/9.9.
+// - both of the last changes together (the toolkit's own blend of rounded
+//   cells and narrow lines, and thin strokes, small discs and opaque meshes
+//   in the union raster's run), RelWithDebInfo, 40 frames, on a quiet
+//   machine: at 1x (load falling from 8 to 2) every kind within 8 ms, the
+//   highest p90s Sierpinski 7.8 and dragon 7.5, the console 4.0/4.4; at 2x
+//   (load about 2) every scene kind within 12 ms but the rain (9.0/12.5),
+//   the highest p90s dragon 11.8, Sierpinski 9.8, radar 9.4, caustic 9.0,
+//   Ising 8.9, the console 8.1/10.1. In the run just before, while the load
+//   still fell from 8, sunflower 12.7 and the console 12.9 were over; those
+//   at the edge again alone at load 1.5: dragon 10.1, Sierpinski 9.9, Koch
+//   8.5, sunflower 7.8, Collatz 7.4, radar 5.2.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
