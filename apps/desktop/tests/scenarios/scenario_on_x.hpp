@@ -58,11 +58,15 @@ inline std::vector<ReportedFrame> read_frame_report(const std::filesystem::path&
 // AddressSanitizer, three to five times slower) on a machine other builds
 // and tests load (another two or three times): there the first frame of a
 // page, which shapes all its text, takes about 100 ms on a loaded machine
-// and a busy frame after it 20 to 35 ms. Ten times the person's bound lets
-// those pass on any CI machine and still catches a frame that waits on the
-// disk, the network or a job it should leave running, which takes longer in
-// any build. Every run's slowest frames are printed for a person to judge.
-inline constexpr double kScenarioStallMs = 500;
+// and a busy frame after it 20 to 35 ms. With two tests a core, thirty
+// sanitized programs at once on fifteen cores, a frame that saves a host
+// (the data file written and synced) or draws a terminal's first screen took
+// 500 to 860 ms. Thirty times the person's bound lets those pass on any CI
+// machine and still catches a frame that waits seconds on the disk, the
+// network or a job it should leave running. The release build's frames are
+// measured apart (`VORLINTH_TEST_DESKTOP_PROGRAM`), and every run's slowest
+// frames are printed for a person to judge.
+inline constexpr double kScenarioStallMs = 1500;
 
 // A person's flow through the built program, start to finish: the program
 // on an X server of its own, driven only by X input, with everything it
