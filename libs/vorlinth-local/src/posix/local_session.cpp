@@ -93,14 +93,14 @@ asio::awaitable<void> wait_for_child(std::shared_ptr<SessionState> state, std::s
     }
 }
 
-// While a program's output streams, the reader lets it gather this long
-// between two batches: each wake-up then reads many of the line discipline's
-// pieces (at most 4 KiB each) at once, instead of one wake-up, one hand-over
-// and one hop between threads per piece. The terminal's buffers (about 68 KiB)
-// fill in this time only above about 200 MB/s; a line typed or echoed never
-// counts as streaming and is passed on at once.
-constexpr auto kStreamingPause = std::chrono::microseconds(300);
-constexpr std::size_t kStreamingBatchBytes = 4096;
+// While the output's reader (the window's parser) is behind, the terminal
+// holds what comes meanwhile (its buffers take about 68 KiB, then the
+// program waits): the next batch is read once at most this many of the
+// batches' pieces wait untaken. A flood is then read in batches as large as
+// the parser lets gather, one wake-up of this task per piece the parser
+// finishes instead of one per read of at most 4 KiB, while the parser always
+// has the next piece at hand.
+constexpr std::size_t kPiecesAhead = 2;
 
 // What one pass over the descriptor found.
 struct WaitingOutput {
@@ -161,7 +161,6 @@ asio::awaitable<std::expected<WaitingOutput, IoError>> hand_over_batch(stream_de
 asio::awaitable<void> pump_output(std::shared_ptr<SessionState> state, stream_descriptor& reader,
                                   vorlinth_ssh::TerminalOutput& output) {
     std::vector<std::byte> buffer(kLocalSessionOutputBytes);
-    asio::steady_timer pause(co_await asio::this_coro::executor);
     std::error_code mode_error;
     // Asio reads through the reactor either way; the reads of a batch must
     // not block.
@@ -170,35 +169,30 @@ asio::awaitable<void> pump_output(std::shared_ptr<SessionState> state, stream_de
         state->output_failed(IoError::from_code(mode_error));
         co_return;
     }
+    const auto output_ended = [&state] {
+        state->output_open = false;
+        state->notify();
+    };
     while (true) {
-        std::error_code error;
-        const std::size_t first = co_await reader.async_read_some(asio::buffer(buffer.data(), buffer.size()),
-                                                                  asio::redirect_error(asio::use_awaitable, error));
+        // What gathered while the parser was busy is read at once; only a
+        // terminal with nothing waiting is waited for.
+        auto batch = co_await hand_over_batch(reader, buffer, 0, output);
         if (state->stopping) co_return;
-        // Once no process holds the terminal's slave side any more, a read
-        // fails with EIO: that is the end of the output.
-        if (error || first == 0) {
-            state->output_open = false;
-            state->notify();
-            co_return;
-        }
-        auto batch = co_await hand_over_batch(reader, buffer, first, output);
-        if (state->stopping) co_return;
-        if (!batch) {
-            state->output_failed(batch.error());
-            co_return;
-        }
-        if (batch->ended) {
-            state->output_open = false;
-            state->notify();
-            co_return;
-        }
-        if (batch->taken + first >= kStreamingBatchBytes) {
-            std::error_code ignored;
-            pause.expires_after(kStreamingPause);
-            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+        if (batch && !batch->ended && batch->taken == 0) {
+            std::error_code error;
+            const std::size_t first = co_await reader.async_read_some(
+                asio::buffer(buffer.data(), buffer.size()), asio::redirect_error(asio::use_awaitable, error));
+            if (state->stopping) co_return;
+            // Once no process holds the terminal's slave side any more, a
+            // read fails with EIO: that is the end of the output.
+            if (error || first == 0) co_return output_ended();
+            batch = co_await hand_over_batch(reader, buffer, first, output);
             if (state->stopping) co_return;
         }
+        if (!batch) co_return state->output_failed(batch.error());
+        if (batch->ended) co_return output_ended();
+        co_await output.until_taken(kPiecesAhead);
+        if (state->stopping) co_return;
     }
 }
 
