@@ -4,11 +4,10 @@ namespace vorlinth_sessions {
 namespace detail {
 
 struct SemaphoreState {
-    explicit SemaphoreState(std::size_t permits) : total(permits), available(permits) {}
+    explicit SemaphoreState(std::size_t permits) : available(permits) {}
 
     std::mutex mutex;
     WaitList waits;
-    const std::size_t total;
     std::size_t available;
     bool closed = false;
 };
@@ -59,23 +58,6 @@ asio::awaitable<std::expected<Permit, AcquireRefusal>> Semaphore::acquire(vorlin
         co_return std::unexpected(acquired.error() == detail::WaitEnd::Stopped ? AcquireRefusal::Stopped
                                                                                : AcquireRefusal::Cancelled);
     co_return std::move(*acquired);
-}
-
-asio::awaitable<std::expected<void, AcquireRefusal>> Semaphore::until_out_at_most(
-    std::size_t out, vorlinth_ssh::CancellationToken stop) const {
-    auto state = state_;
-    auto waiting = detail::WaitList::until<std::expected<void, AcquireRefusal>>(
-        state, state->mutex, state->waits, std::move(stop),
-        [state, out]() -> std::optional<std::expected<void, AcquireRefusal>> {
-            if (state->closed) return std::unexpected(AcquireRefusal::Closed);
-            if (state->total - state->available <= out) return std::expected<void, AcquireRefusal>();
-            return std::nullopt;
-        });
-    auto reached = co_await std::move(waiting);
-    if (!reached)
-        co_return std::unexpected(reached.error() == detail::WaitEnd::Stopped ? AcquireRefusal::Stopped
-                                                                              : AcquireRefusal::Cancelled);
-    co_return std::move(*reached);
 }
 
 void Semaphore::close() const {

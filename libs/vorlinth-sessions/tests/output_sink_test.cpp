@@ -145,39 +145,6 @@ TEST(OutputSink, EachWayTheSessionGoesAwayHasItsOwnFailure) {
     }
 }
 
-// A reader waits for the GUI to work through what it was given before it
-// reads more: until at most the given number of events are still held.
-TEST(OutputSink, UntilTakenWaitsForTheEventsToBeDone) {
-    SinkFixture fixture;
-    const std::vector<std::byte> one{std::byte{'x'}};
-    for (int i = 0; i < 3; ++i)
-        fixture.context.start(fixture.sink->write_some(one));
-    fixture.context.settle();
-    auto events = fixture.take_events();
-    ASSERT_EQ(events.size(), 3u);
-
-    auto at_once = fixture.context.start(fixture.sink->until_taken(3));
-    fixture.context.settle();
-    EXPECT_TRUE(*at_once);
-    auto waiting = fixture.context.start(fixture.sink->until_taken(1));
-    fixture.context.settle();
-    EXPECT_FALSE(*waiting);
-    events.pop_back();
-    fixture.context.settle();
-    EXPECT_FALSE(*waiting) << "two are still held";
-    events.pop_back();
-    fixture.context.settle();
-    EXPECT_TRUE(*waiting);
-
-    // A session that goes away ends the wait too.
-    auto cancelled = fixture.context.start(fixture.sink->until_taken(0));
-    fixture.context.settle();
-    EXPECT_FALSE(*cancelled);
-    fixture.cancel.cancel();
-    fixture.context.settle();
-    EXPECT_TRUE(*cancelled);
-}
-
 TEST(OutputSink, AWriteWaitingForAPermitEndsWhenTheSessionIsCancelled) {
     SinkFixture fixture;
     const std::vector<std::byte> one{std::byte{'x'}};

@@ -19,9 +19,7 @@ inline constexpr std::size_t kLocalSessionChunkBytes = 8192;
 // discipline gives a reader at most 4 KiB at a time, so a flood would
 // otherwise travel as one small hand-over (a queue entry, a wake-up of the
 // window) per 4 KiB; what is already waiting is read at once and passed on
-// together, up to the size of one output event. While the output's reader
-// is behind (see `TerminalOutput::until_taken`), the shell's output waits in
-// the terminal and is read in one batch once it has caught up.
+// together, up to the size of one output event.
 inline constexpr std::size_t kLocalSessionOutputBytes = 16384;
 
 // Runs a started shell as a terminal session until the shell exits (its exit

@@ -93,15 +93,6 @@ asio::awaitable<void> wait_for_child(std::shared_ptr<SessionState> state, std::s
     }
 }
 
-// While the output's reader (the window's parser) is behind, the terminal
-// holds what comes meanwhile (its buffers take about 68 KiB, then the
-// program waits): the next batch is read once at most this many of the
-// batches' pieces wait untaken. A flood is then read in batches as large as
-// the parser lets gather, one wake-up of this task per piece the parser
-// finishes instead of one per read of at most 4 KiB, while the parser always
-// has the next piece at hand.
-constexpr std::size_t kPiecesAhead = 2;
-
 // What one pass over the descriptor found.
 struct WaitingOutput {
     std::size_t taken = 0;
@@ -174,25 +165,19 @@ asio::awaitable<void> pump_output(std::shared_ptr<SessionState> state, stream_de
         state->notify();
     };
     while (true) {
-        // What gathered while the parser was busy is read at once; only a
-        // terminal with nothing waiting is waited for.
-        auto batch = co_await hand_over_batch(reader, buffer, 0, output);
+        // A batch ends on a read that found nothing: the reactor is waited
+        // for only then.
+        std::error_code error;
+        const std::size_t first = co_await reader.async_read_some(asio::buffer(buffer.data(), buffer.size()),
+                                                                  asio::redirect_error(asio::use_awaitable, error));
         if (state->stopping) co_return;
-        if (batch && !batch->ended && batch->taken == 0) {
-            std::error_code error;
-            const std::size_t first = co_await reader.async_read_some(
-                asio::buffer(buffer.data(), buffer.size()), asio::redirect_error(asio::use_awaitable, error));
-            if (state->stopping) co_return;
-            // Once no process holds the terminal's slave side any more, a
-            // read fails with EIO: that is the end of the output.
-            if (error || first == 0) co_return output_ended();
-            batch = co_await hand_over_batch(reader, buffer, first, output);
-            if (state->stopping) co_return;
-        }
+        // Once no process holds the terminal's slave side any more, a read
+        // fails with EIO: that is the end of the output.
+        if (error || first == 0) co_return output_ended();
+        auto batch = co_await hand_over_batch(reader, buffer, first, output);
+        if (state->stopping) co_return;
         if (!batch) co_return state->output_failed(batch.error());
         if (batch->ended) co_return output_ended();
-        co_await output.until_taken(kPiecesAhead);
-        if (state->stopping) co_return;
     }
 }
 

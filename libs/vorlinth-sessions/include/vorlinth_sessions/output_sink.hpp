@@ -74,12 +74,6 @@ public:
         co_return count;
     }
 
-    // Each event holds its permit until the GUI is done with it.
-    asio::awaitable<void> until_taken(std::size_t writes) override {
-        auto taken = permits_.until_out_at_most(writes, cancel_);
-        (void)co_await std::move(taken);
-    }
-
     // The sink's permits (shared): what is out, and closing them.
     const Semaphore& permits() const { return permits_; }
 

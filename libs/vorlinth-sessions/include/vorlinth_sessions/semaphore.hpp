@@ -55,10 +55,6 @@ public:
     std::expected<Permit, AcquireRefusal> try_acquire() const;
     // Waits for a permit: one as soon as one is given back.
     asio::awaitable<std::expected<Permit, AcquireRefusal>> acquire(vorlinth_ssh::CancellationToken stop = {}) const;
-    // Waits until at most `out` permits are out (at once when that holds);
-    // Closed once the semaphore is closed.
-    asio::awaitable<std::expected<void, AcquireRefusal>> until_out_at_most(
-        std::size_t out, vorlinth_ssh::CancellationToken stop = {}) const;
     // Later acquisitions fail with Closed; permits already out still return.
     void close() const;
     std::size_t available() const;

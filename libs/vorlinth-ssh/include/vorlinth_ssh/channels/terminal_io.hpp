@@ -42,14 +42,6 @@ class TerminalOutput {
 public:
     virtual ~TerminalOutput() = default;
     virtual asio::awaitable<std::expected<std::size_t, IoError>> write_some(std::span<const std::byte> bytes) = 0;
-    // Returns once at most `writes` of the writes this output took still
-    // wait for whoever reads them, so that a writer whose source can hold
-    // its output meanwhile (a terminal) reads it in larger batches; at once
-    // for an output that keeps nothing waiting.
-    virtual asio::awaitable<void> until_taken(std::size_t writes) {
-        (void)writes;
-        co_return;
-    }
 };
 
 namespace detail {
