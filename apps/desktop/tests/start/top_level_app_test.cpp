@@ -290,5 +290,40 @@ TEST(DesktopTopLevelApp, SessionEventsArriveWhileFramesNeverPause) {
     run.top().on_exit();
 }
 
+// The terminal's rows are laid out once the frame lets go of the sessions,
+// while the parser takes in more of a flood: the glyphs still reach the
+// picture. The first row holds a run of green blocks, kept out of the
+// flood's scroll region below it.
+TEST(DesktopTopLevelApp, ATerminalsGlyphsShowWhileItsOutputFloods) {
+    test_support::TempDir home("vorlinth-desktop-glyphs-home");
+    const auto shell = home / "shell";
+    std::string blocks;
+    for (int i = 0; i < 24; ++i)
+        blocks += "\u2588";
+    test_support::write_file(shell, "#!/bin/bash\nprintf '\\033[2J\\033[1;1H\\033[38;2;0;255;0m" + blocks +
+                                        "\\033[0m\\033[3r\\033[3;1H'\nseq 1 100000\nexec sleep 60\n");
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    const test_support::ScopedEnv open{"VORLINTH_OPEN", "local-term"};
+    const test_support::ScopedEnv shell_variable{"SHELL", shell.string()};
+    const test_support::ScopedEnv home_variable{"HOME", home.path().string()};
+    MainWindowRun run(prefs_with_window(std::nullopt), true, splash_timing(std::nullopt, true));
+    const auto green_glyphs = [&] {
+        run.frame();
+        const ui_toolkit::Image image = run.presented();
+        int green = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const ui_toolkit::Color c = image.pixel(x, y);
+                if (c.g > 200 && c.r < 80 && c.b < 80) ++green;
+            }
+        return green > 200;
+    };
+    EXPECT_TRUE(testing::wait_until(green_glyphs, std::chrono::seconds(60)))
+        << "the first row's glyphs never showed";
+    if (const char* shots = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+        (void)ui_toolkit::save_png(run.presented(), std::filesystem::path(shots) / "top-level-flood-glyphs.png");
+    run.top().on_exit();
+}
+
 }  // namespace
 }  // namespace vorlinth_desktop
