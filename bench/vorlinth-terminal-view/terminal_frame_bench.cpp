@@ -11,6 +11,11 @@
 //   vorlinth-terminal-view-bench                      every case, each scale in a process of its own
 //   vorlinth-terminal-view-bench --scale 2 plain      one case: scale and screen (plain, colours, idle)
 //   vorlinth-terminal-view-bench --scale 1 plain deferred
+//
+// With the rows deferred (load 4, pairs one after the other, at once /
+// deferred): the plain screen's widget 1.49/1.56, 0.99/1.16, 1.01/1.05 ms, of
+// which 0.27, 0.24 and 0.21 ms read the screen; the coloured one 2.61/2.57 ms,
+// 0.21 ms reading; idle 0.76/0.51 ms, 0.18 ms reading.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -85,6 +85,9 @@ RowTextSlots reserve_row_text(ui_toolkit::Painter& painter, bool glow) {
 
 void place_row_text(ui_toolkit::Painter& painter, const RowTextSlots& slots, const RowText& text, float y,
                     const RowPaintSetup& setup, Color text_color) {
+    // A place cut from the list since (a content-sized area's first pass
+    // drops what it painted) is left alone.
+    if (slots.text >= painter.size()) return;
     // As `Painter::text` makes them.
     const auto shape = [&](float x, std::shared_ptr<const ui_toolkit::Galley> galley) {
         return ui_toolkit::TextShape{{x, y}, std::move(galley), painter.opacity(), text_color};
