@@ -35,6 +35,10 @@ namespace vorlinth_terminal_view {
 //
 // A widget in another `Ui` (a window of its own, drawn within this frame)
 // paints at once: its pass ends before `finish` could run.
+//
+// Every visible row is copied every frame, changed or not: in a flood each
+// row changes between two frames, so keeping rows by their stamps would
+// spare only the copies of a still screen, whose frames are short anyway.
 class DeferredRows {
 public:
     DeferredRows() = default;
