@@ -167,13 +167,16 @@
 //   between 0.5 and 1 ms), the parser waiting 0.67 s of 8.6 s (8 %, while
 //   another build ran); what is left under the hold is the rest of the
 //   frame, reading the rows a seventh of it. Flood, 100 MB, medians of 5
-//   runs, eight pairs interleaved with the build before (01:03 to 01:12,
-//   load 2.7 to 6 while other helpers measured and built): before 2.25 to
-//   3.09 s, median 2.56 s, 44.3 ms of processor time per MB, st's time times
-//   0.90 to 1.23 (median 1.14); after 2.07 to 2.82 s, median 2.48 s, 43.7 ms
-//   per MB, st's time times 0.88 to 1.10 (median 1.03), better in seven of
-//   the eight pairs; st 20 to 27 ms per MB. 60 picture changes a second,
-//   the key shown 0.1 ms after the output's end, as before. The frame
+//   runs, twelve pairs interleaved with the build before (01:03 to 01:23,
+//   load 2.7 to 7.5 while other helpers measured and built): before 2.25 to
+//   3.11 s, median 2.61 s, 44.3 ms of processor time per MB, st's time times
+//   0.87 to 1.33 (median 1.08); after 2.07 to 3.02 s, median 2.50 s, 45.4 ms
+//   per MB, st's time times 0.85 to 1.26 (median 1.02), the nearer st in
+//   eight of the twelve pairs; st 20 to 27 ms per MB. The processor time
+//   per MB did not go down (the window's deferred rows cost it a little
+//   more, see the frame bench); the parser gains the time the window no
+//   longer holds it. 60 picture changes a second, the key shown 0.1 ms
+//   after the output's end, as before. The frame
 //   bench's plain screen (200 x 60, every cell changed): the widget 0.99 to
 //   1.49 ms painting at once, 1.05 to 1.56 ms deferred, of which 0.21 to
 //   0.27 ms read the screen. Not yet within st's time every run: libvterm's
