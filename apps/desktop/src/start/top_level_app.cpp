@@ -94,7 +94,7 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
     // parses on meanwhile (measured in the flood: about 40 % of the hold).
     // Everything else that reads a session (selection, search, links,
     // command badges, the tabs' and rail's state) stays under the hold: it
-    // is spread over the whole frame, and each piece is small.
+    // is spread over the whole frame, and each part of it is small.
     if (sessions_held) deferred_rows_.begin(ui);
     // The app's frame intake starts the account service (none in capture
     // mode) with the colour themes' upkeep.
