@@ -149,6 +149,38 @@
 //   which stops the parser for about a sixth of the flood. Parsing on while
 //   the window draws needs the frame to draw from a copy of the visible
 //   rows, taken under a short hold.
+// - Measured first, with the holds timed in the program (100 MB, 3 runs,
+//   load 3): each frame held the sessions 1.43 ms (nine in ten between 1
+//   and 2 ms), after waiting 0.54 ms for the parser's round in progress;
+//   the parser, with output waiting, waited for the window 0.88 s of the
+//   floods' 7.3 s (12 %). Perf on the window's thread: of the hold, the
+//   rows' glyph entries (with the status keywords), their grid cells and
+//   their layout were about 40 %, reading the rows from the screen 5 %,
+//   the command badges 4 %, the rest of the app's frame (tabs, rail, status
+//   bar, trigger engine, intake, background polls) about half, spread over
+//   the whole pass. So the rows' glyphs are laid out after the hold
+//   (`DeferredRows`): under it the widget copies each visible row's cells,
+//   paints its backgrounds, selection band and link underline and keeps
+//   the places of its text in the draw list, which are filled once the
+//   sessions are let go (the draw list the same shape for shape, the rows
+//   as they were when copied). After: 0.91 ms a frame (eight in ten
+//   between 0.5 and 1 ms), the parser waiting 0.67 s of 8.6 s (8 %, while
+//   another build ran); what is left under the hold is the rest of the
+//   frame, reading the rows a seventh of it. Flood, 100 MB, medians of 5
+//   runs, twelve pairs interleaved with the build before (01:03 to 01:23,
+//   load 2.7 to 7.5 while other helpers measured and built): before 2.25 to
+//   3.11 s, median 2.61 s, 44.3 ms of processor time per MB, st's time times
+//   0.87 to 1.33 (median 1.08); after 2.07 to 3.02 s, median 2.50 s, 45.4 ms
+//   per MB, st's time times 0.85 to 1.26 (median 1.02), the nearer st in
+//   eight of the twelve pairs; st 20 to 27 ms per MB. The processor time
+//   per MB did not go down (the window's deferred rows cost it a little
+//   more, see the frame bench); the parser gains the time the window no
+//   longer holds it. 60 picture changes a second, the key shown 0.1 ms
+//   after the output's end, as before. The frame
+//   bench's plain screen (200 x 60, every cell changed): the widget 0.99 to
+//   1.49 ms painting at once, 1.05 to 1.56 ms deferred, of which 0.21 to
+//   0.27 ms read the screen. Not yet within st's time every run: libvterm's
+//   own time per glyph is the larger part of what is left.
 // - The reader side, profiled per thread (perf stat and record, perf trace,
 //   100 MB at load 2): the parser 1.96 s of processor time and busy all the
 //   flood (720 context switches in it: it never waited for output); the

@@ -2,6 +2,7 @@
 
 #include "ui_toolkit/ui.hpp"
 #include "vorlinth_terminal_view/cell_colors.hpp"
+#include "vorlinth_terminal_view/deferred_rows.hpp"
 #include "vorlinth_terminal_view/effect_geometry.hpp"
 #include "vorlinth_terminal_view/selection_band.hpp"
 
@@ -62,8 +63,46 @@ ui_toolkit::GridRowJob glow_row_of(const ui_toolkit::GridRowJob& row) {
     return glow;
 }
 
-void paint_terminal_rows(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, const vorlinth_terminal::TerminalScreen& screen,
+RowText lay_out_row_text(ui_toolkit::Ui& ui, const std::vector<vorlinth_terminal::Cell>& cells, std::uint16_t cols,
                          const RowPaintSetup& setup) {
+    const ui_toolkit::GridRowJob row = grid_row_of(row_glyph_entries(cells, cols, *setup.colors, setup.glyphs), cols,
+                                                   setup);
+    RowText text;
+    if (setup.glow) text.glow = ui.layout_grid_row(glow_row_of(row));
+    text.text = ui.layout_grid_row(row);
+    return text;
+}
+
+RowTextSlots reserve_row_text(ui_toolkit::Painter& painter, bool glow) {
+    RowTextSlots slots;
+    if (glow) {
+        slots.glow_left = painter.reserve();
+        slots.glow_right = painter.reserve();
+    }
+    slots.text = painter.reserve();
+    return slots;
+}
+
+void place_row_text(ui_toolkit::Painter& painter, const RowTextSlots& slots, const RowText& text, float y,
+                    const RowPaintSetup& setup, Color text_color) {
+    // A place cut from the list since (a content-sized area's first pass
+    // drops what it painted) is left alone.
+    if (slots.text >= painter.size()) return;
+    // As `Painter::text` makes them.
+    const auto shape = [&](float x, std::shared_ptr<const ui_toolkit::Galley> galley) {
+        return ui_toolkit::TextShape{{x, y}, std::move(galley), painter.opacity(), text_color};
+    };
+    if (text.glow) {
+        painter.replace(slots.glow_left, shape(setup.text.min.x - kGlowShift, text.glow));
+        painter.replace(slots.glow_right, shape(setup.text.min.x + kGlowShift, text.glow));
+    }
+    painter.replace(slots.text, shape(setup.text.min.x, text.text));
+}
+
+void paint_terminal_rows(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, const vorlinth_terminal::TerminalScreen& screen,
+                         const RowPaintSetup& setup, DeferredRows* later) {
+    if (later && !later->defers(ui)) later = nullptr;
+    DeferredRows::Widget* waiting = later ? &later->add_widget(painter, setup, screen.cols()) : nullptr;
     std::vector<vorlinth_terminal::Cell> cells;
     const std::uint16_t rows = screen.rows();
     const std::uint16_t cols = screen.cols();
@@ -71,17 +110,20 @@ void paint_terminal_rows(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, const
     const Color cursor = to_ui_color(setup.colors->cursor);
     for (std::uint16_t r = 0; r < rows; ++r) {
         const float y = setup.text.min.y + static_cast<float>(r) * setup.cell_height;
+        if (waiting) cells = later->take_cells();
         screen.read_row(r, cells);
         paint_row_backgrounds(painter, cells, y, setup);
         paint_selection_band(painter, cells, top_line + r, y, setup);
-        const ui_toolkit::GridRowJob row = grid_row_of(row_glyph_entries(cells, cols, *setup.colors, setup.glyphs), cols,
-                                                       setup);
-        if (setup.glow) {
-            auto glow = ui.layout_grid_row(glow_row_of(row));
-            painter.text({setup.text.min.x - kGlowShift, y}, glow);
-            painter.text({setup.text.min.x + kGlowShift, y}, glow);
+        if (waiting) {
+            waiting->rows.push_back({.y = y, .slots = reserve_row_text(painter, setup.glow), .cells = std::move(cells)});
+        } else {
+            const RowText text = lay_out_row_text(ui, cells, cols, setup);
+            if (text.glow) {
+                painter.text({setup.text.min.x - kGlowShift, y}, text.glow);
+                painter.text({setup.text.min.x + kGlowShift, y}, text.glow);
+            }
+            painter.text({setup.text.min.x, y}, text.text);
         }
-        painter.text({setup.text.min.x, y}, ui.layout_grid_row(row));
         if (setup.link && setup.link->row == r) {
             const float line_y = y + setup.cell_height - 1.5f;
             painter.line({column_x(setup, setup.link->first_col), line_y},

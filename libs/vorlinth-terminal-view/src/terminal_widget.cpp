@@ -168,7 +168,7 @@ void paint_screen(Frame& f, const std::string& preedit) {
     auto painter = f.ui.painter();
     painter.set_clip(painter.clip().intersect(f.rect));
     const RowPaintSetup setup = row_setup(f);
-    paint_terminal_rows(f.ui, painter, f.screen, setup);
+    paint_terminal_rows(f.ui, painter, f.screen, setup, f.config.deferred_rows);
     const auto cursor = f.screen.cursor();
     const CursorPlacement placement{f.text.min, f.cell_width, f.cell_height, cursor.row, cursor.col,
                                     f.screen.cell(cursor.row, cursor.col).wide};

@@ -21,6 +21,7 @@
 #include "vorlinth_desktop/workspace/terminal_workspace.hpp"
 #include "vorlinth_i18n/translate.hpp"
 #include "vorlinth_i18n/ui_language.hpp"
+#include "vorlinth_terminal_view/deferred_rows.hpp"
 #include "vorlinth_terminal_view/terminal_fonts.hpp"
 #include "vorlinth_terminal_view/terminal_widget.hpp"
 
@@ -146,7 +147,8 @@ vorlinth_terminal_view::TerminalWidgetConfig view_config(ui_toolkit::Ui& ui, Des
             .focus_on_show = place.focus,
             .broadcasting = broadcasting,
             .confirm_multiline_paste = terminal.confirm_multiline_paste,
-            .command_copy = terminal.command_copy};
+            .command_copy = terminal.command_copy,
+            .deferred_rows = vorlinth_terminal_view::DeferredRows::active(ui)};
 }
 
 }  // namespace

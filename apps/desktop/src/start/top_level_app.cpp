@@ -39,7 +39,8 @@ bool TopLevelApp::dark(const ui_toolkit::Ui& ui) const {
 
 void TopLevelApp::update(ui_toolkit::Ui& ui) {
     // Everything the frame does with the sessions happens with their lock
-    // held; the parser thread parses between frames and while one presents.
+    // held; the parser thread parses between frames, while one presents and
+    // while the terminals' rows are laid out from their copies (below).
     std::optional<vorlinth_sessions::OutputParser::Hold> sessions_held;
     if (output_parser_) {
         sessions_held.emplace(*output_parser_);
@@ -87,9 +88,20 @@ void TopLevelApp::update(ui_toolkit::Ui& ui) {
 
     create_desktop_app(ui);
     if (!app_) return;
+    // Of the terminals' frames the most time goes into turning their rows'
+    // cells into glyphs and laying them out, for which a copy of the cells
+    // will do: that part waits until the sessions are let go, so the parser
+    // parses on meanwhile (measured in the flood: about 40 % of the hold).
+    // Everything else that reads a session (selection, search, links,
+    // command badges, the tabs' and rail's state) stays under the hold: it
+    // is spread over the whole frame, and each part of it is small.
+    if (sessions_held) deferred_rows_.begin(ui);
     // The app's frame intake starts the account service (none in capture
     // mode) with the colour themes' upkeep.
-    if (auto frame = app_->update(ui); !frame) {
+    auto frame = app_->update(ui);
+    sessions_held.reset();
+    deferred_rows_.finish();
+    if (!frame) {
         // Only a frame after the shutdown gets here: nothing can be drawn
         // or saved any more.
         fmt::print(stderr, "Error: {}\n", frame.error().message());

@@ -258,18 +258,32 @@ TEST(DesktopTopLevelApp, AFailedPreferenceSaveIsReported) {
     EXPECT_NE(err.find("preferences not saved: "), std::string::npos) << err;
 }
 
+// A shell script of the test's, ready to run.
+std::filesystem::path write_test_shell(const test_support::TempDir& home, const std::string& script) {
+    const auto shell = home / "shell";
+    test_support::write_file(shell, script);
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    return shell;
+}
+
+// A main window opened on a local terminal whose shell is `script`.
+struct LocalShellWindow {
+    explicit LocalShellWindow(const std::string& script) : shell(write_test_shell(home, script)) {}
+
+    test_support::TempDir home{"vorlinth-desktop-shell-home"};
+    std::filesystem::path shell;
+    test_support::ScopedEnv open{"VORLINTH_OPEN", "local-term"};
+    test_support::ScopedEnv shell_variable{"SHELL", shell.string()};
+    test_support::ScopedEnv home_variable{"HOME", home.path().string()};
+    MainWindowRun run{prefs_with_window(std::nullopt), true, splash_timing(std::nullopt, true)};
+};
+
 // While frames come back to back (an animation, a slow machine) the loop
 // never gets to its work between frames, yet a session's events still reach
 // the window: its output, then its end after it, as they came.
 TEST(DesktopTopLevelApp, SessionEventsArriveWhileFramesNeverPause) {
-    test_support::TempDir home("vorlinth-desktop-frames-home");
-    const auto shell = home / "shell";
-    test_support::write_file(shell, "#!/bin/sh\necho output-before-the-end\nexit 5\n");
-    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
-    const test_support::ScopedEnv open{"VORLINTH_OPEN", "local-term"};
-    const test_support::ScopedEnv shell_variable{"SHELL", shell.string()};
-    const test_support::ScopedEnv home_variable{"HOME", home.path().string()};
-    MainWindowRun run(prefs_with_window(std::nullopt), true, splash_timing(std::nullopt, true));
+    LocalShellWindow window("#!/bin/sh\necho output-before-the-end\nexit 5\n");
+    MainWindowRun& run = window.run;
     // Only frames: `Application::step` runs no work between them.
     const auto ended = [&] {
         run.frame();
@@ -287,6 +301,35 @@ TEST(DesktopTopLevelApp, SessionEventsArriveWhileFramesNeverPause) {
     const auto output = text.find("output-before-the-end");
     ASSERT_NE(output, std::string::npos) << text;
     EXPECT_GT(text.find("Session closed (5)."), output) << text;
+    run.top().on_exit();
+}
+
+// The terminal's rows are laid out once the frame lets go of the sessions,
+// while the parser takes in more of a flood: the glyphs still reach the
+// picture. The first row holds a run of green blocks, kept out of the
+// flood's scroll region below it.
+TEST(DesktopTopLevelApp, ATerminalsGlyphsShowWhileItsOutputFloods) {
+    std::string blocks;
+    for (int i = 0; i < 24; ++i)
+        blocks += "\u2588";
+    LocalShellWindow window("#!/bin/bash\nprintf '\\033[2J\\033[1;1H\\033[38;2;0;255;0m" + blocks +
+                       "\\033[0m\\033[3r\\033[3;1H'\nseq 1 100000\nexec sleep 60\n");
+    MainWindowRun& run = window.run;
+    const auto green_glyphs = [&] {
+        run.frame();
+        const ui_toolkit::Image image = run.presented();
+        int green = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const ui_toolkit::Color c = image.pixel(x, y);
+                if (c.g > 200 && c.r < 80 && c.b < 80) ++green;
+            }
+        return green > 200;
+    };
+    EXPECT_TRUE(testing::wait_until(green_glyphs, std::chrono::seconds(60)))
+        << "the first row's glyphs never showed";
+    if (const char* shots = std::getenv("UI_TOOLKIT_SCREENSHOTS"))
+        (void)ui_toolkit::save_png(run.presented(), std::filesystem::path(shots) / "top-level-flood-glyphs.png");
     run.top().on_exit();
 }
 

@@ -11,10 +11,10 @@ namespace vorlinth_sessions {
 // A thread that parses the sessions' output away from the window's thread.
 // The sessions are the window's state; this thread reaches them only through
 // `round`, which it runs with the state's lock held. The window's thread
-// holds the same lock (through `Hold`) for as long as it reads or changes any
-// session (its whole pass over the frame, its rounds between frames), so
-// every reader of a session's screen, scrollback, selection, search, trigger
-// lines or transcript sees it between two rounds, never during one.
+// holds the same lock (through `Hold`) while it reads or changes a session
+// (its frame's pass, less the rows it lays out from copies; its rounds
+// between frames): every reader of a session's screen, scrollback, selection,
+// search, trigger lines or transcript sees it between rounds, never in one.
 //
 // The window comes first: while a hold is asked for or held the thread starts
 // no round, so the window waits for at most the round in progress, which its

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@ class Ui;
 }
 
 namespace vorlinth_terminal_view {
+
+class DeferredRows;
 
 // The columns of the link under the pointer, underlined in the cursor colour.
 struct LinkUnderline {
@@ -48,10 +52,34 @@ ui_toolkit::GridRowJob grid_row_of(const std::vector<GlyphEntry>& entries, std::
 // The same row in the glow colour, without backgrounds and underlines.
 ui_toolkit::GridRowJob glow_row_of(const ui_toolkit::GridRowJob& row);
 
-// Backgrounds, the selection band, glyphs (with their glow) and the link
-// underline of every visible row, top row first.
-void paint_terminal_rows(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, const vorlinth_terminal::TerminalScreen& screen,
+// A row's text laid out: the row itself and, with the glow effect, the row
+// in the glow colour (drawn twice, shifted left and right, under it).
+struct RowText {
+    std::shared_ptr<const ui_toolkit::Galley> glow{};
+    std::shared_ptr<const ui_toolkit::Galley> text{};
+};
+RowText lay_out_row_text(ui_toolkit::Ui& ui, const std::vector<vorlinth_terminal::Cell>& cells, std::uint16_t cols,
                          const RowPaintSetup& setup);
+
+// The places of a row's text in the draw list, kept while the text is laid
+// out later (see `DeferredRows`).
+struct RowTextSlots {
+    std::size_t glow_left = 0;
+    std::size_t glow_right = 0;
+    std::size_t text = 0;
+};
+RowTextSlots reserve_row_text(ui_toolkit::Painter& painter, bool glow);
+// Fills the places as painting the text at row top `y` would have.
+// `text_color` is the painter's colour of text without one of its own.
+void place_row_text(ui_toolkit::Painter& painter, const RowTextSlots& slots, const RowText& text, float y,
+                    const RowPaintSetup& setup, ui_toolkit::Color text_color);
+
+// Backgrounds, the selection band, glyphs (with their glow) and the link
+// underline of every visible row, top row first. With `later` deferring rows
+// for this `Ui`, the glyphs are left to it (copies of the rows' cells) and
+// only their places are kept.
+void paint_terminal_rows(ui_toolkit::Ui& ui, ui_toolkit::Painter& painter, const vorlinth_terminal::TerminalScreen& screen,
+                         const RowPaintSetup& setup, DeferredRows* later = nullptr);
 
 // The cursor in its shape; a focused block shows its cell's text over it in
 // opaque white.

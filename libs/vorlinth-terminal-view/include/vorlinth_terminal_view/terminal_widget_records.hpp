@@ -10,6 +10,8 @@
 
 namespace vorlinth_terminal_view {
 
+class DeferredRows;
+
 // What the session view tells the terminal widget each frame.
 struct TerminalWidgetConfig {
     // A family registered by the terminal fonts; none for the toolkit's
@@ -28,6 +30,9 @@ struct TerminalWidgetConfig {
     bool broadcasting = false;
     bool confirm_multiline_paste = false;
     bool command_copy = false;
+    // Where the rows' glyphs wait while the caller holds the screen's lock
+    // (see `DeferredRows`); none: painted at once.
+    DeferredRows* deferred_rows = nullptr;
 };
 
 // What one frame of the widget hands back to the view.

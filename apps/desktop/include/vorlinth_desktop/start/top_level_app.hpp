@@ -12,6 +12,7 @@
 #include "vorlinth_desktop/start/main_window.hpp"
 #include "vorlinth_desktop/start/splash_timing.hpp"
 #include "vorlinth_sessions/output_parser.hpp"
+#include "vorlinth_terminal_view/deferred_rows.hpp"
 #include "vorlinth_terminal_view/terminal_fonts.hpp"
 
 namespace vorlinth_desktop {
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<vorlinth_sessions::OutputParser> output_parser_;
     std::uint64_t app_created_frame_ = 0;
     vorlinth_terminal_view::TerminalFonts fonts_{};
+    vorlinth_terminal_view::DeferredRows deferred_rows_{};
     bool first_splash_frame_shown_ = false;
     bool startup_done_ = false;
     bool splash_over_ = false;
