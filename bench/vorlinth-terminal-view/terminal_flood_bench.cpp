@@ -217,7 +217,9 @@
 //   meanwhile): 2.91 and 2.42 s, 44.4 and 39.0 ms per MB against the build
 //   before's 3.11 and 2.79 s, 52.3 and 48.1, but two of its sets took 10 to
 //   16 s in minutes when the build before and st had such runs too; left
-//   out until it can be measured on a quiet machine.
+//   out until it can be measured on a quiet machine. With the window's
+//   deferred rows merged in (100 MB, medians of 3 runs, load 2.4): 2.32 s,
+//   37.6 ms per MB; st 2.97 s, 28.8 ms per MB (0.78x).
 #include <unistd.h>
 
 #include <algorithm>
