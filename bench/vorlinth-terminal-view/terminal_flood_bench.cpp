@@ -181,6 +181,45 @@
 //   1.49 ms painting at once, 1.05 to 1.56 ms deferred, of which 0.21 to
 //   0.27 ms read the screen. Not yet within st's time every run: libvterm's
 //   own time per glyph is the larger part of what is left.
+// - The reader side, profiled per thread (perf stat and record, perf trace,
+//   100 MB at load 2): the parser 1.96 s of processor time and busy all the
+//   flood (720 context switches in it: it never waited for output); the
+//   four runtime threads 1.49 s together, two thirds in the kernel, with
+//   816 context switches per MB: a wake-up of the reactor per read of at
+//   most 4 KiB, a poll before each further read (which flushes the
+//   terminal's pending work), a hop between two threads of the pool per
+//   wake-up, and a repaint request per piece (an eventfd write waking the
+//   window's thread: 7,658 context switches of it). Changed: a piece sent
+//   while the session's earlier ones wait untaken asks for no repaint (the
+//   window and parser take a session's events until none is left): the
+//   window's thread 3,200 context switches; the reader reads until the
+//   terminal has nothing more, without a poll before each read; the trigger
+//   engine's line collector gives each new line the room of the oldest it
+//   drops (no allocation and release per line); the scrollback's row
+//   encoder takes a run of plain cells in a loop of two word comparisons
+//   (screen bench, plain text, pairs side by side, before/after: 1676/1500,
+//   1733/1458, 1667/1541, 1720/1525, 1729/1898 ms; colour text within the
+//   swings: 1316/1344, 1220/1428, 1181/1285, 1286/1276, 1364/1401). The
+//   parser's malloc and free went from about 5 % of its samples to 2 %,
+//   the row encoder from 9 % to 5 %. Flood, medians of 3 runs, A/B
+//   interleaved at load 1.5 to 7.8 while other helpers measured and built:
+//   before 2.64, 2.54, 2.69, 2.71 and 8.09 s, 45.1, 44.0, 45.5, 47.8 and
+//   93.5 ms per MB; after (the first two with a pause after batches of
+//   4 KiB or more, seldom met) 2.57, 2.52, 3.34, 2.76 and 2.75 s, 41.0,
+//   40.0, 54.4, 43.5 and 42.4 ms per MB; st meanwhile 2.0 to 3.5 s and 20
+//   to 30 ms per MB (once 12.4 s: the machine's swings). The reader
+//   threads stay at about 1.3 s per 100 MB, most of it the kernel's copies
+//   through its 64-byte steps and Asio's hand-offs between pool threads.
+//   Tried: a pause of 300 us after each batch (batches of about 10 KB): the
+//   parser, fed in bursts, slept and woke (a tenth of its samples in the
+//   scheduler); and reading the next batch only once at most 2 (then 64) of
+//   the reader's pieces waited for the parser (the terminal holding the rest
+//   meanwhile): 2.91 and 2.42 s, 44.4 and 39.0 ms per MB against the build
+//   before's 3.11 and 2.79 s, 52.3 and 48.1, but two of its sets took 10 to
+//   16 s in minutes when the build before and st had such runs too; left
+//   out until it can be measured on a quiet machine. With the window's
+//   deferred rows merged in (100 MB, medians of 3 runs, load 2.4): 2.32 s,
+//   37.6 ms per MB; st 2.97 s, 28.8 ms per MB (0.78x).
 #include <unistd.h>
 
 #include <algorithm>

@@ -3,6 +3,13 @@
 // Targets: at least 25 MiB/s of plain text and 35 MiB/s of colour-heavy
 // text into a 200 x 60 screen; scrollback memory at 200 columns at most 20 MB
 // for 100,000 typical lines and 50 MB for 100,000 full-width lines.
+//
+// The scrollback's row encoder taking a run of plain cells in a loop of two
+// word comparisons (colours, then marks, attributes and flags) instead of
+// five field comparisons a cell: BM_Plain/5000, pairs side by side at load
+// about 5, before/after 1676/1500, 1733/1458, 1667/1541, 1720/1525,
+// 1729/1898 ms; BM_ColourHeavy/5000, where runs are short, within the
+// swings: 1316/1344, 1220/1428, 1181/1285, 1286/1276, 1364/1401 ms.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

@@ -118,6 +118,32 @@ TEST_F(LocalSessionTest, AFloodOfNumberedLinesArrivesInOrder) {
                                                    std::mismatch(text.begin(), text.end(), expected.begin()).first);
 }
 
+// Bursts that end in a short tail and a pause: the reader takes each burst
+// in batches and pauses between them while output streams; the tail after
+// each burst must still arrive while the program runs on (not only at its
+// exit), and every byte of the bursts once.
+TEST_F(LocalSessionTest, TheTailOfEachBurstArrivesWhileTheProgramRunsOn) {
+    test_support::TempDir dir;
+    test_support::write_file(dir / "bursts",
+                             "#!/bin/sh\nfor i in 1 2 3; do head -c 100000 /dev/zero | tr '\\0' x; printf \"<$i>\"; "
+                             "sleep 0.2; done\nprintf DONE\nexec sleep 300\n");
+    std::filesystem::permissions(dir / "bursts", std::filesystem::perms::owner_all);
+    shell_.set((dir / "bursts").string());
+    auto running = start();
+    ASSERT_TRUE(printed_.wait_for("DONE")) << printed_.snapshot().size() << " bytes arrived";
+    const auto text = printed_.snapshot();
+    EXPECT_EQ(std::count(text.begin(), text.end(), 'x'), 300000);
+    const auto first = text.find("<1>"), second = text.find("<2>"), third = text.find("<3>");
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_TRUE(first < second && second < third);
+    EXPECT_EQ(second - first, 100003u);
+    EXPECT_EQ(third - second, 100003u);
+    cancel_.cancel();
+    auto result = testing::result_of(running);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), "local terminal was cancelled");
+}
+
 TEST_F(LocalSessionTest, TheShellsExitCodeEndsTheSession) {
     auto running = start();
     type("exit 7\n");

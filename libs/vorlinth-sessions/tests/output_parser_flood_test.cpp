@@ -76,9 +76,12 @@ public:
     }
 
     // One frame of the window: the held events applied, then `look` at the
-    // sessions, all with the lock held.
+    // sessions, all with the lock held. As the program's frame does, it wakes
+    // the parser: a session whose held event it applied may have output
+    // queued behind that event, which asked for no wake-up of its own.
     void frame(const std::function<void()>& look) {
         const OutputParser::Hold hold(*parser);
+        parser->wake();
         poll_session_lifecycle(sessions, rotating_start, settings(true), window_notices);
         look();
     }
@@ -163,6 +166,27 @@ TEST(OutputParserFlood, ReadResizeTypeAndCloseDuringAFlood) {
         }
     });
     EXPECT_TRUE(closed_line) << "the end, held for the window, came after the output";
+}
+
+// A shell's output read in batches while the parser is behind, handed over
+// in pieces and parsed in rounds reaches the session whole and in order,
+// and the shell's end comes after its last output.
+TEST(OutputParserFlood, EveryByteOfAFloodArrivesInOrderBeforeTheEnd) {
+    FloodRig rig(1);
+    ASSERT_TRUE(rig.frames_until([&] { return rig.sessions[0].status == SessionState::Connected; }));
+    rig.type(0, "seq 1 200000; exit 4\n");
+    ASSERT_TRUE(rig.frames_until([&] { return rig.sessions[0].status == SessionState::Closed; }));
+    std::string expected = "\n";
+    for (int i = 1; i <= 200000; ++i)
+        expected += std::to_string(i) + "\r\n";
+    std::string text;
+    rig.frame([&] {
+        const auto bytes = rig.sessions[0].transcript.take();
+        text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    });
+    const auto at = text.find(expected);
+    ASSERT_NE(at, std::string::npos) << text.size() << " bytes, from: " << text.substr(0, 80);
+    EXPECT_EQ(text.find("200000\r\n", at + expected.size()), std::string::npos) << "once";
 }
 
 }  // namespace output_parser_flood_test

@@ -58,7 +58,7 @@ TEST(OutputSink, WritesGoOutIn16KiBEventsWithOnePermitEach) {
     }
     EXPECT_EQ(taken, (std::vector<std::size_t>{16384, 16384, 16384, 16384, 16384, 16384, 1696}));
     EXPECT_EQ(fixture.sink->permits().available(), 256u - 7u);
-    EXPECT_EQ(fixture.gui->repaints, 7);
+    EXPECT_EQ(fixture.gui->repaints, 1) << "the events sent behind an untaken one ask for no repaint";
 
     auto events = fixture.take_events();
     std::vector<std::byte> joined;
@@ -67,6 +67,30 @@ TEST(OutputSink, WritesGoOutIn16KiBEventsWithOnePermitEach) {
     EXPECT_EQ(joined, output);
     events.clear();
     EXPECT_EQ(fixture.sink->permits().available(), 256u) << "dropping the events gives the permits back";
+}
+
+// The GUI takes a session's events until none is left, so only the first
+// event of each run it has not taken yet needs to wake it: once it took them
+// all, the next one asks again, however the GUI took them.
+TEST(OutputSink, AnEventIntoAnEmptyQueueAsksForARepaint) {
+    SinkFixture fixture;
+    const std::vector<std::byte> one{std::byte{'x'}};
+    const auto write = [&] {
+        auto written = fixture.context.start(fixture.sink->write_some(one));
+        fixture.context.settle();
+        ASSERT_TRUE(written->has_value() && **written);
+    };
+    write();
+    write();
+    write();
+    EXPECT_EQ(fixture.gui->repaints, 1);
+    // One taken, two still waiting: the GUI is still on its way.
+    ASSERT_TRUE(fixture.events->try_receive());
+    write();
+    EXPECT_EQ(fixture.gui->repaints, 1);
+    EXPECT_EQ(fixture.take_events().size(), 3u);
+    write();
+    EXPECT_EQ(fixture.gui->repaints, 2);
 }
 
 TEST(OutputSink, The257thUnconsumedEventWaitsUntilOneIsDropped) {

@@ -6,6 +6,7 @@
 // The text holds each character cell's code points in UTF-8, a blank cell as
 // one space; a combining mark is preceded by 0x01 (never a glyph), so a cell
 // with marks decodes back into one cell.
+#include <cstddef>
 #include <cstring>
 
 #include "scrollback.hpp"
@@ -90,6 +91,32 @@ std::uint8_t* put_run(std::uint8_t* p, const RunKey& key, std::size_t cols) {
     return put_varint(p, cols);
 }
 
+// A cell's colours (fg, then bg) and the word after them (extra, attrs and
+// flags), read as whole words: a plain cell continues its run when both match
+// the run's, two comparisons instead of five.
+static_assert(offsetof(GridCell, bg) == offsetof(GridCell, fg) + 4 && offsetof(GridCell, extra) == 12 &&
+              offsetof(GridCell, attrs) == 14 && offsetof(GridCell, flags) == 15 && sizeof(GridCell) == 16);
+
+std::uint64_t colour_word(const GridCell& cell) {
+    std::uint64_t word;
+    std::memcpy(&word, &cell.fg, 8);
+    return word;
+}
+
+std::uint32_t plain_rest_word(std::uint8_t attrs) {
+    GridCell plain;
+    plain.attrs = attrs;
+    std::uint32_t word;
+    std::memcpy(&word, &plain.extra, 4);
+    return word;
+}
+
+std::uint32_t rest_word(const GridCell& cell) {
+    std::uint32_t word;
+    std::memcpy(&word, &cell.extra, 4);
+    return word;
+}
+
 bool is_wide_at(const std::vector<GridCell>& cells, std::size_t c, std::size_t end) {
     return (cells[c].flags & kFlagWide) && c + 1 < end && (cells[c + 1].flags & kFlagContinuation);
 }
@@ -120,17 +147,25 @@ std::size_t encode_row(const GridRow& row, RecordBuffer& buffer) {
     std::uint32_t run_count = 0;
     RunKey key{};
     std::size_t run_cols = 0;
+    std::uint64_t key_colours = 0;
+    std::uint32_t key_rest = 0;
+    bool plain_run = false;  // the run's cells are narrow: plain cells may join it
     for (std::size_t c = 0; c < end;) {
-        const GridCell& cell = cells[c];
-        // Most cells are one ASCII character in the run's colours: one byte
-        // of text and one more column of the run.
-        if (run_cols > 0 && cell.flags == 0 && cell.extra == 0 && cell.ch < 0x80 && cell.fg == key.fg &&
-            cell.bg == key.bg && cell.attrs == key.attrs) {
-            *text++ = cell.ch == 0 ? ' ' : static_cast<std::uint8_t>(cell.ch);
-            ++run_cols;
-            ++c;
-            continue;
+        // Most cells are one ASCII character in the run's colours, no marks,
+        // not wide: one byte of text and one more column of the run.
+        if (plain_run) {
+            std::size_t plain = c;
+            while (plain < end && cells[plain].ch < 0x80 && colour_word(cells[plain]) == key_colours &&
+                   rest_word(cells[plain]) == key_rest) {
+                const char32_t ch = cells[plain].ch;
+                *text++ = ch == 0 ? ' ' : static_cast<std::uint8_t>(ch);
+                ++plain;
+            }
+            run_cols += plain - c;
+            c = plain;
+            if (c == end) break;
         }
+        const GridCell& cell = cells[c];
         const bool wide = is_wide_at(cells, c, end);
         text = put_cell_text(text, row, cell);
         const RunKey next{cell.fg, cell.bg, static_cast<std::uint8_t>(cell.attrs | (wide ? kRunWide : 0))};
@@ -140,6 +175,9 @@ std::size_t encode_row(const GridRow& row, RecordBuffer& buffer) {
             run_cols = 0;
         }
         key = next;
+        key_colours = colour_word(cell);
+        key_rest = plain_rest_word(cell.attrs);
+        plain_run = !wide;
         run_cols += wide ? 2 : 1;
         c += wide ? 2 : 1;
     }

@@ -186,6 +186,9 @@ TEST(ScreenCells, RowsReadTheSameAfterMovingIntoTheScrollback) {
         "\x1b[44m  \x1b[K\x1b[0m",  // coloured blanks to the end of the row
         "\x1b[3mitalic\x1b[23m " + std::string("\xf0\x9f\x98\x80"),
         "",
+        // Plain runs broken by a colour, a weight, a mark and a wide character.
+        "ab\x1b[32mcd\x1b[1mef\x1b[0mgh",
+        "abe\xcc\x81xyz" + std::string(kWideHan) + "tail",
     };
     TerminalScreen screen(8, 24, 100);
     for (const auto& line : lines)

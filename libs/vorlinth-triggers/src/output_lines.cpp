@@ -15,9 +15,17 @@ using CollectorState = OutputLineCollector::State;
 constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
 
 void end_output_line(OutputLineCollector& collector) {
-    if (collector.lines.size() >= kOutputLineLimit) collector.lines.pop_front();
+    // In a flood the lines outrun their taker by far, and the oldest goes for
+    // every new one: its room takes the next line, instead of one allocation
+    // and one release per line.
+    std::string spare;
+    if (collector.lines.size() >= kOutputLineLimit) {
+        spare = std::move(collector.lines.front());
+        collector.lines.pop_front();
+    }
     collector.lines.push_back(std::move(collector.line));
-    collector.line.clear();
+    spare.clear();
+    collector.line = std::move(spare);
     collector.line_chars = 0;
 }
 

@@ -98,5 +98,23 @@ TEST(OutputLineCollector, FourHundredFiftyLinesInAFrameKeepTheNewest400) {
     EXPECT_EQ(lines.back(), "line 450");
 }
 
+// Past the limit each new line takes the room of the oldest: a shorter line
+// in the room of a longer one keeps nothing of it, and the line still being
+// assembled is untouched.
+TEST(OutputLineCollector, LinesPastTheLimitReadTheSameInTheRoomOfOlderOnes) {
+    OutputLineCollector collector;
+    const auto line = [](int i) { return std::to_string(i) + std::string(static_cast<std::size_t>(90 - i % 70), 'x'); };
+    std::string text;
+    for (int i = 1; i <= 900; ++i)
+        text += line(i) + "\n";
+    feed_output_text(collector, text + "partial");
+    auto lines = take_output_lines(collector);
+    ASSERT_EQ(lines.size(), kOutputLineLimit);
+    for (int i = 501; i <= 900; ++i)
+        ASSERT_EQ(lines[static_cast<std::size_t>(i - 501)], line(i)) << "line " << i;
+    feed_output_text(collector, " line\n");
+    EXPECT_EQ(take_output_lines(collector), OutputLines{"partial line"});
+}
+
 }  // namespace
 }  // namespace vorlinth_triggers

@@ -1,7 +1,6 @@
 #include "vorlinth_local/local_session.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -94,45 +93,91 @@ asio::awaitable<void> wait_for_child(std::shared_ptr<SessionState> state, std::s
     }
 }
 
-// Reads what the descriptor already holds into `room`, without waiting: the
-// descriptor may be a blocking one (Asio waits through the reactor, not
-// through the descriptor's own mode), so each read comes only after poll
-// says one is ready. A failure or the end is left for the next asynchronous
-// read to report.
-std::size_t read_waiting_output(int descriptor, std::span<std::byte> room) {
+// What one pass over the descriptor found.
+struct WaitingOutput {
     std::size_t taken = 0;
-    while (taken < room.size()) {
-        pollfd ready{.fd = descriptor, .events = POLLIN, .revents = 0};
-        if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLIN) == 0) break;
-        const ssize_t got = ::read(descriptor, room.data() + taken, room.size() - taken);
-        if (got <= 0) break;
-        taken += static_cast<std::size_t>(got);
+    bool drained = false;  // the descriptor had nothing more to give now
+    bool ended = false;    // the end, or a failure: no process holds the slave side
+};
+
+// Reads what the descriptor holds into `room`, without waiting (the
+// descriptor is non-blocking), until the room is full or nothing waits.
+WaitingOutput read_waiting_output(int descriptor, std::span<std::byte> room) {
+    WaitingOutput found;
+    while (found.taken < room.size()) {
+        const ssize_t got = ::read(descriptor, room.data() + found.taken, room.size() - found.taken);
+        if (got > 0) {
+            found.taken += static_cast<std::size_t>(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                found.drained = true;
+            } else {
+                found.ended = true;
+            }
+            break;
+        }
     }
-    return taken;
+    return found;
+}
+
+// One batch: everything the descriptor holds, handed on in pieces of at most
+// the buffer's size. A batch always ends on a read that found nothing (or
+// the end): the reactor's readiness is edge-triggered, and only a read that
+// drained the descriptor makes sure the next output wakes the reader.
+asio::awaitable<std::expected<WaitingOutput, IoError>> hand_over_batch(stream_descriptor& reader,
+                                                                      std::span<std::byte> buffer,
+                                                                      std::size_t first,
+                                                                      vorlinth_ssh::TerminalOutput& output) {
+    WaitingOutput batch;
+    std::size_t length = first;
+    while (true) {
+        const WaitingOutput found = read_waiting_output(reader.native_handle(), buffer.subspan(length));
+        length += found.taken;
+        batch.taken += found.taken;
+        if (length > 0 && (length == buffer.size() || found.drained || found.ended)) {
+            auto written = co_await write_terminal_output(output, buffer.first(length));
+            if (!written) co_return std::unexpected(written.error());
+            length = 0;
+        }
+        if (found.drained || found.ended) {
+            batch.drained = found.drained;
+            batch.ended = found.ended;
+            co_return batch;
+        }
+    }
 }
 
 asio::awaitable<void> pump_output(std::shared_ptr<SessionState> state, stream_descriptor& reader,
                                   vorlinth_ssh::TerminalOutput& output) {
     std::vector<std::byte> buffer(kLocalSessionOutputBytes);
+    std::error_code mode_error;
+    // Asio reads through the reactor either way; the reads of a batch must
+    // not block.
+    reader.non_blocking(true, mode_error);
+    if (mode_error) {
+        state->output_failed(IoError::from_code(mode_error));
+        co_return;
+    }
+    const auto output_ended = [&state] {
+        state->output_open = false;
+        state->notify();
+    };
     while (true) {
+        // A batch ends on a read that found nothing: the reactor is waited
+        // for only then.
         std::error_code error;
-        std::size_t length = co_await reader.async_read_some(asio::buffer(buffer.data(), buffer.size()),
-                                                             asio::redirect_error(asio::use_awaitable, error));
+        const std::size_t first = co_await reader.async_read_some(asio::buffer(buffer.data(), buffer.size()),
+                                                                  asio::redirect_error(asio::use_awaitable, error));
         if (state->stopping) co_return;
         // Once no process holds the terminal's slave side any more, a read
         // fails with EIO: that is the end of the output.
-        if (error || length == 0) {
-            state->output_open = false;
-            state->notify();
-            co_return;
-        }
-        length += read_waiting_output(reader.native_handle(), std::span(buffer).subspan(length));
-        auto written = co_await write_terminal_output(output, std::span<const std::byte>(buffer.data(), length));
+        if (error || first == 0) co_return output_ended();
+        auto batch = co_await hand_over_batch(reader, buffer, first, output);
         if (state->stopping) co_return;
-        if (!written) {
-            state->output_failed(written.error());
-            co_return;
-        }
+        if (!batch) co_return state->output_failed(batch.error());
+        if (batch->ended) co_return output_ended();
     }
 }
 

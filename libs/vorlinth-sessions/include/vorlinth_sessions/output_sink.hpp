@@ -25,7 +25,11 @@ inline constexpr std::size_t kOutputChunkBytes = 16384;
 // The worker's terminal output turned into paced events: each write sends
 // at most 16 KiB as one event that carries one of the sink's 256 permits, so
 // a GUI that stops taking events stops the worker's reads. A write waits
-// while every permit is out. Every event sent asks the GUI for a repaint.
+// while every permit is out. An event sent into an empty queue asks the GUI
+// for a repaint; the events sent behind it before the GUI took it need none,
+// since the GUI takes a session's events until none is left (or comes back
+// at once when it stopped at its limits). A flood then wakes the GUI once a
+// batch instead of once a piece.
 // Failures, which end the worker's output: "terminal cancelled" (the
 // session's token fired; connection aborted), "terminal queue closed" (the
 // permits were closed; broken pipe), "terminal view closed" (the event
@@ -64,9 +68,9 @@ public:
         }
         const std::size_t count = std::min(bytes.size(), kOutputChunkBytes);
         std::vector<std::byte> chunk(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
-        if (!events_.try_send(wrap_(std::move(chunk), std::move(*permit))))
-            co_return std::unexpected(IoError::custom(std::errc::broken_pipe, "terminal view closed"));
-        if (gui_) gui_->request_repaint();
+        const auto sent = events_.try_send_to_idle(wrap_(std::move(chunk), std::move(*permit)));
+        if (!sent) co_return std::unexpected(IoError::custom(std::errc::broken_pipe, "terminal view closed"));
+        if (*sent && gui_) gui_->request_repaint();
         co_return count;
     }
 

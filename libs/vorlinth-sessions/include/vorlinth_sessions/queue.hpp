@@ -137,13 +137,8 @@ class QueueSender {
 public:
     // Takes `count` consecutive slots without waiting, or none at all.
     std::expected<Reservation<T>, ReserveRefusal> try_reserve(std::size_t count) const {
-        auto& state = life_->state;
-        std::lock_guard lock(state->mutex);
-        if (!state->receiver_alive) return std::unexpected(ReserveRefusal::Closed);
-        if (count > state->capacity - state->slots.size()) return std::unexpected(ReserveRefusal::Full);
-        const std::uint64_t first = state->head + state->slots.size();
-        state->slots.resize(state->slots.size() + count);
-        return Reservation<T>(state, first, count);
+        bool ignored = false;
+        return reserve(count, ignored);
     }
 
     // One value without waiting: a reservation of one, filled at once. A
@@ -156,6 +151,17 @@ public:
         return {};
     }
 
+    // Like try_send; true when nothing else waited in the queue, so a sender
+    // that wakes the receiver after each value need only wake it for the
+    // first of those it has not taken yet (it takes until the queue is empty).
+    std::expected<bool, ReserveRefusal> try_send_to_idle(T value) const {
+        bool idle = false;
+        auto reserved = reserve(1, idle);
+        if (!reserved) return std::unexpected(reserved.error());
+        reserved->send(std::move(value));
+        return idle;
+    }
+
     bool is_closed() const {
         std::lock_guard lock(life_->state->mutex);
         return !life_->state->receiver_alive;
@@ -163,6 +169,17 @@ public:
 
 private:
     friend std::pair<QueueSender<T>, QueueReceiver<T>> bounded_queue<T>(std::size_t capacity);
+
+    std::expected<Reservation<T>, ReserveRefusal> reserve(std::size_t count, bool& idle) const {
+        auto& state = life_->state;
+        std::lock_guard lock(state->mutex);
+        if (!state->receiver_alive) return std::unexpected(ReserveRefusal::Closed);
+        if (count > state->capacity - state->slots.size()) return std::unexpected(ReserveRefusal::Full);
+        idle = state->slots.empty();
+        const std::uint64_t first = state->head + state->slots.size();
+        state->slots.resize(state->slots.size() + count);
+        return Reservation<T>(state, first, count);
+    }
 
     explicit QueueSender(std::shared_ptr<detail::SenderLife<T>> life) : life_(std::move(life)) {}
 
