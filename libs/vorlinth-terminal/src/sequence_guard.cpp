@@ -1,7 +1,5 @@
 #include "sequence_guard.hpp"
 
-#include <cstring>
-
 namespace vorlinth_terminal::detail {
 namespace {
 
@@ -9,19 +7,39 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kCan = 0x18;
 constexpr std::uint8_t kSub = 0x1A;
+constexpr std::uint8_t kShiftOut = 0x0E;  // SO: G1 into GL
+constexpr std::uint8_t kShiftIn = 0x0F;   // SI: G0 back
 constexpr std::string_view kCancel = "\x18";  // libvterm abandons the sequence or escape it is in
 
 bool starts_string(std::uint8_t b) {
     return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
 }
 
+bool printable(std::uint8_t b) {
+    return static_cast<std::uint8_t>(b - 0x20) < 0x5F;
+}
+
+// Parameters from five digits on may be read modulo 2^31 by libvterm.
+constexpr std::uint8_t kLongestReadParameter = 4;
+
 }  // namespace
 
-void SequenceGuard::start_sequence() {
+void SequenceGuard::start_sequence(bool real) {
     state_ = State::Sequence;
     separators_ = 0;
     only_bang_ = false;
     any_bytes_ = false;
+    csi_real_ = real;
+    csi_leader_ = 0;
+    csi_leaders_ = 0;
+    csi_in_parameters_ = false;
+    csi_intermediates_ = false;
+    csi_unsure_ = false;
+    csi_value_ = 0;
+    csi_digits_ = 0;
+    csi_has_4_ = false;
+    csi_has_6_ = false;
+    csi_has_69_ = false;
 }
 
 void SequenceGuard::start_string(bool osc) {
@@ -60,6 +78,12 @@ public:
     }
     // Bytes up to `to` are dropped, or (with `to` at a byte) passed from it on.
     void resume_at(std::size_t to) { from_ = to; }
+    // Whether libvterm would start a new text run at `at`: its UTF-8 decoder
+    // would take ASCII right after a byte from 0x80 up in the same run (and
+    // put U+FFFD before it after an unfinished sequence).
+    bool text_starts_at(std::size_t at) const {
+        return at == from_ || static_cast<std::uint8_t>(bytes_[at - 1]) < 0x80;
+    }
 
 private:
     std::string_view bytes_;
@@ -72,17 +96,9 @@ void SequenceGuard::feed(std::string_view bytes, GuardSink& sink) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         switch (state_) {
-            case State::Ground: {
-                // Text and controls go through untouched; only an ESC starts anything.
-                const void* esc = std::memchr(bytes.data() + i, kEsc, bytes.size() - i);
-                if (esc == nullptr) {
-                    i = bytes.size();
-                    break;
-                }
-                i = static_cast<std::size_t>(static_cast<const char*>(esc) - bytes.data());
-                state_ = State::Escape;
+            case State::Ground:
+                i = ground_bytes(bytes, i, run);
                 break;
-            }
             case State::Escape:
                 escape_byte(b, i, run);
                 break;
@@ -105,26 +121,186 @@ void SequenceGuard::feed(std::string_view bytes, GuardSink& sink) {
     run.pass_until(bytes.size());
 }
 
+// Text and controls go through untouched; only an ESC starts anything.
+std::size_t SequenceGuard::ground_bytes(std::string_view bytes, std::size_t at, Run& run) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t size = bytes.size();
+    while (at < size) {
+        const std::uint8_t b = data[at];
+        if (printable(b)) {
+            std::size_t end = at + 1;
+            while (end < size && printable(data[end]))
+                ++end;
+            if (run.text_starts_at(at) && !shifted_ && !single_shift_ && !g0_not_ascii_) {
+                if (!g0_unfinished_ && end - at >= kShortestPlainRun && plain_text_lands_plainly() &&
+                    run.sink().takes_plain_text()) {
+                    run.pass_until(at);
+                    run.resume_at(at + run.sink().plain_text(bytes.substr(at, end - at)));
+                }
+                g0_unfinished_ = false;  // its decoder took ASCII
+            }
+            at = end;
+            continue;
+        }
+        if (b >= 0x80) g0_unfinished_ = true;
+        if (b == kEsc) {
+            state_ = State::Escape;
+            escape_intermediates_ = 0;
+            return at;
+        }
+        control_byte(b);
+        ++at;
+    }
+    return size;
+}
+
+// A control libvterm carries out wherever it comes (also inside escapes and
+// control sequences).
+void SequenceGuard::control_byte(std::uint8_t b) {
+    if (b == kShiftOut)
+        shifted_ = true;
+    else if (b == kShiftIn)
+        shifted_ = false;
+}
+
 void SequenceGuard::escape_byte(std::uint8_t b, std::size_t at, Run& run) {
-    if (b == '[') {
-        start_sequence();
-    } else if (starts_string(b)) {
-        run.replace(at, kCancel);  // libvterm leaves the escape; the string stays here
-        start_string(b == ']');
-    } else if (b == kCan || b == kSub || (b >= 0x30 && b <= 0x7E)) {
+    if (b == '[' || starts_string(b)) {
+        // After intermediates libvterm takes it as the escape's final byte.
+        if (escape_intermediates_ > 0) end_escape(b);
+        if (b == '[') {
+            start_sequence(escape_intermediates_ == 0);
+        } else {
+            run.replace(at, kCancel);  // libvterm leaves the escape; the string stays here
+            start_string(b == ']');
+        }
+    } else if (b == kCan || b == kSub) {
         state_ = State::Ground;
+    } else if (b >= 0x30 && b <= 0x7E) {
+        state_ = State::Ground;
+        end_escape(b);
+    } else if (b == kEsc) {
+        escape_intermediates_ = 0;
+    } else if (b >= 0x20 && b <= 0x2F) {
+        if (escape_intermediates_ == 0) escape_first_ = b;
+        if (escape_intermediates_ < 0xFF) ++escape_intermediates_;
+    } else if (b < 0x20) {
+        control_byte(b);
     }
     // ESC, controls, intermediates and bytes from 0x7F up keep the escape open.
+}
+
+void SequenceGuard::end_escape(std::uint8_t final_byte) {
+    if (escape_intermediates_ == 0) {
+        switch (final_byte) {
+            case 'c':  // RIS
+                insert_ = origin_ = side_margins_ = g0_not_ascii_ = shifted_ = single_shift_ = false;
+                g0_unfinished_ = false;
+                break;
+            case 'n':  // LS2
+            case 'o':  // LS3
+                shifted_ = true;
+                break;
+            case 'N':  // SS2
+            case 'O':  // SS3
+                single_shift_ = true;
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    // ESC ( B puts ASCII back into G0. Intermediates that designate G1 to G3,
+    // line sizes (#) or control forms (space) leave G0 alone; any other
+    // escape with intermediates may designate it.
+    switch (escape_first_) {
+        case ')':
+        case '*':
+        case '+':
+        case '-':
+        case '.':
+        case '/':
+        case '#':
+        case ' ':
+            return;
+        default:
+            g0_not_ascii_ = !(escape_first_ == '(' && escape_intermediates_ == 1 && final_byte == 'B');
+            // A designation gives G0 a decoder of its own.
+            g0_unfinished_ = g0_unfinished_ && g0_not_ascii_;
+    }
+}
+
+void SequenceGuard::end_parameter() {
+    if (csi_digits_ > kLongestReadParameter) {
+        csi_unsure_ = true;
+    } else if (csi_digits_ > 0) {
+        csi_has_4_ = csi_has_4_ || csi_value_ == 4;
+        csi_has_6_ = csi_has_6_ || csi_value_ == 6;
+        csi_has_69_ = csi_has_69_ || csi_value_ == 69;
+    }
+    csi_value_ = 0;
+    csi_digits_ = 0;
+}
+
+// Follows libvterm's reading of a control sequence: leading bytes, then
+// parameters, then intermediates; anything out of that order ends it as
+// invalid.
+void SequenceGuard::sequence_parameter_byte(std::uint8_t b) {
+    if (b >= 0x3C && b <= 0x3F && !csi_in_parameters_) {
+        if (csi_leaders_ == 0) csi_leader_ = b;
+        if (csi_leaders_ < 0xFF) ++csi_leaders_;
+        return;
+    }
+    csi_in_parameters_ = true;
+    if (csi_intermediates_) {
+        if (b > 0x2F) csi_unsure_ = true;
+        return;
+    }
+    if (b >= '0' && b <= '9') {
+        csi_value_ = csi_value_ * 10 + (b - '0');
+        if (csi_digits_ < 0xFF) ++csi_digits_;
+    } else if (b == ';' || b == ':') {
+        end_parameter();
+    } else if (b <= 0x2F) {
+        end_parameter();
+        csi_intermediates_ = true;
+    } else {
+        csi_unsure_ = true;
+    }
+}
+
+// Set (h) or reset (l) modes. A set that cannot be read counts as setting
+// every mode followed here; only a reset read in full resets one.
+void SequenceGuard::end_mode_sequence(std::uint8_t final_byte) {
+    if (!csi_intermediates_) end_parameter();
+    const bool sure = csi_real_ && !csi_unsure_ && !csi_intermediates_ && csi_leaders_ <= 1;
+    const bool plain = csi_leaders_ == 0;
+    const bool dec = csi_leaders_ == 1 && csi_leader_ == '?';
+    if (final_byte == 'h') {
+        if (!sure || !(plain || dec)) {
+            insert_ = origin_ = side_margins_ = true;
+            return;
+        }
+        if (plain && csi_has_4_) insert_ = true;
+        if (dec && csi_has_6_) origin_ = true;
+        if (dec && csi_has_69_) side_margins_ = true;
+        return;
+    }
+    if (!sure) return;
+    if (plain && csi_has_4_) insert_ = false;
+    if (dec && csi_has_6_) origin_ = false;
+    if (dec && csi_has_69_) side_margins_ = false;
 }
 
 void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
     if (b == kEsc) {
         state_ = State::Escape;
+        escape_intermediates_ = 0;
     } else if (b == kCan || b == kSub || b >= 0x80) {
         state_ = State::Ground;
     } else if (b == ':' || b == ';') {
         only_bang_ = false;
         any_bytes_ = true;
+        sequence_parameter_byte(b);
         if (++separators_ >= kMaxSequenceParams) {
             run.replace(at, kCancel);
             state_ = State::Dropping;
@@ -132,8 +308,10 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
     } else if (b >= 0x20 && b <= 0x3F) {
         only_bang_ = !any_bytes_ && b == '!';
         any_bytes_ = true;
+        sequence_parameter_byte(b);
     } else if (b >= 0x40 && b <= 0x7E) {
         state_ = State::Ground;
+        if (b == 'h' || b == 'l') end_mode_sequence(b);
         if (b == 'p' && only_bang_) {
             run.pass_until(at + 1);
             run.sink().soft_reset();
@@ -141,6 +319,8 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
             run.pass_until(at);  // what came before decides what REP repeats
             if (!run.sink().can_repeat()) run.replace(at, kCancel);
         }
+    } else if (b < 0x20) {
+        control_byte(b);
     }
 }
 
@@ -148,6 +328,7 @@ void SequenceGuard::dropping_byte(std::uint8_t b, std::size_t at, Run& run) {
     if (b == kEsc || b == kCan || b == kSub || b >= 0x80) {
         // The sequence ends before this byte, which goes on.
         state_ = b == kEsc ? State::Escape : State::Ground;
+        escape_intermediates_ = 0;
         run.resume_at(at);
         return;
     }
@@ -179,6 +360,7 @@ bool SequenceGuard::string_escape_byte(std::uint8_t b, std::size_t at, Run& run)
     run.sink().pass("\x1b");
     run.resume_at(at);
     state_ = State::Escape;
+    escape_intermediates_ = 0;
     return false;
 }
 
