@@ -40,6 +40,8 @@ void SequenceGuard::start_sequence(bool real) {
     csi_has_4_ = false;
     csi_has_6_ = false;
     csi_has_69_ = false;
+    csi_parameters_ = 0;
+    csi_first_ = 0;
 }
 
 void SequenceGuard::start_string(bool osc) {
@@ -237,6 +239,8 @@ void SequenceGuard::end_parameter() {
         csi_has_6_ = csi_has_6_ || csi_value_ == 6;
         csi_has_69_ = csi_has_69_ || csi_value_ == 69;
     }
+    if (csi_parameters_ == 0) csi_first_ = csi_value_;
+    if (csi_parameters_ < 0xFF) ++csi_parameters_;
     csi_value_ = 0;
     csi_digits_ = 0;
 }
@@ -268,8 +272,9 @@ void SequenceGuard::sequence_parameter_byte(std::uint8_t b) {
     }
 }
 
-// Set (h) or reset (l) modes. A set that cannot be read counts as setting
-// every mode followed here; only a reset read in full resets one.
+// Set (h) or reset (l) modes. libvterm 0.1.4 takes only the first
+// parameter; a set counts for any of them, a reset only for the first, and a
+// set that cannot be read counts as setting every mode followed here.
 void SequenceGuard::end_mode_sequence(std::uint8_t final_byte) {
     if (!csi_intermediates_) end_parameter();
     const bool sure = csi_real_ && !csi_unsure_ && !csi_intermediates_ && csi_leaders_ <= 1;
@@ -286,9 +291,9 @@ void SequenceGuard::end_mode_sequence(std::uint8_t final_byte) {
         return;
     }
     if (!sure) return;
-    if (plain && csi_has_4_) insert_ = false;
-    if (dec && csi_has_6_) origin_ = false;
-    if (dec && csi_has_69_) side_margins_ = false;
+    if (plain && csi_first_ == 4) insert_ = false;
+    if (dec && csi_first_ == 6) origin_ = false;
+    if (dec && csi_first_ == 69) side_margins_ = false;
 }
 
 void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {

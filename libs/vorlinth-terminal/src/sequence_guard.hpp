@@ -126,9 +126,11 @@ private:
     bool csi_unsure_ = false;           // malformed, or a parameter too long to read
     std::uint32_t csi_value_ = 0;
     std::uint8_t csi_digits_ = 0;
-    bool csi_has_4_ = false;
+    bool csi_has_4_ = false;  // among the parameters
     bool csi_has_6_ = false;
     bool csi_has_69_ = false;
+    std::uint8_t csi_parameters_ = 0;  // ended so far
+    std::uint32_t csi_first_ = 0;      // the first parameter (0 when missing)
 
     // The modes, as libvterm may have them.
     bool insert_ = false;        // IRM, CSI 4 h

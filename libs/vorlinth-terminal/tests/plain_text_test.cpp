@@ -108,7 +108,8 @@ const struct {
     {"text over text", {kText + "\r" + kText.substr(0, 10), "\x1b[1;5H" + kText.substr(0, 12)}},
     {"text after erasing", {kText + "\x1b[1;5H\x1b[K", "abcdefghijkl\x1b[2J\x1b[Habcdefghijkl"}},
     {"insert mode", {kText + "\r\x1b[4h", "abcdefghijkl", "\x1b[4labcdefghijkl"}},
-    {"insert mode among parameters", {kText + "\r\x1b[1;4;20h", "abcdefghijkl\r", "\x1b[20;4labcdefghijkl"}},
+    {"insert mode among parameters",
+     {kText + "\r\x1b[1;4;20h", "abcdefghijkl\r\x1b[4h", "\x1b[20;4labcdefghijkl\r", "\x1b[4;20labcdefghijkl"}},
     {"insert mode with a colon", {kText + "\r\x1b[4:3h", "abcdefghijkl\r\x1b[4l", "abcdefghijkl"}},
     {"insert mode read modulo 2^31", {kText + "\r\x1b[2147483652h", "abcdefghijkl\r\x1b[4labcdefghijkl"}},
     {"insert mode reset only by a readable reset", {kText + "\r\x1b[4h\x1b[2147483652l", "abcdefghijkl"}},
@@ -204,6 +205,21 @@ TEST(PlainText, RandomMixesMatchGlyphByGlyph) {
     }
     // The comparison means something only when the shortcut did write.
     EXPECT_GT(fast_cells, 100'000u);
+}
+
+// A wide character in the last two columns leaves the cursor waiting in the
+// column before the last; the line continues below however the output was
+// cut.
+TEST(PlainText, LineEndingInAWideCharacterWrapsInAnyCut) {
+    const std::vector<std::vector<std::string>> cuts = {
+        {"ab\xe4\xb8\xadx"}, {"ab\xe4\xb8\xad", "x"}, {"a", "b\xe4\xb8\xad", "x"}, {"ab", "\xe4\xb8\xad", "\x1b[31mx"}};
+    for (const auto& pieces : cuts) {
+        TerminalScreen screen(3, 4, 10);
+        for (const auto& piece : pieces)
+            screen.feed(piece);
+        EXPECT_TRUE(screen.row_wrapped(0)) << pieces.size() << " pieces";
+        EXPECT_EQ(visible_text(screen, 1), "x");
+    }
 }
 
 // A flood of lines is written by the shortcut, all but each run's last byte.
