@@ -1,5 +1,7 @@
 #include "sequence_guard.hpp"
 
+#include <cstring>
+
 namespace vorlinth_terminal::detail {
 namespace {
 
@@ -17,6 +19,24 @@ bool starts_string(std::uint8_t b) {
 
 bool printable(std::uint8_t b) {
     return static_cast<std::uint8_t>(b - 0x20) < 0x5F;
+}
+
+// Where the printable ASCII from `at` ends, eight bytes at a time (the
+// guard walks every byte of a flood).
+std::size_t printable_end(const std::uint8_t* data, std::size_t at, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, data + at, sizeof x);
+        const std::uint64_t del = x ^ (kOnes * 0x7F);  // a zero byte where x has DEL
+        const std::uint64_t below_space = (x - kOnes * 0x20) & ~x;
+        const std::uint64_t zero_del = (del - kOnes) & ~del;
+        if ((x | below_space | zero_del) & kHigh) break;
+    }
+    while (at < size && printable(data[at]))
+        ++at;
+    return at;
 }
 
 // Parameters from five digits on may be read modulo 2^31 by libvterm.
@@ -130,9 +150,7 @@ std::size_t SequenceGuard::ground_bytes(std::string_view bytes, std::size_t at, 
     while (at < size) {
         const std::uint8_t b = data[at];
         if (printable(b)) {
-            std::size_t end = at + 1;
-            while (end < size && printable(data[end]))
-                ++end;
+            const std::size_t end = printable_end(data, at + 1, size);
             if (run.text_starts_at(at) && !shifted_ && !single_shift_ && !g0_not_ascii_) {
                 if (!g0_unfinished_ && end - at >= kShortestPlainRun && plain_text_lands_plainly() &&
                     run.sink().takes_plain_text()) {
@@ -144,7 +162,7 @@ std::size_t SequenceGuard::ground_bytes(std::string_view bytes, std::size_t at, 
             at = end;
             continue;
         }
-        if (b >= 0x80) g0_unfinished_ = true;
+        note_high_byte(b);
         if (b == kEsc) {
             state_ = State::Escape;
             escape_intermediates_ = 0;
@@ -187,6 +205,8 @@ void SequenceGuard::escape_byte(std::uint8_t b, std::size_t at, Run& run) {
         if (escape_intermediates_ < 0xFF) ++escape_intermediates_;
     } else if (b < 0x20) {
         control_byte(b);
+    } else {
+        note_high_byte(b);
     }
     // ESC, controls, intermediates and bytes from 0x7F up keep the escape open.
 }
@@ -302,6 +322,7 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
         escape_intermediates_ = 0;
     } else if (b == kCan || b == kSub || b >= 0x80) {
         state_ = State::Ground;
+        note_high_byte(b);
     } else if (b == ':' || b == ';') {
         only_bang_ = false;
         any_bytes_ = true;
@@ -332,6 +353,7 @@ void SequenceGuard::sequence_byte(std::uint8_t b, std::size_t at, Run& run) {
 void SequenceGuard::dropping_byte(std::uint8_t b, std::size_t at, Run& run) {
     if (b == kEsc || b == kCan || b == kSub || b >= 0x80) {
         // The sequence ends before this byte, which goes on.
+        note_high_byte(b);
         state_ = b == kEsc ? State::Escape : State::Ground;
         escape_intermediates_ = 0;
         run.resume_at(at);

@@ -92,6 +92,12 @@ private:
     // escape starts (or the end).
     std::size_t ground_bytes(std::string_view bytes, std::size_t at, Run& run);
     void control_byte(std::uint8_t b);
+    // A byte from 0x80 up that libvterm may take as text: where libvterm
+    // left a control sequence as invalid before the guard saw its end, or
+    // after a cancelled one, the bytes that follow are text to it.
+    void note_high_byte(std::uint8_t b) {
+        if (b >= 0x80) g0_unfinished_ = true;
+    }
     void end_escape(std::uint8_t final_byte);
     void sequence_parameter_byte(std::uint8_t b);
     void end_parameter();

@@ -14,6 +14,7 @@
 namespace vorlinth_terminal::plain_text_test {
 namespace {
 
+using namespace std::string_literals;
 using testing_helpers::first_difference;
 using testing_helpers::visible_text;
 
@@ -131,7 +132,9 @@ const struct {
     {"colours changing mid-line", {"abcdefghij\x1b[31mabcdefghij\x1b[1;44m", "abcdefghij\x1b[7m\x1b[38;5;200mabcdefghij\x1b[0m"}},
     {"RIS and DECSTR", {"\x1b[4h\x1b(0\x1b[?6h\x1b[?69h\x0e\x1bN\x1b#6", "\x1b" "cabcdefghijkl", "\x1b[4h\x1b(0\x1b[!pabcdefghijkl"}},
     {"strings in between", {"abcdefghij\x1b]0;title\x07", "abcdefghij\x1bP1$q\x1b\\abcdefghij\x1b]2;t\x1b", "[4habcdefghij"}},
-    {"controls in text", {"abcdefghij\x7f" "abcdefghij\x00" "abcdefghij\babcdefghij\tabcdefghij\x18" "abcdefghij"}},
+    {"controls in text", {"abcdefghij\x7f" "abcdefghij\x00" "abcdefghij\babcdefghij\tabcdefghij\x18" "abcdefghij"s}},
+    {"text where libvterm left a sequence as invalid", {"d2\x1b[***372;5;0\xf7\x00pabcdefghijkl"s, "\x1b[1$5mabcdefghijkl"}},
+    {"text after a cancelled sequence", {"\x1b[" + std::string(20, ';') + "\xc3" + "abcdefghijkl"}},
     {"cursor moves between runs", {"abcdefghij\x1b[A\x1b[5Gabcdefghij\x1b[2;3Habcdefghij\x1bMabcdefghij\x1b" "Dabcdefghij"}},
     {"edits between runs", {kText + "\r\n" + kText + "\x1b[1;3H\x1b[2P\x1b[3@\x1b[L", "abcdefghijkl\x1b[M\x1b[5Xabcdefghijkl"}},
 };
